@@ -1,0 +1,108 @@
+#include "platform/MessageBox.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+
+class WidgetMessageService : public MessageService
+{
+public:
+    MsgAnswer showMessage(const QString &text, const QString &caption, MsgButtons buttons,
+                          MsgIcon icon) override
+    {
+        QMessageBox box(QApplication::activeWindow());
+        box.setWindowTitle(caption);
+        box.setText(text);
+        switch (icon) {
+        case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+        case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+        case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+        case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
+        case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+        }
+        QMessageBox::StandardButtons set;
+        switch (buttons) {
+        case MsgButtons::Ok: set = QMessageBox::Ok; break;
+        case MsgButtons::OkCancel: set = QMessageBox::Ok | QMessageBox::Cancel; break;
+        case MsgButtons::YesNo: set = QMessageBox::Yes | QMessageBox::No; break;
+        case MsgButtons::YesNoCancel: set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+        case MsgButtons::RetryCancel: set = QMessageBox::Retry | QMessageBox::Cancel; break;
+        }
+        box.setStandardButtons(set);
+        switch (box.exec()) {
+        case QMessageBox::Yes: return MsgAnswer::Yes;
+        case QMessageBox::No: return MsgAnswer::No;
+        case QMessageBox::Cancel: return MsgAnswer::Cancel;
+        case QMessageBox::Retry: return MsgAnswer::Retry;
+        default: return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
+        }
+    }
+
+    std::optional<QString> inputText(const QString &caption, const QString &prompt, const QString &initial,
+                                     bool password) override
+    {
+        bool ok = false;
+        const QString text =
+            QInputDialog::getText(QApplication::activeWindow(), caption, prompt,
+                                  password ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
+        if (!ok)
+            return std::nullopt;
+        return text;
+    }
+};
+
+WidgetMessageService widgetService;
+MessageService *current = nullptr;
+
+} // namespace
+
+void setMessageService(MessageService *service) { current = service; }
+
+MessageService *messageService() { return current ? current : &widgetService; }
+
+MsgAnswer MessageBox(const QString &text, const QString &caption, MsgButtons buttons, MsgIcon icon)
+{
+    return messageService()->showMessage(text, caption, buttons, icon);
+}
+
+std::optional<QString> InputBox(const QString &caption, const QString &prompt, const QString &initial,
+                                bool password)
+{
+    return messageService()->inputText(caption, prompt, initial, password);
+}
+
+AnsweringMessageService::AnsweringMessageService() : previous_(current) { setMessageService(this); }
+
+AnsweringMessageService::~AnsweringMessageService() { setMessageService(previous_); }
+
+MsgAnswer AnsweringMessageService::showMessage(const QString &text, const QString &caption, MsgButtons buttons,
+                                               MsgIcon icon)
+{
+    shown.push_back({text, caption, buttons, icon});
+    if (answers.empty())
+        return defaultAnswer;
+    const MsgAnswer a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+std::optional<QString> AnsweringMessageService::inputText(const QString &caption, const QString &prompt,
+                                                          const QString &initial, bool)
+{
+    prompts << (caption + ": " + prompt);
+    if (inputs.empty())
+        return initial;
+    auto v = inputs.front();
+    inputs.pop_front();
+    return v;
+}
+
+QStringList AnsweringMessageService::texts() const
+{
+    QStringList out;
+    for (const auto &s : shown)
+        out << s.text;
+    return out;
+}

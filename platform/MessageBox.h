@@ -1,0 +1,65 @@
+#pragma once
+// One service for every message box and input box the programs show. The
+// forms call MessageBox()/InputBox(); tests install an answering double.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <deque>
+#include <vector>
+
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+enum class MsgIcon { None, Information, Warning, Error, Question };
+enum class MsgAnswer { Ok, Cancel, Yes, No, Retry };
+
+class MessageService
+{
+public:
+    virtual ~MessageService() = default;
+    virtual MsgAnswer showMessage(const QString &text, const QString &caption, MsgButtons buttons,
+                                  MsgIcon icon) = 0;
+    // Returns the typed text, or nothing when the user cancelled.
+    virtual std::optional<QString> inputText(const QString &caption, const QString &prompt,
+                                             const QString &initial, bool password) = 0;
+};
+
+// Shows a message; the answer is one of the buttons given.
+MsgAnswer MessageBox(const QString &text, const QString &caption, MsgButtons buttons = MsgButtons::Ok,
+                     MsgIcon icon = MsgIcon::None);
+std::optional<QString> InputBox(const QString &caption, const QString &prompt, const QString &initial = {},
+                                bool password = false);
+
+// Installs another service (nullptr restores the widget service). The caller keeps ownership.
+void setMessageService(MessageService *service);
+MessageService *messageService();
+
+// Test double: records every message and answers from a queue (default answer when empty).
+class AnsweringMessageService : public MessageService
+{
+public:
+    struct Shown {
+        QString text;
+        QString caption;
+        MsgButtons buttons;
+        MsgIcon icon;
+    };
+
+    AnsweringMessageService();
+    ~AnsweringMessageService() override;
+
+    MsgAnswer showMessage(const QString &text, const QString &caption, MsgButtons buttons,
+                          MsgIcon icon) override;
+    std::optional<QString> inputText(const QString &caption, const QString &prompt, const QString &initial,
+                                     bool password) override;
+
+    std::vector<Shown> shown;
+    QStringList prompts;
+    std::deque<MsgAnswer> answers;
+    MsgAnswer defaultAnswer = MsgAnswer::Ok;
+    std::deque<std::optional<QString>> inputs;
+
+    QStringList texts() const;
+
+private:
+    MessageService *previous_;
+};
