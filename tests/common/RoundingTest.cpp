@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include <clocale>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -96,16 +101,39 @@ TEST(FloatRounding, NegativeValuesRoundByTheirMagnitude)
 
 TEST(FloatRounding, DecimalCommaLocaleChangesNothing)
 {
-    // The programs run with the user's locale; a German one prints "2,350".
+    // The programs run with the user's locale; under a German one the C
+    // library prints 2.35 as "2,350" and reads "2.300" as 2.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString localeName = QStringLiteral("de_DE.UTF-8");
+    QProcess localedef;
+    localedef.start(QStringLiteral("localedef"),
+                    {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                     QStringLiteral("UTF-8"), dir.filePath(localeName)});
+    if (!localedef.waitForFinished(60000) || localedef.exitCode() != 0)
+        GTEST_SKIP() << "cannot build a German locale here";
+    const QByteArray savedPath = qgetenv("LOCPATH");
     const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
-        GTEST_SKIP() << "no German locale installed";
+    qputenv("LOCPATH", QFile::encodeName(dir.path()));
+    const bool german = std::setlocale(LC_NUMERIC, localeName.toLatin1().constData()) != nullptr;
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 2.5);
+
     const float tenth = RoundToTenth(2.35f);
     const float ten = RoundToTen(1255.0f);
+    const float unit = RoundToUnitOrTen(2.51f);
     const QString text = RoundDecimalString(12.345, 3);
+
     std::setlocale(LC_NUMERIC, saved.c_str());
+    if (savedPath.isNull())
+        qunsetenv("LOCPATH");
+    else
+        qputenv("LOCPATH", savedPath);
+    ASSERT_TRUE(german);
+    ASSERT_STREQ(probe, "2,5"); // the locale really is in force
     EXPECT_EQ(tenth, 2.4f);
     EXPECT_EQ(ten, 1260.0f);
+    EXPECT_EQ(unit, 3.0f);
     EXPECT_EQ(text, "12.3");
 }
 
