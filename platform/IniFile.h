@@ -57,7 +57,9 @@ public:
     const QString &errorString() const { return error_; }
 
     // Defers the replace of the file to the end of a group of writes. Reads
-    // inside the group see its writes. Groups may nest; the outermost one writes.
+    // inside the group see its writes, and the file is read only once for the
+    // whole group (use one for a pass of many reads too). Groups may nest; the
+    // outermost one writes, and only when something changed.
     class Batch
     {
     public:
