@@ -7,3 +7,10 @@ void StepSetPoint() {}
 void ControlOutput() {}
 
 void StepperOpenLoopProfile() {}
+
+int32_t CurrentCtrlState()
+{
+    return 0;
+}
+
+void SetRunningSpeed(double) {}
