@@ -13,8 +13,12 @@
 #include <QTemporaryDir>
 #include <QtGlobal>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <ostream>
 
 class TempInstallFolder
 {
@@ -94,4 +98,32 @@ inline QStringList iniKeyLines(const QString &text)
             out << section + '/' + line;
     }
     return out;
+}
+
+// A file written key by key holds its sections in the order they were first
+// written, and each section's keys in the order they were written.
+inline QStringList groupedBySection(const QStringList &writes)
+{
+    QStringList sections;
+    for (const QString &w : writes)
+        if (!sections.contains(w.section('/', 0, 0)))
+            sections << w.section('/', 0, 0);
+    QStringList out;
+    for (const QString &s : sections)
+        for (const QString &w : writes)
+            if (w.section('/', 0, 0) == s)
+                out << w;
+    return out;
+}
+
+// Compares two lists of lines and names the first difference.
+inline ::testing::AssertionResult sameLines(const QStringList &actual, const QStringList &expected)
+{
+    for (qsizetype i = 0; i < std::max(actual.size(), expected.size()); ++i)
+        if (actual.value(i) != expected.value(i))
+            return ::testing::AssertionFailure()
+                   << "line " << i << ": got \"" << actual.value(i).toStdString() << "\", expected \""
+                   << expected.value(i).toStdString() << "\" (" << actual.size() << " lines, expected "
+                   << expected.size() << ")";
+    return ::testing::AssertionSuccess();
 }
