@@ -278,7 +278,8 @@ TEST_F(ControlProgramFileTest, CountBeyondFiftyReadsFiftyRecordsAndNoMore)
 TEST_F(ControlProgramFileTest, ProgramNameNeverLeavesTheControlFolder)
 {
     EXPECT_EQ(ControlProgramPath("程序1"), folder.path("Control/程序1.prg"));
-    for (const QString &name : QStringList{"", "../KovraTest", "a/b", "..\\x", QString("a") + QChar(0) + "b"}) {
+    for (const QString &name :
+         QStringList{"", "../KovraTest", "a/b", "..\\x", QString("a") + QChar(0) + "b"}) {
         EXPECT_TRUE(ControlProgramPath(name).isEmpty()) << name.toStdString();
         EXPECT_FALSE(WriteControlProgram(*para, name));
         para->Count = 3;

@@ -371,21 +371,11 @@ SampleValue sampleValue(const KeySpec &spec, int i)
     return {};
 }
 
-class SettingsFileTest : public ::testing::Test
+class SettingsFileTest : public SettingsFixture
 {
 protected:
-    TempInstallFolder folder;
-    OwnedRecords owned;
-    SettingsRecords records = owned.records();
-    AnsweringMessageService messages;
-
     QString iniPath() const { return folder.path("KovraTest.ini"); }
     QString iniText() const { return readGbkFile(iniPath()); }
-    void startUp(const MainWindowLink &link = {})
-    {
-        ReadSysParaIni(records, link);
-        AdjustAfterSettingsRead(owned.sys, *owned.test);
-    }
 };
 
 } // namespace

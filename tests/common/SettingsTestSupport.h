@@ -5,6 +5,7 @@
 #include "common/SettingsFile.h"
 #include "platform/Gbk.h"
 #include "platform/IniFile.h"
+#include "platform/MessageBox.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -127,3 +128,20 @@ inline ::testing::AssertionResult sameLines(const QStringList &actual, const QSt
                    << expected.size() << ")";
     return ::testing::AssertionSuccess();
 }
+
+// An installation folder, fresh records and a message double; startUp() reads
+// the settings as the main window does at start-up.
+class SettingsFixture : public ::testing::Test
+{
+protected:
+    TempInstallFolder folder;
+    OwnedRecords owned;
+    SettingsRecords records = owned.records();
+    AnsweringMessageService messages;
+
+    void startUp(const MainWindowLink &link = {})
+    {
+        ReadSysParaIni(records, link);
+        AdjustAfterSettingsRead(owned.sys, *owned.test);
+    }
+};
