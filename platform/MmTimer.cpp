@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/prctl.h>
 #include <time.h>
 
 namespace {
@@ -78,8 +79,10 @@ void MmTimer::run()
 {
     sched_param param{};
     param.sched_priority = fifoPriority;
-    realTime_.store(pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0,
-                    std::memory_order_release);
+    const bool realTime = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+    realTime_.store(realTime, std::memory_order_release);
+    if (!realTime) // a normal thread's sleeps may otherwise end up to 50 us late by design
+        prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 
     const int64_t period = int64_t(periodMs_) * 1000000;
     int64_t deadline = monotonicNow() + period;

@@ -8,6 +8,7 @@
 #include "kovratest/core/LiveValues.h"
 #include "kovratest/core/SerialLinks.h"
 #include "kovratest/core/TickRequests.h"
+#include "platform/MessageBox.h"
 
 #include <algorithm>
 
@@ -29,6 +30,8 @@ std::atomic<int32_t> nCurveCount;
 std::atomic<int32_t> nPrevCurveCount;
 
 MmTimer SampleTimer;
+
+const char *const SampleStoreFullText = "试验数据已满30000点,以后的数据不再记录!";
 
 namespace {
 
@@ -205,6 +208,14 @@ bool StartSampleTimer()
 void KillSampleTimer()
 {
     SampleTimer.stop();
+}
+
+void InstallSampleTickHandlers(TickRequestPump &pump)
+{
+    pump.setHandler(TickRequestKind::SampleStoreFull, [](const TickRequest &) {
+        MessageBox(QString::fromUtf8(SampleStoreFullText), QStringLiteral("提示"), MsgButtons::Ok,
+                   MsgIcon::Information);
+    });
 }
 
 void ResetSampleTick()

@@ -57,5 +57,11 @@ bool StartSampleTimer();
 // Stops the tick and waits until the last tick has finished.
 void KillSampleTimer();
 
+class TickRequestPump;
+// The GUI side of the tick's own requests: tells the operator, once per
+// test, that the sample buffers are full.
+void InstallSampleTickHandlers(TickRequestPump &pump);
+extern const char *const SampleStoreFullText; // UTF-8
+
 // Tick state to its start-up values (tests; the main window is created zero-filled).
 void ResetSampleTick();

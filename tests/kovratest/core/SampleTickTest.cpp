@@ -1,5 +1,7 @@
 #include "TickFixture.h"
 
+#include "platform/MessageBox.h"
+
 #include <QTest>
 
 #include <chrono>
@@ -115,6 +117,22 @@ TEST_F(SampleTick, FullBuffersStopTheStoreAndSaySoOnce)
     nSampleIndex = CurveBufferSize;
     tick(3);
     EXPECT_EQ(countRequests(takeRequests(), TickRequestKind::SampleStoreFull), 1);
+}
+
+TEST_F(SampleTick, TheOperatorIsToldOnceThatTheBuffersAreFull)
+{
+    AnsweringMessageService messages;
+    TickRequestPump pump;
+    InstallSampleTickHandlers(pump);
+    useCard(NoAcquisition);
+    nCurvePeriod = 2;
+    nSampleIndex = CurveBufferSize;
+    bTestRunning = true;
+    tick(50);
+    pump.drain();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("试验数据已满30000点,以后的数据不再记录!"));
+    EXPECT_EQ(messages.shown[0].caption, QStringLiteral("提示"));
 }
 
 TEST_F(SampleTick, StoresWhatTheSameTickAcquired)
