@@ -1,14 +1,7 @@
 // The 2 ms tick: what one tick costs over the simulated card, and how late the
 // timer thread wakes for its deadlines.
-#include "common/SysPara.h"
-#include "common/TestParameter.h"
-#include "kovratest/core/Acquisition.h"
-#include "kovratest/core/CardIo.h"
-#include "kovratest/core/LiveValues.h"
-#include "kovratest/core/SampleTick.h"
-#include "kovratest/core/TickRequests.h"
 #include "platform/MmTimer.h"
-#include "platform/PortIo.h"
+#include "tests/kovratest/core/TickMachine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,88 +13,37 @@
 
 namespace {
 
-constexpr int32_t PciBase = 0xE000;
-
-// The records and card of a running test on machine type 0.
-struct TickSetup
+// A running test on machine type 0, with the network line on and the fast
+// curve period.
+struct RunningTest : TickMachine
 {
-    explicit TickSetup(int32_t cardType)
+    explicit RunningTest(int32_t cardType)
     {
-        SysPara = &sys;
-        TestPara = &test;
-        previousIo = SetCardPortIo(&card);
-        nIoBase = PciBase;
-        ResetCardIo();
-        ResetLiveValues();
-        ResetAcquisition();
-        ResetSampleTick();
-        SetSpecimenFields(&so, &lo, &freeHeight);
-
-        sys.CardType = cardType;
-        sys.CurMaxLoad = 100;
-        sys.LoadFullScale = sys.LoadRangeFullScale = 100;
-        sys.LoadRangeIndex = sys.DeforRangeIndex = 1;
-        sys.LoadDirection = 1;
-        sys.DeforFullScale = sys.DeforRangeFullScale = 10;
-        sys.CurUpAdjust.fill(10000);
-        sys.CurDownAdjust.fill(10000);
-        sys.CurDeforAdjust.fill(10000);
-        sys.StrokePerPulse = 0.0001;
-        sys.nCtrlPeriod = 50;
-        sys.RangeSettleTime = 50;
+        useCard(cardType);
         sys.bSendNetData = true;
         sys.UseLargeDefor = cardType == 4;
         sys.LargeDeforOnePerPulse = sys.LargeDeforTwoPerPulse = 0.01;
-        PrepareSimulatedCard(card, cardType, PciBase);
-        card.setRead(cardType == 4 ? uint16_t(PciBase + Pci::AdData) : Isa::AdDataPort, 0x40);
+        card.setRead(adDataPort(), 0x40);
         so = 50;
         lo = 50;
         nCurvePeriod = 50;
         netSocketActive = true;
         bTestRunning = true;
     }
-
-    ~TickSetup()
-    {
-        bTestRunning = false;
-        netSocketActive = false;
-        SetSpecimenFields(nullptr, nullptr, nullptr);
-        SetCardPortIo(previousIo);
-        ResetCardIo();
-        ResetLiveValues();
-        ResetSampleTick();
-        SysPara = nullptr;
-        TestPara = nullptr;
-        drain();
-    }
-
-    static void drain()
-    {
-        tickRequests().rearm();
-        TickRequest request;
-        while (tickRequests().take(request)) {
-        }
-    }
-
-    SYSPARA sys;
-    TESTPARAMETER test;
-    SimulatedPortIo card;
-    PortIo *previousIo = nullptr;
-    float so = 0, lo = 0, freeHeight = 0;
 };
 
 // One tick of a running test: acquisition, peaks, control cadence, network
 // line and sample store every 25th tick (the fast curve period).
 void SampleTimerProcCost(benchmark::State &state)
 {
-    TickSetup setup(int32_t(state.range(0)));
+    RunningTest machine(int32_t(state.range(0)));
     int64_t ticks = 0;
     for (auto _ : state) {
         SampleTimerProc();
         if ((++ticks & 1023) == 0) {
             // Keep the simulated card's write log and the request ring from growing.
-            setup.card.clearWrites();
-            TickSetup::drain();
+            machine.card.clearWrites();
+            TickMachine::takeRequests();
             if (nSampleIndex.load() >= CurveBufferSize)
                 nSampleIndex = 0;
         }
@@ -121,7 +63,7 @@ void MmTimerJitter(benchmark::State &state)
     bool realTime = false;
     uint64_t skipped = 0;
     for (auto _ : state) {
-        TickSetup setup(1);
+        RunningTest machine(1);
         lateness.clear();
         lateness.reserve(6000);
         MmTimer timer;
