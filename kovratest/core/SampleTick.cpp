@@ -49,6 +49,15 @@ int32_t advance(std::atomic<int32_t> &ticks)
     return n;
 }
 
+// value += step (in double, stored as float) as one compare-exchange, so a
+// reset from the GUI thread between the read and the write is not undone.
+void addTime(std::atomic<float> &value, double step)
+{
+    float current = value.load();
+    while (!value.compare_exchange_weak(current, float(current + step))) {
+    }
+}
+
 void acquire(const SYSPARA &sp)
 {
     const int32_t card = sp.CardType;
@@ -185,7 +194,7 @@ void SampleTimerProc()
     acquire(sp);
     settleRange(sp);
     if (bTestRunning.load())
-        fTestTime.store(float(fTestTime.load() + 0.001 * SamplePeriodMs));
+        addTime(fTestTime, 0.001 * SamplePeriodMs);
 
     const int32_t machine = sp.MachineType;
     if (machine == 0 || machine == 1 || (machine >= 4 && machine <= 7)) {
