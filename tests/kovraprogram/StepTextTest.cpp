@@ -57,6 +57,7 @@ TEST(StepText, ModeNamesComeFromTheFixedListWithTheTorsionNameForOpenLoop)
     EXPECT_EQ(StepModeName(-1, 0), "");
 }
 
+namespace {
 struct ParameterCase
 {
     int32_t machineType;
@@ -67,6 +68,7 @@ struct ParameterCase
     int32_t loadPlusDirect;
     const char *text;
 };
+} // namespace
 
 class StepParameterTextTest : public testing::TestWithParam<ParameterCase>
 {
@@ -115,12 +117,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Machine types without step programs show nothing.
         ParameterCase{2, 0, 5, 0, false, 1, ""}, ParameterCase{7, 1, 5, 5, false, 1, ""}));
 
+namespace {
 struct JumpCase
 {
     int32_t option;
     double value;
     const char *text;
 };
+} // namespace
 
 class PlainJumpTextTest : public testing::TestWithParam<JumpCase>
 {
@@ -153,6 +157,7 @@ TEST(StepText, JumpTextIsEmptyWhileAutoJumpIsOff)
     EXPECT_EQ(StepJumpText(spring, 5, StepTextForm::Loaded), "");
 }
 
+namespace {
 struct SpringJumpCase
 {
     int32_t machineType;
@@ -162,6 +167,7 @@ struct SpringJumpCase
     const char *loaded;
     const char *edited;
 };
+} // namespace
 
 class SpringJumpTextTest : public testing::TestWithParam<SpringJumpCase>
 {
