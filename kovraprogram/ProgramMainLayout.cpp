@@ -54,6 +54,10 @@ void TProgramMain::buildLayout()
     for (const SpringTestModeInfo &m : SpringTestModes())
         (m.machineType == SpringMachineType ? SpringTestModeComboBox : TorsionSpringTestModeComboBox)
             ->addItem(QString::fromUtf8(m.name));
+    // Shown by the machine type only, so they never widen the window of another machine.
+    for (QWidget *w : std::initializer_list<QWidget *>{TestModeLabel, SpringTestModeComboBox,
+                                                       TorsionSpringTestModeComboBox})
+        w->hide();
     connect(SpringTestModeComboBox, &QComboBox::activated, this, &TProgramMain::testModeChosen);
     connect(TorsionSpringTestModeComboBox, &QComboBox::activated, this, &TProgramMain::testModeChosen);
 
