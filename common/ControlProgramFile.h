@@ -13,7 +13,7 @@ constexpr int32_t EditorMissingSpringTCMode = 2;
 constexpr int32_t KovraTestMissingSpringTCMode = 1;
 
 // Full name of the program file; empty when the name would leave the folder
-// Control (a path separator or "..") or is empty.
+// Control (it holds a path separator or a NUL) or is empty.
 QString ControlProgramPath(const QString &name);
 
 // Writes Count, LoadPlusDirect, SpringTCMode, SpringTestMode and records

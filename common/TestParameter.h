@@ -54,7 +54,7 @@ struct TESTPARAMETER
     double fSplitSpeed = 0; // mm/min
 
     // Stepper speed ramp (section Step); fInitSpeed and fTargetSpeed are run
-    // time only and cleared after the start-up read.
+    // time only and cleared after every read of the settings.
     float fInitSpeed = 0;   // mm/min
     float fTargetSpeed = 0; // mm/min
     float fAcSpeed = 0;     // Hz

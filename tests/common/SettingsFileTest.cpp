@@ -24,7 +24,7 @@ enum class Form {
     Text,
 };
 
-struct KeySpec
+struct KeyCase
 {
     QString section;
     QString key;
@@ -40,9 +40,9 @@ struct KeySpec
 // Every key the start-up read fills from the file, with its default, except
 // those with a rule of their own (the sensor indices, DebugPassword, the two
 // range full scales, the window position), tested separately.
-std::vector<KeySpec> readKeys()
+std::vector<KeyCase> readKeys()
 {
-    std::vector<KeySpec> k;
+    std::vector<KeyCase> k;
     QString sec;
     auto add = [&](const QString &key, Form form, double def, std::function<double(OwnedRecords &)> f) {
         k.push_back({sec, key, form, def, f, {}});
@@ -347,20 +347,20 @@ struct SampleValue
     QString str;
 };
 
-SampleValue sampleValue(const KeySpec &spec, int i)
+SampleValue sampleValue(const KeyCase &entry, int i)
 {
-    switch (spec.form) {
+    switch (entry.form) {
     case Form::Int:
-        return {QString::number(int(spec.def) + i + 1), spec.def + i + 1, {}};
+        return {QString::number(int(entry.def) + i + 1), entry.def + i + 1, {}};
     case Form::Bool:
         // Any integer but 0 is true.
-        return {spec.def != 0 ? "0" : QString::number(1 + i % 3), spec.def != 0 ? 0.0 : 1.0, {}};
+        return {entry.def != 0 ? "0" : QString::number(1 + i % 3), entry.def != 0 ? 0.0 : 1.0, {}};
     case Form::Double: {
-        const double v = spec.def + (i + 1) * 0.25;
+        const double v = entry.def + (i + 1) * 0.25;
         return {FloatToStr(v), v, {}};
     }
     case Form::Float32: {
-        const double v = spec.def + (i + 1) * 0.1;
+        const double v = entry.def + (i + 1) * 0.1;
         return {FloatToStr(v), double(float(v)), {}};
     }
     case Form::Gain:
@@ -389,14 +389,14 @@ TEST_F(SettingsFileTest, MissingFileGivesEveryDefaultAndCreatesNothing)
 {
     ReadSysParaIni(records);
     EXPECT_FALSE(QFileInfo::exists(iniPath()));
-    for (const KeySpec &spec : readKeys()) {
-        const std::string where = (spec.section + "/" + spec.key).toStdString();
-        if (spec.form == Form::Text)
-            EXPECT_EQ(spec.text(owned), "") << where;
-        else if (spec.form == Form::Float32)
-            EXPECT_EQ(spec.number(owned), double(float(spec.def))) << where;
+    for (const KeyCase &entry : readKeys()) {
+        const std::string where = (entry.section + "/" + entry.key).toStdString();
+        if (entry.form == Form::Text)
+            EXPECT_EQ(entry.text(owned), "") << where;
+        else if (entry.form == Form::Float32)
+            EXPECT_EQ(entry.number(owned), double(float(entry.def))) << where;
         else
-            EXPECT_EQ(spec.number(owned), spec.def) << where;
+            EXPECT_EQ(entry.number(owned), entry.def) << where;
     }
     EXPECT_EQ(owned.sys.LoadSensorIndex, 0);
     EXPECT_EQ(owned.sys.DeforSensorIndex, 0);
@@ -419,7 +419,7 @@ TEST_F(SettingsFileTest, MissingFileGivesEveryDefaultAndCreatesNothing)
 
 TEST_F(SettingsFileTest, HandMadeFileFillsEveryFieldFromItsKey)
 {
-    const std::vector<KeySpec> keys = readKeys();
+    const std::vector<KeyCase> keys = readKeys();
     // Keys with rules of their own, put at the head of their sections; section
     // and key names match without regard to letter case.
     const QMap<QString, QString> extra{{"Load", "loadsensorindex=2\r\n"},
@@ -439,13 +439,13 @@ TEST_F(SettingsFileTest, HandMadeFileFillsEveryFieldFromItsKey)
 
     ReadSysParaIni(records);
     for (size_t i = 0; i < keys.size(); ++i) {
-        const KeySpec &spec = keys[i];
-        const SampleValue v = sampleValue(spec, int(i));
-        const std::string where = (spec.section + "/" + spec.key + "=" + v.text).toStdString();
-        if (spec.form == Form::Text)
-            EXPECT_EQ(spec.text(owned), v.str) << where;
+        const KeyCase &entry = keys[i];
+        const SampleValue v = sampleValue(entry, int(i));
+        const std::string where = (entry.section + "/" + entry.key + "=" + v.text).toStdString();
+        if (entry.form == Form::Text)
+            EXPECT_EQ(entry.text(owned), v.str) << where;
         else
-            EXPECT_EQ(spec.number(owned), v.number) << where;
+            EXPECT_EQ(entry.number(owned), v.number) << where;
     }
     // Slots 2 to 4 are in use in the sample, so the selections stand.
     EXPECT_EQ(owned.sys.LoadSensorIndex, 2);
