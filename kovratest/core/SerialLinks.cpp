@@ -1,5 +1,7 @@
 #include "kovratest/core/SerialLinks.h"
 
+#include "common/CodeTables.h"
+#include "common/SysPara.h"
 #include "kovratest/core/Comm.h"
 
 #include <algorithm>
@@ -186,6 +188,13 @@ void readMeter(TComm *meter, LinkState<MeterTextReader> &link, std::atomic<float
 }
 
 } // namespace
+
+bool sendRLCommand(char command)
+{
+    if (!SysPara || CardFamilyOf(SysPara->CardType) != CardFamily::Serial)
+        return false;
+    return sendOne(RLComm, command);
+}
 
 bool sendMeterZero(TComm *meter)
 {

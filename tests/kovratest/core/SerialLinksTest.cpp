@@ -1,5 +1,6 @@
 #include "kovratest/core/SerialLinks.h"
 
+#include "common/SysPara.h"
 #include "kovratest/core/Comm.h"
 #include "platform/MessageBox.h"
 #include "platform/PtyPair.h"
@@ -190,6 +191,7 @@ class SerialLinksOverPty : public ::testing::Test
 {
 protected:
     AnsweringMessageService messages;
+    SYSPARA para{};
     PtyPair line1, line2;
     ComEnvironment com1{1, line1.slavePath()};
     ComEnvironment com2{2, line2.slavePath()};
@@ -199,6 +201,8 @@ protected:
     {
         ASSERT_TRUE(line1.ok());
         ASSERT_TRUE(line2.ok());
+        SysPara = &para;
+        para.CardType = 7;
         RLComm = &rl;
         CompressDeforComm = &defor;
         SlippageComm = &slip;
@@ -210,6 +214,7 @@ protected:
     void TearDown() override
     {
         RLComm = CompressDeforComm = SlippageComm = nullptr;
+        SysPara = nullptr;
         EXPECT_TRUE(messages.shown.empty()) << messages.texts().join('\n').toStdString();
     }
 
@@ -289,4 +294,37 @@ TEST_F(SerialLinksOverPty, MeterZeroGoesOutOnlyWhileOpen)
     defor.SetPortOpen(true);
     EXPECT_TRUE(sendMeterZero(&defor));
     EXPECT_EQ(line1.receive(1), "C");
+}
+
+TEST_F(SerialLinksOverPty, EachActionSendsItsCharacterToTheController)
+{
+    rl.SetPortOpen(true);
+    const std::pair<char, char> actions[] = {
+        {RLCommandStart, 'A'},         {RLCommandStop, 'T'},      {RLCommandUp, 'U'},
+        {RLCommandDown, 'D'},          {RLCommandZeroLoad, 'L'},  {RLCommandZeroDefor, 'H'},
+        {RLCommandZeroStroke, 'S'},    {RLCommandResetPeak, 'P'}, {RLCommandDeforTaken, 'I'},
+        {RLCommandDeforRefitted, 'K'}, {RLCommandTension, 'Z'},   {RLCommandCompression, 'Y'},
+    };
+    for (const auto &[command, byte] : actions) {
+        EXPECT_TRUE(sendRLCommand(command));
+        EXPECT_EQ(line1.receive(1), QByteArray(1, byte)) << "one byte per command, in order";
+    }
+}
+
+TEST_F(SerialLinksOverPty, ControllerCommandsOnlyForSerialControllersOnAnOpenPort)
+{
+    EXPECT_FALSE(sendRLCommand(RLCommandStart)) << "port closed";
+    rl.SetPortOpen(true);
+    for (int card : {0, 1, 3, 4, 5, 9}) {
+        para.CardType = card;
+        EXPECT_FALSE(sendRLCommand(RLCommandStart)) << card;
+    }
+    for (int card : {6, 8}) {
+        para.CardType = card;
+        EXPECT_TRUE(sendRLCommand(card == 6 ? RLCommandUp : RLCommandDown));
+    }
+    // Anything sent for the other card types would have come first.
+    EXPECT_EQ(line1.receive(2), "UD");
+    SysPara = nullptr;
+    EXPECT_FALSE(sendRLCommand(RLCommandStop));
 }
