@@ -1,8 +1,9 @@
 #pragma once
 // TComm: one serial port with its line settings, a 10 ms poll on the GUI thread and the events
-// the poll raises. TComm is not a QObject: the sampling thread reads the measurement links
-// through Device() (a SerialDevice with its own lock) and never meets the poll timer, which
-// only the GUI-thread calls touch. Failures are shown in English message boxes.
+// the poll raises. Failures are shown in English message boxes. TComm is not a QObject: the
+// sampling thread reads the measurement links through Device() (a SerialDevice with its own
+// lock, which shows nothing and never meets the poll timer); every other member, the reads
+// with their messages included, belongs to the GUI thread.
 
 #include "platform/SerialDevice.h"
 

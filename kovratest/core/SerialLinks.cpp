@@ -163,20 +163,18 @@ LinkState<RLFrameReader> rlLink;
 LinkState<MeterTextReader> deforMeterLink;
 LinkState<MeterTextReader> slipMeterLink;
 
-// Whatever the port has waiting, without blocking, handed to the link's reader. False when the
-// port is missing or closed.
-template <typename Reader, typename Use> bool readLink(TComm *comm, LinkState<Reader> &link, Use use)
+// Hands whatever the port has waiting to the link's reader, without blocking; a missing or
+// closed port gives nothing.
+template <typename Reader, typename Use> void readLink(TComm *comm, LinkState<Reader> &link, Use use)
 {
     if (!comm)
-        return false;
+        return;
     SerialDevice &device = comm->Device();
     Reader &reader = link.readerFor(device);
     std::array<char, CommBufferSize> chunk;
     const int n = device.read(chunk.data(), int(chunk.size()));
-    if (n < 0)
-        return false;
-    use(reader, chunk.data(), size_t(n));
-    return true;
+    if (n > 0)
+        use(reader, chunk.data(), size_t(n));
 }
 
 void readMeter(TComm *meter, LinkState<MeterTextReader> &link, std::atomic<float> &target)
