@@ -1,0 +1,109 @@
+#include "common/CodeTables.h"
+
+const std::array<CodeName, 8> MachineTypes{{
+    {0, "微机控制电子万能试验机"},
+    {1, "微机控制电子万能试验机(开环)"},
+    {2, "微机屏显液压式万能试验机"},
+    {3, "微机屏显液压式万能试验机(不带位移)"},
+    {4, "微机控制人造板万能试验机"},
+    {5, "微机控制弹簧试验机"},
+    {6, "微机控制扭转弹簧试验机"},
+    {7, "微机控制杯突试验机"},
+}};
+
+const std::array<CardTypeInfo, 9> CardTypes{{
+    {0, "演示", CardFamily::None},
+    {1, "RQ10", CardFamily::Isa},
+    {2, "RQ20", CardFamily::Isa},
+    {3, "RQ25", CardFamily::Isa},
+    {4, "RQ30", CardFamily::Pci},
+    {5, "RQ30X", CardFamily::Pci},
+    {6, "RL10", CardFamily::Serial},
+    {7, "RL20", CardFamily::Serial},
+    {8, "RL30", CardFamily::Serial},
+}};
+
+CardFamily CardFamilyOf(int32_t cardType)
+{
+    const CardTypeInfo *card = FindCode(CardTypes, cardType);
+    return card ? card->family : CardFamily::None;
+}
+
+const std::array<CodeName, 3> DriveControlModes{{
+    {0, "脉冲"},
+    {1, "通讯(COM1)"},
+    {2, "电压"},
+}};
+
+const std::array<CodeName, 2> MotorTypes{{
+    {0, "交流伺服电机"},
+    {1, "步进电机"},
+}};
+
+const std::array<CodeName, 2> PulseModes{{
+    {0, "方向脉冲"},
+    {1, "双脉冲"},
+}};
+
+const std::array<CodeName, 3> LargeDeforTypes{{
+    {0, "双光电编码器"},
+    {1, "单光电编码器"},
+    {2, "模拟量位移传感器"},
+}};
+
+const std::array<CodeName, 3> RuptureModes{{
+    {0, "力值下降 >"},
+    {1, "力值下降超过峰值的"},
+    {2, "力值下降至"},
+}};
+
+const std::array<CodeName, 21> TestTypes{{
+    {1, "金属材料室温拉伸试验"},
+    {2, "金属材料压缩试验(GB7314-87)"},
+    {3, "金属材料弯曲试验(三点)(GB/T14452-93)"},
+    {4, "金属材料剪切试验(用户定制)"},
+    {5, "车轮静压试验(用户定制)"},
+    {6, "剥离强度试验(用户定制)"},
+    {7, "预应力混凝土用钢绞线试验(GB/T5224-2003)"},
+    {8, "预应力混凝土用钢丝试验(GB/T5223-2002)"},
+    {9, "车用电线束插接器试验方法(QC/T417.1-2001)"},
+    {10, "撕裂强度试验"},
+    {11, "硫化橡胶或热塑性橡胶拉伸应力应变性能测定"},
+    {12, "胶粘剂拉伸剪切强度测定"},
+    {13, "金属三脚架性能试验"},
+    {14, "预应力混凝土用钢棒试验(GB/T5223.3-2005)"},
+    {15, "滑移性能试验"},
+    {16, "压缩回弹试验"},
+    {17, "金属杯突试验"},
+    {18, "电工用压纸板和薄纸板试验"},
+    {100, "人造板理化性能试验"},
+    {101, "弹簧性能试验"},
+    {102, "扭转弹簧性能试验"},
+}};
+
+const std::array<TestMethodFlag, 23> TestMethodFlags{{
+    {"Tension", &SYSPARA::Tension, "金属材料室温拉伸试验(GB228-2002)"},
+    {"OldTension", &SYSPARA::OldTension, "金属材料室温拉伸试验(GB228-87)"},
+    {"Compress", &SYSPARA::Compress, "金属材料压缩试验(GB7314-87)"},
+    {"Bend", &SYSPARA::Bend, "金属材料弯曲试验(三点)(GB/T14452-93)"},
+    {"Shear", &SYSPARA::Shear, "金属材料剪切试验(用户定制)"},
+    {"WheelCompress", &SYSPARA::WheelCompress, "车轮静压试验(用户定制)"},
+    {"Peel", &SYSPARA::Peel, "剥离强度试验"},
+    {"SteelStrand", &SYSPARA::SteelStrand, "预应力混凝土用钢绞线试验(GB/T5224-2003)"},
+    {"SteelWireStrand", &SYSPARA::SteelWireStrand, "预应力混凝土用钢丝试验(GB/T5223-2002)"},
+    {"VehicleWire", &SYSPARA::VehicleWire, "车用电线束插接器试验方法(QC/T417.1-2001)"},
+    {"SimpleTension", &SYSPARA::SimpleTension, "薄膜拉伸试验"},
+    {"Tear", &SYSPARA::Tear, "撕裂强度试验"},
+    {"RubberTension", &SYSPARA::RubberTension, "硫化橡胶或热塑性橡胶拉伸应力应变性能测定(GB/T528-1998)"},
+    {"AdhesiveShear", &SYSPARA::AdhesiveShear, "胶粘剂拉伸剪切强度测定(金属对金属)(GB7124-86)"},
+    {"MetalScaffolding", &SYSPARA::MetalScaffolding, "金属三脚架性能试验(用户定制)"},
+    {"SteelBars", &SYSPARA::SteelBars, "预应力混凝土用钢棒试验(GB/T5223.3-2005)"},
+    {"HuiTan", &SYSPARA::HuiTan, "压缩回弹试验(用户定制)"},
+    {"Spring", &SYSPARA::Spring, "弹簧性能试验"},
+    {"Slippage", &SYSPARA::Slippage, "滑移性能试验(用户定制)"},
+    {"MetalsCupping", &SYSPARA::MetalsCupping, "金属杯突试验(GB4156-84/E643-78)"},
+    {"PressboardPresspaper", &SYSPARA::PressboardPresspaper,
+     "电工用压纸板和薄纸板试验方法(JB/T 8989.2-1999)"},
+    {"ReHe", &SYSPARA::ReHe, "塑料薄膜包装袋热合强度试验(GB/T2358-98)"},
+    {"PaperboxCompress", &SYSPARA::PaperboxCompress, "纸箱压缩试验"},
+}};

@@ -1,0 +1,79 @@
+#pragma once
+// Code tables of the settings records, defined once: every form, dialog and
+// program that lists or names a code takes it from here. Names are the texts
+// the programs show (UTF-8 in this source).
+
+#include "common/SysPara.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+struct CodeName
+{
+    int32_t code;
+    const char *name;
+};
+
+// The row of a code in a table; null for a code the table does not hold.
+template <typename Row, std::size_t N> const Row *FindCode(const std::array<Row, N> &table, int32_t code)
+{
+    auto it = std::find_if(table.begin(), table.end(), [code](const Row &row) { return row.code == code; });
+    return it == table.end() ? nullptr : &*it;
+}
+
+// Name of a code in a table (NameOfCode(MachineTypes, SysPara->MachineType));
+// empty text for a code the table does not hold.
+template <typename Row, std::size_t N> QString NameOfCode(const std::array<Row, N> &table, int32_t code)
+{
+    const Row *row = FindCode(table, code);
+    return row ? QString::fromUtf8(row->name) : QString();
+}
+
+// MachineType 0..7, in the order the configuration tool lists them.
+extern const std::array<CodeName, 8> MachineTypes;
+
+enum class CardFamily { None, Isa, Pci, Serial };
+
+struct CardTypeInfo
+{
+    int32_t code;
+    const char *name;
+    CardFamily family;
+};
+
+// CardType 0..8: none (demonstration), ISA, PCI and serial measurement controllers.
+extern const std::array<CardTypeInfo, 9> CardTypes;
+// Family of a card type; an unknown code counts as no card.
+CardFamily CardFamilyOf(int32_t cardType);
+
+// CtrlMode 0..2: pulse, serial drive controller, voltage.
+extern const std::array<CodeName, 3> DriveControlModes;
+
+// MotorType 0 AC servo, 1 stepper.
+extern const std::array<CodeName, 2> MotorTypes;
+
+// PulseMode 0 direction and pulse, 1 double pulse.
+extern const std::array<CodeName, 2> PulseModes;
+
+// LargeDeforType 0 two encoders, 1 one encoder, 2 analogue displacement sensor.
+extern const std::array<CodeName, 3> LargeDeforTypes;
+
+// RuptureMode 0..2: drop by a value, drop by a percentage of the peak, fall to a level.
+extern const std::array<CodeName, 3> RuptureModes;
+
+// CurrentTestType: 1..18 and the single-type machines' 100, 101, 102.
+extern const std::array<CodeName, 21> TestTypes;
+
+// The test-method flags of SYSPARA in declared order: the key in section
+// TestMethod equals the field name; the menu text is the entry the flag shows.
+struct TestMethodFlag
+{
+    const char *key;
+    bool SYSPARA::*member;
+    const char *menuText;
+};
+
+extern const std::array<TestMethodFlag, 23> TestMethodFlags;
