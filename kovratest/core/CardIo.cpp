@@ -22,24 +22,6 @@ std::function<bool(const QByteArray &)> DriveSerialSend;
 
 namespace {
 
-constexpr std::array<CardTypeInfo, 9> cardTypes{{
-    {0, "演示", CardFamily::None},
-    {1, "RQ10", CardFamily::Isa},
-    {2, "RQ20", CardFamily::Isa},
-    {3, "RQ25", CardFamily::Isa},
-    {4, "RQ30", CardFamily::Pci},
-    {5, "RQ30X", CardFamily::Pci},
-    {6, "RL10", CardFamily::SerialController},
-    {7, "RL20", CardFamily::SerialController},
-    {8, "RL30", CardFamily::SerialController},
-}};
-
-constexpr std::array<DriveCtrlModeInfo, 3> driveCtrlModes{{
-    {CtrlModePulse, "脉冲"},
-    {CtrlModeSerial, "通讯(COM1)"},
-    {CtrlModeVoltage, "电压"},
-}};
-
 constexpr int32_t TorsionSpringMachine = 6;
 constexpr int32_t CardRQ30 = 4;
 
@@ -334,26 +316,6 @@ constexpr LoadRow loadRows[] = {
 };
 
 } // namespace
-
-// ---- Tables ----
-
-std::span<const CardTypeInfo> CardTypes()
-{
-    return cardTypes;
-}
-
-CardFamily CardFamilyOf(int32_t cardType)
-{
-    for (const CardTypeInfo &info : cardTypes)
-        if (info.code == cardType)
-            return info.family;
-    return CardFamily::None;
-}
-
-std::span<const DriveCtrlModeInfo> DriveCtrlModes()
-{
-    return driveCtrlModes;
-}
 
 // ---- Port access ----
 

@@ -1,7 +1,7 @@
 #pragma once
-// The only code that touches the data-acquisition and control card: card types
-// and drive control modes, the port maps with their shadow bytes, the three raw
-// readings, the drive operations (run, stop, speed, direction) and the synthetic
+// The only code that touches the data-acquisition and control card: the port
+// maps with their shadow bytes, the three raw readings, the drive operations
+// (run, stop, speed, direction) in each drive control mode and the synthetic
 // readings of the demonstration state.
 //
 // Every port sequence runs under the card lock, so the tick's conversions and
@@ -9,6 +9,7 @@
 // Code outside this unit that read-modify-writes a shadow holds CardPortLock
 // around the change and the PortOut, or uses UpdateShadowPort.
 
+#include "common/CodeTables.h"
 #include "platform/PortIo.h"
 
 #include <QByteArray>
@@ -16,33 +17,11 @@
 
 #include <cstdint>
 #include <functional>
-#include <span>
 
-// ---- Card types and drive control modes ----
-
-enum class CardFamily { None, Isa, Pci, SerialController };
-
-struct CardTypeInfo
-{
-    int32_t code;
-    const char *name; // UTF-8
-    CardFamily family;
-};
-// Card types 0 to 8 (SYSPARA CardType).
-std::span<const CardTypeInfo> CardTypes();
-// Family of a card type; None for 0 and for codes outside the table.
-CardFamily CardFamilyOf(int32_t cardType);
-
+// Drive control modes (SYSPARA CtrlMode; names in DriveControlModes of the code tables).
 constexpr int32_t CtrlModePulse = 0;
 constexpr int32_t CtrlModeSerial = 1;
 constexpr int32_t CtrlModeVoltage = 2;
-struct DriveCtrlModeInfo
-{
-    int32_t code;
-    const char *name; // UTF-8
-};
-// Drive control modes 0 to 2 (SYSPARA CtrlMode).
-std::span<const DriveCtrlModeInfo> DriveCtrlModes();
 
 // ---- Port map ----
 
