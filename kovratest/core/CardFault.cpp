@@ -6,7 +6,8 @@
 
 namespace {
 std::atomic<bool> faultPending{false};
-}
+bool showing = false; // GUI thread only: a timer firing under the open box must not stack another
+} // namespace
 
 void RaiseCardFault()
 {
@@ -20,9 +21,11 @@ bool CardFaultPending()
 
 bool ShowCardFault()
 {
-    if (!faultPending.exchange(false, std::memory_order_acq_rel))
+    if (showing || !faultPending.exchange(false, std::memory_order_acq_rel))
         return false;
+    showing = true;
     MessageBox(CardFaultText(), CardFaultCaption(), MsgButtons::Ok, MsgIcon::Warning);
+    showing = false;
     return true;
 }
 

@@ -159,12 +159,17 @@ bool convertOnce(const AdPorts &p, int *value)
     return true;
 }
 
-std::atomic<bool> cardFaultActive{false};
+// Channels (bit 0 force, bit 1 deformation) whose conversions have stopped
+// finishing; guarded by the card lock. The drive is stopped and the fault
+// reported when the first channel fails, not again while any stays failed.
+int failedChannels = 0;
 int lastAD[2] = {0, 0};
 
-void onConversionTimeout()
+void onConversionTimeout(int channel)
 {
-    if (cardFaultActive.exchange(true))
+    const bool firstFailure = failedChannels == 0;
+    failedChannels |= 1 << channel;
+    if (!firstFailure)
         return;
     MotorStop();
     RaiseCardFault();
@@ -188,11 +193,11 @@ int readAD(int channel)
     int v[4];
     for (int &conversion : v) {
         if (!convertOnce(p, &conversion)) {
-            onConversionTimeout();
+            onConversionTimeout(channel);
             return lastAD[channel];
         }
     }
-    cardFaultActive.store(false);
+    failedChannels &= ~(1 << channel);
     // The first conversion after the channel change is discarded; the median of the rest.
     lastAD[channel] = v[1] + v[2] + v[3] - std::max({v[1], v[2], v[3]}) - std::min({v[1], v[2], v[3]});
     return lastAD[channel];
@@ -429,7 +434,7 @@ void ResetCardIo()
     nLoadGainCode = nDeforGainCode = 0;
     nSerialDir = nServoDir = nPulseDir = 0;
     lastAD[0] = lastAD[1] = 0;
-    cardFaultActive.store(false);
+    failedChannels = 0;
 }
 
 // ---- Readings ----

@@ -139,9 +139,10 @@ void ResetCardIo();
 // ---- Raw readings ----
 
 // One reading in A/D counts (-2048..2047): the median of three conversions after
-// a discarded one; 0 for card types 0 and 6 to 8. A conversion that does not
-// finish in time keeps the channel's previous reading, stops the drive and raises
-// the card fault once (CardFault.h).
+// a discarded one; 0 for card types 0 and 6 to 8. When a conversion does not
+// finish in time the channel keeps its previous reading; the first channel to
+// fail stops the drive and raises the card fault (CardFault.h), which is not
+// raised again until every channel has converted again.
 int ReadLoadAD();
 int ReadDeforAD();
 // The ISA displacement counter (0..65535).

@@ -231,8 +231,9 @@ TEST_F(CardIoTest, DeadCardKeepsTheLastReadingStopsTheDriveAndReportsOnce)
 
     // The card answers again; a later failure is a new fault.
     card.setRead(Isa::InputPort, Isa::ConversionDone);
-    scriptIsaConversions({0, 5, 5, 5});
+    scriptIsaConversions({0, 5, 5, 5, 0, 6, 6, 6});
     EXPECT_EQ(ReadLoadAD(), 5);
+    EXPECT_EQ(ReadDeforAD(), 6);
     card.setRead(Isa::InputPort, 0);
     EXPECT_EQ(ReadLoadAD(), 5);
     EXPECT_TRUE(CardFaultPending());
@@ -240,15 +241,21 @@ TEST_F(CardIoTest, DeadCardKeepsTheLastReadingStopsTheDriveAndReportsOnce)
     EXPECT_TRUE(ShowCardFault());
 }
 
-TEST_F(CardIoTest, SerialDriveIsStoppedOnceWhenTheCardDies)
+TEST_F(CardIoTest, SerialDriveIsStoppedOnceWhileAChannelStaysDead)
 {
     sys.CtrlMode = CtrlModeSerial;
     card.setRead(Isa::InputPort, 0);
-    ReadLoadAD();
-    ReadDeforAD();
+    // Three ticks: the force channel converts, the deformation channel never finishes.
+    for (int tick = 0; tick < 3; ++tick) {
+        card.scriptReads(Isa::InputPort, {0x80, 0x80, 0x80, 0x80});
+        scriptIsaConversions({0, 9, 9, 9});
+        EXPECT_EQ(ReadLoadAD(), 9);
+        EXPECT_EQ(ReadDeforAD(), 0);
+    }
     EXPECT_EQ(sent, (std::vector<QByteArray>{bytes({0x46, 0x3F, 0x0D})}));
     AnsweringMessageService messages;
-    ShowCardFault();
+    EXPECT_TRUE(ShowCardFault());
+    EXPECT_FALSE(ShowCardFault());
 }
 
 TEST_F(CardIoTest, StrokeCounterIsLatchedThenReadLowHigh)
