@@ -1,0 +1,61 @@
+#pragma once
+// Number and date texts as the programs store, show and compare them. The
+// decimal point is always "." and there is never a thousands separator unless
+// a picture asks for one, whatever the user's locale: the settings file, the
+// control programs and the database hold these texts and must read back the
+// same on every machine.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <stdexcept>
+
+// A text that is not a number or date of the asked kind.
+class EConvertError : public std::runtime_error
+{
+public:
+    explicit EConvertError(const QString &message);
+    QString message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// Picture format: "0" digit or zero, "#" digit or nothing, "." decimal point,
+// "," thousands separators, "E+00"/"E-0" exponent, text in '"' or "'" taken
+// literally, up to three sections "positive;negative;zero". Values round half
+// away from zero on their decimal digits; a value that rounds to zero takes the
+// zero section and no minus sign. An empty picture gives FloatToStr's text.
+QString FormatFloat(const QString &format, double value);
+
+// The general form with 15 significant digits and no trailing zeros: fixed
+// notation for up to 15 integer digits and down to 0.0001, otherwise "1E-5",
+// "1.5E20". A float widened to double shows its binary error: 0.1f gives
+// "0.100000001490116".
+QString FloatToStr(double value);
+
+// Optional blanks, sign, digits with an optional "." and an optional exponent,
+// optional blanks. StrToFloat throws "'text' is not a valid floating point value".
+double StrToFloat(const QString &text);
+bool TryStrToFloat(const QString &text, double &value);
+double StrToFloatDef(const QString &text, double defaultValue);
+
+// Optional leading blanks, sign, then decimal digits or hexadecimal digits
+// after "$", "x" or "0x" (up to 32 bits). StrToInt throws
+// "'text' is not a valid integer value".
+int StrToInt(const QString &text);
+bool TryStrToInt(const QString &text, int &value);
+int StrToIntDef(const QString &text, int defaultValue);
+
+QString IntToStr(int value);
+
+// "yyyy-MM-dd" and "yyyy-MM-dd hh:mm:ss" (24-hour clock), the one form of every
+// stored or compared date. The parsers also take single-digit month, day and
+// hour, and a date-time without seconds or without any time (midnight).
+QString DateToStr(const QDate &date);
+QString DateTimeToStr(const QDateTime &dateTime);
+QDate StrToDate(const QString &text);         // throws "'text' is not a valid date"
+QDateTime StrToDateTime(const QString &text); // throws "'text' is not a valid date and time"
+bool TryStrToDate(const QString &text, QDate &date);
+bool TryStrToDateTime(const QString &text, QDateTime &dateTime);
