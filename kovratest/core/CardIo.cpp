@@ -408,6 +408,17 @@ void PrepareSimulatedCard(SimulatedPortIo &card, int32_t type, int32_t ioBase)
     }
 }
 
+ScopedSimulatedCard::ScopedSimulatedCard(int32_t cardType, int32_t ioBase)
+{
+    PrepareSimulatedCard(card, cardType, ioBase);
+    previous_ = SetCardPortIo(&card);
+}
+
+ScopedSimulatedCard::~ScopedSimulatedCard()
+{
+    SetCardPortIo(previous_);
+}
+
 void InitCardPorts()
 {
     CardPortLock lock;

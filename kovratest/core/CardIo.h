@@ -130,6 +130,20 @@ QString OpenCardPortIo(int32_t cardType);
 // Sets a simulated card's inputs so that its conversions complete (conversion-done
 // bit of the card type's family, at ioBase for PCI cards).
 void PrepareSimulatedCard(SimulatedPortIo &card, int32_t cardType, int32_t ioBase);
+// Tests: a simulated card of the card type, active for the object's life.
+class ScopedSimulatedCard
+{
+public:
+    explicit ScopedSimulatedCard(int32_t cardType, int32_t ioBase = 0);
+    ~ScopedSimulatedCard();
+    ScopedSimulatedCard(const ScopedSimulatedCard &) = delete;
+    ScopedSimulatedCard &operator=(const ScopedSimulatedCard &) = delete;
+
+    SimulatedPortIo card;
+
+private:
+    PortIo *previous_;
+};
 // Start-up control words of the card (SYSPARA CardType): ISA gains, pulse gate,
 // interval timers and displacement counter; PCI latches.
 void InitCardPorts();

@@ -30,7 +30,6 @@ protected:
         sys.StrokeRateSoftwareAdjust = 1;
         sys.UpDownReverse = false;
         sys.AdReadOrder = 0;
-        previousIo_ = SetCardPortIo(&card);
         ResetCardIo();
         ResetSimulatedReadings();
         nIoBase = Base;
@@ -42,8 +41,7 @@ protected:
             sent.push_back(bytes);
             return true;
         };
-        PrepareSimulatedCard(card, 1, Base);
-        PrepareSimulatedCard(card, 4, Base);
+        PrepareSimulatedCard(card, 4, Base); // and the ISA done bit from the scope
         while (CardFaultPending()) {
             AnsweringMessageService swallow;
             ShowCardFault();
@@ -53,7 +51,6 @@ protected:
     void TearDown() override
     {
         DriveSerialSend = nullptr;
-        SetCardPortIo(previousIo_);
         SysPara = savedSysPara_;
         fMaxStrokeSpeed = 0;
         nIoBase = 0;
@@ -78,13 +75,13 @@ protected:
     }
 
     SYSPARA sys{};
-    SimulatedPortIo card;
+    ScopedSimulatedCard scope{1, Base};
+    SimulatedPortIo &card = scope.card;
     std::vector<QByteArray> sent;
     bool serialOpen = true;
 
 private:
     SYSPARA *savedSysPara_ = nullptr;
-    PortIo *previousIo_ = nullptr;
 };
 
 QByteArray bytes(std::initializer_list<uint8_t> list)
