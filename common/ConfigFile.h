@@ -1,0 +1,22 @@
+#pragma once
+// Configuration files: the settings of KovraTest.ini exported to, and imported
+// from, a file of the user's choice, with the same sections and value forms.
+
+#include "common/SettingsFile.h"
+
+#include <QString>
+
+// Writes the export key set (the settings writer's keys without the live
+// network line) after returning the working calibration into the selected
+// sensor slots. Sections and keys the export does not write stay in an
+// existing file. False when the file could not be written; it is then
+// unchanged.
+bool ExportConfigFile(const QString &path, const SettingsRecords &records, const MainWindowLink &link = {});
+
+// Reads the import key set (the start-up read's keys without the pulse mode
+// and the live network line): a key the file holds is read as at start-up, a
+// key it lacks leaves its field as it is. Then derives the working copies and
+// applies AdjustAfterSettingsRead. The records change only when the whole file
+// was read, and only to values the sampling tick runs with. False when the
+// file cannot be read; the records are then unchanged.
+bool ImportConfigFile(const QString &path, const SettingsRecords &records, const MainWindowLink &link = {});

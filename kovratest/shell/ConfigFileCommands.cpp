@@ -1,0 +1,91 @@
+#include "kovratest/shell/ConfigFileCommands.h"
+
+#include "common/ConfigFile.h"
+#include "platform/MessageBox.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace {
+
+const QString configFilter = QStringLiteral("配置文件(*.ini)");
+
+// The form's settings shared by both dialogs. The suffix completes a name
+// typed without one, so that the file shows under the filter afterwards.
+void initDialog(QFileDialog &dialog, const QString &objectName, const QString &title)
+{
+    dialog.setObjectName(objectName);
+    dialog.setWindowTitle(title);
+    dialog.setNameFilter(QStringLiteral("ini (*.ini)"));
+    dialog.setDefaultSuffix(QStringLiteral("ini"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+}
+
+// What both handlers set before they show their dialog (filter index 1).
+void prepare(QFileDialog &dialog, const QString &title)
+{
+    dialog.setWindowTitle(title);
+    dialog.setNameFilter(configFilter);
+    dialog.selectNameFilter(configFilter);
+}
+
+void reportError()
+{
+    MessageBox(ConfigFileErrorText, QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
+}
+
+} // namespace
+
+QString RunFileDialog(QFileDialog &dialog)
+{
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+
+void InitOpenConfigFileDialog(QFileDialog &dialog)
+{
+    initDialog(dialog, QStringLiteral("OpenConfigFileDialog"), QStringLiteral("调入配置文件"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+}
+
+void InitSaveConfigFileDialog(QFileDialog &dialog)
+{
+    initDialog(dialog, QStringLiteral("SaveConfigFileDialog"), QStringLiteral("导出配置文件"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The command asks its own question before it replaces a file.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+}
+
+bool SaveConfigFileCommand(QFileDialog &dialog, const SettingsRecords &records, const MainWindowLink &link,
+                           const FileDialogRunner &run)
+{
+    prepare(dialog, QStringLiteral("配置文件另存为"));
+    const QString path = run(dialog);
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo::exists(path) && MessageBox(QStringLiteral("是否覆盖原有文件"), QStringLiteral("确认"),
+                                              MsgButtons::OkCancel, MsgIcon::Question) != MsgAnswer::Ok)
+        return false;
+    if (!ExportConfigFile(path, records, link)) {
+        reportError();
+        return false;
+    }
+    return true;
+}
+
+bool LoadConfigFileCommand(QFileDialog &dialog, const SettingsRecords &records, const MainWindowLink &link,
+                           const FileDialogRunner &run)
+{
+    prepare(dialog, QStringLiteral("调入配置文件"));
+    const QString path = run(dialog);
+    if (path.isEmpty())
+        return false;
+    if (!ImportConfigFile(path, records, link)) {
+        reportError();
+        return false;
+    }
+    return true;
+}
