@@ -1,6 +1,7 @@
 #include "kovratest/core/CardIo.h"
 
 #include "common/SysPara.h"
+#include "common/TestParameter.h"
 #include "kovratest/core/CardFault.h"
 #include "platform/Ch365.h"
 
@@ -22,7 +23,6 @@ std::function<bool(const QByteArray &)> DriveSerialSend;
 
 namespace {
 
-constexpr int32_t TorsionSpringMachine = 6;
 constexpr int32_t CardRQ30 = 4;
 
 PortIo *activeIo = nullptr; // guarded by the card lock; nullptr is the demonstration card
@@ -580,7 +580,7 @@ void SetMotorSpeed(float speed)
     CardPortLock lock;
     const int card = cardType();
     double t = std::fabs(speed * SysPara->StrokeRateSoftwareAdjust);
-    if (SysPara->MachineType == TorsionSpringMachine)
+    if (SysPara->MachineType == TorsionSpringMachineType)
         t *= 100;
     switch (SysPara->CtrlMode) {
     case CtrlModePulse:
