@@ -1,0 +1,34 @@
+#include "kovraprogram/EditorSettings.h"
+
+#include "common/InstallDir.h"
+#include "platform/IniFile.h"
+
+namespace {
+
+QString settingsFile()
+{
+    return InstallPath(QStringLiteral("KovraTest.ini"));
+}
+
+const QString systemSection = QStringLiteral("System");
+
+} // namespace
+
+void ReadEditorSettings(SYSPARA &sysPara)
+{
+    const IniFile ini(settingsFile());
+    sysPara.CurrentProgram = ini.ReadString(systemSection, QStringLiteral("CurrentProgram"), QString());
+    sysPara.MachineType = ini.ReadInteger(systemSection, QStringLiteral("MachineType"), 0);
+    sysPara.DoubleSpace = ini.ReadBool(systemSection, QStringLiteral("DoubleSpace"), false);
+}
+
+bool WriteCurrentProgram(const QString &name)
+{
+    IniFile ini(settingsFile());
+    return ini.WriteString(systemSection, QStringLiteral("CurrentProgram"), name);
+}
+
+QString ControlFolder()
+{
+    return InstallPath(QStringLiteral("Control"));
+}
