@@ -2,7 +2,9 @@
 
 #include "common/SysPara.h"
 #include "kovratest/core/CardFault.h"
+#include "kovratest/core/Comm.h"
 #include "platform/MessageBox.h"
+#include "platform/PtyPair.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +52,7 @@ protected:
 
     void TearDown() override
     {
-        DriveSerialSend = nullptr;
+        DriveSerialSend = SendToCtrlComm;
         SysPara = savedSysPara_;
         fMaxStrokeSpeed = 0;
         nIoBase = 0;
@@ -748,4 +750,33 @@ TEST_F(CardIoTest, SyntheticDeformationRisesAndHolds)
     EXPECT_EQ(values[2997], 2999);
     EXPECT_EQ(values[2998], 3000);
     EXPECT_EQ(values[3499], 3000);
+}
+
+TEST_F(CardIoTest, SerialCommandsReachTheDriveControllersPortOnlyWhileOpen)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    ComEnvironment com1(1, pty.slavePath());
+    TComm comm;
+    TComm *savedCtrlComm = CtrlComm;
+    CtrlComm = &comm;
+    DriveSerialSend = SendToCtrlComm;
+    sys.CtrlMode = CtrlModeSerial;
+    AnsweringMessageService messages;
+
+    MotorRun(); // closed: nothing, and no message
+    comm.SetPortOpen(true);
+    ASSERT_TRUE(comm.GetPortOpen());
+    nSerialDir = 2;
+    std::thread tick([] { SetMotorSpeed(500); });
+    tick.join();
+    MotorStop();
+    EXPECT_EQ(pty.receive(9), bytes({0x56, 0x3B, 0x3F, 0x3F, 0x3E, 0x0D, 0x46, 0x3F, 0x0D}));
+
+    comm.SetPortOpen(false);
+    MotorRun();
+    CtrlComm = nullptr;
+    MotorRun();
+    EXPECT_TRUE(messages.shown.empty());
+    CtrlComm = savedCtrlComm;
 }
