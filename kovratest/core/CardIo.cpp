@@ -246,7 +246,7 @@ void isaPulseSpeed(double t)
         counter1 = 8353420 / 50000;
         counter0 = int(50000 / (p / 2));
     } else if (p >= 1 && p <= 40) {
-        counter1 = 8353420 / 5000;
+        counter1 = 1671; // fixed first divisor of the slow range: 8353420 / 5000, rounded
         counter0 = int(5000 / (p / 2));
     } else {
         return; // the previous rate stays
