@@ -4,6 +4,10 @@ RUN_BUILD  := build/release
 TEST_BUILD := build/test
 DEMO_DIR   := $(CURDIR)/build/demo
 
+# Sources are globbed, and moc does not notice a Q_OBJECT header that joins a
+# target after its first build; dropping the stamps makes it rescan (cheap).
+AUTOGEN_RESCAN := find_stamps() { find "$$1" -path '*_autogen/timestamp' -delete 2>/dev/null || true; }; find_stamps
+
 .PHONY: setup run test bench demo clean
 
 setup:
@@ -13,6 +17,7 @@ $(RUN_BUILD)/build.ninja:
 	cmake -S . -B $(RUN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOVRA_BUILD_TESTS=OFF
 
 run: setup $(RUN_BUILD)/build.ninja
+	$(AUTOGEN_RESCAN) $(RUN_BUILD)
 	cmake --build $(RUN_BUILD) -j $(JOBS)
 	bash scripts/run-demo.sh $(RUN_BUILD) $(DEMO_DIR)
 
@@ -22,6 +27,7 @@ demo: setup $(RUN_BUILD)/build.ninja
 
 test: setup
 	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOVRA_SANITIZE=ON -DKOVRA_BUILD_BENCH=ON
+	$(AUTOGEN_RESCAN) $(TEST_BUILD)
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
