@@ -28,16 +28,16 @@ void setTip(int32_t tip)
 }
 
 // Posts the request of a newly pressed up or down button; a running test
-// ignores them, a held button asks once.
-void press(std::atomic<bool> &latch, TickRequestKind kind, int32_t tip)
+// ignores them, a held button asks once. True when it posted.
+bool press(std::atomic<bool> &latch, TickRequestKind kind)
 {
     if (bTestRunning.load() || latch.load())
-        return;
+        return false;
     if (!tickRequests().post(kind))
-        return; // asked again by the next poll
+        return false; // asked again by the next poll
     latch.store(true);
     bExtStopSent.store(false);
-    setTip(tip);
+    return true;
 }
 
 // A reading with neither button: one stop request after an up or down
@@ -69,23 +69,27 @@ void pollIsa(int32_t ctrlState)
 {
     const uint8_t c = readInput(Isa::InputPort) & 0x0F;
     if (c == IsaUp)
-        press(bExtUpPressed, WM_EXT_UP, ExtTipUp);
-    if (c == IsaDown)
-        press(bExtDownPressed, WM_EXT_DOWN, ExtTipDown);
-    else if (c == IsaUp)
-        setTip(ExtTipProgram); // also after an up request of this very reading
-    else
+        press(bExtUpPressed, WM_EXT_UP);
+    if (c == IsaDown) {
+        if (press(bExtDownPressed, WM_EXT_DOWN))
+            setTip(ExtTipDown);
+    } else if (c == IsaUp) {
+        setTip(ExtTipProgram); // the up reading shows "程控", also right after its request
+    } else {
         release(ctrlState);
+    }
 }
 
 void pollPci(int32_t ctrlState)
 {
     const uint8_t v = readInput(uint16_t(nIoBase + Pci::Input));
-    if (v & PciUp)
-        press(bExtUpPressed, WM_EXT_UP, ExtTipUp);
-    else if (v & PciDown)
-        press(bExtDownPressed, WM_EXT_DOWN, ExtTipDown);
-    else if (!(v & PciProgram))
+    if (v & PciUp) {
+        if (press(bExtUpPressed, WM_EXT_UP))
+            setTip(ExtTipUp);
+    } else if (v & PciDown) {
+        if (press(bExtDownPressed, WM_EXT_DOWN))
+            setTip(ExtTipDown);
+    } else if (!(v & PciProgram))
         release(ctrlState);
     else
         setTip(ExtTipProgram);

@@ -117,6 +117,22 @@ protected:
         return n;
     }
 
+    // A closed-loop run from rest as a run button hands it over: pre-load (or
+    // straight in for displacement), then the mode towards the target.
+    static ControlCommand runFromRest(int32_t mode, double speed, double target)
+    {
+        ControlCommand run;
+        run.nCtrlState = CtrlStatePreload;
+        run.nCtrlMode = run.nNextCtrlMode = mode;
+        run.fSpeed = speed;
+        run.fTarget = target;
+        run.nTargetState = TargetRamping;
+        run.bPreloadStarted = 0;
+        run.nHoldTicks = 0;
+        run.drive = DriveGate::Run;
+        return run;
+    }
+
     // One control period of the set-point step and the output with the readings r.
     void period(int32_t page = 0)
     {
