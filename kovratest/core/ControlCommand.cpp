@@ -72,6 +72,8 @@ void apply(const ControlCommand &c, TESTPARAMETER &t, Drive &drive)
         ::name = *c.name;
     KOVRA_CONTROL_LOOP_FIELDS(KOVRA_APPLY_LOOP)
 #undef KOVRA_APPLY_LOOP
+    if (c.nCurStep || c.bLoopFlag || c.nReturnStep)
+        BoundStepFields(t);
     if (c.clearControllerMemory)
         ClearControllerMemory();
     if (c.sineRamp) {

@@ -7,6 +7,7 @@
 #include "kovratest/core/SampleTick.h"
 #include "kovratest/core/TickRequests.h"
 
+#include <algorithm>
 #include <cmath>
 
 float fSetPoint, fCtrlError, fCtrlErrorPrev, fCtrlErrorPrev2, fCtrlOutput, fCtrlOutputPrev, fOpenLoopSpeed,
@@ -204,6 +205,23 @@ ControlReadings LiveReadings()
     r.fDeforValue = fDeforValue.load();
     r.fStrainValue = fStrainValue.load();
     return r;
+}
+
+const TestStep *StepRecord(const TESTPARAMETER &t, int32_t index)
+{
+    return index >= 0 && index < MaxTestSteps ? &t.Step[index] : nullptr;
+}
+
+int32_t LoopReturnIndex(int32_t returnStep)
+{
+    return returnStep >= 1 && returnStep <= MaxTestSteps ? returnStep - 1 : -1;
+}
+
+void BoundStepFields(TESTPARAMETER &t)
+{
+    t.nCurStep = std::clamp(t.nCurStep, 0, MaxTestSteps - 1);
+    if (t.bLoopFlag && !StepRecord(t, t.nReturnStep))
+        t.bLoopFlag = false;
 }
 
 double PerMinuteRampStep(int32_t ctrlPeriod, double speed)

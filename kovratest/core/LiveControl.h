@@ -45,6 +45,17 @@ struct ControlReadings
 // The present readings of the acquisition.
 ControlReadings LiveReadings();
 
+// Program steps by a live index. A loop's return step comes from the file
+// unchecked, so every index into Step goes through these: a record outside the
+// 50 is none, and a loop returning outside them is no loop.
+const TestStep *StepRecord(const TESTPARAMETER &t, int32_t index);
+// 0-based step a loop returns to, from a record's 1-based ReturnStep; -1 when
+// it names no record (the step then passes once).
+int32_t LoopReturnIndex(int32_t returnStep);
+// Keeps the live step fields inside the records: nCurStep within them, and the
+// loop flag only with a return step that names one.
+void BoundStepFields(TESTPARAMETER &t);
+
 // Set-point advance per control period of a rate per minute (displacement,
 // mm/min) and per second (force, stress, deformation, strain).
 double PerMinuteRampStep(int32_t ctrlPeriod, double speed);

@@ -415,3 +415,49 @@ TEST_F(LiveControl, IdleClearsThePhaseAndHandRunsAreLeftToTheOutput)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LiveControl, StepIndicesStayInsideTheFiftyRecords)
+{
+    EXPECT_EQ(StepRecord(t, 0), &t.Step[0]);
+    EXPECT_EQ(StepRecord(t, 49), &t.Step[49]);
+    EXPECT_EQ(StepRecord(t, 50), nullptr);
+    EXPECT_EQ(StepRecord(t, -1), nullptr);
+
+    struct Case
+    {
+        int32_t returnStep;
+        int32_t index;
+    };
+    const Case cases[] = {{1, 0}, {2, 1}, {50, 49}, {0, -1}, {-3, -1}, {51, -1}, {1000000, -1}};
+    for (const Case &c : cases)
+        EXPECT_EQ(LoopReturnIndex(c.returnStep), c.index) << c.returnStep;
+}
+
+TEST_F(LiveControl, ACommandCannotPointTheProgramOutsideItsRecords)
+{
+    struct Case
+    {
+        int32_t curStep, returnStep;
+        int32_t boundedStep;
+        bool loop;
+    };
+    const Case cases[] = {{3, 1, 3, true},   {0, 49, 0, true},  {-1, 0, 0, true},   {50, 0, 49, true},
+                          {2, -1, 2, false}, {2, 50, 2, false}, {2, 4000, 2, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.curStep << " " << c.returnStep);
+        ControlCommand step;
+        step.nCurStep = c.curStep;
+        step.bLoopFlag = true;
+        step.nReturnStep = c.returnStep;
+        ApplyControlCommand(step, t, drive);
+        EXPECT_EQ(t.nCurStep, c.boundedStep);
+        EXPECT_EQ(t.bLoopFlag, c.loop);
+        ASSERT_NE(StepRecord(t, t.nCurStep), nullptr);
+        if (t.bLoopFlag)
+            EXPECT_NE(StepRecord(t, t.nReturnStep), nullptr);
+    }
+}
+
+} // namespace
