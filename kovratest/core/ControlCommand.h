@@ -16,6 +16,11 @@
 // state the tick published last with every command not yet taken laid over
 // it, so a handler sees what it and earlier handlers asked for.
 //
+// The tick runs its control step only while something moves or a waiting
+// command brings a control state; a command without one posted while all is
+// idle (a hold target, a new speed) waits for the next run, and the view shows
+// it meanwhile. A stop also acts on the drive at once when it is posted.
+//
 // The tick never waits on the GUI: it takes the mailbox with a try-lock, and
 // when the GUI holds it at that instant the command waits one more period.
 
