@@ -1,6 +1,7 @@
 #include "kovratest/core/LiveValues.h"
 
-std::atomic<float> fLoadValue, fDeforValue, fStrokeValue, fStressValue, fStrainValue;
+// fLoadValue, fDeforValue and fStrokeValue are defined in SerialLinks.cpp.
+std::atomic<float> fStressValue, fStrainValue;
 std::atomic<int32_t> nLoadADRaw, nDeforADRaw, nLoadAD, nDeforAD, nStrokeZero;
 std::atomic<float> fLargeDefor1, fLargeDefor2;
 std::atomic<float> fLoadPeak, fStressPeak;
