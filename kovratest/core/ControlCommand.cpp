@@ -114,7 +114,8 @@ SineRamp BuildSineTable(float fInitSpeed, float fTargetSpeed, float fAcSpeed, in
     r.nSineSteps = int32_t(std::clamp(steps, -double(MaxSineSteps), double(MaxSineSteps)));
     const int32_t q = r.nSineSteps / 4;
     for (int32_t i = 0; i <= q; ++i) {
-        const long double angle = TwoPi * (rising ? i : i + q) / r.nSineSteps;
+        // A period shorter than one control period (nSineSteps 0) is a single entry, never 0 / 0.
+        const long double angle = r.nSineSteps ? TwoPi * (rising ? i : i + q) / r.nSineSteps : 0;
         r.fSineTable[i] = float(std::sin(angle) * r.fSineAmplitude + r.fSineBase);
     }
     return r;

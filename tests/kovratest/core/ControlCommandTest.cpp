@@ -78,6 +78,11 @@ TEST_F(ControlCommandTest, SineTableStaysInsideItsThousandEntries)
             EXPECT_NEAR(ramp.fSineTable[SineTableSize - 1], 100, 0.01);
         }
     }
+    // A period below one control period: one entry, the speed the ramp starts from.
+    const SineRamp instant = BuildSineTable(10, 100, 100.0f, 50);
+    EXPECT_EQ(instant.nSineSteps, 0);
+    EXPECT_EQ(instant.fSineTable[0], 10);
+    EXPECT_EQ(instant.fSineTable[1], 0);
     // A negative frequency builds no ramp at all, as before.
     EXPECT_LT(BuildSineTable(0, 100, -0.5f, 50).nSineSteps, 0);
     EXPECT_EQ(BuildSineTable(0, 100, -0.5f, 50).fSineTable[0], 0);
