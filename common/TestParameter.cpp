@@ -116,3 +116,24 @@ double SpringHoldSpeed(int32_t machineType)
 {
     return machineType == TorsionSpringMachineType ? 0.0005 : 0.005;
 }
+
+void SetLiveControlDefaults(TESTPARAMETER &para)
+{
+    para.nCtrlState = CtrlStateIdle;
+    para.nCtrlMode = ControlModeNone;
+    para.nNextCtrlMode = ControlModeNone;
+    para.fTarget = 1.0;
+    para.LoadPlusDirect = 1;
+    para.nCurStep = 1;
+    para.Count = 1;
+    para.fCurPreloadSpeed = 0.005;
+    para.fPreloadEnd = 0.02;
+    para.fRampStep = 0.005;
+    para.fSpeed = 0.005;
+    para.nTargetState = TargetFinished;
+    para.nJumpOption = 0;
+    para.fJumpValue = 1.0;
+    para.bAutoJump = false;
+    para.fInitSpeed = 0;
+    para.fTargetSpeed = 0;
+}

@@ -27,6 +27,8 @@ struct TestStep
 constexpr int32_t MaxTestSteps = 50;        // records a program can hold
 constexpr int32_t MaxSpringSteps = 10;      // grid rows of a spring or torsion-spring program
 constexpr int32_t SpringRecordsPerStep = 3; // approach, final approach, hold
+constexpr int32_t SineTableSize = 1000;     // entries of the stepper's start ramp
+constexpr int32_t LevelTableSize = 1000;    // entries of the stepper's stop table (4 used)
 
 struct TESTPARAMETER
 {
@@ -36,6 +38,14 @@ struct TESTPARAMETER
     int32_t LoadPlusDirect = 1; // 1 tension (torsion: left-hand), 2 compression (torsion: right-hand)
     int32_t SpringTestMode = 0; // code of SpringTestModes
     int32_t SpringTCMode = 0;   // 1 tension spring ("拉簧"), 2 compression spring ("压簧")
+
+    // --- Hold times of the rate pages ----------------------------------------
+    double fLoadHoldTime = 0;   // s at the force page's hold target; 0 none
+    double fDeforHoldTime = 0;  // s at the deformation page's hold target
+    double fStrokeHoldTime = 0; // s at the displacement page's hold target
+    bool bLoadHoldTime = false; // the page's hold-time check box is on
+    bool bDeforHoldTime = false;
+    bool bStrokeHoldTime = false;
 
     // --- Settings kept in the settings file -------------------------------
     // Standard tension control (section 拉伸试验).
@@ -51,7 +61,8 @@ struct TESTPARAMETER
     int32_t nSplitMode = 0;
     double fSplitDefor = 0;
     double fSplitStroke = 0;
-    double fSplitSpeed = 0; // mm/min
+    double fSplitSpeed = 0;    // mm/min
+    int32_t nTensionStage = 0; // stage of the standard tension control: 1, 2, 3
 
     // Stepper speed ramp (section Step); fInitSpeed and fTargetSpeed are run
     // time only and cleared after every read of the settings.
@@ -61,12 +72,66 @@ struct TESTPARAMETER
     float fVoSpeed = 0;     // mm/min
 
     // --- Live control state -----------------------------------------------
-    // The control core adds the state of a running test here (hold times,
-    // tension stage, sine and level tables, step in force, control mode and
-    // state, speed limits, drive directions).
+    // Written by the sampling tick, and by the GUI only through a
+    // ControlCommand (kovratest/core/ControlCommand.h), which the tick applies
+    // whole at the start of a control period. The defaults are those the main
+    // window gives the record when it creates it.
+
+    // Stepper speed tables: the quarter-sine start ramp and the four-level stop.
+    float fSineTable[SineTableSize] = {};   // entries 0 ... nSineSteps div 4
+    int32_t nSineSteps = 0;                 // control periods of one whole sine period
+    int32_t nSineIndex = 0;                 // next entry of fSineTable or fLevelTable to send
+    float fSineBase = 0;                    // smaller of fInitSpeed and fTargetSpeed
+    float fSineAmplitude = 0;               // |fTargetSpeed - fInitSpeed|
+    float fLevelTable[LevelTableSize] = {}; // entries 0 ... 3 used
+
+    // The step or run in force (Count and LoadPlusDirect above belong here too).
+    int32_t nCurStep = 1;       // 0-based index of the running step
+    int32_t nCtrlMode = 10;     // ControlMode... code, 9 or 10 included
+    int32_t nNextCtrlMode = 10; // mode taken when the pre-load ends
+    double fSpeed = 0.005;      // in the unit of nCtrlMode
+    bool bAutoJump = false;     // the running step ends by its jump condition
+    int32_t nJumpOption = 0;
+    double fJumpValue = 1.0;
+    bool bLoopFlag = false; // the running step repeats
+    int32_t nRunTimes = 0;
+    int32_t nReturnStep = 0;         // 0-based step to repeat from
+    double fCurPreloadSpeed = 0.005; // mm/min
+    double fPreloadEnd = 0.02;       // |reading of nNextCtrlMode| that ends the pre-load
+    double fRampStep = 0.005;        // set-point increment per control period
+    double fTarget = 1.0;            // in the unit of nCtrlMode
+    int32_t nTargetState = 2;        // 0 ramping, 1 held, 2 finished
+    int32_t nApproachDir = 0;        // 1 the set point rises to fTarget, 2 it falls
+    int32_t nCtrlState = 0;          // CtrlState... code
+    // Accepted ranges of a typed rate. The highest displacement speed also
+    // scales the drive output, so it lives with the card (fMaxStrokeSpeed in
+    // kovratest/core/CardIo.h), as do the drive directions nSerialDir,
+    // nServoDir and nPulseDir.
+    double fMinStrokeSpeed = 0;
+    double fMinLoadSpeed = 0, fMaxLoadSpeed = 0;
+    double fMinDeforSpeed = 0, fMaxDeforSpeed = 0;
 };
 
 extern TESTPARAMETER *TestPara;
+
+// The live-control defaults the main window sets when it creates the record
+// (the step or run in force, the control mode and state, the pre-load and the
+// stepper ramp speeds); the program and the settings fields stay.
+void SetLiveControlDefaults(TESTPARAMETER &para);
+
+// Control states (nCtrlState).
+constexpr int32_t CtrlStateIdle = 0;
+constexpr int32_t CtrlStatePreload = 1;
+constexpr int32_t CtrlStateRunning = 2;
+constexpr int32_t CtrlStateReturn = 3;
+constexpr int32_t CtrlStateJogUp = 4;
+constexpr int32_t CtrlStateJogDown = 5;
+constexpr int32_t CtrlStateStopping = 6;
+
+// States of the target (nTargetState).
+constexpr int32_t TargetRamping = 0;
+constexpr int32_t TargetHeld = 1;
+constexpr int32_t TargetFinished = 2;
 
 // Control modes of a step. Units are those of machine types 0 and 8.
 struct ControlModeInfo
@@ -84,6 +149,9 @@ constexpr int32_t ControlModeDefor = 4;
 constexpr int32_t ControlModeStrain = 5;
 constexpr int32_t ControlModeOpenLoopLock = 6;
 constexpr int32_t ControlModeStop = 7;
+// Modes only the live state holds (nCtrlMode).
+constexpr int32_t ControlModeChangePending = 9; // the pre-load is over: take nNextCtrlMode
+constexpr int32_t ControlModeNone = 10;
 std::span<const ControlModeInfo> ControlModes();
 // Name of a mode on a machine type ("开环等速" for mode 0 on the torsion-spring
 // machine); empty for an unknown code.

@@ -1,0 +1,67 @@
+#pragma once
+// The 2 ms sampling tick and the sample buffers.
+//
+// SampleTimerProc runs on the MmTimer thread. In one tick, in this order: the
+// acquisition, the range settle, the test time, the external buttons and the
+// control step (motor-driven machines), the network line, the sample store.
+// It touches no QObject: what it asks of the forms goes through the ordered
+// request queue (TickRequests.h).
+//
+// Store protocol: a sample is written into the six buffers before
+// nSampleIndex is published past it (release); readers load nSampleIndex
+// with acquire and use only the points below it.
+
+#include "platform/MmTimer.h"
+
+#include <atomic>
+#include <cstdint>
+
+constexpr int32_t CurveBufferSize = 30000;
+
+// Sampling period the tick runs at. Start-up forces SamplePeriod to 2 ms
+// whatever the settings file holds, and the timer runs at that period, so the
+// tick counts its ticks in this constant and never divides by the record.
+constexpr int32_t SamplePeriodMs = 2;
+
+// The control period the tick runs with: nCtrlPeriod, with the start-up rule
+// applied (1 or less, or 1000 or more, gives 10) whichever path set it.
+int32_t BoundedCtrlPeriod(int32_t nCtrlPeriod);
+
+// The six sample buffers of the running test and the previous test's copies.
+extern float LoadCurve[CurveBufferSize];
+extern float DeforCurve[CurveBufferSize];
+extern float StrokeCurve[CurveBufferSize];
+extern float TimeCurve[CurveBufferSize];
+extern float StressCurve[CurveBufferSize];
+extern float StrainCurve[CurveBufferSize];
+extern float PrevLoadCurve[CurveBufferSize];
+extern float PrevDeforCurve[CurveBufferSize];
+extern float PrevStrokeCurve[CurveBufferSize];
+extern float PrevTimeCurve[CurveBufferSize];
+extern float PrevStressCurve[CurveBufferSize];
+extern float PrevStrainCurve[CurveBufferSize];
+
+// Samples stored in the running test: the next store position, 0..30000.
+extern std::atomic<int32_t> nSampleIndex;
+// Points of the finished or loaded curve, and of the previous-test copy.
+extern std::atomic<int32_t> nCurveCount;
+extern std::atomic<int32_t> nPrevCurveCount;
+
+// The timer callback: one tick.
+void SampleTimerProc();
+
+// The tick's own timer (the main window's multimedia timer).
+extern MmTimer SampleTimer;
+// Starts the tick every SamplePeriodMs; false when it could not start.
+bool StartSampleTimer();
+// Stops the tick and waits until the last tick has finished.
+void KillSampleTimer();
+
+class TickRequestPump;
+// The GUI side of the tick's own requests: tells the operator, once per
+// test, that the sample buffers are full.
+void InstallSampleTickHandlers(TickRequestPump &pump);
+extern const char *const SampleStoreFullText; // UTF-8
+
+// Tick state to its start-up values (tests; the main window is created zero-filled).
+void ResetSampleTick();
