@@ -146,6 +146,13 @@ void TTestCtrl::buildLayout()
     panelFont.setPixelSize(12);
     setFont(panelFont);
     setFixedSize(ClientWidth, ClientHeight);
+    // Speed buttons show plainly which preset, lock or run is down.
+    setStyleSheet(QStringLiteral("QToolButton { border: 1px solid #8a8f99; border-radius: 3px;"
+                                 " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fbfcfd, "
+                                 "stop:1 #dde1e7); padding: 1px 0px; }"
+                                 "QToolButton:checked { background: #9fbde6; border: 1px solid #2f5490; }"
+                                 "QToolButton:pressed { background: #c4d2e4; }"
+                                 "QToolButton:disabled { color: #a0a0a0; border-color: #c0c3c8; }"));
 
     TitleImage = Named(new ImageControl(this), "TitleImage");
     TitleImage->setGeometry(0, 0, 282, TitleHeight);
