@@ -3,6 +3,7 @@
 #include "common/SysPara.h"
 #include "common/TestParameter.h"
 #include "kovratest/core/CardFault.h"
+#include "kovratest/core/Comm.h"
 #include "platform/Ch365.h"
 
 #include <algorithm>
@@ -19,7 +20,15 @@ int32_t nLoadGainCode = 0, nDeforGainCode = 0;
 int32_t nSerialDir = 0, nServoDir = 0, nPulseDir = 0;
 double fMaxStrokeSpeed = 0;
 
-std::function<bool(const QByteArray &)> DriveSerialSend;
+bool SendToCtrlComm(const QByteArray &command)
+{
+    // The tick sends too: write the line itself, which shows no message box.
+    if (!CtrlComm || !CtrlComm->GetPortOpen())
+        return false;
+    return CtrlComm->Device().write(command.constData(), int(command.size()));
+}
+
+std::function<bool(const QByteArray &)> DriveSerialSend = SendToCtrlComm;
 
 namespace {
 
@@ -237,7 +246,7 @@ void isaPulseSpeed(double t)
         counter1 = 8353420 / 50000;
         counter0 = int(50000 / (p / 2));
     } else if (p >= 1 && p <= 40) {
-        counter1 = 8353420 / 5000;
+        counter1 = 1671; // fixed first divisor of the slow range: 8353420 / 5000, rounded
         counter0 = int(5000 / (p / 2));
     } else {
         return; // the previous rate stays

@@ -175,9 +175,11 @@ void SetMotorSpeed(float speed);
 // 1 up, 2 down; other values do nothing.
 void SetMotorDirection(int direction);
 
-// Serial drive controller. The send hook writes to the controller's port and
-// returns false, sending and showing nothing, while that port is closed; unset,
-// the port counts as closed.
+// Serial drive controller. Commands go through DriveSerialSend, which writes them
+// to the controller's port and returns false, sending and showing nothing, while
+// that port is closed; it is SendToCtrlComm (the main window's CtrlComm) unless a
+// test puts another in its place. Unset, the port counts as closed.
+bool SendToCtrlComm(const QByteArray &command);
 extern std::function<bool(const QByteArray &)> DriveSerialSend;
 QByteArray DriveRunCommand();
 QByteArray DriveStopCommand();

@@ -789,12 +789,12 @@ TEST_F(SettingsFileTest, KeysKovraTestNeverWritesSurviveItsWrites)
     for (int n = 0; n < 3; ++n)
         ASSERT_TRUE(WriteSysParaIni(records));
     const QStringList lines = iniKeyLines(iniText());
-    for (const QString &kept :
+    for (const char *kept :
          {"System/MachineType=5", "System/CardType=4", "System/Title=弹簧机", "System/CurrentProgram=压簧",
           "System/PulseMode=1", "System/MaxLargeDefor=800", "Ctrol/最大位移速度=250", "TestMethod/Peel=0",
           "COMPRESS_Templates/ReportCount=1", "COMPRESS_Templates/Template1=压缩.frf",
           "ComplexReport/Curve=3"})
-        EXPECT_TRUE(lines.contains(kept)) << kept.toStdString();
+        EXPECT_TRUE(lines.contains(kept)) << kept;
     // New keys of a section go to its end: the foreign keys lead section System.
     EXPECT_EQ(lines.first(), "System/MachineType=5");
     EXPECT_EQ(lines.count("System/MachineType=5"), 1);

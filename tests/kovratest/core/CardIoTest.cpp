@@ -2,7 +2,9 @@
 
 #include "common/SysPara.h"
 #include "kovratest/core/CardFault.h"
+#include "kovratest/core/Comm.h"
 #include "platform/MessageBox.h"
+#include "platform/PtyPair.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +52,7 @@ protected:
 
     void TearDown() override
     {
-        DriveSerialSend = nullptr;
+        DriveSerialSend = SendToCtrlComm;
         SysPara = savedSysPara_;
         fMaxStrokeSpeed = 0;
         nIoBase = 0;
@@ -425,9 +427,9 @@ TEST_F(CardIoTest, IsaPulseDivisorsAtTheRangeBorders)
         {200, {{0x311, 167}, {0x311, 0}, {0x310, 0xF4}, {0x310, 0x01}}},     // 500
         {60, {{0x311, 167}, {0x311, 0}, {0x310, 0x82}, {0x310, 0x06}}},      // 1666
         {40.0001, {{0x311, 167}, {0x311, 0}, {0x310, 0xC3}, {0x310, 0x09}}}, // 2499
-        // int(8353420 / 5000) truncates to 1670.
-        {40, {{0x311, 0x86}, {0x311, 0x06}, {0x310, 250}, {0x310, 0}}},    // 1670, 250
-        {1, {{0x311, 0x86}, {0x311, 0x06}, {0x310, 0x10}, {0x310, 0x27}}}, // 1670, 10000
+        // The slow range's first divisor is the fixed 1671.
+        {40, {{0x311, 0x87}, {0x311, 0x06}, {0x310, 250}, {0x310, 0}}},    // 1671, 250
+        {1, {{0x311, 0x87}, {0x311, 0x06}, {0x310, 0x10}, {0x310, 0x27}}}, // 1671, 10000
         {0.999, {}},
         {200001, {}},
         {0, {}},
@@ -748,4 +750,33 @@ TEST_F(CardIoTest, SyntheticDeformationRisesAndHolds)
     EXPECT_EQ(values[2997], 2999);
     EXPECT_EQ(values[2998], 3000);
     EXPECT_EQ(values[3499], 3000);
+}
+
+TEST_F(CardIoTest, SerialCommandsReachTheDriveControllersPortOnlyWhileOpen)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    ComEnvironment com1(1, pty.slavePath());
+    TComm comm;
+    TComm *savedCtrlComm = CtrlComm;
+    CtrlComm = &comm;
+    DriveSerialSend = SendToCtrlComm;
+    sys.CtrlMode = CtrlModeSerial;
+    AnsweringMessageService messages;
+
+    MotorRun(); // closed: nothing, and no message
+    comm.SetPortOpen(true);
+    ASSERT_TRUE(comm.GetPortOpen());
+    nSerialDir = 2;
+    std::thread tick([] { SetMotorSpeed(500); });
+    tick.join();
+    MotorStop();
+    EXPECT_EQ(pty.receive(9), bytes({0x56, 0x3B, 0x3F, 0x3F, 0x3E, 0x0D, 0x46, 0x3F, 0x0D}));
+
+    comm.SetPortOpen(false);
+    MotorRun();
+    CtrlComm = nullptr;
+    MotorRun();
+    EXPECT_TRUE(messages.shown.empty());
+    CtrlComm = savedCtrlComm;
 }
