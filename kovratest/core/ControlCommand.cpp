@@ -1,11 +1,14 @@
 #include "kovratest/core/ControlCommand.h"
 
 #include "common/SysPara.h"
+#include "kovratest/core/ControlOutput.h"
 #include "kovratest/core/LiveControl.h"
+#include "kovratest/core/SampleTick.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -20,7 +23,28 @@ constexpr long double TwoPi = 6.28318530717958L;
 std::mutex mailboxMutex;
 ControlCommand pending;
 std::atomic<bool> hasPending{false};
-ControlSnapshot published;
+std::atomic<int32_t> pendingState{-1};
+
+ControlSnapshot snapshotOf(const TESTPARAMETER &t)
+{
+    ControlSnapshot s;
+#define KOVRA_SNAPSHOT_TEST(type, name) s.name = t.name;
+    KOVRA_CONTROL_TEST_FIELDS(KOVRA_SNAPSHOT_TEST)
+#undef KOVRA_SNAPSHOT_TEST
+    s.nSineSteps = t.nSineSteps;
+    return s;
+}
+
+// What the view shows before the tick has published anything: the record as
+// the main window creates it.
+ControlSnapshot startSnapshot()
+{
+    const auto t = std::make_unique<TESTPARAMETER>();
+    SetLiveControlDefaults(*t);
+    return snapshotOf(*t);
+}
+
+ControlSnapshot published = startSnapshot();
 
 void overlay(ControlSnapshot &s, const ControlCommand &c)
 {
@@ -36,27 +60,13 @@ void overlay(ControlSnapshot &s, const ControlCommand &c)
         s.nSineSteps = c.sineRamp->nSineSteps;
 }
 
-void apply(const ControlCommand &c)
+void apply(const ControlCommand &c, TESTPARAMETER &t, Drive &drive)
 {
-    if (TESTPARAMETER *t = TestPara) {
 #define KOVRA_APPLY_TEST(type, name)                                                                         \
     if (c.name)                                                                                              \
-        t->name = *c.name;
-        KOVRA_CONTROL_TEST_FIELDS(KOVRA_APPLY_TEST)
+        t.name = *c.name;
+    KOVRA_CONTROL_TEST_FIELDS(KOVRA_APPLY_TEST)
 #undef KOVRA_APPLY_TEST
-        if (c.sineRamp) {
-            std::copy(std::begin(c.sineRamp->fSineTable), std::end(c.sineRamp->fSineTable), t->fSineTable);
-            t->nSineSteps = c.sineRamp->nSineSteps;
-            t->fSineBase = c.sineRamp->fSineBase;
-            t->fSineAmplitude = c.sineRamp->fSineAmplitude;
-            t->nSineIndex = c.nSineIndex.value_or(0);
-        }
-        if (c.levelRamp) {
-            std::copy(std::begin(c.levelRamp->fLevelTable), std::end(c.levelRamp->fLevelTable),
-                      t->fLevelTable);
-            t->nSineIndex = c.nSineIndex.value_or(0);
-        }
-    }
 #define KOVRA_APPLY_LOOP(type, name)                                                                         \
     if (c.name)                                                                                              \
         ::name = *c.name;
@@ -64,6 +74,25 @@ void apply(const ControlCommand &c)
 #undef KOVRA_APPLY_LOOP
     if (c.clearControllerMemory)
         ClearControllerMemory();
+    if (c.sineRamp) {
+        std::copy(std::begin(c.sineRamp->fSineTable), std::end(c.sineRamp->fSineTable), t.fSineTable);
+        t.nSineSteps = c.sineRamp->nSineSteps;
+        t.fSineBase = c.sineRamp->fSineBase;
+        t.fSineAmplitude = c.sineRamp->fSineAmplitude;
+        t.nSineIndex = c.nSineIndex.value_or(0);
+    }
+    if (c.levelRamp) {
+        std::copy(std::begin(c.levelRamp->fLevelTable), std::end(c.levelRamp->fLevelTable), t.fLevelTable);
+        t.nSineIndex = c.nSineIndex.value_or(0);
+    }
+    if (c.motorDirection)
+        drive.SetMotorDirection(*c.motorDirection);
+    if (c.motorSpeed)
+        drive.SetMotorSpeed(*c.motorSpeed);
+    if (c.drive == DriveGate::Run)
+        drive.MotorRun();
+    else if (c.drive == DriveGate::Stop)
+        drive.MotorStop();
 }
 
 } // namespace
@@ -91,9 +120,8 @@ SineRamp BuildSineTable(float fInitSpeed, float fTargetSpeed, float fAcSpeed, in
 
 SineRamp BuildSineTable(float fInitSpeed, float fTargetSpeed)
 {
-    const int32_t period = SysPara ? SysPara->nCtrlPeriod : 50;
     return BuildSineTable(fInitSpeed, fTargetSpeed, TestPara ? TestPara->fAcSpeed : 0.1f,
-                          period <= 1 || period >= 1000 ? 10 : period);
+                          BoundedCtrlPeriod(SysPara ? SysPara->nCtrlPeriod : 0));
 }
 
 LevelRamp BuildLevelTable(float fTargetSpeed)
@@ -131,9 +159,48 @@ void ControlCommand::merge(const ControlCommand &later)
 
 void PostControlCommand(const ControlCommand &command)
 {
-    std::lock_guard lock(mailboxMutex);
-    pending.merge(command);
-    hasPending.store(true, std::memory_order_release);
+    {
+        std::lock_guard lock(mailboxMutex);
+        pending.merge(command);
+        pendingState.store(pending.nCtrlState.value_or(-1), std::memory_order_relaxed);
+        hasPending.store(true, std::memory_order_release);
+    }
+    // A stop does not wait for the next control period. Harmless ahead of the
+    // rest: the tick never starts the drive by itself.
+    if (command.drive == DriveGate::Stop && SysPara)
+        CardDrive().MotorStop();
+}
+
+ControlCommand TestEndCommand(int32_t motorType)
+{
+    ControlCommand c;
+    c.nCtrlState = motorType == 1 ? CtrlStateStopping : CtrlStateIdle;
+    c.nTargetState = TargetFinished;
+    c.nApproachDir = 0;
+    c.nCtrlMode = ControlModeNone;
+    c.fRampStep = c.fSpeed = c.fTarget = c.fCurPreloadSpeed = c.fPreloadEnd = 0.0;
+    c.nHoldTicks = 0;
+    c.drive = DriveGate::Stop;
+    return c;
+}
+
+ControlCommand HandStopCommand(int32_t motorType, float fTargetSpeed)
+{
+    ControlCommand c;
+    c.nTargetState = TargetFinished;
+    c.nApproachDir = 0;
+    c.nCtrlMode = ControlModeNone;
+    c.fRampStep = c.fSpeed = c.fTarget = c.fCurPreloadSpeed = c.fPreloadEnd = 0.0;
+    if (motorType == 1) {
+        // The stepper keeps running and steps down through the level table.
+        c.fInitSpeed = 0.0f;
+        c.levelRamp = BuildLevelTable(fTargetSpeed);
+        c.nCtrlState = CtrlStateStopping;
+    } else {
+        c.drive = DriveGate::Stop;
+        c.nCtrlState = CtrlStateIdle;
+    }
+    return c;
 }
 
 ControlSnapshot ControlView()
@@ -150,7 +217,12 @@ bool ControlCommandPending()
     return hasPending.load(std::memory_order_acquire);
 }
 
-bool ApplyPendingControlCommand()
+int32_t PendingCtrlState()
+{
+    return hasPending.load(std::memory_order_acquire) ? pendingState.load(std::memory_order_relaxed) : -1;
+}
+
+bool ApplyPendingControlCommand(TESTPARAMETER &t, Drive &drive)
 {
     if (!hasPending.load(std::memory_order_acquire))
         return false;
@@ -160,25 +232,26 @@ bool ApplyPendingControlCommand()
     const ControlCommand command = pending;
     pending = ControlCommand{};
     hasPending.store(false, std::memory_order_relaxed);
+    pendingState.store(-1, std::memory_order_relaxed);
     // The view must not fall back to the old state between the take and the next publish.
     overlay(published, command);
     lock.unlock();
-    apply(command);
+    apply(command, t, drive);
     return true;
 }
 
-void PublishControlState()
+void ApplyControlCommand(const ControlCommand &command, TESTPARAMETER &t, Drive &drive)
+{
+    apply(command, t, drive);
+}
+
+void PublishControlState(const TESTPARAMETER &t)
 {
     std::unique_lock lock(mailboxMutex, std::try_to_lock);
     if (!lock.owns_lock())
         return;
     ControlSnapshot &s = published;
-    if (const TESTPARAMETER *t = TestPara) {
-#define KOVRA_PUBLISH_TEST(type, name) s.name = t->name;
-        KOVRA_CONTROL_TEST_FIELDS(KOVRA_PUBLISH_TEST)
-#undef KOVRA_PUBLISH_TEST
-        s.nSineSteps = t->nSineSteps;
-    }
+    s = snapshotOf(t);
 #define KOVRA_PUBLISH_LOOP(type, name) s.name = ::name;
     KOVRA_CONTROL_LOOP_FIELDS(KOVRA_PUBLISH_LOOP)
 #undef KOVRA_PUBLISH_LOOP
@@ -196,5 +269,6 @@ void ResetControlCommands()
     std::lock_guard lock(mailboxMutex);
     pending = ControlCommand{};
     hasPending.store(false);
-    published = ControlSnapshot{};
+    pendingState.store(-1);
+    published = startSnapshot();
 }

@@ -121,6 +121,14 @@ struct ControlCommand
 // GUI side: hands the command to the tick (merged with any not yet taken).
 void PostControlCommand(const ControlCommand &command);
 
+// Commands both threads give. The control-state and drive part of the test
+// end (TTestCtrl::AutoStopImageClick) and of the hand stop
+// (TTestCtrl::HandStopImageClick); motorType is SYSPARA MotorType (1 a
+// stepper: the drive runs down through the four-level table, state 6), and
+// fTargetSpeed the stepper's present end speed (ControlView().fTargetSpeed).
+ControlCommand TestEndCommand(int32_t motorType);
+ControlCommand HandStopCommand(int32_t motorType, float fTargetSpeed);
+
 // ---- What the GUI reads ----
 
 struct ControlSnapshot
@@ -142,14 +150,20 @@ ControlSnapshot ControlView();
 
 // ---- Tick side ----
 
+class Drive;
+
 // True while a posted command waits for the tick.
 bool ControlCommandPending();
-// Takes the waiting command, if any, and applies it to TestPara, the control
-// members and the drive. Never blocks; false when nothing was applied.
-bool ApplyPendingControlCommand();
-// Publishes TestPara's live fields and the control members for ControlView.
+// The control state the waiting command brings, or -1 when it brings none.
+int32_t PendingCtrlState();
+// Takes the waiting command, if any, and applies it to the record, the
+// control members and the drive. Never blocks; false when nothing was applied.
+bool ApplyPendingControlCommand(TESTPARAMETER &t, Drive &drive);
+// Applies a command at once (the tick's own stops).
+void ApplyControlCommand(const ControlCommand &command, TESTPARAMETER &t, Drive &drive);
+// Publishes the record's live fields and the control members for ControlView.
 // Never blocks; a busy mailbox leaves the previous picture for one period.
-void PublishControlState();
+void PublishControlState(const TESTPARAMETER &t);
 
 // Mailbox and published picture back to their start (tests).
 void ResetControlCommands();

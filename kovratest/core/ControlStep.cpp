@@ -1,16 +1,68 @@
 #include "kovratest/core/ControlStep.h"
 
-void PollExternalButtons() {}
+#include "common/SysPara.h"
+#include "common/TestParameter.h"
+#include "kovratest/core/ControlCommand.h"
+#include "kovratest/core/ControlOutput.h"
+#include "kovratest/core/ExternalButtons.h"
+#include "kovratest/core/LiveControl.h"
+#include "kovratest/core/LiveValues.h"
 
-void StepSetPoint() {}
+namespace {
 
-void ControlOutput() {}
+bool ready()
+{
+    return SysPara && TestPara;
+}
 
-void StepperOpenLoopProfile() {}
+} // namespace
+
+void PollExternalButtons()
+{
+    if (ready())
+        PollExternalButtons(*SysPara, CurrentCtrlState());
+}
+
+void StepSetPoint()
+{
+    if (!ready())
+        return;
+    ApplyPendingControlCommand(*TestPara, CardDrive());
+    StepSetPoint(*TestPara, *SysPara, LiveReadings(), activeModePage.load(), CardDrive());
+}
+
+void ControlOutput()
+{
+    if (!ready())
+        return;
+    ControlOutput(*TestPara, *SysPara, LiveReadings(), CardDrive());
+    PublishControlState(*TestPara);
+}
+
+void StepperOpenLoopProfile()
+{
+    if (!ready())
+        return;
+    ApplyPendingControlCommand(*TestPara, CardDrive());
+    StepperOpenLoopProfile(*TestPara, *SysPara, fStrokeValue.load(), CardDrive());
+    PublishControlState(*TestPara);
+}
 
 int32_t CurrentCtrlState()
 {
-    return 0;
+    if (!TestPara)
+        return 0;
+    // A waiting command keeps the control step coming until it is applied.
+    const int32_t pending = PendingCtrlState();
+    return pending > 0 ? pending : TestPara->nCtrlState;
 }
 
-void SetRunningSpeed(double) {}
+void SetRunningSpeed(double speed)
+{
+    if (TestPara)
+        TestPara->fSpeed = speed;
+}
+
+void AdvanceProgramStep() {}
+
+void CheckTensionStages() {}

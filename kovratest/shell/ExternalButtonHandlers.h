@@ -1,0 +1,43 @@
+#pragma once
+// The main window's handlers of the external-button requests (WM_EXT_UP,
+// WM_EXT_DOWN, WM_EXT_STOP, kovratest/core/ExternalButtons.h): they run the
+// control panel's hand-adjust, jog and stop actions. TMainFrame::ExternalUp,
+// TMainFrame::ExternalDown and TMainFrame::ExternalStop are these functions.
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class TickRequestPump;
+
+// The control panel's actions the handlers press (TTestCtrl implements them
+// with its handlers of the same names and registers itself).
+class ExternalButtonPanel
+{
+public:
+    virtual ~ExternalButtonPanel() = default;
+    virtual void HandAdjustImageClick() = 0;
+    virtual void UpImageClick() = 0;
+    virtual void DownImageClick() = 0;
+    virtual void HandStopImageClick() = 0;
+};
+
+// The panel the handlers press; nullptr while there is none.
+void SetExternalButtonPanel(ExternalButtonPanel *panel);
+ExternalButtonPanel *ExternalButtonPanelInUse();
+
+// Writes a text into the displacement board's RunTipLabel (set by that board).
+void SetRunTipSink(std::function<void(const QString &)> sink);
+
+// WM_EXT_UP: hand-adjust action, then jog up.
+void ExternalUp();
+// WM_EXT_DOWN: hand-adjust action, then jog down.
+void ExternalDown();
+// WM_EXT_STOP: acts only when the stop follows an external up or down request
+// (`pressed`, the request's arg); then hand mode is marked, the hand-adjust
+// action toggles it off and the hand stop stops the crosshead.
+void ExternalStop(int32_t pressed);
+
+// Binds the three requests and the poll's run tips to the handlers above.
+void InstallExternalButtonHandlers(TickRequestPump &pump);
