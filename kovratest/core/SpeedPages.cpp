@@ -126,16 +126,6 @@ bool RateInRange(float rate, double minSpeed, double maxSpeed)
     return !(rate < static_cast<float>(minSpeed) || rate > static_cast<float>(maxSpeed));
 }
 
-double PerMinuteRampStep(int32_t ctrlPeriod, double rate)
-{
-    return ctrlPeriod * rate / 60000.0;
-}
-
-double PerSecondRampStep(int32_t ctrlPeriod, double rate)
-{
-    return ctrlPeriod * rate * 0.001;
-}
-
 QString RateEditText(double rate)
 {
     return FormatFloat(QStringLiteral("###0.###"), rate);

@@ -71,11 +71,6 @@ std::optional<PresetFollow> FollowPreset(const SpeedTable &table, float rate);
 // precision of the rate itself, so a typed minimum such as 0.005 is accepted.
 bool RateInRange(float rate, double minSpeed, double maxSpeed);
 
-// Set-point increment per control period of a per-minute (displacement) and a
-// per-second (force, deformation) rate.
-double PerMinuteRampStep(int32_t ctrlPeriod, double rate);
-double PerSecondRampStep(int32_t ctrlPeriod, double rate);
-
 // Conversions between the two edits of the force and deformation pages; the
 // texts are "###0.###". Without a specimen area (fSo not above 0.1) the force
 // page converts as if it were 100 mm².

@@ -9,6 +9,7 @@
 #include "kovratest/core/Comm.h"
 #include "kovratest/core/ControlCommand.h"
 #include "kovratest/core/HoldTargets.h"
+#include "kovratest/core/LiveControl.h"
 #include "kovratest/core/LiveValues.h"
 #include "kovratest/core/PanelEvents.h"
 #include "kovratest/core/PanelPages.h"

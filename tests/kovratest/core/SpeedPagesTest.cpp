@@ -164,12 +164,6 @@ TEST(RateTexts, RangeCheckInTheRatesPrecision)
     EXPECT_FALSE(RateInRange(0.004f, 0.005, 500));
 }
 
-TEST(RateTexts, RampSteps)
-{
-    EXPECT_DOUBLE_EQ(PerMinuteRampStep(50, 6), 0.005);
-    EXPECT_DOUBLE_EQ(PerSecondRampStep(50, 2), 0.1);
-}
-
 TEST(RateConversions, ForceAndStress)
 {
     EXPECT_EQ(StressRateText(1, true, 50), "20");      // 1 kN/s over 50 mm²

@@ -4,6 +4,7 @@
 #include "common/TestParameter.h"
 #include "kovratest/core/CardIo.h"
 #include "kovratest/core/ControlCommand.h"
+#include "kovratest/core/ControlOutput.h"
 #include "kovratest/core/LiveControl.h"
 #include "kovratest/core/LiveValues.h"
 #include "kovratest/core/PanelEvents.h"
@@ -28,6 +29,17 @@
 #include <memory>
 
 namespace {
+
+// The drive operations the commands ask for, in order.
+class RecordingDrive : public Drive
+{
+public:
+    void SetMotorDirection(int direction) override { calls << QStringLiteral("direction %1").arg(direction); }
+    void SetMotorSpeed(float speed) override { calls << QStringLiteral("speed %1").arg(speed); }
+    void MotorRun() override { calls << QStringLiteral("run"); }
+    void MotorStop() override { calls << QStringLiteral("stop"); }
+    QStringList calls;
+};
 
 class PanelTest : public ::testing::Test
 {
@@ -97,9 +109,9 @@ protected:
     // What the tick would do with the commands handed to it so far.
     void applyCommands()
     {
-        while (ApplyPendingControlCommand()) {
+        while (ApplyPendingControlCommand(test, drive)) {
         }
-        PublishControlState();
+        PublishControlState(test);
     }
 
     template <typename W> W *child(const char *name)
@@ -135,6 +147,7 @@ protected:
     ScopedEnvironment env;
     ScopedSimulatedCard card{0};
     AnsweringMessageService messages;
+    RecordingDrive drive;
     std::unique_ptr<TTestCtrl> panel;
 };
 
@@ -412,8 +425,11 @@ TEST_F(PanelTest, RunAndLockOfTheRatePages)
 {
     TTestCtrl &p = shown();
     p.StrokeAdjFreEdit->setText("12");
+    drive.calls.clear();
     TTestCtrl::Press(p.StrokeRunSpeedBtn);
     applyCommands();
+    // The run sets direction and servo speed; the test start runs the drive.
+    EXPECT_EQ(drive.calls, QStringList({"direction 1", "speed 12"}));
     EXPECT_EQ(test.nCtrlMode, ControlModeOpenLoop);
     EXPECT_EQ(test.nNextCtrlMode, ControlModeOpenLoop);
     EXPECT_EQ(test.nCtrlState, CtrlStateRunning);
