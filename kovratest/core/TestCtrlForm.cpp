@@ -1,5 +1,7 @@
 #include "kovratest/core/TestCtrlForm.h"
 
+#include "kovratest/core/ExternalButtons.h"
+
 #include "common/CodeTables.h"
 #include "common/InputChecks.h"
 #include "common/InstallDir.h"
@@ -147,10 +149,15 @@ TTestCtrl::TTestCtrl(QWidget *parent) : QWidget(parent)
     buildLayout();
     connectHandlers();
     FormCreate();
+    SetExternalButtonPanel(this);
 }
 
 TTestCtrl::~TTestCtrl()
 {
+    if (ExternalButtonPanelInUse() == this) {
+        testCtrlVisible.store(false);
+        SetExternalButtonPanel(nullptr);
+    }
     if (TestCtrl == this)
         TestCtrl = nullptr;
 }
@@ -410,9 +417,17 @@ void TTestCtrl::buildPresetTables()
 
 void TTestCtrl::showEvent(QShowEvent *event)
 {
+    // The remote-box poll acts only while the panel is on screen.
+    testCtrlVisible.store(true);
     FormShow();
     QWidget::showEvent(event);
     tabSheetShow(ModePageControl->currentIndex());
+}
+
+void TTestCtrl::hideEvent(QHideEvent *event)
+{
+    testCtrlVisible.store(false);
+    QWidget::hideEvent(event);
 }
 
 void TTestCtrl::FormShow()

@@ -7,6 +7,7 @@
 #include "kovratest/core/ForceDial.h"
 #include "kovratest/core/ResForm.h"
 #include "kovratest/core/SpeedPages.h"
+#include "kovratest/shell/ExternalButtonHandlers.h"
 
 #include <QWidget>
 
@@ -28,7 +29,9 @@ class QTabWidget;
 class QToolButton;
 struct ControlCommand;
 
-class TTestCtrl : public QWidget
+// The machine's remote box presses the hand-adjust, jog and stop actions
+// through ExternalButtonPanel; the panel registers itself while it exists.
+class TTestCtrl : public QWidget, public ExternalButtonPanel
 {
     Q_OBJECT
 public:
@@ -229,10 +232,10 @@ public:
     // settings dialogs: the issues of those parts complete them.
     void AutoRunImageClick();
     void AutoStopImageClick();
-    void HandAdjustImageClick();
-    void UpImageClick();
-    void DownImageClick();
-    void HandStopImageClick();
+    void HandAdjustImageClick() override;
+    void UpImageClick() override;
+    void DownImageClick() override;
+    void HandStopImageClick() override;
     void ResetImageClick();
     void TensionOneSpeedBtnClick();
     void TensionTwoSpeedBtnClick();
@@ -258,6 +261,7 @@ public:
 protected:
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

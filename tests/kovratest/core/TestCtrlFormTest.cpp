@@ -584,3 +584,23 @@ TEST_F(PanelTest, ProgramListTakesThePrgFilesOnce)
     items.sort();
     EXPECT_EQ(items, QStringList({"a", "tension"}));
 }
+
+#include "kovratest/core/ExternalButtons.h"
+
+TEST_F(PanelTest, RemoteBoxReachesThePanelOnlyWhileItIsShown)
+{
+    TTestCtrl &p = create();
+    EXPECT_EQ(ExternalButtonPanelInUse(), &p);
+    EXPECT_FALSE(testCtrlVisible.load());
+
+    p.show();
+    EXPECT_TRUE(testCtrlVisible.load());
+    // WM_EXT_UP runs the panel's hand-adjust action first: hand mode on.
+    ExternalUp();
+    EXPECT_TRUE(bHandRun.load());
+
+    p.hide();
+    EXPECT_FALSE(testCtrlVisible.load());
+    panel.reset();
+    EXPECT_EQ(ExternalButtonPanelInUse(), nullptr);
+}
