@@ -43,7 +43,7 @@ void SampleTimerProcCost(benchmark::State &state)
         if ((++ticks & 1023) == 0) {
             // Keep the simulated card's write log and the request ring from growing.
             machine.card.clearWrites();
-            TickMachine::takeRequests();
+            takeRequests();
             if (nSampleIndex.load() >= CurveBufferSize)
                 nSampleIndex = 0;
         }

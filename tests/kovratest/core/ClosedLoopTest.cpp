@@ -149,11 +149,11 @@ TEST_F(ClosedLoop, HoldLastsItsTimeThenTheTestEndsWithTheDriveStopped)
     EXPECT_EQ(TestPara->nTargetState, TargetHeld);
     controlPeriod();
     EXPECT_EQ(TestPara->nTargetState, TargetFinished);
-    EXPECT_EQ(count(takeRequests(), ControlTestEnd), 0);
+    EXPECT_EQ(countRequests(takeRequests(), ControlTestEnd), 0);
     EXPECT_FALSE(card.card.lastWritten(Isa::OutputPort) & Isa::DriveDisable);
 
     controlPeriod(); // the next period ends the test
-    EXPECT_EQ(count(takeRequests(), ControlTestEnd), 1);
+    EXPECT_EQ(countRequests(takeRequests(), ControlTestEnd), 1);
     EXPECT_TRUE(card.card.lastWritten(Isa::OutputPort) & Isa::DriveDisable) << "drive stopped at once";
     EXPECT_EQ(TestPara->nCtrlState, CtrlStateIdle);
     EXPECT_EQ(ControlView().nCtrlMode, ControlModeNone) << "published for the GUI";

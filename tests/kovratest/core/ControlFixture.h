@@ -3,6 +3,7 @@
 // voltage-mode servo, every piece of control state back at its start, the
 // tick's request queue empty, and a drive that records what the control sends.
 
+#include "kovratest/core/RequestDrain.h"
 #include "common/SysPara.h"
 #include "common/TestParameter.h"
 #include "kovratest/core/CardIo.h"
@@ -97,24 +98,6 @@ protected:
         fMaxStrokeSpeed = 0;
         SysPara = savedSysPara_;
         TestPara = savedTestPara_;
-    }
-
-    static std::vector<TickRequest> takeRequests()
-    {
-        std::vector<TickRequest> taken;
-        tickRequests().rearm();
-        TickRequest request;
-        while (tickRequests().take(request))
-            taken.push_back(request);
-        return taken;
-    }
-
-    static int count(const std::vector<TickRequest> &requests, TickRequestKind kind)
-    {
-        int n = 0;
-        for (const TickRequest &r : requests)
-            n += r.kind == kind;
-        return n;
     }
 
     // A closed-loop run from rest as a run button hands it over: pre-load (or

@@ -214,7 +214,7 @@ TEST_F(ControlOutputTest, ReturnRunsFastThenCreepsAndStopsAtItsTarget)
     EXPECT_FALSE(bReturnRun.load());
     EXPECT_EQ(nReturnDir.load(), 0);
     const auto requests = takeRequests();
-    ASSERT_EQ(count(requests, TickRequestKind::HandStop), 1);
+    ASSERT_EQ(countRequests(requests, TickRequestKind::HandStop), 1);
     for (const TickRequest &q : requests)
         if (q.kind == TickRequestKind::HandStop)
             EXPECT_EQ(q.arg, CtrlStateReturn) << "the panel learns it stopped a return";
@@ -325,7 +325,7 @@ TEST_F(ControlOutputTest, StopModeEndsTheTestAndOtherModesClearTheMemory)
     output();
     EXPECT_FALSE(bRunSymbol.load());
     EXPECT_EQ(drive.take(), std::vector{D::stop()});
-    EXPECT_EQ(count(takeRequests(), ControlTestEnd), 1);
+    EXPECT_EQ(countRequests(takeRequests(), ControlTestEnd), 1);
     EXPECT_EQ(fCtrlOutputPrev, 0);
     EXPECT_EQ(t.nCtrlMode, ControlModeNone);
 
@@ -406,7 +406,7 @@ TEST_F(ControlOutputTest, StepperReturnEndsAtItsTargetOrATenthBeforeItWithTwoSpa
         nReturnDir = c.dir;
         fReturnTarget = 10;
         StepperOpenLoopProfile(t, sys, c.stroke, drive);
-        EXPECT_EQ(count(takeRequests(), TickRequestKind::HandStop), c.stops ? 1 : 0);
+        EXPECT_EQ(countRequests(takeRequests(), TickRequestKind::HandStop), c.stops ? 1 : 0);
         EXPECT_EQ(t.nCtrlState, c.stops ? CtrlStateIdle : CtrlStateReturn);
         drive.take();
     }

@@ -278,7 +278,7 @@ TEST_F(LiveControl, ProgramStepEntryClearsTheMemoryAndTheLastRecordEndsTheTest)
     EXPECT_EQ(fCtrlOutputPrev, 0);
     EXPECT_EQ(fCtrlErrorPrev, 0);
     EXPECT_EQ(t.nTargetState, TargetRamping);
-    EXPECT_EQ(count(takeRequests(), ControlTestEnd), 0);
+    EXPECT_EQ(countRequests(takeRequests(), ControlTestEnd), 0);
 
     // A program of one step: entering it is its end, in the same period.
     t.Count = 1;
@@ -288,7 +288,7 @@ TEST_F(LiveControl, ProgramStepEntryClearsTheMemoryAndTheLastRecordEndsTheTest)
     EXPECT_EQ(t.nTargetState, TargetFinished);
     EXPECT_EQ(t.nCtrlState, CtrlStateIdle);
     EXPECT_EQ(t.nCtrlMode, ControlModeNone);
-    EXPECT_EQ(count(takeRequests(), ControlTestEnd), 1);
+    EXPECT_EQ(countRequests(takeRequests(), ControlTestEnd), 1);
     EXPECT_EQ(drive.take(), std::vector{RecordingDrive::stop()});
 
     // Off the program page the end-marker rule does not apply.
@@ -332,9 +332,9 @@ TEST_F(LiveControl, HoldTimeEndsAfterItsControlPeriodsAtTheTarget)
         step(c.page); // the 40th period: 40 x 50 ms = 2 s
         EXPECT_EQ(t.nTargetState, TargetFinished);
         EXPECT_EQ(nHoldTicks, 0);
-        EXPECT_EQ(count(takeRequests(), ControlTestEnd), 0);
+        EXPECT_EQ(countRequests(takeRequests(), ControlTestEnd), 0);
         step(c.page); // the next period ends the test
-        EXPECT_EQ(count(takeRequests(), ControlTestEnd), 1);
+        EXPECT_EQ(countRequests(takeRequests(), ControlTestEnd), 1);
         t.*c.enabled = false;
     }
 }
@@ -362,8 +362,8 @@ TEST_F(LiveControl, StopStepEndsTheTestWhenEntered)
     bRunSymbol = true;
     step();
     const auto requests = takeRequests();
-    EXPECT_EQ(count(requests, ControlTestEnd), 1);
-    EXPECT_EQ(count(requests, ControlRunSymbol), 1);
+    EXPECT_EQ(countRequests(requests, ControlTestEnd), 1);
+    EXPECT_EQ(countRequests(requests, ControlRunSymbol), 1);
     EXPECT_FALSE(bRunSymbol.load());
     EXPECT_EQ(t.nCtrlState, CtrlStateIdle);
     step();
@@ -391,7 +391,7 @@ TEST_F(LiveControl, TestEndOnTheTickStopsTheDriveByDriveKind)
         EXPECT_EQ(t.fPreloadEnd, 0);
         EXPECT_EQ(nHoldTicks, 0);
         EXPECT_EQ(drive.take(), std::vector{RecordingDrive::stop()});
-        EXPECT_EQ(count(takeRequests(), ControlTestEnd), 1);
+        EXPECT_EQ(countRequests(takeRequests(), ControlTestEnd), 1);
     }
 }
 

@@ -4,6 +4,7 @@
 // that SampleTimerProc can be called directly, tick by tick. No test
 // framework here: the benchmarks use it too.
 
+#include "kovratest/core/RequestDrain.h"
 #include "common/SysPara.h"
 #include "common/TestParameter.h"
 #include "kovratest/core/Acquisition.h"
@@ -123,24 +124,6 @@ public:
             scriptReadings(load, defor);
             tick();
         }
-    }
-
-    static std::vector<TickRequest> takeRequests()
-    {
-        std::vector<TickRequest> taken;
-        tickRequests().rearm();
-        TickRequest request;
-        while (tickRequests().take(request))
-            taken.push_back(request);
-        return taken;
-    }
-
-    static int countRequests(const std::vector<TickRequest> &requests, TickRequestKind kind)
-    {
-        int n = 0;
-        for (const TickRequest &r : requests)
-            n += r.kind == kind;
-        return n;
     }
 
     SYSPARA sys;
