@@ -285,8 +285,9 @@ TEST_F(ControlOutputTest, ReturnSpeedAndEndByMachine)
         EXPECT_EQ(s.moving, c.step.moving);
         EXPECT_EQ(s.fast, c.step.fast);
         EXPECT_EQ(s.arrived, c.step.arrived);
-        if (s.moving)
+        if (s.moving) {
             EXPECT_EQ(s.creep, c.step.creep);
+        }
     }
 }
 
