@@ -41,8 +41,9 @@ struct Entry
     QString textDefault;
     // Default taken at the moment the key is read (the two range full scales).
     std::function<double()> defaultNow;
-    // Runs after the key's turn in a read, told whether the file held it.
-    std::function<void(bool held)> afterRead;
+    // Runs after the key's turn in a read, told whether the field took a value
+    // (from the file, or its default where a missing key gives the default).
+    std::function<void(bool taken)> afterRead;
     // Value written in place of the field.
     std::function<double()> writeValue;
 };
@@ -389,14 +390,14 @@ KeyTable buildKeys(const SettingsRecords &r, const MainWindowLink &link, Scratch
     // The main window moves as the position is read.
     k.section("布局");
     Entry &left = k.add("主窗体左", &scratch.mainLeft, 0);
-    left.afterRead = [&scratch, set = link.setLeft](bool held) {
-        if (held && set)
+    left.afterRead = [&scratch, set = link.setLeft](bool taken) {
+        if (taken && set)
             set(scratch.mainLeft);
     };
     left.writeValue = [get = link.left] { return get ? get() : 0; };
     Entry &top = k.add("主窗体上", &scratch.mainTop, 0);
-    top.afterRead = [&scratch, set = link.setTop](bool held) {
-        if (held && set)
+    top.afterRead = [&scratch, set = link.setTop](bool taken) {
+        if (taken && set)
             set(scratch.mainTop);
     };
     top.writeValue = [get = link.top] { return get ? get() : 0; };
@@ -617,11 +618,11 @@ void ReadSettingsKeys(IniFile &ini, const SettingsRecords &records, const MainWi
     for (const Entry &e : k.entries) {
         if (!readByKeySet(e, keySet))
             continue;
-        const bool held = ini.ValueExists(e.section, e.key);
-        if (held || missing == MissingKey::Default)
+        const bool taken = missing == MissingKey::Default || ini.ValueExists(e.section, e.key);
+        if (taken)
             readEntry(ini, e, writeBackDigest);
         if (e.afterRead)
-            e.afterRead(held);
+            e.afterRead(taken);
     }
 }
 

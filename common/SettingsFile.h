@@ -38,7 +38,8 @@ struct MainWindowLink
     // Main-window position stored under 布局; written as 0 when unset.
     std::function<int32_t()> left;
     std::function<int32_t()> top;
-    // Called as the 布局 keys are read.
+    // Called as the 布局 keys are read; the start-up read passes 0 for a
+    // missing key, an import calls them only for keys the file holds.
     std::function<void(int32_t)> setLeft;
     std::function<void(int32_t)> setTop;
     // The live displacement, stored under System/InitialStroke; when unset

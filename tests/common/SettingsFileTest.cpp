@@ -568,6 +568,12 @@ TEST_F(SettingsFileTest, WindowPositionIsSetAsReadAndStoredFromTheWindow)
     IniFile ini(iniPath());
     EXPECT_EQ(ini.ReadString("布局", "主窗体左", ""), "300");
     EXPECT_EQ(ini.ReadString("布局", "主窗体上", ""), "40");
+
+    // Without the keys the window goes to the top left corner.
+    QFile::remove(iniPath());
+    ReadSysParaIni(records, link);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(top, 0);
 }
 
 // The keys of a file created by the first write, in the writer's order, with
