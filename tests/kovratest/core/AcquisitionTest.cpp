@@ -411,6 +411,38 @@ TEST_F(DemoAcquisition, StressAndStrainFromAreaAndGaugeLength)
     }
 }
 
+TEST_F(DemoAcquisition, SoftwareZeroOfTheRangeAndDirectionWithoutQuantisationOrSignChange)
+{
+    struct Case
+    {
+        int32_t direction;
+        int32_t loadRange;
+        int32_t deforRange;
+        float load, defor;
+    };
+    const Case cases[] = {
+        {1, 3, 4, 48.5f, 3.0f}, // 0.0005 x (1000 - 30) x 100; 0.0005 x (1000 - 400) x 10
+        {1, 1, 1, 49.5f, 4.5f},
+        {2, 6, 2, 53.0f, 4.0f}, // compression zeros, and the force keeps its sign
+        {2, 1, 3, 50.5f, 3.5f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "direction " << c.direction << " ranges " << c.loadRange << "/" << c.deforRange);
+        sys.TensionSoftwareZero = {10, 20, 30, 40, 50, 60};
+        sys.CompressSoftwareZero = {-10, -20, -30, -40, -50, -60};
+        sys.DeforSoftwareZero = {100, 200, 300, 400};
+        sys.LoadDirection = c.direction;
+        sys.LoadRangeIndex = c.loadRange;
+        sys.DeforRangeIndex = c.deforRange;
+        nLoadAD = 1000;
+        nDeforAD = 1000;
+        tick();
+        EXPECT_FLOAT_EQ(fLoadValue.load(), c.load);
+        EXPECT_FLOAT_EQ(fDeforValue.load(), c.defor);
+    }
+}
+
 TEST_F(DemoAcquisition, PeaksAreSignedMaxima)
 {
     so = 100;
