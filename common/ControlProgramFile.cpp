@@ -3,6 +3,7 @@
 #include "common/InstallDir.h"
 #include "platform/IniFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -136,4 +137,22 @@ ControlProgramHeader ReadControlProgramHeader(const QString &name, int32_t missi
     }
     IniFile ini(path);
     return readHeader(ini, missingSpringTCMode);
+}
+
+QStringList ControlProgramNames(const QStringList &fileNames)
+{
+    QStringList names;
+    for (const QString &file : fileNames) {
+        if (!file.endsWith(QLatin1String(".prg"), Qt::CaseSensitive))
+            continue;
+        const QString name = file.left(file.indexOf(QLatin1Char('.')));
+        if (!name.isEmpty())
+            names << name;
+    }
+    return names;
+}
+
+QStringList ListControlPrograms(const QString &controlDir)
+{
+    return ControlProgramNames(QDir(controlDir).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase));
 }

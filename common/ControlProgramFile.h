@@ -1,4 +1,6 @@
 #pragma once
+
+#include <QStringList>
 // Control-program files: "<installation folder>/Control/<name>.prg", ini text
 // with a section Steps and one section Step<n> per record.
 
@@ -39,3 +41,11 @@ struct ControlProgramHeader
     int32_t SpringTestMode = 0;
 };
 ControlProgramHeader ReadControlProgramHeader(const QString &name, int32_t missingSpringTCMode);
+
+// Program names from file names of the folder Control, in the order given:
+// files whose extension is exactly ".prg", each named up to its first "."
+// (a file that leaves no name, such as ".prg", names no program).
+QStringList ControlProgramNames(const QStringList &fileNames);
+
+// The programs of a Control folder, in name order without regard to case.
+QStringList ListControlPrograms(const QString &controlDir);

@@ -12,17 +12,3 @@ QString ProgramNameError(const QString &name)
     return {};
 }
 
-QStringList ListControlPrograms(const QString &controlDir)
-{
-    QDir dir(controlDir);
-    const QStringList files = dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
-    QStringList names;
-    for (const QString &file : files) {
-        if (!file.endsWith(QLatin1String(".prg"), Qt::CaseSensitive))
-            continue;
-        const QString name = file.left(file.indexOf(QLatin1Char('.')));
-        if (!name.isEmpty())
-            names << name;
-    }
-    return names;
-}

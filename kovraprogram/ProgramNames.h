@@ -3,6 +3,8 @@
 // Control, so a name may not be empty nor reach another folder, and the list
 // of programs is built from that folder. Free of widgets.
 
+#include "common/ControlProgramFile.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,7 +12,3 @@
 // refused too: the list shows a file only up to its first ".", so "a.b" would
 // be saved where the list can never open it again.
 QString ProgramNameError(const QString &name);
-
-// The programs of a Control folder: files ending exactly in ".prg", in name
-// order without regard to case, each listed up to its first ".".
-QStringList ListControlPrograms(const QString &controlDir);

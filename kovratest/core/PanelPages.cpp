@@ -206,14 +206,3 @@ std::optional<QString> MachineTitle(int machineType, int springTCMode, int loadD
     return std::nullopt;
 }
 
-QStringList ProgramListNames(const QStringList &fileNames)
-{
-    QStringList names;
-    for (const QString &file : fileNames) {
-        const qsizetype lastDot = file.lastIndexOf(QLatin1Char('.'));
-        if (lastDot < 0 || file.mid(lastDot) != QLatin1String(".prg"))
-            continue;
-        names << file.left(file.indexOf(QLatin1Char('.')));
-    }
-    return names;
-}

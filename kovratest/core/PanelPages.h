@@ -70,6 +70,3 @@ std::vector<int> TabsHiddenByRun(RatePage run);
 // nothing on the others.
 std::optional<QString> MachineTitle(int machineType, int springTCMode, int loadDirection);
 
-// Program names of the folder Control from its file names, in the order given:
-// files whose extension is exactly ".prg", each up to its first ".".
-QStringList ProgramListNames(const QStringList &fileNames);

@@ -3,6 +3,7 @@
 #include "kovratest/core/ExternalButtons.h"
 
 #include "common/CodeTables.h"
+#include "common/ControlProgramFile.h"
 #include "common/InputChecks.h"
 #include "common/InstallDir.h"
 #include "common/SysPara.h"
@@ -477,7 +478,7 @@ void TTestCtrl::FormShow()
     PostControlCommand(stop);
 
     NameComboBox->clear();
-    NameComboBox->addItems(ProgramListNames(
+    NameComboBox->addItems(ControlProgramNames(
         QDir(InstallPath(QStringLiteral("Control"))).entryList(QDir::Files, QDir::Unsorted)));
 
     bStrokeHoldValueChanged = bStrokeHoldTimeChanged = false;

@@ -1,5 +1,7 @@
 #include "kovratest/core/PanelPages.h"
 
+#include "common/ControlProgramFile.h"
+
 #include "kovratest/core/ForceDial.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +153,6 @@ TEST(PanelPages, MachineTitles)
 
 TEST(PanelPages, ProgramListTakesExactlyPrgFiles)
 {
-    EXPECT_EQ(ProgramListNames({"b.prg", "Test.PRG", "a.b.prg", "c.prg.bak", "noext", ".prg", "d.prg"}),
-              QStringList({"b", "a", "", "d"}));
+    EXPECT_EQ(ControlProgramNames({"b.prg", "Test.PRG", "a.b.prg", "c.prg.bak", "noext", ".prg", "d.prg"}),
+              QStringList({"b", "a", "d"}));
 }
