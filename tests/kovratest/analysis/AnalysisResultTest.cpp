@@ -3,6 +3,8 @@
 
 #include "common/SettingsTestSupport.h"
 #include "common/SysPara.h"
+#include "kovratest/tick/LiveValues.h"
+#include "kovratest/tick/TickMachine.h"
 #include "platform/Gbk.h"
 #include "platform/MessageBox.h"
 
@@ -298,4 +300,33 @@ TEST(AnalysisResultTest, RecordIndicesAreBoundedByTheCurve)
     EXPECT_FALSE(IndexInCurve(1, 1));
     EXPECT_FALSE(IndexInCurve(-1, 30000));
     EXPECT_FALSE(IndexInCurve(0, 0));
+}
+
+class RecordAndTick : public ::testing::Test, public TickMachine
+{
+protected:
+    void TearDown() override { ReleaseAnalysisResult(); }
+};
+
+TEST_F(RecordAndTick, CreatedRecordIsWhereTheTickFindsTheSpecimen)
+{
+    ASSERT_TRUE(CreateAnalysisResult());
+    ANALYSISRESULT *first = AnalysisResult;
+    ASSERT_TRUE(CreateAnalysisResult());
+    EXPECT_EQ(AnalysisResult, first) << "created once";
+    EXPECT_EQ(AnalysisResultBytes(*AnalysisResult), QByteArray(AnalysisResultSize, '\0'));
+
+    useCard(0);
+    StoreShared(AnalysisResult->fSo, 50);
+    StoreShared(AnalysisResult->fLo, 50);
+    nLoadAD = 200;   // 10 kN
+    nDeforAD = 1000; // 5 mm
+    tick();
+    EXPECT_FLOAT_EQ(fStressValue.load(), 200); // 10 kN over 50 mm²
+    EXPECT_FLOAT_EQ(fStrainValue.load(), 10);  // 5 mm over 50 mm
+
+    ReleaseAnalysisResult();
+    EXPECT_EQ(AnalysisResult, nullptr);
+    tick();
+    EXPECT_FLOAT_EQ(fStressValue.load(), 100) << "no record: no area";
 }

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // Forces in N, 100 samples: a straight rise of 10 N per sample to 400 N at
@@ -51,9 +54,11 @@ TEST(PointSearchTest, FindForceFractionExactOrNeighbour)
         Neighbour side;
         int32_t index;
     } cases[] = {
-        {0.4f, Neighbour::Lower, 4}, {0.4f, Neighbour::Upper, 4},  // exact match wins
-        {0.35f, Neighbour::Lower, 3}, {0.35f, Neighbour::Upper, 4}, // narrowed to 3..4
-        {0.0f, Neighbour::Upper, 0},  {1.0f, Neighbour::Lower, 10},
+        {0.5f, Neighbour::Lower, 5},  {0.5f, Neighbour::Upper, 5},  // exact at the first look
+        {0.2f, Neighbour::Upper, 2},  {0.2f, Neighbour::Lower, 2},  // exact after narrowing
+        {0.35f, Neighbour::Lower, 3}, {0.35f, Neighbour::Upper, 4}, // no match: narrowed to 3..4
+        {0.4f, Neighbour::Lower, 3},  {0.4f, Neighbour::Upper, 4},  // 40 at 4 is never looked at
+        {1.0f, Neighbour::Lower, 9},  {1.0f, Neighbour::Upper, 10},
     };
     for (const Case &k : cases)
         EXPECT_EQ(FindForceFraction(c.view(), 10, k.x, k.side), k.index) << k.x;
@@ -225,11 +230,15 @@ TEST(PointSearchTest, PeLIsPeHWhenNothingFollows)
 
 TEST(PointSearchTest, FirstMinimumScanStopsAtTheCurveEnd)
 {
-    // Still falling at the last sample: no minimum, and no read past the end.
-    SampleCurve c({0, 10, 9, 8, 7}, {});
-    EXPECT_FALSE(FindFirstMinimumAfter(1, c.view()).found);
-    SampleCurve rising({0, 10, 5, 6}, {});
-    EXPECT_FALSE(FindFirstMinimumAfter(1, rising.view()).found) << "force rises into the last sample";
+    // Falling to the end: the last sample (no step after it) is the minimum.
+    SampleCurve falling({0, 10, 9, 8, 7}, {});
+    const PointFound last = FindFirstMinimumAfter(1, falling.view());
+    EXPECT_TRUE(last.found);
+    EXPECT_EQ(last.index, 4);
+    // Rising into the last sample: no minimum, and nothing read past the end.
+    SampleCurve rising({0, 10, 11, 12}, {});
+    EXPECT_FALSE(FindFirstMinimumAfter(1, rising.view()).found);
+    EXPECT_EQ(FindPeL(1, rising.view()).index, 1);
 }
 
 TEST(PointSearchTest, PeAtTheFirstSampleReadsNothingBeforeIt)
