@@ -17,6 +17,21 @@ std::vector<float> ForceSteps(const CURVEDATA &curve)
     return d;
 }
 
+// What both force passes start from: the largest force, the step threshold
+// 5 × Fm / n (single precision) and the force steps.
+struct ForcePass
+{
+    float Fm;
+    float thr;
+    std::vector<float> d;
+};
+
+ForcePass BeginForcePass(const CURVEDATA &curve)
+{
+    const float Fm = curve.pLoad[FindPm(curve)];
+    return {Fm, static_cast<float>(5.0 * Fm / curve.nCount), ForceSteps(curve)};
+}
+
 // The input with its force rebuilt from the (edited) steps.
 OwnedCurve RebuiltFromSteps(const CURVEDATA &curve, const std::vector<float> &d)
 {
@@ -35,10 +50,8 @@ OwnedCurve SmoothForceSpikes(CURVEDATA curve)
     if (n < 4)
         return CopyOfCurve(curve);
     const float *F = curve.pLoad;
-    const float Fm = F[FindPm(curve)];
-    const float thr = static_cast<float>(5.0 * Fm / n);
+    auto [Fm, thr, d] = BeginForcePass(curve);
     const int32_t w = static_cast<int32_t>(0.02 * n);
-    std::vector<float> d = ForceSteps(curve);
 
     int32_t i = w + 1;
     while (i < n - 3) {
@@ -87,11 +100,8 @@ OwnedCurve SmoothForceJumps(CURVEDATA curve)
     const int32_t n = curve.nCount;
     if (n < 4)
         return CopyOfCurve(curve);
-    const float *F = curve.pLoad;
-    const float Fm = F[FindPm(curve)];
-    const float t = static_cast<float>(5.0 * Fm / n);
+    auto [Fm, t, d] = BeginForcePass(curve);
     const float wf = static_cast<float>(0.005 * n);
-    std::vector<float> d = ForceSteps(curve);
 
     int32_t i = 1;
     while (i < n - 3) {
