@@ -145,9 +145,11 @@ PointFound FindPeH(CURVEDATA stored, CURVEDATA processed, int32_t yieldStartPerc
     if (e == -1 || pm >= nB)
         return result;
     const float *FB = processed.pLoad;
-    std::vector<double> dB(static_cast<size_t>(nB), 0.0);
+    std::vector<double> dB;
+    dB.reserve(static_cast<size_t>(nB));
     for (int32_t i = 0; i + 1 < nB; ++i)
-        dB[i] = static_cast<double>(FB[i + 1]) - FB[i];
+        dB.push_back(static_cast<double>(FB[i + 1]) - FB[i]);
+    dB.push_back(0.0); // ends every run of falls
 
     int32_t s = e;
     const double start = yieldStartPercent * static_cast<double>(FB[pm]) * 0.01;
