@@ -77,8 +77,8 @@ void TensionAnalysis(benchmark::State &state)
 
         CharacterPointAnalysis analysis(stored.view(), P.curve(), 0.002f, 0.1f);
         analysis.nPm = FindPm(P.curve());
-        const PointFound h = FindPeH(stored.view(), P.curve(), para.YieldStartPercent, para.ReHThreshold,
-                                     sys.CurMaxLoad);
+        const PointFound h =
+            FindPeH(stored.view(), P.curve(), para.YieldStartPercent, para.ReHThreshold, sys.CurMaxLoad);
         const PointFound l = FindPeL(h.found ? h.index : -1, P.curve());
         const PointFound e = FindPe(h.found ? h.index : -1, l.found ? l.index : -1, P.curve());
         analysis.nPeH = h.index;

@@ -113,7 +113,8 @@ OwnedCurve SmoothForceJumps(CURVEDATA curve)
             const int32_t reach = std::min(static_cast<int32_t>((i + 2) + wf), n - 1);
             for (int32_t j = i + 2; j < reach; ++j) {
                 acc += d[j - 1];
-                if (s * d[j - 1] < 0 && std::fabs(d[j - 1] + d[i - 1]) > t && std::fabs(d[j - 1] + d[j]) > t) {
+                if (s * d[j - 1] < 0 && std::fabs(d[j - 1] + d[i - 1]) > t &&
+                    std::fabs(d[j - 1] + d[j]) > t) {
                     end = j;
                     break;
                 }
@@ -182,7 +183,7 @@ OwnedCurve SlipMean(CURVEDATA curve)
     for (int32_t i = h; i <= n - h - 1; ++i) {
         float sum = head;
         float next = 0;
-        const float *tail = R + i - 1;      // window i from position h - 1: R[i - 1] .. R[i + h]
+        const float *tail = R + i - 1;         // window i from position h - 1: R[i - 1] .. R[i + h]
         const float *nextHead = R + i + 1 - h; // window i + 1 from position 0
         int32_t k = 0;
         for (; k < h - 1; ++k) {

@@ -144,11 +144,13 @@ void RepairDeformationStalls(CURVEDATA curve, int32_t c, float Dmax)
                 std::atan2(static_cast<double>(F[i]) - fp, static_cast<double>(T[i]) - tp) * Degrees);
         };
         auto a3 = [&] {
-            return StepAngle(static_cast<double>(F[i + 3]) - F[i], static_cast<double>(D[i + 3]) - D[i], Fc, Dmax);
+            return StepAngle(static_cast<double>(F[i + 3]) - F[i], static_cast<double>(D[i + 3]) - D[i], Fc,
+                             Dmax);
         };
         auto a4 = [&] {
             return static_cast<float>(
-                std::atan2(static_cast<double>(F[i + 3]) - F[i], static_cast<double>(T[i + 3]) - T[i]) * Degrees);
+                std::atan2(static_cast<double>(F[i + 3]) - F[i], static_cast<double>(T[i + 3]) - T[i]) *
+                Degrees);
         };
         if (std::fabs(a1) <= 10) {
             if (r == 0 && !held) {

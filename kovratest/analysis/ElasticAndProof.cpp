@@ -96,7 +96,12 @@ void FitElasticSlope(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPAR
 bool HasModulusBox(int32_t testType)
 {
     switch (testType) {
-    case 1: case 2: case 3: case 7: case 8: case 14:
+    case 1:
+    case 2:
+    case 3:
+    case 7:
+    case 8:
+    case 14:
         return true;
     default:
         return false;
@@ -105,8 +110,8 @@ bool HasModulusBox(int32_t testType)
 
 } // namespace
 
-void CalcElasticSlope(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPARA &sys, const ANALYSISPARA &para,
-                      const QString &modulusText)
+void CalcElasticSlope(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPARA &sys,
+                      const ANALYSISPARA &para, const QString &modulusText)
 {
     r.fElasticSlope = 0;
     switch (para.ModulusMethod) {
@@ -115,8 +120,10 @@ void CalcElasticSlope(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPA
         break;
     case 1: {
         const bool ss = sys.StressStrainCurve;
-        const double dx = std::fabs(ss ? static_cast<double>(r.fE2) - r.fE1 : static_cast<double>(r.fD2) - r.fD1);
-        const double dy = std::fabs(ss ? static_cast<double>(r.fR2) - r.fR1 : static_cast<double>(r.fF2) - r.fF1);
+        const double dx =
+            std::fabs(ss ? static_cast<double>(r.fE2) - r.fE1 : static_cast<double>(r.fD2) - r.fD1);
+        const double dy =
+            std::fabs(ss ? static_cast<double>(r.fR2) - r.fR1 : static_cast<double>(r.fF2) - r.fF1);
         r.fElasticSlope = dx > 0.001 ? static_cast<float>(dy / dx) : 0.0f;
         break;
     }
@@ -141,8 +148,8 @@ struct ProofRow
     float ANALYSISRESULT::*stress;
 };
 
-constexpr ProofRow PpRow{&ANALYSISRESULT::nPp, &ANALYSISRESULT::fFp, &ANALYSISRESULT::fDp, &ANALYSISRESULT::fEp,
-                         &ANALYSISRESULT::fRp};
+constexpr ProofRow PpRow{&ANALYSISRESULT::nPp, &ANALYSISRESULT::fFp, &ANALYSISRESULT::fDp,
+                         &ANALYSISRESULT::fEp, &ANALYSISRESULT::fRp};
 constexpr ProofRow Pp1Row{&ANALYSISRESULT::nPp1, &ANALYSISRESULT::fFp1, &ANALYSISRESULT::fDp1,
                           &ANALYSISRESULT::fEp1, &ANALYSISRESULT::fRp1};
 
@@ -151,35 +158,27 @@ constexpr ProofRow Pp1Row{&ANALYSISRESULT::nPp1, &ANALYSISRESULT::fFp1, &ANALYSI
 void FindProofPoint(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPARA &sys, double percent,
                     const ProofRow &row)
 {
+    const bool ss = sys.StressStrainCurve;
+    (ss ? r.*row.stress : r.*row.force) = 0;
     const double slope = r.fElasticSlope;
-    if (!sys.StressStrainCurve) {
-        r.*row.force = 0;
-        if (!GaugeLengthValid(r.fLe) || !(slope > 0.00001))
-            return;
-        const double e = r.fLe * percent / 100;
-        for (int32_t i = 1; i < curve.count; ++i) {
-            const double line = (curve.defor[i] - static_cast<double>(r.fD1) - e) * slope + r.fF1;
-            if (line >= curve.load[i]) {
-                r.*row.index = i;
-                r.*row.force = curve.load[i];
-                r.*row.defor = curve.defor[i];
-                return;
-            }
-        }
+    if (!GaugeLengthValid(r.fLe) || (ss && !(r.fLo > 0.00001)) || !(slope > 0.00001))
         return;
-    }
-    r.*row.stress = 0;
-    if (!GaugeLengthValid(r.fLe) || !(r.fLo > 0.00001) || !(slope > 0.00001))
-        return;
-    const double e = percent * r.fLe / r.fLo;
+    // Force over deformation with the offset in mm, or stress over strain
+    // with the offset in % of Lo.
+    const double e = ss ? percent * r.fLe / r.fLo : r.fLe * percent / 100;
+    const float *xs = ss ? curve.strain : curve.defor;
+    const float *ys = ss ? curve.stress : curve.load;
+    const double x1 = ss ? r.fE1 : r.fD1;
+    const double y1 = ss ? r.fR1 : r.fF1;
     for (int32_t i = 1; i < curve.count; ++i) {
-        const double line = (curve.strain[i] - static_cast<double>(r.fE1) - e) * slope + r.fR1;
-        if (line >= curve.stress[i]) {
+        if ((xs[i] - x1 - e) * slope + y1 >= ys[i]) {
             r.*row.index = i;
             r.*row.force = curve.load[i];
             r.*row.defor = curve.defor[i];
-            r.*row.strain = curve.strain[i];
-            r.*row.stress = curve.stress[i];
+            if (ss) {
+                r.*row.strain = curve.strain[i];
+                r.*row.stress = curve.stress[i];
+            }
             return;
         }
     }

@@ -33,7 +33,19 @@ constexpr double BrinellFactor = 15.7;
 bool StrengthOnArea(int32_t testType)
 {
     switch (testType) {
-    case 1: case 2: case 5: case 7: case 8: case 9: case 11: case 12: case 13: case 14: case 15: case 17: case 18:
+    case 1:
+    case 2:
+    case 5:
+    case 7:
+    case 8:
+    case 9:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 17:
+    case 18:
         return true;
     default:
         return false;

@@ -58,8 +58,10 @@ struct FitSums
         const double denominator = static_cast<double>(m) * sxx - static_cast<double>(sx) * sx;
         if (denominator == 0)
             return fit;
-        fit.a = static_cast<float>((static_cast<double>(sxx) * sy - static_cast<double>(sx) * sxy) / denominator);
-        fit.b = static_cast<float>((static_cast<double>(m) * sxy - static_cast<double>(sx) * sy) / denominator);
+        fit.a =
+            static_cast<float>((static_cast<double>(sxx) * sy - static_cast<double>(sx) * sxy) / denominator);
+        fit.b =
+            static_cast<float>((static_cast<double>(m) * sxy - static_cast<double>(sx) * sy) / denominator);
         fit.ok = true;
         return fit;
     }

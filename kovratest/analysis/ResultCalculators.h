@@ -27,7 +27,8 @@ void FindMaxForcePoint(ANALYSISRESULT &r, const AnalysisCurve &curve);
 // fRm by the current test type. bendShape: item of the bend board's shape list
 // (0 round bar, 1 plate, −1 none); woodItem: item of the wood board's test-item
 // list. Rounded unless the machine type is 4 to 6 or the panel is wood.
-void CalcMaxForceStrength(ANALYSISRESULT &r, const SYSPARA &sys, int32_t bendShape = -1, int32_t woodItem = -1);
+void CalcMaxForceStrength(ANALYSISRESULT &r, const SYSPARA &sys, int32_t bendShape = -1,
+                          int32_t woodItem = -1);
 
 // ---- Yield points and yield strengths
 
@@ -43,13 +44,14 @@ void FindRubberYieldPoint(ANALYSISRESULT &r, const AnalysisCurve &curve, const S
 void FindElasticPoints(ANALYSISRESULT &r, const AnalysisCurve &curve, const ANALYSISPARA &para);
 // modulusText: the text of the modulus box of the current test type's board
 // (the fixed-modulus method only).
-void CalcElasticSlope(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPARA &sys, const ANALYSISPARA &para,
-                      const QString &modulusText = QString());
+void CalcElasticSlope(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPARA &sys,
+                      const ANALYSISPARA &para, const QString &modulusText = QString());
 
 // ---- Proof and total-extension points and strengths
 
 void FindRpPoint(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPARA &sys, const ANALYSISPARA &para);
-void FindRp1Point(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPARA &sys, const ANALYSISPARA &para);
+void FindRp1Point(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPARA &sys,
+                  const ANALYSISPARA &para);
 void FindRtPoint(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPARA &sys, const ANALYSISPARA &para);
 void CalcRpStrength(ANALYSISRESULT &r, const SYSPARA &sys);
 void CalcRp1Strength(ANALYSISRESULT &r, const SYSPARA &sys);

@@ -25,7 +25,8 @@ SampleCurve Ramp(int n)
 TEST(CurvePreprocessTest, SpikeAboveFivePercentRemovedSmallerKept)
 {
     // 200 samples of a 1 N/sample ramp: Fm 199, threshold 5 × 199 / 200.
-    struct Case {
+    struct Case
+    {
         float spike;
         float after;
     } cases[] = {{20, 100}, {8, 108}}; // 20 > 5 % of Fm: the straight line; 8: kept
@@ -165,7 +166,8 @@ TEST(DeformationRepairTest, LittleDeformationPassesUnchanged)
 
 TEST(DeformationRepairTest, SpanNeedsMoreThanFivePercentOfTheLargestForce)
 {
-    struct Case {
+    struct Case
+    {
         float endForce;
         bool changed;
     } cases[] = {{55, false}, {55.5f, true}}; // F[c] = 100: 5 N exactly is not enough

@@ -69,11 +69,12 @@ TEST(ResultRulesTest, ForceFactorAboveFiveKiloNewton)
 
 TEST(ResultRulesTest, StrengthRoundingSteps)
 {
-    struct Case {
+    struct Case
+    {
         float in, out;
     } cases[] = {
-        {157.19f, 157}, {212.3f, 210}, {213.0f, 215}, {1567, 1570}, {200, 200},
-        {1000, 1000},   {15678, 15678}, {0.0001f, 0.0001f}, {0, 0},  {-3.7f, -3.7f},
+        {157.19f, 157}, {212.3f, 210},  {213.0f, 215},      {1567, 1570}, {200, 200},
+        {1000, 1000},   {15678, 15678}, {0.0001f, 0.0001f}, {0, 0},       {-3.7f, -3.7f},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(RoundStrength(c.in, true), c.out) << c.in;
@@ -84,14 +85,15 @@ TEST(ResultRulesTest, StrengthRoundingSteps)
 TEST(ResultRulesTest, ElongationRoundingCurrentAndOld)
 {
     using K = ElongationKind;
-    struct Case {
+    struct Case
+    {
         float in;
         K kind;
         float current, old;
     } cases[] = {
-        {22.6f, K::AtMaxForce, 22.5f, 22.6f},     {22.4f, K::AfterFracture, 22.5f, 22},
-        {9.8f, K::AfterFracture, 10.0f, 10.0f},   {49.0704f, K::ReductionOfArea, 49.0f, 49},
-        {25.2f, K::ReductionOfArea, 25.0f, 25},   {24.8f, K::ReductionOfArea, 25.0f, 25.0f},
+        {22.6f, K::AtMaxForce, 22.5f, 22.6f},      {22.4f, K::AfterFracture, 22.5f, 22},
+        {9.8f, K::AfterFracture, 10.0f, 10.0f},    {49.0704f, K::ReductionOfArea, 49.0f, 49},
+        {25.2f, K::ReductionOfArea, 25.0f, 25},    {24.8f, K::ReductionOfArea, 25.0f, 25.0f},
         {0.00005f, K::AfterFracture, 0, 0.00005f},
     };
     for (const Case &c : cases) {
@@ -103,11 +105,12 @@ TEST(ResultRulesTest, ElongationRoundingCurrentAndOld)
 
 TEST(ResultRulesTest, LeadingNumberOfTheModulusBox)
 {
-    struct Case {
+    struct Case
+    {
         const char *text;
         double value;
     } cases[] = {{"206", 206}, {"206.5GPa", 206.5}, {" 2.1e2", 210}, {"", 0}, {"GPa", 0},
-                 {"-3", -3},   {".5", 0.5},        {"7e", 7},       {"+", 0}};
+                 {"-3", -3},   {".5", 0.5},         {"7e", 7},       {"+", 0}};
     for (const Case &c : cases)
         EXPECT_DOUBLE_EQ(LeadingNumber(QString::fromUtf8(c.text)), c.value) << c.text;
 }
@@ -151,7 +154,8 @@ TEST(MaxForceTest, FindMaxForceAndItsPoint)
 
 TEST(MaxForceTest, StrengthByTestType)
 {
-    struct Case {
+    struct Case
+    {
         const char *what;
         int32_t type;
         double capacity;
@@ -164,8 +168,10 @@ TEST(MaxForceTest, StrengthByTestType)
     const float kept = 123.4f; // fRm before the call
     const Case cases[] = {
         {"tension kN rounded", 1, 600, 0, true, -1, -1, 12.3456f, 78.54f, 0, 0, 0, 0, 0, 157},
-        {"tension kN", 1, 600, 0, false, -1, -1, 12.3456f, 78.54f, 0, 0, 0, 0, 0, float(1000 * 12.3456f / 78.54f)},
-        {"capacity 5 is N", 1, 5, 0, false, -1, -1, 12.3456f, 78.54f, 0, 0, 0, 0, 0, float(12.3456f / 78.54f)},
+        {"tension kN", 1, 600, 0, false, -1, -1, 12.3456f, 78.54f, 0, 0, 0, 0, 0,
+         float(1000 * 12.3456f / 78.54f)},
+        {"capacity 5 is N", 1, 5, 0, false, -1, -1, 12.3456f, 78.54f, 0, 0, 0, 0, 0,
+         float(12.3456f / 78.54f)},
         {"no area: unchanged", 2, 600, 0, false, -1, -1, 10, 0, 0, 0, 0, 0, 0, kept},
         {"no area, rounding still applied", 2, 600, 0, true, -1, -1, 10, 0, 0, 0, 0, 0, 0, 123},
         {"shear", 4, 600, 0, false, -1, -1, 10, 50, 0, 0, 0, 0, 0, 100},
@@ -182,7 +188,8 @@ TEST(MaxForceTest, StrengthByTestType)
         {"peel: not computed", 6, 600, 0, false, -1, -1, 10, 50, 0, 0, 0, 0, 0, kept},
         {"wood internal bond kN", 100, 600, 0, true, -1, 0, 1, 0, 0, 50, 50, 0, 0, 0.4f},
         {"wood internal bond, kN guard 0.01", 100, 600, 0, false, -1, 0, 1, 0, 0, 0.005f, 50, 0, 0, kept},
-        {"wood internal bond, N guard", 100, 5, 0, false, -1, 0, 1, 0, 0, 0.005f, 50, 0, 0, float(1 / (0.005f * 50.0))},
+        {"wood internal bond, N guard", 100, 5, 0, false, -1, 0, 1, 0, 0, 0.005f, 50, 0, 0,
+         float(1 / (0.005f * 50.0))},
         {"wood modulus item", 100, 600, 0, false, -1, 2, 1, 0, 0, 50, 50, 0, 0, 0},
         {"wood shear of glue line", 100, 600, 0, false, -1, 8, 1, 0, 0, 0.005f, 50, 0, 0,
          float(1000.0 / (0.005f * 50.0))},
@@ -235,7 +242,8 @@ TEST(MaxForceTest, WoodHardnessItemsAndTheRoundingSetting)
 
 TEST(YieldTest, YieldStrengths)
 {
-    struct Case {
+    struct Case
+    {
         float FeH, So;
         bool rounding;
         float ReH;
@@ -277,7 +285,8 @@ Curve RubberCurve()
 
 TEST(YieldTest, RubberYieldPoint)
 {
-    struct Case {
+    struct Case
+    {
         const char *what;
         int32_t maxForcePercent;
         double capacity;
@@ -386,7 +395,8 @@ TEST(ElasticTest, ElasticPoints)
 
 TEST(ElasticTest, SlopeByMethod)
 {
-    struct Case {
+    struct Case
+    {
         const char *what;
         int32_t method, type;
         bool ss;
@@ -515,10 +525,14 @@ TEST(ProofTest, OffsetAndTotalExtensionSearches)
 
 TEST(ProofTest, NoSlopeOrGaugeLengthFindsNothing)
 {
-    struct Case {
+    struct Case
+    {
         const char *what;
         float slope, Le;
-    } cases[] = {{"no slope", 0, 50}, {"slope at the guard", 0.00001f, 50}, {"Le 0", 100, 0}, {"Le 100000", 100, 100000}};
+    } cases[] = {{"no slope", 0, 50},
+                 {"slope at the guard", 0.00001f, 50},
+                 {"Le 0", 100, 0},
+                 {"Le 100000", 100, 100000}};
     for (const Case &k : cases) {
         Settings s;
         const Curve c = ProofCurve();
@@ -584,7 +598,8 @@ TEST(ProofTest, StressStrainVariant)
 
 TEST(ProofTest, Strengths)
 {
-    struct Case {
+    struct Case
+    {
         const char *what;
         float Fp, Ft, So;
         bool rounding;
@@ -716,7 +731,8 @@ TEST(ElongationTest, AValue)
 
 TEST(PeelTest, PeelForces)
 {
-    struct Case {
+    struct Case
+    {
         const char *what;
         double capacity;
         float scale;
