@@ -206,6 +206,7 @@ void ReportDesigner::buildLayout()
     PageCombo->setObjectName(QStringLiteral("PageCombo"));
     ObjectList = new QListWidget;
     ObjectList->setObjectName(QStringLiteral("ObjectList"));
+    ObjectList->setMaximumWidth(240);
     Canvas = new ReportDesignCanvas;
     CanvasScroll = new QScrollArea;
     CanvasScroll->setObjectName(QStringLiteral("CanvasScroll"));
@@ -252,6 +253,7 @@ void ReportDesigner::buildLayout()
     left->addWidget(DeleteButton);
 
     auto *properties = new QGroupBox(QStringLiteral("属性"));
+    properties->setMaximumWidth(280);
     auto *form = new QFormLayout(properties);
     form->addRow(QStringLiteral("名称："), NameEdit);
     form->addRow(QStringLiteral("文本："), TextEdit);
@@ -272,7 +274,7 @@ void ReportDesigner::buildLayout()
     main->addLayout(left);
     main->addWidget(CanvasScroll, 1);
     main->addLayout(right);
-    resize(1180, 760);
+    resize(1260, 800);
 
     for (int i = 0; i < report_.pageCount(); ++i)
         PageCombo->addItem(QStringLiteral("第 %1 页").arg(i + 1));

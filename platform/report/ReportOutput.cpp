@@ -1,12 +1,16 @@
 #include "platform/report/ReportOutput.h"
 
+#include "platform/MessageBox.h"
+
 #include <QAction>
 #include <QDir>
+#include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -17,18 +21,9 @@ public:
     {
         if (pages.empty())
             return ReportResult::failure(QStringLiteral("报表没有页面，无法预览"));
-        QPrinter printer(QPrinter::HighResolution);
-        ReportResult result = ReportResult::success();
-        QPrintPreviewDialog *dialog = createReportPreviewDialog(&printer, pages, parent);
-        QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
-                         [&pages, &result](QPrinter *target) {
-                             const ReportResult painted = printPreparedPages(target, pages);
-                             if (!painted)
-                                 result = painted;
-                         });
-        dialog->exec();
-        delete dialog;
-        return result;
+        ReportPreviewDialog dialog(pages, parent);
+        dialog.exec();
+        return ReportResult::success();
     }
 
     ReportResult print(const std::vector<PreparedPage> &pages, QWidget *parent) override
@@ -102,30 +97,70 @@ ReportResult printPreparedPages(QPrinter *printer, const std::vector<PreparedPag
     return ReportResult::success();
 }
 
-QPrintPreviewDialog *createReportPreviewDialog(QPrinter *printer, const std::vector<PreparedPage> &pages,
-                                               QWidget *parent)
+ReportPreviewDialog::ReportPreviewDialog(const std::vector<PreparedPage> &pages, QWidget *parent)
+    : QDialog(parent), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)), pages_(pages)
 {
-    if (!pages.empty())
-        printer->setPageLayout(reportPageLayout(pages.front()));
-    auto *dialog = new QPrintPreviewDialog(printer, parent);
-    dialog->setWindowTitle(QStringLiteral("预览"));
-    // The paper and its orientation belong to the template: the page set-up
-    // and orientation buttons of the standard preview would print a page the
-    // template was not laid out for.
-    if (auto *toolBar = dialog->findChild<QToolBar *>()) {
-        const QList<QAction *> actions = toolBar->actions();
-        for (QAction *action : actions) {
-            const QString name = action->objectName();
-            if (name == QLatin1String("portraitAction") || name == QLatin1String("landscapeAction") ||
-                name == QLatin1String("pageSetupAction"))
-                toolBar->removeAction(action);
-        }
-        toolBar->addSeparator();
-        QAction *close = toolBar->addAction(QStringLiteral("关闭"), dialog, &QDialog::reject);
-        close->setObjectName(QStringLiteral("closeAction"));
-    }
-    dialog->resize(900, 700);
-    return dialog;
+    setObjectName(QStringLiteral("ReportPreviewDialog"));
+    setWindowTitle(QStringLiteral("预览"));
+    if (!pages_.empty())
+        printer_->setPageLayout(reportPageLayout(pages_.front()));
+    Preview = new QPrintPreviewWidget(printer_.get(), this);
+    Preview->setObjectName(QStringLiteral("Preview"));
+    connect(Preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) {
+        // A page that cannot be painted stays blank; printing reports it.
+        (void)printPreparedPages(printer, pages_);
+    });
+
+    ToolBar = new QToolBar(this);
+    ToolBar->setObjectName(QStringLiteral("ToolBar"));
+    ToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto action = [this](const QString &name, const QString &text, auto slot) {
+        QAction *added = ToolBar->addAction(text, this, slot);
+        added->setObjectName(name);
+        return added;
+    };
+    ZoomInAction =
+        action(QStringLiteral("ZoomInAction"), QStringLiteral("放大"), [this] { Preview->zoomIn(); });
+    ZoomOutAction =
+        action(QStringLiteral("ZoomOutAction"), QStringLiteral("缩小"), [this] { Preview->zoomOut(); });
+    FitWidthAction =
+        action(QStringLiteral("FitWidthAction"), QStringLiteral("页宽"), [this] { Preview->fitToWidth(); });
+    FitPageAction =
+        action(QStringLiteral("FitPageAction"), QStringLiteral("整页"), [this] { Preview->fitInView(); });
+    ToolBar->addSeparator();
+    PreviousPageAction = action(QStringLiteral("PreviousPageAction"), QStringLiteral("上一页"),
+                                [this] { Preview->setCurrentPage(Preview->currentPage() - 1); });
+    PageLabel = new QLabel(this);
+    PageLabel->setObjectName(QStringLiteral("PageLabel"));
+    ToolBar->addWidget(PageLabel);
+    NextPageAction = action(QStringLiteral("NextPageAction"), QStringLiteral("下一页"),
+                            [this] { Preview->setCurrentPage(Preview->currentPage() + 1); });
+    ToolBar->addSeparator();
+    PrintAction = action(QStringLiteral("PrintAction"), QStringLiteral("打印"), [this] { print(); });
+    CloseAction = action(QStringLiteral("CloseAction"), QStringLiteral("关闭"), [this] { reject(); });
+    connect(Preview, &QPrintPreviewWidget::previewChanged, this, &ReportPreviewDialog::showPageNumber);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ToolBar);
+    layout->addWidget(Preview, 1);
+    Preview->fitToWidth();
+    resize(900, 760);
+}
+
+ReportPreviewDialog::~ReportPreviewDialog() = default;
+
+void ReportPreviewDialog::showPageNumber()
+{
+    PageLabel->setText(QStringLiteral(" %1 / %2 ").arg(Preview->currentPage()).arg(Preview->pageCount()));
+}
+
+void ReportPreviewDialog::print()
+{
+    const ReportResult result = reportOutput()->print(pages_, this);
+    if (!result)
+        MessageBox(result.error(), QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
 }
 
 PdfReportOutput::PdfReportOutput(const QString &folder) : folder_(folder)

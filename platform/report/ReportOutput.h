@@ -5,11 +5,17 @@
 
 #include "platform/report/ReportRender.h"
 
+#include <QDialog>
 #include <QString>
 #include <QStringList>
 
-class QPrintPreviewDialog;
+#include <memory>
+
+class QAction;
+class QLabel;
+class QPrintPreviewWidget;
 class QPrinter;
+class QToolBar;
 class QWidget;
 
 class ReportOutput
@@ -31,9 +37,36 @@ ReportOutput *reportOutput();
 ReportResult previewReport(const Report &report, const ReportFieldResolver &resolver, QWidget *parent);
 ReportResult printReport(const Report &report, const ReportFieldResolver &resolver, QWidget *parent);
 
-// The preview window as the dialog output shows it (not yet shown).
-QPrintPreviewDialog *createReportPreviewDialog(QPrinter *printer, const std::vector<PreparedPage> &pages,
-                                               QWidget *parent);
+// The preview window: the prepared pages at a zoom the operator chooses,
+// page by page, with 打印 (through the installed output) and 关闭. Loading,
+// finding and help have no place in it.
+class ReportPreviewDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit ReportPreviewDialog(const std::vector<PreparedPage> &pages, QWidget *parent = nullptr);
+    ~ReportPreviewDialog() override;
+
+    // 打印: the print dialog of the installed output; a failure is shown.
+    void print();
+
+    QToolBar *ToolBar;
+    QPrintPreviewWidget *Preview;
+    QLabel *PageLabel;
+    QAction *ZoomInAction;
+    QAction *ZoomOutAction;
+    QAction *FitWidthAction;
+    QAction *FitPageAction;
+    QAction *PreviousPageAction;
+    QAction *NextPageAction;
+    QAction *PrintAction;
+    QAction *CloseAction;
+
+private:
+    void showPageNumber();
+    std::unique_ptr<QPrinter> printer_;
+    std::vector<PreparedPage> pages_;
+};
 // Paints the pages onto a printer, one sheet per page, each in its own paper.
 ReportResult printPreparedPages(QPrinter *printer, const std::vector<PreparedPage> &pages);
 

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDir>
 #include <QPainter>
+#include <QPrintPreviewWidget>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -271,6 +273,33 @@ TEST_F(ReportPrepareTest, PreviewAndPrintGoThroughTheInstalledOutput)
         EXPECT_EQ(output.lastPages[0].items[0].lines, QStringList{QStringLiteral("535")});
     }
     EXPECT_NE(reportOutput(), nullptr); // the dialogs are back
+}
+
+TEST(ReportPreviewTest, ShowsEveryPageAndPrintsThroughTheInstalledOutput)
+{
+    QTemporaryDir dir;
+    PdfReportOutput output(dir.path());
+    std::vector<PreparedPage> pages(2);
+    pages[1].paperWidth = 2970;
+    pages[1].paperHeight = 2100;
+    ReportPreviewDialog dialog(pages);
+    dialog.show();
+    dialog.Preview->updatePreview();
+    EXPECT_EQ(dialog.Preview->pageCount(), 2);
+
+    dialog.Preview->setZoomFactor(1.0);
+    dialog.ZoomInAction->trigger();
+    EXPECT_GT(dialog.Preview->zoomFactor(), 1.0);
+    dialog.NextPageAction->trigger();
+    EXPECT_EQ(dialog.Preview->currentPage(), 2);
+
+    dialog.PrintAction->trigger();
+    EXPECT_EQ(output.prints, 1);
+    ASSERT_EQ(output.files.size(), 1);
+    EXPECT_EQ(pdfPageCount(fileBytes(output.files[0])), 2);
+
+    dialog.CloseAction->trigger();
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 } // namespace
