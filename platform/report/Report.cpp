@@ -46,11 +46,30 @@ void ReportObject::setBounds(int l, int t, int w, int h)
     height = h;
 }
 
+namespace {
+
+template <class View> std::shared_ptr<View> named(const QString &name)
+{
+    auto view = std::make_shared<View>();
+    view->setName(name);
+    return view;
+}
+
+} // namespace
+
 std::shared_ptr<ReportMemoView> ReportMemoView::create(const QString &name)
 {
-    auto memo = std::make_shared<ReportMemoView>();
-    memo->setName(name);
-    return memo;
+    return named<ReportMemoView>(name);
+}
+
+std::shared_ptr<ReportLineView> ReportLineView::create(const QString &name)
+{
+    return named<ReportLineView>(name);
+}
+
+std::shared_ptr<ReportPictureView> ReportPictureView::create(const QString &name)
+{
+    return named<ReportPictureView>(name);
 }
 
 std::shared_ptr<ReportObject> ReportMemoView::clone() const
@@ -58,23 +77,9 @@ std::shared_ptr<ReportObject> ReportMemoView::clone() const
     return std::make_shared<ReportMemoView>(*this);
 }
 
-std::shared_ptr<ReportLineView> ReportLineView::create(const QString &name)
-{
-    auto line = std::make_shared<ReportLineView>();
-    line->setName(name);
-    return line;
-}
-
 std::shared_ptr<ReportObject> ReportLineView::clone() const
 {
     return std::make_shared<ReportLineView>(*this);
-}
-
-std::shared_ptr<ReportPictureView> ReportPictureView::create(const QString &name)
-{
-    auto picture = std::make_shared<ReportPictureView>();
-    picture->setName(name);
-    return picture;
 }
 
 std::shared_ptr<ReportObject> ReportPictureView::clone() const

@@ -55,22 +55,37 @@ ReportOutput *reportOutput()
     return installedOutput ? installedOutput : &dialogOutput;
 }
 
-ReportResult previewReport(const Report &report, const ReportFieldResolver &resolver, QWidget *parent)
+namespace {
+
+ReportResult prepareAndSend(const Report &report, const ReportFieldResolver &resolver, QWidget *parent,
+                            ReportResult (ReportOutput::*send)(const std::vector<PreparedPage> &, QWidget *))
 {
     std::vector<PreparedPage> pages;
     const ReportResult prepared = prepareReport(report, resolver, &pages);
     if (!prepared)
         return prepared;
-    return reportOutput()->preview(pages, parent);
+    return (reportOutput()->*send)(pages, parent);
+}
+
+} // namespace
+
+ReportResult previewReport(const Report &report, const ReportFieldResolver &resolver, QWidget *parent)
+{
+    return prepareAndSend(report, resolver, parent, &ReportOutput::preview);
 }
 
 ReportResult printReport(const Report &report, const ReportFieldResolver &resolver, QWidget *parent)
 {
+    return prepareAndSend(report, resolver, parent, &ReportOutput::print);
+}
+
+ReportResult exportPdf(const Report &report, const ReportFieldResolver &resolver, const QString &fileName)
+{
     std::vector<PreparedPage> pages;
     const ReportResult prepared = prepareReport(report, resolver, &pages);
     if (!prepared)
         return prepared;
-    return reportOutput()->print(pages, parent);
+    return exportReportPdf(pages, fileName);
 }
 
 ReportResult printPreparedPages(QPrinter *printer, const std::vector<PreparedPage> &pages)

@@ -36,6 +36,8 @@ ReportOutput *reportOutput();
 // Prepare with the record's fields, then preview or print through the installed output.
 ReportResult previewReport(const Report &report, const ReportFieldResolver &resolver, QWidget *parent);
 ReportResult printReport(const Report &report, const ReportFieldResolver &resolver, QWidget *parent);
+// Prepare with the record's fields and write a PDF file, without any window.
+ReportResult exportPdf(const Report &report, const ReportFieldResolver &resolver, const QString &fileName);
 
 // The preview window: the prepared pages at a zoom the operator chooses,
 // page by page, with 打印 (through the installed output) and 关闭. Loading,

@@ -128,6 +128,18 @@ TEST_F(ReportFileTest, RoundTripKeepsEveryPageObjectAndPixel)
     EXPECT_TRUE(loaded.findPicture(QStringLiteral("Picture_Empty"))->picture.isNull());
 }
 
+TEST_F(ReportFileTest, PictureThatCannotBeLoadedStaysAsItWas)
+{
+    auto picture = ReportPictureView::create(QStringLiteral("Picture_LoadDefor"));
+    ASSERT_TRUE(picture->loadBitmap(bitmap()).ok());
+    const ReportResult missing = picture->loadBitmap(path(QStringLiteral("none.bmp")));
+    EXPECT_FALSE(missing.ok());
+    EXPECT_TRUE(missing.error().contains(path(QStringLiteral("none.bmp"))));
+    ASSERT_TRUE(writeFileBytes(path(QStringLiteral("bad.bmp")), "BM garbage"));
+    EXPECT_FALSE(picture->loadBitmap(path(QStringLiteral("bad.bmp"))).ok());
+    EXPECT_EQ(picture->picture.convertToFormat(QImage::Format_RGB32), testPicture());
+}
+
 TEST_F(ReportFileTest, FileIsGbkXmlThatDeclaresItsEncoding)
 {
     ASSERT_TRUE(sampleReport(bitmap()).saveToFile(path(QStringLiteral("t.frf"))).ok());

@@ -226,6 +226,18 @@ TEST(ReportPaintTest, LongTextRunsOnPastItsBox)
     EXPECT_TRUE(darkIn(500, 700));
 }
 
+TEST_F(ReportPrepareTest, ExportsTheRecordAsPdfWithoutAWindow)
+{
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("report.pdf"));
+    ASSERT_TRUE(exportPdf(report_, recordValue, file).ok());
+    const QByteArray pdf = fileBytes(file);
+    EXPECT_TRUE(pdf.startsWith("%PDF-"));
+    EXPECT_EQ(pdfPageCount(pdf), 1);
+    EXPECT_FALSE(exportPdf(Report(), recordValue, file).ok());
+    EXPECT_EQ(fileBytes(file), pdf);
+}
+
 TEST(ReportPdfTest, WritesOnePdfPagePerReportPage)
 {
     QTemporaryDir dir;
