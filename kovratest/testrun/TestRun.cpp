@@ -124,7 +124,8 @@ std::optional<bool> CheckTestStart(const SYSPARA &sp, float fSo, float fLo, int 
         MessageBox(QStringLiteral("请选择控制程序!"), QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
         return std::nullopt;
     }
-    bool keepCount = false;
+    // Machines without the record check keep the count while a record is open.
+    bool keepCount = !recordMachine;
     if (recordMachine) {
         const TestRunHooks &h = testRunHooks();
         const std::optional<QString> state =
@@ -150,11 +151,10 @@ bool StartTest(TestRunPanel &panel)
         return false;
     if (!isHydraulic(sp.MachineType) && panel.pageRefusesStart())
         return false;
-    if (!*keepCount)
-        nCurveCount.store(0);
-
     // Record state and the board's message.
     const bool recordOpen = h.readRecordField && h.readRecordField(QStringLiteral("试验状态")).has_value();
+    if (!*keepCount || !recordOpen)
+        nCurveCount.store(0);
     if (recordOpen && sp.CardType != 0) {
         RecordFields fields;
         if (sp.MachineType == 4) {

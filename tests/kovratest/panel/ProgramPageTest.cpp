@@ -316,8 +316,11 @@ TEST_F(ProgramPage, TheEditorButtonStartsTheEditorOfTheInstallationFolder)
 
 TEST_F(ProgramPage, AnEmptyProgramIsRefusedAtTheStart)
 {
+    write(QStringLiteral("empty"), {});
     sys.LockInterfaceForTest = true;
     TTestCtrl &p = shown();
+    p.NameComboBox->addItem(QStringLiteral("empty"));
+    p.NameComboBox->setCurrentText(QStringLiteral("empty"));
     p.ModePageControl->setCurrentIndex(AutoCtrlPageIndex);
     p.AutoRunImageClick();
     tick();
