@@ -237,7 +237,6 @@ TEST_F(PanelRun, ReturnByUnloadRateAndBackOutOfHandMode)
     EXPECT_TRUE(bHandRun.load());
     events();
     EXPECT_FALSE(bHandRun.load());
-    fMaxStrokeSpeed = 0;
 
     // At the target: armed, no direction, no run.
     p.HandAdjustImageClick();
@@ -253,6 +252,7 @@ TEST_F(PanelRun, ReturnByUnloadRateAndBackOutOfHandMode)
         EXPECT_NE(c.op, RecordingDrive::Op::Direction);
         EXPECT_NE(c.op, RecordingDrive::Op::Run);
     }
+    fMaxStrokeSpeed = 0;
 }
 
 TEST_F(PanelRun, LeavingHandModeDuringATestEndsIt)
