@@ -99,6 +99,61 @@ void DecimatePolyline(const QPoint *points, int count, std::vector<QPoint> &out)
         out.push_back(out.back());
 }
 
+namespace {
+
+void rasterizeSegment(uchar *bits, qsizetype bytesPerLine, const QRect &clip, QPoint a, QPoint b, QRgb colour)
+{
+    if ((a.x() < clip.left() && b.x() < clip.left()) || (a.x() > clip.right() && b.x() > clip.right()) ||
+        (a.y() < clip.top() && b.y() < clip.top()) || (a.y() > clip.bottom() && b.y() > clip.bottom()))
+        return;
+    auto plot = [&](int x, int y) {
+        if (x >= clip.left() && x <= clip.right() && y >= clip.top() && y <= clip.bottom())
+            reinterpret_cast<QRgb *>(bits + y * bytesPerLine)[x] = colour;
+    };
+    const long long dx = b.x() - a.x(), dy = b.y() - a.y();
+    const long long adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    if (adx == 0 && ady == 0) {
+        plot(a.x(), a.y());
+        return;
+    }
+    // Steps along the longer axis, limited to those inside the clip on that
+    // axis; the other coordinate is the nearest to the exact line.
+    const bool xMajor = adx >= ady;
+    const long long n = xMajor ? adx : ady;
+    const long long minor = xMajor ? ady : adx;
+    const int start = xMajor ? a.x() : a.y();
+    const int step = xMajor ? sx : sy;
+    const int lo = xMajor ? clip.left() : clip.top();
+    const int hi = xMajor ? clip.right() : clip.bottom();
+    long long s0 = step > 0 ? lo - start : start - hi;
+    long long s1 = step > 0 ? hi - start : start - lo;
+    s0 = std::max(s0, 0LL);
+    s1 = std::min(s1, n);
+    for (long long s2 = s0; s2 <= s1; ++s2) {
+        const long long off = (2 * s2 * minor + n) / (2 * n);
+        if (xMajor)
+            plot(int(start + s2 * step), int(a.y() + off * sy));
+        else
+            plot(int(a.x() + off * sx), int(start + s2 * step));
+    }
+}
+
+} // namespace
+
+void RasterizePolyline(QImage &image, const QRect &clip, const QPoint *points, int count, QRgb colour)
+{
+    const QRect bounded = clip & image.rect();
+    if (bounded.isEmpty() || count <= 0)
+        return;
+    uchar *bits = image.bits();
+    const qsizetype bpl = image.bytesPerLine();
+    if (count == 1)
+        rasterizeSegment(bits, bpl, bounded, points[0], points[0], colour);
+    for (int i = 1; i < count; ++i)
+        rasterizeSegment(bits, bpl, bounded, points[i - 1], points[i], colour);
+}
+
 // ---- series
 
 ChartSeries::ChartSeries(Chart *chart, SeriesKind kind, const QString &name)
@@ -485,7 +540,8 @@ void Chart::invalidate()
 
 void Chart::seriesAppended(ChartSeries *series)
 {
-    const bool incremental = cacheValid_ && (series->kind_ == SeriesKind::Line || series->kind_ == SeriesKind::Point) &&
+    const bool incremental = cacheValid_ &&
+                             (series->kind_ == SeriesKind::Line || series->kind_ == SeriesKind::Point) &&
                              !left_.automatic() && !bottom_.automatic() && !series->marksVisible_;
     if (!series->visible_)
         return;
@@ -498,15 +554,16 @@ void Chart::seriesAppended(ChartSeries *series)
     const QPoint p(cacheMap_.x(series->xs_[size_t(n - 1)]), cacheMap_.y(series->ys_[size_t(n - 1)]));
     QRect dirty(p, p);
     if (n >= 2 && series->kind_ == SeriesKind::Line)
-        dirty |= QRect(QPoint(cacheMap_.x(series->xs_[size_t(n - 2)]), cacheMap_.y(series->ys_[size_t(n - 2)])),
-                       QSize(1, 1));
+        dirty |=
+            QRect(QPoint(cacheMap_.x(series->xs_[size_t(n - 2)]), cacheMap_.y(series->ys_[size_t(n - 2)])),
+                  QSize(1, 1));
     const int pad = series->penWidth_ + std::max(series->pointerHalfWidth_, series->pointerHalfHeight_) + 2;
     dirty = dirty.adjusted(-pad, -pad, pad, pad) & cacheMap_.plot;
     if (!dirty.isEmpty())
         update(dirty);
 }
 
-void Chart::drawSeries(QPainter &p, const Mapping &m, const ChartSeries &s, int from) const
+void Chart::drawSeries(QPainter &p, const Mapping &m, const ChartSeries &s, int from, QImage *direct) const
 {
     const int n = s.count();
     const auto &xs = s.xs_;
@@ -529,7 +586,11 @@ void Chart::drawSeries(QPainter &p, const Mapping &m, const ChartSeries &s, int 
             if (solid) {
                 thin.clear();
                 DecimatePolyline(line.data(), int(line.size()), thin);
-                p.drawPolyline(thin.data(), int(thin.size()));
+                if (direct && s.penWidth_ == 1)
+                    RasterizePolyline(*direct, m.plot, thin.data(), int(thin.size()),
+                                      colourOf(c, s.colour_).rgb());
+                else
+                    p.drawPolyline(thin.data(), int(thin.size()));
             } else {
                 p.drawPolyline(line.data(), int(line.size()));
             }
@@ -551,14 +612,16 @@ void Chart::drawSeries(QPainter &p, const Mapping &m, const ChartSeries &s, int 
         if (s.areaLinesVisible_) {
             for (int i = 1; i < n; ++i) {
                 p.setPen(seriesPen(colourOf(cs[size_t(i)], s.colour_), s.penStyle_, s.penWidth_));
-                p.drawLine(m.x(xs[size_t(i - 1)]), m.y(ys[size_t(i - 1)]), m.x(xs[size_t(i)]), m.y(ys[size_t(i)]));
+                p.drawLine(m.x(xs[size_t(i - 1)]), m.y(ys[size_t(i - 1)]), m.x(xs[size_t(i)]),
+                           m.y(ys[size_t(i)]));
             }
         }
         break;
     }
     case SeriesKind::Shape: {
-        const QRect r = QRect(QPoint(m.x(s.shapeX0_), m.y(s.shapeY1_)), QPoint(m.x(s.shapeX1_), m.y(s.shapeY0_)))
-                            .normalized();
+        const QRect r =
+            QRect(QPoint(m.x(s.shapeX0_), m.y(s.shapeY1_)), QPoint(m.x(s.shapeX1_), m.y(s.shapeY0_)))
+                .normalized();
         p.setPen(s.colour_);
         p.drawText(r, Qt::AlignCenter, s.shapeText_);
         break;
@@ -571,7 +634,8 @@ void Chart::drawSeries(QPainter &p, const Mapping &m, const ChartSeries &s, int 
             const QColor c = colourOf(cs[size_t(i)], s.colour_);
             p.setPen(seriesPen(c.darker(160), Qt::SolidLine, 1));
             p.setBrush(c);
-            p.drawEllipse(QPoint(m.x(xs[size_t(i)]), m.y(ys[size_t(i)])), s.pointerHalfWidth_, s.pointerHalfHeight_);
+            p.drawEllipse(QPoint(m.x(xs[size_t(i)]), m.y(ys[size_t(i)])), s.pointerHalfWidth_,
+                          s.pointerHalfHeight_);
         }
         p.setBrush(Qt::NoBrush);
     }
@@ -607,8 +671,8 @@ void Chart::drawAxes(QPainter &p, const Mapping &m, bool grid) const
                 p.save();
                 p.translate(plot.left() - fm.height() - 2 - 4, plot.center().y());
                 p.rotate(-90);
-                p.drawText(QRect(-plot.height() / 2, -fm.height(), plot.height(), fm.height()), Qt::AlignCenter,
-                           left_.title());
+                p.drawText(QRect(-plot.height() / 2, -fm.height(), plot.height(), fm.height()),
+                           Qt::AlignCenter, left_.title());
                 p.restore();
             }
         }
@@ -637,7 +701,7 @@ void Chart::drawAxes(QPainter &p, const Mapping &m, bool grid) const
     }
 }
 
-void Chart::renderAll(QPainter &p, const Mapping &m) const
+void Chart::renderAll(QPainter &p, const Mapping &m, QImage *direct) const
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -649,10 +713,22 @@ void Chart::renderAll(QPainter &p, const Mapping &m) const
     p.setClipRect(m.plot, Qt::IntersectClip);
     for (const auto &s : series_)
         if (s->visible_)
-            drawSeries(p, m, *s, 0);
+            drawSeries(p, m, *s, 0, direct);
     p.restore();
     drawAxes(p, m, false);
     p.restore();
+}
+
+void Chart::renderCache()
+{
+    cacheMap_ = mappingFor(rect());
+    cache_.fill(panelColour_);
+    QPainter cp(&cache_);
+    // Pixels are set directly only where one logical pixel is one image pixel.
+    renderAll(cp, cacheMap_, cache_.devicePixelRatio() == 1 ? &cache_ : nullptr);
+    for (auto &s : series_)
+        s->drawnCount_ = s->count();
+    cacheValid_ = true;
 }
 
 void Chart::draw(QPainter &painter, const QRect &target) const
@@ -673,16 +749,11 @@ void Chart::paintEvent(QPaintEvent *event)
     const QSize pixels = size() * dpr;
     if (!cacheValid_ || cache_.size() != pixels) {
         if (cache_.size() != pixels) {
-            cache_ = QImage(pixels, QImage::Format_RGB32);
+            // The screen's own format: showing the image is a plain copy.
+            cache_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
             cache_.setDevicePixelRatio(dpr);
         }
-        cacheMap_ = mappingFor(rect());
-        QPainter cp(&cache_);
-        cp.fillRect(rect(), panelColour_);
-        renderAll(cp, cacheMap_);
-        for (auto &s : series_)
-            s->drawnCount_ = s->count();
-        cacheValid_ = true;
+        renderCache();
     } else {
         QPainter cp;
         for (auto &s : series_) {
@@ -693,7 +764,8 @@ void Chart::paintEvent(QPaintEvent *event)
                     cp.begin(&cache_);
                     cp.setClipRect(cacheMap_.plot);
                 }
-                drawSeries(cp, cacheMap_, *s, s->drawnCount_);
+                drawSeries(cp, cacheMap_, *s, s->drawnCount_,
+                           cache_.devicePixelRatio() == 1 ? &cache_ : nullptr);
             }
             s->drawnCount_ = s->count();
         }

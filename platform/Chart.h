@@ -107,7 +107,7 @@ private:
     SeriesKind kind_;
     QString name_;
     std::vector<double> xs_, ys_;
-    std::vector<QRgb> colours_; // 0: the series' own colour
+    std::vector<QRgb> colours_;   // 0: the series' own colour
     std::vector<QString> labels_; // grown only when a label is given
     bool xOrdered_ = false;
     QColor colour_ = Qt::red;
@@ -224,7 +224,8 @@ private:
     friend class ChartSeries;
     friend class ChartAxis;
     // Axis windows and plot area of one rendering target.
-    struct Mapping {
+    struct Mapping
+    {
         QRect plot;
         double xMin = 0, xMax = 1, yMin = 0, yMax = 1;
         double sx = 0, sy = 0; // pixels per axis unit; 0 for an empty window
@@ -236,8 +237,12 @@ private:
 
     void seriesAppended(ChartSeries *series);
     Mapping mappingFor(const QRect &target) const;
-    void renderAll(QPainter &painter, const Mapping &map) const;
-    void drawSeries(QPainter &painter, const Mapping &map, const ChartSeries &series, int from) const;
+    void renderAll(QPainter &painter, const Mapping &map, QImage *direct = nullptr) const;
+    // direct: the chart's own rendering image, into which thin solid lines
+    // are set pixel by pixel instead of through the painter.
+    void drawSeries(QPainter &painter, const Mapping &map, const ChartSeries &series, int from,
+                    QImage *direct = nullptr) const;
+    void renderCache();
     void drawAxes(QPainter &painter, const Mapping &map, bool grid) const;
     std::pair<double, double> effectiveRange(const ChartAxis &axis) const;
 
@@ -261,7 +266,8 @@ private:
     bool cacheValid_ = false;
     bool zoomEnabled_ = false, panEnabled_ = false;
     bool zoomed_ = false;
-    struct SavedAxis {
+    struct SavedAxis
+    {
         double minimum, maximum;
         bool automatic;
     };
@@ -279,3 +285,8 @@ private:
 // order they occur, and its last point. Drawn with a solid pen it sets the
 // same pixels as the full polyline, also where X runs backwards.
 void DecimatePolyline(const QPoint *points, int count, std::vector<QPoint> &out);
+
+// Sets the pixels of a one-pixel polyline in a 32-bit image, inside clip:
+// each segment's pixels are those of the midpoint rule along its longer
+// axis, both ends included. The chart draws its own rendering this way.
+void RasterizePolyline(QImage &image, const QRect &clip, const QPoint *points, int count, QRgb colour);

@@ -25,7 +25,8 @@ int FindZoomStep(const float (&steps)[ZoomStepCount], float span);
 
 // The scroll bar of an axis at step k: page size 1000 x factor, small and
 // large change, hint, and the highest position used (1000 - page size).
-struct ZoomStepScroll {
+struct ZoomStepScroll
+{
     int pageSize;
     int change;
     const char *hint; // UTF-8, with the full-width percent sign

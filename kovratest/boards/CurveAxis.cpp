@@ -58,7 +58,8 @@ void CurveAxis::ScrollChange()
 
 void CurveAxis::keepYPosition(int newPageSize)
 {
-    const int position = std::clamp(bar_->Position() + *f_.pageSize - newPageSize, 0, CurveScrollBar::Maximum);
+    const int position =
+        std::clamp(bar_->Position() + *f_.pageSize - newPageSize, 0, CurveScrollBar::Maximum);
     *f_.pageSize = newPageSize;
     bar_->SetPosition(position);
 }

@@ -19,7 +19,8 @@ class CurveScrollBar;
 class CurveAxis
 {
 public:
-    struct Fields {
+    struct Fields
+    {
         float (*steps)[ZoomStepCount];
         float *maximum;
         float *minimum;

@@ -48,11 +48,13 @@ void CurveTimerStep(TDispCurve &board, int32_t &nCurveDrawn)
     if (mode != 0 && mode != 1)
         return;
     using Press = void (TDispCurve::*)();
-    const struct {
+    const struct
+    {
         CurveChart chart;
         Press widenX, widenY;
     } charts[] = {
-        {LoadTimeCurve, &TDispCurve::LoadTimeXAxisZoomInSpeedBtnClick, &TDispCurve::LoadTimeYAxisZoomInSpeedBtnClick},
+        {LoadTimeCurve, &TDispCurve::LoadTimeXAxisZoomInSpeedBtnClick,
+         &TDispCurve::LoadTimeYAxisZoomInSpeedBtnClick},
         {DeforTimeCurve, &TDispCurve::DeforTimeXAxisZoomInSpeedBtnClick,
          &TDispCurve::DeforTimeYAxisZoomInSpeedBtnClick},
         {LoadDeforCurve, &TDispCurve::LoadDeforXAxisZoomInSpeedBtnClick,

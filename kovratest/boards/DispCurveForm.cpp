@@ -261,18 +261,25 @@ void TDispCurve::LoadStrokeChartBeforeDrawSeries(QPainter &painter, const QRect 
     paintGrid(LoadStrokeCurve, painter, plot);
 }
 
-
 void TDispCurve::buildAxes()
 {
     const CurveAxis::Fields fields[8] = {
-        {&fLoadTimeXZoomSteps, &fLoadTimeXMax, &fLoadTimeXMin, &fLoadTimeXSpan, &fLoadTimeXTickStep, &fLoadTimeXPrevMax, &fLoadTimeXPrevMin, nullptr},
-        {&fLoadTimeYZoomSteps, &fLoadTimeYMax, &fLoadTimeYMin, &fLoadTimeYSpan, &fLoadTimeYTickStep, &fLoadTimeYPrevMax, &fLoadTimeYPrevMin, &nLoadTimeYPageSize},
-        {&fDeforTimeXZoomSteps, &fDeforTimeXMax, &fDeforTimeXMin, &fDeforTimeXSpan, &fDeforTimeXTickStep, &fDeforTimeXPrevMax, &fDeforTimeXPrevMin, nullptr},
-        {&fDeforTimeYZoomSteps, &fDeforTimeYMax, &fDeforTimeYMin, &fDeforTimeYSpan, &fDeforTimeYTickStep, &fDeforTimeYPrevMax, &fDeforTimeYPrevMin, &nDeforTimeYPageSize},
-        {&fLoadDeforXZoomSteps, &fLoadDeforXMax, &fLoadDeforXMin, &fLoadDeforXSpan, &fLoadDeforXTickStep, &fLoadDeforXPrevMax, &fLoadDeforXPrevMin, nullptr},
-        {&fLoadDeforYZoomSteps, &fLoadDeforYMax, &fLoadDeforYMin, &fLoadDeforYSpan, &fLoadDeforYTickStep, &fLoadDeforYPrevMax, &fLoadDeforYPrevMin, &nLoadDeforYPageSize},
-        {&fLoadStrokeXZoomSteps, &fLoadStrokeXMax, &fLoadStrokeXMin, &fLoadStrokeXSpan, &fLoadStrokeXTickStep, &fLoadStrokeXPrevMax, &fLoadStrokeXPrevMin, nullptr},
-        {&fLoadStrokeYZoomSteps, &fLoadStrokeYMax, &fLoadStrokeYMin, &fLoadStrokeYSpan, &fLoadStrokeYTickStep, &fLoadStrokeYPrevMax, &fLoadStrokeYPrevMin, &nLoadStrokeYPageSize},
+        {&fLoadTimeXZoomSteps, &fLoadTimeXMax, &fLoadTimeXMin, &fLoadTimeXSpan, &fLoadTimeXTickStep,
+         &fLoadTimeXPrevMax, &fLoadTimeXPrevMin, nullptr},
+        {&fLoadTimeYZoomSteps, &fLoadTimeYMax, &fLoadTimeYMin, &fLoadTimeYSpan, &fLoadTimeYTickStep,
+         &fLoadTimeYPrevMax, &fLoadTimeYPrevMin, &nLoadTimeYPageSize},
+        {&fDeforTimeXZoomSteps, &fDeforTimeXMax, &fDeforTimeXMin, &fDeforTimeXSpan, &fDeforTimeXTickStep,
+         &fDeforTimeXPrevMax, &fDeforTimeXPrevMin, nullptr},
+        {&fDeforTimeYZoomSteps, &fDeforTimeYMax, &fDeforTimeYMin, &fDeforTimeYSpan, &fDeforTimeYTickStep,
+         &fDeforTimeYPrevMax, &fDeforTimeYPrevMin, &nDeforTimeYPageSize},
+        {&fLoadDeforXZoomSteps, &fLoadDeforXMax, &fLoadDeforXMin, &fLoadDeforXSpan, &fLoadDeforXTickStep,
+         &fLoadDeforXPrevMax, &fLoadDeforXPrevMin, nullptr},
+        {&fLoadDeforYZoomSteps, &fLoadDeforYMax, &fLoadDeforYMin, &fLoadDeforYSpan, &fLoadDeforYTickStep,
+         &fLoadDeforYPrevMax, &fLoadDeforYPrevMin, &nLoadDeforYPageSize},
+        {&fLoadStrokeXZoomSteps, &fLoadStrokeXMax, &fLoadStrokeXMin, &fLoadStrokeXSpan, &fLoadStrokeXTickStep,
+         &fLoadStrokeXPrevMax, &fLoadStrokeXPrevMin, nullptr},
+        {&fLoadStrokeYZoomSteps, &fLoadStrokeYMax, &fLoadStrokeYMin, &fLoadStrokeYSpan, &fLoadStrokeYTickStep,
+         &fLoadStrokeYPrevMax, &fLoadStrokeYPrevMin, &nLoadStrokeYPageSize},
     };
     for (int i = 0; i < 8; ++i) {
         const auto id = CurveAxisId(i);
@@ -341,24 +348,28 @@ void TDispCurve::placeAxisLabels(CurveAxisId id)
     const int w = p.chart->width();
     const int h = p.chart->height();
     if (id % 2 == 1) {
-        // Y: label 1 and tick 1 at the top, 11 at the bottom. The strip lies
-        // beside the chart, so its row 0 is the chart's row 0.
-        const int stripTop = p.yPanel->y();
+        // Y: label 1 and tick 1 at the top, 11 at the bottom, each label
+        // centred on its tick (label 1 three pixels lower, label 11 three
+        // higher, so the ends stay inside the strip). Rows are counted from
+        // the chart's top row as the strip sees it.
+        const int chartTop = p.curvePanel->y() - p.yPanel->y();
         for (int k = 1; k <= 11; ++k) {
             QFrame *tick = p.y.panels[size_t(k - 1)];
-            const int tickTop = k == 11 ? stripTop - 22 + h : stripTop - 20 + (k - 1) * h / 10;
-            tick->move(p.yPanel->x() + p.yPanel->width() - 12, tickTop);
+            const int tickTop = k == 11 ? chartTop - 2 + h : chartTop + (k - 1) * h / 10;
+            tick->move(p.yPanel->width() - 12, tickTop);
             QLabel *label = p.y.labels[size_t(k - 1)];
-            const int lift = k == 1 ? 17 : k == 11 ? 23 : 20;
+            const int shift = k == 1 ? 3 : k == 11 ? -3 : 0;
             label->move(tick->x() - label->width() - 4,
-                        p.curvePanel->y() + (k - 1) * h / 10 - label->height() / 2 - lift);
+                        chartTop + (k - 1) * h / 10 - label->height() / 2 + shift);
         }
     } else {
+        // X: the strip starts under the Y strip, 50 pixels left of the chart.
+        const int chartLeft = p.curvePanel->x() - p.xPanel->x();
         for (int k = 1; k <= 11; ++k) {
             QFrame *tick = p.x.panels[size_t(k - 1)];
-            tick->move(p.xPanel->x() + 50 + (k - 1) * w / 10, 1);
+            tick->move(chartLeft + (k - 1) * w / 10, 1);
             QLabel *label = p.x.labels[size_t(k - 1)];
-            label->move(p.curvePanel->x() + (k - 1) * w / 10 - label->width() / 2, tick->y() + tick->height() + 2);
+            label->move(chartLeft + (k - 1) * w / 10 - label->width() / 2, tick->y() + tick->height() + 2);
         }
     }
 }
@@ -427,10 +438,11 @@ void TDispCurve::FormShow()
         parts_[c].chart->setPanEnabled(false);
         drawGrid(c, GridGrey);
     }
-    for (QLabel *label : {LoadTimePmLabel, LoadTimePeHLabel, LoadTimePeLLabel, LoadTimePxLabel, LoadDeforPmLabel,
-                          LoadDeforPeHLabel, LoadDeforPeLLabel, LoadDeforPpLabel, LoadDeforPtLabel, LoadDeforPeLabel,
-                          LoadDeforP1Label, LoadDeforP2Label, LoadDeforPinitLabel, LoadDeforPendLabel,
-                          LoadDeforPmaxLabel, LoadDeforPminLabel, LoadDeforPxLabel})
+    for (QLabel *label :
+         {LoadTimePmLabel, LoadTimePeHLabel, LoadTimePeLLabel, LoadTimePxLabel, LoadDeforPmLabel,
+          LoadDeforPeHLabel, LoadDeforPeLLabel, LoadDeforPpLabel, LoadDeforPtLabel, LoadDeforPeLabel,
+          LoadDeforP1Label, LoadDeforP2Label, LoadDeforPinitLabel, LoadDeforPendLabel, LoadDeforPmaxLabel,
+          LoadDeforPminLabel, LoadDeforPxLabel})
         label->hide();
     bBoardMaximized = false;
     bMarksHidden = false;
@@ -463,9 +475,10 @@ void TDispCurve::FormShow()
         break;
     case 2:
         CurvePageControl->setTabVisible(LoadStrokeCurve, true);
-        CurvePageControl->setTabText(LoadStrokeCurve,
-                                     sys.SlippageStroke ? QStringLiteral("力-滑移") : QStringLiteral("力-位移"));
-        LoadStrokeXAxisUnitLabel->setText(sys.SlippageStroke ? QStringLiteral("滑移(mm)") : QStringLiteral("位移(mm)"));
+        CurvePageControl->setTabText(LoadStrokeCurve, sys.SlippageStroke ? QStringLiteral("力-滑移")
+                                                                         : QStringLiteral("力-位移"));
+        LoadStrokeXAxisUnitLabel->setText(sys.SlippageStroke ? QStringLiteral("滑移(mm)")
+                                                             : QStringLiteral("位移(mm)"));
         break;
     case 3:
         CurvePageControl->setTabVisible(LoadStrokeCurve, false);
@@ -492,20 +505,19 @@ void TDispCurve::FormShow()
                          LoadStrokeYAxisUnitLabel, LoadStrokeXAxisUnitLabel})
         unit->adjustSize();
 
-    for (ChartSeries *shape : {LoadTimePmSeries, LoadTimePeHSeries, LoadTimePeLSeries, LoadDeforPmSeries,
-                               LoadDeforPpSeries, LoadDeforPtSeries, LoadDeforP1Series, LoadDeforP2Series,
-                               LoadDeforPeHSeries, LoadDeforPeLSeries, LoadDeforPeSeries, LoadDeforPinitSeries,
-                               LoadDeforPendSeries, LoadDeforPmaxSeries, LoadDeforPminSeries})
+    for (ChartSeries *shape :
+         {LoadTimePmSeries, LoadTimePeHSeries, LoadTimePeLSeries, LoadDeforPmSeries, LoadDeforPpSeries,
+          LoadDeforPtSeries, LoadDeforP1Series, LoadDeforP2Series, LoadDeforPeHSeries, LoadDeforPeLSeries,
+          LoadDeforPeSeries, LoadDeforPinitSeries, LoadDeforPendSeries, LoadDeforPmaxSeries,
+          LoadDeforPminSeries})
         shape->setShapeBounds(-10, -10, -10, -10);
 }
 
 void TDispCurve::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!event->spontaneous()) {
-        CurveTipTimer->start();
+    if (!event->spontaneous())
         FormShow();
-    }
 }
 
 void TDispCurve::resetDrag()
@@ -545,7 +557,9 @@ void TDispCurve::LoadStrokeTabSheetShow()
 void TDispCurve::setPointerTool(int mode)
 {
     nPointerMode = mode;
-    const QCursor cursor = mode == 3 ? QCursor(Qt::CrossCursor) : mode == 1 ? ZoomCursor() : QCursor(Qt::ArrowCursor);
+    const QCursor cursor = mode == 3   ? QCursor(Qt::CrossCursor)
+                           : mode == 1 ? ZoomCursor()
+                                       : QCursor(Qt::ArrowCursor);
     for (const ChartParts &p : parts_) {
         p.chart->setCursor(cursor);
         p.chart->setZoomEnabled(false);
@@ -595,7 +609,8 @@ void TDispCurve::ReduceSpeedBtnClick()
 
 void TDispCurve::ShiftCurvePeriodSpeedBtnClick()
 {
-    nCurvePeriod.store(ShiftCurvePeriodSpeedBtn->isChecked() ? SysPara->CurveFastPeriod : SysPara->CurvePeriod);
+    nCurvePeriod.store(ShiftCurvePeriodSpeedBtn->isChecked() ? SysPara->CurveFastPeriod
+                                                             : SysPara->CurvePeriod);
 }
 
 bool TDispCurve::FormCloseQuery()
@@ -665,7 +680,8 @@ void TDispCurve::ResetCurveAxes()
     const double defor = sys.DeforRangeFullScale;
     const double stress = sys.CurMaxLoad > 5 ? load * 1000 * 0.01 : load * 0.01;
     const double yMax[4] = {load, defor, sys.StressStrainCurve ? stress : load, load};
-    const double xMax[4] = {fTimeAxisSpan, fTimeAxisSpan, sys.StressStrainCurve ? defor * 1 : defor, sys.MaxStroke};
+    const double xMax[4] = {fTimeAxisSpan, fTimeAxisSpan, sys.StressStrainCurve ? defor * 1 : defor,
+                            sys.MaxStroke};
     for (int c = 0; c < 4; ++c) {
         Axis(CurveAxisId(c * 2 + 1)).FullWindow(float(yMax[c]));
         Axis(CurveAxisId(c * 2)).FullWindow(float(xMax[c]));

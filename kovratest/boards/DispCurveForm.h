@@ -40,8 +40,14 @@ extern float fTimeAxisSpan;
 // The charts in page order, and the eight axes.
 enum CurveChart { LoadTimeCurve = 0, DeforTimeCurve = 1, LoadDeforCurve = 2, LoadStrokeCurve = 3 };
 enum CurveAxisId {
-    LoadTimeXAxis, LoadTimeYAxis, DeforTimeXAxis, DeforTimeYAxis,
-    LoadDeforXAxis, LoadDeforYAxis, LoadStrokeXAxis, LoadStrokeYAxis
+    LoadTimeXAxis,
+    LoadTimeYAxis,
+    DeforTimeXAxis,
+    DeforTimeYAxis,
+    LoadDeforXAxis,
+    LoadDeforYAxis,
+    LoadStrokeXAxis,
+    LoadStrokeYAxis
 };
 
 class TDispCurve : public QWidget
@@ -199,7 +205,8 @@ public:
     float fLoadDeforYPrevMax = 0, fLoadDeforXPrevMax = 0, fLoadDeforYPrevMin = 0, fLoadDeforXPrevMin = 0;
     float fLoadStrokeYPrevMax = 0, fLoadStrokeXPrevMax = 0, fLoadStrokeYPrevMin = 0, fLoadStrokeXPrevMin = 0;
     // Page size last given to each Y bar.
-    int32_t nLoadTimeYPageSize = 1000, nDeforTimeYPageSize = 1000, nLoadDeforYPageSize = 1000, nLoadStrokeYPageSize = 1000;
+    int32_t nLoadTimeYPageSize = 1000, nDeforTimeYPageSize = 1000, nLoadDeforYPageSize = 1000,
+            nLoadStrokeYPageSize = 1000;
     // Windows: maximum, minimum, span (a copy of a zoom step) and tick step (a tenth of it).
     float fLoadTimeYMax = 0, fLoadTimeXMax = 0, fLoadTimeYMin = 0, fLoadTimeXMin = 0;
     float fLoadTimeYSpan = 0, fLoadTimeXSpan = 0, fLoadTimeYTickStep = 0, fLoadTimeXTickStep = 0;
@@ -318,7 +325,8 @@ protected:
 
 private:
     // The components of one chart's page, as the generic code reaches them.
-    struct AxisParts {
+    struct AxisParts
+    {
         std::array<QLabel *, 11> labels{};
         std::array<QFrame *, 11> panels{};
         QToolButton *zoomIn = nullptr;
@@ -327,7 +335,8 @@ private:
         QFrame *linePanel = nullptr;
         QLabel *lineLabel = nullptr;
     };
-    struct ChartParts {
+    struct ChartParts
+    {
         QWidget *tab = nullptr;
         QWidget *curvePanel = nullptr;
         Chart *chart = nullptr;

@@ -23,6 +23,9 @@ constexpr int ClientHeight = 381;
 constexpr int TitleHeight = 15;
 constexpr int YStripWidth = 50;
 constexpr int XStripHeight = 26;
+// The Y strip reaches this far above and below the chart, so that the end
+// labels, centred on the chart's top and bottom rows, are not cut off.
+constexpr int YStripOverhang = 8;
 constexpr int TopRowHeight = 20; // the X scroll bar's row above the chart
 constexpr int BarThickness = 18;
 constexpr int ToolButtonWidth = 22;
@@ -82,7 +85,8 @@ void TDispCurve::buildForm()
     FrontMainLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     FrontMainLabel->setGeometry(6, 0, 200, TitleHeight);
     WinZoomPanel = Named(new QWidget(this), QStringLiteral("WinZoomPanel"));
-    WinZoomSpeedBtn = SpeedButton(WinZoomPanel, QStringLiteral("WinZoomSpeedBtn"), QStringLiteral("□"), {}, false);
+    WinZoomSpeedBtn =
+        SpeedButton(WinZoomPanel, QStringLiteral("WinZoomSpeedBtn"), QStringLiteral("□"), {}, false);
     WinZoomSpeedBtn->setGeometry(0, 0, 15, 14);
 
     BackPanel = Named(new QWidget(this), QStringLiteral("BackPanel"));
@@ -133,7 +137,8 @@ void TDispCurve::buildToolBar()
 {
     ToolButnPanel = Named(new QWidget(BackPanel), QStringLiteral("ToolButnPanel"));
     ToolButnPanel->setAutoFillBackground(true);
-    struct Spec {
+    struct Spec
+    {
         QToolButton **button;
         const char *name;
         const char *caption;
@@ -154,8 +159,9 @@ void TDispCurve::buildToolBar()
     };
     int x = 0;
     for (const Spec &spec : specs) {
-        *spec.button = SpeedButton(ToolButnPanel, QString::fromLatin1(spec.name), QString::fromUtf8(spec.caption),
-                                   QString::fromUtf8(spec.hint), spec.checkable);
+        *spec.button =
+            SpeedButton(ToolButnPanel, QString::fromLatin1(spec.name), QString::fromUtf8(spec.caption),
+                        QString::fromUtf8(spec.hint), spec.checkable);
         (*spec.button)->setGeometry(x, 0, ToolButtonWidth, ToolBarHeight);
         x += ToolButtonWidth;
     }
@@ -233,7 +239,7 @@ TDispCurve::ChartParts TDispCurve::buildChartPage(CurveChart c)
         }
     });
     p.yUnit = Named(new QLabel(QString::fromUtf8(yUnits[c]), p.tab), name("YAxisUnitLabel"));
-    p.xUnit = Named(new QLabel(QString::fromUtf8(xUnits[c]), p.xPanel), name("XAxisUnitLabel"));
+    p.xUnit = Named(new QLabel(QString::fromUtf8(xUnits[c]), p.tab), name("XAxisUnitLabel"));
 
     for (bool y : {false, true}) {
         AxisParts &a = y ? p.y : p.x;
@@ -243,18 +249,22 @@ TDispCurve::ChartParts TDispCurve::buildChartPage(CurveChart c)
             a.panels[size_t(k)] = Named(new QFrame(strip), axis + QStringLiteral("Panel%1").arg(k + 1));
             a.panels[size_t(k)]->setFrameShape(QFrame::Box);
             a.panels[size_t(k)]->setStyleSheet(QStringLiteral("background: black;"));
-            a.panels[size_t(k)]->resize(y ? 11 : 3, y ? 3 : 11);
+            a.panels[size_t(k)]->resize(y ? 11 : 3, y ? 3 : 6);
             a.labels[size_t(k)] = Named(new QLabel(strip), axis + QStringLiteral("Label%1").arg(k + 1));
         }
-        a.bar = Named(new CurveScrollBar(y ? Qt::Vertical : Qt::Horizontal, p.tab), axis + QStringLiteral("ScrollBar"));
-        a.zoomIn = SpeedButton(p.tab, axis + QStringLiteral("ZoomInSpeedBtn"), QStringLiteral("−"), {}, false);
-        a.zoomOut = SpeedButton(p.tab, axis + QStringLiteral("ZoomOutSpeedBtn"), QStringLiteral("+"), {}, false);
+        a.bar = Named(new CurveScrollBar(y ? Qt::Vertical : Qt::Horizontal, p.tab),
+                      axis + QStringLiteral("ScrollBar"));
+        a.zoomIn =
+            SpeedButton(p.tab, axis + QStringLiteral("ZoomInSpeedBtn"), QStringLiteral("−"), {}, false);
+        a.zoomOut =
+            SpeedButton(p.tab, axis + QStringLiteral("ZoomOutSpeedBtn"), QStringLiteral("+"), {}, false);
         a.linePanel = Named(new QFrame(strip), axis + QStringLiteral("LinePanel"));
         a.linePanel->setStyleSheet(QStringLiteral("background: red;"));
         a.linePanel->resize(y ? 12 : 1, y ? 1 : 12);
         a.linePanel->hide();
         a.lineLabel = Named(new QLabel(QStringLiteral("0.00"), p.chart), axis + QStringLiteral("LineLabel"));
-        a.lineLabel->setStyleSheet(QStringLiteral("color: white; background: transparent; font-family: Arial;"));
+        a.lineLabel->setStyleSheet(
+            QStringLiteral("color: white; background: transparent; font-family: Arial;"));
         a.lineLabel->hide();
     }
     return p;
@@ -409,17 +419,23 @@ void TDispCurve::buildMarkLabels()
     LoadTimePeLLabel = PointLabel(LoadTimeChart, QStringLiteral("LoadTimePeLLabel"), QStringLiteral("PeL"));
     LoadTimePxLabel = PointLabel(LoadTimeChart, QStringLiteral("LoadTimePxLabel"), QStringLiteral("Px"));
     LoadDeforPmLabel = PointLabel(LoadDeforChart, QStringLiteral("LoadDeforPmLabel"), QStringLiteral("Pm"));
-    LoadDeforPeHLabel = PointLabel(LoadDeforChart, QStringLiteral("LoadDeforPeHLabel"), QStringLiteral("PeH"));
-    LoadDeforPeLLabel = PointLabel(LoadDeforChart, QStringLiteral("LoadDeforPeLLabel"), QStringLiteral("PeL"));
+    LoadDeforPeHLabel =
+        PointLabel(LoadDeforChart, QStringLiteral("LoadDeforPeHLabel"), QStringLiteral("PeH"));
+    LoadDeforPeLLabel =
+        PointLabel(LoadDeforChart, QStringLiteral("LoadDeforPeLLabel"), QStringLiteral("PeL"));
     LoadDeforPpLabel = PointLabel(LoadDeforChart, QStringLiteral("LoadDeforPpLabel"), QStringLiteral("Pp"));
     LoadDeforPtLabel = PointLabel(LoadDeforChart, QStringLiteral("LoadDeforPtLabel"), QStringLiteral("Pt"));
     LoadDeforPeLabel = PointLabel(LoadDeforChart, QStringLiteral("LoadDeforPeLabel"), QStringLiteral("Pe"));
     LoadDeforP1Label = PointLabel(LoadDeforChart, QStringLiteral("LoadDeforP1Label"), QStringLiteral("P1"));
     LoadDeforP2Label = PointLabel(LoadDeforChart, QStringLiteral("LoadDeforP2Label"), QStringLiteral("P2"));
-    LoadDeforPmaxLabel = PointLabel(LoadDeforChart, QStringLiteral("LoadDeforPmaxLabel"), QStringLiteral("Pmax"));
-    LoadDeforPminLabel = PointLabel(LoadDeforChart, QStringLiteral("LoadDeforPminLabel"), QStringLiteral("Pmin"));
-    LoadDeforPinitLabel = PointLabel(LoadDeforChart, QStringLiteral("LoadDeforPinitLabel"), QStringLiteral("Pinit"));
-    LoadDeforPendLabel = PointLabel(LoadDeforChart, QStringLiteral("LoadDeforPendLabel"), QStringLiteral("Pend"));
+    LoadDeforPmaxLabel =
+        PointLabel(LoadDeforChart, QStringLiteral("LoadDeforPmaxLabel"), QStringLiteral("Pmax"));
+    LoadDeforPminLabel =
+        PointLabel(LoadDeforChart, QStringLiteral("LoadDeforPminLabel"), QStringLiteral("Pmin"));
+    LoadDeforPinitLabel =
+        PointLabel(LoadDeforChart, QStringLiteral("LoadDeforPinitLabel"), QStringLiteral("Pinit"));
+    LoadDeforPendLabel =
+        PointLabel(LoadDeforChart, QStringLiteral("LoadDeforPendLabel"), QStringLiteral("Pend"));
     LoadDeforPxLabel = PointLabel(LoadDeforChart, QStringLiteral("LoadDeforPxLabel"), QStringLiteral("Px"));
 
     ELinePanel = Named(new QFrame(LoadDeforXPanel), QStringLiteral("ELinePanel"));
@@ -473,22 +489,26 @@ void TDispCurve::layoutPage(CurveChart c)
     const int pageHeight = p.tab->height();
     const int w = std::max(pageWidth - YStripWidth - BarThickness - 2, 20);
     const int h = std::max(pageHeight - TopRowHeight - XStripHeight, 20);
-    p.yUnit->adjustSize();
-    p.yUnit->move(2, 3);
-    p.yPanel->setGeometry(0, TopRowHeight, YStripWidth, h);
+    p.yPanel->setGeometry(0, TopRowHeight - YStripOverhang, YStripWidth, h + 2 * YStripOverhang);
     p.curvePanel->setGeometry(YStripWidth, TopRowHeight, w, h);
     p.chart->setGeometry(0, 0, w, h);
-    p.xPanel->setGeometry(0, TopRowHeight + h, YStripWidth + w, XStripHeight);
+    p.xPanel->setGeometry(0, TopRowHeight + h, pageWidth, XStripHeight);
+    // Units above the axes' ends: Y at the top left, X at the top right.
+    p.yUnit->adjustSize();
+    p.yUnit->move(2, 0);
+    p.yUnit->raise();
     p.xUnit->adjustSize();
-    p.xUnit->move(1, 1);
+    const int xButtons = YStripWidth + w - 2 * BarThickness;
+    p.xUnit->move(xButtons - p.xUnit->width() - 4, 1);
     const int barLeft = 60;
-    p.x.bar->setGeometry(barLeft, 1, std::max(YStripWidth + w - 2 * BarThickness - barLeft, 10), BarThickness);
-    p.x.zoomIn->setGeometry(YStripWidth + w - 2 * BarThickness, 1, BarThickness, BarThickness);
-    p.x.zoomOut->setGeometry(YStripWidth + w - BarThickness, 1, BarThickness, BarThickness);
+    p.x.bar->setGeometry(barLeft, 1, std::max(p.xUnit->x() - 4 - barLeft, 10), BarThickness);
+    p.x.zoomIn->setGeometry(xButtons, 1, BarThickness, BarThickness);
+    p.x.zoomOut->setGeometry(xButtons + BarThickness, 1, BarThickness, BarThickness);
     const int right = YStripWidth + w + 2;
     p.y.zoomIn->setGeometry(right, TopRowHeight, BarThickness, BarThickness);
     p.y.zoomOut->setGeometry(right, TopRowHeight + BarThickness, BarThickness, BarThickness);
-    p.y.bar->setGeometry(right, TopRowHeight + 2 * BarThickness, BarThickness, std::max(h - 2 * BarThickness, 10));
+    p.y.bar->setGeometry(right, TopRowHeight + 2 * BarThickness, BarThickness,
+                         std::max(h - 2 * BarThickness, 10));
     drawGrid(c, gridColour_[c]);
 }
 

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
+#include <QThread>
 #include <QToolButton>
 
 #include <map>
@@ -29,7 +30,8 @@ using FlagField = bool ANALYSISRESULT::*;
 // has no mark there), on the force-deformation and the stress-strain chart
 // (strain null when it has no stress-strain pair), its labels, and whether
 // the tip timer puts a label with a value at 0 outside the chart (-10).
-struct MarkPoint {
+struct MarkPoint
+{
     FlagField shown;
     FloatField t, f, d, r, e;
     QLabel *TDispCurve::*timeLabel;
@@ -43,14 +45,14 @@ enum PointIndex { Pm, PeH, PeL, Pp, Pt, Pe, P1, P2, Px, Pinit, Pend, Pmax, Pmin 
 // In the order of the tip timer's table.
 const MarkPoint Points[] = {
     {&ANALYSISRESULT::bPmShown, &ANALYSISRESULT::fTm, &ANALYSISRESULT::fFm, &ANALYSISRESULT::fDm,
-     &ANALYSISRESULT::fRm, &ANALYSISRESULT::fEm, &TDispCurve::LoadTimePmLabel, &TDispCurve::LoadDeforPmLabel, true,
-     true},
+     &ANALYSISRESULT::fRm, &ANALYSISRESULT::fEm, &TDispCurve::LoadTimePmLabel, &TDispCurve::LoadDeforPmLabel,
+     true, true},
     {&ANALYSISRESULT::bPeHShown, &ANALYSISRESULT::fTeH, &ANALYSISRESULT::fFeH, &ANALYSISRESULT::fDeH,
-     &ANALYSISRESULT::fReH, &ANALYSISRESULT::fEeH, &TDispCurve::LoadTimePeHLabel, &TDispCurve::LoadDeforPeHLabel,
-     false, true},
+     &ANALYSISRESULT::fReH, &ANALYSISRESULT::fEeH, &TDispCurve::LoadTimePeHLabel,
+     &TDispCurve::LoadDeforPeHLabel, false, true},
     {&ANALYSISRESULT::bPeLShown, &ANALYSISRESULT::fTeL, &ANALYSISRESULT::fFeL, &ANALYSISRESULT::fDeL,
-     &ANALYSISRESULT::fReL, &ANALYSISRESULT::fEeL, &TDispCurve::LoadTimePeLLabel, &TDispCurve::LoadDeforPeLLabel,
-     false, true},
+     &ANALYSISRESULT::fReL, &ANALYSISRESULT::fEeL, &TDispCurve::LoadTimePeLLabel,
+     &TDispCurve::LoadDeforPeLLabel, false, true},
     {&ANALYSISRESULT::bPpShown, nullptr, &ANALYSISRESULT::fFp, &ANALYSISRESULT::fDp, &ANALYSISRESULT::fRp,
      &ANALYSISRESULT::fEp, nullptr, &TDispCurve::LoadDeforPpLabel, false, true},
     {&ANALYSISRESULT::bPtShown, nullptr, &ANALYSISRESULT::fFt, &ANALYSISRESULT::fDt, &ANALYSISRESULT::fRt,
@@ -62,12 +64,12 @@ const MarkPoint Points[] = {
     {&ANALYSISRESULT::bP2Shown, nullptr, &ANALYSISRESULT::fF2, &ANALYSISRESULT::fD2, &ANALYSISRESULT::fR2,
      &ANALYSISRESULT::fE2, nullptr, &TDispCurve::LoadDeforP2Label, false, true},
     {&ANALYSISRESULT::bPxShown, &ANALYSISRESULT::fTx, &ANALYSISRESULT::fFx, &ANALYSISRESULT::fDx,
-     &ANALYSISRESULT::fRx, &ANALYSISRESULT::fEx, &TDispCurve::LoadTimePxLabel, &TDispCurve::LoadDeforPxLabel, false,
-     true},
-    {&ANALYSISRESULT::bPinitShown, nullptr, &ANALYSISRESULT::fFinit, &ANALYSISRESULT::fDinit, nullptr, nullptr,
-     nullptr, &TDispCurve::LoadDeforPinitLabel, false, false},
-    {&ANALYSISRESULT::bPendShown, nullptr, &ANALYSISRESULT::fFend, &ANALYSISRESULT::fDend, nullptr, nullptr, nullptr,
-     &TDispCurve::LoadDeforPendLabel, false, false},
+     &ANALYSISRESULT::fRx, &ANALYSISRESULT::fEx, &TDispCurve::LoadTimePxLabel, &TDispCurve::LoadDeforPxLabel,
+     false, true},
+    {&ANALYSISRESULT::bPinitShown, nullptr, &ANALYSISRESULT::fFinit, &ANALYSISRESULT::fDinit, nullptr,
+     nullptr, nullptr, &TDispCurve::LoadDeforPinitLabel, false, false},
+    {&ANALYSISRESULT::bPendShown, nullptr, &ANALYSISRESULT::fFend, &ANALYSISRESULT::fDend, nullptr, nullptr,
+     nullptr, &TDispCurve::LoadDeforPendLabel, false, false},
     {&ANALYSISRESULT::bPmaxShown, nullptr, &ANALYSISRESULT::fFmax, &ANALYSISRESULT::fDmax, nullptr, nullptr,
      nullptr, &TDispCurve::LoadDeforPmaxLabel, false, false},
     {&ANALYSISRESULT::bPminShown, nullptr, &ANALYSISRESULT::fFmin, &ANALYSISRESULT::fDmin, nullptr, nullptr,
@@ -130,6 +132,9 @@ float TDispCurve::SpecimenGaugeLength()
 
 void TDispCurve::ShowAnalysisPoints()
 {
+    // Widgets and series: only ever from the GUI thread (the end of a test
+    // that the tick asks for reaches here through a posted request).
+    Q_ASSERT(QThread::currentThread() == thread());
     Series5->clear();
     Series6->clear();
     for (const MarkPoint &p : Points) {
@@ -140,7 +145,6 @@ void TDispCurve::ShowAnalysisPoints()
     if (!AnalysisResult)
         return;
     const ANALYSISRESULT &r = *AnalysisResult;
-    const bool ss = StressStrain();
 
     // A point on both charts (force-time only where it has a time).
     auto mark = [&](const MarkPoint &p) {
@@ -163,9 +167,9 @@ void TDispCurve::ShowAnalysisPoints()
     };
 
     if (r.*Points[Pm].shown) {
-        static const std::map<int, const char *> pm = {{1, "Pm"},   {2, "Pbc"},  {3, "Pbb"}, {4, "Pb"},  {5, "Pbc"},
-                                                       {7, "Pm"},   {8, "Pb"},   {10, "Pmax"}, {11, "Pm"}, {12, "Pb"},
-                                                       {13, "Pm"},  {14, "Pb"},  {15, "Pm"},   {100, "Pmax"}};
+        static const std::map<int, const char *> pm = {
+            {1, "Pm"},    {2, "Pbc"}, {3, "Pbb"}, {4, "Pb"},  {5, "Pbc"}, {7, "Pm"},  {8, "Pb"},
+            {10, "Pmax"}, {11, "Pm"}, {12, "Pb"}, {13, "Pm"}, {14, "Pb"}, {15, "Pm"}, {100, "Pmax"}};
         setCaption(LoadTimePmLabel, CaptionByType(pm, LoadTimePmLabel->text()));
         setCaption(LoadDeforPmLabel, CaptionByType(pm, LoadDeforPmLabel->text()));
         mark(Points[Pm]);
@@ -210,7 +214,6 @@ void TDispCurve::ShowAnalysisPoints()
             PlaceLabel(label, Series6, r.*p.d, r.*p.f, r.*p.d, r.*p.f, true);
         }
     }
-    (void)ss;
 }
 
 void TDispCurve::drawElasticLine(bool deformationGuards)
@@ -348,8 +351,8 @@ void TDispCurve::AnalyzeCurvePopupMenuPopup()
     QAction *const items[ItemCount] = {PmSubMenu, PeHSubMenu, PeLSubMenu, PpSubMenu,    PtSubMenu,
                                        PeSubMenu, P1SubMenu,  P2SubMenu,  PinitSubMenu, PendSubMenu};
     static const char *const standard[ItemCount] = {
-        "Pm(最大力点)",        "PeH(上屈服力点)",   "PeL(下屈服力点)",   "Pp(规定非比例延伸力点)",
-        "Pt(规定总延伸力点)", "Pe(屈服结束点)",    "P1(弹性段标志点)", "P2(弹性段标志点)",
+        "Pm(最大力点)",       "PeH(上屈服力点)", "PeL(下屈服力点)",  "Pp(规定非比例延伸力点)",
+        "Pt(规定总延伸力点)", "Pe(屈服结束点)",  "P1(弹性段标志点)", "P2(弹性段标志点)",
         "Pinit(剥离开始点)",  "Pend(剥离结束点)"};
     auto bits = [](std::initializer_list<Item> list) {
         unsigned b = 0;
@@ -357,7 +360,8 @@ void TDispCurve::AnalyzeCurvePopupMenuPopup()
             b |= 1u << i;
         return b;
     };
-    struct Rule {
+    struct Rule
+    {
         unsigned page0 = 0, page2 = 0, standardCaptions = 0;
         std::vector<std::pair<Item, const char *>> captions;
     };

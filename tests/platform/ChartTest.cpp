@@ -11,7 +11,8 @@
 namespace {
 
 // A chart as the curve board sets them up: no axes of its own, no margins.
-struct BareChart {
+struct BareChart
+{
     Chart chart;
     int fullRenders = 0;
 
@@ -169,6 +170,45 @@ TEST(ChartDrawing, DecimatedCurveSetsThePixelsOfTheFullPolyline)
     EXPECT_LT(thin.size(), points.size() / 3);
 }
 
+TEST(ChartDrawing, OwnRenderingOfADecimatedCurveSetsThePixelsOfTheFullPolyline)
+{
+    BareChart c(1800, 900, 300, 100);
+    ChartSeries *s = c.chart.addSeries(SeriesKind::Line);
+    fillCurve(*s, 30000);
+    // Part of the curve runs outside the window on both sides.
+    c.chart.bottomAxis().setMinMax(40, 140);
+    c.chart.leftAxis().setMinMax(20, 80);
+    c.chart.show();
+    const QImage shown = c.chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    QImage full(c.chart.size(), QImage::Format_RGB32);
+    full.fill(QColor(0x50, 0x50, 0x50));
+    std::vector<QPoint> points;
+    for (int i = 0; i < s->count(); ++i)
+        points.emplace_back(c.chart.xToPixel(s->xValue(i)), c.chart.yToPixel(s->yValue(i)));
+    RasterizePolyline(full, full.rect(), points.data(), int(points.size()), QColor(0, 255, 255).rgb());
+    EXPECT_EQ(differingPixels(shown, full), 0);
+}
+
+TEST(ChartDrawing, RasterizedSegmentsIncludeBothEndsAndStayInTheClip)
+{
+    QImage image(10, 10, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    const QPoint line[] = {{1, 1}, {8, 4}, {8, 9}, {-100, 200}};
+    RasterizePolyline(image, QRect(0, 0, 10, 9), line, 4, qRgb(255, 0, 0));
+    const QRgb red = qRgb(255, 0, 0);
+    EXPECT_EQ(image.pixel(1, 1), red);
+    EXPECT_EQ(image.pixel(8, 4), red);
+    EXPECT_EQ(image.pixel(8, 8), red);
+    EXPECT_EQ(image.pixel(8, 9), qRgb(0, 0, 0)); // row 9 is outside the clip
+    EXPECT_EQ(image.pixel(4, 2), red);           // 1 + 3 x 3 / 7 = 2.29: row 2
+    int set = 0;
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            set += image.pixel(x, y) == red;
+    EXPECT_EQ(set, 8 + 4); // the first segment and rows 5..8 of the second; the third runs below the clip
+}
+
 TEST(ChartDrawing, DecimationKeepsExtremesInOrderAndSinglePixelRuns)
 {
     const QPoint in[] = {{0, 5}, {1, 5}, {1, 9}, {1, 2}, {1, 4}, {2, 4}, {1, 7}, {1, 3}};
@@ -197,7 +237,9 @@ TEST(ChartDrawing, AppendDrawsOnlyTheNewSegmentsAndAWindowChangeRedraws)
     QImage live = c.chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(c.fullRenders, 1);
     // What the appends drew equals a full rendering of the same data.
-    EXPECT_EQ(differingPixels(live, render(c.chart)), 0);
+    c.chart.invalidate();
+    EXPECT_EQ(differingPixels(live, c.chart.grab().toImage().convertToFormat(QImage::Format_RGB32)), 0);
+    EXPECT_EQ(c.fullRenders, 2);
     c.fullRenders = 1; // not counting that one
     EXPECT_EQ(live.pixelColor(c.chart.xToPixel(20), c.chart.yToPixel(30)), QColor(Qt::cyan));
 
@@ -232,7 +274,7 @@ TEST(ChartDrawing, SeriesKindsAndAnyPainter)
     QPainter p(&image);
     c.chart.draw(p, image.rect());
     p.end();
-    EXPECT_EQ(image.pixelColor(100, 150), QColor(Qt::yellow));  // under the area's line
+    EXPECT_EQ(image.pixelColor(100, 150), QColor(Qt::yellow));      // under the area's line
     EXPECT_EQ(image.pixelColor(100, 50), QColor(0x50, 0x50, 0x50)); // above it
     EXPECT_EQ(image.pixelColor(319, 40), QColor(Qt::green));
     EXPECT_EQ(image.pixelColor(319, 160), QColor(0x50, 0x50, 0x50));

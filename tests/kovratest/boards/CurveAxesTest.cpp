@@ -37,15 +37,17 @@ TEST(CurveTickLabels, FormatsByMagnitudeFromMaximumToMinimum)
 
 TEST(CurveNiceAxisStep, TableValuesAndTheMendedRoundUp)
 {
-    struct Case {
+    struct Case
+    {
         float x;
         int32_t expected;
     };
-    for (const Case &c : {Case{0, 1}, Case{0.9f, 1}, Case{7, 8}, Case{45, 50}, Case{700, 700}, Case{1500, 1600},
-                          // 1.2 steps to 1.5; the axis ends at 2, not below the data at 1.
-                          Case{1.2f, 2}, Case{2.5f, 3}, Case{0.3f, 1}, Case{3, 3}, Case{550, 600},
-                          // No step for a negative or not-a-number value: an axis of 1.
-                          Case{-3, 1}, Case{std::numeric_limits<float>::quiet_NaN(), 1}})
+    for (const Case &c :
+         {Case{0, 1}, Case{0.9f, 1}, Case{7, 8}, Case{45, 50}, Case{700, 700}, Case{1500, 1600},
+          // 1.2 steps to 1.5; the axis ends at 2, not below the data at 1.
+          Case{1.2f, 2}, Case{2.5f, 3}, Case{0.3f, 1}, Case{3, 3}, Case{550, 600},
+          // No step for a negative or not-a-number value: an axis of 1.
+          Case{-3, 1}, Case{std::numeric_limits<float>::quiet_NaN(), 1}})
         EXPECT_EQ(NiceAxisStep(c.x), c.expected) << c.x;
     EXPECT_EQ(NiceAxisStep(3e12f), INT32_MAX);
 }
@@ -54,8 +56,8 @@ TEST(CurveNiceAxisStep, NeverBelowItsArgument)
 {
     // Every table boundary and its float neighbours, and a sweep over the range.
     std::vector<float> xs;
-    for (double b : {0.005, 0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1.0, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0, 200.0, 500.0,
-                     1000.0}) {
+    for (double b : {0.005, 0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1.0, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0, 200.0,
+                     500.0, 1000.0}) {
         const float f = float(b);
         xs.push_back(f);
         xs.push_back(std::nextafter(f, 0.0f));

@@ -89,8 +89,9 @@ protected:
     std::unique_ptr<TDispCurve> board;
 };
 
-const char *const BarNames[] = {"LoadTimeXAxisScrollBar",  "LoadTimeYAxisScrollBar",  "DeforTimeXAxisScrollBar",
-                                "DeforTimeYAxisScrollBar", "LoadDeforXAxisScrollBar", "LoadDeforYAxisScrollBar",
+const char *const BarNames[] = {"LoadTimeXAxisScrollBar",   "LoadTimeYAxisScrollBar",
+                                "DeforTimeXAxisScrollBar",  "DeforTimeYAxisScrollBar",
+                                "LoadDeforXAxisScrollBar",  "LoadDeforYAxisScrollBar",
                                 "LoadStrokeXAxisScrollBar", "LoadStrokeYAxisScrollBar"};
 
 } // namespace
@@ -579,8 +580,8 @@ TEST_F(CurveBoardTest, PickedPointMenuByTestTypeAndPage)
     sys.CurrentTestType = 2;
     b.CurvePageControl->setCurrentIndex(LoadDeforCurve);
     b.AnalyzeCurvePopupMenuPopup();
-    EXPECT_EQ(visible(), QStringList({"PmSubMenu", "PeLSubMenu", "PpSubMenu", "PtSubMenu", "P1SubMenu", "P2SubMenu",
-                                      "N3"}));
+    EXPECT_EQ(visible(), QStringList({"PmSubMenu", "PeLSubMenu", "PpSubMenu", "PtSubMenu", "P1SubMenu",
+                                      "P2SubMenu", "N3"}));
     EXPECT_EQ(b.PmSubMenu->text(), "Pbc(最大压缩力点)");
     EXPECT_EQ(b.PtSubMenu->text(), "Ptc(规定总压缩力点)");
 
