@@ -314,6 +314,8 @@ QString IniFile::folder() const
 std::unique_ptr<IniFile::Content> IniFile::readFile() const
 {
     auto content = std::make_unique<Content>();
+    if (fileName_.isEmpty())
+        return content;
     // Opened without waiting, and read only when it is a plain file: a FIFO
     // would block for ever and a device such as /dev/zero never ends.
     const int fd = ::open(QFile::encodeName(fileName_).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -375,6 +377,10 @@ bool IniFile::modify(Edit edit)
 
 bool IniFile::applyToFile(const std::vector<Edit> &edits)
 {
+    if (fileName_.isEmpty()) { // no path: nothing to write to
+        error_ = writeError(fileName_);
+        return false;
+    }
     const FolderLock lock(folder());
     const std::unique_ptr<Content> current = readFile();
     if (current->readFailed) {
