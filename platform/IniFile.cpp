@@ -125,6 +125,7 @@ struct IniFile::Content
     };
     std::vector<Line> lines;
     bool readFailed = false;
+    QByteArray data; // the bytes read; lines not written since refer into them
 
     static Line parse(QByteArray bytes)
     {
@@ -156,9 +157,11 @@ struct IniFile::Content
         return line;
     }
 
-    static Content fromBytes(const QByteArray &data)
+    static Content fromBytes(const QByteArray &bytes)
     {
         Content c;
+        c.data = bytes;
+        const QByteArray &data = c.data;
         qsizetype from = 0;
         while (from < data.size()) {
             qsizetype end = data.indexOf('\n', from);
@@ -168,7 +171,8 @@ struct IniFile::Content
             qsizetype stop = end;
             if (stop > from && data[stop - 1] == '\r')
                 --stop;
-            c.lines.push_back(parse(data.sliced(from, stop - from)));
+            // A view, not a copy: a line of a hundred megabytes is not copied again.
+            c.lines.push_back(parse(QByteArray::fromRawData(data.constData() + from, stop - from)));
             from = next;
         }
         return c;
