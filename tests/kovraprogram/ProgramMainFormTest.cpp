@@ -329,7 +329,7 @@ TEST(ProgramMain, NewProgramIsWrittenOnlyBySaveAndListedOnce)
     EXPECT_FALSE(editor->bProgramChanged);
 }
 
-TEST(ProgramMain, NamesThatAreEmptyOrLeaveTheFolderAreRefused)
+TEST(ProgramMain, NamesThatAreEmptyLeaveTheFolderOrWouldNotComeBackAreRefused)
 {
     EditorInstall install("MachineType=0\r\nCurrentProgram=p\r\n");
     writeFileBytes(install.programPath("p"), "[Steps]\r\nCount=0\r\n");
@@ -337,14 +337,20 @@ TEST(ProgramMain, NamesThatAreEmptyOrLeaveTheFolderAreRefused)
     AnsweringMessageService messages;
     DialogAnswers answers;
     auto editor = startEditor();
-    for (const char *bad : {"", "../evil", "a/b", "a\\b", "..", "x.y"}) {
+    for (const char *bad : {"", "../evil", "a/b", "a\\b", "..", "x.y", " lead", "trail ", "  ", "two\nlines",
+                            "\"quoted\"", "ไทย"}) {
         answerName(answers, QString::fromUtf8(bad));
         editor->NewSpeedBtnClick();
         answerName(answers, QString::fromUtf8(bad));
         editor->RenSpeedBtnClick();
     }
-    EXPECT_EQ(messages.texts().count("程序名称不能为空!"), 2);
+    EXPECT_EQ(messages.texts().size(), 24);
+    EXPECT_EQ(messages.texts().count("程序名称不能为空!"), 4);
     EXPECT_EQ(messages.texts().count("程序名称不能含有\"/\"、\"\\\"或\".\"!"), 10);
+    EXPECT_EQ(messages.texts().count("程序名称前后不能有空格!"), 4);
+    EXPECT_EQ(messages.texts().count("程序名称不能含有换行或控制字符!"), 2);
+    EXPECT_EQ(messages.texts().count("程序名称不能用引号括起!"), 2);
+    EXPECT_EQ(messages.texts().count("程序名称含有无法保存的字符!"), 2);
     EXPECT_EQ(editor->programName(), "p");
     editor->SaveSpeedBtnClick();
     EXPECT_EQ(install.allFiles(), before);
@@ -430,31 +436,15 @@ TEST(ProgramMain, TypingInTheProgramBoxHasNoEffect)
     EXPECT_FALSE(editor->NameComboBoxKeyPress(QChar('a')));
 }
 
-TEST(ProgramMain, NamesThatWouldNotComeBackAreRefusedWithAMessage)
+TEST(ProgramMain, AProgramWhoseNameWouldNotComeBackIsNotSavedOrStoredUnderIt)
 {
     EditorInstall install("MachineType=0\r\nCurrentProgram=p\r\n");
     writeFileBytes(install.programPath("p"), "[Steps]\r\nCount=0\r\n");
-    const QStringList before = install.allFiles();
     AnsweringMessageService messages;
-    DialogAnswers answers;
-    auto editor = startEditor();
-    for (const char *bad : {" lead", "trail ", "  ", "two\nlines", "\"quoted\"", "ไทย"}) {
-        answerName(answers, QString::fromUtf8(bad));
-        editor->NewSpeedBtnClick();
-        answerName(answers, QString::fromUtf8(bad));
-        editor->RenSpeedBtnClick();
-    }
-    EXPECT_EQ(messages.texts().size(), 12);
-    EXPECT_EQ(messages.texts().count("程序名称前后不能有空格!"), 4);
-    EXPECT_EQ(messages.texts().count("程序名称含有无法保存的字符!"), 2);
-    EXPECT_EQ(editor->programName(), "p");
-    EXPECT_EQ(install.allFiles(), before);
-
     // A program whose file came with such a name loads, but is neither saved
     // nor stored as the current one under it.
     writeFileBytes(install.programPath(" old"), "[Steps]\r\nCount=0\r\n");
-    messages.shown.clear();
-    editor = startEditor();
+    auto editor = startEditor();
     editor->NameComboBox->setCurrentIndex(editor->NameComboBox->findText(" old"));
     editor->NameComboBoxChange();
     ASSERT_EQ(editor->programName(), " old");
