@@ -407,13 +407,16 @@ bool IniFile::save(const Content &content)
     // any failure the old file stays as it was. The caller holds the folder
     // lock, so the copy never meets another writer's.
     const QByteArray bytes = content.toBytes();
+    // A settings file reached through a symbolic link stays a link: its target is replaced.
+    const QFileInfo info(fileName_);
+    const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : fileName_;
     struct stat old{};
-    const bool hadFile = ::stat(QFile::encodeName(fileName_).constData(), &old) == 0;
+    const bool hadFile = ::stat(QFile::encodeName(target).constData(), &old) == 0;
     const mode_t mode = hadFile ? (old.st_mode & 07777) : 0666;
     QByteArray temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temporary = QFile::encodeName(fileName_ + temporaryInfix + randomSuffix());
+        temporary = QFile::encodeName(target + temporaryInfix + randomSuffix());
         fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0 && errno != EEXIST)
             break;
@@ -426,7 +429,7 @@ bool IniFile::save(const Content &content)
         (void)::fchmod(fd, mode); // the umask must not narrow an existing file's rights
     const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temporary.constData(), QFile::encodeName(fileName_).constData()) != 0) {
+    if (!written || !closed || ::rename(temporary.constData(), QFile::encodeName(target).constData()) != 0) {
         ::unlink(temporary.constData());
         error_ = writeError(fileName_);
         return false;

@@ -478,3 +478,14 @@ TEST_F(IniFileTest, StaleTemporaryCopiesAreRemovedAndNothingElse)
     EXPECT_EQ(left, expected);
     EXPECT_EQ(IniFile::RemoveStaleCopies(dir.filePath("no-such-folder")), 0);
 }
+
+TEST_F(IniFileTest, AFileReachedThroughALinkStaysALink)
+{
+    const QString real = dir.filePath("real.ini");
+    writeFileBytes(real, "[System]\r\nMachineType=2\r\n");
+    ASSERT_TRUE(QFile::link(real, path()));
+    IniFile ini(path());
+    EXPECT_TRUE(ini.WriteInteger("System", "MachineType", 4));
+    EXPECT_TRUE(QFileInfo(path()).isSymLink());
+    EXPECT_EQ(fileBytes(real), "[System]\r\nMachineType=4\r\n");
+}
