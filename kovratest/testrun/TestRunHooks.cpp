@@ -1,5 +1,8 @@
 #include "kovratest/testrun/TestRunHooks.h"
 
+#include <QAction>
+#include <QWidget>
+
 const std::vector<InterfaceLockItem> &InterfaceLockList()
 {
     static const std::vector<InterfaceLockItem> list = {
@@ -36,11 +39,21 @@ TestRunHooks &testRunHooks()
 void SetInterfaceEnabled(bool enabled, int32_t machineType)
 {
     const TestRunHooks &h = testRunHooks();
-    if (!h.setLockItemEnabled)
-        return;
     const bool hydraulic = machineType == 2 || machineType == 3;
     for (const InterfaceLockItem &item : InterfaceLockList()) {
         const bool upDown = item.form == LockForm::DispLoadValue && QLatin1StringView(item.name) == "UpDownSpeedBtn";
-        h.setLockItemEnabled(item, enabled && !(upDown && hydraulic));
+        const bool on = enabled && !(upDown && hydraulic);
+        if (h.setLockItemEnabled) {
+            h.setLockItemEnabled(item, on);
+            continue;
+        }
+        QObject *window = h.formWindow ? h.formWindow(item.form) : nullptr;
+        if (!window)
+            continue;
+        const QString name = QString::fromLatin1(item.name);
+        if (auto *widget = window->findChild<QWidget *>(name))
+            widget->setEnabled(on);
+        else if (auto *action = window->findChild<QAction *>(name))
+            action->setEnabled(on);
     }
 }

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class QObject;
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -25,8 +27,16 @@ const std::vector<InterfaceLockItem> &InterfaceLockList();
 
 struct TestRunHooks
 {
-    // Main window: enable or disable one control of the lock list.
+    // Main window: enable or disable one control of the lock list. Left
+    // empty, the control is looked up by name in the window formWindow gives.
     std::function<void(const InterfaceLockItem &item, bool enabled)> setLockItemEnabled;
+    std::function<QObject *(LockForm form)> formWindow;
+
+    // Main window: WM_OVERLOAD and WM_JOG_LIMIT posted to itself.
+    std::function<void()> postOverload;
+    std::function<void()> postJogLimit;
+    // Value board: ZeroLoadAdSpeedBtnClick before an automatic start.
+    std::function<void()> zeroLoad;
 
     // Specimen records: a field of the open record as text; nullopt while no
     // record set is open. Writes go through TTestCtrl::writeSpecimenFields.
