@@ -322,7 +322,9 @@ QString RenameSheetInFormula(const QString &formula, const QString &from, const 
                         hit = true;
                     }
                 }
-                if (hit) {
+                if (hit && sheets.size() == 1) {
+                    out += FormulaSheetName(to);
+                } else if (hit) {
                     QString joined = sheets.join(u':');
                     joined.replace(u'\'', QStringLiteral("''"));
                     out += u'\'' + joined + u'\'';

@@ -19,6 +19,16 @@ bool validXmlChar(char32_t c)
            (c >= 0x10000 && c <= 0x10FFFF);
 }
 
+// The element a new namespace declaration goes on: the root of the part
+// (the element whose parent is the document holder), or the top of a
+// detached subtree.
+XmlNode *declaringElement(XmlNode *node)
+{
+    while (node->parent && node->parent->parent)
+        node = node->parent;
+    return node;
+}
+
 } // namespace
 
 QString XmlSafeText(const QString &text)
@@ -86,7 +96,7 @@ void XmlNode::setAttribute(const QString &name, const QString &value, const QStr
             for (int n = 1; !uriInScope(prefix).isEmpty(); ++n)
                 prefix = (preferredPrefix.isEmpty() ? QStringLiteral("ns") : preferredPrefix) +
                          QString::number(n);
-            namespaces.append({prefix, uri});
+            declaringElement(this)->namespaces.append({prefix, uri});
         }
         a.qualifiedName = prefix + u':' + name;
     }
@@ -177,7 +187,11 @@ XmlNode *XmlNode::insertElement(int position, const QString &uri, const QString 
         prefix = base;
         for (int n = 1; !uriInScope(prefix).isEmpty(); ++n)
             prefix = (base.isEmpty() ? QStringLiteral("ns") : base) + QString::number(n);
-        node->namespaces.append({prefix, uri});
+        // Declared once on the part's root, so that later additions share it.
+        if (prefix.isEmpty() || !isElement() || !parent)
+            node->namespaces.append({prefix, uri});
+        else
+            declaringElement(this)->namespaces.append({prefix, uri});
     }
     node->qualifiedName = prefix.isEmpty() ? local : prefix + u':' + local;
     return insertNode(position, std::move(node));
