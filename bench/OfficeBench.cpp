@@ -29,15 +29,19 @@ QString batchDocumentBody()
     for (int r = 1; r <= Records; ++r) {
         if (r % 10 == 1) {
             for (int i = 0; i < 20; ++i)
-                body += para({QStringLiteral("试验报告正文第%1段：伸长率(%)与断面收缩率(%)按标准计算，结果见下表。").arg(i)});
+                body += para(
+                    {QStringLiteral("试验报告正文第%1段：伸长率(%)与断面收缩率(%)按标准计算，结果见下表。")
+                         .arg(i)});
             body += QStringLiteral("<w:tbl>");
         }
         body += QStringLiteral("<w:tr>");
         for (int c = 0; c < Columns; ++c) {
             const QString placeholder = QStringLiteral("%%1%2%").arg(column(c)).arg(r);
-            const QStringList runs = c % 3 == 0 ? QStringList{placeholder.left(2), placeholder.mid(2, 3), placeholder.mid(5)}
-                                                : QStringList{placeholder};
-            body += QStringLiteral("<w:tc>") + para(runs, QStringLiteral("<w:rPr><w:sz w:val=\"18\"/></w:rPr>")) +
+            const QStringList runs =
+                c % 3 == 0 ? QStringList{placeholder.left(2), placeholder.mid(2, 3), placeholder.mid(5)}
+                           : QStringList{placeholder};
+            body += QStringLiteral("<w:tc>") +
+                    para(runs, QStringLiteral("<w:rPr><w:sz w:val=\"18\"/></w:rPr>")) +
                     QStringLiteral("</w:tc>");
         }
         body += QStringLiteral("</w:tr>");
@@ -57,8 +61,8 @@ void WordBatchFill(benchmark::State &state)
         DocxDocument doc = DocxDocument::open(path);
         for (int r = 1; r <= Records; ++r) {
             for (int c = 0; c < Columns; ++c)
-                WordReplaceAll(doc, QStringLiteral("%%1%2%").arg(column(c)).arg(r), QStringLiteral("%1.%2").arg(r).arg(c),
-                               false, false);
+                WordReplaceAll(doc, QStringLiteral("%%1%2%").arg(column(c)).arg(r),
+                               QStringLiteral("%1.%2").arg(r).arg(c), false, false);
         }
         WordReplaceAll(doc, QStringLiteral("%*%"), QString(), true, false);
         doc.save(out);
@@ -86,7 +90,8 @@ void ExcelNamedCells(benchmark::State &state)
         XlsxDocument book = XlsxDocument::open(path);
         for (int r = 1; r <= Records; ++r) {
             for (int c = 0; c < Columns; ++c)
-                ExcelSetNamedCell(book, column(c) + QString::number(r), QStringLiteral("%1.%2").arg(r).arg(c));
+                ExcelSetNamedCell(book, column(c) + QString::number(r),
+                                  QStringLiteral("%1.%2").arg(r).arg(c));
         }
         book.save(out);
     }

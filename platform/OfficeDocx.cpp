@@ -42,7 +42,8 @@ QString trimmedText(const QString &text)
 bool breaksPlaceholder(QChar c)
 {
     const QChar::Category category = c.category();
-    return c == u'%' || c.isSpace() || category == QChar::Punctuation_Open || category == QChar::Punctuation_Close;
+    return c == u'%' || c.isSpace() || category == QChar::Punctuation_Open ||
+           category == QChar::Punctuation_Close;
 }
 
 void setText(XmlNode *t, const QString &text)
@@ -59,7 +60,8 @@ DocxDocument DocxDocument::open(const QString &path)
 {
     DocxDocument doc(OfficePackage::open(path));
     OfficePackage &package = doc.package_;
-    doc.documentPart_ = package.targetPartOfType(QString(), OfficeNs::RelType + QStringLiteral("officeDocument"));
+    doc.documentPart_ =
+        package.targetPartOfType(QString(), OfficeNs::RelType + QStringLiteral("officeDocument"));
     const QString type = doc.documentPart_.isEmpty() ? QString() : package.contentType(doc.documentPart_);
     if (type == TemplateType) {
         package.setContentType(doc.documentPart_, DocumentType);
@@ -68,7 +70,8 @@ DocxDocument DocxDocument::open(const QString &path)
                           QStringLiteral("文件“%1”不是Word文档或模板(.docx/.dotx)").arg(path));
     }
     XmlNode *root = package.xml(doc.documentPart_).root();
-    doc.body_ = root->is(W, QStringLiteral("document")) ? root->firstChild(W, QStringLiteral("body")) : nullptr;
+    doc.body_ =
+        root->is(W, QStringLiteral("document")) ? root->firstChild(W, QStringLiteral("body")) : nullptr;
     if (!doc.body_)
         throw OfficeError(OfficeError::Kind::BrokenPackage,
                           QStringLiteral("文件“%1”不是有效的Word文档(缺少正文)").arg(path));
@@ -104,8 +107,9 @@ void DocxDocument::rebuild(Paragraph &paragraph)
                 const QString text = element->innerText();
                 paragraph.pieces.push_back({element, paragraph.text.size(), text.size(), true});
                 paragraph.text += text;
-            } else if (inRun && (element->is(W, QStringLiteral("tab")) || element->is(W, QStringLiteral("br")) ||
-                                 element->is(W, QStringLiteral("cr")))) {
+            } else if (inRun &&
+                       (element->is(W, QStringLiteral("tab")) || element->is(W, QStringLiteral("br")) ||
+                        element->is(W, QStringLiteral("cr")))) {
                 paragraph.pieces.push_back({element, paragraph.text.size(), 1, false});
                 paragraph.text += element->localName == QLatin1String("tab") ? u'\t' : u'\n';
             } else if (!element->is(W, QStringLiteral("pPr")) && !element->is(W, QStringLiteral("rPr"))) {
@@ -117,8 +121,9 @@ void DocxDocument::rebuild(Paragraph &paragraph)
     paragraph.folded = folded(paragraph.text);
 }
 
-std::vector<DocxDocument::Match> DocxDocument::literalMatches(const Paragraph &paragraph, const QString &foldedFind,
-                                                              bool wholeWord, qsizetype from, bool firstOnly) const
+std::vector<DocxDocument::Match> DocxDocument::literalMatches(const Paragraph &paragraph,
+                                                              const QString &foldedFind, bool wholeWord,
+                                                              qsizetype from, bool firstOnly) const
 {
     std::vector<Match> matches;
     const QString &text = paragraph.folded;
@@ -309,7 +314,8 @@ void DocxDocument::insertPicture(const QByteArray &png, double left, double top)
 
     const XmlNode *pPr = paragraph->firstChild(W, QStringLiteral("pPr"));
     XmlNode *run = paragraph->insertElement(pPr ? paragraph->indexOf(pPr) + 1 : 0, W, QStringLiteral("r"));
-    XmlNode *anchor = run->appendElement(W, QStringLiteral("drawing"))->appendElement(Wp, QStringLiteral("anchor"), "wp");
+    XmlNode *anchor =
+        run->appendElement(W, QStringLiteral("drawing"))->appendElement(Wp, QStringLiteral("anchor"), "wp");
     attrs(anchor, {{"distT", "0"},
                    {"distB", "0"},
                    {"distL", "0"},
@@ -321,19 +327,26 @@ void DocxDocument::insertPicture(const QByteArray &png, double left, double top)
                    {"layoutInCell", "1"},
                    {"allowOverlap", "1"}});
     attrs(anchor->appendElement(Wp, QStringLiteral("simplePos"), "wp"), {{"x", "0"}, {"y", "0"}});
-    XmlNode *h = attrs(anchor->appendElement(Wp, QStringLiteral("positionH"), "wp"), {{"relativeFrom", "column"}});
-    h->appendElement(Wp, QStringLiteral("posOffset"), "wp")->setInnerText(QString::number(std::llround(left * EmuPerPoint)));
-    XmlNode *v = attrs(anchor->appendElement(Wp, QStringLiteral("positionV"), "wp"), {{"relativeFrom", "paragraph"}});
-    v->appendElement(Wp, QStringLiteral("posOffset"), "wp")->setInnerText(QString::number(std::llround(top * EmuPerPoint)));
+    XmlNode *h =
+        attrs(anchor->appendElement(Wp, QStringLiteral("positionH"), "wp"), {{"relativeFrom", "column"}});
+    h->appendElement(Wp, QStringLiteral("posOffset"), "wp")
+        ->setInnerText(QString::number(std::llround(left * EmuPerPoint)));
+    XmlNode *v =
+        attrs(anchor->appendElement(Wp, QStringLiteral("positionV"), "wp"), {{"relativeFrom", "paragraph"}});
+    v->appendElement(Wp, QStringLiteral("posOffset"), "wp")
+        ->setInnerText(QString::number(std::llround(top * EmuPerPoint)));
     attrs(anchor->appendElement(Wp, QStringLiteral("extent"), "wp"), {{"cx", cx}, {"cy", cy}});
-    attrs(anchor->appendElement(Wp, QStringLiteral("effectExtent"), "wp"), {{"l", "0"}, {"t", "0"}, {"r", "0"}, {"b", "0"}});
+    attrs(anchor->appendElement(Wp, QStringLiteral("effectExtent"), "wp"),
+          {{"l", "0"}, {"t", "0"}, {"r", "0"}, {"b", "0"}});
     anchor->appendElement(Wp, QStringLiteral("wrapNone"), "wp");
     attrs(anchor->appendElement(Wp, QStringLiteral("docPr"), "wp"),
           {{"id", QString::number(nextId)}, {"name", QStringLiteral("Picture %1").arg(nextId)}});
-    attrs(anchor->appendElement(Wp, QStringLiteral("cNvGraphicFramePr"), "wp")->appendElement(a, "graphicFrameLocks", "a"),
+    attrs(anchor->appendElement(Wp, QStringLiteral("cNvGraphicFramePr"), "wp")
+              ->appendElement(a, "graphicFrameLocks", "a"),
           {{"noChangeAspect", "1"}});
-    XmlNode *data = attrs(anchor->appendElement(a, QStringLiteral("graphic"), "a")->appendElement(a, "graphicData", "a"),
-                          {{"uri", OfficeNs::Picture}});
+    XmlNode *data =
+        attrs(anchor->appendElement(a, QStringLiteral("graphic"), "a")->appendElement(a, "graphicData", "a"),
+              {{"uri", OfficeNs::Picture}});
     XmlNode *pic = data->appendElement(OfficeNs::Picture, QStringLiteral("pic"), "pic");
     XmlNode *nv = pic->appendElement(OfficeNs::Picture, QStringLiteral("nvPicPr"), "pic");
     attrs(nv->appendElement(OfficeNs::Picture, QStringLiteral("cNvPr"), "pic"),

@@ -8,7 +8,10 @@ namespace {
 class DesktopLauncher : public DocumentLauncher
 {
 public:
-    bool openDocument(const QString &path) override { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+    bool openDocument(const QString &path) override
+    {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    }
 };
 
 DesktopLauncher desktopLauncher;

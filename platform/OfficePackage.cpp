@@ -102,8 +102,9 @@ XmlDocument &OfficePackage::xml(const QString &part)
     auto it = parsed_.find(key);
     if (it == parsed_.end()) {
         if (!contains(part))
-            throw OfficeError(OfficeError::Kind::BrokenPackage,
-                              QStringLiteral("文件“%1”不是有效的Office文件(缺少“%2”)").arg(what_, stripSlash(part)));
+            throw OfficeError(
+                OfficeError::Kind::BrokenPackage,
+                QStringLiteral("文件“%1”不是有效的Office文件(缺少“%2”)").arg(what_, stripSlash(part)));
         std::shared_ptr<XmlDocument> doc =
             XmlDocument::parse(zip_.read(canonical(part)), what_ + QStringLiteral(":") + stripSlash(part));
         it = parsed_.insert(key, doc);
@@ -156,7 +157,8 @@ void OfficePackage::setContentType(const QString &part, const QString &type)
     XmlNode *types = contentTypes().root();
     changed(ContentTypesPart);
     for (XmlNode *o : types->childElements(OfficeNs::ContentTypes, QStringLiteral("Override"))) {
-        if (stripSlash(o->attributeValue(QStringLiteral("PartName"))).compare(name, Qt::CaseInsensitive) == 0) {
+        if (stripSlash(o->attributeValue(QStringLiteral("PartName"))).compare(name, Qt::CaseInsensitive) ==
+            0) {
             o->setAttribute(QStringLiteral("ContentType"), type);
             return;
         }
@@ -229,7 +231,8 @@ XmlDocument &OfficePackage::relationshipsXml(const QString &source, bool create)
 {
     const QString part = relationshipsPart(source);
     if (!contains(part) && create) {
-        std::shared_ptr<XmlDocument> doc = XmlDocument::create(OfficeNs::PackageRels, QStringLiteral("Relationships"));
+        std::shared_ptr<XmlDocument> doc =
+            XmlDocument::create(OfficeNs::PackageRels, QStringLiteral("Relationships"));
         parsed_.insert(part.toLower(), doc);
         names_.insert(part.toLower(), part);
         zip_.write(part, QByteArray());
@@ -249,8 +252,8 @@ QList<OfficePackage::Relationship> OfficePackage::relationships(const QString &s
     for (const XmlNode *r : root->childElements(OfficeNs::PackageRels, QStringLiteral("Relationship"))) {
         list.append({r->attributeValue(QStringLiteral("Id")), r->attributeValue(QStringLiteral("Type")),
                      r->attributeValue(QStringLiteral("Target")),
-                     r->attributeValue(QStringLiteral("TargetMode")).compare(QLatin1String("External"),
-                                                                             Qt::CaseInsensitive) == 0});
+                     r->attributeValue(QStringLiteral("TargetMode"))
+                             .compare(QLatin1String("External"), Qt::CaseInsensitive) == 0});
     }
     return list;
 }
@@ -297,8 +300,8 @@ void OfficePackage::removeRelationshipsTo(const QString &source, const QString &
     XmlNode *root = relationshipsXml(source, false).root();
     for (XmlNode *r : root->childElements(OfficeNs::PackageRels, QStringLiteral("Relationship"))) {
         if (r->attributeValue(QStringLiteral("TargetMode")) != QLatin1String("External") &&
-            resolve(source, r->attributeValue(QStringLiteral("Target"))).compare(stripSlash(targetPart),
-                                                                                 Qt::CaseInsensitive) == 0) {
+            resolve(source, r->attributeValue(QStringLiteral("Target")))
+                    .compare(stripSlash(targetPart), Qt::CaseInsensitive) == 0) {
             root->removeChild(r);
             changed(relationshipsPart(source));
         }

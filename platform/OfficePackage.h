@@ -13,8 +13,10 @@
 #include <memory>
 
 namespace OfficeNs {
-inline const QString ContentTypes = QStringLiteral("http://schemas.openxmlformats.org/package/2006/content-types");
-inline const QString PackageRels = QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships");
+inline const QString ContentTypes =
+    QStringLiteral("http://schemas.openxmlformats.org/package/2006/content-types");
+inline const QString PackageRels =
+    QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships");
 inline const QString Relationships =
     QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
 inline const QString RelType = Relationships + QStringLiteral("/");

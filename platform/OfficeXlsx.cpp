@@ -24,21 +24,56 @@ constexpr qint64 EmuPerPoint = 12700;
 constexpr qint64 EmuPerPixel = 9525; // at 96 dpi
 
 // Worksheet children in schema order; new ones go in their place.
-const QStringList WorksheetOrder = {
-    "sheetPr",         "dimension",       "sheetViews",      "sheetFormatPr",    "cols",
-    "sheetData",       "sheetCalcPr",     "sheetProtection", "protectedRanges",  "scenarios",
-    "autoFilter",      "sortState",       "dataConsolidate", "customSheetViews", "mergeCells",
-    "phoneticPr",      "conditionalFormatting", "dataValidations", "hyperlinks", "printOptions",
-    "pageMargins",     "pageSetup",       "headerFooter",    "rowBreaks",        "colBreaks",
-    "customProperties", "cellWatches",    "ignoredErrors",   "smartTags",        "drawing",
-    "legacyDrawing",   "legacyDrawingHF", "drawingHF",       "picture",          "oleObjects",
-    "controls",        "webPublishItems", "tableParts",      "extLst"};
+const QStringList WorksheetOrder = {"sheetPr",
+                                    "dimension",
+                                    "sheetViews",
+                                    "sheetFormatPr",
+                                    "cols",
+                                    "sheetData",
+                                    "sheetCalcPr",
+                                    "sheetProtection",
+                                    "protectedRanges",
+                                    "scenarios",
+                                    "autoFilter",
+                                    "sortState",
+                                    "dataConsolidate",
+                                    "customSheetViews",
+                                    "mergeCells",
+                                    "phoneticPr",
+                                    "conditionalFormatting",
+                                    "dataValidations",
+                                    "hyperlinks",
+                                    "printOptions",
+                                    "pageMargins",
+                                    "pageSetup",
+                                    "headerFooter",
+                                    "rowBreaks",
+                                    "colBreaks",
+                                    "customProperties",
+                                    "cellWatches",
+                                    "ignoredErrors",
+                                    "smartTags",
+                                    "drawing",
+                                    "legacyDrawing",
+                                    "legacyDrawingHF",
+                                    "drawingHF",
+                                    "picture",
+                                    "oleObjects",
+                                    "controls",
+                                    "webPublishItems",
+                                    "tableParts",
+                                    "extLst"};
 
-const QStringList WorkbookOrder = {
-    "fileVersion",  "fileSharing",        "workbookPr",   "workbookProtection", "bookViews",
-    "sheets",       "functionGroups",     "externalReferences", "definedNames", "calcPr",
-    "oleSize",      "customWorkbookViews", "pivotCaches", "smartTagPr",         "smartTagTypes",
-    "webPublishing", "fileRecoveryPr",    "webPublishObjects", "extLst"};
+const QStringList WorkbookOrder = {"fileVersion",    "fileSharing",
+                                   "workbookPr",     "workbookProtection",
+                                   "bookViews",      "sheets",
+                                   "functionGroups", "externalReferences",
+                                   "definedNames",   "calcPr",
+                                   "oleSize",        "customWorkbookViews",
+                                   "pivotCaches",    "smartTagPr",
+                                   "smartTagTypes",  "webPublishing",
+                                   "fileRecoveryPr", "webPublishObjects",
+                                   "extLst"};
 
 [[noreturn]] void badRequest(const QString &why)
 {
@@ -112,8 +147,9 @@ QString escapeCellText(const QString &text)
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (c == u'_' && escapeLike.match(text, i, QRegularExpression::NormalMatch,
-                                          QRegularExpression::AnchorAtOffsetMatchOption)
+        if (c == u'_' && escapeLike
+                             .match(text, i, QRegularExpression::NormalMatch,
+                                    QRegularExpression::AnchorAtOffsetMatchOption)
                              .hasMatch()) {
             out += QStringLiteral("_x005F");
             out += c;
@@ -147,7 +183,8 @@ QString unescapeCellText(const QString &text)
 // Wholly a decimal number, as Excel takes a typed entry for a number.
 std::optional<double> typedNumber(const QString &text)
 {
-    static const QRegularExpression decimal(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?$"));
+    static const QRegularExpression decimal(
+        QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?$"));
     if (!decimal.match(text).hasMatch())
         return std::nullopt;
     bool ok = false;
@@ -392,7 +429,8 @@ XlsxDocument XlsxDocument::open(const QString &path)
 {
     XlsxDocument doc(OfficePackage::open(path));
     OfficePackage &package = doc.package_;
-    doc.workbookPart_ = package.targetPartOfType(QString(), OfficeNs::RelType + QStringLiteral("officeDocument"));
+    doc.workbookPart_ =
+        package.targetPartOfType(QString(), OfficeNs::RelType + QStringLiteral("officeDocument"));
     const QString type = doc.workbookPart_.isEmpty() ? QString() : package.contentType(doc.workbookPart_);
     if (type == TemplateType) {
         package.setContentType(doc.workbookPart_, WorkbookType);
@@ -521,7 +559,8 @@ void XlsxDocument::renameWorksheet(int sheet, const QString &name)
     }
     // Charts keep their series' ranges as formulas too.
     for (const QString &part : package_.partNames()) {
-        if (!part.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) || package_.contentType(part) != ChartType)
+        if (!part.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) ||
+            package_.contentType(part) != ChartType)
             continue;
         XmlDocument &doc = package_.xml(part);
         bool touched = false;
@@ -695,7 +734,8 @@ bool XlsxDocument::setCellText(int sheet, CellRef ref, const QString &text)
         v->setInnerText(QString::number(*number, 'g', QLocale::FloatingPointShortest));
     } else if (!text.isEmpty()) {
         cell->setAttribute(QStringLiteral("t"), QStringLiteral("inlineStr"));
-        XmlNode *t = cell->insertElement(0, Sml, QStringLiteral("is"))->appendElement(Sml, QStringLiteral("t"));
+        XmlNode *t =
+            cell->insertElement(0, Sml, QStringLiteral("is"))->appendElement(Sml, QStringLiteral("t"));
         t->setInnerText(escapeCellText(text));
         if (text.front().isSpace() || text.back().isSpace() || text.contains(u'\n'))
             t->setAttribute(QStringLiteral("space"), QStringLiteral("preserve"),
@@ -771,7 +811,8 @@ void XlsxDocument::insertPicture(int sheet, const QByteArray &png, CellRef at, d
 
     QString drawingPart;
     if (const XmlNode *drawing = root->firstChild(Sml, QStringLiteral("drawing")))
-        drawingPart = package_.targetPart(sheetPart, drawing->attributeValue(QStringLiteral("id"), OfficeNs::Relationships));
+        drawingPart = package_.targetPart(
+            sheetPart, drawing->attributeValue(QStringLiteral("id"), OfficeNs::Relationships));
     XmlNode *wsDr = nullptr;
     if (!drawingPart.isEmpty() && package_.contains(drawingPart)) {
         wsDr = package_.xml(drawingPart).root();
@@ -782,11 +823,12 @@ void XlsxDocument::insertPicture(int sheet, const QByteArray &png, CellRef at, d
         if (XmlNode *stale = root->firstChild(Sml, QStringLiteral("drawing")))
             root->removeChild(stale);
         drawingPart = package_.unusedPartName(QStringLiteral("xl/drawings/drawing%1.xml"));
-        wsDr = package_.createXml(drawingPart, DrawingType, Xdr, QStringLiteral("wsDr"), QStringLiteral("xdr"))
-                   .root();
+        wsDr =
+            package_.createXml(drawingPart, DrawingType, Xdr, QStringLiteral("wsDr"), QStringLiteral("xdr"))
+                .root();
         wsDr->namespaces.append({QStringLiteral("a"), OfficeNs::DrawingMain});
-        const QString id = package_.addRelationship(sheetPart, OfficeNs::RelType + QStringLiteral("drawing"),
-                                                    drawingPart);
+        const QString id =
+            package_.addRelationship(sheetPart, OfficeNs::RelType + QStringLiteral("drawing"), drawingPart);
         XmlNode *drawing = insertInOrder(root, QStringLiteral("drawing"), WorksheetOrder);
         drawing->setAttribute(QStringLiteral("id"), id, OfficeNs::Relationships, QStringLiteral("r"));
         package_.changed(sheetPart);
@@ -839,7 +881,8 @@ void XlsxDocument::insertPicture(int sheet, const QByteArray &png, CellRef at, d
     XmlNode *size = xfrm->appendElement(OfficeNs::DrawingMain, QStringLiteral("ext"), QStringLiteral("a"));
     size->setAttribute(QStringLiteral("cx"), QString::number(cx));
     size->setAttribute(QStringLiteral("cy"), QString::number(cy));
-    XmlNode *geometry = spPr->appendElement(OfficeNs::DrawingMain, QStringLiteral("prstGeom"), QStringLiteral("a"));
+    XmlNode *geometry =
+        spPr->appendElement(OfficeNs::DrawingMain, QStringLiteral("prstGeom"), QStringLiteral("a"));
     geometry->setAttribute(QStringLiteral("prst"), QStringLiteral("rect"));
     geometry->appendElement(OfficeNs::DrawingMain, QStringLiteral("avLst"), QStringLiteral("a"));
     anchor->appendElement(Xdr, QStringLiteral("clientData"), QStringLiteral("xdr"));

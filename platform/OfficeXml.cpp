@@ -94,8 +94,8 @@ void XmlNode::setAttribute(const QString &name, const QString &value, const QStr
         } else if (!prefixInScope(uri, &prefix) || prefix.isEmpty()) {
             prefix = preferredPrefix.isEmpty() ? QStringLiteral("ns") : preferredPrefix;
             for (int n = 1; !uriInScope(prefix).isEmpty(); ++n)
-                prefix = (preferredPrefix.isEmpty() ? QStringLiteral("ns") : preferredPrefix) +
-                         QString::number(n);
+                prefix =
+                    (preferredPrefix.isEmpty() ? QStringLiteral("ns") : preferredPrefix) + QString::number(n);
             declaringElement(this)->namespaces.append({prefix, uri});
         }
         a.qualifiedName = prefix + u':' + name;
@@ -292,7 +292,8 @@ std::unique_ptr<XmlDocument> XmlDocument::parse(const QByteArray &bytes, const Q
         case QXmlStreamReader::Characters: {
             if (current == &doc->top_)
                 break; // whitespace around the root
-            auto node = std::make_unique<XmlNode>(reader.isCDATA() ? XmlNode::Kind::CData : XmlNode::Kind::Text);
+            auto node =
+                std::make_unique<XmlNode>(reader.isCDATA() ? XmlNode::Kind::CData : XmlNode::Kind::Text);
             node->text = reader.text().toString();
             current->insertNode(-1, std::move(node));
             break;
@@ -339,8 +340,8 @@ void writeNode(QXmlStreamWriter &writer, const XmlNode &node)
     case XmlNode::Kind::Element:
         writer.writeStartElement(node.qualifiedName);
         for (const XmlNamespace &ns : node.namespaces) {
-            writer.writeAttribute(ns.prefix.isEmpty() ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + ns.prefix,
-                                  ns.uri);
+            writer.writeAttribute(
+                ns.prefix.isEmpty() ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + ns.prefix, ns.uri);
         }
         for (const XmlAttribute &a : node.attributes)
             writer.writeAttribute(a.qualifiedName, XmlSafeText(a.value));

@@ -89,14 +89,22 @@ QByteArray RawInflate(const QByteArray &data, qint64 size, bool *ok)
     z_stream stream{};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
         return {};
-    // One byte more than announced, so that longer data shows as an error
-    // instead of being cut silently.
-    QByteArray out(qsizetype(size + 1), Qt::Uninitialized);
     stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
     stream.avail_in = uInt(data.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    const int result = inflate(&stream, Z_FINISH);
+    // The buffer grows with what really comes out, not with what the header
+    // claims, and ends one byte beyond the claim so that longer data shows as
+    // an error instead of being cut silently.
+    const qint64 limit = size + 1;
+    QByteArray out(qsizetype(qMin<qint64>(limit, 1 << 20)), Qt::Uninitialized);
+    int result = Z_OK;
+    while (true) {
+        stream.next_out = reinterpret_cast<Bytef *>(out.data()) + stream.total_out;
+        stream.avail_out = uInt(out.size() - qsizetype(stream.total_out));
+        result = inflate(&stream, Z_FINISH);
+        if (result == Z_STREAM_END || stream.avail_out > 0 || out.size() >= limit)
+            break;
+        out.resize(qsizetype(qMin<qint64>(limit, qint64(out.size()) * 2)));
+    }
     const qint64 produced = qint64(stream.total_out);
     inflateEnd(&stream);
     if (result != Z_STREAM_END || produced != size)
@@ -175,8 +183,8 @@ ZipArchive ZipArchive::fromBytes(const QByteArray &bytes, const QString &what)
             broken(what, QStringLiteral("“%1”过大").arg(entry.name));
         if (qint64(localOffset) + 30 > directoryOffset || le32(bytes, localOffset) != LocalSignature)
             broken(what, QStringLiteral("“%1”的数据头损坏").arg(entry.name));
-        const qint64 dataStart = qint64(localOffset) + 30 + le16(bytes, localOffset + 26) +
-                                 le16(bytes, localOffset + 28);
+        const qint64 dataStart =
+            qint64(localOffset) + 30 + le16(bytes, localOffset + 26) + le16(bytes, localOffset + 28);
         if (dataStart + compressedSize > directoryOffset)
             broken(what, QStringLiteral("“%1”的数据越界").arg(entry.name));
         if (archive.find(entry.name))

@@ -42,8 +42,8 @@ QString CurvePicturePath()
     return InstallPath(QStringLiteral("curve.bmp"));
 }
 
-void WordReplaceAll(DocxDocument &document, const QString &findText, const QString &replaceText, bool wildcards,
-                    bool matchWholeWord)
+void WordReplaceAll(DocxDocument &document, const QString &findText, const QString &replaceText,
+                    bool wildcards, bool matchWholeWord)
 {
     document.replaceAll(findText, replaceText, matchWholeWord, wildcards);
 }
@@ -59,7 +59,8 @@ void ExcelInsertCurvePicture(XlsxDocument &workbook)
         const QByteArray png = curvePng();
         if (png.isEmpty())
             return;
-        const std::optional<CellRef> at = workbook.namedCell(workbook.activeWorksheet(), QStringLiteral("曲线"));
+        const std::optional<CellRef> at =
+            workbook.namedCell(workbook.activeWorksheet(), QStringLiteral("曲线"));
         workbook.insertPicture(0, png, at.value_or(CellRef{1, 1}), reportLeft(), reportTop());
     } catch (const std::exception &) {
         // The report goes out without the picture, as it always has.

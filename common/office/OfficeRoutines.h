@@ -15,8 +15,8 @@ QString CurvePicturePath();
 // rule of its output: the office report window and the browse window false,
 // KovraReport true. With `wildcards` the find text must be "%*%" (the clean-up
 // of placeholders left unfilled). Failures (OfficeError) reach the caller.
-void WordReplaceAll(DocxDocument &document, const QString &findText, const QString &replaceText, bool wildcards,
-                    bool matchWholeWord);
+void WordReplaceAll(DocxDocument &document, const QString &findText, const QString &replaceText,
+                    bool wildcards, bool matchWholeWord);
 
 // Selects the next whole-word occurrence of the text; true when the selection
 // then equals it, letter case included.

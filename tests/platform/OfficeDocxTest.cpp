@@ -13,7 +13,8 @@ namespace {
 class OfficeDocxTest : public ::testing::Test
 {
 protected:
-    QString make(const QString &body, const QString &name = QStringLiteral("模板.docx"), bool isTemplate = false)
+    QString make(const QString &body, const QString &name = QStringLiteral("模板.docx"),
+                 bool isTemplate = false)
     {
         const QString path = dir.filePath(name);
         writeZip(path, documentParts(body, isTemplate));
@@ -50,10 +51,12 @@ TEST_F(OfficeDocxTest, PlaceholderSplitOverRunsIsReplacedEverywhereInTheFirstRun
     EXPECT_EQ(doc.replaceAll("%批号%", "A-01 ", false, false), 3);
     EXPECT_EQ(doc.paragraphTexts(), (QStringList{"批号：A-01  与 A-01 ", "A-01 ", "无"}));
     const QString xml = saved(doc);
-    EXPECT_TRUE(xml.contains(R"(<w:r><w:rPr><w:b/></w:rPr><w:t xml:space="preserve">批号：A-01 </w:t></w:r>)"))
+    EXPECT_TRUE(
+        xml.contains(R"(<w:r><w:rPr><w:b/></w:rPr><w:t xml:space="preserve">批号：A-01 </w:t></w:r>)"))
         << xml.toStdString();
     EXPECT_TRUE(xml.contains(R"(<w:r><w:rPr><w:i/></w:rPr></w:r>)")); // its text went into the first run
-    EXPECT_TRUE(xml.contains(R"(<w:r><w:rPr><w:u w:val="single"/></w:rPr><w:t xml:space="preserve"> 与 A-01 </w:t></w:r>)"));
+    EXPECT_TRUE(xml.contains(
+        R"(<w:r><w:rPr><w:u w:val="single"/></w:rPr><w:t xml:space="preserve"> 与 A-01 </w:t></w:r>)"));
     EXPECT_TRUE(xml.contains(R"(<w:pPr><w:jc w:val="center"/></w:pPr>)"));
     EXPECT_EQ(fileBytes(path), templateBytes);
 
@@ -128,8 +131,8 @@ TEST_F(OfficeDocxTest, CleanUpRemovesOnlyPlaceholderShapedSpansWithinOneParagrap
     const QStringList texts = doc.paragraphTexts();
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].runs.join('|').toStdString());
-        EXPECT_EQ(texts.value(int(i)), cases[i].expected ? QString::fromUtf8(cases[i].expected)
-                                                         : cases[i].runs.join(QString()));
+        EXPECT_EQ(texts.value(int(i)),
+                  cases[i].expected ? QString::fromUtf8(cases[i].expected) : cases[i].runs.join(QString()));
     }
     EXPECT_EQ(texts.mid(int(std::size(cases))), (QStringList{"开头%", "结尾%"}));
 
@@ -203,6 +206,7 @@ TEST_F(OfficeDocxTest, OldBrokenAndWrongFilesGiveTheErrorAndStayAsTheyWere)
     Parts badXml = documentParts("<w:p><w:r><w:t>x</w:r></w:p>");
     Parts dtd = documentParts(para({"x"}));
     dtd.back().second.replace("<w:document", "<!DOCTYPE w:document [<!ENTITY x \"y\">]><w:document");
+    Parts deep = documentParts(QString("<w:p>").repeated(300) + QString("</w:p>").repeated(300));
     WorkbookSpec workbook;
 
     struct Case
@@ -213,14 +217,17 @@ TEST_F(OfficeDocxTest, OldBrokenAndWrongFilesGiveTheErrorAndStayAsTheyWere)
         OfficeError::Kind kind;
     };
     const Case cases[] = {
-        {"old.doc", std::nullopt, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(2048, '\x01'),
+        {"old.doc", std::nullopt,
+         QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(2048, '\x01'),
          OfficeError::Kind::OldBinaryFile},
-        {"renamed.docx", std::nullopt, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(2048, '\x01'),
+        {"renamed.docx", std::nullopt,
+         QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(2048, '\x01'),
          OfficeError::Kind::OldBinaryFile},
         {"text.docx", std::nullopt, QByteArray("%批号%"), OfficeError::Kind::BrokenPackage},
         {"nodoc.docx", noDocument, {}, OfficeError::Kind::BrokenPackage},
         {"badxml.docx", badXml, {}, OfficeError::Kind::BrokenPackage},
         {"dtd.docx", dtd, {}, OfficeError::Kind::BrokenPackage},
+        {"deep.docx", deep, {}, OfficeError::Kind::BrokenPackage},
         {"book.docx", workbookParts(workbook), {}, OfficeError::Kind::BrokenPackage},
     };
     for (const Case &c : cases) {

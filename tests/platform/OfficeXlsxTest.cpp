@@ -1,6 +1,6 @@
+#include "platform/OfficeXlsx.h"
 #include "platform/OfficeError.h"
 #include "platform/OfficeTestFiles.h"
-#include "platform/OfficeXlsx.h"
 
 #include <gtest/gtest.h>
 
@@ -52,17 +52,12 @@ TEST_F(OfficeXlsxTest, NamesResolveIgnoringCaseOnTheirSheetWithSheetNamesFirst)
         std::optional<CellRef> cell;
     };
     const Case cases[] = {
-        {0, "最大力", CellRef{3, 2}},
-        {0, "BATCH", CellRef{2, 3}}, // the sheet's own name before the workbook's
-        {1, "batch", CellRef{4, 4}},
-        {0, "area", CellRef{5, 5}},
-        {0, "cols", CellRef{1, 7}},
+        {0, "最大力", CellRef{3, 2}}, {0, "BATCH", CellRef{2, 3}}, // the sheet's own name before the
+                                                                   // workbook's
+        {1, "batch", CellRef{4, 4}},  {0, "area", CellRef{5, 5}},  {0, "cols", CellRef{1, 7}},
         {0, "Other", std::nullopt}, // on another sheet
-        {1, "Other", CellRef{9, 1}},
-        {0, "Gone", std::nullopt},
-        {0, "Const", std::nullopt},
-        {0, "没有", std::nullopt},
-        {0, "B7", CellRef{7, 2}}, // an address names itself
+        {1, "Other", CellRef{9, 1}},  {0, "Gone", std::nullopt},   {0, "Const", std::nullopt},
+        {0, "没有", std::nullopt},    {0, "B7", CellRef{7, 2}}, // an address names itself
         {5, "最大力", std::nullopt},
     };
     for (const Case &c : cases) {
@@ -87,10 +82,10 @@ TEST_F(OfficeXlsxTest, TextsGoInAsTypedKeepingStylesAndDroppingFormulas)
     EXPECT_EQ(book.cell(0, {1, 1}).text, "旧值");
 
     EXPECT_TRUE(book.setCellText(0, {3, 2}, "12.50"));
-    EXPECT_TRUE(book.setCellText(0, {3, 3}, "abc 1"));   // new cell in a row with its own format
-    EXPECT_TRUE(book.setCellText(0, {4, 4}, "-1e3"));    // new row, cell takes the column's format
+    EXPECT_TRUE(book.setCellText(0, {3, 3}, "abc 1")); // new cell in a row with its own format
+    EXPECT_TRUE(book.setCellText(0, {4, 4}, "-1e3"));  // new row, cell takes the column's format
     EXPECT_TRUE(book.setCellText(0, {6, 1}, " 0012a "));
-    EXPECT_TRUE(book.setCellText(0, {1, 1}, ""));        // empties the cell
+    EXPECT_TRUE(book.setCellText(0, {1, 1}, "")); // empties the cell
     EXPECT_TRUE(book.setCellText(0, {2, 28}, QString("x") + QChar(1) + "_x0041_"));
     EXPECT_FALSE(book.setCellText(0, {5, 1}, QString(XlsxDocument::MaxCellText + 1, u'长')));
     EXPECT_TRUE(book.setCellText(0, {5, 2}, QString(XlsxDocument::MaxCellText, u'长')));
@@ -106,8 +101,8 @@ TEST_F(OfficeXlsxTest, TextsGoInAsTypedKeepingStylesAndDroppingFormulas)
         bool number;
     };
     const Expect expected[] = {
-        {{3, 2}, "12.5", true}, {{3, 3}, "abc 1", false}, {{4, 4}, "-1000", true},
-        {{6, 1}, " 0012a ", false}, {{1, 1}, "", false}, {{5, 1}, "", false},
+        {{3, 2}, "12.5", true},     {{3, 3}, "abc 1", false}, {{4, 4}, "-1000", true},
+        {{6, 1}, " 0012a ", false}, {{1, 1}, "", false},      {{5, 1}, "", false},
     };
     for (const Expect &e : expected) {
         SCOPED_TRACE(e.cell.toA1().toStdString());
@@ -145,12 +140,15 @@ TEST_F(OfficeXlsxTest, TextsGoInAsTypedKeepingStylesAndDroppingFormulas)
 TEST_F(OfficeXlsxTest, RenameRewritesNamesAndFormulasOfThatSheetOnly)
 {
     WorkbookSpec spec;
-    spec.sheets = {{"Sheet1"},
-                   {"Sheet2", R"(<sheetData><row r="1"><c r="A1"><f>Sheet1!A1+SUM(sheet1:Sheet2!B1)&amp;"Sheet1!x"&amp;[1]Sheet1!A1+Sheet11!A1</f></c></row></sheetData>)"
-                              R"(<conditionalFormatting sqref="A1"><cfRule type="expression" priority="1"><formula>'Sheet1'!$A$1&gt;0</formula></cfRule></conditionalFormatting>)"}};
-    spec.definedNames = R"(<definedName name="最大力">Sheet1!$B$3</definedName>)"
-                        R"(<definedName name="_xlnm.Print_Area" localSheetId="0">'Sheet1'!$A$1:$H$20</definedName>)"
-                        R"(<definedName name="Two">Sheet2!$C$1</definedName>)";
+    spec.sheets = {
+        {"Sheet1"},
+        {"Sheet2",
+         R"(<sheetData><row r="1"><c r="A1"><f>Sheet1!A1+SUM(sheet1:Sheet2!B1)&amp;"Sheet1!x"&amp;[1]Sheet1!A1+Sheet11!A1</f></c></row></sheetData>)"
+         R"(<conditionalFormatting sqref="A1"><cfRule type="expression" priority="1"><formula>'Sheet1'!$A$1&gt;0</formula></cfRule></conditionalFormatting>)"}};
+    spec.definedNames =
+        R"(<definedName name="最大力">Sheet1!$B$3</definedName>)"
+        R"(<definedName name="_xlnm.Print_Area" localSheetId="0">'Sheet1'!$A$1:$H$20</definedName>)"
+        R"(<definedName name="Two">Sheet2!$C$1</definedName>)";
     XlsxDocument book = XlsxDocument::open(make(spec));
     book.renameWorksheet(0, "试验报表");
     book.renameWorksheet(1, "数据 表");
@@ -208,7 +206,8 @@ TEST(OfficeFormulaTest, SheetReferencesRenamedAndQuotedWhereNeeded)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.formula);
-        EXPECT_EQ(RenameSheetInFormula(QString::fromUtf8(c.formula), QString::fromUtf8(c.from), QString::fromUtf8(c.to)),
+        EXPECT_EQ(RenameSheetInFormula(QString::fromUtf8(c.formula), QString::fromUtf8(c.from),
+                                       QString::fromUtf8(c.to)),
                   QString::fromUtf8(c.expected));
     }
 }
@@ -216,14 +215,22 @@ TEST(OfficeFormulaTest, SheetReferencesRenamedAndQuotedWhereNeeded)
 TEST_F(OfficeXlsxTest, PicturesAnchorAtTheirCellAndExtendAnExistingDrawing)
 {
     WorkbookSpec spec;
-    spec.sheets = {{"Sheet1"},
-                   {"Sheet2", R"(<sheetData/><pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/><drawing r:id="rId1"/><tableParts count="0"/>)"}};
-    spec.sheetRels = {QString(), QStringLiteral(R"(<Relationship Id="rId1" Type="%1drawing" Target="../drawings/drawing1.xml"/>)").arg(RelType)};
-    spec.extraParts = {{"xl/drawings/drawing1.xml",
-                        u8(QString::fromLatin1(XmlHead) +
-                           R"(<xdr:wsDr xmlns:xdr="http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing"><xdr:absoluteAnchor><xdr:pos x="0" y="0"/><xdr:ext cx="1" cy="1"/><xdr:sp><xdr:nvSpPr><xdr:cNvPr id="4" name="Box"/><xdr:cNvSpPr/></xdr:nvSpPr><xdr:spPr/></xdr:sp><xdr:clientData/></xdr:absoluteAnchor></xdr:wsDr>)")}};
-    spec.extraOverrides = {R"(<Override PartName="/xl/drawings/drawing1.xml" ContentType="application/vnd.openxmlformats-officedocument.drawing+xml"/>)"};
-    spec.sheets[0].body = R"(<sheetData/><pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/><tableParts count="0"/>)";
+    spec.sheets = {
+        {"Sheet1"},
+        {"Sheet2",
+         R"(<sheetData/><pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/><drawing r:id="rId1"/><tableParts count="0"/>)"}};
+    spec.sheetRels = {
+        QString(),
+        QStringLiteral(R"(<Relationship Id="rId1" Type="%1drawing" Target="../drawings/drawing1.xml"/>)")
+            .arg(RelType)};
+    spec.extraParts = {
+        {"xl/drawings/drawing1.xml",
+         u8(QString::fromLatin1(XmlHead) +
+            R"(<xdr:wsDr xmlns:xdr="http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing"><xdr:absoluteAnchor><xdr:pos x="0" y="0"/><xdr:ext cx="1" cy="1"/><xdr:sp><xdr:nvSpPr><xdr:cNvPr id="4" name="Box"/><xdr:cNvSpPr/></xdr:nvSpPr><xdr:spPr/></xdr:sp><xdr:clientData/></xdr:absoluteAnchor></xdr:wsDr>)")}};
+    spec.extraOverrides = {
+        R"(<Override PartName="/xl/drawings/drawing1.xml" ContentType="application/vnd.openxmlformats-officedocument.drawing+xml"/>)"};
+    spec.sheets[0].body =
+        R"(<sheetData/><pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/><tableParts count="0"/>)";
     XlsxDocument book = XlsxDocument::open(make(spec));
     book.insertPicture(0, pngOfSize(40, 30), {4, 3}, 5, 7.5);
     book.insertPicture(1, pngOfSize(2, 2), {1, 1}, 0, 0);
@@ -234,24 +241,28 @@ TEST_F(OfficeXlsxTest, PicturesAnchorAtTheirCellAndExtendAnExistingDrawing)
     // Sheet 1 gets a new drawing, in its place before the table parts.
     const QString sheet1 = sheetXml(out, 1);
     EXPECT_TRUE(sheet1.contains(R"(<drawing r:id="rId1"/><tableParts)")) << sheet1.toStdString();
-    EXPECT_TRUE(partText(out, "xl/worksheets/_rels/sheet1.xml.rels").contains(R"(Target="../drawings/drawing2.xml")"));
+    EXPECT_TRUE(partText(out, "xl/worksheets/_rels/sheet1.xml.rels")
+                    .contains(R"(Target="../drawings/drawing2.xml")"));
     const QString drawing2 = partText(out, "xl/drawings/drawing2.xml");
     EXPECT_TRUE(drawing2.contains("<xdr:from><xdr:col>2</xdr:col><xdr:colOff>63500</xdr:colOff>"
                                   "<xdr:row>3</xdr:row><xdr:rowOff>95250</xdr:rowOff></xdr:from>"
                                   R"(<xdr:ext cx="381000" cy="285750"/>)"))
         << drawing2.toStdString();
     EXPECT_TRUE(drawing2.contains(R"(<a:blip r:embed="rId1"/>)")) << drawing2.toStdString();
-    EXPECT_TRUE(partText(out, "xl/drawings/_rels/drawing2.xml.rels").contains(R"(Target="../media/image1.png")"));
+    EXPECT_TRUE(
+        partText(out, "xl/drawings/_rels/drawing2.xml.rels").contains(R"(Target="../media/image1.png")"));
 
     // Sheet 2's drawing keeps its shape and gains the picture, numbered after it.
     const QString drawing1 = partText(out, "xl/drawings/drawing1.xml");
     EXPECT_TRUE(drawing1.contains(R"(name="Box")"));
     EXPECT_TRUE(drawing1.contains(R"(<xdr:cNvPr id="5" name="Picture 5"/>)")) << drawing1.toStdString();
-    EXPECT_TRUE(drawing1.startsWith(QString::fromLatin1(XmlHead) +
-                                    R"(<xdr:wsDr xmlns:xdr="http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing" )"
-                                    R"(xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" )"
-                                    R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><xdr:absoluteAnchor>)"));
-    EXPECT_TRUE(partText(out, "xl/drawings/_rels/drawing1.xml.rels").contains(R"(Target="../media/image2.png")"));
+    EXPECT_TRUE(drawing1.startsWith(
+        QString::fromLatin1(XmlHead) +
+        R"(<xdr:wsDr xmlns:xdr="http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing" )"
+        R"(xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" )"
+        R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><xdr:absoluteAnchor>)"));
+    EXPECT_TRUE(
+        partText(out, "xl/drawings/_rels/drawing1.xml.rels").contains(R"(Target="../media/image2.png")"));
     EXPECT_EQ(part(out, "xl/media/image1.png"), pngOfSize(40, 30));
     const QString types = partText(out, "[Content_Types].xml");
     EXPECT_TRUE(types.contains(R"(<Default Extension="png" ContentType="image/png"/>)"));
@@ -263,8 +274,10 @@ TEST_F(OfficeXlsxTest, TemplateBecomesWorkbookWithActiveSheetAndCell)
 {
     WorkbookSpec spec;
     spec.isTemplate = true;
-    spec.sheets = {{"Sheet1", R"(<sheetViews><sheetView tabSelected="1" workbookViewId="0"><pane ySplit="2" topLeftCell="A3" activePane="bottomLeft" state="frozen"/><selection pane="bottomLeft" activeCell="C9" sqref="C9"/></sheetView></sheetViews><sheetData/>)"},
-                   {"Sheet2"}};
+    spec.sheets = {
+        {"Sheet1",
+         R"(<sheetViews><sheetView tabSelected="1" workbookViewId="0"><pane ySplit="2" topLeftCell="A3" activePane="bottomLeft" state="frozen"/><selection pane="bottomLeft" activeCell="C9" sqref="C9"/></sheetView></sheetViews><sheetData/>)"},
+        {"Sheet2"}};
     const QString path = make(spec, "模板.xltx");
     const QByteArray templateBytes = fileBytes(path);
     XlsxDocument book = XlsxDocument::open(path);
@@ -280,7 +293,8 @@ TEST_F(OfficeXlsxTest, TemplateBecomesWorkbookWithActiveSheetAndCell)
     EXPECT_TRUE(partText(out, "[Content_Types].xml")
                     .contains("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"));
     EXPECT_FALSE(partText(out, "[Content_Types].xml").contains("template"));
-    EXPECT_TRUE(partText(out, "xl/workbook.xml").contains(R"(<bookViews><workbookView activeTab="1"/></bookViews>)"));
+    EXPECT_TRUE(
+        partText(out, "xl/workbook.xml").contains(R"(<bookViews><workbookView activeTab="1"/></bookViews>)"));
     const QString sheet1 = sheetXml(out, 1);
     EXPECT_TRUE(sheet1.contains(R"(<sheetView workbookViewId="0">)")) << sheet1.toStdString();
     EXPECT_TRUE(sheet1.contains(R"(<selection pane="bottomLeft" activeCell="A1" sqref="A1"/>)"));

@@ -1,7 +1,7 @@
+#include "platform/OfficeZip.h"
 #include "platform/OfficeError.h"
 #include "platform/OfficePackage.h"
 #include "platform/OfficeTestFiles.h"
-#include "platform/OfficeZip.h"
 
 #include <gtest/gtest.h>
 
@@ -66,17 +66,22 @@ TEST(OfficeZipTest, BadArchivesGiveTheirErrorAndNothingElse)
     const QByteArray good = sampleArchive();
     const qsizetype end = endRecord(good);
     const quint32 directoryOffset = quint32(quint8(good[end + 16])) | quint32(quint8(good[end + 17])) << 8 |
-                                    quint32(quint8(good[end + 18])) << 16 | quint32(quint8(good[end + 19])) << 24;
+                                    quint32(quint8(good[end + 18])) << 16 |
+                                    quint32(quint8(good[end + 19])) << 24;
 
     QByteArray hugeCount = good;
     hugeCount[end + 8] = hugeCount[end + 10] = char(0xfe);
     hugeCount[end + 9] = hugeCount[end + 11] = char(0xff);
     QByteArray hugeEntry = good;
     put32(hugeEntry, directoryOffset + 46 + 19 + 24, 0x7fffffff); // second entry's size
-    QByteArray hugeEntry2 = good; // the size of the first entry: 4 GiB - 2
+    QByteArray hugeEntry2 = good;                                 // the size of the first entry: 4 GiB - 2
     put32(hugeEntry2, directoryOffset + 24, 0xfffffffe);
     QByteArray lyingSize = good;
     put32(lyingSize, directoryOffset + 24, 9); // "<Types/>" is 8 bytes
+    QByteArray claimsMore = good;              // within the bound, far beyond the data
+    put32(claimsMore, directoryOffset + 46 + 19 + 24, 200u * 1024 * 1024);
+    QByteArray claimsLess = good;
+    put32(claimsLess, directoryOffset + 46 + 19 + 24, 100);
     QByteArray badCrc = good;
     put32(badCrc, directoryOffset + 16, 0x12345678);
     QByteArray outside = good;
@@ -106,6 +111,8 @@ TEST(OfficeZipTest, BadArchivesGiveTheirErrorAndNothingElse)
         {"entry over the bound", hugeEntry, OfficeError::Kind::BrokenPackage, nullptr},
         {"entry of 4 GiB", hugeEntry2, OfficeError::Kind::BrokenPackage, nullptr},
         {"size that lies", lyingSize, OfficeError::Kind::BrokenPackage, "[Content_Types].xml"},
+        {"claims more than it holds", claimsMore, OfficeError::Kind::BrokenPackage, "xl/数据.xml"},
+        {"claims less than it holds", claimsLess, OfficeError::Kind::BrokenPackage, "xl/数据.xml"},
         {"checksum wrong", badCrc, OfficeError::Kind::BrokenPackage, "[Content_Types].xml"},
         {"missing part", good, OfficeError::Kind::BrokenPackage, "xl/workbook.xml"},
         {"same name twice", duplicate, OfficeError::Kind::BrokenPackage, nullptr},
@@ -115,7 +122,7 @@ TEST(OfficeZipTest, BadArchivesGiveTheirErrorAndNothingElse)
         try {
             const ZipArchive zip = ZipArchive::fromBytes(c.bytes, QStringLiteral("报表.xlsx"));
             ASSERT_NE(c.readPart, nullptr) << "opened";
-            zip.read(QString::fromLatin1(c.readPart));
+            zip.read(QString::fromUtf8(c.readPart));
             ADD_FAILURE() << "read";
         } catch (const OfficeError &e) {
             EXPECT_EQ(e.kind(), c.kind) << e.message().toStdString();
@@ -148,11 +155,15 @@ TEST(OfficeZipTest, PackagePartsResolveRelativeTargets)
 {
     EXPECT_EQ(OfficePackage::relationshipsPart("xl/workbook.xml"), "xl/_rels/workbook.xml.rels");
     EXPECT_EQ(OfficePackage::relationshipsPart(""), "_rels/.rels");
-    EXPECT_EQ(OfficePackage::resolve("xl/drawings/drawing1.xml", "../media/image1.png"), "xl/media/image1.png");
-    EXPECT_EQ(OfficePackage::resolve("xl/workbook.xml", "/xl/worksheets/sheet1.xml"), "xl/worksheets/sheet1.xml");
+    EXPECT_EQ(OfficePackage::resolve("xl/drawings/drawing1.xml", "../media/image1.png"),
+              "xl/media/image1.png");
+    EXPECT_EQ(OfficePackage::resolve("xl/workbook.xml", "/xl/worksheets/sheet1.xml"),
+              "xl/worksheets/sheet1.xml");
     EXPECT_EQ(OfficePackage::resolve("", "word/document.xml"), "word/document.xml");
-    EXPECT_EQ(OfficePackage::relativeTarget("xl/drawings/drawing1.xml", "xl/media/image1.png"), "../media/image1.png");
+    EXPECT_EQ(OfficePackage::relativeTarget("xl/drawings/drawing1.xml", "xl/media/image1.png"),
+              "../media/image1.png");
     EXPECT_EQ(OfficePackage::relativeTarget("xl/worksheets/sheet1.xml", "xl/drawings/drawing2.xml"),
               "../drawings/drawing2.xml");
-    EXPECT_EQ(OfficePackage::relativeTarget("word/document.xml", "word/media/image1.png"), "media/image1.png");
+    EXPECT_EQ(OfficePackage::relativeTarget("word/document.xml", "word/media/image1.png"),
+              "media/image1.png");
 }
