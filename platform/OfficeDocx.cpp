@@ -61,14 +61,7 @@ DocxDocument DocxDocument::open(const QString &path)
     DocxDocument doc(OfficePackage::open(path));
     OfficePackage &package = doc.package_;
     doc.documentPart_ =
-        package.targetPartOfType(QString(), OfficeNs::RelType + QStringLiteral("officeDocument"));
-    const QString type = doc.documentPart_.isEmpty() ? QString() : package.contentType(doc.documentPart_);
-    if (type == TemplateType) {
-        package.setContentType(doc.documentPart_, DocumentType);
-    } else if (type != DocumentType) {
-        throw OfficeError(OfficeError::Kind::BrokenPackage,
-                          QStringLiteral("文件“%1”不是Word文档或模板(.docx/.dotx)").arg(path));
-    }
+        package.mainPart(DocumentType, TemplateType, QStringLiteral("Word文档或模板(.docx/.dotx)"));
     XmlNode *root = package.xml(doc.documentPart_).root();
     doc.body_ =
         root->is(W, QStringLiteral("document")) ? root->firstChild(W, QStringLiteral("body")) : nullptr;

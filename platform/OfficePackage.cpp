@@ -39,6 +39,18 @@ OfficePackage OfficePackage::fromZip(ZipArchive zip, const QString &what)
     return package;
 }
 
+QString OfficePackage::mainPart(const QString &type, const QString &templateType, const QString &kind)
+{
+    const QString part = targetPartOfType(QString(), OfficeNs::RelType + QStringLiteral("officeDocument"));
+    const QString found = part.isEmpty() ? QString() : contentType(part);
+    if (found == templateType)
+        setContentType(part, type);
+    else if (found != type)
+        throw OfficeError(OfficeError::Kind::BrokenPackage,
+                          QStringLiteral("文件“%1”不是%2").arg(what_, kind));
+    return part;
+}
+
 QString OfficePackage::canonical(const QString &part) const
 {
     const QString key = stripSlash(part).toLower();

@@ -41,6 +41,11 @@ public:
 
     const QString &what() const { return what_; }
 
+    // The package's main part when its content type is `type` or `templateType`;
+    // a template's becomes `type`, so that a save writes no template. Another
+    // kind of package: BrokenPackage, saying it is no `kind`.
+    QString mainPart(const QString &type, const QString &templateType, const QString &kind);
+
     bool contains(const QString &part) const;
     QStringList partNames() const { return zip_.names(); }
     QByteArray bytes(const QString &part) const;

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -430,14 +431,7 @@ XlsxDocument XlsxDocument::open(const QString &path)
     XlsxDocument doc(OfficePackage::open(path));
     OfficePackage &package = doc.package_;
     doc.workbookPart_ =
-        package.targetPartOfType(QString(), OfficeNs::RelType + QStringLiteral("officeDocument"));
-    const QString type = doc.workbookPart_.isEmpty() ? QString() : package.contentType(doc.workbookPart_);
-    if (type == TemplateType) {
-        package.setContentType(doc.workbookPart_, WorkbookType);
-    } else if (type != WorkbookType) {
-        throw OfficeError(OfficeError::Kind::BrokenPackage,
-                          QStringLiteral("文件“%1”不是Excel工作簿或模板(.xlsx/.xltx)").arg(path));
-    }
+        package.mainPart(WorkbookType, TemplateType, QStringLiteral("Excel工作簿或模板(.xlsx/.xltx)"));
     doc.workbook_ = package.xml(doc.workbookPart_).root();
     if (!doc.workbook_->is(Sml, QStringLiteral("workbook")))
         throw OfficeError(OfficeError::Kind::BrokenPackage,
@@ -537,47 +531,34 @@ void XlsxDocument::renameWorksheet(int sheet, const QString &name)
     }
     const QStringList formulaElements = {QStringLiteral("f"), QStringLiteral("formula"),
                                          QStringLiteral("formula1"), QStringLiteral("formula2")};
-    for (const Sheet &s : sheets_) {
-        if (!s.worksheet)
-            continue;
-        XmlDocument &doc = package_.xml(s.part);
+    // Rewrites the formulas of one part, found by `isFormula`.
+    auto renameIn = [&](const QString &part, const std::function<bool(const XmlNode *)> &isFormula) {
         bool touched = false;
-        doc.root()->forEachElement([&](XmlNode *node) {
-            if (node->namespaceUri == Sml && formulaElements.contains(node->localName)) {
-                const QString text = node->innerText();
-                const QString renamed = RenameSheetInFormula(text, old, name);
-                if (renamed != text) {
-                    node->setInnerText(renamed);
-                    touched = true;
-                }
-                return false;
+        package_.xml(part).root()->forEachElement([&](XmlNode *node) {
+            if (!isFormula(node))
+                return true;
+            const QString text = node->innerText();
+            const QString renamed = RenameSheetInFormula(text, old, name);
+            if (renamed != text) {
+                node->setInnerText(renamed);
+                touched = true;
             }
-            return true;
-        });
-        if (touched)
-            package_.changed(s.part);
-    }
-    // Charts keep their series' ranges as formulas too.
-    for (const QString &part : package_.partNames()) {
-        if (!part.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) ||
-            package_.contentType(part) != ChartType)
-            continue;
-        XmlDocument &doc = package_.xml(part);
-        bool touched = false;
-        doc.root()->forEachElement([&](XmlNode *node) {
-            if (node->is(ChartNs, QStringLiteral("f"))) {
-                const QString text = node->innerText();
-                const QString renamed = RenameSheetInFormula(text, old, name);
-                if (renamed != text) {
-                    node->setInnerText(renamed);
-                    touched = true;
-                }
-                return false;
-            }
-            return true;
+            return false;
         });
         if (touched)
             package_.changed(part);
+    };
+    for (const Sheet &s : sheets_) {
+        if (s.worksheet)
+            renameIn(s.part, [&](const XmlNode *node) {
+                return node->namespaceUri == Sml && formulaElements.contains(node->localName);
+            });
+    }
+    // Charts keep their series' ranges as formulas too.
+    for (const QString &part : package_.partNames()) {
+        if (part.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) &&
+            package_.contentType(part) == ChartType)
+            renameIn(part, [](const XmlNode *node) { return node->is(ChartNs, QStringLiteral("f")); });
     }
 }
 
