@@ -15,6 +15,12 @@
 class DocxDocument
 {
 public:
+    // The parsed parts are shared by pointer: a copy would edit the same trees.
+    DocxDocument(const DocxDocument &) = delete;
+    DocxDocument &operator=(const DocxDocument &) = delete;
+    DocxDocument(DocxDocument &&) = default;
+    DocxDocument &operator=(DocxDocument &&) = default;
+
     // The one wildcard pattern taken: a placeholder, "%", 1 to 40 characters
     // other than "%", blanks and brackets, "%".
     static inline const QString PlaceholderPattern = QStringLiteral("%*%");

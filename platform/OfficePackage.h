@@ -27,6 +27,12 @@ inline const QString Picture = QStringLiteral("http://schemas.openxmlformats.org
 class OfficePackage
 {
 public:
+    // The parsed parts are shared by pointer: a copy would edit the same trees.
+    OfficePackage(const OfficePackage &) = delete;
+    OfficePackage &operator=(const OfficePackage &) = delete;
+    OfficePackage(OfficePackage &&) = default;
+    OfficePackage &operator=(OfficePackage &&) = default;
+
     struct Relationship
     {
         QString id;

@@ -26,6 +26,12 @@ struct CellRef
 class XlsxDocument
 {
 public:
+    // The parsed parts are shared by pointer: a copy would edit the same trees.
+    XlsxDocument(const XlsxDocument &) = delete;
+    XlsxDocument &operator=(const XlsxDocument &) = delete;
+    XlsxDocument(XlsxDocument &&) = default;
+    XlsxDocument &operator=(XlsxDocument &&) = default;
+
     static constexpr int MaxCellText = 32767; // what one cell holds
     static constexpr int MaxRows = 1048576;
     static constexpr int MaxColumns = 16384;
