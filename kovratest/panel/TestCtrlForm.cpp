@@ -74,6 +74,18 @@ void SetTextColor(QLineEdit *edit, bool applied)
     edit->setPalette(palette);
 }
 
+// The key filter of an edit applied on Enter (digits, one point, no sign);
+// on Enter the typed number, or the conversion error shown and nothing.
+std::optional<double> EnteredNumber(QLineEdit *edit, QChar &key)
+{
+    if (key != Enter) {
+        if (!NumericKeyAccepted(key, edit->text(), false))
+            key = QChar(0);
+        return std::nullopt;
+    }
+    return EditNumber(edit->text());
+}
+
 bool KiloNewton()
 {
     return ForceInKiloNewton(SysPara->CurMaxLoad);
@@ -1404,12 +1416,7 @@ void TTestCtrl::SplitStrokeGoSpeedEditChange()
 
 void TTestCtrl::TensionStressAdjFreEditKeyPress(QChar &key)
 {
-    if (key != Enter) {
-        if (!NumericKeyAccepted(key, TensionStressAdjFreEdit->text(), false))
-            key = QChar(0);
-        return;
-    }
-    const auto stress = EditNumber(TensionStressAdjFreEdit->text());
+    const auto stress = EnteredNumber(TensionStressAdjFreEdit, key);
     if (!stress)
         return;
     const bool kN = KiloNewton();
@@ -1427,12 +1434,7 @@ void TTestCtrl::TensionStressAdjFreEditKeyPress(QChar &key)
 
 void TTestCtrl::TensionLoadHoldTargetEditKeyPress(QChar &key)
 {
-    if (key != Enter) {
-        if (!NumericKeyAccepted(key, TensionLoadHoldTargetEdit->text(), false))
-            key = QChar(0);
-        return;
-    }
-    const auto stress = EditNumber(TensionLoadHoldTargetEdit->text());
+    const auto stress = EnteredNumber(TensionLoadHoldTargetEdit, key);
     if (!stress)
         return;
     const bool kN = KiloNewton();
@@ -1453,12 +1455,7 @@ void TTestCtrl::TensionLoadHoldTargetEditKeyPress(QChar &key)
 
 void TTestCtrl::SplitStrokeGoSpeedEditKeyPress(QChar &key)
 {
-    if (key != Enter) {
-        if (!NumericKeyAccepted(key, SplitStrokeGoSpeedEdit->text(), false))
-            key = QChar(0);
-        return;
-    }
-    const auto speed = EditNumber(SplitStrokeGoSpeedEdit->text());
+    const auto speed = EnteredNumber(SplitStrokeGoSpeedEdit, key);
     if (!speed)
         return;
     if (!RateInRange(static_cast<float>(*speed), TestPara->fMinStrokeSpeed, fMaxStrokeSpeed)) {
