@@ -14,7 +14,8 @@ int main(int argc, char **argv)
     // platform is chosen explicitly.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-            std::fputs("KovraTest needs a display: start it in a desktop session, or under xvfb-run.\n", stderr);
+            std::fputs("KovraTest needs a display: start it in a desktop session, or under xvfb-run.\n",
+                       stderr);
             return 1;
         }
         qputenv("QT_QPA_PLATFORM", "xcb");

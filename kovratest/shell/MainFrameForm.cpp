@@ -136,6 +136,7 @@ TMainFrame::TMainFrame(QWidget *parent, StartupHooks hooks)
 TMainFrame::~TMainFrame()
 {
     RemoveOnlyOneHook();
+    SetSpecimenFields(nullptr, nullptr, nullptr);
     for (TComm **comm : {&CtrlComm, &RLComm, &CompressDeforComm, &SlippageComm}) {
         delete *comm;
         *comm = nullptr;
@@ -322,8 +323,8 @@ void TMainFrame::FormShow()
 
     // 2. The run state the tick shares with the windows; 4. the curve arrays.
     resetRunState();
-    for (float *curve :
-         {LoadCurve, DeforCurve, TimeCurve, StrokeCurve, PrevLoadCurve, PrevDeforCurve, PrevTimeCurve, PrevStrokeCurve})
+    for (float *curve : {LoadCurve, DeforCurve, TimeCurve, StrokeCurve, PrevLoadCurve, PrevDeforCurve,
+                         PrevTimeCurve, PrevStrokeCurve})
         std::fill(curve, curve + CurveBufferSize, 0.0f);
 
     // 5. Specimen defaults.
@@ -332,7 +333,8 @@ void TMainFrame::FormShow()
     Specimen.fLe = float(SysPara->CurGaugeLength);
 
     // 6. The results database.
-    if (!MainDataModule || !MainDataModule->ConnectMainADOConnection(InstallPath(QStringLiteral("KovraTest.db")))) {
+    if (!MainDataModule ||
+        !MainDataModule->ConnectMainADOConnection(InstallPath(QStringLiteral("KovraTest.db")))) {
         MessageBox(NoDatabaseText, QStringLiteral("警告对话框"), MsgButtons::Ok, MsgIcon::Warning);
         endStartup();
         return;
@@ -775,29 +777,98 @@ void TMainFrame::triggerTestDataItem(const char *item)
         action->trigger();
 }
 
-void TMainFrame::TensionTestDataSubMenuClick() { switchTestType("TensionTestDataSubMenu"); }
-void TMainFrame::OldTensionTestDataSubMenuClick() { switchTestType("OldTensionTestDataSubMenu"); }
-void TMainFrame::CompressionTestDataSubMenuClick() { switchTestType("CompressionTestDataSubMenu"); }
-void TMainFrame::BendTestDataSubMenuClick() { switchTestType("BendTestDataSubMenu"); }
-void TMainFrame::ShearTestDataSubMenuClick() { switchTestType("ShearTestDataSubMenu"); }
-void TMainFrame::WheelCompressionTestDataSubMenuClick() { switchTestType("WheelCompressionTestDataSubMenu"); }
-void TMainFrame::PeelTestDataSubMenuClick() { switchTestType("PeelTestDataSubMenu"); }
-void TMainFrame::SteelStrandTestDataSubMenuClick() { switchTestType("SteelStrandTestDataSubMenu"); }
-void TMainFrame::SteelWireStrandTestDataSubMenuClick() { switchTestType("SteelWireStrandTestDataSubMenu"); }
-void TMainFrame::VehicleWireTestDataSubMenuClick() { switchTestType("VehicleWireTestDataSubMenu"); }
-void TMainFrame::SimpleTensionTestDataSubMenuClick() { switchTestType("SimpleTensionTestDataSubMenu"); }
-void TMainFrame::TearTestDataSubMenuClick() { switchTestType("TearTestDataSubMenu"); }
-void TMainFrame::RubberTensionTestDataSubMenuClick() { switchTestType("RubberTensionTestDataSubMenu"); }
-void TMainFrame::AdhesiveShearTestDataSubMenuClick() { switchTestType("AdhesiveShearTestDataSubMenu"); }
-void TMainFrame::MetalScaffoldingTestDataSubMenuClick() { switchTestType("MetalScaffoldingTestDataSubMenu"); }
-void TMainFrame::SteelBarsTestDataSubMenuClick() { switchTestType("SteelBarsTestDataSubMenu"); }
-void TMainFrame::HuiTanTestDataSubMenuClick() { switchTestType("HuiTanTestDataSubMenu"); }
-void TMainFrame::SpringTestDataSubMenuClick() { switchTestType("SpringTestDataSubMenu"); }
-void TMainFrame::SlippageTestDataSubMenuClick() { switchTestType("SlippageTestDataSubMenu"); }
-void TMainFrame::MetalsCuppingTestDataSubMenuClick() { switchTestType("MetalsCuppingTestDataSubMenu"); }
-void TMainFrame::PressboardPresspaperTestDataSubMenuClick() { switchTestType("PressboardPresspaperTestDataSubMenu"); }
-void TMainFrame::ReHeTensionTestDataSubMenuClick() { switchTestType("ReHeTensionTestDataSubMenu"); }
-void TMainFrame::PaperboxCompressTestDataSubMenuClick() { switchTestType("PaperboxCompressTestDataSubMenu"); }
+void TMainFrame::TensionTestDataSubMenuClick()
+{
+    switchTestType("TensionTestDataSubMenu");
+}
+void TMainFrame::OldTensionTestDataSubMenuClick()
+{
+    switchTestType("OldTensionTestDataSubMenu");
+}
+void TMainFrame::CompressionTestDataSubMenuClick()
+{
+    switchTestType("CompressionTestDataSubMenu");
+}
+void TMainFrame::BendTestDataSubMenuClick()
+{
+    switchTestType("BendTestDataSubMenu");
+}
+void TMainFrame::ShearTestDataSubMenuClick()
+{
+    switchTestType("ShearTestDataSubMenu");
+}
+void TMainFrame::WheelCompressionTestDataSubMenuClick()
+{
+    switchTestType("WheelCompressionTestDataSubMenu");
+}
+void TMainFrame::PeelTestDataSubMenuClick()
+{
+    switchTestType("PeelTestDataSubMenu");
+}
+void TMainFrame::SteelStrandTestDataSubMenuClick()
+{
+    switchTestType("SteelStrandTestDataSubMenu");
+}
+void TMainFrame::SteelWireStrandTestDataSubMenuClick()
+{
+    switchTestType("SteelWireStrandTestDataSubMenu");
+}
+void TMainFrame::VehicleWireTestDataSubMenuClick()
+{
+    switchTestType("VehicleWireTestDataSubMenu");
+}
+void TMainFrame::SimpleTensionTestDataSubMenuClick()
+{
+    switchTestType("SimpleTensionTestDataSubMenu");
+}
+void TMainFrame::TearTestDataSubMenuClick()
+{
+    switchTestType("TearTestDataSubMenu");
+}
+void TMainFrame::RubberTensionTestDataSubMenuClick()
+{
+    switchTestType("RubberTensionTestDataSubMenu");
+}
+void TMainFrame::AdhesiveShearTestDataSubMenuClick()
+{
+    switchTestType("AdhesiveShearTestDataSubMenu");
+}
+void TMainFrame::MetalScaffoldingTestDataSubMenuClick()
+{
+    switchTestType("MetalScaffoldingTestDataSubMenu");
+}
+void TMainFrame::SteelBarsTestDataSubMenuClick()
+{
+    switchTestType("SteelBarsTestDataSubMenu");
+}
+void TMainFrame::HuiTanTestDataSubMenuClick()
+{
+    switchTestType("HuiTanTestDataSubMenu");
+}
+void TMainFrame::SpringTestDataSubMenuClick()
+{
+    switchTestType("SpringTestDataSubMenu");
+}
+void TMainFrame::SlippageTestDataSubMenuClick()
+{
+    switchTestType("SlippageTestDataSubMenu");
+}
+void TMainFrame::MetalsCuppingTestDataSubMenuClick()
+{
+    switchTestType("MetalsCuppingTestDataSubMenu");
+}
+void TMainFrame::PressboardPresspaperTestDataSubMenuClick()
+{
+    switchTestType("PressboardPresspaperTestDataSubMenu");
+}
+void TMainFrame::ReHeTensionTestDataSubMenuClick()
+{
+    switchTestType("ReHeTensionTestDataSubMenu");
+}
+void TMainFrame::PaperboxCompressTestDataSubMenuClick()
+{
+    switchTestType("PaperboxCompressTestDataSubMenu");
+}
 
 // ---- Commands
 

@@ -44,10 +44,10 @@ inline const QString NoTickText = QStringLiteral("无法启动2ms采样定时器
 struct StartupHooks
 {
     CardLibrary card = CardLibrary::System();
-    std::function<QString()> allocateRecords;  // AllocateMainRecords
-    std::function<bool()> startTick;           // StartSampleTimer
-    std::function<void()> stopTick;            // KillSampleTimer
-    std::function<void()> quitProgram;         // QCoreApplication::quit
+    std::function<QString()> allocateRecords; // AllocateMainRecords
+    std::function<bool()> startTick;          // StartSampleTimer
+    std::function<void()> stopTick;           // KillSampleTimer
+    std::function<void()> quitProgram;        // QCoreApplication::quit
 };
 
 // The specimen inputs the tick and the control panel work with until the

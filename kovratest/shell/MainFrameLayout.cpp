@@ -146,8 +146,10 @@ void TMainFrame::buildLayout()
         return b;
     };
     TestToolButton = modeButton("TestToolButton", QStringLiteral(" 试验 "), QStyle::SP_MediaPlay);
-    AnalyseToolButton = modeButton("AnalyseToolButton", QStringLiteral("分析"), QStyle::SP_FileDialogContentsView);
-    TestDataToolButton = modeButton("TestDataToolButton", QStringLiteral("数据板"), QStyle::SP_FileDialogDetailedView);
+    AnalyseToolButton =
+        modeButton("AnalyseToolButton", QStringLiteral("分析"), QStyle::SP_FileDialogContentsView);
+    TestDataToolButton =
+        modeButton("TestDataToolButton", QStringLiteral("数据板"), QStyle::SP_FileDialogDetailedView);
     LeftToolButton = modeButton("LeftToolButton", QStringLiteral("前翻"), QStyle::SP_ArrowLeft);
     RightToolButton = modeButton("RightToolButton", QStringLiteral("后翻"), QStyle::SP_ArrowRight);
     TestToolButton->setCheckable(true);
@@ -156,8 +158,8 @@ void TMainFrame::buildLayout()
     TestDataToolButton->setFixedWidth(55);
     auto *gap = new QFrame(ToolBar2);
     gap->setFrameStyle(QFrame::VLine | QFrame::Sunken);
-    for (QWidget *w : std::initializer_list<QWidget *>{TestToolButton, AnalyseToolButton, TestDataToolButton, gap,
-                                                       LeftToolButton, RightToolButton})
+    for (QWidget *w : std::initializer_list<QWidget *>{TestToolButton, AnalyseToolButton, TestDataToolButton,
+                                                       gap, LeftToolButton, RightToolButton})
         bar2->addWidget(w);
 
     DispTimer = new QTimer(this);
@@ -186,8 +188,10 @@ void TMainFrame::buildMenus()
     ExitSubMenu = item(TestModeMenu, "ExitSubMenu", QStringLiteral("退出(&Q)"));
 
     ConfigMenu = menu(this, "ConfigMenu");
-    SelectLoadSensorSubMenu = item(ConfigMenu, "SelectLoadSensorSubMenu", QStringLiteral("选择力传感器(&L)..."));
-    SelectDeforSensorSubMenu = item(ConfigMenu, "SelectDeforSensorSubMenu", QStringLiteral("选择引伸计(&D)..."));
+    SelectLoadSensorSubMenu =
+        item(ConfigMenu, "SelectLoadSensorSubMenu", QStringLiteral("选择力传感器(&L)..."));
+    SelectDeforSensorSubMenu =
+        item(ConfigMenu, "SelectDeforSensorSubMenu", QStringLiteral("选择引伸计(&D)..."));
     ConfigDivisionSubMenu = separator(ConfigMenu, "ConfigDivisionSubMenu");
     SetSysSubMenu = item(ConfigMenu, "SetSysSubMenu", QStringLiteral("系统参数(&S)..."));
     AnalysisParaSubMenu = item(ConfigMenu, "AnalysisParaSubMenu", QStringLiteral("分析参数(&A)..."));
@@ -236,9 +240,9 @@ void TMainFrame::buildMenus()
     HelpLine = separator(HelpMenu, "HelpLine");
     HelpSubMenu = item(HelpMenu, "HelpSubMenu", QStringLiteral("操作规程(&O)..."));
 
-    const std::pair<QToolButton *, QMenu *> drops[] = {{TestModeToolBtn, TestModeMenu}, {ConfigToolBtn, ConfigMenu},
-                                                      {AdjustToolBtn, AdjustMenu},       {ToolsToolBtn, ToolsMenu},
-                                                      {WindowsToolBtn, WindowsMenu},     {HelpToolBtn, HelpMenu}};
+    const std::pair<QToolButton *, QMenu *> drops[] = {
+        {TestModeToolBtn, TestModeMenu}, {ConfigToolBtn, ConfigMenu},   {AdjustToolBtn, AdjustMenu},
+        {ToolsToolBtn, ToolsMenu},       {WindowsToolBtn, WindowsMenu}, {HelpToolBtn, HelpMenu}};
     for (const auto &[button, dropDown] : drops) {
         button->setMenu(dropDown);
         button->setPopupMode(QToolButton::InstantPopup);
@@ -251,7 +255,8 @@ void TMainFrame::buildTestDataMenu()
     static_assert(TestDataMenuItems.size() == TestMethodFlags.size());
     TestDataPopupMenu = menu(this, "TestDataPopupMenu");
     for (size_t i = 0; i < TestDataMenuItems.size(); ++i) {
-        QAction *a = item(TestDataPopupMenu, TestDataMenuItems[i].item, QString::fromUtf8(TestMethodFlags[i].menuText));
+        QAction *a = item(TestDataPopupMenu, TestDataMenuItems[i].item,
+                          QString::fromUtf8(TestMethodFlags[i].menuText));
         if (qstrcmp(TestDataMenuItems[i].item, "VehicleWireTestDataSubMenu") == 0)
             a->setVisible(false);
     }

@@ -169,8 +169,8 @@ std::vector<const char *> RightsOffHidden(int32_t machineType)
     if (machineType == 5)
         return {"AnalyseSubMenu", "SelectDeforSensorSubMenu"};
     if (machineType == 6)
-        return {"AnalyseSubMenu",          "AnalysisParaSubMenu",      "PIDParaSubMenu",
-                "AdjustDivisionSubMenu",   "PIDAdjustSubMenu",         "SelectLoadSensorSubMenu",
+        return {"AnalyseSubMenu",           "AnalysisParaSubMenu",  "PIDParaSubMenu",
+                "AdjustDivisionSubMenu",    "PIDAdjustSubMenu",     "SelectLoadSensorSubMenu",
                 "SelectDeforSensorSubMenu", "ConfigDivisionSubMenu"};
     return {};
 }
@@ -214,7 +214,8 @@ HitResult MainFrameHitTest(const QPoint &client, bool autoArrange, const QRect &
 {
     if (!autoArrange)
         return {HTCAPTION, false};
-    const bool onStrip = titleImage.left() < client.x() && client.x() < titleImage.left() + titleImage.width() &&
+    const bool onStrip = titleImage.left() < client.x() &&
+                         client.x() < titleImage.left() + titleImage.width() &&
                          titleImage.top() < client.y() && client.y() < TitleStripBottom;
     if (!onStrip)
         return {HTCLIENT, false};

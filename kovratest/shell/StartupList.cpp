@@ -98,8 +98,12 @@ const std::array<StartupForm, 58> StartupList{{
 StartupForms::~StartupForms()
 {
     // Forms that are the main window's children go with it; the guards skip them.
-    for (auto it = forms_.rbegin(); it != forms_.rend(); ++it)
-        delete it->data();
+    for (auto it = forms_.rbegin(); it != forms_.rend(); ++it) {
+        QObject *form = it->data();
+        if (form && form == Res)
+            Res = nullptr;
+        delete form;
+    }
 }
 
 bool StartupForms::create()

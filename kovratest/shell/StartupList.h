@@ -13,7 +13,7 @@ class QWidget;
 
 struct StartupForm
 {
-    const char *global;           // the global pointer's name, also the form's objectName
+    const char *global;            // the global pointer's name, also the form's objectName
     QObject *(*create)(QWidget *); // null while the form does not exist; the argument is the main window
 };
 

@@ -46,5 +46,6 @@ void ResetLiveValues()
              bStrokeDeforStarted, nMeterTicks, nDemoIndex, fCurveTime, fTestTime, nCurvePeriod, bStorePaused,
              nCtrlTicks, nStoreTicks, nNetTicks, nRLTicks, bRangeChanged, nSettleTicks, dispLoadValueVisible,
              bTestRunning, bHandRun, bJogUp, bJogDown, bReturnRun, bRunSymbol, bOverloadCancelled,
-             fReturnTarget, nReturnDir, bAutoRunLatch, bDataUnsaved, bTakeDeforArmed, activeModePage, ctrlModeChecked, netSocketActive);
+             fReturnTarget, nReturnDir, bAutoRunLatch, bDataUnsaved, bTakeDeforArmed, activeModePage,
+             ctrlModeChecked, netSocketActive);
 }
