@@ -5,6 +5,7 @@
 #include "common/SettingsFile.h"
 #include "common/SysPara.h"
 #include "common/TestParameter.h"
+#include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/boards/DispLoadValueForm.h"
 #include "kovratest/boards/DispStrokeForm.h"
@@ -18,7 +19,6 @@
 #include "kovratest/shell/MainRecords.h"
 #include "kovratest/shell/ScreenSaver.h"
 #include "kovratest/shell/SingleInstance.h"
-#include "kovratest/tick/Acquisition.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/NetLine.h"
 #include "kovratest/tick/SampleTick.h"
@@ -136,7 +136,6 @@ TMainFrame::TMainFrame(QWidget *parent, StartupHooks hooks)
 TMainFrame::~TMainFrame()
 {
     RemoveOnlyOneHook();
-    SetSpecimenFields(nullptr, nullptr, nullptr);
     for (TComm **comm : {&CtrlComm, &RLComm, &CompressDeforComm, &SlippageComm}) {
         delete *comm;
         *comm = nullptr;
@@ -234,12 +233,16 @@ bool TMainFrame::FormCreate()
         bStarted = false;
         return false;
     }
+    // The results record: the tick reads the specimen's area and gauge length from it.
+    if (!CreateAnalysisResult()) {
+        bStarted = false;
+        return false;
+    }
     SetLiveControlDefaults(*TestPara);
 
     ReadSysParaIni(GlobalSettingsRecords(), settingsLink());
     AdjustAfterSettingsRead(*SysPara, *TestPara);
 
-    SetSpecimenFields(&Specimen.fSo, &Specimen.fLo, &Specimen.fFreeHeight);
     if (!bringUpCard()) {
         bStarted = false;
         return false;
@@ -327,10 +330,11 @@ void TMainFrame::FormShow()
                          PrevTimeCurve, PrevStrokeCurve})
         std::fill(curve, curve + CurveBufferSize, 0.0f);
 
-    // 5. Specimen defaults.
-    Specimen.fSo = 100;
-    Specimen.fLo = 50;
-    Specimen.fLe = float(SysPara->CurGaugeLength);
+    // 3. The last test's results go; 5. the specimen defaults.
+    ClearResults(*AnalysisResult);
+    StoreShared(AnalysisResult->fSo, 100);
+    StoreShared(AnalysisResult->fLo, 50);
+    AnalysisResult->fLe = float(SysPara->CurGaugeLength);
 
     // 6. The results database.
     if (!MainDataModule ||
@@ -470,7 +474,7 @@ void TMainFrame::wireControlPanel()
     TestCtrl->setMainStatus = [this](const QString &text) { SetStatusPanel(0, text); };
     TestCtrl->setMainTitle = [this](const QString &text) { FrontMainLabel->setText(text); };
     TestCtrl->boardsLocked = [this] { return bBoardsLocked; };
-    TestCtrl->setSpecimenFields(&Specimen.fSo, &Specimen.fLo, &Specimen.fLe);
+    TestCtrl->setSpecimenFields(&AnalysisResult->fSo, &AnalysisResult->fLo, &AnalysisResult->fLe);
 }
 
 void TMainFrame::changeEvent(QEvent *event)

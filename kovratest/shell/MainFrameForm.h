@@ -50,16 +50,6 @@ struct StartupHooks
     std::function<void()> quitProgram;        // QCoreApplication::quit
 };
 
-// The specimen inputs the tick and the control panel work with until the
-// results record of the analysis holds them.
-struct SpecimenInputs
-{
-    float fSo = 0;         // cross-section area, mm²
-    float fLo = 0;         // gauge length, mm
-    float fLe = 0;         // extensometer gauge length, mm
-    float fFreeHeight = 0; // spring free height, mm
-};
-
 class TMainFrame : public QWidget
 {
     Q_OBJECT
@@ -136,7 +126,6 @@ public:
     bool bBoardsLocked = false;
     bool bOverloadArmed = false;
     int32_t nSampleTimerPeriod = 0;
-    SpecimenInputs Specimen;
 
     // ---- Creation, show, close
     bool FormCreate();

@@ -2,6 +2,7 @@
 
 #include "common/SysPara.h"
 #include "common/TestParameter.h"
+#include "kovratest/analysis/AnalysisResult.h"
 
 #include <new>
 
@@ -35,6 +36,7 @@ QString AllocateMainRecords()
 
 void ReleaseMainRecords()
 {
+    ReleaseAnalysisResult();
     for (LEDFRAME **frame : {&LoadLedFrame, &DeforLedFrame, &StrokeLedFrame, &PeakLedFrame}) {
         delete *frame;
         *frame = nullptr;

@@ -15,7 +15,8 @@ extern LEDFRAME *PeakLedFrame;   // force peak
 // success, else the message the start-up shows before it ends: the memory of
 // the machine could not hold them.
 QString AllocateMainRecords();
-// Frees them all; the program calls it after every form is gone.
+// Frees them all, and the results record; the program calls it after every
+// form is gone.
 void ReleaseMainRecords();
 
 inline const QString RecordsMemoryText = QStringLiteral("内存不够！试验结果\r\n关闭无用程序!");

@@ -28,8 +28,7 @@ QObject *dataModule(QWidget *)
 QObject *imageStore(QWidget *)
 {
     // Never shown: a window of its own, not one of the main window's.
-    Res = new TRes;
-    return Res;
+    return EnsureRes();
 }
 
 } // namespace

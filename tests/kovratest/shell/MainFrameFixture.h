@@ -139,7 +139,8 @@ protected:
     // Shown as the message loop shows it; the queued show and the notices run.
     TMainFrame &shown()
     {
-        createForms();
+        if (!frame)
+            createForms();
         frame->show();
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();

@@ -1,5 +1,6 @@
 #include "MainFrameFixture.h"
 
+#include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/tick/SampleTick.h"
 
 #include <QAction>
@@ -35,6 +36,9 @@ TEST_F(MainFrameShow, StartsTheTickAndTimersAndEntersTheTestMode)
     LoadCurve[5] = 3;
     PrevStrokeCurve[7] = 4;
     StressCurve[3] = 2;
+    createForms();
+    AnalysisResult->fFm = 12;
+    AnalysisResult->fSo = 3;
     shown();
     EXPECT_EQ(tickStarts, 1);
     EXPECT_TRUE(frame->DispTimer->isActive());
@@ -50,8 +54,9 @@ TEST_F(MainFrameShow, StartsTheTickAndTimersAndEntersTheTestMode)
     EXPECT_EQ(StressCurve[3], 2.0f); // stress and strain keep theirs
     StressCurve[3] = 0;
     EXPECT_TRUE(frame->bOverloadArmed);
-    EXPECT_EQ(frame->Specimen.fSo, 100.0f);
-    EXPECT_EQ(frame->Specimen.fLo, 50.0f);
+    EXPECT_EQ(AnalysisResult->fSo, 100.0f);
+    EXPECT_EQ(AnalysisResult->fLo, 50.0f);
+    EXPECT_EQ(AnalysisResult->fFm, 0.0f);
 
     EXPECT_EQ(frame->nBoardMode, 0);
     EXPECT_TRUE(frame->TestToolButton->isChecked());
