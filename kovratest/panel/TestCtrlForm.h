@@ -292,6 +292,8 @@ public:
     // The wood page's branch of the test start: the chosen method's set-up
     // comes with the wood methods; the drive starts here.
     void StartWoodMethod();
+    // Binds the tick's tension stage changes to the tension page.
+    void InstallTensionRequestHandlers(TickRequestPump &pump);
 
     // A button press in code: down, then its click handler, as a user click.
     static void Press(QAbstractButton *button);
@@ -349,6 +351,9 @@ private:
     void tabSheetShow(int page);
     void setActivePage(int page);
     void setRunSymbol(int direction);
+    // The tension page's part of entering a stage (tabs, buttons, hint); the
+    // control fields went to the tick with the stage's command.
+    void showTensionStage(int stage);
     void notifyControlChanged();
 
     float specimenArea() const;
