@@ -6,7 +6,7 @@ set -euo pipefail
 build=${1:?usage: run-demo.sh BUILD_DIR DEMO_DIR}
 demo=${2:?usage: run-demo.sh BUILD_DIR DEMO_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
-bash "$here/make-demo.sh" "$demo"
+bash "$here/make-demo.sh" "$demo" "$build"
 export KOVRATEST_REGISTRY="$(cd "$demo" && pwd)/registry.ini"
 for prog in kovratest/KovraTest kovraprogram/KovraProgram kovradebug/KovraDebug kovrareport/KovraReport; do
   if [ -x "$build/$prog" ]; then
