@@ -1,0 +1,54 @@
+#pragma once
+// Acquisition and conversion, run by the tick for card types 0 to 5: the raw
+// A/D counts are averaged over 16 readings, converted with the current range's
+// full scale and calibration factor and quantised to the range's resolution
+// step; the displacement counter is accumulated; stress and strain follow
+// from the specimen's area and gauge length. Also the demonstration readings,
+// the replay of a loaded curve, the extensometer-removal modes, the
+// large-deformation encoders, the spring machine's frame compensation and the
+// serial meters. The live values themselves are in LiveValues.h.
+
+#include <cstdint>
+
+// Readings in each averaging window.
+constexpr int32_t AverageWindowLength = 16;
+
+// The last single readings of each channel, oldest first from the write position.
+extern int32_t nLoadWindow[AverageWindowLength];
+extern int32_t nDeforWindow[AverageWindowLength];
+
+// Resolution step of a range from its full scale. Held in float like the
+// conversion: each decimal step of the table rounded to the nearest float.
+// Below a full scale of 0.1 (which the range rules never give) the finest step.
+float ResolutionStep(double fullScale);
+
+// Calibration factor of force range r (1 to 6) from the range-1 factor u1 and
+// the range's own factor ur, both in 1/10000; 0 outside 1 to 6.
+double LoadCalibration(int32_t range, int32_t u1, int32_t ur);
+// The same for deformation range r (1 to 4).
+double DeforCalibration(int32_t range, int32_t a1, int32_t ar);
+
+// step × trunc(c × counts × fullScale / (step × 8000)): a reading quantised
+// to whole resolution steps, truncated toward zero, with `step` the float
+// resolution step of the full scale and the quotient in extended precision.
+float QuantisedReading(double c, int32_t counts, double fullScale);
+
+// Where the conversion finds the specimen: the results record's area fSo
+// (mm²), gauge length fLo (mm) and fFreeHeight, which the spring machine's
+// acquisition writes. The results record points these at its own fields;
+// until it does they point at zeros of this unit. The tick reads and writes
+// them through std::atomic_ref<float>, and so must every writer on the GUI side.
+void SetSpecimenFields(float *fSo, float *fLo, float *fFreeHeight);
+
+// One tick's acquisition and conversion (card types 0 to 5).
+void AcquireChannels();
+// Raises fLoadPeak and fStressPeak to the present force and stress.
+void TrackPeaks();
+
+// Displacement zero of the counter: nStrokeZeroCount := nStrokeTotal,
+// nStrokeZero := 0, fStrokeValue := 0. The tick uses it for the cupping
+// machine's zero input.
+void ZeroStrokeCounts();
+
+// Averaging windows and the reload state to their start-up values.
+void ResetAcquisition();
