@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string_view>
 
+#include <sys/mman.h>
+
 QString ShortestNumberText(double value)
 {
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
@@ -44,7 +46,7 @@ public:
     std::string_view cell(int row, int column, bool *null) const
     {
         const Row &r = rows_[std::size_t(row)];
-        const char *block = chunks_[r.chunk].get() + r.offset;
+        const char *block = chunks_[r.chunk]->data + r.offset;
         uint32_t end;
         std::memcpy(&end, block + 4 * std::size_t(column), 4);
         uint32_t start = 0;
@@ -60,7 +62,26 @@ public:
 
 private:
     static constexpr uint32_t NullBit = 0x80000000u;
-    static constexpr std::size_t ChunkSize = 1u << 20;
+    static constexpr std::size_t ChunkSize = std::size_t(2) << 20;
+
+    // Chunks are mapped as huge pages where the system allows it: faulting
+    // in tens of megabytes page by page cost more than reading the rows.
+    struct Chunk {
+        explicit Chunk(std::size_t bytes) : size(bytes)
+        {
+            void *mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (mapped == MAP_FAILED)
+                throw RecordSetError(QStringLiteral("Out of memory for the rows of a record set"));
+            madvise(mapped, size, MADV_HUGEPAGE);
+            data = static_cast<char *>(mapped);
+        }
+        ~Chunk() { munmap(data, size); }
+        Chunk(const Chunk &) = delete;
+        Chunk &operator=(const Chunk &) = delete;
+
+        std::size_t size;
+        char *data;
+    };
 
     struct Row
     {
@@ -78,14 +99,12 @@ private:
             throw RecordSetError(QStringLiteral("A row is too large to be held"));
         const std::size_t need = 4 * std::size_t(columns_) + text;
         used_ = (used_ + 3) & ~std::size_t(3); // the offsets are read as 32-bit words
-        if (chunks_.empty() || used_ + need > chunkSizes_.back()) {
-            const std::size_t size = std::max(ChunkSize, need);
-            chunks_.emplace_back(new char[size]);
-            chunkSizes_.push_back(size);
+        if (chunks_.empty() || used_ + need > chunks_.back()->size) {
+            chunks_.push_back(std::make_unique<Chunk>(std::max(ChunkSize, need)));
             used_ = 0;
         }
         Row row{key, uint32_t(chunks_.size() - 1), uint32_t(used_)};
-        char *block = chunks_.back().get() + used_;
+        char *block = chunks_.back()->data + used_;
         char *out = block + 4 * std::size_t(columns_);
         uint32_t end = 0;
         for (int c = 0; c < columns_; ++c) {
@@ -102,8 +121,7 @@ private:
 
     int columns_;
     std::vector<Row> rows_;
-    std::vector<std::unique_ptr<char[]>> chunks_;
-    std::vector<std::size_t> chunkSizes_;
+    std::vector<std::unique_ptr<Chunk>> chunks_;
     std::size_t used_ = 0;
 };
 

@@ -153,6 +153,12 @@ bool DbStatement::Step()
     fail(rc);
 }
 
+void DbStatement::Reset()
+{
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+}
+
 int DbStatement::ColumnCount() const
 {
     return sqlite3_column_count(statement_);
@@ -224,6 +230,9 @@ void DbConnection::setUp(bool readOnly)
     // Reading the catalogue proves that the file is a database at all; the
     // open itself reads nothing.
     execOrThrow(db_, "select count(*) from sqlite_master");
+    // Pages are read through a mapping of the file instead of a system call
+    // each: opening a large table took twice as long the other way.
+    execOrThrow(db_, "PRAGMA mmap_size=2147418112");
     if (!readOnly) {
         // One writer beside readers: a reader never makes a write fail, and
         // the journal mode is kept in the file for every later connection.

@@ -52,6 +52,8 @@ public:
 
     // Runs to the next row: true while a row is ready, false when done.
     bool Step();
+    // Ready to run again with new values.
+    void Reset();
 
     int ColumnCount() const;
     QString ColumnName(int column) const;
