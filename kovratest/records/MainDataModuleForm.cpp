@@ -33,6 +33,7 @@ TMainDataModule::TMainDataModule(QObject *owner)
       DataSourceFastReport(component<DataSource>(this, "DataSourceFastReport"))
 {
     setObjectName(QStringLiteral("MainDataModule"));
+    MainDataModule = this;
     OverLoadADOQuery->SetConnection(MainADOConnection);
     OverLoadADOQuery->SetSQL(QStringLiteral("select * from overload"));
     testADOQuery->SetConnection(MainADOConnection);
@@ -45,6 +46,21 @@ TMainDataModule::~TMainDataModule()
     for (RecordSet *set : {SubADOQuery, OverLoadADOQuery, MultiReportADOTable, testADOQuery, RepADOQuery,
                            SampleADOQuery, SubADOTable, ADOTableFastReport})
         delete set;
+    if (MainDataModule == this)
+        MainDataModule = nullptr;
+}
+
+bool TMainDataModule::ConnectMainADOConnection(const QString &path, QString *error)
+{
+    try {
+        MainADOConnection->Close();
+        MainADOConnection->Open(path);
+        return true;
+    } catch (const RecordSetError &e) {
+        if (error)
+            *error = e.message();
+        return false;
+    }
 }
 
 bool ConnectMainDataModule()
@@ -52,15 +68,9 @@ bool ConnectMainDataModule()
     // An empty installation folder would name a file at the root of the disk:
     // that is no database of this installation.
     const QString dir = InstallDir();
-    bool connected = false;
-    if (!dir.isEmpty() && MainDataModule) {
-        try {
-            MainDataModule->MainADOConnection->Close();
-            MainDataModule->MainADOConnection->Open(QDir(dir).filePath(QLatin1String(ResultsDatabaseName)));
-            connected = true;
-        } catch (const RecordSetError &) {
-        }
-    }
+    const bool connected =
+        !dir.isEmpty() && MainDataModule &&
+        MainDataModule->ConnectMainADOConnection(QDir(dir).filePath(QLatin1String(ResultsDatabaseName)));
     if (!connected)
         MessageBox(QStringLiteral("与数据库连接未成功，请检查数据库是否存在!"), QStringLiteral("警告对话框"),
                    MsgButtons::Ok, MsgIcon::Warning);

@@ -16,8 +16,14 @@ class TMainDataModule : public QObject
 {
     Q_OBJECT
 public:
+    // Sets MainDataModule; the destructor clears it.
     explicit TMainDataModule(QObject *owner = nullptr);
     ~TMainDataModule() override;
+
+    // Closes MainADOConnection and opens it on the results file at path, never
+    // creating one. False, with the database's reason in *error, when the file
+    // is missing or is no database.
+    bool ConnectMainADOConnection(const QString &path, QString *error = nullptr);
 
     DbConnection *MainADOConnection;  // the one connection
     RecordSet *SubADOQuery;           // staging table / field list of the specimen dialogs

@@ -23,9 +23,8 @@ protected:
         environment.set("KOVRATEST_REGISTRY", registry.toLocal8Bit());
         install = dir.filePath("install");
         ASSERT_TRUE(QDir().mkpath(install));
-        MainDataModule = &module;
+        ASSERT_EQ(MainDataModule, &module);
     }
-    void TearDown() override { MainDataModule = nullptr; }
 
     void registerDir(const QString &value)
     {
@@ -76,6 +75,19 @@ TEST_F(MainDataModuleTest, ConnectsToTheResultsFileOfTheInstallationFolder)
     module.OverLoadADOQuery->Open();
     EXPECT_TRUE(module.OverLoadADOQuery->IsEmpty());
     EXPECT_EQ(module.OverLoadADOQuery->FieldCount(), 4);
+}
+
+TEST_F(MainDataModuleTest, AFileThatIsNoDatabaseIsRefused)
+{
+    const QString path = QDir(install).filePath("KovraTest.db");
+    ASSERT_TRUE(writeFileBytes(path, "Standard Jet DB: an old results file"));
+    QString reason;
+    EXPECT_FALSE(module.ConnectMainADOConnection(path, &reason));
+    EXPECT_FALSE(reason.isEmpty());
+    registerDir(install);
+    EXPECT_FALSE(ConnectMainDataModule());
+    EXPECT_EQ(messages.texts(), QStringList({"与数据库连接未成功，请检查数据库是否存在!"}));
+    EXPECT_EQ(fileBytes(path), QByteArray("Standard Jet DB: an old results file"));
 }
 
 TEST_F(MainDataModuleTest, AMissingFileOrNoFolderFailsWithTheMessageAndCreatesNothing)
