@@ -55,6 +55,44 @@ bool DataFieldLink::beginEdit()
     }
 }
 
+void DataFieldLink::attach(QObject *control, DataSource *source, const std::function<void()> &refresh,
+                           const std::function<void()> &update)
+{
+    for (const auto &link : links_)
+        QObject::disconnect(link);
+    links_.clear();
+    source_ = source;
+    if (source) {
+        links_ << QObject::connect(source, &DataSource::DataSetChanged, control, refresh)
+               << QObject::connect(source, &DataSource::RecordChanged, control, refresh)
+               << QObject::connect(source, &DataSource::FieldChanged, control,
+                                   [this, refresh](int column) {
+                                       if (column == fieldIndex())
+                                           refresh();
+                                   })
+               << QObject::connect(source, &DataSource::UpdateRecord, control, update)
+               << QObject::connect(source, &QObject::destroyed, control, refresh);
+    }
+    refresh();
+}
+
+void DataFieldLink::writeTyped(const QString &text)
+{
+    if (!modified_)
+        return;
+    const int column = fieldIndex();
+    RecordSet *set = dataSet();
+    modified_ = false;
+    if (column < 0 || !set)
+        return;
+    try {
+        set->Edit();
+        set->Fields(column).SetAsString(text);
+    } catch (const RecordSetError &e) {
+        ShowRecordSetError(e);
+    }
+}
+
 // ---- DbEdit
 
 DbEdit::DbEdit(QWidget *parent) : QLineEdit(parent)
@@ -71,22 +109,8 @@ DbEdit::DbEdit(QWidget *parent) : QLineEdit(parent)
 
 void DbEdit::SetDataSource(DataSource *source)
 {
-    for (const auto &link : links_)
-        disconnect(link);
-    links_.clear();
-    source_ = source;
-    if (source) {
-        links_ << connect(source, &DataSource::DataSetChanged, this, &DbEdit::refresh)
-               << connect(source, &DataSource::RecordChanged, this, &DbEdit::refresh)
-               << connect(source, &DataSource::FieldChanged, this,
-                          [this](int column) {
-                              if (column == fieldIndex())
-                                  refresh();
-                          })
-               << connect(source, &DataSource::UpdateRecord, this, &DbEdit::UpdateRecord)
-               << connect(source, &QObject::destroyed, this, [this] { refresh(); });
-    }
-    refresh();
+    attach(
+        this, source, [this] { refresh(); }, [this] { UpdateRecord(); });
 }
 
 void DbEdit::SetDataField(const QString &field)
@@ -119,19 +143,7 @@ void DbEdit::refresh()
 
 void DbEdit::UpdateRecord()
 {
-    if (!modified_)
-        return;
-    const int column = fieldIndex();
-    RecordSet *set = dataSet();
-    modified_ = false;
-    if (column < 0 || !set)
-        return;
-    try {
-        set->Edit();
-        set->Fields(column).SetAsString(text());
-    } catch (const RecordSetError &e) {
-        ShowRecordSetError(e);
-    }
+    writeTyped(text());
 }
 
 // ---- DbComboBox
@@ -166,22 +178,8 @@ DbComboBox::DbComboBox(QWidget *parent) : QComboBox(parent)
 
 void DbComboBox::SetDataSource(DataSource *source)
 {
-    for (const auto &link : links_)
-        disconnect(link);
-    links_.clear();
-    source_ = source;
-    if (source) {
-        links_ << connect(source, &DataSource::DataSetChanged, this, &DbComboBox::refresh)
-               << connect(source, &DataSource::RecordChanged, this, &DbComboBox::refresh)
-               << connect(source, &DataSource::FieldChanged, this,
-                          [this](int column) {
-                              if (column == fieldIndex())
-                                  refresh();
-                          })
-               << connect(source, &DataSource::UpdateRecord, this, &DbComboBox::UpdateRecord)
-               << connect(source, &QObject::destroyed, this, [this] { refresh(); });
-    }
-    refresh();
+    attach(
+        this, source, [this] { refresh(); }, [this] { UpdateRecord(); });
 }
 
 void DbComboBox::SetDataField(const QString &field)
@@ -204,17 +202,5 @@ void DbComboBox::refresh()
 
 void DbComboBox::UpdateRecord()
 {
-    if (!modified_)
-        return;
-    const int column = fieldIndex();
-    RecordSet *set = dataSet();
-    modified_ = false;
-    if (column < 0 || !set)
-        return;
-    try {
-        set->Edit();
-        set->Fields(column).SetAsString(currentText());
-    } catch (const RecordSetError &e) {
-        ShowRecordSetError(e);
-    }
+    writeTyped(currentText());
 }

@@ -14,6 +14,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 // The application's report of a database error that reached a control.
 void ShowRecordSetError(const RecordSetError &error);
 
@@ -56,10 +58,17 @@ protected:
     RecordSet *dataSet() const { return source_ ? source_->DataSet() : nullptr; }
     // Puts the set into edit state for typing; false (reported) when it cannot.
     bool beginEdit();
+    // Binds the control to a source: refresh runs on every change of the set
+    // that can touch the column, update before every post.
+    void attach(QObject *control, DataSource *source, const std::function<void()> &refresh,
+                const std::function<void()> &update);
+    // Writes what the operator typed, if anything, into the current row.
+    void writeTyped(const QString &text);
 
     QPointer<DataSource> source_;
     QString field_;
     bool modified_ = false;
+    QList<QMetaObject::Connection> links_;
 };
 
 class DbEdit : public QLineEdit, public DataFieldLink
@@ -80,7 +89,6 @@ public:
 private:
     void refresh();
     bool readOnly_ = false;
-    QList<QMetaObject::Connection> links_;
 };
 
 class DbComboBox : public QComboBox, public DataFieldLink
@@ -97,5 +105,4 @@ public:
 
 private:
     void refresh();
-    QList<QMetaObject::Connection> links_;
 };
