@@ -11,7 +11,9 @@ build=${2:-}
 mkdir -p "$dir/Control" "$dir/Report"
 dir=$(cd "$dir" && pwd)
 if [ ! -f "$dir/KovraTest.ini" ]; then
-  printf '[System]\r\nMachineType=0\r\nCardType=0\r\n' > "$dir/KovraTest.ini"
+  # Rights management off (权限管理=0): the demonstration starts without a login.
+  # The file is GBK, as every file of the installation folder.
+  printf '[System]\r\nMachineType=0\r\nCardType=0\r\n权限管理=0\r\n' | iconv -f UTF-8 -t GBK > "$dir/KovraTest.ini"
 fi
 printf '[Software\\KovraTest]\r\nDir=%s\r\n' "$dir" > "$dir/registry.ini"
 db_note="$dir/KovraTest.db"
