@@ -2,11 +2,11 @@
 // closed-loop run, and what taking a command with a new stepper table costs.
 #include "common/SysPara.h"
 #include "common/TestParameter.h"
-#include "kovratest/core/CardIo.h"
-#include "kovratest/core/ControlCommand.h"
-#include "kovratest/core/ControlOutput.h"
-#include "kovratest/core/LiveControl.h"
-#include "kovratest/core/TickRequests.h"
+#include "kovratest/control/ControlCommand.h"
+#include "kovratest/control/ControlOutput.h"
+#include "kovratest/control/LiveControl.h"
+#include "kovratest/machine/CardIo.h"
+#include "kovratest/tick/TickRequests.h"
 
 #include <benchmark/benchmark.h>
 

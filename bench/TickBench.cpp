@@ -1,7 +1,7 @@
 // The 2 ms tick: what one tick costs over the simulated card, and how late the
 // timer thread wakes for its deadlines.
 #include "platform/MmTimer.h"
-#include "tests/kovratest/core/TickMachine.h"
+#include "tests/kovratest/tick/TickMachine.h"
 
 #include <benchmark/benchmark.h>
 

@@ -73,7 +73,7 @@ struct TESTPARAMETER
 
     // --- Live control state -----------------------------------------------
     // Written by the sampling tick, and by the GUI only through a
-    // ControlCommand (kovratest/core/ControlCommand.h), which the tick applies
+    // ControlCommand (kovratest/control/ControlCommand.h), which the tick applies
     // whole at the start of a control period. The defaults are those the main
     // window gives the record when it creates it.
 
@@ -105,7 +105,7 @@ struct TESTPARAMETER
     int32_t nCtrlState = 0;          // CtrlState... code
     // Accepted ranges of a typed rate. The highest displacement speed also
     // scales the drive output, so it lives with the card (fMaxStrokeSpeed in
-    // kovratest/core/CardIo.h), as do the drive directions nSerialDir,
+    // kovratest/machine/CardIo.h), as do the drive directions nSerialDir,
     // nServoDir and nPulseDir.
     double fMinStrokeSpeed = 0;
     double fMinLoadSpeed = 0, fMaxLoadSpeed = 0;

@@ -1,26 +1,15 @@
 #include "kovratest/shell/ExternalButtonHandlers.h"
 
-#include "kovratest/core/ControlStep.h"
-#include "kovratest/core/ExternalButtons.h"
-#include "kovratest/core/LiveValues.h"
-#include "kovratest/core/TickRequests.h"
+#include "kovratest/control/ControlStep.h"
+#include "kovratest/control/ExternalButtons.h"
+#include "kovratest/tick/LiveValues.h"
+#include "kovratest/tick/TickRequests.h"
 
 namespace {
 
-ExternalButtonPanel *panelInUse = nullptr;
 std::function<void(const QString &)> runTipSink;
 
 } // namespace
-
-void SetExternalButtonPanel(ExternalButtonPanel *panel)
-{
-    panelInUse = panel;
-}
-
-ExternalButtonPanel *ExternalButtonPanelInUse()
-{
-    return panelInUse;
-}
 
 void SetRunTipSink(std::function<void(const QString &)> sink)
 {
@@ -29,27 +18,30 @@ void SetRunTipSink(std::function<void(const QString &)> sink)
 
 void ExternalUp()
 {
-    if (!panelInUse)
+    ExternalButtonPanel *panel = ExternalButtonPanelInUse();
+    if (!panel)
         return;
-    panelInUse->HandAdjustImageClick();
-    panelInUse->UpImageClick();
+    panel->HandAdjustImageClick();
+    panel->UpImageClick();
 }
 
 void ExternalDown()
 {
-    if (!panelInUse)
+    ExternalButtonPanel *panel = ExternalButtonPanelInUse();
+    if (!panel)
         return;
-    panelInUse->HandAdjustImageClick();
-    panelInUse->DownImageClick();
+    panel->HandAdjustImageClick();
+    panel->DownImageClick();
 }
 
 void ExternalStop(int32_t pressed)
 {
-    if (!panelInUse || !(pressed & (ExtStopAfterUp | ExtStopAfterDown)))
+    ExternalButtonPanel *panel = ExternalButtonPanelInUse();
+    if (!panel || !(pressed & (ExtStopAfterUp | ExtStopAfterDown)))
         return;
     bHandRun.store(true);
-    panelInUse->HandAdjustImageClick();
-    panelInUse->HandStopImageClick();
+    panel->HandAdjustImageClick();
+    panel->HandStopImageClick();
 }
 
 void InstallExternalButtonHandlers(TickRequestPump &pump)

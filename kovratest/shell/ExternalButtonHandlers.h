@@ -1,8 +1,10 @@
 #pragma once
 // The main window's handlers of the external-button requests (WM_EXT_UP,
-// WM_EXT_DOWN, WM_EXT_STOP, kovratest/core/ExternalButtons.h): they run the
+// WM_EXT_DOWN, WM_EXT_STOP, kovratest/control/ExternalButtons.h): they run the
 // control panel's hand-adjust, jog and stop actions. TMainFrame::ExternalUp,
 // TMainFrame::ExternalDown and TMainFrame::ExternalStop are these functions.
+
+#include "kovratest/control/ExternalButtons.h"
 
 #include <QString>
 
@@ -10,22 +12,6 @@
 #include <functional>
 
 class TickRequestPump;
-
-// The control panel's actions the handlers press (TTestCtrl implements them
-// with its handlers of the same names and registers itself).
-class ExternalButtonPanel
-{
-public:
-    virtual ~ExternalButtonPanel() = default;
-    virtual void HandAdjustImageClick() = 0;
-    virtual void UpImageClick() = 0;
-    virtual void DownImageClick() = 0;
-    virtual void HandStopImageClick() = 0;
-};
-
-// The panel the handlers press; nullptr while there is none.
-void SetExternalButtonPanel(ExternalButtonPanel *panel);
-ExternalButtonPanel *ExternalButtonPanelInUse();
 
 // Writes a text into the displacement board's RunTipLabel (set by that board).
 void SetRunTipSink(std::function<void(const QString &)> sink);

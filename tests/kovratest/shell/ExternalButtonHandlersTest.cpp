@@ -1,6 +1,6 @@
 #include "kovratest/shell/ExternalButtonHandlers.h"
 
-#include "../core/ControlFixture.h"
+#include "kovratest/control/ControlFixture.h"
 
 #include <QString>
 

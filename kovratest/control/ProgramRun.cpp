@@ -1,0 +1,3 @@
+#include "kovratest/control/ProgramRun.h"
+
+void AdvanceProgramStep() {}

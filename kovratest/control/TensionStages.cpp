@@ -1,0 +1,3 @@
+#include "kovratest/control/TensionStages.h"
+
+void CheckTensionStages() {}

@@ -1,0 +1,1381 @@
+#include "kovratest/panel/TestCtrlForm.h"
+
+#include "kovratest/control/ExternalButtons.h"
+
+#include "common/CodeTables.h"
+#include "common/ControlProgramFile.h"
+#include "common/InputChecks.h"
+#include "common/InstallDir.h"
+#include "common/SysPara.h"
+#include "common/TestParameter.h"
+#include "kovratest/control/ControlCommand.h"
+#include "kovratest/control/LiveControl.h"
+#include "kovratest/machine/CardIo.h"
+#include "kovratest/machine/Comm.h"
+#include "kovratest/machine/SerialLinks.h"
+#include "kovratest/panel/HoldTargets.h"
+#include "kovratest/panel/PanelEvents.h"
+#include "kovratest/panel/PanelPages.h"
+#include "kovratest/tick/LiveValues.h"
+#include "platform/MessageBox.h"
+#include "platform/NumberFormat.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <cmath>
+#include <optional>
+
+TTestCtrl *TestCtrl = nullptr;
+
+namespace {
+
+constexpr int HTNOWHERE = 0;
+constexpr int HTCLIENT = 1;
+constexpr int HTCAPTION = 2;
+constexpr int TitleStripHeight = 20;
+const QChar Enter(13);
+
+// The number in an edit, or the conversion error shown and nothing.
+std::optional<double> EditNumber(const QString &text)
+{
+    try {
+        return StrToFloat(text);
+    } catch (const EConvertError &error) {
+        MessageBox(error.message(), QStringLiteral("KovraTest"), MsgButtons::Ok, MsgIcon::Error);
+        return std::nullopt;
+    }
+}
+
+// An empty edit reads as 0 where a run starts from the edits as they stand.
+std::optional<double> EditNumberOrZero(const QString &text)
+{
+    return text.isEmpty() ? std::optional<double>(0) : EditNumber(text);
+}
+
+void SetTextColor(QLineEdit *edit, bool applied)
+{
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Text, applied ? Qt::black : Qt::red);
+    edit->setPalette(palette);
+}
+
+bool KiloNewton()
+{
+    return ForceInKiloNewton(SysPara->CurMaxLoad);
+}
+
+int MachineType()
+{
+    return SysPara ? SysPara->MachineType : -1;
+}
+
+} // namespace
+
+struct TTestCtrl::RatePageParts
+{
+    QFrame *panel;
+    std::array<QToolButton *, PresetButtonCount> &buttons;
+    SpeedTable &table;
+    float &low;
+    float &high;
+    int &presetCount;
+    QLineEdit *rateEdit;
+    QLineEdit *secondEdit; // stress or strain; null on the displacement page
+    QScrollBar *scrollBar;
+    QToolButton *lock;
+    QToolButton *run;
+    QScrollBar *preRateBar; // null on the displacement page
+};
+
+struct TTestCtrl::HoldParts
+{
+    QLabel *valueLabel;
+    QLineEdit *valueEdit;
+    QCheckBox *timeBox;
+    QLineEdit *timeEdit;
+    QToolButton *apply;
+    bool &valueChanged;
+    bool &timeChanged;
+};
+
+TTestCtrl::RatePageParts TTestCtrl::parts(RatePage page)
+{
+    switch (page) {
+    case RatePage::Stroke:
+        return {StrokeRatePanel,       StrokeAdjFreSpeedBtn,   StrokeSpeedTable,  StrokeRateLow,
+                StrokeRateHigh,        StrokePresetCount,      StrokeAdjFreEdit,  nullptr,
+                StrokeAdjFreScrollBar, StrokeCtrlLockSpeedBtn, StrokeRunSpeedBtn, nullptr};
+    case RatePage::Load:
+        return {LoadRatePanel,       LoadAdjFreSpeedBtn,   LoadSpeedTable,  LoadRateLow,
+                LoadRateHigh,        LoadPresetCount,      LoadAdjFreEdit,  StressAdjFreEdit,
+                LoadAdjFreScrollBar, LoadCtrlLockSpeedBtn, LoadRunSpeedBtn, LoadPreRateScrollBar};
+    case RatePage::Defor:
+        break;
+    }
+    return {DeforRatePanel,       DeforAdjFreSpeedBtn,   DeforSpeedTable,  DeforRateLow,
+            DeforRateHigh,        DeforPresetCount,      DeforAdjFreEdit,  StrainAdjFreEdit,
+            DeforAdjFreScrollBar, DeforCtrlLockSpeedBtn, DeforRunSpeedBtn, DeforPreRateScrollBar};
+}
+
+TTestCtrl::HoldParts TTestCtrl::holdParts(RatePage page)
+{
+    switch (page) {
+    case RatePage::Stroke:
+        return {StrokeHoldValueLabel,    StrokeHoldValueEdit,     StrokeHoldTimeCheckBox, StrokeHoldTimeEdit,
+                StrokeHoldApplySpeedBtn, bStrokeHoldValueChanged, bStrokeHoldTimeChanged};
+    case RatePage::Load:
+        return {LoadHoldValueLabel,    LoadHoldValueEdit,     LoadHoldTimeCheckBox, LoadHoldTimeEdit,
+                LoadHoldApplySpeedBtn, bLoadHoldValueChanged, bLoadHoldTimeChanged};
+    case RatePage::Defor:
+        break;
+    }
+    return {DeforHoldValueLabel,    DeforHoldValueEdit,     DeforHoldTimeCheckBox, DeforHoldTimeEdit,
+            DeforHoldApplySpeedBtn, bDeforHoldValueChanged, bDeforHoldTimeChanged};
+}
+
+TTestCtrl::TTestCtrl(QWidget *parent) : QWidget(parent)
+{
+    buildLayout();
+    connectHandlers();
+    FormCreate();
+    SetExternalButtonPanel(this);
+}
+
+TTestCtrl::~TTestCtrl()
+{
+    if (ExternalButtonPanelInUse() == this) {
+        testCtrlVisible.store(false);
+        SetExternalButtonPanel(nullptr);
+    }
+    if (TestCtrl == this)
+        TestCtrl = nullptr;
+}
+
+void TTestCtrl::setSpecimenFields(float *so, float *lo, float *le)
+{
+    fSo_ = so;
+    fLo_ = lo;
+    fLe_ = le;
+}
+
+float TTestCtrl::specimenArea() const
+{
+    return fSo_ ? *fSo_ : 0.0f;
+}
+
+float TTestCtrl::specimenGaugeLength() const
+{
+    return fLo_ ? *fLo_ : 0.0f;
+}
+
+void TTestCtrl::Press(QAbstractButton *button)
+{
+    if (button->isCheckable())
+        button->setChecked(true);
+    else
+        button->setDown(true);
+    emit button->clicked(button->isChecked());
+    if (!button->isCheckable())
+        button->setDown(false);
+}
+
+void TTestCtrl::connectHandlers()
+{
+    auto onClick = [this](QAbstractButton *button, void (TTestCtrl::*handler)()) {
+        connect(button, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
+    };
+    auto onImage = [this](ImageControl *image, void (TTestCtrl::*handler)()) {
+        connect(image, &ImageControl::clicked, this, [this, handler] { (this->*handler)(); });
+    };
+    auto onEnterKey = [this](QLineEdit *edit, void (TTestCtrl::*handler)(QChar &)) {
+        connect(edit, &QLineEdit::returnPressed, this, [this, handler] {
+            QChar key = Enter;
+            (this->*handler)(key);
+        });
+    };
+    auto onChange = [this](QLineEdit *edit, void (TTestCtrl::*handler)()) {
+        connect(edit, &QLineEdit::textChanged, this, [this, handler] { (this->*handler)(); });
+    };
+
+    for (QToolButton *b : StrokeAdjFreSpeedBtn)
+        onClick(b, &TTestCtrl::StrokeAdjFreSpeedBtn1Click);
+    for (QToolButton *b : LoadAdjFreSpeedBtn)
+        onClick(b, &TTestCtrl::LoadAdjFreSpeedBtn1Click);
+    for (QToolButton *b : DeforAdjFreSpeedBtn)
+        onClick(b, &TTestCtrl::DeforAdjFreSpeedBtn1Click);
+
+    // OnScroll: user moves only; the handlers' own position changes stay quiet.
+    auto onScroll = [this](QScrollBar *bar, void (TTestCtrl::*handler)(int)) {
+        connect(bar, &QAbstractSlider::actionTriggered, this,
+                [this, bar, handler](int) { (this->*handler)(bar->sliderPosition()); });
+    };
+    onScroll(StrokeAdjFreScrollBar, &TTestCtrl::StrokeAdjFreScrollBarScroll);
+    onScroll(LoadAdjFreScrollBar, &TTestCtrl::LoadAdjFreScrollBarScroll);
+    onScroll(DeforAdjFreScrollBar, &TTestCtrl::DeforAdjFreScrollBarScroll);
+    connect(LoadPreRateScrollBar, &QAbstractSlider::valueChanged, this,
+            [this] { LoadPreRateScrollBarChange(); });
+    connect(DeforPreRateScrollBar, &QAbstractSlider::valueChanged, this,
+            [this] { DeforPreRateScrollBarChange(); });
+
+    onEnterKey(StrokeAdjFreEdit, &TTestCtrl::StrokeAdjFreEditKeyPress);
+    onEnterKey(LoadAdjFreEdit, &TTestCtrl::LoadAdjFreEditKeyPress);
+    onEnterKey(StressAdjFreEdit, &TTestCtrl::StressAdjFreEditKeyPress);
+    onEnterKey(DeforAdjFreEdit, &TTestCtrl::DeforAdjFreEditKeyPress);
+    onEnterKey(StrainAdjFreEdit, &TTestCtrl::StrainAdjFreEditKeyPress);
+    // A typed rate shows red until Enter applies it.
+    for (QLineEdit *edit :
+         {StrokeAdjFreEdit, LoadAdjFreEdit, StressAdjFreEdit, DeforAdjFreEdit, StrainAdjFreEdit})
+        connect(edit, &QLineEdit::textEdited, this, [edit] { SetTextColor(edit, false); });
+
+    onClick(StrokeCtrlLockSpeedBtn, &TTestCtrl::StrokeCtrlLockSpeedBtnClick);
+    onClick(StrokeRunSpeedBtn, &TTestCtrl::StrokeRunSpeedBtnClick);
+    onClick(LoadCtrlLockSpeedBtn, &TTestCtrl::LoadCtrlLockSpeedBtnClick);
+    onClick(LoadRunSpeedBtn, &TTestCtrl::LoadRunSpeedBtnClick);
+    onClick(DeforCtrlLockSpeedBtn, &TTestCtrl::DeforCtrlLockSpeedBtnClick);
+    onClick(DeforRunSpeedBtn, &TTestCtrl::DeforRunSpeedBtnClick);
+    connect(CtrlModeCheckBox, &QCheckBox::toggled, this, [this] { CtrlModeCheckBoxClick(); });
+
+    onChange(StrokeHoldValueEdit, &TTestCtrl::StrokeHoldValueEditChange);
+    onChange(StrokeHoldTimeEdit, &TTestCtrl::StrokeHoldTimeEditChange);
+    onChange(LoadHoldValueEdit, &TTestCtrl::LoadHoldValueEditChange);
+    onChange(LoadHoldTimeEdit, &TTestCtrl::LoadHoldTimeEditChange);
+    onChange(DeforHoldValueEdit, &TTestCtrl::DeforHoldValueEditChange);
+    onChange(DeforHoldTimeEdit, &TTestCtrl::DeforHoldTimeEditChange);
+    onEnterKey(StrokeHoldValueEdit, &TTestCtrl::StrokeHoldValueEditKeyPress);
+    onEnterKey(StrokeHoldTimeEdit, &TTestCtrl::StrokeHoldTimeEditKeyPress);
+    onEnterKey(LoadHoldValueEdit, &TTestCtrl::LoadHoldValueEditKeyPress);
+    onEnterKey(LoadHoldTimeEdit, &TTestCtrl::LoadHoldTimeEditKeyPress);
+    onEnterKey(DeforHoldValueEdit, &TTestCtrl::DeforHoldValueEditKeyPress);
+    onEnterKey(DeforHoldTimeEdit, &TTestCtrl::DeforHoldTimeEditKeyPress);
+    onClick(StrokeHoldApplySpeedBtn, &TTestCtrl::StrokeHoldApplySpeedBtnClick);
+    onClick(LoadHoldApplySpeedBtn, &TTestCtrl::LoadHoldApplySpeedBtnClick);
+    onClick(DeforHoldApplySpeedBtn, &TTestCtrl::DeforHoldApplySpeedBtnClick);
+    connect(StrokeHoldTimeCheckBox, &QCheckBox::toggled, this, [this] { StrokeHoldTimeCheckBoxClick(); });
+    connect(LoadHoldTimeCheckBox, &QCheckBox::toggled, this, [this] { LoadHoldTimeCheckBoxClick(); });
+    connect(DeforHoldTimeCheckBox, &QCheckBox::toggled, this, [this] { DeforHoldTimeCheckBoxClick(); });
+
+    connect(ModePageControl, &QTabWidget::currentChanged, this, [this](int page) {
+        activeModePage.store(page);
+        tabSheetShow(page);
+        if (!pageSetInCode_)
+            ModePageControlChange();
+    });
+
+    onImage(AutoRunImage, &TTestCtrl::AutoRunImageClick);
+    onImage(AutoStopImage, &TTestCtrl::AutoStopImageClick);
+    onImage(HandAdjustImage, &TTestCtrl::HandAdjustImageClick);
+    onImage(UpImage, &TTestCtrl::UpImageClick);
+    onImage(DownImage, &TTestCtrl::DownImageClick);
+    onImage(HandStopImage, &TTestCtrl::HandStopImageClick);
+    onImage(ResetImage, &TTestCtrl::ResetImageClick);
+    onClick(TensionOneSpeedBtn, &TTestCtrl::TensionOneSpeedBtnClick);
+    onClick(TensionTwoSpeedBtn, &TTestCtrl::TensionTwoSpeedBtnClick);
+    onClick(TensionThreeSpeedBtn, &TTestCtrl::TensionThreeSpeedBtnClick);
+    onChange(TensionStressAdjFreEdit, &TTestCtrl::TensionStressAdjFreEditChange);
+    onChange(TensionLoadHoldTargetEdit, &TTestCtrl::TensionLoadHoldTargetEditChange);
+    onChange(SplitStrokeGoSpeedEdit, &TTestCtrl::SplitStrokeGoSpeedEditChange);
+    onEnterKey(TensionStressAdjFreEdit, &TTestCtrl::TensionStressAdjFreEditKeyPress);
+    onEnterKey(TensionLoadHoldTargetEdit, &TTestCtrl::TensionLoadHoldTargetEditKeyPress);
+    onEnterKey(SplitStrokeGoSpeedEdit, &TTestCtrl::SplitStrokeGoSpeedEditKeyPress);
+    onClick(MoreCtrParaSpeedBtn, &TTestCtrl::MoreCtrParaSpeedBtnClick);
+    onClick(AutoTakeDeforSpeedBtn, &TTestCtrl::AutoTakeDeforSpeedBtnClick);
+    connect(NameComboBox, &QComboBox::currentIndexChanged, this, [this] { NameComboBoxChange(); });
+    onClick(BrushSpeedBtn, &TTestCtrl::BrushSpeedBtnClick);
+    onClick(NextStepSpeedBtn, &TTestCtrl::NextStepSpeedBtnClick);
+    onClick(ProgramSpeedBtn, &TTestCtrl::ProgramSpeedBtnClick);
+    onClick(PCSpeedBtn, &TTestCtrl::PCSpeedBtnClick);
+    onClick(ApplyWoodAutoCtrlBitBtn, &TTestCtrl::ApplyWoodAutoCtrlBitBtnClick);
+
+    // The panel previews F5 and F6 whichever of its controls has the focus.
+    for (int key : {Qt::Key_F5, Qt::Key_F6}) {
+        auto *shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this,
+                [this, key] { FormKeyDown(key == Qt::Key_F5 ? 116 : 117); });
+    }
+}
+
+// ---- Creation, show, activation, page change
+
+void TTestCtrl::FormCreate()
+{
+    TestCtrl = this;
+
+    LoadShockwaveFlash->setMovie(InstallPath(QStringLiteral("Clock.swf")));
+    for (const QString &assignment : DialFlashVars(SysPara->LoadFullScale, SysPara->CurMaxLoad))
+        LoadShockwaveFlash->setFlashVars(assignment);
+    LoadRateHintLabel->setText(LoadRateHintText(SysPara->CurMaxLoad));
+    LoadShockwaveFlash->setBackgroundColor(12632256);
+    LoadShockwaveFlash->setFrameNum(0);
+
+    buildPresetTables();
+
+    ControlCommand defaults;
+    defaults.nCtrlState = CtrlStateIdle;
+    defaults.nCtrlMode = ControlModeNone;
+    defaults.fTarget = 1.0;
+    defaults.LoadPlusDirect = 1;
+    defaults.nCurStep = 1;
+    defaults.Count = 1;
+    defaults.fCurPreloadSpeed = 0;
+    defaults.fPreloadEnd = 0;
+    defaults.fRampStep = 0;
+    defaults.nTargetState = TargetFinished;
+    defaults.nNextCtrlMode = ControlModeNone;
+    defaults.fSpeed = 0;
+    defaults.nJumpOption = 0;
+    defaults.fJumpValue = 1.0;
+    defaults.bAutoJump = false;
+    PostControlCommand(defaults);
+
+    bJogUp = false;
+    bJogDown = false;
+    bReturnRun = false;
+    bTestRunning = false;
+    bHandRun = false;
+    bRunSymbol = false;
+    nReturnDir = 0;
+
+    for (QToolButton *lock : {StrokeCtrlLockSpeedBtn, LoadCtrlLockSpeedBtn, DeforCtrlLockSpeedBtn})
+        lock->setChecked(true);
+    for (QToolButton *b : {StrokeCtrlLockSpeedBtn, StrokeRunSpeedBtn, LoadCtrlLockSpeedBtn, LoadRunSpeedBtn,
+                           DeforCtrlLockSpeedBtn, DeforRunSpeedBtn})
+        b->setEnabled(false);
+    Press(StrokeAdjFreSpeedBtn[0]);
+    Press(LoadAdjFreSpeedBtn[0]);
+    Press(DeforAdjFreSpeedBtn[0]);
+
+    const bool kN = KiloNewton();
+    LoadRateUnitLabel->setText(kN ? QStringLiteral("kN/s") : QStringLiteral("N/s"));
+    LoadRateTitleLabel->setText(kN ? QStringLiteral("力速度(kN/s)") : QStringLiteral("力速度(N/s)"));
+
+    QDir().mkpath(InstallPath(QStringLiteral("Control")));
+}
+
+void TTestCtrl::buildPresetTables()
+{
+    MasterSpeedSeries = MakeMasterSpeedSeries();
+    struct Settings
+    {
+        RatePage page;
+        double min;
+        int steps;
+        double max;
+    } const pages[] = {
+        {RatePage::Stroke, SysPara->MinStrokeSpeed, SysPara->StrokeSpeedSteps, SysPara->MaxStrokeSpeed},
+        {RatePage::Load, SysPara->MinLoadSpeed, SysPara->LoadSpeedSteps, SysPara->MaxLoadSpeed},
+        {RatePage::Defor, SysPara->MinDeforSpeed, SysPara->DeforSpeedSteps, SysPara->MaxDeforSpeed},
+    };
+    for (const Settings &s : pages) {
+        RatePageParts p = parts(s.page);
+        PresetCaptions captions;
+        for (int k = 0; k < PresetButtonCount; ++k)
+            captions[k] = p.buttons[k]->text();
+        const PresetBuild build =
+            BuildPresetTable(s.page, MasterSpeedSeries, s.min, s.steps, s.max, captions);
+        for (int k = 0; k < PresetButtonCount; ++k) {
+            p.buttons[k]->setText(build.captions[k]);
+            p.buttons[k]->setVisible(k < build.buttonsShown);
+        }
+        p.panel->setFixedHeight(build.panelHeight);
+        p.table = build.table;
+        p.presetCount = build.buttonsShown;
+        if (!build.ok)
+            MessageBox(build.failMessage, QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
+        switch (s.page) {
+        case RatePage::Stroke:
+            TestPara->fMinStrokeSpeed = build.minSpeed;
+            fMaxStrokeSpeed = build.maxSpeed;
+            break;
+        case RatePage::Load:
+            TestPara->fMinLoadSpeed = build.minSpeed;
+            TestPara->fMaxLoadSpeed = build.maxSpeed;
+            break;
+        case RatePage::Defor:
+            TestPara->fMinDeforSpeed = build.minSpeed;
+            TestPara->fMaxDeforSpeed = build.maxSpeed;
+            break;
+        }
+    }
+    for (RatePage page : {RatePage::Stroke, RatePage::Load, RatePage::Defor}) {
+        RatePageParts p = parts(page);
+        p.low = p.table[0];
+        p.high = p.table[1];
+    }
+}
+
+void TTestCtrl::showEvent(QShowEvent *event)
+{
+    // The remote-box poll acts only while the panel is on screen.
+    testCtrlVisible.store(true);
+    FormShow();
+    QWidget::showEvent(event);
+    tabSheetShow(ModePageControl->currentIndex());
+}
+
+void TTestCtrl::hideEvent(QHideEvent *event)
+{
+    testCtrlVisible.store(false);
+    QWidget::hideEvent(event);
+}
+
+void TTestCtrl::FormShow()
+{
+    const auto fmt = [](double v) { return FormatFloat(QStringLiteral("###0.###"), v); };
+    TensionStressAdjFreEdit->setText(fmt(TestPara->fStressRate));
+    TensionLoadHoldTargetEdit->setText(fmt(TestPara->fYieldHoldPoint));
+    SplitStrokeGoSpeedEdit->setText(fmt(TestPara->fSplitSpeed));
+    for (QLineEdit *edit : {TensionStressAdjFreEdit, TensionLoadHoldTargetEdit, SplitStrokeGoSpeedEdit})
+        SetTextColor(edit, true);
+
+    const double area = specimenArea() > 0.1 ? specimenArea() : 100;
+    const bool kN = KiloNewton();
+    const double stress = StrToFloatDef(TensionStressAdjFreEdit->text(), 0);
+    const double yield = StrToFloatDef(TensionLoadHoldTargetEdit->text(), 0);
+    TensionStressAdjFreEdit->setToolTip(
+        kN ? QStringLiteral("力速度为") + fmt(stress * area * 0.001) + QStringLiteral("kN/s")
+           : QStringLiteral("力速度为") + fmt(stress * area) + QStringLiteral("N/s"));
+    TensionLoadHoldTargetEdit->setToolTip(
+        kN ? QStringLiteral("力为") + fmt(yield * area * 0.001) + QStringLiteral("kN")
+           : QStringLiteral("力为") + fmt(yield * area) + QStringLiteral("N"));
+
+    const MachineLayout layout = LayoutForMachine(SysPara->MachineType, SysPara->CardType);
+    auto apply = [](QWidget *w, Visibility v) {
+        if (v != Visibility::Unchanged)
+            w->setVisible(v == Visibility::Shown);
+    };
+    apply(ModePageControl, layout.pages);
+    apply(ClockPanel, layout.dial);
+    apply(HandAdjustImage, layout.handAdjust);
+    if (layout.activePage)
+        setActivePage(*layout.activePage);
+    for (int tab : layout.hiddenTabs)
+        ModePageControl->setTabVisible(tab, false);
+    for (const QString &name : layout.hidden)
+        if (auto *w = findChild<QWidget *>(name))
+            w->hide();
+    for (const QString &name : layout.shown)
+        if (auto *w = findChild<QWidget *>(name))
+            w->show();
+    for (const QString &name : layout.disabled)
+        if (auto *w = findChild<QWidget *>(name))
+            w->setEnabled(false);
+
+    ControlCommand stop;
+    stop.drive = DriveGate::Stop;
+    PostControlCommand(stop);
+
+    NameComboBox->clear();
+    NameComboBox->addItems(ControlProgramNames(
+        QDir(InstallPath(QStringLiteral("Control"))).entryList(QDir::Files, QDir::Unsorted)));
+
+    bStrokeHoldValueChanged = bStrokeHoldTimeChanged = false;
+    bLoadHoldValueChanged = bLoadHoldTimeChanged = false;
+    bDeforHoldValueChanged = bDeforHoldTimeChanged = false;
+
+    if (const auto title = MachineTitle(SysPara->MachineType, TestPara->SpringTCMode, SysPara->LoadDirection);
+        title && setMainTitle)
+        setMainTitle(*title);
+    if (SysPara->MachineType == TorsionSpringMachineType) {
+        ModePageControl->setTabText(StrokePageIndex, QStringLiteral("角度"));
+        StrokeHoldValueLabel->setText(QStringLiteral("角度保持目标：无"));
+        StrokeAdjFreLabel->setText(QStringLiteral("r/min"));
+        StrokeRateTitleLabel->setText(QStringLiteral("转速(r/min)"));
+        TRes *res = EnsureRes();
+        HandAdjustImage->setPicture(res->TorsionSpringHandAdjustUpImage->picture());
+        UpImage->setPicture(res->TorsionSpringHandUpUpImage->picture());
+        DownImage->setPicture(res->TorsionSpringHandDownUpImage->picture());
+    }
+}
+
+void TTestCtrl::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TTestCtrl::FormActivate()
+{
+    const auto status = ActivationStatus(MachineType(), ModePageControl->currentIndex());
+    if (!status)
+        return;
+    if (setMainStatus)
+        setMainStatus(*status);
+    PostMessage(this, WM_CTRL_NOTIFY);
+}
+
+void TTestCtrl::ModePageControlChange()
+{
+    if (!bTestRunning)
+        return;
+    const PageChange change = PageChangeDuringTest(MachineType(), ModePageControl->currentIndex());
+    if (change.lock)
+        Press(parts(*change.lock).lock);
+    if (change.status && setMainStatus)
+        setMainStatus(*change.status);
+}
+
+void TTestCtrl::setActivePage(int page)
+{
+    pageSetInCode_ = true;
+    ModePageControl->setCurrentIndex(page);
+    pageSetInCode_ = false;
+}
+
+void TTestCtrl::tabSheetShow(int page)
+{
+    switch (page) {
+    case StrokePageIndex:
+        StrokeTabSheetShow();
+        break;
+    case LoadPageIndex:
+        LoadTabSheetShow();
+        break;
+    case DeforPageIndex:
+        DeforTabSheetShow();
+        break;
+    case TensionPageIndex:
+        TensionTabSheetShow();
+        break;
+    case AutoCtrlPageIndex:
+        AutoCtrlTabSheetShow();
+        break;
+    default:
+        break;
+    }
+}
+
+void TTestCtrl::StrokeTabSheetShow()
+{
+    SysPara->ModePageIndex = StrokePageIndex;
+}
+
+void TTestCtrl::LoadTabSheetShow()
+{
+    SysPara->ModePageIndex = LoadPageIndex;
+}
+
+void TTestCtrl::DeforTabSheetShow()
+{
+    SysPara->ModePageIndex = DeforPageIndex;
+}
+
+void TTestCtrl::TensionTabSheetShow()
+{
+    SysPara->ModePageIndex = TensionPageIndex;
+}
+
+void TTestCtrl::AutoCtrlTabSheetShow()
+{
+    SysPara->ModePageIndex = AutoCtrlPageIndex;
+}
+
+// ---- Messages and the title strip
+
+bool TTestCtrl::event(QEvent *event)
+{
+    switch (static_cast<int>(event->type())) {
+    case WM_CTRL_NOTIFY:
+        WMCtrlNotify();
+        return true;
+    case WM_CTRL_RETURN:
+        WMCtrlReturn();
+        return true;
+    case WM_CTRL_HAND:
+        WMCtrlHand();
+        return true;
+    default:
+        return QWidget::event(event);
+    }
+}
+
+void TTestCtrl::WMCtrlNotify() {}
+
+void TTestCtrl::WMCtrlReturn()
+{
+    HandAdjustImageClick();
+    ResetImageClick();
+    if (MachineType() == SpringMachineType || MachineType() == TorsionSpringMachineType)
+        setActivePage(AutoCtrlPageIndex);
+}
+
+void TTestCtrl::WMCtrlHand()
+{
+    HandAdjustImageClick();
+}
+
+int TTestCtrl::WMNCHitTest(const QPoint &screenPoint) const
+{
+    if (boardsLocked && boardsLocked())
+        return HTNOWHERE;
+    const QPoint p = mapFromGlobal(screenPoint);
+    const QRect strip(TitleImage->x(), TitleImage->y(), TitleImage->width() - TitleImage->x(),
+                      TitleStripHeight - TitleImage->y());
+    return strip.contains(p) ? HTCAPTION : HTCLIENT;
+}
+
+void TTestCtrl::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint global = event->globalPosition().toPoint();
+    if (event->button() == Qt::LeftButton && WMNCHitTest(global) == HTCAPTION) {
+        dragging_ = true;
+        dragOffset_ = global - frameGeometry().topLeft();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void TTestCtrl::mouseMoveEvent(QMouseEvent *event)
+{
+    if (dragging_) {
+        move(event->globalPosition().toPoint() - dragOffset_);
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void TTestCtrl::mouseReleaseEvent(QMouseEvent *event)
+{
+    dragging_ = false;
+    QWidget::mouseReleaseEvent(event);
+}
+
+void TTestCtrl::FormKeyDown(int key)
+{
+    if (key == 116)
+        AutoRunImageClick();
+    else if (key == 117) {
+        if (bHandRun)
+            HandStopImageClick();
+        else
+            AutoStopImageClick();
+    }
+}
+
+void TTestCtrl::notifyControlChanged()
+{
+    PostMessage(this, WM_CTRL_NOTIFY);
+}
+
+// ---- Rate pages
+
+void TTestCtrl::setPageSpeed(RatePage page, double speed, ControlCommand &command)
+{
+    const int32_t period = SysPara->nCtrlPeriod;
+    command.fSpeed = speed;
+    if (page == RatePage::Stroke) {
+        const float previous = static_cast<float>(ControlView().fSpeed);
+        command.fInitSpeed = previous;
+        command.fRampStep = PerMinuteRampStep(period, speed);
+        command.fTargetSpeed = static_cast<float>(speed);
+        command.sineRamp = BuildSineTable(previous, static_cast<float>(speed));
+    } else {
+        command.fRampStep = PerSecondRampStep(period, speed);
+    }
+}
+
+void TTestCtrl::presetClick(RatePage page)
+{
+    RatePageParts p = parts(page);
+    const int searched = page == RatePage::Stroke ? p.presetCount : PresetButtonCount;
+    int pressed = -1;
+    for (int k = 0; k < searched; ++k) {
+        if (p.buttons[k]->isChecked()) {
+            pressed = k;
+            break;
+        }
+    }
+    if (pressed >= 0) {
+        p.low = p.table[pressed];
+        p.high = p.table[pressed + 1];
+    }
+    p.scrollBar->setValue(0);
+    p.rateEdit->setText(PresetRateText(p.low));
+    SetTextColor(p.rateEdit, true);
+    p.scrollBar->setEnabled(pressed != p.presetCount - 1);
+    const auto speed = EditNumber(p.rateEdit->text());
+    if (!speed)
+        return;
+
+    ControlCommand command;
+    setPageSpeed(page, *speed, command);
+    if (page == RatePage::Load)
+        p.secondEdit->setText(StressRateText(*speed, KiloNewton(), specimenArea()));
+    else if (page == RatePage::Defor)
+        p.secondEdit->setText(StrainRateTextPreset(*speed, specimenGaugeLength()));
+    PostControlCommand(command);
+
+    if (page == RatePage::Stroke && pressed >= 0 && CardFamilyOf(SysPara->CardType) == CardFamily::Serial) {
+        if (const auto code = rlSpeedCommand(p.buttons[pressed]->text()))
+            sendRLCommand(*code);
+    }
+    notifyControlChanged();
+}
+
+void TTestCtrl::StrokeAdjFreSpeedBtn1Click()
+{
+    presetClick(RatePage::Stroke);
+}
+
+void TTestCtrl::LoadAdjFreSpeedBtn1Click()
+{
+    presetClick(RatePage::Load);
+}
+
+void TTestCtrl::DeforAdjFreSpeedBtn1Click()
+{
+    presetClick(RatePage::Defor);
+}
+
+void TTestCtrl::scrollRate(RatePage page, int position)
+{
+    RatePageParts p = parts(page);
+    p.rateEdit->setText(ScrollRateText(page, p.low, p.high, position));
+    SetTextColor(p.rateEdit, true);
+    const auto speed = EditNumber(p.rateEdit->text());
+    if (!speed)
+        return;
+    ControlCommand command;
+    setPageSpeed(page, *speed, command);
+    if (page == RatePage::Load)
+        p.secondEdit->setText(StressRateText(*speed, KiloNewton(), specimenArea()));
+    else if (page == RatePage::Defor)
+        p.secondEdit->setText(StrainRateTextPreset(*speed, specimenGaugeLength()));
+    PostControlCommand(command);
+    notifyControlChanged();
+}
+
+void TTestCtrl::StrokeAdjFreScrollBarScroll(int position)
+{
+    scrollRate(RatePage::Stroke, position);
+}
+
+void TTestCtrl::LoadAdjFreScrollBarScroll(int position)
+{
+    scrollRate(RatePage::Load, position);
+}
+
+void TTestCtrl::DeforAdjFreScrollBarScroll(int position)
+{
+    scrollRate(RatePage::Defor, position);
+}
+
+void TTestCtrl::rateKeyPress(RatePage page, QLineEdit *edit, QChar &key)
+{
+    if (key == Enter) {
+        applyTypedRate(page, edit);
+        return;
+    }
+    if (!NumericKeyAccepted(key, edit->text(), false))
+        key = QChar(0);
+}
+
+void TTestCtrl::applyTypedRate(RatePage page, QLineEdit *edit)
+{
+    RatePageParts p = parts(page);
+    const auto typed = EditNumber(edit->text());
+    if (!typed)
+        return;
+    float rate = static_cast<float>(*typed);
+    if (edit == StressAdjFreEdit)
+        rate = static_cast<float>(ForceRateFromStress(rate, KiloNewton(), specimenArea()));
+    else if (edit == StrainAdjFreEdit)
+        rate = static_cast<float>(DeforRateFromStrain(rate, specimenGaugeLength()));
+
+    double minSpeed = 0, maxSpeed = 0;
+    switch (page) {
+    case RatePage::Stroke:
+        minSpeed = TestPara->fMinStrokeSpeed;
+        maxSpeed = fMaxStrokeSpeed;
+        break;
+    case RatePage::Load:
+        minSpeed = TestPara->fMinLoadSpeed;
+        maxSpeed = TestPara->fMaxLoadSpeed;
+        break;
+    case RatePage::Defor:
+        minSpeed = TestPara->fMinDeforSpeed;
+        maxSpeed = TestPara->fMaxDeforSpeed;
+        break;
+    }
+    if (!RateInRange(rate, minSpeed, maxSpeed)) {
+        MessageBox(QStringLiteral("超出有效范围!"), QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    }
+
+    ControlCommand command;
+    if (edit == p.secondEdit)
+        p.rateEdit->setText(RateEditText(rate));
+    if (edit == DeforAdjFreEdit && fLe_)
+        *fLe_ = SysPara->StrokeToDefor ? specimenGaugeLength() : static_cast<float>(SysPara->CurGaugeLength);
+    setPageSpeed(page, rate, command);
+    if (edit == LoadAdjFreEdit)
+        StressAdjFreEdit->setText(StressRateText(rate, KiloNewton(), specimenArea()));
+    else if (edit == DeforAdjFreEdit)
+        StrainAdjFreEdit->setText(StrainRateTextTyped(rate, specimenGaugeLength()));
+    PostControlCommand(command);
+
+    if (const auto follow = FollowPreset(p.table, rate)) {
+        p.buttons[follow->index]->setChecked(true);
+        p.low = p.table[follow->index];
+        p.high = p.table[follow->index + 1];
+        p.scrollBar->setValue(follow->scrollPosition);
+    }
+    SetTextColor(edit, true);
+    notifyControlChanged();
+}
+
+void TTestCtrl::StrokeAdjFreEditKeyPress(QChar &key)
+{
+    rateKeyPress(RatePage::Stroke, StrokeAdjFreEdit, key);
+}
+
+void TTestCtrl::LoadAdjFreEditKeyPress(QChar &key)
+{
+    rateKeyPress(RatePage::Load, LoadAdjFreEdit, key);
+}
+
+void TTestCtrl::StressAdjFreEditKeyPress(QChar &key)
+{
+    rateKeyPress(RatePage::Load, StressAdjFreEdit, key);
+}
+
+void TTestCtrl::DeforAdjFreEditKeyPress(QChar &key)
+{
+    rateKeyPress(RatePage::Defor, DeforAdjFreEdit, key);
+}
+
+void TTestCtrl::StrainAdjFreEditKeyPress(QChar &key)
+{
+    rateKeyPress(RatePage::Defor, StrainAdjFreEdit, key);
+}
+
+void TTestCtrl::LoadPreRateScrollBarChange()
+{
+    const int machine = MachineType();
+    if (machine == 0 || machine == 1 || machine == 4 || machine == 7)
+        LoadPreRateLabel->setText(QString::number(LoadPreRateScrollBar->value()) + QStringLiteral(" mm/min"));
+}
+
+void TTestCtrl::DeforPreRateScrollBarChange()
+{
+    DeforPreRateLabel->setText(QString::number(DeforPreRateScrollBar->value()) + QStringLiteral(" mm/min"));
+}
+
+void TTestCtrl::lockPage(RatePage page)
+{
+    ControlCommand command;
+    command.nCtrlMode = ControlModeOpenLoopLock;
+    PostControlCommand(command);
+    for (RatePage other : {RatePage::Stroke, RatePage::Load, RatePage::Defor}) {
+        if (other == page)
+            continue;
+        parts(other).lock->setEnabled(true);
+        parts(other).run->setEnabled(true);
+    }
+    if (QScrollBar *bar = parts(page).preRateBar)
+        bar->setEnabled(true);
+    for (const auto &[tab, shown] : TabsAfterLock(page, MachineType()))
+        ModePageControl->setTabVisible(tab, shown);
+    notifyControlChanged();
+}
+
+void TTestCtrl::StrokeCtrlLockSpeedBtnClick()
+{
+    lockPage(RatePage::Stroke);
+}
+
+void TTestCtrl::LoadCtrlLockSpeedBtnClick()
+{
+    lockPage(RatePage::Load);
+}
+
+void TTestCtrl::DeforCtrlLockSpeedBtnClick()
+{
+    lockPage(RatePage::Defor);
+}
+
+void TTestCtrl::setRunSymbol(int direction)
+{
+    // The displacement board shows the direction symbol while bRunSymbol is
+    // set; it takes RunUpImage or RunDownImage of the image store by direction.
+    Q_UNUSED(direction);
+}
+
+void TTestCtrl::runPage(RatePage page)
+{
+    const int32_t mode = ControlView().nCtrlMode;
+    if (mode != ControlModeNone && mode != ControlModeOpenLoopLock)
+        return;
+    RatePageParts p = parts(page);
+    HoldParts hold = holdParts(page);
+    const auto speed = EditNumberOrZero(p.rateEdit->text());
+    if (!speed)
+        return;
+
+    ControlCommand command;
+    command.Count = 1;
+    command.nCurStep = 1;
+    command.bAutoJump = false;
+    command.fSpeed = *speed;
+    try {
+        switch (page) {
+        case RatePage::Stroke:
+            if (CtrlModeCheckBox->isChecked()) {
+                command.nCtrlMode = ControlModeStroke;
+                command.fTarget = HoldTargetOrNone(page, hold.valueEdit->text(), *SysPara);
+                command.fStrokeHoldTime = HoldTimeOrNone(hold.timeEdit->text());
+                command.nCtrlState = CtrlStatePreload;
+            } else {
+                int direction = 0;
+                if (SysPara->DoubleSpace)
+                    direction = SysPara->MachineType == 7 ? 1 : 2;
+                else if (SysPara->LoadDirection == 1 || SysPara->LoadDirection == 2)
+                    direction = SysPara->LoadDirection;
+                if (direction) {
+                    command.motorDirection = direction;
+                    setRunSymbol(direction);
+                }
+                command.nCtrlMode = ControlModeOpenLoop;
+                command.nCtrlState = CtrlStateRunning;
+                if (SysPara->MotorType == 0)
+                    command.motorSpeed = static_cast<float>(std::fabs(*speed));
+            }
+            command.nNextCtrlMode = command.nCtrlMode;
+            command.LoadPlusDirect = SysPara->LoadDirection;
+            break;
+        case RatePage::Load:
+            command.fCurPreloadSpeed = p.preRateBar->value();
+            command.fPreloadEnd = SysPara->LoadRangeFullScale * 0.01;
+            command.fTarget = HoldTargetOrNone(page, hold.valueEdit->text(), *SysPara);
+            command.fLoadHoldTime = HoldTimeOrNone(hold.timeEdit->text());
+            command.nCtrlState = CtrlStatePreload;
+            command.nCtrlMode = ControlModeLoad;
+            command.nNextCtrlMode = ControlModeLoad;
+            command.LoadPlusDirect = SysPara->DoubleSpace ? 2 : SysPara->LoadDirection;
+            break;
+        case RatePage::Defor:
+            command.fCurPreloadSpeed = p.preRateBar->value();
+            command.fPreloadEnd = SysPara->DeforRangeFullScale * 0.001;
+            command.fTarget = HoldTargetOrNone(page, hold.valueEdit->text(), *SysPara);
+            command.fDeforHoldTime = HoldTimeOrNone(hold.timeEdit->text());
+            command.nCtrlState = CtrlStatePreload;
+            command.nCtrlMode = ControlModeDefor;
+            command.nNextCtrlMode = ControlModeDefor;
+            command.LoadPlusDirect = SysPara->LoadDirection;
+            break;
+        }
+    } catch (const EConvertError &error) {
+        MessageBox(error.message(), QStringLiteral("KovraTest"), MsgButtons::Ok, MsgIcon::Error);
+        return;
+    }
+    command.bPreloadStarted = 0;
+    command.nTargetState = TargetRamping;
+    PostControlCommand(command);
+    bRunSymbol = true;
+
+    if (p.preRateBar)
+        p.preRateBar->setEnabled(false);
+    for (int tab : TabsHiddenByRun(page))
+        ModePageControl->setTabVisible(tab, false);
+    notifyControlChanged();
+}
+
+void TTestCtrl::StrokeRunSpeedBtnClick()
+{
+    runPage(RatePage::Stroke);
+}
+
+void TTestCtrl::LoadRunSpeedBtnClick()
+{
+    runPage(RatePage::Load);
+}
+
+void TTestCtrl::DeforRunSpeedBtnClick()
+{
+    runPage(RatePage::Defor);
+}
+
+void TTestCtrl::CtrlModeCheckBoxClick()
+{
+    const bool closedLoop = CtrlModeCheckBox->isChecked();
+    ctrlModeChecked.store(closedLoop);
+    for (const QString &name : StrokeHoldControls())
+        if (auto *w = findChild<QWidget *>(name))
+            w->setVisible(closedLoop);
+    if (!bTestRunning)
+        return;
+
+    const auto speed = EditNumber(StrokeAdjFreEdit->text());
+    if (!speed)
+        return;
+    ControlCommand command;
+    command.bAutoJump = false;
+    command.nCurStep = 1;
+    command.Count = 1;
+    command.fSpeed = *speed;
+    if (closedLoop) {
+        try {
+            command.fTarget = HoldTargetOrNone(RatePage::Stroke, StrokeHoldValueEdit->text(), *SysPara);
+        } catch (const EConvertError &error) {
+            MessageBox(error.message(), QStringLiteral("KovraTest"), MsgButtons::Ok, MsgIcon::Error);
+            return;
+        }
+        command.nCtrlMode = ControlModeStroke;
+        command.nCtrlState = CtrlStatePreload;
+    } else {
+        if (SysPara->LoadDirection == 1 || SysPara->LoadDirection == 2) {
+            command.motorDirection = SysPara->LoadDirection;
+            setRunSymbol(SysPara->LoadDirection);
+        }
+        command.nCtrlMode = ControlModeOpenLoop;
+        command.nCtrlState = CtrlStateRunning;
+    }
+    command.bPreloadStarted = 0;
+    command.nTargetState = TargetRamping;
+    command.nNextCtrlMode = command.nCtrlMode;
+    PostControlCommand(command);
+    if (!closedLoop)
+        bRunSymbol = true;
+    notifyControlChanged();
+}
+
+// ---- Hold targets
+
+void TTestCtrl::holdEditChanged(RatePage page, bool target)
+{
+    HoldParts hold = holdParts(page);
+    (target ? hold.valueChanged : hold.timeChanged) = true;
+    hold.apply->setEnabled(true);
+}
+
+void TTestCtrl::StrokeHoldValueEditChange()
+{
+    holdEditChanged(RatePage::Stroke, true);
+}
+
+void TTestCtrl::StrokeHoldTimeEditChange()
+{
+    holdEditChanged(RatePage::Stroke, false);
+}
+
+void TTestCtrl::LoadHoldValueEditChange()
+{
+    holdEditChanged(RatePage::Load, true);
+}
+
+void TTestCtrl::LoadHoldTimeEditChange()
+{
+    holdEditChanged(RatePage::Load, false);
+}
+
+void TTestCtrl::DeforHoldValueEditChange()
+{
+    holdEditChanged(RatePage::Defor, true);
+}
+
+void TTestCtrl::DeforHoldTimeEditChange()
+{
+    holdEditChanged(RatePage::Defor, false);
+}
+
+void TTestCtrl::holdKeyPress(RatePage page, QLineEdit *edit, QChar &key)
+{
+    if (key == Enter) {
+        applyHold(page);
+        return;
+    }
+    if (!NumericKeyAccepted(key, edit->text(), true))
+        key = QChar(0);
+}
+
+void TTestCtrl::StrokeHoldValueEditKeyPress(QChar &key)
+{
+    holdKeyPress(RatePage::Stroke, StrokeHoldValueEdit, key);
+}
+
+void TTestCtrl::StrokeHoldTimeEditKeyPress(QChar &key)
+{
+    holdKeyPress(RatePage::Stroke, StrokeHoldTimeEdit, key);
+}
+
+void TTestCtrl::LoadHoldValueEditKeyPress(QChar &key)
+{
+    holdKeyPress(RatePage::Load, LoadHoldValueEdit, key);
+}
+
+void TTestCtrl::LoadHoldTimeEditKeyPress(QChar &key)
+{
+    holdKeyPress(RatePage::Load, LoadHoldTimeEdit, key);
+}
+
+void TTestCtrl::DeforHoldValueEditKeyPress(QChar &key)
+{
+    holdKeyPress(RatePage::Defor, DeforHoldValueEdit, key);
+}
+
+void TTestCtrl::DeforHoldTimeEditKeyPress(QChar &key)
+{
+    holdKeyPress(RatePage::Defor, DeforHoldTimeEdit, key);
+}
+
+void TTestCtrl::applyHold(RatePage page)
+{
+    HoldParts hold = holdParts(page);
+    try {
+        if (hold.valueChanged) {
+            const HoldTargetApply target = ApplyHoldTarget(page, hold.valueEdit->text(), *SysPara);
+            if (!target.refusal.isEmpty()) {
+                MessageBox(target.refusal, QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
+                return;
+            }
+            ControlCommand command;
+            if (target.setTarget) {
+                command.fTarget = target.target;
+                command.bPreloadStarted = 0;
+                command.nTargetState = TargetRamping;
+            }
+            command.nHoldTicks = 0;
+            PostControlCommand(command);
+            if (target.label)
+                hold.valueLabel->setText(*target.label);
+            hold.valueChanged = false;
+            hold.apply->setEnabled(false);
+        }
+        if (hold.timeChanged) {
+            const HoldTimeApply time = ApplyHoldTime(hold.timeEdit->text());
+            ControlCommand command;
+            switch (page) {
+            case RatePage::Stroke:
+                command.fStrokeHoldTime = time.holdTime;
+                break;
+            case RatePage::Load:
+                command.fLoadHoldTime = time.holdTime;
+                break;
+            case RatePage::Defor:
+                command.fDeforHoldTime = time.holdTime;
+                break;
+            }
+            PostControlCommand(command);
+            hold.timeBox->setText(time.caption);
+            hold.apply->setEnabled(false);
+            hold.timeChanged = false;
+        }
+    } catch (const EConvertError &error) {
+        MessageBox(error.message(), QStringLiteral("KovraTest"), MsgButtons::Ok, MsgIcon::Error);
+        return;
+    }
+    notifyControlChanged();
+}
+
+void TTestCtrl::StrokeHoldApplySpeedBtnClick()
+{
+    applyHold(RatePage::Stroke);
+}
+
+void TTestCtrl::LoadHoldApplySpeedBtnClick()
+{
+    applyHold(RatePage::Load);
+}
+
+void TTestCtrl::DeforHoldApplySpeedBtnClick()
+{
+    applyHold(RatePage::Defor);
+}
+
+void TTestCtrl::holdTimeCheckBoxClick(RatePage page)
+{
+    HoldParts hold = holdParts(page);
+    const bool on = hold.timeBox->isChecked();
+    hold.timeEdit->setEnabled(on);
+    ControlCommand command;
+    switch (page) {
+    case RatePage::Stroke:
+        command.bStrokeHoldTime = on;
+        break;
+    case RatePage::Load:
+        command.bLoadHoldTime = on;
+        break;
+    case RatePage::Defor:
+        command.bDeforHoldTime = on;
+        break;
+    }
+    PostControlCommand(command);
+}
+
+void TTestCtrl::StrokeHoldTimeCheckBoxClick()
+{
+    holdTimeCheckBoxClick(RatePage::Stroke);
+}
+
+void TTestCtrl::LoadHoldTimeCheckBoxClick()
+{
+    holdTimeCheckBoxClick(RatePage::Load);
+}
+
+void TTestCtrl::DeforHoldTimeCheckBoxClick()
+{
+    holdTimeCheckBoxClick(RatePage::Defor);
+}
+
+// ---- Handlers the later parts of the control core complete
+
+void TTestCtrl::AutoRunImageClick()
+{
+    // The start of a test: the shown rate page runs and the run flag is set
+    // last. Checks, records, tension and program starts come with the test start.
+    if (bTestRunning)
+        return;
+    const int page = ModePageControl->currentIndex();
+    if (page <= DeforPageIndex) {
+        RatePageParts p = parts(static_cast<RatePage>(page));
+        p.lock->setEnabled(true);
+        p.run->setEnabled(true);
+        Press(p.run);
+    }
+    if (SysPara->MachineType != 2 && SysPara->MachineType != 3) {
+        ControlCommand run;
+        run.drive = DriveGate::Run;
+        PostControlCommand(run);
+    }
+    AutoRunImage->setPicture(EnsureRes()->TestRunDownImage->picture());
+    AutoStopImage->setPicture(EnsureRes()->TestStopUpImage->picture());
+    bTestRunning = true;
+}
+
+void TTestCtrl::AutoStopImageClick()
+{
+    // The end of a test as far as the panel goes: run flag off first, drive
+    // stopped, the three locks pressed and the six lock and run buttons
+    // disabled. The curve file and the board's save come with the test end.
+    if (!bTestRunning)
+        return;
+    bTestRunning = false;
+    bRunSymbol = false;
+    ControlCommand stop;
+    stop.nCtrlState = CtrlStateIdle;
+    stop.drive = DriveGate::Stop;
+    PostControlCommand(stop);
+    Press(StrokeCtrlLockSpeedBtn);
+    Press(LoadCtrlLockSpeedBtn);
+    Press(DeforCtrlLockSpeedBtn);
+    for (QToolButton *b : {StrokeCtrlLockSpeedBtn, StrokeRunSpeedBtn, LoadCtrlLockSpeedBtn, LoadRunSpeedBtn,
+                           DeforCtrlLockSpeedBtn, DeforRunSpeedBtn})
+        b->setEnabled(false);
+    AutoRunImage->setPicture(EnsureRes()->TestRunUpImage->picture());
+    AutoStopImage->setPicture(EnsureRes()->TestStopDownImage->picture());
+}
+
+void TTestCtrl::HandAdjustImageClick()
+{
+    // Switches between the start and stop images and the hand images; the
+    // page control's hand layout comes with the hand moves.
+    const int machine = MachineType();
+    if (machine == 2 || machine == 3)
+        return;
+    TRes *res = EnsureRes();
+    const bool torsion = machine == TorsionSpringMachineType;
+    if (bHandRun) {
+        HandAdjustImage->setPicture(torsion ? res->TorsionSpringHandAdjustUpImage->picture()
+                                            : res->HandAdjustUpImage->picture());
+        AutoRunPanelPanel->show();
+        HandRunPanel->hide();
+        bHandRun = false;
+        bTestRunning = false;
+    } else {
+        HandAdjustImage->setPicture(torsion ? res->TorsionSpringHandAdjustDownImage->picture()
+                                            : res->HandAdjustDownImage->picture());
+        AutoRunPanelPanel->hide();
+        HandRunPanel->show();
+        bHandRun = true;
+    }
+}
+
+void TTestCtrl::UpImageClick() {}
+
+void TTestCtrl::DownImageClick() {}
+
+void TTestCtrl::HandStopImageClick() {}
+
+void TTestCtrl::ResetImageClick() {}
+
+void TTestCtrl::TensionOneSpeedBtnClick()
+{
+    notifyControlChanged();
+}
+
+void TTestCtrl::TensionTwoSpeedBtnClick()
+{
+    notifyControlChanged();
+}
+
+void TTestCtrl::TensionThreeSpeedBtnClick()
+{
+    notifyControlChanged();
+}
+
+void TTestCtrl::TensionStressAdjFreEditChange()
+{
+    SetTextColor(TensionStressAdjFreEdit, false);
+}
+
+void TTestCtrl::TensionLoadHoldTargetEditChange()
+{
+    SetTextColor(TensionLoadHoldTargetEdit, false);
+}
+
+void TTestCtrl::SplitStrokeGoSpeedEditChange()
+{
+    SetTextColor(SplitStrokeGoSpeedEdit, false);
+}
+
+void TTestCtrl::TensionStressAdjFreEditKeyPress(QChar &key)
+{
+    if (key != Enter && !NumericKeyAccepted(key, TensionStressAdjFreEdit->text(), false))
+        key = QChar(0);
+}
+
+void TTestCtrl::TensionLoadHoldTargetEditKeyPress(QChar &key)
+{
+    if (key != Enter && !NumericKeyAccepted(key, TensionLoadHoldTargetEdit->text(), false))
+        key = QChar(0);
+}
+
+void TTestCtrl::SplitStrokeGoSpeedEditKeyPress(QChar &key)
+{
+    if (key != Enter && !NumericKeyAccepted(key, SplitStrokeGoSpeedEdit->text(), false))
+        key = QChar(0);
+}
+
+void TTestCtrl::MoreCtrParaSpeedBtnClick() {}
+
+void TTestCtrl::AutoTakeDeforSpeedBtnClick() {}
+
+void TTestCtrl::NameComboBoxChange() {}
+
+void TTestCtrl::BrushSpeedBtnClick() {}
+
+void TTestCtrl::NextStepSpeedBtnClick() {}
+
+void TTestCtrl::ProgramSpeedBtnClick() {}
+
+void TTestCtrl::PCSpeedBtnClick()
+{
+    if (CardFamilyOf(SysPara->CardType) != CardFamily::Serial || !RLComm)
+        return;
+    RLComm->SetPortOpen(PCSpeedBtn->isChecked());
+}
+
+void TTestCtrl::ApplyWoodAutoCtrlBitBtnClick() {}

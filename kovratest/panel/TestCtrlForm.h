@@ -1,0 +1,319 @@
+#pragma once
+// The control panel of the testing machine: a borderless window with a title
+// strip, the force dial of the hydraulic machines, the pages of the control
+// modes with their speeds and hold targets, and the start, stop and hand
+// images. Every change of the control goes to the tick as one ControlCommand.
+
+#include "kovratest/control/ExternalButtons.h"
+#include "kovratest/panel/ForceDial.h"
+#include "kovratest/panel/ResForm.h"
+#include "kovratest/panel/SpeedPages.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QAbstractButton;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QScrollBar;
+class QTabWidget;
+class QToolButton;
+struct ControlCommand;
+
+// The machine's remote box presses the hand-adjust, jog and stop actions
+// through ExternalButtonPanel; the panel registers itself while it exists.
+class TTestCtrl : public QWidget, public ExternalButtonPanel
+{
+    Q_OBJECT
+public:
+    explicit TTestCtrl(QWidget *parent = nullptr);
+    ~TTestCtrl() override;
+
+    // ---- Frame
+    ImageControl *TitleImage;
+    QLabel *FrontMainLabel;
+    QFrame *Panel2;
+    QFrame *Panel3;
+    QFrame *ClockPanel;
+    ForceDial *LoadShockwaveFlash;
+    QFrame *Panel5;
+    QLabel *LoadRateHintLabel;
+    QLabel *LoadRateLabel;
+    QToolButton *AutoTakeDeforSpeedBtn;
+    QTabWidget *ModePageControl;
+    ImageControl *HandAdjustImage;
+    QFrame *AutoRunPanelPanel;
+    ImageControl *AutoRunImage;
+    ImageControl *AutoStopImage;
+    QFrame *HandRunPanel;
+    ImageControl *UpImage;
+    ImageControl *DownImage;
+    ImageControl *HandStopImage;
+    ImageControl *ResetImage;
+
+    // ---- Pages
+    QWidget *StrokeTabSheet;
+    QWidget *LoadTabSheet;
+    QWidget *DeforTabSheet;
+    QWidget *TensionTabSheet;
+    QWidget *AutoCtrlTabSheet;
+    QWidget *WoodAutoCtrlTabSheet;
+
+    // Displacement page
+    QLabel *StrokeRateTitleLabel;
+    QFrame *StrokeRatePanel;
+    std::array<QToolButton *, PresetButtonCount> StrokeAdjFreSpeedBtn; // StrokeAdjFreSpeedBtn1 .. 17
+    QLabel *StrokeRateLabel;
+    QLineEdit *StrokeAdjFreEdit;
+    QLabel *StrokeAdjFreLabel;
+    QScrollBar *StrokeAdjFreScrollBar;
+    QCheckBox *CtrlModeCheckBox;
+    QToolButton *StrokeCtrlLockSpeedBtn;
+    QToolButton *StrokeRunSpeedBtn;
+    QToolButton *PCSpeedBtn;
+    QLabel *StrokeHoldValueLabel;
+    QLineEdit *StrokeHoldValueEdit;
+    QCheckBox *StrokeHoldTimeCheckBox;
+    QLineEdit *StrokeHoldTimeEdit;
+    QToolButton *StrokeHoldApplySpeedBtn;
+
+    // Force page
+    QLabel *LoadRateTitleLabel;
+    QFrame *LoadRatePanel;
+    std::array<QToolButton *, PresetButtonCount> LoadAdjFreSpeedBtn;
+    QLineEdit *LoadAdjFreEdit;
+    QLabel *LoadRateUnitLabel;
+    QLineEdit *StressAdjFreEdit;
+    QScrollBar *LoadAdjFreScrollBar;
+    QScrollBar *LoadPreRateScrollBar;
+    QLabel *LoadPreRateLabel;
+    QToolButton *LoadCtrlLockSpeedBtn;
+    QToolButton *LoadRunSpeedBtn;
+    QLabel *LoadHoldValueLabel;
+    QLineEdit *LoadHoldValueEdit;
+    QCheckBox *LoadHoldTimeCheckBox;
+    QLineEdit *LoadHoldTimeEdit;
+    QToolButton *LoadHoldApplySpeedBtn;
+
+    // Deformation page
+    QLabel *DeforRateTitleLabel;
+    QFrame *DeforRatePanel;
+    std::array<QToolButton *, PresetButtonCount> DeforAdjFreSpeedBtn;
+    QLineEdit *DeforAdjFreEdit;
+    QLineEdit *StrainAdjFreEdit;
+    QScrollBar *DeforAdjFreScrollBar;
+    QScrollBar *DeforPreRateScrollBar;
+    QLabel *DeforPreRateLabel;
+    QToolButton *DeforCtrlLockSpeedBtn;
+    QToolButton *DeforRunSpeedBtn;
+    QLabel *DeforHoldValueLabel;
+    QLineEdit *DeforHoldValueEdit;
+    QCheckBox *DeforHoldTimeCheckBox;
+    QLineEdit *DeforHoldTimeEdit;
+    QToolButton *DeforHoldApplySpeedBtn;
+
+    // Tension page
+    QLineEdit *TensionStressAdjFreEdit;
+    QLineEdit *TensionLoadHoldTargetEdit;
+    QLineEdit *SplitStrokeGoSpeedEdit;
+    QToolButton *TensionOneSpeedBtn;
+    QToolButton *TensionTwoSpeedBtn;
+    QToolButton *TensionThreeSpeedBtn;
+    QToolButton *MoreCtrParaSpeedBtn;
+    QGroupBox *TensionHintGroupBox;
+    QLabel *TensionHintLabel;
+
+    // Program page
+    QLabel *Label5;
+    QComboBox *NameComboBox;
+    QToolButton *BrushSpeedBtn;
+    QToolButton *NextStepSpeedBtn;
+    QToolButton *ProgramSpeedBtn;
+    QScrollArea *ProgramScrollBox;
+
+    // Wood program page
+    std::array<QLabel *, 4> NameLabel;    // NameLabel1 .. 4
+    std::array<QLineEdit *, 4> ValueEdit; // ValueEdit1 .. 4
+    QPushButton *ApplyWoodAutoCtrlBitBtn;
+
+    // ---- Members of the rate pages
+    MasterSeries MasterSpeedSeries{};
+    SpeedTable StrokeSpeedTable{}, LoadSpeedTable{}, DeforSpeedTable{};
+    float StrokeRateLow = 0, StrokeRateHigh = 0;
+    float LoadRateLow = 0, LoadRateHigh = 0;
+    float DeforRateLow = 0, DeforRateHigh = 0;
+    // Buttons in use on each page (the last shows the page's maximum).
+    int StrokePresetCount = PresetButtonCount, LoadPresetCount = PresetButtonCount,
+        DeforPresetCount = PresetButtonCount;
+
+    // The hold edits were changed since their last apply.
+    bool bStrokeHoldValueChanged = false, bStrokeHoldTimeChanged = false;
+    bool bLoadHoldValueChanged = false, bLoadHoldTimeChanged = false;
+    bool bDeforHoldValueChanged = false, bDeforHoldTimeChanged = false;
+
+    // ---- What the panel needs of the main window, which fills these in:
+    // its status bar's panel 0, its title label, and whether its boards are locked.
+    std::function<void(const QString &)> setMainStatus;
+    std::function<void(const QString &)> setMainTitle;
+    std::function<bool()> boardsLocked;
+    // The results record's specimen fields: area fSo, gauge length fLo and the
+    // extensometer gauge length fLe. Null fields read as 0 and take no writes.
+    void setSpecimenFields(float *so, float *lo, float *le);
+
+    // ---- Handlers
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+    void ModePageControlChange();
+    // Answer to a hit test at a screen point: 0 nowhere (boards locked), 2 the
+    // title strip (drags the window), 1 the client area.
+    int WMNCHitTest(const QPoint &screenPoint) const;
+    void WMCtrlNotify();
+    void WMCtrlReturn();
+    void WMCtrlHand();
+    void FormKeyDown(int key);
+
+    void StrokeAdjFreSpeedBtn1Click();
+    void LoadAdjFreSpeedBtn1Click();
+    void DeforAdjFreSpeedBtn1Click();
+    void StrokeAdjFreScrollBarScroll(int position);
+    void LoadAdjFreScrollBarScroll(int position);
+    void DeforAdjFreScrollBarScroll(int position);
+    // Key handlers take the typed character; a refused key is set to 0, Enter (13) applies.
+    void StrokeAdjFreEditKeyPress(QChar &key);
+    void LoadAdjFreEditKeyPress(QChar &key);
+    void StressAdjFreEditKeyPress(QChar &key);
+    void DeforAdjFreEditKeyPress(QChar &key);
+    void StrainAdjFreEditKeyPress(QChar &key);
+    void LoadPreRateScrollBarChange();
+    void DeforPreRateScrollBarChange();
+    void StrokeCtrlLockSpeedBtnClick();
+    void StrokeRunSpeedBtnClick();
+    void LoadCtrlLockSpeedBtnClick();
+    void LoadRunSpeedBtnClick();
+    void DeforCtrlLockSpeedBtnClick();
+    void DeforRunSpeedBtnClick();
+    void CtrlModeCheckBoxClick();
+    void StrokeTabSheetShow();
+    void LoadTabSheetShow();
+    void DeforTabSheetShow();
+    void TensionTabSheetShow();
+    void AutoCtrlTabSheetShow();
+
+    void StrokeHoldValueEditChange();
+    void StrokeHoldTimeEditChange();
+    void LoadHoldValueEditChange();
+    void LoadHoldTimeEditChange();
+    void DeforHoldValueEditChange();
+    void DeforHoldTimeEditChange();
+    void StrokeHoldValueEditKeyPress(QChar &key);
+    void StrokeHoldTimeEditKeyPress(QChar &key);
+    void LoadHoldValueEditKeyPress(QChar &key);
+    void LoadHoldTimeEditKeyPress(QChar &key);
+    void DeforHoldValueEditKeyPress(QChar &key);
+    void DeforHoldTimeEditKeyPress(QChar &key);
+    void StrokeHoldApplySpeedBtnClick();
+    void LoadHoldApplySpeedBtnClick();
+    void DeforHoldApplySpeedBtnClick();
+    void StrokeHoldTimeCheckBoxClick();
+    void LoadHoldTimeCheckBoxClick();
+    void DeforHoldTimeCheckBoxClick();
+
+    // Test start and end, hand moves, tension stages, program and wood pages,
+    // settings dialogs: the issues of those parts complete them.
+    void AutoRunImageClick();
+    void AutoStopImageClick();
+    void HandAdjustImageClick() override;
+    void UpImageClick() override;
+    void DownImageClick() override;
+    void HandStopImageClick() override;
+    void ResetImageClick();
+    void TensionOneSpeedBtnClick();
+    void TensionTwoSpeedBtnClick();
+    void TensionThreeSpeedBtnClick();
+    void TensionStressAdjFreEditChange();
+    void TensionLoadHoldTargetEditChange();
+    void SplitStrokeGoSpeedEditChange();
+    void TensionStressAdjFreEditKeyPress(QChar &key);
+    void TensionLoadHoldTargetEditKeyPress(QChar &key);
+    void SplitStrokeGoSpeedEditKeyPress(QChar &key);
+    void MoreCtrParaSpeedBtnClick();
+    void AutoTakeDeforSpeedBtnClick();
+    void NameComboBoxChange();
+    void BrushSpeedBtnClick();
+    void NextStepSpeedBtnClick();
+    void ProgramSpeedBtnClick();
+    void PCSpeedBtnClick();
+    void ApplyWoodAutoCtrlBitBtnClick();
+
+    // A button press in code: down, then its click handler, as a user click.
+    static void Press(QAbstractButton *button);
+
+protected:
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    struct RatePageParts; // the controls and members of one rate page
+    struct HoldParts;     // the hold controls of one rate page
+    RatePageParts parts(RatePage page);
+    HoldParts holdParts(RatePage page);
+
+    void buildLayout();
+    void buildStrokePage();
+    void buildLoadPage();
+    void buildDeforPage();
+    void buildTensionPage();
+    void buildProgramPages();
+    void buildClockPanel();
+    void buildRunImages();
+    void connectHandlers();
+
+    void buildPresetTables();
+    void presetClick(RatePage page);
+    void scrollRate(RatePage page, int position);
+    void rateKeyPress(RatePage page, QLineEdit *edit, QChar &key);
+    void applyTypedRate(RatePage page, QLineEdit *edit);
+    // The page's new speed: fSpeed and fRampStep, and on the displacement page
+    // the stepper ramp from the speed in force.
+    void setPageSpeed(RatePage page, double speed, ControlCommand &command);
+    void lockPage(RatePage page);
+    void runPage(RatePage page);
+    void holdEditChanged(RatePage page, bool target);
+    void holdKeyPress(RatePage page, QLineEdit *edit, QChar &key);
+    void applyHold(RatePage page);
+    void holdTimeCheckBoxClick(RatePage page);
+    void tabSheetShow(int page);
+    void setActivePage(int page);
+    void setRunSymbol(int direction);
+    void notifyControlChanged();
+
+    float specimenArea() const;
+    float specimenGaugeLength() const;
+
+    float *fSo_ = nullptr;
+    float *fLo_ = nullptr;
+    float *fLe_ = nullptr;
+    QButtonGroup *strokePresetGroup_ = nullptr;
+    QButtonGroup *loadPresetGroup_ = nullptr;
+    QButtonGroup *deforPresetGroup_ = nullptr;
+    bool pageSetInCode_ = false;
+    bool dragging_ = false;
+    QPoint dragOffset_;
+};
+
+extern TTestCtrl *TestCtrl;

@@ -1,0 +1,240 @@
+#include "kovratest/tick/SampleTick.h"
+
+#include "common/SysPara.h"
+#include "common/TestParameter.h"
+#include "kovratest/machine/CardIo.h"
+#include "kovratest/machine/SerialLinks.h"
+#include "kovratest/tick/Acquisition.h"
+#include "kovratest/tick/LiveValues.h"
+#include "kovratest/tick/TickControl.h"
+#include "kovratest/tick/TickRequests.h"
+#include "platform/MessageBox.h"
+
+#include <algorithm>
+
+float LoadCurve[CurveBufferSize];
+float DeforCurve[CurveBufferSize];
+float StrokeCurve[CurveBufferSize];
+float TimeCurve[CurveBufferSize];
+float StressCurve[CurveBufferSize];
+float StrainCurve[CurveBufferSize];
+float PrevLoadCurve[CurveBufferSize];
+float PrevDeforCurve[CurveBufferSize];
+float PrevStrokeCurve[CurveBufferSize];
+float PrevTimeCurve[CurveBufferSize];
+float PrevStressCurve[CurveBufferSize];
+float PrevStrainCurve[CurveBufferSize];
+
+std::atomic<int32_t> nSampleIndex;
+std::atomic<int32_t> nCurveCount;
+std::atomic<int32_t> nPrevCurveCount;
+
+MmTimer SampleTimer;
+
+const char *const SampleStoreFullText = "试验数据已满30000点,以后的数据不再记录!";
+
+namespace {
+
+// The buffers were full at a taken sample and the GUI has been told.
+bool storeFullReported = false;
+
+// Room kept in the request queue for requests that must not be lost: the
+// network line is the one request that may be dropped while the GUI lags.
+constexpr size_t netLineKeepFree = TickRequestQueue::capacity / 2;
+
+int32_t advance(std::atomic<int32_t> &ticks)
+{
+    const int32_t n = ticks.load(std::memory_order_relaxed) + 1;
+    ticks.store(n, std::memory_order_relaxed);
+    return n;
+}
+
+// value += step (in double, stored as float) as one compare-exchange, so a
+// reset from the GUI thread between the read and the write is not undone.
+void addTime(std::atomic<float> &value, double step)
+{
+    float current = value.load();
+    while (!value.compare_exchange_weak(current, float(current + step))) {
+    }
+}
+
+void acquire(const SYSPARA &sp)
+{
+    const int32_t card = sp.CardType;
+    if (card >= 0 && card <= 5) {
+        AcquireChannels();
+        TrackPeaks();
+    } else if (card >= 6 && card <= 8) {
+        // The measurement controller gives no peaks, stress or strain.
+        if (advance(nRLTicks) * SamplePeriodMs >= 100) {
+            decodeRLFrames();
+            nRLTicks.store(0);
+        }
+    }
+}
+
+void settleRange(const SYSPARA &sp)
+{
+    if (!dispLoadValueVisible.load() || !bRangeChanged.load())
+        return;
+    if (double(advance(nSettleTicks)) * SamplePeriodMs < sp.RangeSettleTime)
+        return;
+    // Until the GUI has the request the range stays unsettled and the next
+    // tick asks again.
+    if (!tickRequests().post(TickRequestKind::RangeSettled))
+        return;
+    bStorePaused.store(false);
+    bRangeChanged.store(false);
+    nSettleTicks.store(0);
+}
+
+void cuppingZeroInput(SYSPARA &sp)
+{
+    uint8_t inputs;
+    {
+        CardPortLock lock;
+        inputs = PortIn(uint16_t(nIoBase + Pci::Input));
+        nPortBase10 = inputs;
+    }
+    if (inputs & Pci::CuppingZero) {
+        ZeroStrokeCounts();
+        sp.CuppingAdjustPending = true;
+    }
+    if (sp.CuppingAdjustPending && fStrokeValue.load() >= sp.AdjustToStroke) {
+        SetRunningSpeed(sp.AdjustToSpeed);
+        sp.CuppingAdjustPending = false;
+    }
+}
+
+void controlStep(const SYSPARA &sp)
+{
+    const bool active = bTestRunning.load() || bJogUp.load() || bJogDown.load() || bReturnRun.load() ||
+                        CurrentCtrlState() != 0;
+    if (!active)
+        return;
+    if (advance(nCtrlTicks) < BoundedCtrlPeriod(sp.nCtrlPeriod) / SamplePeriodMs)
+        return;
+    if (sp.MotorType == 1 && activeModePage.load() == 0 && !ctrlModeChecked.load()) {
+        StepperOpenLoopProfile();
+    } else {
+        StepSetPoint();
+        ControlOutput();
+    }
+    nCtrlTicks.store(0);
+}
+
+void sendNetLine(const SYSPARA &sp)
+{
+    if (!sp.bSendNetData || !netSocketActive.load())
+        return;
+    if (advance(nNetTicks) < nCurvePeriod.load() / SamplePeriodMs)
+        return;
+    TickRequest line;
+    line.kind = TickRequestKind::NetLine;
+    line.values[0] = fLoadValue.load();
+    line.values[1] = fDeforValue.load();
+    line.values[2] = fStrokeValue.load();
+    line.values[3] = fCurveTime.load();
+    tickRequests().post(line, netLineKeepFree);
+    nNetTicks.store(0);
+}
+
+void takeSample(int32_t curvePeriod)
+{
+    const int32_t i = nSampleIndex.load(std::memory_order_relaxed);
+    if (i < 0 || i >= CurveBufferSize) {
+        // Position 30000 lies past the buffers: the test stores no more.
+        if (!storeFullReported && tickRequests().post(TickRequestKind::SampleStoreFull))
+            storeFullReported = true;
+        return;
+    }
+    storeFullReported = false;
+    const float time = float(fCurveTime.load() + 0.001 * curvePeriod);
+    fCurveTime.store(time);
+    LoadCurve[i] = fLoadValue.load();
+    DeforCurve[i] = fDeforValue.load();
+    StrokeCurve[i] = fStrokeValue.load();
+    StressCurve[i] = fStressValue.load();
+    StrainCurve[i] = fStrainValue.load();
+    TimeCurve[i] = time;
+    nSampleIndex.store(i + 1, std::memory_order_release);
+}
+
+void storeSample(const SYSPARA &sp)
+{
+    if (bStorePaused.load() || !bTestRunning.load())
+        return;
+    const int32_t curvePeriod = nCurvePeriod.load();
+    if (advance(nStoreTicks) < curvePeriod / SamplePeriodMs)
+        return;
+    if (sp.CardType == 0) {
+        const int32_t count = nCurveCount.load(std::memory_order_acquire);
+        const int32_t position = nDemoIndex.load();
+        if (count > 5 && position < count)
+            nDemoIndex.store(position + 1);
+    }
+    if (!sp.bHaveDrawCurveLoad || fLoadValue.load() >= sp.fDrawCurveLoad)
+        takeSample(curvePeriod);
+    nStoreTicks.store(0);
+}
+
+} // namespace
+
+int32_t BoundedCtrlPeriod(int32_t nCtrlPeriod)
+{
+    return nCtrlPeriod <= 1 || nCtrlPeriod >= 1000 ? 10 : nCtrlPeriod;
+}
+
+void SampleTimerProc()
+{
+    if (!SysPara || !TestPara)
+        return;
+    SYSPARA &sp = *SysPara;
+
+    acquire(sp);
+    settleRange(sp);
+    if (bTestRunning.load())
+        addTime(fTestTime, 0.001 * SamplePeriodMs);
+
+    const int32_t machine = sp.MachineType;
+    if (machine == 0 || machine == 1 || (machine >= 4 && machine <= 7)) {
+        if (sp.bTelecontrol)
+            PollExternalButtons();
+        if (machine == 7)
+            cuppingZeroInput(sp);
+        controlStep(sp);
+    }
+
+    sendNetLine(sp);
+    storeSample(sp);
+}
+
+bool StartSampleTimer()
+{
+    return SampleTimer.start(SamplePeriodMs, SampleTimerProc);
+}
+
+void KillSampleTimer()
+{
+    SampleTimer.stop();
+}
+
+void InstallSampleTickHandlers(TickRequestPump &pump)
+{
+    pump.setHandler(TickRequestKind::SampleStoreFull, [](const TickRequest &) {
+        MessageBox(QString::fromUtf8(SampleStoreFullText), QStringLiteral("提示"), MsgButtons::Ok,
+                   MsgIcon::Information);
+    });
+}
+
+void ResetSampleTick()
+{
+    for (float *buffer :
+         {LoadCurve, DeforCurve, StrokeCurve, TimeCurve, StressCurve, StrainCurve, PrevLoadCurve,
+          PrevDeforCurve, PrevStrokeCurve, PrevTimeCurve, PrevStressCurve, PrevStrainCurve})
+        std::fill(buffer, buffer + CurveBufferSize, 0.0f);
+    nSampleIndex.store(0);
+    nCurveCount.store(0);
+    nPrevCurveCount.store(0);
+    storeFullReported = false;
+}
