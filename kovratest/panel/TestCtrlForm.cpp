@@ -41,10 +41,6 @@ TTestCtrl *TestCtrl = nullptr;
 
 namespace {
 
-constexpr int HTNOWHERE = 0;
-constexpr int HTCLIENT = 1;
-constexpr int HTCAPTION = 2;
-constexpr int TitleStripHeight = 20;
 const QChar Enter(13);
 
 // The number in an edit, or the conversion error shown and nothing.
@@ -619,37 +615,24 @@ void TTestCtrl::WMCtrlHand()
 
 int TTestCtrl::WMNCHitTest(const QPoint &screenPoint) const
 {
-    if (boardsLocked && boardsLocked())
-        return HTNOWHERE;
-    const QPoint p = mapFromGlobal(screenPoint);
-    const QRect strip(TitleImage->x(), TitleImage->y(), TitleImage->width() - TitleImage->x(),
-                      TitleStripHeight - TitleImage->y());
-    return strip.contains(p) ? HTCAPTION : HTCLIENT;
+    return TitleStripHitTest(*this, *TitleImage, screenPoint, boardsLocked && boardsLocked());
 }
 
 void TTestCtrl::mousePressEvent(QMouseEvent *event)
 {
-    const QPoint global = event->globalPosition().toPoint();
-    if (event->button() == Qt::LeftButton && WMNCHitTest(global) == HTCAPTION) {
-        dragging_ = true;
-        dragOffset_ = global - frameGeometry().topLeft();
-        return;
-    }
-    QWidget::mousePressEvent(event);
+    if (!drag_.press(*this, event, WMNCHitTest(event->globalPosition().toPoint())))
+        QWidget::mousePressEvent(event);
 }
 
 void TTestCtrl::mouseMoveEvent(QMouseEvent *event)
 {
-    if (dragging_) {
-        move(event->globalPosition().toPoint() - dragOffset_);
-        return;
-    }
-    QWidget::mouseMoveEvent(event);
+    if (!drag_.move(*this, event))
+        QWidget::mouseMoveEvent(event);
 }
 
 void TTestCtrl::mouseReleaseEvent(QMouseEvent *event)
 {
-    dragging_ = false;
+    drag_.release();
     QWidget::mouseReleaseEvent(event);
 }
 

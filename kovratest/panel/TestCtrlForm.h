@@ -7,6 +7,7 @@
 #include "kovratest/control/ExternalButtons.h"
 #include "kovratest/panel/ForceDial.h"
 #include "kovratest/panel/ResForm.h"
+#include "kovratest/panel/TitleStripDrag.h"
 #include "kovratest/panel/SpeedPages.h"
 
 #include <QWidget>
@@ -312,8 +313,7 @@ private:
     QButtonGroup *loadPresetGroup_ = nullptr;
     QButtonGroup *deforPresetGroup_ = nullptr;
     bool pageSetInCode_ = false;
-    bool dragging_ = false;
-    QPoint dragOffset_;
+    TitleStripDrag drag_;
 };
 
 extern TTestCtrl *TestCtrl;
