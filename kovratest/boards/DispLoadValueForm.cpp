@@ -13,6 +13,7 @@
 #include "kovratest/panel/ResForm.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/panel/TestCtrlNoStrokeForm.h"
+#include "kovratest/panel/TitleStripDrag.h"
 #include "kovratest/settings/DeforAdjustForm.h"
 #include "kovratest/settings/LoadAdjustForm.h"
 #include "kovratest/tick/Acquisition.h"
@@ -32,6 +33,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <span>
 
 TDispLoadValue *DispLoadValue = nullptr;
 
@@ -62,6 +64,24 @@ void restoreFaceColor(QAbstractButton *button)
     button->setAutoFillBackground(false);
 }
 
+// The buttons of the layout shown at their places in the row, the others hidden.
+void applyRangeRow(std::span<QToolButton *const> buttons, const RangeRowLayout &layout, int rowLeft)
+{
+    for (size_t k = 0; k < buttons.size(); ++k) {
+        QToolButton *b = buttons[k];
+        if (int(k) >= layout.count) {
+            b->hide();
+            continue;
+        }
+        const RangeButtonPlace &place = layout.places[k];
+        b->setGeometry(rowLeft + place.offset, b->y(), place.width, b->height());
+        b->setEnabled(!layout.single);
+        if (layout.single)
+            b->setText(QString());
+        b->show();
+    }
+}
+
 // Asks about a zero above a tenth of the range; true when the operator
 // answered Yes, that is, wants to adjust the hardware zero first.
 bool zeroDeclined(int32_t counts)
@@ -79,6 +99,7 @@ TDispLoadValue::TDispLoadValue(QWidget *parent)
     beep = [] { QApplication::beep(); };
     buildLayout();
     connectHandlers();
+    new TitleStripDrag(this, [this](const QPoint &p) { return WMNCHitTest(p); });
     FormCreate();
 }
 
@@ -254,42 +275,14 @@ void TDispLoadValue::showDirection()
 
 void TDispLoadValue::layoutLoadRow()
 {
-    const auto layout = LoadRangeRowFor(SysPara->CurLoadSelRange);
-    if (!layout)
-        return;
-    for (int k = 0; k < 6; ++k) {
-        QToolButton *b = loadRangeButtons_[size_t(k)];
-        if (k >= layout->count) {
-            b->hide();
-            continue;
-        }
-        const RangeButtonPlace &place = layout->places[size_t(k)];
-        b->setGeometry(loadRowLeft_ + place.offset, b->y(), place.width, b->height());
-        b->setEnabled(!layout->single);
-        if (layout->single)
-            b->setText(QString());
-        b->show();
-    }
+    if (const auto layout = LoadRangeRowFor(SysPara->CurLoadSelRange))
+        applyRangeRow(loadRangeButtons_, *layout, loadRowLeft_);
 }
 
 void TDispLoadValue::layoutDeforRow()
 {
-    const auto layout = DeforRangeRowFor(SysPara->CurDeforSelRange);
-    if (!layout)
-        return;
-    for (int k = 0; k < 4; ++k) {
-        QToolButton *b = deforRangeButtons_[size_t(k)];
-        if (k >= layout->count) {
-            b->hide();
-            continue;
-        }
-        const RangeButtonPlace &place = layout->places[size_t(k)];
-        b->setGeometry(deforRowLeft_ + place.offset, b->y(), place.width, b->height());
-        b->setEnabled(!layout->single);
-        if (layout->single)
-            b->setText(QString());
-        b->show();
-    }
+    if (const auto layout = DeforRangeRowFor(SysPara->CurDeforSelRange))
+        applyRangeRow(deforRangeButtons_, *layout, deforRowLeft_);
 }
 
 void TDispLoadValue::mergeDeforRow()
@@ -750,20 +743,3 @@ int TDispLoadValue::WMNCHitTest(const QPoint &screenPoint) const
     return TitleStripHitTest(*this, *TitleImage, screenPoint, boardsLocked && boardsLocked());
 }
 
-void TDispLoadValue::mousePressEvent(QMouseEvent *event)
-{
-    if (!drag_.press(*this, event, WMNCHitTest(event->globalPosition().toPoint())))
-        QWidget::mousePressEvent(event);
-}
-
-void TDispLoadValue::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!drag_.move(*this, event))
-        QWidget::mouseMoveEvent(event);
-}
-
-void TDispLoadValue::mouseReleaseEvent(QMouseEvent *event)
-{
-    drag_.release();
-    QWidget::mouseReleaseEvent(event);
-}

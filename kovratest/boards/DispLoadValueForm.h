@@ -5,7 +5,6 @@
 // the extensometer button. A borderless window dragged by its title strip.
 
 #include "common/LedDigits.h"
-#include "kovratest/panel/TitleStripDrag.h"
 
 #include <QString>
 #include <QWidget>
@@ -147,9 +146,6 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void buildLayout();
@@ -185,7 +181,6 @@ private:
     LEDFRAME ownLoadFrame_{}, ownPeakFrame_{}, ownDeforFrame_{};
     int loadRowLeft_ = 0;
     int deforRowLeft_ = 0;
-    TitleStripDrag drag_;
 };
 
 extern TDispLoadValue *DispLoadValue;

@@ -1,6 +1,7 @@
 // The controls of the force and deformation board, built in code.
 #include "kovratest/boards/DispLoadValueForm.h"
 
+#include "kovratest/boards/BoardParts.h"
 #include "kovratest/boards/LedImage.h"
 #include "kovratest/panel/ResForm.h"
 
@@ -20,24 +21,6 @@ constexpr int TitleHeight = 15;
 constexpr int RowTop = 87;
 constexpr int RowHeight = 22;
 
-template <typename W> W *Named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QFrame *BlackPanel(QWidget *parent, const char *name, const QRect &geometry)
-{
-    auto *panel = Named(new QFrame(parent), name);
-    panel->setGeometry(geometry);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setAutoFillBackground(true);
-    QPalette p = panel->palette();
-    p.setColor(QPalette::Window, Qt::black);
-    panel->setPalette(p);
-    return panel;
-}
-
 QToolButton *SpeedButton(QWidget *parent, const char *name, const QString &caption, const QString &hint,
                          const QRect &geometry)
 {
@@ -49,47 +32,29 @@ QToolButton *SpeedButton(QWidget *parent, const char *name, const QString &capti
     return button;
 }
 
-// A disabled captionless button as the background of a header, with the
-// header's text on it.
-QPushButton *HeaderButton(QWidget *parent, const char *name, const QRect &geometry)
+// A row of range buttons of one radio group, the first down.
+template <size_t N>
+void BuildRangeRow(QWidget *parent, const char *const (&names)[N], const char *const (&hints)[N],
+                   const char *const (&captions)[N], int left, int width, QButtonGroup *group,
+                   std::array<QToolButton *, N> &buttons)
 {
-    auto *button = Named(new QPushButton(parent), name);
-    button->setEnabled(false);
-    button->setGeometry(geometry);
-    return button;
-}
-
-QLabel *HeaderText(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
-{
-    auto *label = Named(new QLabel(text, parent), name);
-    label->setAlignment(Qt::AlignCenter);
-    label->setGeometry(geometry);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
+    for (size_t k = 0; k < N; ++k) {
+        QToolButton *b = SpeedButton(parent, names[k], QString::fromUtf8(captions[k]), QString::fromUtf8(hints[k]),
+                                     QRect(left + width * int(k), RowTop, width, RowHeight));
+        b->setCheckable(true);
+        group->addButton(b, int(k + 1));
+        buttons[k] = b;
+    }
+    group->setExclusive(true);
+    buttons[0]->setChecked(true);
 }
 
 } // namespace
 
 void TDispLoadValue::buildLayout()
 {
-    setObjectName(QStringLiteral("DispLoadValue"));
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    setWindowTitle(QString());
-    QFont f(QStringLiteral("宋体"));
-    f.setPixelSize(12);
-    setFont(f);
-    setFixedSize(ClientWidth, ClientHeight);
-
-    TitleImage = Named(new ImageControl(this), "TitleImage");
-    TitleImage->setGeometry(0, 0, ClientWidth, TitleHeight);
-    TitleImage->setScaledContents(true);
-    TitleImage->setPicture(TitleStripPicture(ClientWidth, TitleHeight));
-    FrontMainLabel = Named(new QLabel(QStringLiteral("试验力、变形显示板"), this), "FrontMainLabel");
-    FrontMainLabel->setGeometry(6, 0, 240, TitleHeight);
-    FrontMainLabel->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
-    // Presses on the strip reach the board, which drags itself.
-    TitleImage->setAttribute(Qt::WA_TransparentForMouseEvents);
-    FrontMainLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    SetUpBoardWindow(this, "DispLoadValue", ClientWidth, ClientHeight);
+    BuildTitleStrip(this, ClientWidth, TitleHeight, QStringLiteral("试验力、变形显示板"), TitleImage, FrontMainLabel);
 
     buildLoadHalf();
     buildDeforHalf();
@@ -142,23 +107,16 @@ void TDispLoadValue::buildLoadHalf()
                                         "LoadRangeFiveSpeedBtn",  "LoadRangeSixSpeedBtn"};
     static const char *const hints[] = {"试验力1倍档", "试验力2倍档", "试验力5倍档",
                                         "试验力10倍档", "试验力20倍档", "试验力50倍档"};
+    static const char *const captions[] = {"", "", "", "", "", ""};
     loadRangeGroup_ = new QButtonGroup(this);
     loadRowLeft_ = 2;
-    for (int k = 0; k < 6; ++k) {
-        QToolButton *b = SpeedButton(Panel1, names[k], QString(), QString::fromUtf8(hints[k]),
-                                     QRect(loadRowLeft_ + 48 * k, RowTop, 48, RowHeight));
-        b->setCheckable(true);
-        loadRangeGroup_->addButton(b, k + 1);
-        loadRangeButtons_[size_t(k)] = b;
-    }
-    loadRangeGroup_->setExclusive(true);
+    BuildRangeRow(Panel1, names, hints, captions, loadRowLeft_, 48, loadRangeGroup_, loadRangeButtons_);
     LoadRangeOneSpeedBtn = loadRangeButtons_[0];
     LoadRangeTwoSpeedBtn = loadRangeButtons_[1];
     LoadRangeThreeSpeedBtn = loadRangeButtons_[2];
     LoadRangeFourSpeedBtn = loadRangeButtons_[3];
     LoadRangeFiveSpeedBtn = loadRangeButtons_[4];
     LoadRangeSixSpeedBtn = loadRangeButtons_[5];
-    LoadRangeOneSpeedBtn->setChecked(true);
 }
 
 void TDispLoadValue::buildDeforHalf()
@@ -187,20 +145,11 @@ void TDispLoadValue::buildDeforHalf()
     static const char *const captions[] = {"50.0mm", "25.0mm", "10.0mm", "5.0mm"};
     deforRangeGroup_ = new QButtonGroup(this);
     deforRowLeft_ = 2;
-    for (int k = 0; k < 4; ++k) {
-        QToolButton *b = SpeedButton(Panel2, names[k], QString::fromLatin1(captions[k]),
-                                     QString::fromUtf8(hints[k]),
-                                     QRect(deforRowLeft_ + 53 * k, RowTop, 53, RowHeight));
-        b->setCheckable(true);
-        deforRangeGroup_->addButton(b, k + 1);
-        deforRangeButtons_[size_t(k)] = b;
-    }
-    deforRangeGroup_->setExclusive(true);
+    BuildRangeRow(Panel2, names, hints, captions, deforRowLeft_, 53, deforRangeGroup_, deforRangeButtons_);
     DeforRangeOneSpeedBtn = deforRangeButtons_[0];
     DeforRangeTwoSpeedBtn = deforRangeButtons_[1];
     DeforRangeThreeSpeedBtn = deforRangeButtons_[2];
     DeforRangeFourSpeedBtn = deforRangeButtons_[3];
-    DeforRangeOneSpeedBtn->setChecked(true);
 }
 
 void TDispLoadValue::buildMenus()

@@ -2,12 +2,14 @@
 
 #include "common/SysPara.h"
 #include "kovratest/boards/BoardKeys.h"
+#include "kovratest/boards/BoardParts.h"
 #include "kovratest/boards/LedImage.h"
 #include "kovratest/boards/ValueTexts.h"
 #include "kovratest/machine/Comm.h"
 #include "kovratest/machine/SerialLinks.h"
 #include "kovratest/panel/ResForm.h"
 #include "kovratest/panel/TestCtrlForm.h"
+#include "kovratest/panel/TitleStripDrag.h"
 #include "kovratest/tick/Acquisition.h"
 #include "kovratest/tick/LiveValues.h"
 #include "platform/MessageBox.h"
@@ -27,18 +29,13 @@ constexpr int ClientWidth = 278;
 constexpr int ClientHeight = 129;
 constexpr int TitleHeight = 15;
 
-template <typename W> W *Named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 } // namespace
 
 TDispStroke::TDispStroke(QWidget *parent) : QWidget(parent), StrokeLedFrame(&ownFrame_)
 {
     buildLayout();
     connect(ZeroStrokeValueSpeedBtn, &QToolButton::clicked, this, &TDispStroke::ZeroStrokeValueSpeedBtnClick);
+    new TitleStripDrag(this, [this](const QPoint &p) { return WMNCHitTest(p); });
     FormCreate();
 }
 
@@ -50,38 +47,12 @@ TDispStroke::~TDispStroke()
 
 void TDispStroke::buildLayout()
 {
-    setObjectName(QStringLiteral("DispStroke"));
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    QFont f(QStringLiteral("宋体"));
-    f.setPixelSize(12);
-    setFont(f);
-    setFixedSize(ClientWidth, ClientHeight);
+    SetUpBoardWindow(this, "DispStroke", ClientWidth, ClientHeight);
+    BuildTitleStrip(this, 283, TitleHeight, QStringLiteral("位移显示板"), TitleImage, FrontMainLabel);
 
-    TitleImage = Named(new ImageControl(this), "TitleImage");
-    TitleImage->setGeometry(0, 0, 283, TitleHeight);
-    TitleImage->setScaledContents(true);
-    TitleImage->setPicture(TitleStripPicture(283, TitleHeight));
-    FrontMainLabel = Named(new QLabel(QStringLiteral("位移显示板"), this), "FrontMainLabel");
-    FrontMainLabel->setGeometry(6, 0, 200, TitleHeight);
-    FrontMainLabel->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
-    TitleImage->setAttribute(Qt::WA_TransparentForMouseEvents);
-    FrontMainLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-
-    Panel2 = Named(new QFrame(this), "Panel2");
-    Panel2->setGeometry(1, 17, 276, 111);
-    Panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel2->setAutoFillBackground(true);
-    QPalette black = Panel2->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    Panel2->setPalette(black);
-
-    Button8 = Named(new QPushButton(Panel2), "Button8");
-    Button8->setEnabled(false);
-    Button8->setGeometry(2, 2, 249, 20);
-    StrokeTitleStaticText = Named(new QLabel(QStringLiteral("位移(mm)"), Panel2), "StrokeTitleStaticText");
-    StrokeTitleStaticText->setAlignment(Qt::AlignCenter);
-    StrokeTitleStaticText->setGeometry(2, 2, 249, 20);
-    StrokeTitleStaticText->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Panel2 = BlackPanel(this, "Panel2", QRect(1, 17, 276, 111));
+    Button8 = HeaderButton(Panel2, "Button8", QRect(2, 2, 249, 20));
+    StrokeTitleStaticText = HeaderText(Panel2, "StrokeTitleStaticText", QStringLiteral("位移(mm)"), QRect(2, 2, 249, 20));
     ZeroStrokeValueSpeedBtn = Named(new QToolButton(Panel2), "ZeroStrokeValueSpeedBtn");
     ZeroStrokeValueSpeedBtn->setText(QStringLiteral("0.0"));
     ZeroStrokeValueSpeedBtn->setToolTip(QStringLiteral("位移清零"));
@@ -224,20 +195,3 @@ int TDispStroke::WMNCHitTest(const QPoint &screenPoint) const
     return TitleStripHitTest(*this, *TitleImage, screenPoint, boardsLocked && boardsLocked());
 }
 
-void TDispStroke::mousePressEvent(QMouseEvent *event)
-{
-    if (!drag_.press(*this, event, WMNCHitTest(event->globalPosition().toPoint())))
-        QWidget::mousePressEvent(event);
-}
-
-void TDispStroke::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!drag_.move(*this, event))
-        QWidget::mouseMoveEvent(event);
-}
-
-void TDispStroke::mouseReleaseEvent(QMouseEvent *event)
-{
-    drag_.release();
-    QWidget::mouseReleaseEvent(event);
-}

@@ -5,7 +5,6 @@
 // control core drives. A borderless window dragged by its title strip.
 
 #include "common/LedDigits.h"
-#include "kovratest/panel/TitleStripDrag.h"
 
 #include <QString>
 #include <QWidget>
@@ -64,16 +63,12 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void buildLayout();
     void buildLed();
 
     LEDFRAME ownFrame_{};
-    TitleStripDrag drag_;
 };
 
 extern TDispStroke *DispStroke;

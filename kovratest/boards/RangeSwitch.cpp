@@ -49,15 +49,24 @@ std::optional<int32_t> gainCode(const std::array<RangeGain, N> &table, int32_t r
     return code;
 }
 
-bool writeGain(GainPath path, std::optional<int32_t> code, int32_t &isaShadow, uint16_t isaPort,
-               uint16_t pciOffset)
+// The code of a range to the card's gain register: whole to the PCI register
+// (remembered in pciCode), into the low bits of the ISA port's shadow otherwise.
+template <size_t N>
+bool writeGain(const std::array<RangeGain, N> &table, int32_t cardType, int32_t range, int32_t gainSet,
+               int32_t &isaShadow, uint16_t isaPort, uint16_t pciOffset, int32_t &pciCode)
 {
-    if (path == GainPath::None || !code)
+    const GainPath path = gainPath(cardType);
+    if (path == GainPath::None)
         return false;
-    if (path == GainPath::Pci)
+    const auto code = gainCode(table, range, gainSet, path == GainPath::Pci);
+    if (!code)
+        return false;
+    if (path == GainPath::Pci) {
         PortOut(uint16_t(nIoBase + pciOffset), uint8_t(*code));
-    else
+        pciCode = *code;
+    } else {
         UpdateShadowPort(isaShadow, isaPort, Isa::PulseGateBits, uint8_t(*code));
+    }
     return true;
 }
 
@@ -80,22 +89,14 @@ std::optional<int32_t> DeforGainCode(int32_t range, int32_t gainSet, bool pci)
 
 bool WriteLoadGain(const SYSPARA &sp, int32_t range)
 {
-    const GainPath path = gainPath(sp.CardType);
-    const bool written = writeGain(path, LoadGainCode(range, sp.CurLoadAmplify, path == GainPath::Pci),
-                                   nPort301, Isa::LoadGainPort, Pci::LoadGain);
-    if (written && path == GainPath::Pci)
-        nLoadGainCode = *LoadGainCode(range, sp.CurLoadAmplify, true);
-    return written;
+    return writeGain(LoadRangeGains, sp.CardType, range, sp.CurLoadAmplify, nPort301, Isa::LoadGainPort,
+                     Pci::LoadGain, nLoadGainCode);
 }
 
 bool WriteDeforGain(const SYSPARA &sp, int32_t range)
 {
-    const GainPath path = gainPath(sp.CardType);
-    const bool written = writeGain(path, DeforGainCode(range, sp.CurDeforAmplify, path == GainPath::Pci),
-                                   nPort300, Isa::DeforGainPort, Pci::DeforGain);
-    if (written && path == GainPath::Pci)
-        nDeforGainCode = *DeforGainCode(range, sp.CurDeforAmplify, true);
-    return written;
+    return writeGain(DeforRangeGains, sp.CardType, range, sp.CurDeforAmplify, nPort300, Isa::DeforGainPort,
+                     Pci::DeforGain, nDeforGainCode);
 }
 
 double DeforMeasuringFullScale(const SYSPARA &sp)

@@ -16,6 +16,7 @@
 #include "kovratest/panel/HoldTargets.h"
 #include "kovratest/panel/PanelEvents.h"
 #include "kovratest/panel/PanelPages.h"
+#include "kovratest/panel/TitleStripDrag.h"
 #include "kovratest/tick/LiveValues.h"
 #include "platform/MessageBox.h"
 #include "platform/NumberFormat.h"
@@ -145,6 +146,7 @@ TTestCtrl::TTestCtrl(QWidget *parent) : QWidget(parent)
 {
     buildLayout();
     connectHandlers();
+    new TitleStripDrag(this, [this](const QPoint &p) { return WMNCHitTest(p); });
     FormCreate();
     SetExternalButtonPanel(this);
 }
@@ -616,24 +618,6 @@ void TTestCtrl::WMCtrlHand()
 int TTestCtrl::WMNCHitTest(const QPoint &screenPoint) const
 {
     return TitleStripHitTest(*this, *TitleImage, screenPoint, boardsLocked && boardsLocked());
-}
-
-void TTestCtrl::mousePressEvent(QMouseEvent *event)
-{
-    if (!drag_.press(*this, event, WMNCHitTest(event->globalPosition().toPoint())))
-        QWidget::mousePressEvent(event);
-}
-
-void TTestCtrl::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!drag_.move(*this, event))
-        QWidget::mouseMoveEvent(event);
-}
-
-void TTestCtrl::mouseReleaseEvent(QMouseEvent *event)
-{
-    drag_.release();
-    QWidget::mouseReleaseEvent(event);
 }
 
 void TTestCtrl::FormKeyDown(int key)

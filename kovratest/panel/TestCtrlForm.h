@@ -7,7 +7,6 @@
 #include "kovratest/control/ExternalButtons.h"
 #include "kovratest/panel/ForceDial.h"
 #include "kovratest/panel/ResForm.h"
-#include "kovratest/panel/TitleStripDrag.h"
 #include "kovratest/panel/SpeedPages.h"
 
 #include <QWidget>
@@ -264,9 +263,6 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     struct RatePageParts; // the controls and members of one rate page
@@ -313,7 +309,6 @@ private:
     QButtonGroup *loadPresetGroup_ = nullptr;
     QButtonGroup *deforPresetGroup_ = nullptr;
     bool pageSetInCode_ = false;
-    TitleStripDrag drag_;
 };
 
 extern TTestCtrl *TestCtrl;

@@ -14,19 +14,35 @@ int TitleStripHitTest(const QWidget &window, const QWidget &titleImage, const QP
     return strip.contains(p) ? HTCAPTION : HTCLIENT;
 }
 
-bool TitleStripDrag::press(QWidget &window, QMouseEvent *event, int hit)
+TitleStripDrag::TitleStripDrag(QWidget *window, HitTest hitTest)
+    : QObject(window), window_(window), hitTest_(std::move(hitTest))
 {
-    if (event->button() != Qt::LeftButton || hit != HTCAPTION)
-        return false;
-    dragging_ = true;
-    offset_ = event->globalPosition().toPoint() - window.frameGeometry().topLeft();
-    return true;
+    window->installEventFilter(this);
 }
 
-bool TitleStripDrag::move(QWidget &window, QMouseEvent *event)
+bool TitleStripDrag::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!dragging_)
+    if (watched != window_)
         return false;
-    window.move(event->globalPosition().toPoint() - offset_);
-    return true;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const QPoint global = mouse->globalPosition().toPoint();
+        if (mouse->button() != Qt::LeftButton || hitTest_(global) != HTCAPTION)
+            return false;
+        dragging_ = true;
+        offset_ = global - window_->frameGeometry().topLeft();
+        return true;
+    }
+    case QEvent::MouseMove:
+        if (!dragging_)
+            return false;
+        window_->move(static_cast<QMouseEvent *>(event)->globalPosition().toPoint() - offset_);
+        return true;
+    case QEvent::MouseButtonRelease:
+        dragging_ = false;
+        return false;
+    default:
+        return false;
+    }
 }

@@ -2,9 +2,11 @@
 // The title-strip drag of the borderless panels and boards: the hit test over
 // the strip, and the window following the mouse while the strip is held.
 
+#include <QObject>
 #include <QPoint>
 
-class QMouseEvent;
+#include <functional>
+
 class QWidget;
 
 // Answers of the hit test.
@@ -18,18 +20,23 @@ constexpr int TitleStripBottom = 20;
 // title picture's left and top to its width and row 20; the client elsewhere.
 int TitleStripHitTest(const QWidget &window, const QWidget &titleImage, const QPoint &screenPoint, bool locked);
 
-class TitleStripDrag
+// Watches the window's own mouse events (the title picture lets them through):
+// a left press where the hit test answers the caption drags the window until
+// the button is released.
+class TitleStripDrag : public QObject
 {
 public:
-    // A left press where the hit test answered the caption starts a drag;
-    // true when the press was taken.
-    bool press(QWidget &window, QMouseEvent *event, int hit);
-    // Moves the window while a drag runs; true when the move was taken.
-    bool move(QWidget &window, QMouseEvent *event);
-    void release() { dragging_ = false; }
+    using HitTest = std::function<int(const QPoint &screenPoint)>;
+    TitleStripDrag(QWidget *window, HitTest hitTest);
+
     bool dragging() const { return dragging_; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    QWidget *window_;
+    HitTest hitTest_;
     bool dragging_ = false;
     QPoint offset_;
 };

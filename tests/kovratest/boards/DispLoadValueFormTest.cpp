@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 using Writes = std::vector<SimulatedPortIo::Write>;
 
@@ -641,4 +642,33 @@ TEST_F(DispLoadValueCommands, TitleStripDragsUnlessLocked)
     EXPECT_EQ(stroke->WMNCHitTest(stroke->mapToGlobal(QPoint(10, 10))), 2) << "not wired to the lock here";
     stroke->boardsLocked = [&locked] { return locked; };
     EXPECT_EQ(stroke->WMNCHitTest(stroke->mapToGlobal(QPoint(10, 10))), 0);
+}
+
+TEST_F(DispLoadValueCommands, PressOnTheStripMovesTheBoard)
+{
+    bool locked = false;
+    board->boardsLocked = [&locked] { return locked; };
+    board->move(100, 100);
+    board->show();
+    const auto drag = [this](QPoint from, QPoint to) {
+        const QPoint fromGlobal = board->mapToGlobal(from);
+        const QPoint toGlobal = fromGlobal + (to - from);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(from), QPointF(fromGlobal), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(board.get(), &press);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(toGlobal), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(board.get(), &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(to), QPointF(toGlobal), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(board.get(), &release);
+    };
+    const QPoint start = board->pos();
+    drag(QPoint(200, 8), QPoint(230, 48));
+    EXPECT_EQ(board->pos(), start + QPoint(30, 40));
+    drag(QPoint(200, 60), QPoint(230, 100)); // below the strip
+    EXPECT_EQ(board->pos(), start + QPoint(30, 40));
+    locked = true;
+    drag(QPoint(200, 8), QPoint(230, 48));
+    EXPECT_EQ(board->pos(), start + QPoint(30, 40)) << "no drag while the boards are locked";
 }
