@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 
 int32_t nLoadWindow[AverageWindowLength];
@@ -19,10 +20,22 @@ namespace {
 
 int32_t windowPos = 0;
 
+// The specimen fields belong to the results record, which the GUI writes while
+// the tick runs: the pointers and the values are reached atomically.
 float noSpecimenArea = 0, noGaugeLength = 0, noFreeHeight = 0;
-float *specimenArea = &noSpecimenArea;
-float *specimenGaugeLength = &noGaugeLength;
-float *specimenFreeHeight = &noFreeHeight;
+std::atomic<float *> specimenArea{&noSpecimenArea};
+std::atomic<float *> specimenGaugeLength{&noGaugeLength};
+std::atomic<float *> specimenFreeHeight{&noFreeHeight};
+
+float loadSpecimen(const std::atomic<float *> &field)
+{
+    return std::atomic_ref<float>(*field.load(std::memory_order_acquire)).load(std::memory_order_relaxed);
+}
+
+void storeSpecimen(const std::atomic<float *> &field, float value)
+{
+    std::atomic_ref<float>(*field.load(std::memory_order_acquire)).store(value, std::memory_order_relaxed);
+}
 
 // Full scales from which each resolution step applies, largest first.
 struct StepRow
@@ -89,7 +102,7 @@ void stressAndStrain(const SYSPARA &sp)
 {
     const double load = fLoadValue.load();
     const bool kiloNewton = sp.CurMaxLoad > 5;
-    const double area = *specimenArea;
+    const double area = loadSpecimen(specimenArea);
     double stress;
     if (area <= 0.1)
         stress = kiloNewton ? 0.01 * load * 1000 : 0.01 * load;
@@ -98,7 +111,7 @@ void stressAndStrain(const SYSPARA &sp)
     fStressValue.store(float(stress));
 
     const double defor = fDeforValue.load();
-    const double gauge = *specimenGaugeLength;
+    const double gauge = loadSpecimen(specimenGaugeLength);
     fStrainValue.store(float(gauge <= 1 ? defor * 100 : defor * 100 / gauge));
 }
 
@@ -172,12 +185,12 @@ void convertDefor(const SYSPARA &sp)
 void springFreeHeight(const SYSPARA &sp)
 {
     if (CurrentCtrlState() == 0) {
-        *specimenFreeHeight = 0;
+        storeSpecimen(specimenFreeHeight, 0);
         return;
     }
-    if (*specimenFreeHeight <= 0 &&
+    if (loadSpecimen(specimenFreeHeight) <= 0 &&
         double(fLoadValue.load()) >= 0.01 * sp.LoadRangeFullScale * double(sp.SpringProLoadRate))
-        *specimenFreeHeight = fStrokeValue.load();
+        storeSpecimen(specimenFreeHeight, fStrokeValue.load());
 }
 
 void acquireDefor(const SYSPARA &sp)
@@ -215,7 +228,7 @@ void acquireDefor(const SYSPARA &sp)
             break;
         }
     } else if (machine == 5) {
-        const double freeHeight = *specimenFreeHeight;
+        const double freeHeight = loadSpecimen(specimenFreeHeight);
         fDeforValue.store(freeHeight > 0 ? float(std::fabs(double(fStrokeValue.load()) - freeHeight)) : 0.0f);
     }
 }
@@ -350,9 +363,9 @@ float QuantisedReading(double c, int32_t counts, double fullScale)
 
 void SetSpecimenFields(float *fSo, float *fLo, float *fFreeHeight)
 {
-    specimenArea = fSo ? fSo : &noSpecimenArea;
-    specimenGaugeLength = fLo ? fLo : &noGaugeLength;
-    specimenFreeHeight = fFreeHeight ? fFreeHeight : &noFreeHeight;
+    specimenArea.store(fSo ? fSo : &noSpecimenArea, std::memory_order_release);
+    specimenGaugeLength.store(fLo ? fLo : &noGaugeLength, std::memory_order_release);
+    specimenFreeHeight.store(fFreeHeight ? fFreeHeight : &noFreeHeight, std::memory_order_release);
 }
 
 void AcquireChannels()

@@ -36,7 +36,8 @@ float QuantisedReading(double c, int32_t counts, double fullScale);
 // Where the conversion finds the specimen: the results record's area fSo
 // (mm²), gauge length fLo (mm) and fFreeHeight, which the spring machine's
 // acquisition writes. The results record points these at its own fields;
-// until it does they point at zeros of this unit.
+// until it does they point at zeros of this unit. The tick reads and writes
+// them through std::atomic_ref<float>, and so must every writer on the GUI side.
 void SetSpecimenFields(float *fSo, float *fLo, float *fFreeHeight);
 
 // One tick's acquisition and conversion (card types 0 to 5).

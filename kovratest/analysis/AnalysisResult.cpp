@@ -1,0 +1,209 @@
+#include "kovratest/analysis/AnalysisResult.h"
+
+#include "kovratest/analysis/ResultLayout.h"
+
+#include "common/InstallDir.h"
+#include "common/SysPara.h"
+#include "kovratest/panel/TestCtrlForm.h"
+#include "kovratest/tick/Acquisition.h"
+#include "platform/Gbk.h"
+#include "platform/MessageBox.h"
+
+#include <QFile>
+
+#include <bit>
+#include <memory>
+#include <new>
+
+ANALYSISRESULT *AnalysisResult = nullptr;
+
+namespace {
+
+std::unique_ptr<ANALYSISRESULT> ownedRecord;
+
+void putU32(QByteArray &out, int32_t offset, uint32_t v)
+{
+    for (int b = 0; b < 4; ++b)
+        out[offset + b] = static_cast<char>((v >> (8 * b)) & 0xFF);
+}
+
+uint32_t getU32(const QByteArray &in, int32_t offset)
+{
+    uint32_t v = 0;
+    for (int b = 0; b < 4; ++b)
+        v |= static_cast<uint32_t>(static_cast<uint8_t>(in[offset + b])) << (8 * b);
+    return v;
+}
+
+// Writes each field at its offset; the fields shared with the tick are read atomically.
+struct Encoder
+{
+    QByteArray &out;
+    const ANALYSISRESULT &r;
+    void operator()(int32_t offset, const float &f)
+    {
+        const bool shared = &f == &r.fSo || &f == &r.fLo || &f == &r.fFreeHeight;
+        const float v = shared ? LoadShared(f) : f;
+        putU32(out, offset, std::bit_cast<uint32_t>(v));
+    }
+    void operator()(int32_t offset, const int32_t &n) { putU32(out, offset, static_cast<uint32_t>(n)); }
+    void operator()(int32_t offset, const bool &b) { out[offset] = b ? 1 : 0; }
+    template <size_t N> void operator()(int32_t offset, const std::array<uint8_t, N> &raw)
+    {
+        for (size_t k = 0; k < N; ++k)
+            out[offset + static_cast<int32_t>(k)] = static_cast<char>(raw[k]);
+    }
+};
+
+struct Decoder
+{
+    const QByteArray &in;
+    ANALYSISRESULT &r;
+    void operator()(int32_t offset, float &f)
+    {
+        const float v = std::bit_cast<float>(getU32(in, offset));
+        if (&f == &r.fSo || &f == &r.fLo || &f == &r.fFreeHeight)
+            StoreShared(f, v);
+        else
+            f = v;
+    }
+    void operator()(int32_t offset, int32_t &n) { n = static_cast<int32_t>(getU32(in, offset)); }
+    void operator()(int32_t offset, bool &b) { b = in[offset] != 0; }
+    template <size_t N> void operator()(int32_t offset, std::array<uint8_t, N> &raw)
+    {
+        for (size_t k = 0; k < N; ++k)
+            raw[k] = static_cast<uint8_t>(in[offset + static_cast<int32_t>(k)]);
+    }
+};
+
+} // namespace
+
+bool CreateAnalysisResult()
+{
+    if (!AnalysisResult) {
+        ownedRecord.reset(new (std::nothrow) ANALYSISRESULT{});
+        if (!ownedRecord) {
+            MessageBox(QString::fromUtf8("内存不够！试验结果\r\n关闭无用程序!"), QString::fromUtf8("警告"),
+                       MsgButtons::Ok, MsgIcon::Warning);
+            return false;
+        }
+        AnalysisResult = ownedRecord.get();
+    }
+    SetSpecimenFields(&AnalysisResult->fSo, &AnalysisResult->fLo, &AnalysisResult->fFreeHeight);
+    if (TestCtrl)
+        TestCtrl->setSpecimenFields(&AnalysisResult->fSo, &AnalysisResult->fLo, &AnalysisResult->fLe);
+    return true;
+}
+
+void ReleaseAnalysisResult()
+{
+    SetSpecimenFields(nullptr, nullptr, nullptr);
+    if (TestCtrl)
+        TestCtrl->setSpecimenFields(nullptr, nullptr, nullptr);
+    AnalysisResult = nullptr;
+    ownedRecord.reset();
+}
+
+void ClearResults(ANALYSISRESULT &r)
+{
+    r.bPmShown = r.bPeHShown = r.bPeLShown = r.bPpShown = false;
+    r.bPtShown = r.bPeShown = r.bP1Shown = r.bP2Shown = false;
+    r.nPm = r.nPeH = r.nPeL = r.nPp = r.nPt = r.nPe = r.nP1 = r.nP2 = 0;
+    r.fFm = r.fFeH = r.fFeL = r.fFp = r.fFt = r.fFe = r.fF1 = r.fF2 = 0;
+    r.fDm = r.fDeH = r.fDeL = r.fDp = r.fDt = r.fDe = r.fD1 = r.fD2 = 0;
+    r.fTm = r.fTeH = r.fTeL = 0;
+    r.fRm = r.fReH = r.fReL = r.fRp = r.fRt = r.fRe = r.fR1 = r.fR2 = 0;
+    r.fAe = r.fAg = r.fAgt = r.fA = 0;
+}
+
+void ResetResultsAtMainShow(ANALYSISRESULT &r, const SYSPARA &sys)
+{
+    ClearResults(r);
+    StoreShared(r.fSo, 100);
+    StoreShared(r.fLo, 50);
+    r.fLe = static_cast<float>(sys.CurGaugeLength);
+}
+
+QByteArray AnalysisResultBytes(const ANALYSISRESULT &r)
+{
+    QByteArray out(AnalysisResultSize, '\0');
+    Encoder encoder{out, r};
+    VisitResultFields(r, encoder);
+    return out;
+}
+
+bool SetAnalysisResultBytes(ANALYSISRESULT &r, const QByteArray &bytes)
+{
+    if (bytes.size() < AnalysisResultSize)
+        return false;
+    Decoder decoder{bytes, r};
+    VisitResultFields(r, decoder);
+    return true;
+}
+
+QString ResultsFilePath()
+{
+    return InstallPath(QStringLiteral("tmp.dat"));
+}
+
+bool WriteResultsFile(const QByteArray &bytes)
+{
+    QFile file(ResultsFilePath());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return false;
+    const bool whole = file.write(bytes) == bytes.size();
+    file.close();
+    return whole && file.error() == QFileDevice::NoError;
+}
+
+QByteArray ReadResultsFile()
+{
+    QFile file(ResultsFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+namespace {
+
+void reportResultsFileFailure()
+{
+    MessageBox(QString::fromUtf8("无法写入结果文件") + ResultsFilePath() + QString::fromUtf8("!"),
+               QString::fromUtf8("警告"), MsgButtons::Ok, MsgIcon::Warning);
+}
+
+} // namespace
+
+QByteArray SaveResultsForRecord(const ANALYSISRESULT &r)
+{
+    const QByteArray bytes = AnalysisResultBytes(r);
+    if (!WriteResultsFile(bytes))
+        reportResultsFileFailure();
+    return bytes;
+}
+
+bool LoadResultsFromRecord(ANALYSISRESULT &r, const QByteArray &blob)
+{
+    if (!WriteResultsFile(blob))
+        reportResultsFileFailure();
+    return SetAnalysisResultBytes(r, blob);
+}
+
+const char *const AnalysisExportMarker = "\n=========================分析信息==========================\n";
+
+QByteArray AnalysisExportTail(const ANALYSISRESULT &r)
+{
+    return toGbk(QString::fromUtf8(AnalysisExportMarker)) + AnalysisResultBytes(r);
+}
+
+bool ReadAnalysisExportTail(ANALYSISRESULT &r, const QByteArray &fileBytes)
+{
+    const QByteArray marker = toGbk(QString::fromUtf8(AnalysisExportMarker));
+    qsizetype from = fileBytes.size() - AnalysisResultSize - marker.size();
+    if (from < 0)
+        return false;
+    const qsizetype at = fileBytes.lastIndexOf(marker, from);
+    if (at < 0)
+        return false;
+    return SetAnalysisResultBytes(r, fileBytes.mid(at + marker.size(), AnalysisResultSize));
+}

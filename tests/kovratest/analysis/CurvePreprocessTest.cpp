@@ -1,0 +1,182 @@
+#include "kovratest/analysis/CurvePreprocess.h"
+#include "kovratest/analysis/DeformationRepair.h"
+
+#include "CurveSamples.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+SampleCurve Ramp(int n)
+{
+    SampleCurve c(n);
+    for (int i = 0; i < n; ++i) {
+        c.F[i] = static_cast<float>(i);
+        c.D[i] = 0.1f * i;
+        c.S[i] = 0.2f * i;
+    }
+    return c;
+}
+
+} // namespace
+
+TEST(CurvePreprocessTest, SpikeAboveFivePercentRemovedSmallerKept)
+{
+    // 200 samples of a 1 N/sample ramp: Fm 199, threshold 5 × 199 / 200.
+    struct Case {
+        float spike;
+        float after;
+    } cases[] = {{20, 100}, {8, 108}}; // 20 > 5 % of Fm: the straight line; 8: kept
+    for (const Case &k : cases) {
+        SampleCurve c = Ramp(200);
+        c.F[100] += k.spike;
+        const OwnedCurve out = SmoothForceSpikes(c.view());
+        EXPECT_EQ(out.load()[100], k.after) << k.spike;
+        for (int i = 0; i < 200; ++i)
+            if (i != 100)
+                EXPECT_EQ(out.load()[i], static_cast<float>(i)) << i;
+        EXPECT_EQ(Channel(out, &OwnedCurve::defor), c.D);
+        EXPECT_EQ(Channel(out, &OwnedCurve::stroke), c.S);
+        EXPECT_EQ(c.F[100], 100 + k.spike) << "input unchanged";
+    }
+}
+
+TEST(CurvePreprocessTest, SpikesNeedFiftySamples)
+{
+    SampleCurve c = Ramp(49);
+    c.F[25] += 20;
+    EXPECT_EQ(Channel(SmoothForceSpikes(c.view()), &OwnedCurve::load), c.F);
+}
+
+TEST(CurvePreprocessTest, JumpPairFlattened)
+{
+    // 400 samples: a look-ahead of 0.5 % = 2 samples. Out by 30 N at 201, back at 203.
+    SampleCurve c = Ramp(400);
+    c.F[201] += 30;
+    c.F[202] += 30;
+    const OwnedCurve out = SmoothForceJumps(c.view());
+    for (int i = 0; i < 400; ++i)
+        EXPECT_EQ(out.load()[i], static_cast<float>(i)) << i;
+    // Under 200 samples the look-ahead is empty.
+    SampleCurve shortCurve = Ramp(199);
+    shortCurve.F[101] += 30;
+    shortCurve.F[102] += 30;
+    EXPECT_EQ(Channel(SmoothForceJumps(shortCurve.view()), &OwnedCurve::load), shortCurve.F);
+}
+
+TEST(CurvePreprocessTest, SlipMeanWindowForAThousandSamples)
+{
+    // 1000 × 0.02f is just below 20 in double: 19, halved 9 (not 10 as a
+    // single-precision product would give).
+    EXPECT_EQ(SlipMeanHalfWidth(1000), 9);
+    EXPECT_EQ(SlipMeanHalfWidth(100), 0);
+    EXPECT_EQ(SlipMeanHalfWidth(101), 1);
+    EXPECT_EQ(SlipMeanHalfWidth(30000), 299);
+}
+
+TEST(CurvePreprocessTest, SlipMeanImpulseResponse)
+{
+    SampleCurve c(1000);
+    c.F[500] = 1;
+    const OwnedCurve out = SlipMean(c.view());
+    double sum = 1;
+    for (int k = 1; k <= 9; ++k)
+        sum += 2 * std::exp(-0.4 * k);
+    // Nothing before the window reaches the impulse.
+    for (int i = 0; i < 491; ++i)
+        ASSERT_EQ(out.load()[i], 0) << i;
+    // 491 sees it at the window's far end; 492 also sees 491's smoothed value
+    // one sample back (in place), and the impulse at offset +8.
+    const double r491 = std::exp(-3.6) / sum;
+    EXPECT_NEAR(out.load()[491], r491, 1e-8);
+    EXPECT_NEAR(out.load()[492], std::exp(-0.4) / sum * r491 + std::exp(-3.2) / sum, 1e-8);
+    EXPECT_GT(out.load()[500], out.load()[499]);
+    EXPECT_GT(out.load()[500], out.load()[501]);
+}
+
+TEST(CurvePreprocessTest, SlipMeanKeepsTheHeadAndRenormalisesTheTail)
+{
+    SampleCurve c(1000);
+    for (int i = 0; i < 1000; ++i)
+        c.F[i] = 5 + ((i < 9) ? 0.25f * i : 0.0f);
+    const OwnedCurve out = SlipMean(c.view());
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(out.load()[i], c.F[i]) << "head " << i;
+    // A constant stays constant to the last sample: the shortened windows'
+    // weights add up to 1 again.
+    for (int i = 980; i < 1000; ++i)
+        EXPECT_NEAR(out.load()[i], 5.0f, 2e-5) << i;
+    SampleCurve shortCurve = Ramp(100);
+    shortCurve.F[50] = 80;
+    EXPECT_EQ(Channel(SlipMean(shortCurve.view()), &OwnedCurve::load), shortCurve.F);
+}
+
+TEST(CurvePreprocessTest, WeightedSumRoundsEveryStepToSingle)
+{
+    // 1 + 2^-24 is lost in single precision step by step, kept by a wider sum.
+    const float window[] = {1.0f, 5.9604645e-08f, 5.9604645e-08f};
+    const float weights[] = {1, 1, 1};
+    EXPECT_EQ(WeightedSum(window, weights, 3), 1.0f);
+    EXPECT_NE(static_cast<float>(1.0 + 5.9604645e-08 + 5.9604645e-08), 1.0f);
+}
+
+TEST(DeformationRepairTest, FallBackRefilledNeverRecoveredKept)
+{
+    SampleCurve c = Ramp(100);
+    for (int i = 50; i <= 54; ++i)
+        c.D[i] = 4.0f; // falls back below 4.9 mm and recovers at 55
+    for (int i = 90; i < 100; ++i)
+        c.D[i] = 3.0f; // never recovers
+    const OwnedCurve out = RepairDeformation(c.view());
+    for (int i = 50; i <= 54; ++i)
+        EXPECT_NEAR(out.defor()[i], 0.1 * i, 1e-5) << i;
+    for (int i = 90; i < 100; ++i)
+        EXPECT_EQ(out.defor()[i], 3.0f) << i;
+    EXPECT_EQ(Channel(out, &OwnedCurve::load), c.F);
+    EXPECT_EQ(c.D[50], 4.0f) << "input unchanged";
+}
+
+TEST(DeformationRepairTest, EqualAnchorForcesTakeTheLaterDeformation)
+{
+    SampleCurve c = Ramp(100);
+    for (int i = 40; i <= 60; ++i)
+        c.F[i] = 40.0f + (i - 40) * 0.00001f; // force stands still
+    for (int i = 45; i <= 49; ++i)
+        c.D[i] = 3.0f;
+    FillDeformationDrops(c.view());
+    for (int i = 45; i <= 49; ++i)
+        EXPECT_EQ(c.D[i], c.D[50]) << i;
+}
+
+TEST(DeformationRepairTest, LittleDeformationPassesUnchanged)
+{
+    SampleCurve c = Ramp(200);
+    for (int i = 0; i < 200; ++i)
+        c.D[i] = i < 2 ? 0.5f : 0.005f; // 2 of 200 samples at 0.01 or more: 1 %
+    EXPECT_FALSE(HasDeformation(c.view()));
+    EXPECT_EQ(Channel(RepairDeformation(c.view()), &OwnedCurve::defor), c.D);
+    c.D[2] = 0.5f; // 3 of 200
+    EXPECT_TRUE(HasDeformation(c.view()));
+}
+
+TEST(DeformationRepairTest, SpanNeedsMoreThanFivePercentOfTheLargestForce)
+{
+    struct Case {
+        float endForce;
+        bool changed;
+    } cases[] = {{55, false}, {55.5f, true}}; // F[c] = 100: 5 N exactly is not enough
+    for (const Case &k : cases) {
+        SampleCurve c(20);
+        for (int i = 0; i < 20; ++i) {
+            c.F[i] = 50 + (k.endForce - 50) * i / 10.0f;
+            c.D[i] = 2;
+        }
+        c.F[19] = 100;
+        c.D[10] = 3;
+        const bool changed = InterpolateDeformationSpan(c.view(), 0, 10, 19);
+        EXPECT_EQ(changed, k.changed);
+        EXPECT_NEAR(c.D[5], k.changed ? 2.5 : 2.0, 1e-6);
+    }
+}
