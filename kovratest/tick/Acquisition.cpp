@@ -422,7 +422,7 @@ double SpringStrokeCorrection(double load, double strokeRepair, double loadFullS
 
 void SetSpecimenFreeHeight(float freeHeight)
 {
-    *specimenFreeHeight = freeHeight;
+    storeSpecimen(specimenFreeHeight, freeHeight);
 }
 
 void ResetAcquisition()

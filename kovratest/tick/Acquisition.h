@@ -59,8 +59,8 @@ void ZeroStroke();
 // load x strokeRepair / loadFullScale, and none without a full scale.
 double SpringStrokeCorrection(double load, double strokeRepair, double loadFullScale);
 
-// Writes the spring's free height where the conversion reads it (the zero of
-// its deformation).
+// Writes the spring's free height where the conversion reads it (the results
+// record's fFreeHeight once it exists): the zero of the spring's deformation.
 void SetSpecimenFreeHeight(float freeHeight);
 
 // Averaging windows and the reload state to their start-up values.
