@@ -1,6 +1,7 @@
 #include "BoardFixture.h"
 
 #include "kovratest/boards/LedImage.h"
+#include "kovratest/boards/ValueBoardsTick.h"
 #include "kovratest/machine/Comm.h"
 #include "kovratest/machine/SerialLinks.h"
 #include "platform/PtyPair.h"
@@ -214,4 +215,27 @@ TEST_F(BoardCommands, MeterZeroesAndTheSpringsNo)
     stroke->ZeroStrokeValueSpeedBtn->click();
     board->FreshLoadPeakSpeedBtn->click();
     EXPECT_EQ(line1.receive(1).toStdString(), "P") << "nothing went out before";
+}
+
+TEST_F(DispStrokeBoard, DisplayTickRefreshesTheVisibleBoardsAndChoosesRanges)
+{
+    sys.LoadDecimalsAuto = true;
+    sys.StrokeDecimalsAuto = true;
+    sys.AutoRangeThreshold = 50;
+    fLoadValue = 30;
+    fStrokeValue = 5.5f;
+    ShowValueBoards(); // both hidden
+    EXPECT_TRUE(board->ShownLoadText.isEmpty());
+    EXPECT_TRUE(stroke->ShownStrokeText.isEmpty());
+
+    shown();
+    board->pressLoadRange(2); // 50 kN: 30 is above half of it
+    stroke->show();
+    ShowValueBoards();
+    EXPECT_EQ(board->ShownLoadText.toStdString(), "30.00 ");
+    EXPECT_EQ(stroke->ShownStrokeText.toStdString(), "5.50 ");
+    EXPECT_EQ(sys.LoadRangeIndex, 2) << "automatic range off";
+    sys.LoadAutoRange = true;
+    ShowValueBoards();
+    EXPECT_EQ(sys.LoadRangeIndex, 1);
 }
