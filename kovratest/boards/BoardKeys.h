@@ -10,11 +10,11 @@ constexpr int32_t KeyF6 = 117;
 
 enum class BoardKeyAction {
     None,
-    Run,              // TTestCtrl::AutoRunImageClick
-    Stop,             // TTestCtrl::AutoStopImageClick
-    HandStop,         // TTestCtrl::HandStopImageClick
-    NoStrokeRun,      // TTestCtrlNoStroke::AutoRunImageClick
-    NoStrokeStop,     // TTestCtrlNoStroke::AutoStopImageClick
+    Run,          // TTestCtrl::AutoRunImageClick
+    Stop,         // TTestCtrl::AutoStopImageClick
+    HandStop,     // TTestCtrl::HandStopImageClick
+    NoStrokeRun,  // TTestCtrlNoStroke::AutoRunImageClick
+    NoStrokeStop, // TTestCtrlNoStroke::AutoStopImageClick
 };
 
 // The force and deformation board. On the hydraulic machines F6 always ends

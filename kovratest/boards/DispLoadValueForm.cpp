@@ -24,11 +24,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QGroupBox>
 #include <QShowEvent>
 #include <QToolButton>
 
@@ -86,15 +86,15 @@ void applyRangeRow(std::span<QToolButton *const> buttons, const RangeRowLayout &
 // answered Yes, that is, wants to adjust the hardware zero first.
 bool zeroDeclined(int32_t counts)
 {
-    return ZeroNeedsWarning(counts) &&
-           MessageBox(QString::fromUtf8(ZeroWarningText), QStringLiteral("警告"), MsgButtons::YesNo,
-                      MsgIcon::Warning) == MsgAnswer::Yes;
+    return ZeroNeedsWarning(counts) && MessageBox(QString::fromUtf8(ZeroWarningText), QStringLiteral("警告"),
+                                                  MsgButtons::YesNo, MsgIcon::Warning) == MsgAnswer::Yes;
 }
 
 } // namespace
 
 TDispLoadValue::TDispLoadValue(QWidget *parent)
-    : QWidget(parent), LoadLedFrame(&ownLoadFrame_), PeakLedFrame(&ownPeakFrame_), DeforLedFrame(&ownDeforFrame_)
+    : QWidget(parent), LoadLedFrame(&ownLoadFrame_), PeakLedFrame(&ownPeakFrame_),
+      DeforLedFrame(&ownDeforFrame_)
 {
     beep = [] { QApplication::beep(); };
     buildLayout();
@@ -114,9 +114,9 @@ TDispLoadValue::~TDispLoadValue()
 void TDispLoadValue::connectHandlers()
 {
     const std::array<void (TDispLoadValue::*)(), 6> loadHandlers{
-        &TDispLoadValue::LoadRangeOneSpeedBtnClick,  &TDispLoadValue::LoadRangeTwoSpeedBtnClick,
+        &TDispLoadValue::LoadRangeOneSpeedBtnClick,   &TDispLoadValue::LoadRangeTwoSpeedBtnClick,
         &TDispLoadValue::LoadRangeThreeSpeedBtnClick, &TDispLoadValue::LoadRangeFourSpeedBtnClick,
-        &TDispLoadValue::LoadRangeFiveSpeedBtnClick, &TDispLoadValue::LoadRangeSixSpeedBtnClick};
+        &TDispLoadValue::LoadRangeFiveSpeedBtnClick,  &TDispLoadValue::LoadRangeSixSpeedBtnClick};
     for (size_t k = 0; k < loadHandlers.size(); ++k)
         connect(loadRangeButtons_[k], &QToolButton::clicked, this, loadHandlers[k]);
     const std::array<void (TDispLoadValue::*)(), 4> deforHandlers{
@@ -128,7 +128,8 @@ void TDispLoadValue::connectHandlers()
     connect(UpDownSpeedBtn, &QToolButton::clicked, this, &TDispLoadValue::UpDownSpeedBtnClick);
     connect(FreshLoadPeakSpeedBtn, &QToolButton::clicked, this, &TDispLoadValue::FreshLoadPeakSpeedBtnClick);
     connect(RuptureSpeedBtn, &QToolButton::clicked, this, &TDispLoadValue::RuptureSpeedBtnClick);
-    connect(FreshDeforTakeSpeedBtn, &QToolButton::clicked, this, &TDispLoadValue::FreshDeforTakeSpeedBtnClick);
+    connect(FreshDeforTakeSpeedBtn, &QToolButton::clicked, this,
+            &TDispLoadValue::FreshDeforTakeSpeedBtnClick);
     connect(ZeroLoadAdSpeedBtn, &QToolButton::clicked, this, &TDispLoadValue::ZeroLoadAdSpeedBtnClick);
     connect(ZeroDeforAdSpeedBtn, &QToolButton::clicked, this, &TDispLoadValue::ZeroDeforAdSpeedBtnClick);
     connect(ZeroLoadAdSpeedBtn, &QWidget::customContextMenuRequested, this,
@@ -137,7 +138,8 @@ void TDispLoadValue::connectHandlers()
             [this](const QPoint &p) { DeforzeroPopupMenu->popup(ZeroDeforAdSpeedBtn->mapToGlobal(p)); });
     connect(N6, &QAction::triggered, this, &TDispLoadValue::N6Click);
     connect(N7, &QAction::triggered, this, &TDispLoadValue::N7Click);
-    connect(ClearAllLoadzeroSubMenu, &QAction::triggered, this, &TDispLoadValue::ClearAllLoadzeroSubMenuClick);
+    connect(ClearAllLoadzeroSubMenu, &QAction::triggered, this,
+            &TDispLoadValue::ClearAllLoadzeroSubMenuClick);
     connect(N4, &QAction::triggered, this, &TDispLoadValue::N4Click);
 }
 
@@ -478,16 +480,46 @@ void TDispLoadValue::pressDeforRange(int range)
     deforRangeClick(range);
 }
 
-void TDispLoadValue::LoadRangeOneSpeedBtnClick() { loadRangeClick(1); }
-void TDispLoadValue::LoadRangeTwoSpeedBtnClick() { loadRangeClick(2); }
-void TDispLoadValue::LoadRangeThreeSpeedBtnClick() { loadRangeClick(3); }
-void TDispLoadValue::LoadRangeFourSpeedBtnClick() { loadRangeClick(4); }
-void TDispLoadValue::LoadRangeFiveSpeedBtnClick() { loadRangeClick(5); }
-void TDispLoadValue::LoadRangeSixSpeedBtnClick() { loadRangeClick(6); }
-void TDispLoadValue::DeforRangeOneSpeedBtnClick() { deforRangeClick(1); }
-void TDispLoadValue::DeforRangeTwoSpeedBtnClick() { deforRangeClick(2); }
-void TDispLoadValue::DeforRangeThreeSpeedBtnClick() { deforRangeClick(3); }
-void TDispLoadValue::DeforRangeFourSpeedBtnClick() { deforRangeClick(4); }
+void TDispLoadValue::LoadRangeOneSpeedBtnClick()
+{
+    loadRangeClick(1);
+}
+void TDispLoadValue::LoadRangeTwoSpeedBtnClick()
+{
+    loadRangeClick(2);
+}
+void TDispLoadValue::LoadRangeThreeSpeedBtnClick()
+{
+    loadRangeClick(3);
+}
+void TDispLoadValue::LoadRangeFourSpeedBtnClick()
+{
+    loadRangeClick(4);
+}
+void TDispLoadValue::LoadRangeFiveSpeedBtnClick()
+{
+    loadRangeClick(5);
+}
+void TDispLoadValue::LoadRangeSixSpeedBtnClick()
+{
+    loadRangeClick(6);
+}
+void TDispLoadValue::DeforRangeOneSpeedBtnClick()
+{
+    deforRangeClick(1);
+}
+void TDispLoadValue::DeforRangeTwoSpeedBtnClick()
+{
+    deforRangeClick(2);
+}
+void TDispLoadValue::DeforRangeThreeSpeedBtnClick()
+{
+    deforRangeClick(3);
+}
+void TDispLoadValue::DeforRangeFourSpeedBtnClick()
+{
+    deforRangeClick(4);
+}
 
 void TDispLoadValue::startSettlePause()
 {
@@ -742,4 +774,3 @@ int TDispLoadValue::WMNCHitTest(const QPoint &screenPoint) const
 {
     return TitleStripHitTest(*this, *TitleImage, screenPoint, boardsLocked && boardsLocked());
 }
-

@@ -39,8 +39,9 @@ void BuildRangeRow(QWidget *parent, const char *const (&names)[N], const char *c
                    std::array<QToolButton *, N> &buttons)
 {
     for (size_t k = 0; k < N; ++k) {
-        QToolButton *b = SpeedButton(parent, names[k], QString::fromUtf8(captions[k]), QString::fromUtf8(hints[k]),
-                                     QRect(left + width * int(k), RowTop, width, RowHeight));
+        QToolButton *b =
+            SpeedButton(parent, names[k], QString::fromUtf8(captions[k]), QString::fromUtf8(hints[k]),
+                        QRect(left + width * int(k), RowTop, width, RowHeight));
         b->setCheckable(true);
         group->addButton(b, int(k + 1));
         buttons[k] = b;
@@ -54,7 +55,8 @@ void BuildRangeRow(QWidget *parent, const char *const (&names)[N], const char *c
 void TDispLoadValue::buildLayout()
 {
     SetUpBoardWindow(this, "DispLoadValue", ClientWidth, ClientHeight);
-    BuildTitleStrip(this, ClientWidth, TitleHeight, QStringLiteral("试验力、变形显示板"), TitleImage, FrontMainLabel);
+    BuildTitleStrip(this, ClientWidth, TitleHeight, QStringLiteral("试验力、变形显示板"), TitleImage,
+                    FrontMainLabel);
 
     buildLoadHalf();
     buildDeforHalf();
@@ -77,9 +79,9 @@ void TDispLoadValue::buildLoadHalf()
     Button1 = HeaderButton(Panel1, "Button1", QRect(83, 2, 180, 20));
     DispLoadStaticText =
         HeaderText(Panel1, "DispLoadStaticText", QStringLiteral("试验力(kN)"), QRect(83, 2, 180, 20));
-    ZeroLoadAdSpeedBtn = SpeedButton(Panel1, "ZeroLoadAdSpeedBtn", QStringLiteral("0.0"),
-                                     QStringLiteral("试验力软件清零(单击鼠标右键恢复原始零点)"),
-                                     QRect(262, 2, 28, 20));
+    ZeroLoadAdSpeedBtn =
+        SpeedButton(Panel1, "ZeroLoadAdSpeedBtn", QStringLiteral("0.0"),
+                    QStringLiteral("试验力软件清零(单击鼠标右键恢复原始零点)"), QRect(262, 2, 28, 20));
 
     DispLoadRealImage = Named(new LedImage(206, 62, Panel1), "DispLoadRealImage");
     DispLoadRealImage->setGeometry(2, 24, 206, 62);
@@ -88,8 +90,8 @@ void TDispLoadValue::buildLoadHalf()
     StaticText3 = HeaderText(Panel1, "StaticText3", QStringLiteral("峰值"), QRect(209, 22, 60, 22));
     Panel5 = Named(new QFrame(Panel1), "Panel5");
     Panel5->setGeometry(269, 24, 18, 17);
-    FreshLoadPeakSpeedBtn =
-        SpeedButton(Panel5, "FreshLoadPeakSpeedBtn", QString(), QStringLiteral("试验力峰值刷新"), QRect(0, 0, 18, 17));
+    FreshLoadPeakSpeedBtn = SpeedButton(Panel5, "FreshLoadPeakSpeedBtn", QString(),
+                                        QStringLiteral("试验力峰值刷新"), QRect(0, 0, 18, 17));
     FreshLoadPeakSpeedBtn->setAutoRaise(true);
     FreshLoadPeakSpeedBtn->setArrowType(Qt::DownArrow);
 
@@ -102,10 +104,10 @@ void TDispLoadValue::buildLoadHalf()
     DispLoadPeakImage = Named(new LedImage(77, 43, Panel1), "DispLoadPeakImage");
     DispLoadPeakImage->setGeometry(212, 44, 77, 43);
 
-    static const char *const names[] = {"LoadRangeOneSpeedBtn",  "LoadRangeTwoSpeedBtn",
+    static const char *const names[] = {"LoadRangeOneSpeedBtn",   "LoadRangeTwoSpeedBtn",
                                         "LoadRangeThreeSpeedBtn", "LoadRangeFourSpeedBtn",
                                         "LoadRangeFiveSpeedBtn",  "LoadRangeSixSpeedBtn"};
-    static const char *const hints[] = {"试验力1倍档", "试验力2倍档", "试验力5倍档",
+    static const char *const hints[] = {"试验力1倍档",  "试验力2倍档",  "试验力5倍档",
                                         "试验力10倍档", "试验力20倍档", "试验力50倍档"};
     static const char *const captions[] = {"", "", "", "", "", ""};
     loadRangeGroup_ = new QButtonGroup(this);
@@ -125,16 +127,16 @@ void TDispLoadValue::buildDeforHalf()
 
     Panel6 = Named(new QFrame(Panel2), "Panel6");
     Panel6->setGeometry(2, 2, 60, 20);
-    FreshDeforTakeSpeedBtn =
-        SpeedButton(Panel6, "FreshDeforTakeSpeedBtn", QStringLiteral("摘引伸计"), QString(), QRect(0, 0, 60, 20));
+    FreshDeforTakeSpeedBtn = SpeedButton(Panel6, "FreshDeforTakeSpeedBtn", QStringLiteral("摘引伸计"),
+                                         QString(), QRect(0, 0, 60, 20));
     FreshDeforTakeSpeedBtn->setCheckable(true);
 
     Button8 = HeaderButton(Panel2, "Button8", QRect(63, 2, 122, 20));
     DeforTitleStaticText =
         HeaderText(Panel2, "DeforTitleStaticText", QStringLiteral("变形(mm)"), QRect(63, 2, 122, 20));
-    ZeroDeforAdSpeedBtn = SpeedButton(Panel2, "ZeroDeforAdSpeedBtn", QStringLiteral("0.0"),
-                                      QStringLiteral("变形软件清零(单击鼠标右键恢复原始零点)"),
-                                      QRect(185, 2, 29, 20));
+    ZeroDeforAdSpeedBtn =
+        SpeedButton(Panel2, "ZeroDeforAdSpeedBtn", QStringLiteral("0.0"),
+                    QStringLiteral("变形软件清零(单击鼠标右键恢复原始零点)"), QRect(185, 2, 29, 20));
 
     DispDeforRealImage = Named(new LedImage(209, 64, Panel2), "DispDeforRealImage");
     DispDeforRealImage->setGeometry(2, 23, 209, 64);

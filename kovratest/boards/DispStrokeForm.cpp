@@ -52,7 +52,8 @@ void TDispStroke::buildLayout()
 
     Panel2 = BlackPanel(this, "Panel2", QRect(1, 17, 276, 111));
     Button8 = HeaderButton(Panel2, "Button8", QRect(2, 2, 249, 20));
-    StrokeTitleStaticText = HeaderText(Panel2, "StrokeTitleStaticText", QStringLiteral("位移(mm)"), QRect(2, 2, 249, 20));
+    StrokeTitleStaticText =
+        HeaderText(Panel2, "StrokeTitleStaticText", QStringLiteral("位移(mm)"), QRect(2, 2, 249, 20));
     ZeroStrokeValueSpeedBtn = Named(new QToolButton(Panel2), "ZeroStrokeValueSpeedBtn");
     ZeroStrokeValueSpeedBtn->setText(QStringLiteral("0.0"));
     ZeroStrokeValueSpeedBtn->setToolTip(QStringLiteral("位移清零"));
@@ -194,4 +195,3 @@ int TDispStroke::WMNCHitTest(const QPoint &screenPoint) const
 {
     return TitleStripHitTest(*this, *TitleImage, screenPoint, boardsLocked && boardsLocked());
 }
-

@@ -38,7 +38,8 @@ GainPath gainPath(int32_t cardType)
 }
 
 template <size_t N>
-std::optional<int32_t> gainCode(const std::array<RangeGain, N> &table, int32_t range, int32_t gainSet, bool pci)
+std::optional<int32_t> gainCode(const std::array<RangeGain, N> &table, int32_t range, int32_t gainSet,
+                                bool pci)
 {
     if (range < 1 || range > int32_t(N) || gainSet < 0 || gainSet > 1)
         return std::nullopt;
@@ -131,8 +132,10 @@ std::array<QString, 6> LoadDialAssignments(double rangeFullScale)
     const auto label = [rangeFullScale](int k) {
         return FloatToStr(double((long double)rangeFullScale * k * 0.2L));
     };
-    return {QStringLiteral("_level0.TextField1=") + label(1), QStringLiteral("_level0.TextField2=") + label(2),
-            QStringLiteral("_level0.TextField3=") + label(3), QStringLiteral("_level0.TextField4=") + label(4),
+    return {QStringLiteral("_level0.TextField1=") + label(1),
+            QStringLiteral("_level0.TextField2=") + label(2),
+            QStringLiteral("_level0.TextField3=") + label(3),
+            QStringLiteral("_level0.TextField4=") + label(4),
             QStringLiteral("_level0.TextField0=") + FloatToStr(0),
             QStringLiteral("_level0.MaxTextField=") + FloatToStr(rangeFullScale)};
 }

@@ -32,5 +32,6 @@ int32_t *DeforZeroEntry(SYSPARA &sp, int32_t range)
 
 ZeroDialogTexts ZeroTexts(int32_t counts)
 {
-    return {QString::asprintf("%.2f", double(counts) * 100 * CountsToFraction), QString::asprintf("%.2f", double(counts))};
+    return {QString::asprintf("%.2f", double(counts) * 100 * CountsToFraction),
+            QString::asprintf("%.2f", double(counts))};
 }

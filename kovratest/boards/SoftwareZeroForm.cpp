@@ -67,7 +67,8 @@ void SoftwareZeroDialog::SpeedButton1Click()
     zeroEdit->setText(texts.counts);
 }
 
-TLoadSoftwareZero::TLoadSoftwareZero(QWidget *parent) : SoftwareZeroDialog(QStringLiteral("试验力软件零点"), parent)
+TLoadSoftwareZero::TLoadSoftwareZero(QWidget *parent)
+    : SoftwareZeroDialog(QStringLiteral("试验力软件零点"), parent)
 {
     setObjectName(QStringLiteral("LoadSoftwareZero"));
 }
@@ -77,7 +78,8 @@ int32_t *TLoadSoftwareZero::currentZero() const
     return LoadZeroEntry(*SysPara, SysPara->LoadDirection, SysPara->LoadRangeIndex);
 }
 
-TDeforSoftwareZero::TDeforSoftwareZero(QWidget *parent) : SoftwareZeroDialog(QStringLiteral("变形软件零点"), parent)
+TDeforSoftwareZero::TDeforSoftwareZero(QWidget *parent)
+    : SoftwareZeroDialog(QStringLiteral("变形软件零点"), parent)
 {
     setObjectName(QStringLiteral("DeforSoftwareZero"));
 }

@@ -4,7 +4,8 @@
 #include <QRect>
 #include <QWidget>
 
-int TitleStripHitTest(const QWidget &window, const QWidget &titleImage, const QPoint &screenPoint, bool locked)
+int TitleStripHitTest(const QWidget &window, const QWidget &titleImage, const QPoint &screenPoint,
+                      bool locked)
 {
     if (locked)
         return HTNOWHERE;

@@ -18,7 +18,8 @@ constexpr int TitleStripBottom = 20;
 
 // Nowhere while the boards are locked; the caption over the rectangle from the
 // title picture's left and top to its width and row 20; the client elsewhere.
-int TitleStripHitTest(const QWidget &window, const QWidget &titleImage, const QPoint &screenPoint, bool locked);
+int TitleStripHitTest(const QWidget &window, const QWidget &titleImage, const QPoint &screenPoint,
+                      bool locked);
 
 // Watches the window's own mouse events (the title picture lets them through):
 // a left press where the hit test answers the caption drags the window until

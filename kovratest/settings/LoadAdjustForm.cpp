@@ -51,9 +51,9 @@ void TLoadAdjust::FormShow()
     const int32_t range = sp.LoadRangeIndex;
     if (DispLoadValue && range >= 1 && range <= 6) {
         const std::array<void (TDispLoadValue::*)(), 6> handlers{
-            &TDispLoadValue::LoadRangeOneSpeedBtnClick,  &TDispLoadValue::LoadRangeTwoSpeedBtnClick,
+            &TDispLoadValue::LoadRangeOneSpeedBtnClick,   &TDispLoadValue::LoadRangeTwoSpeedBtnClick,
             &TDispLoadValue::LoadRangeThreeSpeedBtnClick, &TDispLoadValue::LoadRangeFourSpeedBtnClick,
-            &TDispLoadValue::LoadRangeFiveSpeedBtnClick, &TDispLoadValue::LoadRangeSixSpeedBtnClick};
+            &TDispLoadValue::LoadRangeFiveSpeedBtnClick,  &TDispLoadValue::LoadRangeSixSpeedBtnClick};
         (DispLoadValue->*handlers[size_t(range - 1)])();
     }
 }

@@ -22,7 +22,7 @@ public:
     QLineEdit *RangeEdit;     // full scale of the current range
     QGroupBox *RangeGroupBox; // "调整" + full scale + unit + "档"
     QLabel *UnitLabel;
-    QLineEdit *AdjustEdit;    // calibration value of the current range
+    QLineEdit *AdjustEdit; // calibration value of the current range
 
     // The gains of the current direction when the dialog was last shown,
     // restored by "取消"; a set flag keeps a range's saved gain from being

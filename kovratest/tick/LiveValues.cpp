@@ -44,7 +44,7 @@ void ResetLiveValues()
              nCounterPrev, bCounterReloaded, nStrokeTotal, nStrokeZeroCount, nLargeDefor1Total,
              nLargeDefor2Total, nLargeDefor1Zero, nLargeDefor2Zero, bDeforTaken, fDeforAtTake, fStrokeAtTake,
              bStrokeDeforStarted, nMeterTicks, nDemoIndex, fCurveTime, fTestTime, nCurvePeriod, bStorePaused,
-             nCtrlTicks, nStoreTicks, nNetTicks, nRLTicks, bRangeChanged, nSettleTicks, dispLoadValueVisible, nRangeChanges,
-             bTestRunning, bHandRun, bJogUp, bJogDown, bReturnRun, bRunSymbol, bOverloadCancelled,
-             fReturnTarget, nReturnDir, activeModePage, ctrlModeChecked, netSocketActive);
+             nCtrlTicks, nStoreTicks, nNetTicks, nRLTicks, bRangeChanged, nSettleTicks, dispLoadValueVisible,
+             nRangeChanges, bTestRunning, bHandRun, bJogUp, bJogDown, bReturnRun, bRunSymbol,
+             bOverloadCancelled, fReturnTarget, nReturnDir, activeModePage, ctrlModeChecked, netSocketActive);
 }

@@ -76,8 +76,12 @@ protected:
     }
     std::array<QToolButton *, 6> deforButtons() const
     {
-        return {board->DeforRangeOneSpeedBtn, board->DeforRangeTwoSpeedBtn, board->DeforRangeThreeSpeedBtn,
-                board->DeforRangeFourSpeedBtn, nullptr, nullptr};
+        return {board->DeforRangeOneSpeedBtn,
+                board->DeforRangeTwoSpeedBtn,
+                board->DeforRangeThreeSpeedBtn,
+                board->DeforRangeFourSpeedBtn,
+                nullptr,
+                nullptr};
     }
 
     AnsweringMessageService messages;

@@ -210,7 +210,8 @@ TEST_F(DispLoadValueShow, CardWritesOfTheShowPerCardType)
     sys.CurLoadAmplify = 1;
     sys.LoadDirection = 2;
     board->show();
-    EXPECT_EQ(card.takeWrites(), (Writes{{PciBase + 1, 0x0E}, {PciBase, 0x0A}, {PciBase + 5, 0x7F}, {PciBase + 4, 0x90}}));
+    EXPECT_EQ(card.takeWrites(),
+              (Writes{{PciBase + 1, 0x0E}, {PciBase, 0x0A}, {PciBase + 5, 0x7F}, {PciBase + 4, 0x90}}));
     board->hide();
 
     // The analogue large-deformation sensor has its gain reset last.
@@ -307,7 +308,7 @@ TEST_F(DispLoadValueRanges, DeformationRangeLeavesTheDialAlone)
 
 TEST_F(DispLoadValueRanges, TheTickStoresNothingUntilTheLatestChangeHasSettled)
 {
-    useCard(9); // acquires nothing; gains go to the ISA ports
+    useCard(9);               // acquires nothing; gains go to the ISA ports
     sys.RangeSettleTime = 50; // 25 ticks
     shown();
     tick(30); // the show's own range changes settle

@@ -73,8 +73,8 @@ TEST_F(DispStrokeBoard, ZeroByMachineType)
         bool slippage;
         bool zeroed;
     };
-    const Case cases[] = {{0, false, true}, {1, false, true}, {2, false, true}, {2, true, false},
-                          {3, false, true}, {4, false, true}, {6, false, true}, {7, false, true},
+    const Case cases[] = {{0, false, true},  {1, false, true},  {2, false, true}, {2, true, false},
+                          {3, false, true},  {4, false, true},  {6, false, true}, {7, false, true},
                           {8, false, false}, {-1, false, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.machine << " " << c.slippage);
@@ -165,13 +165,13 @@ TEST_F(BoardCommands, ControllerCommandsOnlyWhileItsPortIsOpen)
 
     rl.SetPortOpen(true);
     sys.LoadDirection = 1;
-    board->UpDownSpeedBtn->click();         // Y: compression
-    board->UpDownSpeedBtn->click();         // Z: tension
-    board->FreshLoadPeakSpeedBtn->click();  // P
-    board->FreshDeforTakeSpeedBtn->click(); // I
-    board->FreshDeforTakeSpeedBtn->click(); // K
-    board->ZeroLoadAdSpeedBtn->click();     // L
-    board->ZeroDeforAdSpeedBtn->click();    // H
+    board->UpDownSpeedBtn->click();           // Y: compression
+    board->UpDownSpeedBtn->click();           // Z: tension
+    board->FreshLoadPeakSpeedBtn->click();    // P
+    board->FreshDeforTakeSpeedBtn->click();   // I
+    board->FreshDeforTakeSpeedBtn->click();   // K
+    board->ZeroLoadAdSpeedBtn->click();       // L
+    board->ZeroDeforAdSpeedBtn->click();      // H
     stroke->ZeroStrokeValueSpeedBtn->click(); // S
     EXPECT_EQ(line1.receive(8).toStdString(), "YZPIKLHS");
 

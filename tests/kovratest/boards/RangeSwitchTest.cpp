@@ -60,7 +60,8 @@ TEST_F(RangeGainWrites, ForceCodesPerCardFamilyAndGainSet)
         {8, 1, 2, {}},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "card " << c.cardType << " set " << c.gainSet << " range " << c.range);
+        SCOPED_TRACE(testing::Message()
+                     << "card " << c.cardType << " set " << c.gainSet << " range " << c.range);
         nPort301 = 0;
         card.card.clearWrites();
         sp.CardType = c.cardType;
@@ -101,8 +102,8 @@ TEST_F(RangeGainWrites, DeformationCodesPerCardFamilyAndGainSet)
             WriteDeforGain(sp, range);
             sp.CardType = 5;
             WriteDeforGain(sp, range);
-            EXPECT_EQ(card.card.takeWrites(),
-                      (Writes{{0x300, uint8_t(isa[set][range - 1])}, {PciBase, uint8_t(pci[set][range - 1])}}))
+            EXPECT_EQ(card.card.takeWrites(), (Writes{{0x300, uint8_t(isa[set][range - 1])},
+                                                      {PciBase, uint8_t(pci[set][range - 1])}}))
                 << set << " " << range;
             EXPECT_EQ(nDeforGainCode, pci[set][range - 1]);
         }
@@ -132,7 +133,10 @@ TEST_F(RangeGainWrites, HardwareZerosOnShowByCardFamilyAndDirection)
         {3, 2, {{0x30C, 0x7F}, {0x30F, 0x90}}},
         {4, 1, {{PciBase + 5, 0x81}, {PciBase + 4, 0x90}}},
         {5, 2, {{PciBase + 5, 0x7F}, {PciBase + 4, 0x90}}},
-        {0, 1, {}}, {6, 1, {}}, {7, 2, {}}, {8, 1, {}},
+        {0, 1, {}},
+        {6, 1, {}},
+        {7, 2, {}},
+        {8, 1, {}},
     };
     for (const Case &c : cases) {
         sp.CardType = c.cardType;
@@ -255,8 +259,8 @@ TEST(SoftwareZeros, DialogTextsInPerCentAndCounts)
         const char *rate;
         const char *countsText;
     };
-    for (const Case &c : {Case{400, "5.00", "400.00"}, Case{-160, "-2.00", "-160.00"}, Case{250, "3.13", "250.00"},
-                          Case{0, "0.00", "0.00"}}) {
+    for (const Case &c : {Case{400, "5.00", "400.00"}, Case{-160, "-2.00", "-160.00"},
+                          Case{250, "3.13", "250.00"}, Case{0, "0.00", "0.00"}}) {
         const ZeroDialogTexts t = ZeroTexts(c.counts);
         EXPECT_EQ(t.rate.toStdString(), c.rate) << c.counts;
         EXPECT_EQ(t.counts.toStdString(), c.countsText) << c.counts;

@@ -1,5 +1,5 @@
-#include "kovratest/boards/BoardKeys.h"
 #include "kovratest/boards/ValueTexts.h"
+#include "kovratest/boards/BoardKeys.h"
 
 #include "common/SysPara.h"
 
@@ -83,8 +83,11 @@ TEST(LedTexts, FixedDecimalsAreZeroPaddedToSix)
         int decimals;
         const char *text;
     };
-    const Case cases[] = {{5.5, 2, "005.50"}, {12, 0, "000012"}, {2345.678, 2, "2345.68"},
-                          {0.5, 3, "00.500"}, {100.0, 4, "100.0000"}};
+    const Case cases[] = {{5.5, 2, "005.50"},
+                          {12, 0, "000012"},
+                          {2345.678, 2, "2345.68"},
+                          {0.5, 3, "00.500"},
+                          {100.0, 4, "100.0000"}};
     for (const Case &c : cases)
         EXPECT_EQ(str(FixedDecimalsText(c.value, c.decimals)), c.text) << c.value;
 
@@ -106,8 +109,8 @@ TEST(LedTexts, DeformationTextByFirstRuleThatApplies)
         const char *text;
     };
     const Case cases[] = {
-        {2000, 12.6, "0013  "}, {1000, 12.6, "0012.6"}, {200, 12.34, "012.3 "}, {100, 1.234, "001.23"},
-        {20, 1.234, "01.23 "},  {10, 1.2346, "01.235"}, {5, 1.23456, "1.235"},  {2, 1.23456, "1.235"},
+        {2000, 12.6, "0013  "},    {1000, 12.6, "0012.6"},  {200, 12.34, "012.3 "}, {100, 1.234, "001.23"},
+        {20, 1.234, "01.23 "},     {10, 1.2346, "01.235"},  {5, 1.23456, "1.235"},  {2, 1.23456, "1.235"},
         {1.99, 1.23456, "1.2346"}, {0.01, 0.001, "0.0010"},
     };
     for (const Case &c : cases) {
@@ -132,7 +135,7 @@ TEST(LedTexts, DisplacementAutomaticAndFixedFormats)
         double value;
         const char *text;
     };
-    const Case automatic[] = {{5.5, "5.50 "},       {2345.6, "2345.6 "}, {999.99, "999.99 "},
+    const Case automatic[] = {{5.5, "5.50 "},      {2345.6, "2345.6 "},   {999.99, "999.99 "},
                               {1000.0, "1000.0 "}, {999.996, "1000.00 "}, {0, "0.00 "}};
     for (const Case &c : automatic)
         EXPECT_EQ(str(FormatStrokeText(sp, c.value)), c.text) << c.value;

@@ -331,7 +331,8 @@ TEST_F(Acquisition, SpringCompensationNeedsAForceFullScale)
     nStrokeZero = 1000;
     test.SpringTCMode = 2;
     settleReadings(1000, 0);
-    EXPECT_FLOAT_EQ(fStrokeValue.load(), float(0.1 + 20)) << "no compensation instead of an infinite displacement";
+    EXPECT_FLOAT_EQ(fStrokeValue.load(), float(0.1 + 20))
+        << "no compensation instead of an infinite displacement";
 }
 
 // The demonstration card is used where the force and displacement must be set exactly.
