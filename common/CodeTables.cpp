@@ -81,6 +81,36 @@ const std::array<CodeName, 21> TestTypes{{
     {102, "扭转弹簧性能试验"},
 }};
 
+const std::array<TestTypeBoard, 21> TestTypeBoards{{
+    {1, "TensionTestData"},
+    {2, "CompressionTestData"},
+    {3, "BendTestData"},
+    {4, "ShearTestData"},
+    {5, "WheelCompressionTestData"},
+    {6, "PeelTestData"},
+    {7, "SteelStrandTestData"},
+    {8, "SteelWireStrandTestData"},
+    {9, "VehicleWireTestData"},
+    {10, "TearTestData"},
+    {11, "RubberTensionTestData"},
+    {12, "AdhesiveShearTestData"},
+    {13, "MetalScaffoldingTestData"},
+    {14, "SteelBarsTestData"},
+    {15, "SlippageTestData"},
+    {16, "HuiTanTestData"},
+    {17, "MetalsCuppingTestData"},
+    {18, "PressboardPresspaperTestData"},
+    {100, "WoodTestData"},
+    {101, "SpringTestData"},
+    {102, "TorsionSpringTestData"},
+}};
+
+QString DataBoardName(int32_t testType)
+{
+    const TestTypeBoard *row = FindCode(TestTypeBoards, testType);
+    return row ? QString::fromLatin1(row->board) : QString();
+}
+
 const std::array<TestMethodFlag, 23> TestMethodFlags{{
     {"Tension", &SYSPARA::Tension, "金属材料室温拉伸试验(GB228-2002)"},
     {"OldTension", &SYSPARA::OldTension, "金属材料室温拉伸试验(GB228-87)"},

@@ -67,6 +67,17 @@ extern const std::array<CodeName, 3> RuptureModes;
 // CurrentTestType: 1..18 and the single-type machines' 100, 101, 102.
 extern const std::array<CodeName, 21> TestTypes;
 
+// The data board of each test type: the global name of its form, which is
+// also the form's objectName. Types not listed have no data board.
+struct TestTypeBoard
+{
+    int32_t code;
+    const char *board;
+};
+extern const std::array<TestTypeBoard, 21> TestTypeBoards;
+// The data board's name of a test type; empty for a type without one.
+QString DataBoardName(int32_t testType);
+
 // The test-method flags of SYSPARA in declared order: the key in section
 // TestMethod equals the field name; the menu text is the entry the flag shows.
 struct TestMethodFlag

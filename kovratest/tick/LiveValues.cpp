@@ -24,6 +24,7 @@ std::atomic<int32_t> nRangeChanges;
 std::atomic<bool> bTestRunning, bHandRun, bJogUp, bJogDown, bReturnRun, bRunSymbol, bOverloadCancelled;
 std::atomic<float> fReturnTarget;
 std::atomic<int32_t> nReturnDir;
+std::atomic<bool> bAutoRunLatch, bDataUnsaved, bTakeDeforArmed;
 std::atomic<int32_t> activeModePage;
 std::atomic<bool> ctrlModeChecked;
 std::atomic<bool> netSocketActive;
@@ -46,5 +47,6 @@ void ResetLiveValues()
              bStrokeDeforStarted, nMeterTicks, nDemoIndex, fCurveTime, fTestTime, nCurvePeriod, bStorePaused,
              nCtrlTicks, nStoreTicks, nNetTicks, nRLTicks, bRangeChanged, nSettleTicks, dispLoadValueVisible,
              nRangeChanges, bTestRunning, bHandRun, bJogUp, bJogDown, bReturnRun, bRunSymbol,
-             bOverloadCancelled, fReturnTarget, nReturnDir, activeModePage, ctrlModeChecked, netSocketActive);
+             bOverloadCancelled, fReturnTarget, nReturnDir, bAutoRunLatch, bDataUnsaved, bTakeDeforArmed,
+             activeModePage, ctrlModeChecked, netSocketActive);
 }

@@ -66,6 +66,11 @@ extern std::atomic<bool> bOverloadCancelled;
 extern std::atomic<float> fReturnTarget; // mm
 extern std::atomic<int32_t> nReturnDir;  // 1 down, 2 up, 0 none
 
+// Run state the main window's show resets with the values above.
+extern std::atomic<bool> bAutoRunLatch;   // the automatic start by force has fired in this test
+extern std::atomic<bool> bDataUnsaved;    // a finished or imported test is not yet saved into its record
+extern std::atomic<bool> bTakeDeforArmed; // the extensometer is to be removed automatically
+
 // What the tick needs to know of widgets, kept up to date by their owners on
 // the GUI thread: the control panel's ModePageControl page and
 // CtrlModeCheckBox, and whether the network client's socket is connected.
