@@ -285,6 +285,8 @@ public:
     const std::vector<QLabel *> &ProgramLabels() const { return programLabels_; }
     // Binds the step advance's requests to the program list and the hooks.
     void InstallProgramRequestHandlers(TickRequestPump &pump);
+    // Binds the tick's tension stage changes to the tension page.
+    void InstallTensionRequestHandlers(TickRequestPump &pump);
 
     // A button press in code: down, then its click handler, as a user click.
     static void Press(QAbstractButton *button);
@@ -328,6 +330,9 @@ private:
     void tabSheetShow(int page);
     void setActivePage(int page);
     void setRunSymbol(int direction);
+    // The tension page's part of entering a stage (tabs, buttons, hint); the
+    // control fields went to the tick with the stage's command.
+    void showTensionStage(int stage);
     void notifyControlChanged();
 
     float specimenArea() const;
