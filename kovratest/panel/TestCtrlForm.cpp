@@ -17,6 +17,7 @@
 #include "kovratest/panel/HoldTargets.h"
 #include "kovratest/panel/PanelEvents.h"
 #include "kovratest/panel/PanelPages.h"
+#include "kovratest/panel/TitleStripDrag.h"
 #include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/TickRequests.h"
@@ -56,10 +57,6 @@ std::optional<double> EditNumber(const QString &text)
 
 namespace {
 
-constexpr int HTNOWHERE = 0;
-constexpr int HTCLIENT = 1;
-constexpr int HTCAPTION = 2;
-constexpr int TitleStripHeight = 20;
 const QChar Enter(13);
 
 // An empty edit reads as 0 where a run starts from the edits as they stand.
@@ -165,6 +162,7 @@ TTestCtrl::TTestCtrl(QWidget *parent) : QWidget(parent)
 {
     buildLayout();
     connectHandlers();
+    new TitleStripDrag(this, [this](const QPoint &p) { return WMNCHitTest(p); });
     FormCreate();
     SetExternalButtonPanel(this);
 }
@@ -637,38 +635,7 @@ void TTestCtrl::WMCtrlHand()
 
 int TTestCtrl::WMNCHitTest(const QPoint &screenPoint) const
 {
-    if (boardsLocked && boardsLocked())
-        return HTNOWHERE;
-    const QPoint p = mapFromGlobal(screenPoint);
-    const QRect strip(TitleImage->x(), TitleImage->y(), TitleImage->width() - TitleImage->x(),
-                      TitleStripHeight - TitleImage->y());
-    return strip.contains(p) ? HTCAPTION : HTCLIENT;
-}
-
-void TTestCtrl::mousePressEvent(QMouseEvent *event)
-{
-    const QPoint global = event->globalPosition().toPoint();
-    if (event->button() == Qt::LeftButton && WMNCHitTest(global) == HTCAPTION) {
-        dragging_ = true;
-        dragOffset_ = global - frameGeometry().topLeft();
-        return;
-    }
-    QWidget::mousePressEvent(event);
-}
-
-void TTestCtrl::mouseMoveEvent(QMouseEvent *event)
-{
-    if (dragging_) {
-        move(event->globalPosition().toPoint() - dragOffset_);
-        return;
-    }
-    QWidget::mouseMoveEvent(event);
-}
-
-void TTestCtrl::mouseReleaseEvent(QMouseEvent *event)
-{
-    dragging_ = false;
-    QWidget::mouseReleaseEvent(event);
+    return TitleStripHitTest(*this, *TitleImage, screenPoint, boardsLocked && boardsLocked());
 }
 
 void TTestCtrl::FormKeyDown(int key)

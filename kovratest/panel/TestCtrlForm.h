@@ -303,9 +303,6 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     friend class TestCtrlRunPanel;
@@ -373,8 +370,6 @@ private:
     QButtonGroup *loadPresetGroup_ = nullptr;
     QButtonGroup *deforPresetGroup_ = nullptr;
     bool pageSetInCode_ = false;
-    bool dragging_ = false;
-    QPoint dragOffset_;
 };
 
 extern TTestCtrl *TestCtrl;

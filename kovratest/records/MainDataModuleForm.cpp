@@ -1,54 +1,78 @@
 #include "kovratest/records/MainDataModuleForm.h"
 
-#include <QFileInfo>
-#include <QSqlError>
-#include <QSqlQuery>
+#include "common/InstallDir.h"
+#include "platform/MessageBox.h"
+
+#include <QDir>
 
 TMainDataModule *MainDataModule = nullptr;
 
-TMainDataModule::TMainDataModule(QObject *parent) : QObject(parent)
+namespace {
+
+template <typename T> T *component(QObject *owner, const char *name)
 {
-    MainDataModule = this;
-    setObjectName(QStringLiteral("MainDataModule"));
-    connectionName_ = QStringLiteral("MainADOConnection");
+    auto *made = new T(owner);
+    made->setObjectName(QLatin1String(name));
+    return made;
 }
 
+} // namespace
+
+TMainDataModule::TMainDataModule(QObject *owner)
+    : QObject(owner), MainADOConnection(component<DbConnection>(this, "MainADOConnection")),
+      SubADOQuery(component<RecordSet>(this, "SubADOQuery")),
+      SubDataSource(component<DataSource>(this, "SubDataSource")),
+      OverLoadADOQuery(component<RecordSet>(this, "OverLoadADOQuery")),
+      MultiReportADOTable(component<RecordSet>(this, "MultiReportADOTable")),
+      testADOQuery(component<RecordSet>(this, "testADOQuery")),
+      RepADOQuery(component<RecordSet>(this, "RepADOQuery")),
+      MainDataSource(component<DataSource>(this, "MainDataSource")),
+      SampleADOQuery(component<RecordSet>(this, "SampleADOQuery")),
+      SubADOTable(component<RecordSet>(this, "SubADOTable")),
+      ADOTableFastReport(component<RecordSet>(this, "ADOTableFastReport")),
+      DataSourceFastReport(component<DataSource>(this, "DataSourceFastReport"))
+{
+    setObjectName(QStringLiteral("MainDataModule"));
+    MainDataModule = this;
+    OverLoadADOQuery->SetConnection(MainADOConnection);
+    OverLoadADOQuery->SetSQL(QStringLiteral("select * from overload"));
+    testADOQuery->SetConnection(MainADOConnection);
+    RepADOQuery->SetConnection(MainADOConnection);
+}
+
+// The record sets go before the connection they read through.
 TMainDataModule::~TMainDataModule()
 {
-    QSqlDatabase::database(connectionName_, false).close();
-    QSqlDatabase::removeDatabase(connectionName_);
+    for (RecordSet *set : {SubADOQuery, OverLoadADOQuery, MultiReportADOTable, testADOQuery, RepADOQuery,
+                           SampleADOQuery, SubADOTable, ADOTableFastReport})
+        delete set;
     if (MainDataModule == this)
         MainDataModule = nullptr;
 }
 
-QSqlDatabase TMainDataModule::MainADOConnection() const
-{
-    return QSqlDatabase::database(connectionName_, false);
-}
-
 bool TMainDataModule::ConnectMainADOConnection(const QString &path, QString *error)
 {
-    auto fail = [error](const QString &reason) {
+    try {
+        MainADOConnection->Close();
+        MainADOConnection->Open(path);
+        return true;
+    } catch (const RecordSetError &e) {
         if (error)
-            *error = reason;
+            *error = e.message();
         return false;
-    };
-    QSqlDatabase db = QSqlDatabase::contains(connectionName_)
-                          ? QSqlDatabase::database(connectionName_, false)
-                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
-    db.close();
-    if (!QFileInfo(path).isFile())
-        return fail(QStringLiteral("no such file: ") + path);
-    db.setDatabaseName(path);
-    if (!db.open())
-        return fail(db.lastError().text());
-    // SQLite opens any file; reading its schema proves it is a database.
-    QSqlQuery probe(db);
-    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        const QString reason = probe.lastError().text();
-        probe.finish();
-        db.close();
-        return fail(reason);
     }
-    return true;
+}
+
+bool ConnectMainDataModule()
+{
+    // An empty installation folder would name a file at the root of the disk:
+    // that is no database of this installation.
+    const QString dir = InstallDir();
+    const bool connected =
+        !dir.isEmpty() && MainDataModule &&
+        MainDataModule->ConnectMainADOConnection(QDir(dir).filePath(QLatin1String(ResultsDatabaseName)));
+    if (!connected)
+        MessageBox(QStringLiteral("与数据库连接未成功，请检查数据库是否存在!"), QStringLiteral("警告对话框"),
+                   MsgButtons::Ok, MsgIcon::Warning);
+    return connected;
 }

@@ -9,6 +9,7 @@
 #include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/boards/DispLoadValueForm.h"
 #include "kovratest/boards/DispStrokeForm.h"
+#include "kovratest/boards/ValueBoardsTick.h"
 #include "kovratest/machine/CardFault.h"
 #include "kovratest/machine/CardIo.h"
 #include "kovratest/machine/Comm.h"
@@ -214,7 +215,10 @@ void TMainFrame::installTickHandlers()
     InstallNetLineHandler(pump, *ClientSocket);
     InstallExternalButtonHandlers(pump);
     // The range change has settled: the displays and the curve go on.
-    pump.setHandler(TickRequestKind::RangeSettled, [this](const TickRequest &) {
+    // Only when no newer range change waits for its own settle time.
+    pump.setHandler(TickRequestKind::RangeSettled, [this](const TickRequest &request) {
+        if (!RangeSettleIsLatest(request.arg))
+            return;
         DispTimer->start();
         CurveTimer->start();
     });
@@ -337,9 +341,7 @@ void TMainFrame::FormShow()
     AnalysisResult->fLe = float(SysPara->CurGaugeLength);
 
     // 6. The results database.
-    if (!MainDataModule ||
-        !MainDataModule->ConnectMainADOConnection(InstallPath(QStringLiteral("KovraTest.db")))) {
-        MessageBox(NoDatabaseText, QStringLiteral("警告对话框"), MsgButtons::Ok, MsgIcon::Warning);
+    if (!ConnectMainDataModule()) { // says why itself
         endStartup();
         return;
     }
@@ -469,6 +471,16 @@ void TMainFrame::setComponentVisible(const char *name, bool visible)
 
 void TMainFrame::wireControlPanel()
 {
+    if (DispLoadValue) {
+        DispLoadValue->boardsLocked = [this] { return bBoardsLocked; };
+        DispLoadValue->disableDispTimer = [this] { DispTimer->stop(); };
+        DispLoadValue->setMainTitle = [this](const QString &text) { FrontMainLabel->setText(text); };
+        DispLoadValue->useLedFrames(LoadLedFrame, PeakLedFrame, DeforLedFrame);
+    }
+    if (DispStroke) {
+        DispStroke->boardsLocked = [this] { return bBoardsLocked; };
+        DispStroke->useLedFrame(StrokeLedFrame);
+    }
     if (!TestCtrl)
         return;
     TestCtrl->setMainStatus = [this](const QString &text) { SetStatusPanel(0, text); };
@@ -525,6 +537,7 @@ void TMainFrame::OnlyOneHook()
 
 void TMainFrame::DispTimerTimer()
 {
+    ShowValueBoards();
     ShowCardFault();
 }
 

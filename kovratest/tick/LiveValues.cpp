@@ -20,6 +20,7 @@ std::atomic<int32_t> nCtrlTicks, nStoreTicks, nNetTicks, nRLTicks;
 std::atomic<bool> bRangeChanged;
 std::atomic<int32_t> nSettleTicks;
 std::atomic<bool> dispLoadValueVisible;
+std::atomic<int32_t> nRangeChanges;
 std::atomic<bool> bTestRunning, bHandRun, bJogUp, bJogDown, bReturnRun, bRunSymbol, bOverloadCancelled;
 std::atomic<float> fReturnTarget;
 std::atomic<int32_t> nReturnDir;
@@ -45,7 +46,7 @@ void ResetLiveValues()
              nLargeDefor2Total, nLargeDefor1Zero, nLargeDefor2Zero, bDeforTaken, fDeforAtTake, fStrokeAtTake,
              bStrokeDeforStarted, nMeterTicks, nDemoIndex, fCurveTime, fTestTime, nCurvePeriod, bStorePaused,
              nCtrlTicks, nStoreTicks, nNetTicks, nRLTicks, bRangeChanged, nSettleTicks, dispLoadValueVisible,
-             bTestRunning, bHandRun, bJogUp, bJogDown, bReturnRun, bRunSymbol, bOverloadCancelled,
-             fReturnTarget, nReturnDir, bAutoRunLatch, bDataUnsaved, bTakeDeforArmed, activeModePage,
-             ctrlModeChecked, netSocketActive);
+             nRangeChanges, bTestRunning, bHandRun, bJogUp, bJogDown, bReturnRun, bRunSymbol,
+             bOverloadCancelled, fReturnTarget, nReturnDir, bAutoRunLatch, bDataUnsaved, bTakeDeforArmed,
+             activeModePage, ctrlModeChecked, netSocketActive);
 }

@@ -52,6 +52,9 @@ extern std::atomic<int32_t> nCtrlTicks, nStoreTicks, nNetTicks, nRLTicks;
 extern std::atomic<bool> bRangeChanged;
 extern std::atomic<int32_t> nSettleTicks;
 extern std::atomic<bool> dispLoadValueVisible;
+// Number of the latest range change, counted by the GUI thread (BeginRangeSettle
+// in SampleTick.h); the tick settles the change of this number.
+extern std::atomic<int32_t> nRangeChanges;
 
 // Run flags.
 extern std::atomic<bool> bTestRunning; // set last by the test start, cleared first by the test end

@@ -41,6 +41,10 @@ TEST_F(MainFrameShow, StartsTheTickAndTimersAndEntersTheTestMode)
     AnalysisResult->fSo = 3;
     shown();
     EXPECT_EQ(tickStarts, 1);
+    // The value board's show selects its ranges: the display waits for their settle.
+    EXPECT_TRUE(bStorePaused.load());
+    tickRequests().post(TickRequest{TickRequestKind::RangeSettled, nRangeChanges.load(), {}});
+    frame->RequestPump().drain();
     EXPECT_TRUE(frame->DispTimer->isActive());
     EXPECT_EQ(frame->DispTimer->interval(), 300);
     EXPECT_TRUE(frame->CurveTimer->isActive());
@@ -278,7 +282,11 @@ TEST_F(MainFrameShow, ARangeChangeThatSettledStartsTheTimersAgain)
     shown();
     frame->DispTimer->stop();
     frame->CurveTimer->stop();
-    tickRequests().post(TickRequestKind::RangeSettled);
+    // An older change's settle leaves them off while a newer one waits.
+    tickRequests().post(TickRequest{TickRequestKind::RangeSettled, nRangeChanges.load() - 1, {}});
+    frame->RequestPump().drain();
+    EXPECT_FALSE(frame->DispTimer->isActive());
+    tickRequests().post(TickRequest{TickRequestKind::RangeSettled, nRangeChanges.load(), {}});
     frame->RequestPump().drain();
     EXPECT_TRUE(frame->DispTimer->isActive());
     EXPECT_TRUE(frame->CurveTimer->isActive());
