@@ -6,6 +6,8 @@
 #include "kovratest/panel/ResForm.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/reports/FastSimpleReportForm.h"
+#include "kovratest/reports/TempleReportForm.h"
 #include "kovratest/shell/MainFrameForm.h"
 
 namespace {
@@ -90,8 +92,8 @@ const std::array<StartupForm, 58> StartupList{{
     {"BrowseData", nullptr},
     {"SelectDispField", nullptr},
     {"PrintReportTemplet", nullptr},
-    {"TempleReport", nullptr},
-    {"FastSimpleReport", nullptr},
+    {"TempleReport", window<TTempleReport>},
+    {"FastSimpleReport", window<TFastSimpleReport>},
 }};
 
 StartupForms::~StartupForms()

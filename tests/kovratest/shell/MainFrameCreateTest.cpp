@@ -196,7 +196,8 @@ TEST_F(MainFrameCreate, StartupListCreatesTheFormsInOrderMainWindowFirst)
         for (const char *name : forms.created())
             names.emplace_back(name);
         EXPECT_EQ(names, (std::vector<std::string>{"MainFrame", "MainDataModule", "DispLoadValue",
-                                                   "DispStroke", "DispCurve", "Res", "TestCtrl"}));
+                                                   "DispStroke", "DispCurve", "Res", "TestCtrl",
+                                                   "TempleReport", "FastSimpleReport"}));
         ASSERT_NE(TestCtrl, nullptr);
         EXPECT_EQ(TestCtrl->parentWidget(), MainFrame);
         EXPECT_TRUE(TestCtrl->isWindow());

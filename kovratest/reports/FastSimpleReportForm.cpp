@@ -1,0 +1,147 @@
+#include "kovratest/reports/FastSimpleReportForm.h"
+
+#include "common/SysPara.h"
+#include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/reports/ReportItems.h"
+#include "platform/RecordSetGrid.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QMetaObject>
+#include <QShowEvent>
+#include <QToolButton>
+
+TFastSimpleReport *FastSimpleReport = nullptr;
+
+namespace {
+
+QToolButton *speedButton(QWidget *parent, const char *name, const QString &caption, const QString &hint,
+                         const QRect &bounds)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setText(caption);
+    button->setToolTip(hint);
+    button->setGeometry(bounds);
+    return button;
+}
+
+} // namespace
+
+QStringList ReportDataColumns(const QStringList &stagingColumns)
+{
+    if (stagingColumns.size() < 5)
+        return {};
+    return stagingColumns.mid(1, stagingColumns.size() - 4);
+}
+
+TFastSimpleReport::TFastSimpleReport(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FastSimpleReport"));
+    setWindowTitle(QStringLiteral("设计简单报表"));
+    setFixedSize(662, 540);
+    QFont f(QStringLiteral("宋体"));
+    f.setPixelSize(12);
+    setFont(f);
+
+    FieldLabel = new QLabel(QStringLiteral("可选数据字段"), this);
+    FieldLabel->setGeometry(8, 8, 200, 16);
+    FieldListBox = new QListWidget(this);
+    FieldListBox->setObjectName(QStringLiteral("FieldListBox"));
+    FieldListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    FieldListBox->setToolTip(QStringLiteral("拖动鼠标或者按下Ctrl可以选择多行"));
+    FieldListBox->setGeometry(8, 26, 200, 330);
+
+    AddSpeedBtn = speedButton(this, "AddSpeedBtn", QStringLiteral("添加"), QStringLiteral("添加数据字段"),
+                              QRect(216, 90, 72, 25));
+    DelSpeedBtn = speedButton(this, "DelSpeedBtn", QStringLiteral("删除"), QStringLiteral("删除数据字段"),
+                              QRect(216, 124, 72, 25));
+    AddAllSpeedBtn = speedButton(this, "AddAllSpeedBtn", QStringLiteral("添加全部"),
+                                 QStringLiteral("添加全部数据字段"), QRect(216, 158, 72, 25));
+    DelAllSpeedBtn = speedButton(this, "DelAllSpeedBtn", QStringLiteral("删除全部"),
+                                 QStringLiteral("删除全部数据字段"), QRect(216, 192, 72, 25));
+
+    ItemLabel = new QLabel(QStringLiteral("报表项目："), this);
+    ItemLabel->setGeometry(296, 8, 200, 16);
+    DBGrid1 = new DbGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setToolTip(QStringLiteral("报表中的字段"));
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setGeometry(296, 26, 358, 330);
+    if (MainDataModule)
+        DBGrid1->SetDataSource(MainDataModule->DataSourceFastReport);
+
+    connect(AddSpeedBtn, &QToolButton::clicked, this, &TFastSimpleReport::AddSpeedBtnClick);
+    connect(DelSpeedBtn, &QToolButton::clicked, this, &TFastSimpleReport::DelSpeedBtnClick);
+    connect(AddAllSpeedBtn, &QToolButton::clicked, this, &TFastSimpleReport::AddAllSpeedBtnClick);
+    connect(DelAllSpeedBtn, &QToolButton::clicked, this, &TFastSimpleReport::DelAllSpeedBtnClick);
+    FastSimpleReport = this;
+}
+
+TFastSimpleReport::~TFastSimpleReport()
+{
+    if (FastSimpleReport == this)
+        FastSimpleReport = nullptr;
+}
+
+void TFastSimpleReport::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous() && !FormShow())
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+}
+
+bool TFastSimpleReport::FormShow()
+{
+    if (!MainDataModule || !OpenEmptyWorkTable(*MainDataModule))
+        return false;
+    DBGrid1->SetDataSource(MainDataModule->DataSourceFastReport);
+    if (DBGrid1->ColumnCount() >= 6) {
+        DBGrid1->SetColumnVisible(0, false);
+        const int widths[] = {150, 150, 30, 30, 30};
+        for (int i = 0; i < 5; ++i)
+            DBGrid1->SetColumnWidth(i + 1, widths[i]);
+    }
+    FieldListBox->clear();
+    RecordSet *data = MainDataModule->RepADOQuery;
+    if (data->Active())
+        FieldListBox->addItems(ReportDataColumns(data->FieldNames()));
+    return true;
+}
+
+QStringList TFastSimpleReport::fieldEntries(bool selectedOnly) const
+{
+    QStringList fields;
+    for (int i = 0; i < FieldListBox->count(); ++i) {
+        const QListWidgetItem *entry = FieldListBox->item(i);
+        if (!selectedOnly || entry->isSelected())
+            fields << entry->text();
+    }
+    return fields;
+}
+
+void TFastSimpleReport::AddSpeedBtnClick()
+{
+    if (MainDataModule)
+        AddReportItems(*MainDataModule->ADOTableFastReport, fieldEntries(true),
+                       SysPara ? SysPara->CurrentTestType : 0);
+}
+
+void TFastSimpleReport::AddAllSpeedBtnClick()
+{
+    if (MainDataModule)
+        AddAllReportItems(*MainDataModule->ADOTableFastReport, fieldEntries(false));
+}
+
+void TFastSimpleReport::DelSpeedBtnClick()
+{
+    if (MainDataModule)
+        DeleteReportItem(*MainDataModule->ADOTableFastReport);
+}
+
+void TFastSimpleReport::DelAllSpeedBtnClick()
+{
+    if (MainDataModule)
+        DeleteAllReportItems(*MainDataModule->ADOTableFastReport);
+}
