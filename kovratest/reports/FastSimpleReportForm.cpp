@@ -45,30 +45,30 @@ TFastSimpleReport::TFastSimpleReport(QWidget *parent) : QDialog(parent)
     setFont(f);
 
     FieldLabel = new QLabel(QStringLiteral("可选数据字段"), this);
-    FieldLabel->setGeometry(8, 8, 200, 16);
+    FieldLabel->setGeometry(8, 8, 150, 16);
     FieldListBox = new QListWidget(this);
     FieldListBox->setObjectName(QStringLiteral("FieldListBox"));
     FieldListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
     FieldListBox->setToolTip(QStringLiteral("拖动鼠标或者按下Ctrl可以选择多行"));
-    FieldListBox->setGeometry(8, 26, 200, 330);
+    FieldListBox->setGeometry(8, 26, 150, 330);
 
     AddSpeedBtn = speedButton(this, "AddSpeedBtn", QStringLiteral("添加"), QStringLiteral("添加数据字段"),
-                              QRect(216, 90, 72, 25));
+                              QRect(164, 90, 66, 25));
     DelSpeedBtn = speedButton(this, "DelSpeedBtn", QStringLiteral("删除"), QStringLiteral("删除数据字段"),
-                              QRect(216, 124, 72, 25));
+                              QRect(164, 124, 66, 25));
     AddAllSpeedBtn = speedButton(this, "AddAllSpeedBtn", QStringLiteral("添加全部"),
-                                 QStringLiteral("添加全部数据字段"), QRect(216, 158, 72, 25));
+                                 QStringLiteral("添加全部数据字段"), QRect(164, 158, 66, 25));
     DelAllSpeedBtn = speedButton(this, "DelAllSpeedBtn", QStringLiteral("删除全部"),
-                                 QStringLiteral("删除全部数据字段"), QRect(216, 192, 72, 25));
+                                 QStringLiteral("删除全部数据字段"), QRect(164, 192, 66, 25));
 
     ItemLabel = new QLabel(QStringLiteral("报表项目："), this);
-    ItemLabel->setGeometry(296, 8, 200, 16);
+    ItemLabel->setGeometry(236, 8, 200, 16);
     DBGrid1 = new DbGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setToolTip(QStringLiteral("报表中的字段"));
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setGeometry(296, 26, 358, 330);
+    DBGrid1->setGeometry(236, 26, 418, 330);
     if (MainDataModule)
         DBGrid1->SetDataSource(MainDataModule->DataSourceFastReport);
 
