@@ -2,6 +2,7 @@
 
 #include "common/SysPara.h"
 #include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/reports/ReportFormParts.h"
 #include "kovratest/reports/ReportItems.h"
 #include "platform/RecordSetGrid.h"
 
@@ -13,21 +14,6 @@
 
 TFastSimpleReport *FastSimpleReport = nullptr;
 
-namespace {
-
-QToolButton *speedButton(QWidget *parent, const char *name, const QString &caption, const QString &hint,
-                         const QRect &bounds)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setText(caption);
-    button->setToolTip(hint);
-    button->setGeometry(bounds);
-    return button;
-}
-
-} // namespace
-
 QStringList ReportDataColumns(const QStringList &stagingColumns)
 {
     if (stagingColumns.size() < 5)
@@ -37,12 +23,7 @@ QStringList ReportDataColumns(const QStringList &stagingColumns)
 
 TFastSimpleReport::TFastSimpleReport(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("FastSimpleReport"));
-    setWindowTitle(QStringLiteral("设计简单报表"));
-    setFixedSize(662, 540);
-    QFont f(QStringLiteral("宋体"));
-    f.setPixelSize(12);
-    setFont(f);
+    setUpReportDialog(this, "FastSimpleReport", QStringLiteral("设计简单报表"), 662, 540);
 
     FieldLabel = new QLabel(QStringLiteral("可选数据字段"), this);
     FieldLabel->setGeometry(8, 8, 150, 16);
@@ -52,14 +33,14 @@ TFastSimpleReport::TFastSimpleReport(QWidget *parent) : QDialog(parent)
     FieldListBox->setToolTip(QStringLiteral("拖动鼠标或者按下Ctrl可以选择多行"));
     FieldListBox->setGeometry(8, 26, 150, 330);
 
-    AddSpeedBtn = speedButton(this, "AddSpeedBtn", QStringLiteral("添加"), QStringLiteral("添加数据字段"),
-                              QRect(164, 90, 66, 25));
-    DelSpeedBtn = speedButton(this, "DelSpeedBtn", QStringLiteral("删除"), QStringLiteral("删除数据字段"),
-                              QRect(164, 124, 66, 25));
-    AddAllSpeedBtn = speedButton(this, "AddAllSpeedBtn", QStringLiteral("添加全部"),
-                                 QStringLiteral("添加全部数据字段"), QRect(164, 158, 66, 25));
-    DelAllSpeedBtn = speedButton(this, "DelAllSpeedBtn", QStringLiteral("删除全部"),
-                                 QStringLiteral("删除全部数据字段"), QRect(164, 192, 66, 25));
+    AddSpeedBtn = reportSpeedButton(this, "AddSpeedBtn", QStringLiteral("添加"),
+                                    QStringLiteral("添加数据字段"), QRect(164, 90, 66, 25));
+    DelSpeedBtn = reportSpeedButton(this, "DelSpeedBtn", QStringLiteral("删除"),
+                                    QStringLiteral("删除数据字段"), QRect(164, 124, 66, 25));
+    AddAllSpeedBtn = reportSpeedButton(this, "AddAllSpeedBtn", QStringLiteral("添加全部"),
+                                       QStringLiteral("添加全部数据字段"), QRect(164, 158, 66, 25));
+    DelAllSpeedBtn = reportSpeedButton(this, "DelAllSpeedBtn", QStringLiteral("删除全部"),
+                                       QStringLiteral("删除全部数据字段"), QRect(164, 192, 66, 25));
 
     ItemLabel = new QLabel(QStringLiteral("报表项目："), this);
     ItemLabel->setGeometry(236, 8, 200, 16);

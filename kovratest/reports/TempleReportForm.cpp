@@ -7,6 +7,7 @@
 #include "common/SysPara.h"
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/reports/FastSimpleReportForm.h"
+#include "kovratest/reports/ReportFormParts.h"
 #include "kovratest/reports/ReportItems.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
@@ -26,17 +27,6 @@
 TTempleReport *TempleReport = nullptr;
 
 namespace {
-
-QToolButton *speedButton(QWidget *parent, const char *name, const QString &caption, const QString &hint,
-                         const QRect &bounds)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setText(caption);
-    button->setToolTip(hint);
-    button->setGeometry(bounds);
-    return button;
-}
 
 // Delphi's Trim: blanks and control characters off both ends.
 QString trimmedHint(const QString &text)
@@ -112,12 +102,7 @@ QString OpenTemplateFailedText()
 
 TTempleReport::TTempleReport(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("TempleReport"));
-    setWindowTitle(QStringLiteral("报表打印"));
-    setFixedSize(428, 335);
-    QFont f(QStringLiteral("宋体"));
-    f.setPixelSize(12);
-    setFont(f);
+    setUpReportDialog(this, "TempleReport", QStringLiteral("报表打印"), 428, 335);
 
     Label1 = new QLabel(QStringLiteral("报表打印模版："), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -131,20 +116,20 @@ TTempleReport::TTempleReport(QWidget *parent) : QDialog(parent)
     TempletListBox->viewport()->setMouseTracking(true);
     TempletListBox->viewport()->installEventFilter(this);
 
-    DesignSpeedButton = speedButton(this, "DesignSpeedButton", QStringLiteral("高级"),
-                                    QStringLiteral("使用设计器设计报表"), QRect(358, 24, 62, 25));
-    PrintSpeedButton = speedButton(this, "PrintSpeedButton", QStringLiteral("打印"),
-                                   QStringLiteral("打印报表"), QRect(358, 56, 62, 25));
-    PreviewSpeedButton = speedButton(this, "PreviewSpeedButton", QStringLiteral("预览"),
-                                     QStringLiteral("预览报表"), QRect(358, 88, 62, 25));
-    CancelSpeedButton = speedButton(this, "CancelSpeedButton", QStringLiteral("关闭"),
-                                    QStringLiteral("关闭窗体"), QRect(358, 120, 62, 25));
-    NewSpeedButton = speedButton(this, "NewSpeedButton", QStringLiteral("新建"), QStringLiteral("新建模版"),
-                                 QRect(8, 306, 62, 25));
-    EditSpeedButton = speedButton(this, "EditSpeedButton", QStringLiteral("编辑"), QStringLiteral("编辑模版"),
-                                  QRect(78, 306, 62, 25));
-    DeleteSpeedButton = speedButton(this, "DeleteSpeedButton", QStringLiteral("删除"),
-                                    QStringLiteral("删除模版"), QRect(148, 306, 62, 25));
+    DesignSpeedButton = reportSpeedButton(this, "DesignSpeedButton", QStringLiteral("高级"),
+                                          QStringLiteral("使用设计器设计报表"), QRect(358, 24, 62, 25));
+    PrintSpeedButton = reportSpeedButton(this, "PrintSpeedButton", QStringLiteral("打印"),
+                                         QStringLiteral("打印报表"), QRect(358, 56, 62, 25));
+    PreviewSpeedButton = reportSpeedButton(this, "PreviewSpeedButton", QStringLiteral("预览"),
+                                           QStringLiteral("预览报表"), QRect(358, 88, 62, 25));
+    CancelSpeedButton = reportSpeedButton(this, "CancelSpeedButton", QStringLiteral("关闭"),
+                                          QStringLiteral("关闭窗体"), QRect(358, 120, 62, 25));
+    NewSpeedButton = reportSpeedButton(this, "NewSpeedButton", QStringLiteral("新建"),
+                                       QStringLiteral("新建模版"), QRect(8, 306, 62, 25));
+    EditSpeedButton = reportSpeedButton(this, "EditSpeedButton", QStringLiteral("编辑"),
+                                        QStringLiteral("编辑模版"), QRect(78, 306, 62, 25));
+    DeleteSpeedButton = reportSpeedButton(this, "DeleteSpeedButton", QStringLiteral("删除"),
+                                          QStringLiteral("删除模版"), QRect(148, 306, 62, 25));
     DesignSpeedButton->setEnabled(false);
     EditSpeedButton->setEnabled(false);
     DeleteSpeedButton->setEnabled(false);
