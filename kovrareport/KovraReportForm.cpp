@@ -30,6 +30,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -613,6 +614,7 @@ void TMainReport::InfoCheckListBoxClick()
     } catch (const RecordSetError &) {
         // The lines shown so far stay; no message.
     }
+    InfoMemo->moveCursor(QTextCursor::Start);
 }
 
 void TMainReport::InfoCheckListBoxClickCheck(int row)

@@ -7,7 +7,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QDate>
 #include <QFileInfo>
+#include <QStatusTipEvent>
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -64,6 +66,11 @@ TEST(KovraReportStart, ShowsBlankListsOnTensionAndReadsTheDefaults)
     EXPECT_EQ(w->CurveXValue, 5);
     EXPECT_EQ(w->StatusPanels[1]->text(), QStringLiteral("选择了0组数据"));
     EXPECT_EQ(w->StatusPanels[3]->text(), QStringLiteral("Office报表打印系统V1.1"));
+    // The hint of the control under the mouse reaches panel 0.
+    QStatusTipEvent hint(QStringLiteral("添加数据"));
+    QApplication::sendEvent(w.window.get(), &hint);
+    EXPECT_EQ(w->StatusPanels[0]->text(), QStringLiteral("添加数据"));
+    EXPECT_EQ(w->StatusPanels[2]->text(), QDate::currentDate().toString("yyyy-MM-dd"));
     EXPECT_TRUE(w.messages.shown.empty());
 }
 
