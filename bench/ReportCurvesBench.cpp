@@ -40,7 +40,8 @@ const QString &benchInstall()
         registry.close();
         qputenv("KOVRATEST_REGISTRY", (dir.path() + "/registry.ini").toUtf8());
         CreateResultsDatabase(r + "/KovraTest.db");
-        std::vector<float> load(Points), defor(Points), stroke(Points), stress(Points), strain(Points), time(Points);
+        std::vector<float> load(Points), defor(Points), stroke(Points), stress(Points), strain(Points),
+            time(Points);
         DbConnection writer;
         writer.Open(r + "/KovraTest.db");
         for (int s = 0; s < Specimens; ++s) {
@@ -51,8 +52,8 @@ const QString &benchInstall()
                 defor[size_t(i)] = 0.0004f * float(i);
                 stroke[size_t(i)] = 0.001f * float(i);
             }
-            const CurveColumns columns{load.data(), defor.data(), stroke.data(), stress.data(), strain.data(),
-                                       time.data()};
+            const CurveColumns columns{load.data(),   defor.data(),  stroke.data(),
+                                       stress.data(), strain.data(), time.data()};
             writer.Execute("insert into Tension (批号, 编号, curve) values ('B', ?, ?)",
                            {QString::number(s + 1), CurveFileBytes(columns, Points)});
         }

@@ -55,10 +55,9 @@ TConfigCurvePosition::TConfigCurvePosition(TMainReport *owner) : QDialog(owner),
         return box;
     };
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(group(QStringLiteral("位置信息"), {{{"左边距：", LeftEdit},
-                                                          {"上边距：", TopEdit},
-                                                          {"宽度：", WidthEdit},
-                                                          {"高度：", HeightEdit}}}));
+    layout->addWidget(group(
+        QStringLiteral("位置信息"),
+        {{{"左边距：", LeftEdit}, {"上边距：", TopEdit}, {"宽度：", WidthEdit}, {"高度：", HeightEdit}}}));
     layout->addWidget(group(QStringLiteral("曲线信息"), {{{"X轴间距：", XValueEdit},
                                                           {"Y轴间距：", YValueEdit},
                                                           {"X轴最大值：", XMaxEdit},
@@ -145,7 +144,8 @@ void TConfigCurvePosition::OkBitBtnClick()
     if (!bad && double(yMax) < chart->leftAxis().minimum())
         bad = YMaxEdit;
     if (bad) {
-        MessageBox(QStringLiteral("请确认输入合法数据！"), QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
+        MessageBox(QStringLiteral("请确认输入合法数据！"), QStringLiteral("警告"), MsgButtons::Ok,
+                   MsgIcon::Warning);
         bad->setFocus();
         bad->selectAll();
         return;

@@ -146,8 +146,8 @@ void TMainReport::FormCreate()
 {
     SysPara.reset(new (std::nothrow) SYSPARA());
     if (!SysPara)
-        MessageBox(QStringLiteral("内存不够！试验结果\r\n关闭无用程序!"), QStringLiteral("警告"), MsgButtons::Ok,
-                   MsgIcon::Warning);
+        MessageBox(QStringLiteral("内存不够！试验结果\r\n关闭无用程序!"), QStringLiteral("警告"),
+                   MsgButtons::Ok, MsgIcon::Warning);
     TableName.clear();
     SeriesList.clear();
 }
@@ -187,7 +187,8 @@ void TMainReport::buildControls()
     };
     AddSpeedBtn = listButton("AddSpeedBtn", QStringLiteral("添加"), QStringLiteral("添加数据"));
     DelSpeedBtn = listButton("DelSpeedBtn", QStringLiteral("删除"), QStringLiteral("删除数据"));
-    CurveInfoSpeedBtn = listButton("CurveInfoSpeedBtn", QStringLiteral("设置"), QStringLiteral("设置曲线信息"));
+    CurveInfoSpeedBtn =
+        listButton("CurveInfoSpeedBtn", QStringLiteral("设置"), QStringLiteral("设置曲线信息"));
     ExcelSpeedBtn = listButton("ExcelSpeedBtn", QStringLiteral("Excel"), QStringLiteral("输出到Excel"));
     WordSpeedBtn = listButton("WordSpeedBtn", QStringLiteral("Word"), QStringLiteral("输出到Word"));
     for (QToolButton *b : {AddSpeedBtn, DelSpeedBtn, CurveInfoSpeedBtn, ExcelSpeedBtn, WordSpeedBtn})
@@ -260,19 +261,24 @@ void TMainReport::buildControls()
     right->setSpacing(2);
     auto *chartTools = new QHBoxLayout;
     chartTools->setSpacing(1);
-    MutiNoSelectSpeedBtn = chartToolButton("MutiNoSelectSpeedBtn", QStringLiteral("空选"), QStringLiteral("空选"), true);
+    MutiNoSelectSpeedBtn =
+        chartToolButton("MutiNoSelectSpeedBtn", QStringLiteral("空选"), QStringLiteral("空选"), true);
     MutiCasingSelSpeedBtn =
         chartToolButton("MutiCasingSelSpeedBtn", QStringLiteral("框选"), QStringLiteral("框选放大"), true);
-    MutiZoomSpeedBtn = chartToolButton("MutiZoomSpeedBtn", QStringLiteral("放大"), QStringLiteral("放大"), true);
-    MutiReduceSpeedBtn = chartToolButton("MutiReduceSpeedBtn", QStringLiteral("缩小"), QStringLiteral("缩小"), true);
-    MutiShowLineSpeedBtn = chartToolButton("MutiShowLineSpeedBtn", QStringLiteral("取点"), QStringLiteral("取点"), true);
+    MutiZoomSpeedBtn =
+        chartToolButton("MutiZoomSpeedBtn", QStringLiteral("放大"), QStringLiteral("放大"), true);
+    MutiReduceSpeedBtn =
+        chartToolButton("MutiReduceSpeedBtn", QStringLiteral("缩小"), QStringLiteral("缩小"), true);
+    MutiShowLineSpeedBtn =
+        chartToolButton("MutiShowLineSpeedBtn", QStringLiteral("取点"), QStringLiteral("取点"), true);
     MutiUndoZoomSpeedBtn =
         chartToolButton("MutiUndoZoomSpeedBtn", QStringLiteral("还原"), QStringLiteral("还原"), true);
-    MutiPanningSpeedBtn = chartToolButton("MutiPanningSpeedBtn", QStringLiteral("移动"), QStringLiteral("移动"), true);
+    MutiPanningSpeedBtn =
+        chartToolButton("MutiPanningSpeedBtn", QStringLiteral("移动"), QStringLiteral("移动"), true);
     MutiPrintCurveSpeedBtn =
         chartToolButton("MutiPrintCurveSpeedBtn", QStringLiteral("打印"), QStringLiteral("打印"), false);
-    MutiSaveAsBMPSpeedBtn =
-        chartToolButton("MutiSaveAsBMPSpeedBtn", QStringLiteral("存储"), QStringLiteral("存储为BMP文件"), false);
+    MutiSaveAsBMPSpeedBtn = chartToolButton("MutiSaveAsBMPSpeedBtn", QStringLiteral("存储"),
+                                            QStringLiteral("存储为BMP文件"), false);
     for (QToolButton *b : chartToolGroup())
         chartTools->addWidget(b);
     chartTools->addSpacing(8);
@@ -404,7 +410,8 @@ void TMainReport::FormShow()
         dm->testADOQuery->SetSQL(QStringLiteral("select * from ") + DbConnection::QuoteName(TableName));
         dm->testADOQuery->Open();
     } catch (const RecordSetError &) {
-        MessageBox(QStringLiteral("连接数据表失败!"), QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
+        MessageBox(QStringLiteral("连接数据表失败!"), QStringLiteral("警告"), MsgButtons::Ok,
+                   MsgIcon::Warning);
     }
 }
 
@@ -485,8 +492,8 @@ void TMainReport::TestTypeComboBoxSelect()
     query.SetConnection(dm->MainADOConnection);
     query.SetSQL(QString());
     const int row = TestTypeComboBox->currentIndex();
-    const ReportTestType *type = row >= 0 && row < int(ReportTestTypes.size()) ? &ReportTestTypes[size_t(row)]
-                                                                                : nullptr;
+    const ReportTestType *type =
+        row >= 0 && row < int(ReportTestTypes.size()) ? &ReportTestTypes[size_t(row)] : nullptr;
     if (type)
         TableName = ReportSpecimenTable(type->code);
     query.SetSQL(QStringLiteral("select * from ") + DbConnection::QuoteName(TableName));
@@ -720,8 +727,8 @@ void TMainReport::pressChartTool(QToolButton *button)
 
 std::array<QToolButton *, 7> TMainReport::chartToolGroup() const
 {
-    return {MutiNoSelectSpeedBtn, MutiCasingSelSpeedBtn, MutiZoomSpeedBtn, MutiReduceSpeedBtn,
-            MutiShowLineSpeedBtn, MutiUndoZoomSpeedBtn, MutiPanningSpeedBtn};
+    return {MutiNoSelectSpeedBtn, MutiCasingSelSpeedBtn, MutiZoomSpeedBtn,   MutiReduceSpeedBtn,
+            MutiShowLineSpeedBtn, MutiUndoZoomSpeedBtn,  MutiPanningSpeedBtn};
 }
 
 void TMainReport::chartToolClicked(QToolButton *button)
@@ -865,7 +872,8 @@ void TMainReport::LoadSettings()
     PrintCurveCheckBox->setChecked(ini.ReadBool(section, QStringLiteral("PrintCurveCheckBox"), true));
     const int curveType = ini.ReadInteger(section, QStringLiteral("CurveType"), 0);
     // A type the list does not hold leaves it without a choice; the show then takes the first.
-    CurveTypeComboBox->setCurrentIndex(curveType >= 0 && curveType < CurveTypeComboBox->count() ? curveType : -1);
+    CurveTypeComboBox->setCurrentIndex(curveType >= 0 && curveType < CurveTypeComboBox->count() ? curveType
+                                                                                                : -1);
 }
 
 void TMainReport::SaveSettings()

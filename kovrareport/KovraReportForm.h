@@ -94,7 +94,7 @@ public:
 
     // ---- State
     QString TableName;
-    std::unique_ptr<SYSPARA> SysPara; // this program's own record: CurrentTestType only
+    std::unique_ptr<SYSPARA> SysPara;      // this program's own record: CurrentTestType only
     std::vector<ChartSeries *> SeriesList; // series i belongs to chosen item i
     int32_t CurveLeft = 0, CurveTop = 0, CurveWidth = 200, CurveHeight = 100;
     float CurveXMax = 0, CurveYMax = 0, CurveXValue = 5, CurveYValue = 5;

@@ -4,17 +4,6 @@ namespace kovrareport {
 
 TMainDataModule *MainDataModule = nullptr;
 
-namespace {
-
-template <typename T> T *component(QObject *owner, const char *name)
-{
-    auto *made = new T(owner);
-    made->setObjectName(QLatin1String(name));
-    return made;
-}
-
-} // namespace
-
 void ReportCommand::SetCommandText(const QString &sql)
 {
     sql_ = sql;
@@ -37,11 +26,11 @@ void ReportCommand::Execute(RecordSet &into) const
 }
 
 TMainDataModule::TMainDataModule(QObject *owner)
-    : QObject(owner), MainADOConnection(component<DbConnection>(this, "MainADOConnection")),
-      testADOQuery(component<RecordSet>(this, "testADOQuery")),
-      MainDataSource(component<DataSource>(this, "MainDataSource")),
-      RepADOCommand(component<ReportCommand>(this, "RepADOCommand")),
-      RepADODataSet(component<RecordSet>(this, "RepADODataSet"))
+    : QObject(owner), MainADOConnection(DataModuleComponent<DbConnection>(this, "MainADOConnection")),
+      testADOQuery(DataModuleComponent<RecordSet>(this, "testADOQuery")),
+      MainDataSource(DataModuleComponent<DataSource>(this, "MainDataSource")),
+      RepADOCommand(DataModuleComponent<ReportCommand>(this, "RepADOCommand")),
+      RepADODataSet(DataModuleComponent<RecordSet>(this, "RepADODataSet"))
 {
     setObjectName(QStringLiteral("MainDataModule"));
     MainDataModule = this;

@@ -450,8 +450,9 @@ ChartSeries *Chart::addSeries(SeriesKind kind, const QString &name)
 
 void Chart::removeSeries(ChartSeries *series)
 {
-    const auto it = std::find_if(series_.begin(), series_.end(),
-                                 [series](const std::unique_ptr<ChartSeries> &s) { return s.get() == series; });
+    const auto it =
+        std::find_if(series_.begin(), series_.end(),
+                     [series](const std::unique_ptr<ChartSeries> &s) { return s.get() == series; });
     if (it == series_.end())
         return;
     series_.erase(it);

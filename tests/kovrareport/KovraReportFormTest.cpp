@@ -4,21 +4,21 @@
 #include "platform/DefaultPrinter.h"
 #include "tests/kovrareport/ReportTestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDate>
 #include <QFileInfo>
-#include <QStatusTipEvent>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusTipEvent>
 #include <QToolButton>
 #include <QtTest/QTest>
-#include <QApplication>
-#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -83,7 +83,8 @@ TEST(KovraReportStart, NoDatabaseOrNoFolderEndsTheProgramWithoutCreatingOne)
             install.env.set("KOVRATEST_REGISTRY", (install.dir.path() + "/none.ini").toUtf8());
         ReportWindow w;
         EXPECT_TRUE(w->Terminated());
-        EXPECT_EQ(w.messages.texts(), QStringList{QStringLiteral("与数据库连接未成功，请检查数据库是否存在!")});
+        EXPECT_EQ(w.messages.texts(),
+                  QStringList{QStringLiteral("与数据库连接未成功，请检查数据库是否存在!")});
         EXPECT_EQ(w.messages.shown.at(0).caption, QStringLiteral("警告对话框"));
         EXPECT_FALSE(QFile::exists(install.databasePath()));
     }
@@ -97,10 +98,18 @@ TEST(KovraReportQueries, EachTypeOpensItsTableColumnsAndPrefix)
         int code;
         const char *prefix;
     } cases[] = {
-        {"Tension", 1, "■抗拉"},        {"Compress", 2, "■抗压"},      {"Bend", 3, "■抗弯"},
-        {"Shear", 4, "■抗剪"},          {"WheelCompress", 5, "■车轮静压"}, {"Peel", 6, "■剥离"},
-        {"SteelStrand", 7, "■钢绞线"},  {"SteelWireStrand", 8, "■钢丝"}, {"VehicleWire", 9, "■插接器"},
-        {"Tear", 10, "■撕裂"},          {"Wood", 100, "■人造板"},      {"Spring", 200, "■弹簧"},
+        {"Tension", 1, "■抗拉"},
+        {"Compress", 2, "■抗压"},
+        {"Bend", 3, "■抗弯"},
+        {"Shear", 4, "■抗剪"},
+        {"WheelCompress", 5, "■车轮静压"},
+        {"Peel", 6, "■剥离"},
+        {"SteelStrand", 7, "■钢绞线"},
+        {"SteelWireStrand", 8, "■钢丝"},
+        {"VehicleWire", 9, "■插接器"},
+        {"Tear", 10, "■撕裂"},
+        {"Wood", 100, "■人造板"},
+        {"Spring", 200, "■弹簧"},
         {"TorsionSpring", 201, "■扭转弹簧"},
     };
     ReportInstall install;
@@ -421,19 +430,21 @@ TEST(KovraReportSettings, FirstRunThenCloseWritesTheSection)
         w->CurveXValue = 2.3f;
         w->close();
     }
-    EXPECT_EQ(fileBytes(install.path("KovraTest.ini")),
-              "[System]\r\nMachineType=0\r\n[ComplexReport]\r\nCurveLeft=0\r\nCurveTop=0\r\nCurveWidth=200\r\n"
-              "CurveHeight=100\r\nCurveXMax=3\r\nCurveYMax=40\r\nCurveXValue=2.29999995231628\r\nCurveYValue=5\r\n"
-              "PrintCurveCheckBox=1\r\nCurveType=0\r\n");
+    EXPECT_EQ(
+        fileBytes(install.path("KovraTest.ini")),
+        "[System]\r\nMachineType=0\r\n[ComplexReport]\r\nCurveLeft=0\r\nCurveTop=0\r\nCurveWidth=200\r\n"
+        "CurveHeight=100\r\nCurveXMax=3\r\nCurveYMax=40\r\nCurveXValue=2.29999995231628\r\nCurveYValue=5\r\n"
+        "PrintCurveCheckBox=1\r\nCurveType=0\r\n");
 }
 
 TEST(KovraReportSettings, StoredValuesAndAnUnknownCurveType)
 {
     ReportInstall install;
-    writeFileBytes(install.path("KovraTest.ini"),
-                   "[ComplexReport]\r\nCurveLeft=7\r\nCurveTop=8\r\nCurveWidth=300\r\nCurveHeight=150\r\n"
-                   "CurveXMax=99\r\nCurveYMax=98\r\nCurveXValue=3\r\nCurveYValue=4\r\nPrintCurveCheckBox=0\r\n"
-                   "CurveType=7\r\n");
+    writeFileBytes(
+        install.path("KovraTest.ini"),
+        "[ComplexReport]\r\nCurveLeft=7\r\nCurveTop=8\r\nCurveWidth=300\r\nCurveHeight=150\r\n"
+        "CurveXMax=99\r\nCurveYMax=98\r\nCurveXValue=3\r\nCurveYValue=4\r\nPrintCurveCheckBox=0\r\n"
+        "CurveType=7\r\n");
     ReportWindow w;
     EXPECT_EQ(w->CurveLeft, 7);
     EXPECT_EQ(w->CurveTop, 8);
@@ -533,8 +544,8 @@ TEST(KovraReportDialog, ABadFieldChangesNothingAndKeepsTheDialogOpen)
         const char *edit;
         const char *text;
     } cases[] = {
-        {"LeftEdit", ""},     {"TopEdit", "1.5"},    {"WidthEdit", "."},    {"HeightEdit", "99999999999"},
-        {"XValueEdit", ""},   {"YValueEdit", "1..2"}, {"XMaxEdit", "1e39"},  {"YMaxEdit", "10"},
+        {"LeftEdit", ""},   {"TopEdit", "1.5"},     {"WidthEdit", "."},   {"HeightEdit", "99999999999"},
+        {"XValueEdit", ""}, {"YValueEdit", "1..2"}, {"XMaxEdit", "1e39"}, {"YMaxEdit", "10"},
     };
     for (const Case &c : cases) {
         w.messages.shown.clear();

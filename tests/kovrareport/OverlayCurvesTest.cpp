@@ -15,12 +15,30 @@ TEST(OverlayAxisMax, OneTwoFiveStepsWithHeadroom)
     {
         float largest, maximum;
     } cases[] = {
-        {37.2f, 40}, {2.5f, 3}, {15, 15}, {999, 1000}, {1000, 1000}, {1250, 1400},
+        {37.2f, 40},
+        {2.5f, 3},
+        {15, 15},
+        {999, 1000},
+        {1000, 1000},
+        {1250, 1400},
         // each band: its step, and a whole step more where k steps fall below the value
-        {2, 2}, {4.99f, 5}, {5, 6}, {9.5f, 10}, {10, 10}, {14, 15}, {45, 50}, {50, 60},
-        {150, 150}, {300, 300}, {950, 1000},
+        {2, 2},
+        {4.99f, 5},
+        {5, 6},
+        {9.5f, 10},
+        {10, 10},
+        {14, 15},
+        {45, 50},
+        {50, 60},
+        {150, 150},
+        {300, 300},
+        {950, 1000},
         // below 2: the least whole number not below the value, at least 1
-        {0.5f, 1}, {1.2f, 2}, {1.99f, 2}, {0, 1}, {-3, 1},
+        {0.5f, 1},
+        {1.2f, 2},
+        {1.99f, 2},
+        {0, 1},
+        {-3, 1},
     };
     for (const Case &c : cases)
         EXPECT_EQ(OverlayAxisMax(c.largest), c.maximum) << c.largest;
@@ -30,9 +48,9 @@ TEST(OverlayAxisMax, OneTwoFiveStepsWithHeadroom)
 
 TEST(OverlayColours, ScreenAndOfficePaletteByPlace)
 {
-    const QRgb screen[] = {qRgb(255, 0, 0),   qRgb(0, 0, 255),     qRgb(128, 0, 0),     qRgb(0, 128, 0),
-                           qRgb(255, 255, 0), qRgb(0, 0, 128),     qRgb(255, 0, 255),   qRgb(0, 255, 255),
-                           qRgb(128, 0, 128), qRgb(0, 255, 0),     qRgb(128, 128, 0),   qRgb(0, 128, 128),
+    const QRgb screen[] = {qRgb(255, 0, 0),     qRgb(0, 0, 255),   qRgb(128, 0, 0),     qRgb(0, 128, 0),
+                           qRgb(255, 255, 0),   qRgb(0, 0, 128),   qRgb(255, 0, 255),   qRgb(0, 255, 255),
+                           qRgb(128, 0, 128),   qRgb(0, 255, 0),   qRgb(128, 128, 0),   qRgb(0, 128, 128),
                            qRgb(128, 128, 128), qRgb(0, 102, 204), qRgb(192, 192, 192), qRgb(0, 78, 152)};
     const int office[] = {3, 5, 9, 10, 6, 11, 7, 8, 13, 4, 12, 14, 16, 32, 15, 25};
     for (int i = 0; i < 16; ++i) {
@@ -75,9 +93,9 @@ TEST(OverlayCurvePoints, QuantitiesOfEachCurveTypeInRecordedOrder)
 
 TEST(ReportTestTypes, ThirteenTypesNameKovraTestTables)
 {
-    const char *tables[] = {"Tension", "Compress",        "Bend",        "Shear", "WheelCompress",
-                            "Peel",    "SteelStrand",     "SteelWireStrand", "VehicleWire", "Tear",
-                            "Wood",    "Spring",          "TorsionSpring"};
+    const char *tables[] = {
+        "Tension",         "Compress",    "Bend", "Shear", "WheelCompress", "Peel",         "SteelStrand",
+        "SteelWireStrand", "VehicleWire", "Tear", "Wood",  "Spring",        "TorsionSpring"};
     const int codes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 100, 200, 201};
     ASSERT_EQ(ReportTestTypes.size(), 13u);
     for (size_t i = 0; i < ReportTestTypes.size(); ++i) {

@@ -47,7 +47,8 @@ public:
     {
         root = dir.path() + "/install";
         QDir().mkpath(root + "/Report");
-        writeFileBytes(dir.path() + "/registry.ini", "[Software\\KovraTest]\r\nDir=" + root.toUtf8() + "\r\n");
+        writeFileBytes(dir.path() + "/registry.ini",
+                       "[Software\\KovraTest]\r\nDir=" + root.toUtf8() + "\r\n");
         env.set("KOVRATEST_REGISTRY", (dir.path() + "/registry.ini").toUtf8());
         EXPECT_TRUE(QFile::copy(templateDatabase(), databasePath()));
     }
@@ -56,8 +57,8 @@ public:
     QString databasePath() const { return path("KovraTest.db"); }
 
     // One specimen row; `values` are further text columns.
-    void addSpecimen(const QString &table, const QString &batch, const QString &number, const QByteArray &curve,
-                     const std::vector<std::pair<QString, QString>> &values = {})
+    void addSpecimen(const QString &table, const QString &batch, const QString &number,
+                     const QByteArray &curve, const std::vector<std::pair<QString, QString>> &values = {})
     {
         DbConnection writer;
         writer.Open(databasePath());
@@ -72,8 +73,8 @@ public:
             quoted << DbConnection::QuoteName(name);
             marks << "?";
         }
-        writer.Execute("insert into " + DbConnection::QuoteName(table) + " (" + quoted.join(", ") + ") values (" +
-                           marks.join(", ") + ")",
+        writer.Execute("insert into " + DbConnection::QuoteName(table) + " (" + quoted.join(", ") +
+                           ") values (" + marks.join(", ") + ")",
                        bound);
     }
 
@@ -105,8 +106,14 @@ public:
         window = std::make_unique<kovrareport::TMainReport>();
         kovrareport::MainReport = window.get();
         dataModule = std::make_unique<kovrareport::TMainDataModule>();
-        window->runDialog = [](QDialog &) { ADD_FAILURE() << "unexpected dialog"; return 0; };
-        window->askPictureFile = [](const QString &) { ADD_FAILURE() << "unexpected save dialog"; return QString(); };
+        window->runDialog = [](QDialog &) {
+            ADD_FAILURE() << "unexpected dialog";
+            return 0;
+        };
+        window->askPictureFile = [](const QString &) {
+            ADD_FAILURE() << "unexpected save dialog";
+            return QString();
+        };
         window->showPrintPreview = [](Chart &) { ADD_FAILURE() << "unexpected preview"; };
         if (show)
             window->FormShow();
