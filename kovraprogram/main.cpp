@@ -1,36 +1,13 @@
 // KovraProgram: the editor of the control programs that KovraTest runs.
 #include "kovraprogram/JumpConditionForm.h"
 #include "kovraprogram/ProgramMainForm.h"
-#include "platform/MessageBox.h"
+#include "platform/GuardedApplication.h"
 
-#include <QApplication>
 #include <QScreen>
-#include <exception>
-
-namespace {
-
-// An exception that reaches the event loop is shown and the program goes on.
-class KovraProgramApplication : public QApplication
-{
-public:
-    using QApplication::QApplication;
-
-    bool notify(QObject *receiver, QEvent *event) override
-    {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (const std::exception &e) {
-            MessageBox(QString::fromLocal8Bit(e.what()), applicationName(), MsgButtons::Ok, MsgIcon::Error);
-        }
-        return false;
-    }
-};
-
-} // namespace
 
 int main(int argc, char **argv)
 {
-    KovraProgramApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("KovraProgram"));
 
     TProgramMain mainWindow;

@@ -8,13 +8,19 @@ demo=${2:?usage: run-demo.sh BUILD_DIR DEMO_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
 bash "$here/make-demo.sh" "$demo"
 export KOVRATEST_REGISTRY="$(cd "$demo" && pwd)/registry.ini"
+# Every built program goes into the installation folder, as on a machine; the
+# first of this list that is built, the most complete, is started.
+start=
 for prog in kovratest/KovraTest kovraprogram/KovraProgram kovradebug/KovraDebug kovrareport/KovraReport; do
   if [ -x "$build/$prog" ]; then
     name=$(basename "$prog")
-    # The programs are started from the installation folder, as on a machine.
     cp "$build/$prog" "$demo/$name"
-    echo "starting $name"
-    exec "$demo/$name"
+    [ -n "$start" ] || start=$name
   fi
 done
-echo "No program is built yet: the demonstration folder above is laid out and ready."
+if [ -z "$start" ]; then
+  echo "No program is built yet: the demonstration folder above is laid out and ready."
+  exit 0
+fi
+echo "starting $start"
+exec "$demo/$start"
