@@ -8,19 +8,19 @@ demo=${2:?usage: run-demo.sh BUILD_DIR DEMO_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
 bash "$here/make-demo.sh" "$demo"
 export KOVRATEST_REGISTRY="$(cd "$demo" && pwd)/registry.ini"
-# Every built program goes into the installation folder, as on a machine; the
-# first of this list that is built, the most complete, is started.
-start=
+# Every built program is copied into the installation folder, as on a machine
+# (KovraTest starts KovraProgram and KovraReport from there); the most complete
+# one is started.
+first=""
 for prog in kovratest/KovraTest kovraprogram/KovraProgram kovradebug/KovraDebug kovrareport/KovraReport; do
   if [ -x "$build/$prog" ]; then
-    name=$(basename "$prog")
-    cp "$build/$prog" "$demo/$name"
-    [ -n "$start" ] || start=$name
+    cp "$build/$prog" "$demo/$(basename "$prog")"
+    [ -n "$first" ] || first=$(basename "$prog")
   fi
 done
-if [ -z "$start" ]; then
+if [ -z "$first" ]; then
   echo "No program is built yet: the demonstration folder above is laid out and ready."
   exit 0
 fi
-echo "starting $start"
-exec "$demo/$start"
+echo "starting $first"
+exec "$demo/$first"

@@ -49,6 +49,10 @@ ControlSnapshot published = startSnapshot();
 
 void overlay(ControlSnapshot &s, const ControlCommand &c)
 {
+    if (c.program) {
+        s.Count = c.program->Count;
+        s.LoadPlusDirect = c.program->LoadPlusDirect;
+    }
 #define KOVRA_OVERLAY(type, name)                                                                            \
     if (c.name)                                                                                              \
         s.name = *c.name;
@@ -63,6 +67,8 @@ void overlay(ControlSnapshot &s, const ControlCommand &c)
 
 void apply(const ControlCommand &c, TESTPARAMETER &t, Drive &drive)
 {
+    if (c.program)
+        ApplyProgram(*c.program, t);
 #define KOVRA_APPLY_TEST(type, name)                                                                         \
     if (c.name)                                                                                              \
         t.name = *c.name;
@@ -77,6 +83,8 @@ void apply(const ControlCommand &c, TESTPARAMETER &t, Drive &drive)
         BoundStepFields(t);
     if (c.clearControllerMemory)
         ClearControllerMemory();
+    if (c.nextProgramStep)
+        bNextProgramStepAsked = true;
     if (c.sineRamp) {
         std::copy(std::begin(c.sineRamp->fSineTable), std::end(c.sineRamp->fSineTable), t.fSineTable);
         t.nSineSteps = c.sineRamp->nSineSteps;
@@ -146,6 +154,9 @@ void ControlCommand::merge(const ControlCommand &later)
     KOVRA_CONTROL_LOOP_FIELDS(KOVRA_MERGE)
 #undef KOVRA_MERGE
     clearControllerMemory = clearControllerMemory || later.clearControllerMemory;
+    nextProgramStep = nextProgramStep || later.nextProgramStep;
+    if (later.program)
+        program = later.program;
     // A later table restarts the stepper profile, whatever index came before.
     if ((later.sineRamp || later.levelRamp) && !later.nSineIndex)
         nSineIndex.reset();

@@ -27,6 +27,7 @@
 #include "common/SysPara.h"
 #include "common/TestParameter.h"
 #include "kovratest/control/ControlState.h"
+#include "kovratest/control/ProgramCopy.h"
 
 #include <cstdint>
 #include <optional>
@@ -108,6 +109,12 @@ struct ControlCommand
 
     // fCtrlError, fCtrlErrorPrev, fCtrlErrorPrev2, fCtrlOutput, fCtrlOutputPrev := 0.
     bool clearControllerMemory = false;
+
+    // A control program read on the GUI thread: written into the record
+    // (header and step numbers, never the texts) before the fields below.
+    std::optional<ProgramCopy> program;
+    // The operator's next step: the tick enters it in this control period.
+    bool nextProgramStep = false;
 
     // Stepper tables built aside (BuildSineTable, BuildLevelTable); applied
     // after the fields, each with nSineIndex := 0.

@@ -7,6 +7,7 @@
 float fSetPoint, fCtrlError, fCtrlErrorPrev, fCtrlErrorPrev2, fCtrlOutput, fCtrlOutputPrev, fOpenLoopSpeed,
     fCtrlFeedback;
 int32_t bPreloadStarted, nHoldTicks, nLoopsDone;
+bool bNextProgramStepAsked;
 float fCuppingValue;
 
 namespace {
@@ -38,6 +39,7 @@ void ResetLiveControl()
     ClearControllerMemory();
     fSetPoint = fOpenLoopSpeed = fCtrlFeedback = 0;
     bPreloadStarted = nHoldTicks = nLoopsDone = 0;
+    bNextProgramStepAsked = false;
     fCuppingValue = 0;
 }
 
@@ -97,4 +99,14 @@ void BoundStepFields(TESTPARAMETER &t)
     t.nCurStep = std::clamp(t.nCurStep, 0, MaxTestSteps - 1);
     if (t.bLoopFlag && !StepRecord(t, t.nReturnStep))
         t.bLoopFlag = false;
+}
+
+double PerMinuteRampStep(int32_t ctrlPeriod, double speed)
+{
+    return double(ctrlPeriod * (long double)speed / 60000);
+}
+
+double PerSecondRampStep(int32_t ctrlPeriod, double speed)
+{
+    return double(ctrlPeriod * (long double)speed * 0.001L);
 }

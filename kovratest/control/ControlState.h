@@ -25,6 +25,10 @@ extern int32_t bPreloadStarted; // 0: the present phase is not set up yet
 extern int32_t nHoldTicks;      // control periods counted during a hold time
 extern int32_t nLoopsDone;      // repetitions of the present loop done
 
+// The operator asked for the next program step; the tick's control step
+// enters it and clears the flag.
+extern bool bNextProgramStepAsked;
+
 // e, e1, e2, u, u1 := 0.
 void ClearControllerMemory();
 // Every control member to its start value (the window is created zero-filled).
@@ -88,3 +92,8 @@ int32_t LoopReturnIndex(int32_t returnStep);
 // Keeps the live step fields inside the records: nCurStep within them, and the
 // loop flag only with a return step that names one.
 void BoundStepFields(TESTPARAMETER &t);
+
+// Set-point advance per control period of a rate per minute (displacement,
+// mm/min) and per second (force, stress, deformation, strain).
+double PerMinuteRampStep(int32_t ctrlPeriod, double speed);
+double PerSecondRampStep(int32_t ctrlPeriod, double speed);

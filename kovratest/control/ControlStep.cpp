@@ -6,6 +6,7 @@
 #include "kovratest/control/ControlOutput.h"
 #include "kovratest/control/ExternalButtons.h"
 #include "kovratest/control/LiveControl.h"
+#include "kovratest/control/ProgramRun.h"
 #include "kovratest/tick/LiveValues.h"
 
 namespace {
@@ -28,7 +29,12 @@ void StepSetPoint()
     if (!ready())
         return;
     ApplyPendingControlCommand(*TestPara, CardDrive());
-    StepSetPoint(*TestPara, *SysPara, LiveReadings(), activeModePage.load(), CardDrive());
+    const ControlReadings r = LiveReadings();
+    if (bNextProgramStepAsked) {
+        bNextProgramStepAsked = false;
+        NextProgramStep(*TestPara, *SysPara, r, fLoadPeak.load(), CardDrive());
+    }
+    StepSetPoint(*TestPara, *SysPara, r, activeModePage.load(), CardDrive());
 }
 
 void ControlOutput()

@@ -121,7 +121,7 @@ void running(TESTPARAMETER &t, const SYSPARA &sp, const ControlReadings &r, int3
     if (activePage == TensionPage)
         CheckTensionStages();
     else if (activePage == ProgramPage && t.bAutoJump)
-        AdvanceProgramStep();
+        AdvanceProgramStep(t, sp, r, fLoadPeak.load(), drive);
 
     if (!bPreloadStarted) {
         if (activePage == ProgramPage) {
@@ -161,16 +161,6 @@ void running(TESTPARAMETER &t, const SYSPARA &sp, const ControlReadings &r, int3
 }
 
 } // namespace
-
-double PerMinuteRampStep(int32_t ctrlPeriod, double speed)
-{
-    return double(ctrlPeriod * (long double)speed / 60000);
-}
-
-double PerSecondRampStep(int32_t ctrlPeriod, double speed)
-{
-    return double(ctrlPeriod * (long double)speed * 0.001L);
-}
 
 void StepSetPoint(TESTPARAMETER &t, const SYSPARA &sp, const ControlReadings &r, int32_t activePage,
                   Drive &drive)

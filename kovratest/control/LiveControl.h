@@ -10,11 +10,6 @@
 
 #include <cstdint>
 
-// Set-point advance per control period of a rate per minute (displacement,
-// mm/min) and per second (force, stress, deformation, strain).
-double PerMinuteRampStep(int32_t ctrlPeriod, double speed);
-double PerSecondRampStep(int32_t ctrlPeriod, double speed);
-
 // The set-point step of one control period: pre-load, step or run entry,
 // ramp and clamp, hold time, end of the run. activePage is the page of the
 // panel's ModePageControl (3 tension, 4 program). A run that is over has its

@@ -1,3 +1,525 @@
 #include "kovratest/control/ProgramRun.h"
 
-void AdvanceProgramStep() {}
+#include "kovratest/control/ControlOutput.h"
+#include "kovratest/tick/LiveValues.h"
+#include "kovratest/tick/SampleTick.h"
+
+#include <algorithm>
+#include <cmath>
+
+int32_t nSpringPoint;
+float fRatedForce[SpringPoints], fRatedHeight[SpringPoints], fRatedDefor[SpringPoints];
+float fSpringForce[SpringPoints], fSpringHeight[SpringPoints], fSpringDefor[SpringPoints];
+float fForceUpLimit[SpringPoints], fForceDownLimit[SpringPoints];
+float fHeightUpLimit[SpringPoints], fHeightDownLimit[SpringPoints];
+float fDeforUpLimit[SpringPoints], fDeforDownLimit[SpringPoints];
+
+std::atomic<int32_t> nVehicleWireMethod{-1};
+std::atomic<int32_t> nWoodTestItem{-1};
+
+namespace {
+
+constexpr int32_t ProgramPage = 4;
+constexpr int32_t VehicleWireTestType = 9;
+constexpr int32_t WoodMachineType = 4;
+constexpr int32_t WoodBrinellItem = 11;  // "布氏硬度"
+constexpr int32_t WoodHardnessItem = 12; // "木材硬度"
+
+// The program holds kN; a machine showing N (CurMaxLoad 5 or less) works in N.
+bool showsNewton(const SYSPARA &sp)
+{
+    return sp.CurMaxLoad <= 5;
+}
+
+bool programPageShown()
+{
+    return activeModePage.load() == ProgramPage;
+}
+
+// Pull-and-insert methods of the vehicle-wire test: "拔插试验" and
+// "拔插试验及自锁装置强度试验".
+bool vehicleWireForcesWanted(const SYSPARA &sp)
+{
+    const int32_t method = nVehicleWireMethod.load();
+    return sp.CurrentTestType == VehicleWireTestType && (method == 0 || method == 2);
+}
+
+void postValue(TickRequestKind kind, int32_t arg, float v0, float v1 = 0, float v2 = 0)
+{
+    TickRequest request;
+    request.kind = kind;
+    request.arg = arg;
+    request.values[0] = v0;
+    request.values[1] = v1;
+    request.values[2] = v2;
+    tickRequests().post(request);
+}
+
+// The record of a live index; a loop or a torsion program may point one past
+// the program, or past the 50 records.
+const TestStep &recordAt(const TESTPARAMETER &t, int32_t index)
+{
+    static const TestStep none;
+    const TestStep *step = StepRecord(t, index);
+    return step ? *step : none;
+}
+
+void showSymbol(bool up)
+{
+    bRunSymbol.store(true);
+    ShowRunSymbol(up);
+}
+
+bool reaches(float reading, double jv, int32_t approachDir, bool doubleSpace)
+{
+    if (doubleSpace || approachDir == 1)
+        return reading >= jv;
+    if (approachDir == 2)
+        return reading <= jv;
+    return false;
+}
+
+// The jump condition of one step (hold times are counted by the caller).
+bool jumpConditionHolds(const TESTPARAMETER &t, const SYSPARA &sp, const ControlReadings &r, float loadPeak)
+{
+    const double jv = t.fJumpValue;
+    const int32_t machine = sp.MachineType;
+    const int32_t dir = t.nApproachDir;
+    switch (t.nJumpOption) {
+    case JumpOptionStroke:
+        if (sp.DoubleSpace) {
+            if (machine == 0 || machine == 4 || machine == 8)
+                return r.fStrokeValue >= jv;
+            if (machine == SpringMachineType)
+                return t.SpringTCMode == 1 ? r.fStrokeValue >= jv : r.fStrokeValue <= jv;
+            return false;
+        }
+        if (dir == 1)
+            return r.fStrokeValue >= jv;
+        if (dir == 2) {
+            if (machine == WoodMachineType)
+                return nWoodTestItem.load() == WoodHardnessItem && r.fDeforValue >= jv;
+            return r.fStrokeValue <= jv;
+        }
+        return false;
+    case JumpOptionLoad:
+        if (sp.DoubleSpace)
+            return r.fLoadValue >= jv;
+        if (machine == 0 || machine == 4 || machine == 5 || machine == 6 || machine == 8)
+            return reaches(r.fLoadValue, jv, dir, false);
+        return false;
+    case JumpOptionStress:
+        return reaches(r.fStressValue, jv, dir, sp.DoubleSpace);
+    case JumpOptionDefor:
+        return reaches(r.fDeforValue, jv, dir, sp.DoubleSpace);
+    case JumpOptionStrain:
+        return reaches(r.fStrainValue, jv, dir, sp.DoubleSpace);
+    case JumpOptionLoadDrop:
+        return std::fabs(loadPeak) - std::fabs(r.fLoadValue) >= jv;
+    default:
+        return false;
+    }
+}
+
+// Direction and set point of a step just entered (machine types 0, 4 and 8).
+void enterStepDirection(TESTPARAMETER &t, const SYSPARA &sp, const ControlReadings &r, const TestStep &step,
+                        Drive &drive)
+{
+    const int32_t period = BoundedCtrlPeriod(sp.nCtrlPeriod);
+    switch (t.nCtrlMode) {
+    case ControlModeOpenLoop:
+        if (sp.DoubleSpace) {
+            const bool up = step.Speed < 0;
+            drive.SetMotorDirection(up ? 1 : 2);
+            showSymbol(up);
+            t.nApproachDir = 1;
+        } else if (sp.MachineType == 0 || sp.MachineType == WoodMachineType) {
+            const bool knownOption = t.nJumpOption >= 0 && t.nJumpOption <= JumpOptionLoadDrop;
+            if (sp.LoadDirection == 1) {
+                const bool up = !(step.Speed < 0);
+                drive.SetMotorDirection(up ? 1 : 2);
+                showSymbol(up);
+                if (knownOption)
+                    t.nApproachDir = 1;
+            } else if (sp.LoadDirection == 2) {
+                const bool up = step.Speed < 0;
+                drive.SetMotorDirection(up ? 1 : 2);
+                showSymbol(up);
+                if (knownOption)
+                    t.nApproachDir = t.nJumpOption == JumpOptionStroke ? 2 : 1;
+            }
+        }
+        break;
+    case ControlModeStroke:
+        fSetPoint = r.fStrokeValue;
+        t.fRampStep = PerMinuteRampStep(period, t.fSpeed);
+        t.nApproachDir = r.fStrokeValue <= t.fTarget ? 1 : 2;
+        showSymbol(t.nApproachDir == 1);
+        break;
+    case ControlModeLoad:
+    case ControlModeStress:
+    case ControlModeDefor:
+    case ControlModeStrain: {
+        const float reading = r.of(t.nCtrlMode);
+        fSetPoint = reading;
+        t.fRampStep = PerSecondRampStep(period, t.fSpeed);
+        if (reading < t.fTarget) {
+            t.nApproachDir = 1;
+            showSymbol(t.LoadPlusDirect == 1);
+        } else if (reading > t.fTarget) {
+            t.nApproachDir = 2;
+            showSymbol(t.LoadPlusDirect != 1);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void enterRunningState(TESTPARAMETER &t)
+{
+    bPreloadStarted = 0;
+    nHoldTicks = 0;
+    t.nCtrlState = CtrlStateRunning;
+    t.nTargetState = TargetRamping;
+    t.nNextCtrlMode = t.nCtrlMode;
+}
+
+// Machine types 0, 4 and 8.
+void nextRecordStep(TESTPARAMETER &t, const SYSPARA &sp, const ControlReadings &r, float loadPeak,
+                    Drive &drive)
+{
+    const bool listed = programPageShown();
+    if (listed)
+        tickRequests().post(ProgramStepFinished, t.nCurStep);
+
+    const bool more = t.nCurStep < t.Count - 1;
+    if (t.bLoopFlag && nLoopsDone < t.nRunTimes - 1) {
+        tickRequests().post(ProgramLoopCount, nLoopsDone + 1);
+        ++nLoopsDone;
+        if (vehicleWireForcesWanted(sp) && nLoopsDone == 1)
+            postValue(ProgramVehicleWireForce, InsertForce1, std::fabs(r.fLoadValue));
+        const TestStep &finished = recordAt(t, t.nCurStep);
+        postValue(ProgramLoopRepeat, t.nCurStep, float(finished.RunTimes), float(finished.ReturnStep));
+        t.nCurStep = t.nReturnStep;
+        if (sp.CurrentTestType == VehicleWireTestType)
+            fLoadPeak.store(0);
+    } else if (t.bLoopFlag) {
+        if (more)
+            ++t.nCurStep;
+        nLoopsDone = 0;
+    } else {
+        if (more)
+            ++t.nCurStep;
+        if (vehicleWireForcesWanted(sp)) {
+            if (nLoopsDone == 1)
+                postValue(ProgramVehicleWireForce, PullForce1, loadPeak);
+            else if (nLoopsDone == 9)
+                postValue(ProgramVehicleWireForce, PullForce10, loadPeak);
+        }
+    }
+
+    const TestStep &step = recordAt(t, t.nCurStep);
+    const double scale = showsNewton(sp) ? 1000.0 : 1.0;
+    t.nCtrlMode = step.ControlMode;
+    t.fSpeed = step.Speed;
+    t.fTarget = step.Target;
+    if (t.nCtrlMode == ControlModeLoad) {
+        t.fSpeed *= scale;
+        t.fTarget *= scale;
+    }
+    t.bAutoJump = step.AutoJump;
+    t.nJumpOption = step.JumpOption;
+    t.fJumpValue = step.JumpValue;
+    if (t.nJumpOption == JumpOptionLoad || t.nJumpOption == JumpOptionLoadDrop)
+        t.fJumpValue *= scale;
+
+    enterStepDirection(t, sp, r, step, drive);
+
+    t.bLoopFlag = step.LoopFlag;
+    if (t.bLoopFlag) {
+        t.nRunTimes = step.RunTimes;
+        t.nReturnStep = step.ReturnStep - 1;
+    }
+    BoundStepFields(t);
+    enterRunningState(t);
+    if (t.nCurStep < t.Count && listed) {
+        tickRequests().post(ProgramStepRunning, t.nCurStep);
+        if (t.bLoopFlag)
+            postValue(ProgramLoopState, t.nCurStep, float(step.RunTimes), float(step.ReturnStep),
+                      float(nLoopsDone));
+    }
+}
+
+// Spring (5) and torsion-spring (6) machines: three records a rated point.
+void nextSpringStep(TESTPARAMETER &t, const SYSPARA &sp, const ControlReadings &r)
+{
+    const bool torsion = sp.MachineType == TorsionSpringMachineType;
+    nSpringPoint = (t.nCurStep + 1) / SpringRecordsPerStep - 1;
+    if ((t.nCurStep + 1) % SpringRecordsPerStep == 0 && nSpringPoint >= 0 && nSpringPoint < SpringPoints) {
+        const int32_t p = nSpringPoint;
+        if (torsion) {
+            if (t.SpringTestMode == 1)
+                fSpringForce[p] = r.fLoadValue;
+            else
+                fSpringHeight[p] = r.fStrokeValue;
+        } else {
+            switch (t.SpringTestMode) {
+            case 1:
+                fSpringDefor[p] = r.fDeforValue;
+                break;
+            case 2:
+            case 3:
+                fSpringForce[p] = showsNewton(sp) ? r.fLoadValue : r.fLoadValue * 1000;
+                break;
+            default:
+                fSpringHeight[p] = r.fStrokeValue;
+                break;
+            }
+        }
+    }
+    if (t.nCurStep < (torsion ? t.Count : t.Count - 1))
+        ++t.nCurStep;
+
+    const TestStep &step = recordAt(t, t.nCurStep);
+    t.nCtrlMode = step.ControlMode;
+    t.fSpeed = step.Speed;
+    t.fTarget = step.Target;
+    t.bAutoJump = step.AutoJump;
+    t.nJumpOption = step.JumpOption;
+    t.fJumpValue = step.JumpValue;
+    t.bLoopFlag = step.LoopFlag;
+    enterRunningState(t);
+    nSpringPoint = t.nCurStep / SpringRecordsPerStep;
+
+    const int32_t lastRow = torsion ? t.Count - 1 : t.Count;
+    if (programPageShown() && t.nCurStep % SpringRecordsPerStep == 0 && t.nCurStep < lastRow)
+        tickRequests().post(ProgramPointRows, nSpringPoint);
+}
+
+// The rated value (when given) and the limits of one rated point; the limits
+// are those of the group's first record, the rated value the jump value of
+// its second.
+void storeRatedPoint(const ProgramCopy &program, int32_t machineType, int32_t point, const float *rated)
+{
+    const ProgramStepRecord &first = program.Step[point * SpringRecordsPerStep];
+    const float up = first.UpLimitvalue, down = first.DownLimitvalue;
+    auto store = [&](float *ratedArray, float *upArray, float *downArray) {
+        if (rated)
+            ratedArray[point] = *rated;
+        upArray[point] = up;
+        downArray[point] = down;
+    };
+    if (machineType == TorsionSpringMachineType) {
+        if (program.SpringTestMode == 1)
+            store(fRatedHeight, fForceUpLimit, fForceDownLimit);
+        else
+            store(fRatedForce, fHeightUpLimit, fHeightDownLimit);
+        return;
+    }
+    switch (program.SpringTestMode) {
+    case 1:
+        store(fRatedForce, fDeforUpLimit, fDeforDownLimit);
+        break;
+    case 2:
+        store(fRatedHeight, fForceUpLimit, fForceDownLimit);
+        break;
+    case 3:
+        store(fRatedDefor, fForceUpLimit, fForceDownLimit);
+        break;
+    default:
+        store(fRatedForce, fHeightUpLimit, fHeightDownLimit);
+        break;
+    }
+}
+
+} // namespace
+
+void StoreSpringRatedPoints(const ProgramCopy &program, int32_t machineType)
+{
+    if (!IsSpringProgramMachine(machineType))
+        return;
+    const int32_t groups = std::min(program.Count / SpringRecordsPerStep, SpringPoints);
+    for (int32_t n = 0; n < groups; ++n) {
+        const float rated = float(program.Step[n * SpringRecordsPerStep + 1].JumpValue);
+        storeRatedPoint(program, machineType, n, &rated);
+    }
+}
+
+void StoreSpringStartLimits(const ProgramCopy &program, int32_t machineType)
+{
+    if (IsSpringProgramMachine(machineType))
+        storeRatedPoint(program, machineType, 0, nullptr);
+}
+
+void ResetSpringPoints()
+{
+    nSpringPoint = 0;
+    for (float *a :
+         {fRatedForce, fRatedHeight, fRatedDefor, fSpringForce, fSpringHeight, fSpringDefor, fForceUpLimit,
+          fForceDownLimit, fHeightUpLimit, fHeightDownLimit, fDeforUpLimit, fDeforDownLimit})
+        std::fill(a, a + SpringPoints, 0.0f);
+}
+
+void AdvanceProgramStep(TESTPARAMETER &t, const SYSPARA &sp, const ControlReadings &r, float loadPeak,
+                        Drive &drive)
+{
+    if (t.nJumpOption == JumpOptionHoldTime) {
+        const int32_t period = BoundedCtrlPeriod(sp.nCtrlPeriod);
+        const int32_t machine = sp.MachineType;
+        if (machine == 0 || machine == 4 || machine == 8) {
+            if (t.nTargetState == TargetHeld || nHoldTicks > 0) {
+                ++nHoldTicks;
+                if (period * nHoldTicks * 0.001 >= t.fJumpValue) {
+                    nHoldTicks = 0;
+                    NextProgramStep(t, sp, r, loadPeak, drive);
+                }
+            } else {
+                nHoldTicks = 0;
+            }
+        } else if (machine == SpringMachineType || machine == TorsionSpringMachineType) {
+            ++nHoldTicks;
+            if (double(period) * nHoldTicks >= t.fJumpValue * 1000) {
+                nHoldTicks = 0;
+                NextProgramStep(t, sp, r, loadPeak, drive);
+            }
+        }
+        return;
+    }
+    if (jumpConditionHolds(t, sp, r, loadPeak))
+        NextProgramStep(t, sp, r, loadPeak, drive);
+}
+
+void NextProgramStep(TESTPARAMETER &t, const SYSPARA &sp, const ControlReadings &r, float loadPeak,
+                     Drive &drive)
+{
+    if (t.nCurStep >= t.Count - 1) {
+        // The last record is the program's end marker: the next control
+        // period ends the test.
+        if (sp.MachineType == WoodMachineType) {
+            const int32_t item = nWoodTestItem.load();
+            if (item == WoodBrinellItem)
+                postValue(ProgramWoodResult, item, r.fDeforValue);
+            else if (item == WoodHardnessItem)
+                postValue(ProgramWoodResult, item, r.fLoadValue);
+        }
+        t.nTargetState = TargetFinished;
+        t.nCtrlMode = ControlModeStop;
+        return;
+    }
+    switch (sp.MachineType) {
+    case 0:
+    case WoodMachineType:
+    case 8:
+        nextRecordStep(t, sp, r, loadPeak, drive);
+        break;
+    case SpringMachineType:
+    case TorsionSpringMachineType:
+        nextSpringStep(t, sp, r);
+        break;
+    default: // hydraulic and other machines: only the end marker acts
+        break;
+    }
+}
+
+ControlCommand ProgramStartCommand(const ProgramCopy &program, const SYSPARA &sp, const ControlReadings &r,
+                                   int32_t jumpOptionInForce, int32_t &symbol)
+{
+    ControlCommand c;
+    c.program = program;
+    symbol = 0;
+    const ProgramStepRecord &step = program.Step[0];
+    const double scale = showsNewton(sp) ? 1000.0 : 1.0;
+    const int32_t mode = step.ControlMode;
+    double speed = step.Speed, target = step.Target;
+    if (mode == ControlModeLoad) {
+        speed *= scale;
+        target *= scale;
+    }
+    c.nCurStep = 0;
+    c.nCtrlMode = mode;
+    c.fSpeed = speed;
+    c.fTarget = target;
+    c.bAutoJump = step.AutoJump;
+    int32_t jumpOption = jumpOptionInForce;
+    if (step.AutoJump) {
+        jumpOption = step.JumpOption;
+        c.nJumpOption = jumpOption;
+        c.fJumpValue = jumpOption == JumpOptionLoad || jumpOption == JumpOptionLoadDrop
+                           ? step.JumpValue * scale
+                           : step.JumpValue;
+    }
+    c.bLoopFlag = step.LoopFlag;
+    if (step.LoopFlag) {
+        c.nRunTimes = step.RunTimes;
+        c.nReturnStep = step.ReturnStep - 1;
+    }
+    c.bPreloadStarted = 0;
+    c.nHoldTicks = 0;
+    c.nCtrlState = CtrlStateRunning;
+    c.nTargetState = TargetRamping;
+    c.nNextCtrlMode = mode;
+    c.nLoopsDone = 0;
+
+    auto move = [&](bool up) {
+        c.motorDirection = up ? 1 : 2;
+        symbol = up ? 1 : 2;
+    };
+    const bool knownOption = jumpOption >= 0 && jumpOption <= JumpOptionLoadDrop;
+    const int32_t period = BoundedCtrlPeriod(sp.nCtrlPeriod);
+    switch (mode) {
+    case ControlModeOpenLoop:
+        if (sp.DoubleSpace) {
+            move(step.Speed < 0);
+            c.nApproachDir = 1;
+        } else if (sp.MachineType == TorsionSpringMachineType) {
+            if (jumpOption == JumpOptionStroke || jumpOption == JumpOptionLoad) {
+                if (sp.LoadDirection == 1) {
+                    move(true);
+                    c.nApproachDir = 1;
+                } else if (sp.LoadDirection == 2) {
+                    move(false);
+                    c.nApproachDir = jumpOption == JumpOptionStroke ? 2 : 1;
+                }
+            }
+        } else if (sp.MachineType >= 0 && sp.MachineType <= 7) {
+            if (sp.LoadDirection == 1) {
+                move(!(step.Speed < 0));
+                if (knownOption)
+                    c.nApproachDir = 1;
+            } else if (sp.LoadDirection == 2) {
+                move(step.Speed < 0);
+                if (knownOption)
+                    c.nApproachDir = jumpOption == JumpOptionStroke ? 2 : 1;
+            }
+        }
+        break;
+    case ControlModeStroke:
+        c.fSetPoint = r.fStrokeValue;
+        c.fRampStep = PerMinuteRampStep(period, speed);
+        c.nApproachDir = r.fStrokeValue <= target ? 1 : 2;
+        symbol = *c.nApproachDir;
+        break;
+    case ControlModeLoad:
+    case ControlModeStress:
+    case ControlModeDefor:
+    case ControlModeStrain: {
+        const float reading = r.of(mode);
+        c.fSetPoint = reading;
+        c.fRampStep = PerSecondRampStep(period, speed);
+        if (reading < target) {
+            c.nApproachDir = 1;
+            symbol = program.LoadPlusDirect == 1 ? 1 : 2;
+        } else if (reading > target) {
+            c.nApproachDir = 2;
+            symbol = program.LoadPlusDirect == 1 ? 2 : 1;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    c.drive = DriveGate::Run;
+    return c;
+}

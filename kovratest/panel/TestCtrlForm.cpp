@@ -1244,8 +1244,12 @@ void TTestCtrl::AutoRunImageClick()
         p.lock->setEnabled(true);
         p.run->setEnabled(true);
         Press(p.run);
+    } else if (page == AutoCtrlPageIndex) {
+        // The program's start command runs the drive itself.
+        if (!StartControlProgram())
+            return;
     }
-    if (SysPara->MachineType != 2 && SysPara->MachineType != 3) {
+    if (page != AutoCtrlPageIndex && SysPara->MachineType != 2 && SysPara->MachineType != 3) {
         ControlCommand run;
         run.drive = DriveGate::Run;
         PostControlCommand(run);
@@ -1362,14 +1366,6 @@ void TTestCtrl::SplitStrokeGoSpeedEditKeyPress(QChar &key)
 void TTestCtrl::MoreCtrParaSpeedBtnClick() {}
 
 void TTestCtrl::AutoTakeDeforSpeedBtnClick() {}
-
-void TTestCtrl::NameComboBoxChange() {}
-
-void TTestCtrl::BrushSpeedBtnClick() {}
-
-void TTestCtrl::NextStepSpeedBtnClick() {}
-
-void TTestCtrl::ProgramSpeedBtnClick() {}
 
 void TTestCtrl::PCSpeedBtnClick()
 {

@@ -13,6 +13,9 @@
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 class QAbstractButton;
 class QButtonGroup;
@@ -28,6 +31,8 @@ class QScrollBar;
 class QTabWidget;
 class QToolButton;
 struct ControlCommand;
+struct TESTPARAMETER;
+class TickRequestPump;
 
 // The machine's remote box presses the hand-adjust, jog and stop actions
 // through ExternalButtonPanel; the panel registers itself while it exists.
@@ -165,6 +170,22 @@ public:
     std::function<void(const QString &)> setMainStatus;
     std::function<void(const QString &)> setMainTitle;
     std::function<bool()> boardsLocked;
+    // The value board's tension/compression button UpDownSpeedBtn: show a
+    // caption ("拉", "压", "左", "右") and enable it; or hide it and widen
+    // RuptureSpeedBtn by 24 px (machines with two test spaces).
+    std::function<void(const QString &)> showUpDownCaption;
+    std::function<void()> hideUpDownButton;
+    // Puts the open specimen record into edit, writes the fields (name, text)
+    // and posts it; false, writing nothing, while no record set is open.
+    std::function<bool(const std::vector<std::pair<QString, QString>> &)> writeSpecimenFields;
+    // The spring or torsion-spring board's DBComboBox1_9Change after the
+    // program page wrote the test manner and method.
+    std::function<void()> springMethodChanged;
+    // The observation window's RunnedTimesPanel.
+    std::function<void(int32_t)> showLoopsDone;
+    // A wood-panel result at the program's end: item 11 fBrinellDepth,
+    // item 12 fHardnessForce of the results record.
+    std::function<void(int32_t item, float value)> storeWoodResult;
     // The results record's specimen fields: area fSo, gauge length fLo and the
     // extensometer gauge length fLe. Null fields read as 0 and take no writes.
     void setSpecimenFields(float *so, float *lo, float *le);
@@ -248,12 +269,22 @@ public:
     void SplitStrokeGoSpeedEditKeyPress(QChar &key);
     void MoreCtrParaSpeedBtnClick();
     void AutoTakeDeforSpeedBtnClick();
+    void NameComboBoxDropDown();
     void NameComboBoxChange();
     void BrushSpeedBtnClick();
     void NextStepSpeedBtnClick();
     void ProgramSpeedBtnClick();
     void PCSpeedBtnClick();
     void ApplyWoodAutoCtrlBitBtnClick();
+
+    // The program branch of the test start: refreshes and enters the first
+    // step of the chosen program and starts the drive. False, with a message,
+    // when the program has no step.
+    bool StartControlProgram();
+    // The program list's labels, four a row (title, mode, jump, loop).
+    const std::vector<QLabel *> &ProgramLabels() const { return programLabels_; }
+    // Binds the step advance's requests to the program list and the hooks.
+    void InstallProgramRequestHandlers(TickRequestPump &pump);
 
     // A button press in code: down, then its click handler, as a user click.
     static void Press(QAbstractButton *button);
@@ -305,6 +336,13 @@ private:
     float specimenArea() const;
     float specimenGaugeLength() const;
 
+    void buildProgramList();
+    void colourProgramRow(int row, bool running);
+    void setLoopText(int row, const QString &text);
+
+    std::unique_ptr<TESTPARAMETER> program_; // the chosen program as read, texts included
+    std::vector<QLabel *> programLabels_;
+    QWidget *programRows_ = nullptr;
     float *fSo_ = nullptr;
     float *fLo_ = nullptr;
     float *fLe_ = nullptr;

@@ -1,5 +1,7 @@
 #include "kovratest/panel/TestCtrlForm.h"
 
+#include "PanelMachine.h"
+
 #include "common/SysPara.h"
 #include "common/TestParameter.h"
 #include "kovratest/control/ControlCommand.h"
@@ -51,32 +53,10 @@ protected:
         savedTest = TestPara;
         SysPara = &sys;
         TestPara = &test;
-        sys.MachineType = 0;
-        sys.CardType = 0;
-        sys.CurMaxLoad = 600;
-        sys.LoadFullScale = 600;
-        sys.LoadRangeFullScale = 300;
-        sys.DeforFullScale = 10;
-        sys.DeforRangeFullScale = 10;
-        sys.nCtrlPeriod = 50;
-        sys.LoadDirection = 1;
-        sys.MinStrokeSpeed = 0.0005;
-        sys.StrokeSpeedSteps = 16;
-        sys.MaxStrokeSpeed = 500;
-        sys.MinLoadSpeed = 0.005;
-        sys.LoadSpeedSteps = 16;
-        sys.MaxLoadSpeed = 500;
-        sys.MinDeforSpeed = 0.005;
-        sys.DeforSpeedSteps = 16;
-        sys.MaxDeforSpeed = 500;
+        SetPanelMachine(sys);
         SetLiveControlDefaults(test);
         test.fAcSpeed = 0.1f;
-
-        const QString root = dir.path() + "/install";
-        QDir().mkpath(root);
-        writeFileBytes(dir.path() + "/registry.ini",
-                       "[Software\\KovraTest]\r\nDir=" + root.toUtf8() + "\r\n");
-        env.set("KOVRATEST_REGISTRY", (dir.path() + "/registry.ini").toUtf8());
+        UseInstallFolder(dir, env);
         ResetControlCommands();
         ResetLiveValues();
         ResetLiveControl();

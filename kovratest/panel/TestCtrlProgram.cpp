@@ -1,0 +1,314 @@
+// The program page of the control panel: choosing and listing a control
+// program, starting it, the operator's next step, the editor, and the form
+// side of the tick's step advance.
+
+#include "kovratest/panel/TestCtrlForm.h"
+
+#include "common/ControlProgramFile.h"
+#include "common/InstallDir.h"
+#include "common/SysPara.h"
+#include "common/TestParameter.h"
+#include "kovratest/control/ControlCommand.h"
+#include "kovratest/control/ProgramRun.h"
+#include "kovratest/panel/PanelPages.h"
+#include "kovratest/panel/ProgramList.h"
+#include "kovratest/tick/LiveValues.h"
+#include "kovratest/tick/TickRequests.h"
+#include "platform/MessageBox.h"
+#include "platform/NumberFormat.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+constexpr int RowPitch = 64;
+constexpr int LabelHeight = 14;
+
+const QColor clSilver(192, 192, 192), clGray(128, 128, 128), clWhite(255, 255, 255);
+const QColor clBlack(0, 0, 0), clAqua(0, 255, 255), clGreen(0, 128, 0);
+
+void paintLabel(QLabel *label, const QColor &colour, const QColor &font)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::Window, colour);
+    p.setColor(QPalette::WindowText, font);
+    label->setPalette(p);
+}
+
+// Spring-board texts of the program's kind and method.
+struct SpringRecordTexts
+{
+    QString manner, method, title;
+};
+
+std::optional<SpringRecordTexts> springTexts(int32_t machineType, int32_t tcMode, int32_t testMode,
+                                             int32_t loadDirection)
+{
+    SpringRecordTexts t;
+    if (machineType == SpringMachineType) {
+        if (tcMode == 1) {
+            t.manner = QStringLiteral("拉伸");
+            t.title = QStringLiteral("微机控制弹簧试验机测控系统--拉簧试验");
+        } else if (tcMode == 2) {
+            t.manner = QStringLiteral("压缩");
+            t.title = QStringLiteral("微机控制弹簧试验机测控系统--压簧试验");
+        }
+        switch (testMode) {
+        case 1:
+            t.method = QStringLiteral("设力值求对应点的变形");
+            break;
+        case 2:
+            t.method = QStringLiteral("设高度求对应点的力值");
+            break;
+        case 3:
+            t.method = QStringLiteral("设变形求对应点的力值");
+            break;
+        default:
+            t.method = QStringLiteral("设力值求对应点的高度");
+            break;
+        }
+        return t;
+    }
+    if (machineType == TorsionSpringMachineType) {
+        if (loadDirection == 1) {
+            t.manner = QStringLiteral("左旋");
+            t.title = QStringLiteral("微机控制扭转弹簧试验机测控系统--左旋");
+        } else if (loadDirection == 2) {
+            t.manner = QStringLiteral("右旋");
+            t.title = QStringLiteral("微机控制扭转弹簧试验机测控系统--右旋");
+        }
+        t.method =
+            testMode == 1 ? QStringLiteral("设角度求对应点的扭距") : QStringLiteral("设扭距求对应点的角度");
+        return t;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void TTestCtrl::NameComboBoxDropDown()
+{
+    const QString chosen = NameComboBox->currentText();
+    NameComboBox->clear();
+    NameComboBox->addItems(ControlProgramNames(
+        QDir(InstallPath(QStringLiteral("Control"))).entryList(QDir::Files, QDir::Unsorted)));
+    NameComboBox->setCurrentIndex(NameComboBox->findText(chosen));
+}
+
+void TTestCtrl::NameComboBoxChange()
+{
+    if (!program_)
+        program_ = std::make_unique<TESTPARAMETER>();
+    TESTPARAMETER &p = *program_;
+    p = TESTPARAMETER{};
+    // An empty choice or a missing file reads as an empty program.
+    ReadControlProgram(p, NameComboBox->currentText(), KovraTestMissingSpringTCMode);
+
+    SYSPARA &sp = *SysPara;
+    switch (sp.MachineType) {
+    case 0:
+    case 8:
+        if (sp.DoubleSpace) {
+            sp.LoadDirection = 1;
+            if (hideUpDownButton)
+                hideUpDownButton();
+        } else {
+            sp.LoadDirection = p.LoadPlusDirect;
+            if (showUpDownCaption)
+                showUpDownCaption(p.LoadPlusDirect == 1 ? QStringLiteral("拉") : QStringLiteral("压"));
+        }
+        break;
+    case 4:
+    case SpringMachineType:
+        sp.LoadDirection = 1;
+        break;
+    case TorsionSpringMachineType:
+        sp.LoadDirection = p.LoadPlusDirect;
+        if (showUpDownCaption)
+            showUpDownCaption(p.LoadPlusDirect == 1 ? QStringLiteral("左") : QStringLiteral("右"));
+        break;
+    default:
+        break;
+    }
+
+    buildProgramList();
+
+    if (const auto texts = springTexts(sp.MachineType, p.SpringTCMode, p.SpringTestMode, sp.LoadDirection)) {
+        std::vector<std::pair<QString, QString>> fields;
+        if (!texts->manner.isEmpty())
+            fields.emplace_back(QStringLiteral("试验方式"), texts->manner);
+        fields.emplace_back(QStringLiteral("试验方法"), texts->method);
+        if (writeSpecimenFields && writeSpecimenFields(fields)) {
+            if (!texts->title.isEmpty() && setMainTitle)
+                setMainTitle(texts->title);
+            if (springMethodChanged)
+                springMethodChanged();
+        }
+    }
+
+    const ProgramCopy copy = CopyOfProgram(p);
+    StoreSpringRatedPoints(copy, sp.MachineType);
+    // The program goes to the tick whole; the tick writes it into the record.
+    ControlCommand command;
+    command.program = copy;
+    PostControlCommand(command);
+}
+
+void TTestCtrl::buildProgramList()
+{
+    for (QLabel *label : programLabels_)
+        delete label;
+    programLabels_.clear();
+    if (!programRows_) {
+        programRows_ = new QWidget;
+        programRows_->setObjectName(QStringLiteral("ProgramRows"));
+        ProgramScrollBox->setWidget(programRows_);
+    }
+    ProgramListMachine machine;
+    machine.machineType = SysPara->MachineType;
+    machine.doubleSpace = SysPara->DoubleSpace;
+    machine.loadDirection = SysPara->LoadDirection;
+    machine.curMaxLoad = SysPara->CurMaxLoad;
+    const std::vector<ProgramRowText> rows = ProgramListRows(*program_, machine);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const int top = RowPitch * int(r);
+        const struct
+        {
+            const QString &text;
+            int left, top, width;
+        } cells[4] = {{rows[r].title, 0, top, 262},
+                      {rows[r].mode, 2, top + 16, 260},
+                      {rows[r].jump, 2, top + 30, 260},
+                      {rows[r].loop, 2, top + 44, 260}};
+        for (const auto &cell : cells) {
+            auto *label = new QLabel(cell.text, programRows_);
+            label->setAutoFillBackground(true);
+            label->setGeometry(cell.left, cell.top, cell.width, LabelHeight);
+            label->show();
+            programLabels_.push_back(label);
+        }
+        colourProgramRow(int(r), false);
+    }
+    programRows_->setFixedSize(262, RowPitch * int(rows.size()));
+}
+
+void TTestCtrl::colourProgramRow(int row, bool running)
+{
+    if (row < 0 || size_t(row) * 4 + 3 >= programLabels_.size())
+        return; // no row for this step (machine types 4 and 8, or no program)
+    QLabel **labels = &programLabels_[size_t(row) * 4];
+    paintLabel(labels[0], running ? clGray : clSilver, running ? clAqua : clBlack);
+    for (int i = 1; i < 4; ++i)
+        paintLabel(labels[i], clWhite, running ? clGreen : clBlack);
+}
+
+void TTestCtrl::setLoopText(int row, const QString &text)
+{
+    if (row >= 0 && size_t(row) * 4 + 3 < programLabels_.size())
+        programLabels_[size_t(row) * 4 + 3]->setText(text);
+}
+
+void TTestCtrl::BrushSpeedBtnClick()
+{
+    NameComboBoxChange();
+}
+
+void TTestCtrl::NextStepSpeedBtnClick()
+{
+    // The step advance belongs to the tick: it enters the next step at the
+    // start of its next control period.
+    ControlCommand command;
+    command.nextProgramStep = true;
+    PostControlCommand(command);
+}
+
+void TTestCtrl::ProgramSpeedBtnClick()
+{
+    const QString editor = InstallPath(QStringLiteral("KovraProgram"));
+    if (QFileInfo(editor).isFile())
+        QProcess::startDetached(editor, {});
+}
+
+bool TTestCtrl::StartControlProgram()
+{
+    for (int page = StrokePageIndex; page <= TensionPageIndex; ++page)
+        ModePageControl->setTabVisible(page, false);
+    NextStepSpeedBtn->setEnabled(true);
+    BrushSpeedBtnClick();
+
+    const TESTPARAMETER &p = *program_;
+    if (p.Count <= 0) {
+        MessageBox(QStringLiteral("控制程序没有任何步骤，不能开始试验!"), QStringLiteral("警告"),
+                   MsgButtons::Ok, MsgIcon::Warning);
+        return false;
+    }
+    SYSPARA &sp = *SysPara;
+    sp.LoadDirection = p.LoadPlusDirect;
+    if (sp.MachineType == 0 && !sp.DoubleSpace && showUpDownCaption) {
+        if (sp.LoadDirection == 1)
+            showUpDownCaption(QStringLiteral("拉"));
+        else if (sp.LoadDirection == 2)
+            showUpDownCaption(QStringLiteral("压"));
+    } else if (sp.MachineType == SpringMachineType || sp.MachineType == TorsionSpringMachineType) {
+        const auto texts = springTexts(sp.MachineType, p.SpringTCMode, p.SpringTestMode, sp.LoadDirection);
+        if (texts && !texts->manner.isEmpty() && writeSpecimenFields &&
+            writeSpecimenFields({{QStringLiteral("试验方式"), texts->manner}})) {
+            if (setMainTitle)
+                setMainTitle(texts->title);
+            if (sp.MachineType == TorsionSpringMachineType && showUpDownCaption)
+                showUpDownCaption(sp.LoadDirection == 1 ? QStringLiteral("左") : QStringLiteral("右"));
+        }
+    }
+
+    const ProgramCopy copy = CopyOfProgram(p);
+    StoreSpringStartLimits(copy, sp.MachineType);
+    nSpringPoint = 0;
+    int32_t symbol = 0;
+    const ControlCommand start =
+        ProgramStartCommand(copy, sp, LiveReadings(), ControlView().nJumpOption, symbol);
+    colourProgramRow(0, true);
+    if (symbol)
+        setRunSymbol(symbol);
+    bRunSymbol.store(true);
+    BrushSpeedBtn->setEnabled(false);
+    PostControlCommand(start);
+    return true;
+}
+
+void TTestCtrl::InstallProgramRequestHandlers(TickRequestPump &pump)
+{
+    pump.setHandler(ProgramStepFinished, [this](const TickRequest &r) { colourProgramRow(r.arg, false); });
+    pump.setHandler(ProgramStepRunning, [this](const TickRequest &r) { colourProgramRow(r.arg, true); });
+    pump.setHandler(ProgramPointRows, [this](const TickRequest &r) {
+        colourProgramRow(r.arg - 1, false);
+        colourProgramRow(r.arg, true);
+    });
+    pump.setHandler(ProgramLoopRepeat, [this](const TickRequest &r) {
+        setLoopText(r.arg, LoopRepeatText(int32_t(r.values[0]), int32_t(r.values[1])));
+    });
+    pump.setHandler(ProgramLoopState, [this](const TickRequest &r) {
+        setLoopText(r.arg, LoopStateText(int32_t(r.values[0]), int32_t(r.values[1]), int32_t(r.values[2])));
+    });
+    pump.setHandler(ProgramLoopCount, [this](const TickRequest &r) {
+        if (showLoopsDone)
+            showLoopsDone(r.arg);
+    });
+    pump.setHandler(ProgramVehicleWireForce, [this](const TickRequest &r) {
+        static const char *const fields[] = {"插入力1", "拔出力1", "拔出力10"};
+        if (r.arg < 0 || r.arg > 2 || !writeSpecimenFields)
+            return; // no record set open: nothing to write
+        writeSpecimenFields(
+            {{QString::fromUtf8(fields[r.arg]), FormatFloat(QStringLiteral("###0.0#"), r.values[0])}});
+    });
+    pump.setHandler(ProgramWoodResult, [this](const TickRequest &r) {
+        if (storeWoodResult)
+            storeWoodResult(r.arg, r.values[0]);
+    });
+}
