@@ -87,6 +87,38 @@ void TKovraDebug::connectHandlers()
     connect(BitBtn7, &QPushButton::clicked, this, &TKovraDebug::BitBtn7Click);
     connect(BitBtn8, &QPushButton::clicked, this, &TKovraDebug::BitBtn8Click);
     connect(BitBtn9, &QPushButton::clicked, this, &TKovraDebug::BitBtn9Click);
+
+    connect(MaxLoadComboBox, &QComboBox::currentTextChanged, this, &TKovraDebug::MaxLoadComboBoxChange);
+    connect(MaxDeforComboBox, &QComboBox::currentTextChanged, this, &TKovraDebug::MaxDeforComboBoxChange);
+    connect(ExtensometerRangeComboBox, &QComboBox::currentTextChanged, this,
+            &TKovraDebug::ExtensometerRangeComboBoxChange);
+    // Coefficient edits: each marks itself and filters the keys typed into it.
+    std::vector<QLineEdit *> coefficients;
+    for (QLineEdit *e : upLoadEdits())
+        coefficients.push_back(e);
+    for (QLineEdit *e : downLoadEdits())
+        coefficients.push_back(e);
+    for (QLineEdit *e : deforEdits())
+        coefficients.push_back(e);
+    for (QLineEdit *e : coefficients) {
+        connect(e, &QLineEdit::textChanged, this, [this, e] { markField(e); });
+        NumericKeyFilter::install(e, true);
+    }
+}
+
+void TKovraDebug::MaxLoadComboBoxChange()
+{
+    markField(MaxLoadComboBox);
+}
+
+void TKovraDebug::MaxDeforComboBoxChange()
+{
+    markField(MaxDeforComboBox);
+}
+
+void TKovraDebug::ExtensometerRangeComboBoxChange()
+{
+    markField(ExtensometerRangeComboBox);
 }
 
 void TKovraDebug::ReadMachineSettings()
@@ -131,10 +163,14 @@ bool TKovraDebug::FormShow()
     MachineTypeComboBoxChange();
     CardTypeComboBoxChange();
 
+    // The slot lists hold the slots in use from the start, so that 添加 never
+    // offers a slot in use.
+    LoadSensorIndexComboBoxDropDown();
     LoadSensorIndexComboBox->setCurrentIndex(0);
     LoadSensorIndexComboBoxChange();
     LoadAmplifyOneComboBoxChange();
     DelLoadItemBtn->setEnabled(false);
+    DeforSensorIndexComboBoxDropDown();
     DeforSensorIndexComboBox->setCurrentIndex(0);
     DeforSensorIndexComboBoxChange();
     DelDeforItemBtn->setEnabled(false);

@@ -3,6 +3,7 @@
 // part of the settings file, opened behind the configuration password and
 // written back on 确定.
 
+#include "common/FileDialogRunner.h"
 #include "common/SysPara.h"
 
 #include <QDialog>
@@ -14,6 +15,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFileDialog;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -35,6 +37,8 @@ public:
 
     // Shows a dialog modally; tests answer it in place of a user.
     std::function<int(QDialog &)> runDialog;
+    // Runs the sensor-file dialogs; tests choose a file in its place.
+    FileDialogRunner runFileDialog = RunFileDialog;
 
     QTabWidget *PageControl;
     QWidget *SystemTabSheet, *LoadTabSheet, *DeforTabSheet, *LargeDeforTabSheet, *StrokeTabSheet,
@@ -76,6 +80,8 @@ public:
     QPushButton *AddLoadItemBtn, *DelLoadItemBtn, *SaveLoadItemBtn;
     QPushButton *BitBtn6; // 调入传感器参数
     QPushButton *BitBtn7; // 输出传感器参数
+    QFileDialog *LoadOpenDialog;
+    QFileDialog *LoadSaveDialog;
 
     // 引伸计
     QComboBox *DeforSensorIndexComboBox;
@@ -98,6 +104,8 @@ public:
     QPushButton *AddDeforItemBtn, *DelDeforItemBtn, *SaveDeforItemBtn;
     QPushButton *BitBtn8; // 调入传感器参数
     QPushButton *BitBtn9; // 输出传感器参数
+    QFileDialog *DeforOpenDialog;
+    QFileDialog *DeforSaveDialog;
 
     // 大变形
     QLineEdit *MaxLargeDeforEdit;
@@ -193,6 +201,13 @@ public:
     void BitBtn7Click();
     void BitBtn8Click();
     void BitBtn9Click();
+    // Change marks: a field's font turns red while it differs from its slot.
+    void MaxLoadComboBoxChange();
+    void MaxDeforComboBoxChange();
+    void ExtensometerRangeComboBoxChange();
+    void markField(QWidget *field);
+    void unmarkField(QWidget *field);
+    static bool IsMarked(const QWidget *field);
 
     std::array<QLabel *, 6> loadColumnLabels() const;
     std::array<QWidget *, 6> loadGainFields() const;
@@ -207,6 +222,12 @@ private:
     void connectHandlers();
     void fillPages();
     void setRadioEnabled(bool one, bool two, bool strokeSensor);
+    void unmarkLoadFields();
+    void unmarkDeforFields();
+    // The file an export writes (after the overwrite question) or an import
+    // reads; empty when the user gave up.
+    QString chooseExportFile(QFileDialog &dialog);
+    QString chooseImportFile(QFileDialog &dialog);
 };
 
 extern TKovraDebug *KovraDebug;

@@ -1,9 +1,11 @@
 // The configuration window's controls and their placing.
 #include "common/CodeTables.h"
 #include "kovradebug/KovraDebugForm.h"
+#include "kovradebug/SlotComboBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -47,6 +49,11 @@ QComboBox *combo(QWidget *parent, const char *name, std::initializer_list<const 
     for (const char *item : items)
         c->addItem(QString::fromUtf8(item));
     c->setEditable(editable);
+    if (editable) {
+        // Room for a typed value such as "600.0" or "12.345".
+        c->setMinimumContentsLength(8);
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    }
     return c;
 }
 
@@ -163,7 +170,10 @@ void TKovraDebug::createControls()
     // 力传感器
     {
         QWidget *p = LoadTabSheet;
-        LoadSensorIndexComboBox = combo(p, "LoadSensorIndexComboBox", {"1"});
+        auto *loadSlots = named(new SlotComboBox(p), "LoadSensorIndexComboBox");
+        loadSlots->addItem(QStringLiteral("1"));
+        loadSlots->aboutToDropDown = [this] { LoadSensorIndexComboBoxDropDown(); };
+        LoadSensorIndexComboBox = loadSlots;
         MaxLoadComboBox = combo(p, "MaxLoadComboBox",
                                 {"600", "500", "300", "250", "200", "100", "60", "50", "30", "25", "20", "10",
                                  "5", "2", "1", "0.5", "0.2", "0.1"},
@@ -248,7 +258,10 @@ void TKovraDebug::createControls()
     // 引伸计
     {
         QWidget *p = DeforTabSheet;
-        DeforSensorIndexComboBox = combo(p, "DeforSensorIndexComboBox", {"1"});
+        auto *deforSlots = named(new SlotComboBox(p), "DeforSensorIndexComboBox");
+        deforSlots->addItem(QStringLiteral("1"));
+        deforSlots->aboutToDropDown = [this] { DeforSensorIndexComboBoxDropDown(); };
+        DeforSensorIndexComboBox = deforSlots;
         MaxDeforTitleLabel = label("量程：", p, "MaxDeforTitleLabel");
         MaxDeforComboBox = combo(p, "MaxDeforComboBox", {"50", "25", "20", "10", "5"}, true);
         MaxDeforLabel = label("mm", p, "MaxDeforLabel");
@@ -320,6 +333,15 @@ void TKovraDebug::createControls()
         v->addWidget(label("提示：参数修改后点击[保存]按钮进行保存，否则无效。", p));
         v->addStretch();
     }
+    auto fileDialog = [this](const char *name) {
+        auto *d = named(new QFileDialog(this), name);
+        d->setOption(QFileDialog::DontUseNativeDialog);
+        return d;
+    };
+    LoadOpenDialog = fileDialog("LoadOpenDialog");
+    LoadSaveDialog = fileDialog("LoadSaveDialog");
+    DeforOpenDialog = fileDialog("DeforOpenDialog");
+    DeforSaveDialog = fileDialog("DeforSaveDialog");
     const QString fileHint = QStringLiteral("传感器参数包括量程、校准系数等");
     for (QPushButton *b : {BitBtn6, BitBtn7, BitBtn8, BitBtn9})
         b->setToolTip(fileHint);
