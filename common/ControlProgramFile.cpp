@@ -2,6 +2,7 @@
 
 #include "common/InstallDir.h"
 #include "platform/IniFile.h"
+#include "platform/NumberFormat.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,8 +25,8 @@ ControlProgramHeader readHeader(const IniFile &ini, int32_t missingSpringTCMode)
     h.LoadPlusDirect = ini.ReadInteger(stepsSection, QStringLiteral("LoadPlusDirect"), 1);
     h.SpringTCMode = ini.ReadInteger(stepsSection, QStringLiteral("SpringTCMode"), missingSpringTCMode);
     h.SpringTestMode = ini.ReadInteger(stepsSection, QStringLiteral("SpringTestMode"), 0);
-    // The records hold 50 steps; a larger count in a file never reaches past them.
-    h.Count = std::min(h.Count, MaxTestSteps);
+    // The records hold 50 steps; a count in a file never reaches past them or below none.
+    h.Count = std::clamp(h.Count, 0, MaxTestSteps);
     return h;
 }
 
@@ -38,8 +39,9 @@ void readStep(const IniFile &ini, int32_t n, TestStep &step)
     step.AutoJump = ini.ReadBool(s, QStringLiteral("AutoJump"), false);
     step.JumpOption = ini.ReadInteger(s, QStringLiteral("JumpOption"), 0);
     step.JumpValue = ini.ReadFloat(s, QStringLiteral("JumpValue"), 0);
-    step.UpLimitvalue = static_cast<float>(ini.ReadFloat(s, QStringLiteral("UpLimitvalue"), 0));
-    step.DownLimitvalue = static_cast<float>(ini.ReadFloat(s, QStringLiteral("DownLimitvalue"), 0));
+    // A limit beyond the float range is unreadable and takes the default.
+    step.UpLimitvalue = NarrowToFloat(ini.ReadFloat(s, QStringLiteral("UpLimitvalue"), 0)).value_or(0.0f);
+    step.DownLimitvalue = NarrowToFloat(ini.ReadFloat(s, QStringLiteral("DownLimitvalue"), 0)).value_or(0.0f);
     step.LoopFlag = ini.ReadBool(s, QStringLiteral("LoopFlag"), false);
     step.RunTimes = ini.ReadInteger(s, QStringLiteral("RunTimes"), 0);
     step.ReturnStep = ini.ReadInteger(s, QStringLiteral("ReturnStep"), 1);
@@ -82,7 +84,7 @@ bool WriteControlProgramFile(const TESTPARAMETER &para, const QString &path)
     bool ok = true;
     for (int32_t n = 1; n <= MaxTestSteps && ok; ++n)
         ok = ini.EraseSection(recordSection(n));
-    const int32_t count = std::min(para.Count, MaxTestSteps);
+    const int32_t count = std::clamp(para.Count, 0, MaxTestSteps);
     ok = ok && ini.WriteInteger(stepsSection, QStringLiteral("Count"), count) &&
          ini.WriteInteger(stepsSection, QStringLiteral("LoadPlusDirect"), para.LoadPlusDirect) &&
          ini.WriteInteger(stepsSection, QStringLiteral("SpringTCMode"), para.SpringTCMode) &&
@@ -136,6 +138,7 @@ ControlProgramHeader ReadControlProgramHeader(const QString &name, int32_t missi
         return h;
     }
     IniFile ini(path);
+    const IniFile::Batch onePass(ini); // one read of the file
     return readHeader(ini, missingSpringTCMode);
 }
 

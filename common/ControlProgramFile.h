@@ -27,7 +27,7 @@ bool WriteControlProgramFile(const TESTPARAMETER &para, const QString &path);
 
 // Fills Count, LoadPlusDirect, SpringTCMode, SpringTestMode and the records
 // read. A missing file or key gives the defaults (an empty program). At most
-// MaxTestSteps records are read; Count is cut to that. False when the name is
+// MaxTestSteps records are read; Count is held to 0 ... MaxTestSteps. False when the name is
 // not allowed or the file does not exist.
 bool ReadControlProgram(TESTPARAMETER &para, const QString &name, int32_t missingSpringTCMode);
 bool ReadControlProgramFile(TESTPARAMETER &para, const QString &path, int32_t missingSpringTCMode);

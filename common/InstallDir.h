@@ -11,6 +11,14 @@ QString ReadRegString(const QString &key, const QString &name);
 // Value "Dir" of key "Software\KovraTest", without a trailing "/" or "\".
 QString InstallDir();
 
-// InstallDir() + "/" + relative. With no installation directory registered the
-// path starts at "/", as the programs have always behaved.
+// InstallDir() + "/" + relative; the empty text when no installation directory
+// is registered, so that nothing is ever read or written from the system root.
 QString InstallPath(const QString &relative);
+
+// Every program calls this first. With no installation directory registered
+// it shows MissingInstallDirText() and returns false: the program must end.
+// Otherwise it removes the temporary copies that a write killed halfway left
+// in the folder and in its Control folder, and returns true.
+bool PrepareInstallDir();
+// "没有登记安装目录，程序不能启动!" with the lookup file to set it in.
+QString MissingInstallDirText();

@@ -6,6 +6,7 @@
 #include "common/SettingsKeys.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
+#include "platform/NumberFormat.h"
 
 #include <QCoreApplication>
 
@@ -471,7 +472,7 @@ void readEntry(IniFile &ini, const Entry &e, bool writeBackDigest)
             else if constexpr (std::is_same_v<P, double *>)
                 *field = ini.ReadFloat(e.section, e.key, def);
             else if constexpr (std::is_same_v<P, float *>)
-                *field = static_cast<float>(ini.ReadFloat(e.section, e.key, static_cast<float>(def)));
+                *field = NarrowToFloat(ini.ReadFloat(e.section, e.key, def)).value_or(static_cast<float>(def));
             else if constexpr (std::is_same_v<P, QString *>)
                 *field = ini.ReadString(e.section, e.key, e.textDefault);
         },
@@ -643,7 +644,7 @@ void AdjustAfterSettingsRead(SYSPARA &sys, TESTPARAMETER &test)
     sys.SamplePeriod = 2;
     if (sys.nCtrlPeriod <= 1 || sys.nCtrlPeriod >= 1000)
         sys.nCtrlPeriod = 10;
-    if (!(test.fAcSpeed > 0) || sys.nCtrlPeriod >= 100)
+    if (!(test.fAcSpeed > 0) || !std::isfinite(test.fAcSpeed) || sys.nCtrlPeriod >= 100)
         test.fAcSpeed = 0.1f;
     if (!(test.fVoSpeed >= 0 && test.fVoSpeed <= 100))
         test.fVoSpeed = 10;

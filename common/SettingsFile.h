@@ -66,7 +66,7 @@ bool WriteSysParaIni(const SettingsRecords &records, const MainWindowLink &link 
 
 // Bounds that the sampling tick and the drive need, applied after every read
 // of the records from a file: SamplePeriod 2; an nCtrlPeriod of 1 or less or
-// of 1000 or more becomes 10; fAcSpeed 0.1 when not above 0 or when
+// of 1000 or more becomes 10; fAcSpeed 0.1 when not above 0, not finite or when
 // nCtrlPeriod is 100 or more; fVoSpeed 10 when outside 0 ... 100; fInitSpeed
 // and fTargetSpeed 0; LoadDirection 1 on machine types 2, 3 and 5.
 void AdjustAfterSettingsRead(SYSPARA &sys, TESTPARAMETER &test);

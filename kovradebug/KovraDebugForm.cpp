@@ -140,12 +140,9 @@ bool TKovraDebug::FormShow()
 {
     if (!SysPara)
         return false;
-    // Never fall back to a settings file in the system root.
-    if (InstallDir().isEmpty()) {
-        MessageBox(QStringLiteral("没有登记安装目录，配置工具不能启动!"), QStringLiteral("警告"),
-                   MsgButtons::Ok, MsgIcon::Warning);
+    // Never fall back to a settings file in the system root; says so itself.
+    if (!PrepareInstallDir())
         return false;
-    }
     ReadMachineSettings();
 
     for (;;) {

@@ -16,7 +16,8 @@ const QString systemSection = QStringLiteral("System");
 
 void ReadEditorSettings(SYSPARA &sysPara)
 {
-    const IniFile ini(settingsFile());
+    IniFile ini(settingsFile());
+    const IniFile::Batch onePass(ini); // one read of the file
     sysPara.CurrentProgram = ini.ReadString(systemSection, QStringLiteral("CurrentProgram"), QString());
     sysPara.MachineType = ini.ReadInteger(systemSection, QStringLiteral("MachineType"), 0);
     sysPara.DoubleSpace = ini.ReadBool(systemSection, QStringLiteral("DoubleSpace"), false);

@@ -115,8 +115,9 @@ bool TProgramMain::FormClose()
     if (!recordsAllocated())
         return true;
     const QString name = programName();
-    sysPara->CurrentProgram = name;
-    WriteCurrentProgram(name);
+    // A name that would not come back from the settings file is not stored.
+    sysPara->CurrentProgram = StorableProgramNameError(name).isEmpty() ? name : QString();
+    WriteCurrentProgram(sysPara->CurrentProgram);
     if (bProgramChanged && !name.isEmpty() &&
         MessageBox(changedQuestion, QStringLiteral("提示"), MsgButtons::YesNo, MsgIcon::Question) ==
             MsgAnswer::Yes)
@@ -255,7 +256,7 @@ bool TProgramMain::nameIsFree(const QString &name) const
 
 bool TProgramMain::refuseName(const QString &name)
 {
-    if (const QString error = ProgramNameError(name); !error.isEmpty()) {
+    if (const QString error = StorableProgramNameError(name); !error.isEmpty()) {
         warn(error);
         return true;
     }
@@ -305,7 +306,9 @@ QComboBox *TProgramMain::testModeBox() const
 int32_t TProgramMain::selectedTestMode() const
 {
     const QComboBox *box = testModeBox();
-    return box ? box->currentIndex() : -1;
+    if (!box)
+        return -1;
+    return box->currentIndex() >= 0 ? box->currentIndex() : storedTestMode_;
 }
 
 void TProgramMain::testModeChosen()
@@ -371,17 +374,25 @@ void TProgramMain::loadProgram(const QString &name)
     if (!editsSteps())
         return;
     const int32_t type = machineType();
+    // A test mode the box does not list stays as stored: the box shows none and
+    // a save writes the stored value back.
+    storedTestMode_ = testPara->SpringTestMode;
     if (QComboBox *box = testModeBox())
-        box->setCurrentIndex(testPara->SpringTestMode);
+        box->setCurrentIndex(storedTestMode_ >= 0 && storedTestMode_ < box->count() ? storedTestMode_ : -1);
     const int32_t count = std::clamp(testPara->Count, 0, MaxTestSteps);
-    setRowCount(count / RecordsPerStep(type));
+    int rows = count / RecordsPerStep(type);
+    if (rows > MaxProgramSteps(type)) {
+        rows = MaxProgramSteps(type);
+        warn(QStringLiteral("控制程序[%1]超过%2步，只读入前%2步!").arg(name).arg(rows));
+    }
+    setRowCount(rows);
     for (int row = 1; row <= stepCount(); ++row)
         fillRow(row, StepTextForm::Loaded);
 }
 
 bool TProgramMain::saveProgram(const QString &name)
 {
-    if (const QString error = ProgramNameError(name); !error.isEmpty()) {
+    if (const QString error = StorableProgramNameError(name); !error.isEmpty()) {
         warn(error);
         return false;
     }

@@ -128,6 +128,7 @@ private:
     QStackedWidget *directionStack_ = nullptr;
     bool formShown_ = false;
     QString shownName_; // the program whose records the grid shows
+    int32_t storedTestMode_ = 0; // the loaded program's test mode, also one the box does not list
 };
 
 extern TProgramMain *ProgramMain;

@@ -1,4 +1,5 @@
 // KovraProgram: the editor of the control programs that KovraTest runs.
+#include "common/InstallDir.h"
 #include "kovraprogram/JumpConditionForm.h"
 #include "kovraprogram/ProgramMainForm.h"
 #include "platform/GuardedApplication.h"
@@ -9,6 +10,8 @@ int main(int argc, char **argv)
 {
     GuardedApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("KovraProgram"));
+    if (!PrepareInstallDir())
+        return 1;
 
     TProgramMain mainWindow;
     ProgramMain = &mainWindow;

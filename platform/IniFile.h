@@ -6,6 +6,13 @@
 // the old one, so the file is never left half written. A Batch holds the file
 // in memory for a pass of many keys and replaces it once at the end.
 //
+// Several programs write one file: every write locks the file's folder
+// (flock) from its read of the file to its rename, and lays only its own
+// changes onto the file as it is then, so a key another program wrote in
+// between is kept. Lines a write does not change keep their bytes. A path that
+// is not a plain file (a folder, a FIFO, a device) reads as unreadable and is
+// never written.
+//
 // Section and key names match without regard to letter case; names and values
 // are read with surrounding blanks removed, and a value enclosed in a pair of
 // '"' or '\'' comes back without them. A new key goes to the end of its
@@ -16,6 +23,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class IniFile
 {
@@ -53,13 +61,20 @@ public:
     // Section names in file order, each once.
     QStringList ReadSections() const;
 
+    // Removes the temporary copies ("<file>.tmp-XXXXXX") that a write killed
+    // halfway left in the folder; a program calls it at start. Returns how
+    // many it removed.
+    static int RemoveStaleCopies(const QString &folder);
+
     // "Unable to write to <file>" after a failed write, empty after a good one.
     const QString &errorString() const { return error_; }
 
     // Defers the replace of the file to the end of a group of writes. Reads
     // inside the group see its writes, and the file is read only once for the
     // whole group (use one for a pass of many reads too). Groups may nest; the
-    // outermost one writes, and only when something changed.
+    // outermost one writes, and only when something changed: the keys the
+    // group changed (and the sections it erased) go onto the file as it is at
+    // that moment.
     class Batch
     {
     public:
@@ -77,19 +92,26 @@ public:
 
 private:
     struct Content;
+    struct Edit;
+    class FolderLock;
 
+    QString folder() const;
     std::unique_ptr<Content> readFile() const;
     // The lines to read: the batch's copy, or a fresh read kept in `holder`.
     Content &content(std::unique_ptr<Content> &holder) const;
-    // Applies an edit (which says whether it changed anything) and writes.
-    template <typename Edit> bool modify(Edit edit);
+    // Inside a batch: applies the edit to the batch's copy and keeps it when it
+    // changed something; outside: applies it to the file at once.
+    bool modify(Edit edit);
+    // Under the folder lock: reads the file, applies the edits and writes it
+    // when they changed anything.
+    bool applyToFile(const std::vector<Edit> &edits);
     bool save(const Content &content);
     bool endBatch();
 
     QString fileName_;
     QString error_;
     int batchDepth_ = 0;
-    bool batchDirty_ = false;
     bool batchFailed_ = false;
     mutable std::unique_ptr<Content> batchContent_; // read on first use in a batch
+    std::vector<Edit> batchEdits_;                  // the batch's changes, in order
 };

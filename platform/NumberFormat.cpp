@@ -441,6 +441,22 @@ QString FormatFloat(const QString &format, double value)
     return text;
 }
 
+namespace {
+// The largest double and float as FloatToStr prints them (15 digits, rounded up).
+constexpr long double LargestDoubleText = 1.79769313486232e308L;
+constexpr double LargestFloatText = 3.40282346638529e38;
+} // namespace
+
+std::optional<float> NarrowToFloat(double value)
+{
+    const double magnitude = std::fabs(value);
+    if (!(magnitude <= LargestFloatText))
+        return std::nullopt;
+    if (magnitude > double(std::numeric_limits<float>::max()))
+        return std::copysign(std::numeric_limits<float>::max(), float(value > 0 ? 1 : -1));
+    return static_cast<float>(value);
+}
+
 bool TryStrToFloat(const QString &text, double &value)
 {
     qsizetype end = text.size();
@@ -505,11 +521,17 @@ bool TryStrToFloat(const QString &text, double &value)
     if (result.ptr != number.data() + number.size())
         return false;
     if (result.ec == std::errc::result_out_of_range) {
-        // Too large is no value; too small for a double is zero.
+        // Too large is no value; too small for a double is zero. FloatToStr
+        // prints the largest doubles with their last digit rounded up
+        // ("1.79769313486232E308"): what it writes reads back as that double.
         const int magnitude = (intDigits > 0 ? intDigits : -leadingFracZeros) + exponent;
-        if (magnitude > 0)
-            return false;
-        parsed = 0.0;
+        if (magnitude > 0) {
+            if (std::strtold(number.c_str(), nullptr) > LargestDoubleText)
+                return false;
+            parsed = std::numeric_limits<double>::max();
+        } else {
+            parsed = 0.0;
+        }
     } else if (result.ec != std::errc()) {
         return false;
     }

@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 #include <stdexcept>
 
 // A text that is not a number or date of the asked kind.
@@ -40,6 +42,11 @@ QString FloatToStr(double value);
 double StrToFloat(const QString &text);
 bool TryStrToFloat(const QString &text, double &value);
 double StrToFloatDef(const QString &text, double defaultValue);
+
+// The value as a float, or nothing when it lies beyond the float range (or is
+// no number). FloatToStr's text of the largest float, whose last digit is
+// rounded up, still gives the largest float.
+std::optional<float> NarrowToFloat(double value);
 
 // Optional leading blanks, sign, then decimal digits or hexadecimal digits
 // after "$", "x" or "0x" (up to 32 bits). StrToInt throws

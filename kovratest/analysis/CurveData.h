@@ -4,7 +4,7 @@
 // buffers or to an OwnedCurve, which the algorithms return.
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 struct CURVEDATA
 {
@@ -18,13 +18,17 @@ struct CURVEDATA
 
 // Four arrays of its own and a CURVEDATA over them. Moving keeps the arrays
 // (and so the view) valid; copying is not allowed, a copy is explicit.
+// An analysis makes several curves of up to 30000 samples; their storage is
+// kept for the next curve of the same thread instead of going back to the
+// system, whose fresh pages cost more than the analysis itself.
 class OwnedCurve
 {
 public:
     OwnedCurve() = default;
     explicit OwnedCurve(int32_t count);
-    OwnedCurve(OwnedCurve &&) noexcept = default;
-    OwnedCurve &operator=(OwnedCurve &&) noexcept = default;
+    ~OwnedCurve();
+    OwnedCurve(OwnedCurve &&other) noexcept;
+    OwnedCurve &operator=(OwnedCurve &&other) noexcept;
     OwnedCurve(const OwnedCurve &) = delete;
     OwnedCurve &operator=(const OwnedCurve &) = delete;
 
@@ -36,12 +40,13 @@ public:
     float *time() const { return view_.pTime; }
 
 private:
-    std::vector<float> load_, defor_, stroke_, time_;
+    std::unique_ptr<float[]> samples_; // the four channels one after the other
+    size_t capacity_ = 0;              // floats in samples_
     CURVEDATA view_;
 };
 
-// A curve of count samples with its own four arrays (zero-filled) and nTag 0.
-// A negative count gives an empty curve.
+// A curve of count samples with its own four arrays (content not set: every
+// algorithm fills them) and nTag 0. A negative count gives an empty curve.
 OwnedCurve AllocCurveData(int32_t count);
 // Copies elements 0 to count - 1 of each of the four channels.
 void CopyCurveData(int32_t count, const CURVEDATA &source, const CURVEDATA &target);

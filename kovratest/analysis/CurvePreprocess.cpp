@@ -11,9 +11,10 @@ namespace {
 // Force steps Δ[i] = F[i + 1] − F[i], n − 1 of them.
 std::vector<float> ForceSteps(const CURVEDATA &curve)
 {
-    std::vector<float> d(static_cast<size_t>(curve.nCount - 1));
+    std::vector<float> d;
+    d.reserve(static_cast<size_t>(curve.nCount - 1));
     for (int32_t i = 0; i + 1 < curve.nCount; ++i)
-        d[i] = curve.pLoad[i + 1] - curve.pLoad[i];
+        d.push_back(curve.pLoad[i + 1] - curve.pLoad[i]);
     return d;
 }
 
@@ -112,7 +113,8 @@ OwnedCurve SmoothForceJumps(CURVEDATA curve)
             const int32_t reach = std::min(static_cast<int32_t>((i + 2) + wf), n - 1);
             for (int32_t j = i + 2; j < reach; ++j) {
                 acc += d[j - 1];
-                if (s * d[j - 1] < 0 && std::fabs(d[j - 1] + d[i - 1]) > t && std::fabs(d[j - 1] + d[j]) > t) {
+                if (s * d[j - 1] < 0 && std::fabs(d[j - 1] + d[i - 1]) > t &&
+                    std::fabs(d[j - 1] + d[j]) > t) {
                     end = j;
                     break;
                 }
@@ -167,9 +169,36 @@ OwnedCurve SlipMean(CURVEDATA curve)
     }
 
     float *R = result.load();
-    // In place: the first h samples of each window are already smoothed.
-    for (int32_t i = h; i <= n - h - 1; ++i)
-        R[i] = WeightedSum(R + i - h, weight.data(), width);
+    const float *w = weight.data();
+    // In place: the first h samples of each window are already smoothed, so
+    // R[i] needs R[i - 1] at window position h - 1. Each window is summed in
+    // ascending order exactly as WeightedSum does; to keep the adder busy the
+    // part of window i + 1 that does not depend on R[i] (positions 0 .. h - 2)
+    // is summed alongside the rest of window i.
+    float head = 0;
+    for (int32_t k = 0; k < h - 1; ++k) {
+        const float product = R[k] * w[k];
+        head = head + product;
+    }
+    for (int32_t i = h; i <= n - h - 1; ++i) {
+        float sum = head;
+        float next = 0;
+        const float *tail = R + i - 1;         // window i from position h - 1: R[i - 1] .. R[i + h]
+        const float *nextHead = R + i + 1 - h; // window i + 1 from position 0
+        int32_t k = 0;
+        for (; k < h - 1; ++k) {
+            const float a = tail[k] * w[h - 1 + k];
+            const float b = nextHead[k] * w[k];
+            sum = sum + a;
+            next = next + b;
+        }
+        for (; k < h + 2; ++k) {
+            const float a = tail[k] * w[h - 1 + k];
+            sum = sum + a;
+        }
+        R[i] = sum;
+        head = next;
+    }
 
     // The last h samples: the window runs past the curve; its missing samples
     // count as 0 and the weights left are renormalised to what exists.

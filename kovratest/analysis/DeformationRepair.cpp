@@ -130,25 +130,34 @@ void RepairDeformationStalls(CURVEDATA curve, int32_t c, float Dmax)
     float fp = F[i0 - 1], dp = D[i0 - 1], tp = T[i0 - 1];
 
     for (int32_t i = i0; i < n - 3; ++i) {
-        const float a1 = StepAngle(static_cast<double>(F[i]) - fp, static_cast<double>(D[i]) - dp, Fc, Dmax);
-        const float a2 = static_cast<float>(
-            std::atan2(static_cast<double>(F[i]) - fp, static_cast<double>(T[i]) - tp) * Degrees);
-        const float a3 =
-            StepAngle(static_cast<double>(F[i + 3]) - F[i], static_cast<double>(D[i + 3]) - D[i], Fc, Dmax);
-        const float a4 = static_cast<float>(
-            std::atan2(static_cast<double>(F[i + 3]) - F[i], static_cast<double>(T[i + 3]) - T[i]) * Degrees);
-
         if (D[i] / Dmax < 0.001 || F[i] / Fc > 0.999999999998) {
             r = 0;
             o = 0;
             continue;
         }
+        // The angles in degrees: α1 the step from the previous sample, α3 the
+        // step over the next three (both normalised), α2 and α4 the same steps
+        // of force over time. Each is taken only where a branch asks for it.
+        const float a1 = StepAngle(static_cast<double>(F[i]) - fp, static_cast<double>(D[i]) - dp, Fc, Dmax);
+        auto a2 = [&] {
+            return static_cast<float>(
+                std::atan2(static_cast<double>(F[i]) - fp, static_cast<double>(T[i]) - tp) * Degrees);
+        };
+        auto a3 = [&] {
+            return StepAngle(static_cast<double>(F[i + 3]) - F[i], static_cast<double>(D[i + 3]) - D[i], Fc,
+                             Dmax);
+        };
+        auto a4 = [&] {
+            return static_cast<float>(
+                std::atan2(static_cast<double>(F[i + 3]) - F[i], static_cast<double>(T[i + 3]) - T[i]) *
+                Degrees);
+        };
         if (std::fabs(a1) <= 10) {
             if (r == 0 && !held) {
                 r = i - 1;
             } else if (o != 0) {
                 const double share = F[i] / Fc;
-                if (share > 0.4 && share < 0.8 && std::fabs(a2) < 5 && std::fabs(a4) <= 5 && !resumed) {
+                if (share > 0.4 && share < 0.8 && std::fabs(a2()) < 5 && std::fabs(a4()) <= 5 && !resumed) {
                     if (ipk - 3 >= 0 && D[ipk - 3] - D[r] > tolD)
                         InterpolateDeformationSpan(curve, r, ipk - 3, c);
                     r = i - 1;
@@ -165,7 +174,7 @@ void RepairDeformationStalls(CURVEDATA curve, int32_t c, float Dmax)
                     o = 0;
                 }
             }
-        } else if (std::fabs(a1 - 90) <= 10 && std::fabs(a3 - 90) <= 10 && i < c) {
+        } else if (std::fabs(a1 - 90) <= 10 && i < c && std::fabs(a3() - 90) <= 10) {
             if (r != 0 && o == 0) {
                 if (held) {
                     if (Fpk != 0 && (F[i] - Fpk) / Fpk > 0.01) {
@@ -177,7 +186,7 @@ void RepairDeformationStalls(CURVEDATA curve, int32_t c, float Dmax)
                     o = i - 1;
                 }
             }
-        } else if (std::fabs(a1 + 90) <= 60 && std::fabs(a3 + 90) <= 60 && i > c) {
+        } else if (std::fabs(a1 + 90) <= 60 && i > c && std::fabs(a3() + 90) <= 60) {
             if (r != 0 && o == 0)
                 o = i - 1;
         }

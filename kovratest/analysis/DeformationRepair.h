@@ -15,8 +15,8 @@ bool HasDeformation(CURVEDATA curve);
 
 struct DropFill
 {
-    int32_t c = 0;    // last index of the largest force
-    float Dmax = 0;   // largest deformation
+    int32_t c = 0;  // last index of the largest force
+    float Dmax = 0; // largest deformation
 };
 // Re-fills, in place, every stretch where the deformation falls below its
 // running maximum and later rises above it again.

@@ -58,8 +58,10 @@ struct FitSums
         const double denominator = static_cast<double>(m) * sxx - static_cast<double>(sx) * sx;
         if (denominator == 0)
             return fit;
-        fit.a = static_cast<float>((static_cast<double>(sxx) * sy - static_cast<double>(sx) * sxy) / denominator);
-        fit.b = static_cast<float>((static_cast<double>(m) * sxy - static_cast<double>(sx) * sy) / denominator);
+        fit.a =
+            static_cast<float>((static_cast<double>(sxx) * sy - static_cast<double>(sx) * sxy) / denominator);
+        fit.b =
+            static_cast<float>((static_cast<double>(m) * sxy - static_cast<double>(sx) * sy) / denominator);
         fit.ok = true;
         return fit;
     }
@@ -145,9 +147,11 @@ PointFound FindPeH(CURVEDATA stored, CURVEDATA processed, int32_t yieldStartPerc
     if (e == -1 || pm >= nB)
         return result;
     const float *FB = processed.pLoad;
-    std::vector<double> dB(static_cast<size_t>(nB), 0.0);
+    std::vector<double> dB;
+    dB.reserve(static_cast<size_t>(nB));
     for (int32_t i = 0; i + 1 < nB; ++i)
-        dB[i] = static_cast<double>(FB[i + 1]) - FB[i];
+        dB.push_back(static_cast<double>(FB[i + 1]) - FB[i]);
+    dB.push_back(0.0); // ends every run of falls
 
     int32_t s = e;
     const double start = yieldStartPercent * static_cast<double>(FB[pm]) * 0.01;

@@ -4,7 +4,11 @@
 #include "common/SysPara.h"
 #include "kovratest/machine/Comm.h"
 
+#include "platform/MessageBox.h"
+
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstring>
 
 std::atomic<float> fLoadValue{0.0f};
@@ -41,40 +45,110 @@ RLReading decodeRLFrame(const uint8_t *frame)
     return r;
 }
 
-RLScan scanRLFrames(const uint8_t *data, size_t size)
+bool RLFrameReader::frameCanBe(uint64_t start) const
 {
-    RLScan scan;
-    size_t i = 0;
-    while (i < size) {
-        if (data[i] != RLFrameStart) {
-            ++i;
-            continue;
-        }
-        if (size - i < size_t(RLFrameSize)) {
-            scan.pendingFrom = i;
-            return scan;
-        }
-        scan.last = decodeRLFrame(data + i);
-        ++scan.frames;
-        i += RLFrameSize;
+    if (at(start) != RLFrameStart)
+        return false;
+    std::array<uint8_t, RLFrameSize> frame;
+    for (int k = 0; k < RLFrameSize; ++k)
+        frame[k] = at(start + k);
+    const RLReading r = decodeRLFrame(frame.data());
+    // Written so that a NaN bound or reading never passes.
+    const auto within = [](float value, float bound) { return bound <= 0 || std::fabs(value) <= bound; };
+    return within(r.load, limits_.load) && within(r.defor, limits_.defor);
+}
+
+void RLFrameReader::take(uint64_t start, RLScan &scan) const
+{
+    std::array<uint8_t, RLFrameSize> frame;
+    for (int k = 0; k < RLFrameSize; ++k)
+        frame[k] = at(start + k);
+    scan.last = decodeRLFrame(frame.data());
+    ++scan.frames;
+}
+
+void RLFrameReader::byte(uint8_t value, RLScan &scan)
+{
+    const uint64_t index = received_++;
+    history_[index % HistorySize] = value;
+    if (!inStep_) {
+        tryBoundary(index, scan);
+        return;
     }
-    scan.pendingFrom = size;
-    return scan;
+    if (index != frameStart_ + RLFrameSize)
+        return; // inside the frame under way
+    // The byte after a whole frame: the next frame's start, or the frame cannot be placed.
+    if (value == RLFrameStart && frameCanBe(frameStart_)) {
+        take(frameStart_, scan);
+        frameStart_ = index;
+    } else {
+        loseStep();
+    }
+}
+
+void RLFrameReader::tryBoundary(uint64_t next, RLScan &scan)
+{
+    if (next < validFrom_ + RLFrameSize)
+        return;
+    const uint64_t start = next - RLFrameSize;
+    const uint16_t position = uint16_t(1u << (start % RLFrameSize));
+    const bool fits = at(next) == RLFrameStart && frameCanBe(start);
+    if (!fits)
+        alive_ &= uint16_t(~position);
+    tried_ |= position;
+    if (tried_ != AllPositions)
+        return;
+    if (alive_ == 0) { // nothing fits: noise; start the search afresh
+        alive_ = AllPositions;
+        tried_ = 0;
+        return;
+    }
+    if (std::popcount(alive_) != 1)
+        return; // still more than one way to read the stream: decode nothing
+    // The one boundary left: its latest frame was tried in this search and fits.
+    const uint64_t boundary = uint64_t(std::countr_zero(alive_));
+    uint64_t latest = start;
+    while (latest % RLFrameSize != boundary)
+        --latest;
+    take(latest, scan);
+    inStep_ = true;
+    frameStart_ = latest + RLFrameSize;
+}
+
+void RLFrameReader::loseStep()
+{
+    inStep_ = false;
+    lostAt_ = received_;
+    alive_ = AllPositions;
+    tried_ = 0;
 }
 
 RLScan RLFrameReader::feed(const uint8_t *data, size_t size)
 {
-    RLScan total;
-    buffer_.feed(reinterpret_cast<const char *>(data), size, [&total](const char *held, size_t filled) {
-        const RLScan scan = scanRLFrames(reinterpret_cast<const uint8_t *>(held), filled);
-        if (scan.frames > 0) {
-            total.frames += scan.frames;
-            total.last = scan.last;
-        }
-        return scan.pendingFrom;
-    });
-    total.pendingFrom = buffer_.held();
-    return total;
+    RLScan scan;
+    for (size_t i = 0; i < size; ++i)
+        byte(data[i], scan);
+    return scan;
+}
+
+RLScan RLFrameReader::quietGap()
+{
+    RLScan scan;
+    if (inStep_ && received_ == frameStart_ + RLFrameSize && frameCanBe(frameStart_))
+        take(frameStart_, scan);
+    inStep_ = true;
+    frameStart_ = received_;
+    validFrom_ = received_;
+    alive_ = AllPositions;
+    tried_ = 0;
+    return scan;
+}
+
+void RLFrameReader::reset()
+{
+    const RLLimits limits = limits_;
+    *this = RLFrameReader();
+    limits_ = limits;
 }
 
 std::optional<float> parseMeterText(const char *text, size_t size)
@@ -142,11 +216,20 @@ bool sendOne(TComm *comm, char command)
     return comm->OutputString(QByteArray(1, command));
 }
 
+SerialLinkClock linkClock = nullptr;
+
+std::chrono::steady_clock::time_point linkNow()
+{
+    return linkClock ? linkClock() : std::chrono::steady_clock::now();
+}
+
 // A link's reader with the port session it belongs to: a reopened port starts afresh.
 template <typename Reader> struct LinkState
 {
     Reader reader;
     uint64_t generation = 0;
+    LinkSilenceWatch silence;
+    bool lostReported = false;
 
     Reader &readerFor(SerialDevice &device)
     {
@@ -154,6 +237,8 @@ template <typename Reader> struct LinkState
         if (now != generation) {
             reader.reset();
             generation = now;
+            silence.heard(linkNow());
+            lostReported = false;
         }
         return reader;
     }
@@ -163,9 +248,11 @@ LinkState<RLFrameReader> rlLink;
 LinkState<MeterTextReader> deforMeterLink;
 LinkState<MeterTextReader> slipMeterLink;
 
-// Hands whatever the port has waiting to the link's reader, without blocking; a missing or
-// closed port gives nothing.
-template <typename Reader, typename Use> void readLink(TComm *comm, LinkState<Reader> &link, Use use)
+// Hands whatever the port has waiting to the link's reader, without blocking; `use` returns
+// whether a whole frame came. An open port that found nothing calls `quiet`. A missing or
+// closed port gives nothing; an open one with no frame for too long raises `silentFault`.
+template <typename Reader, typename Use, typename Quiet>
+void readLink(TComm *comm, LinkState<Reader> &link, SerialLinkFault silentFault, Use use, Quiet quiet)
 {
     if (!comm)
         return;
@@ -173,17 +260,42 @@ template <typename Reader, typename Use> void readLink(TComm *comm, LinkState<Re
     Reader &reader = link.readerFor(device);
     std::array<char, CommBufferSize> chunk;
     const int n = device.read(chunk.data(), int(chunk.size()));
-    if (n > 0)
-        use(reader, chunk.data(), size_t(n));
+    if (n < 0)
+        return; // closed
+    const bool whole = n > 0 ? use(reader, chunk.data(), size_t(n)) : quiet(reader);
+    const auto now = linkNow();
+    if (whole)
+        link.silence.heard(now);
+    else if (link.silence.fellSilent(now))
+        RaiseSerialLinkFault(silentFault);
 }
 
-void readMeter(TComm *meter, LinkState<MeterTextReader> &link, std::atomic<float> &target)
+void readMeter(TComm *meter, LinkState<MeterTextReader> &link, std::atomic<float> &target,
+               SerialLinkFault silentFault)
 {
-    readLink(meter, link, [&target](MeterTextReader &reader, const char *data, size_t size) {
-        if (const auto v = reader.feed(data, size))
-            target.store(*v, std::memory_order_relaxed);
-    });
+    readLink(
+        meter, link, silentFault,
+        [&target](MeterTextReader &reader, const char *data, size_t size) {
+            const auto v = reader.feed(data, size);
+            if (v)
+                target.store(*v, std::memory_order_relaxed);
+            return v.has_value();
+        },
+        [](MeterTextReader &) { return false; });
 }
+
+bool storeRLScan(const RLScan &scan)
+{
+    if (scan.frames == 0)
+        return false;
+    fLoadValue.store(scan.last.load, std::memory_order_relaxed);
+    fDeforValue.store(scan.last.defor, std::memory_order_relaxed);
+    fStrokeValue.store(scan.last.stroke, std::memory_order_relaxed);
+    return true;
+}
+
+std::atomic<uint32_t> pendingFaults{0};
+bool showingFaults = false; // GUI thread only: a timer firing under an open box must not stack another
 
 } // namespace
 
@@ -201,19 +313,76 @@ bool sendMeterZero(TComm *meter)
 
 void decodeRLFrames()
 {
-    readLink(RLComm, rlLink, [](RLFrameReader &reader, const char *data, size_t size) {
-        const RLScan scan = reader.feed(reinterpret_cast<const uint8_t *>(data), size);
-        if (scan.frames == 0)
-            return;
-        fLoadValue.store(scan.last.load, std::memory_order_relaxed);
-        fDeforValue.store(scan.last.defor, std::memory_order_relaxed);
-        fStrokeValue.store(scan.last.stroke, std::memory_order_relaxed);
-    });
+    if (SysPara)
+        rlLink.reader.setLimits({RLImpossibleFactor * float(SysPara->LoadFullScale),
+                                 RLImpossibleFactor * float(SysPara->DeforFullScale)});
+    readLink(
+        RLComm, rlLink, SerialLinkFault::ControllerSilent,
+        [](RLFrameReader &reader, const char *data, size_t size) {
+            const bool whole = storeRLScan(reader.feed(reinterpret_cast<const uint8_t *>(data), size));
+            if (reader.inStep())
+                rlLink.lostReported = false;
+            else if (!rlLink.lostReported && reader.unplacedBytes() >= RLUnplacedLimit) {
+                rlLink.lostReported = true;
+                RaiseSerialLinkFault(SerialLinkFault::ControllerOutOfStep);
+            }
+            return whole;
+        },
+        [](RLFrameReader &reader) { return storeRLScan(reader.quietGap()); });
 }
 
 void readSerialMeters(bool withSlipMeter)
 {
-    readMeter(CompressDeforComm, deforMeterLink, fDeforValue);
+    readMeter(CompressDeforComm, deforMeterLink, fDeforValue, SerialLinkFault::DeforMeterSilent);
     if (withSlipMeter)
-        readMeter(SlippageComm, slipMeterLink, fStrokeValue);
+        readMeter(SlippageComm, slipMeterLink, fStrokeValue, SerialLinkFault::SlipMeterSilent);
+}
+
+void RaiseSerialLinkFault(SerialLinkFault fault)
+{
+    pendingFaults.fetch_or(uint32_t(fault), std::memory_order_acq_rel);
+}
+
+bool SerialLinkFaultPending(SerialLinkFault fault)
+{
+    return (pendingFaults.load(std::memory_order_acquire) & uint32_t(fault)) != 0;
+}
+
+int ShowSerialLinkFaults()
+{
+    if (showingFaults)
+        return 0;
+    const uint32_t faults = pendingFaults.exchange(0, std::memory_order_acq_rel);
+    showingFaults = true;
+    int shown = 0;
+    for (const SerialLinkFault fault :
+         {SerialLinkFault::ControllerSilent, SerialLinkFault::ControllerOutOfStep,
+          SerialLinkFault::DeforMeterSilent, SerialLinkFault::SlipMeterSilent}) {
+        if (faults & uint32_t(fault)) {
+            MessageBox(SerialLinkFaultText(fault), QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
+            ++shown;
+        }
+    }
+    showingFaults = false;
+    return shown;
+}
+
+QString SerialLinkFaultText(SerialLinkFault fault)
+{
+    switch (fault) {
+    case SerialLinkFault::ControllerSilent:
+        return QStringLiteral("测控器没有数据，力、变形和位移不再更新!");
+    case SerialLinkFault::ControllerOutOfStep:
+        return QStringLiteral("测控器数据帧无法定位，已丢弃，力、变形和位移不再更新!");
+    case SerialLinkFault::DeforMeterSilent:
+        return QStringLiteral("变形仪没有数据，变形不再更新!");
+    case SerialLinkFault::SlipMeterSilent:
+        return QStringLiteral("滑移仪没有数据，位移不再更新!");
+    }
+    return {};
+}
+
+void SetSerialLinkClock(SerialLinkClock clock)
+{
+    linkClock = clock;
 }

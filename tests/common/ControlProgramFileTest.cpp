@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -271,8 +272,9 @@ TEST_F(ControlProgramFileTest, CountBeyondFiftyReadsFiftyRecordsAndNoMore)
     writeGbkFile(prg("negative"), "[Steps]\r\nCount=-4\r\n[Step1]\r\nSpeed=7\r\n");
     para->Step[0].Speed = 1;
     ReadControlProgram(*para, "negative", KovraTestMissingSpringTCMode);
-    EXPECT_EQ(para->Count, -4);
+    EXPECT_EQ(para->Count, 0); // below none is none, as beyond fifty is fifty
     EXPECT_EQ(para->Step[0].Speed, 1); // no step read
+    EXPECT_EQ(ReadControlProgramHeader("negative", KovraTestMissingSpringTCMode).Count, 0);
 }
 
 TEST_F(ControlProgramFileTest, ProgramNameNeverLeavesTheControlFolder)
@@ -334,4 +336,33 @@ TEST(ControlProgramCodes, TablesNameModesJumpOptionsAndSpringModes)
     EXPECT_EQ(SpringHoldSpeed(6), 0.0005);
     EXPECT_TRUE(IsSpringProgramMachine(5));
     EXPECT_FALSE(IsSpringProgramMachine(8));
+}
+
+TEST_F(ControlProgramFileTest, ValuesBeyondTheirFieldsAndLongLinesReadSafely)
+{
+    const QString memo = QString(4 * 1024 * 1024, QLatin1Char('m'));
+    writeGbkFile(prg("odd"), "[Steps]\r\nCount=3\r\n"
+                             "[Step1]\r\nUpLimitvalue=1e39\r\nDownLimitvalue=-1e39\r\nSpeed=1e39\r\n"
+                             "[Step2]\r\nMemo=" + memo + "\r\nUpLimitvalue=3.40282346638529E38\r\n"
+                             "[Step3]\r\nUpLimitvalue=2.5\r\nTarget=1.79769313486232E308\r\n");
+    ASSERT_TRUE(ReadControlProgram(*para, "odd", KovraTestMissingSpringTCMode));
+    ASSERT_EQ(para->Count, 3);
+    EXPECT_EQ(para->Step[0].UpLimitvalue, 0);   // beyond float: the default
+    EXPECT_EQ(para->Step[0].DownLimitvalue, 0);
+    EXPECT_EQ(para->Step[0].Speed, 1e39);       // a double field holds it
+    EXPECT_EQ(para->Step[1].Memo.size(), memo.size());
+    EXPECT_EQ(para->Step[1].UpLimitvalue, std::numeric_limits<float>::max());
+    EXPECT_EQ(para->Step[2].UpLimitvalue, 2.5f);
+    EXPECT_EQ(para->Step[2].Target, std::numeric_limits<double>::max());
+
+    // What the writer stores reads back, the largest values included.
+    para->Step[0].UpLimitvalue = std::numeric_limits<float>::max();
+    para->Step[0].DownLimitvalue = -std::numeric_limits<float>::max();
+    para->Step[0].Speed = std::numeric_limits<double>::max();
+    ASSERT_TRUE(WriteControlProgram(*para, "back"));
+    auto back = std::make_unique<TESTPARAMETER>();
+    ASSERT_TRUE(ReadControlProgram(*back, "back", KovraTestMissingSpringTCMode));
+    EXPECT_EQ(back->Step[0].UpLimitvalue, std::numeric_limits<float>::max());
+    EXPECT_EQ(back->Step[0].DownLimitvalue, -std::numeric_limits<float>::max());
+    EXPECT_EQ(back->Step[0].Speed, std::numeric_limits<double>::max());
 }

@@ -8,6 +8,13 @@
 #include <QFileInfo>
 #include <QMap>
 #include <gtest/gtest.h>
+#include <limits>
+#include <unistd.h>
+#include <thread>
+#include <sys/stat.h>
+#include <future>
+#include <fcntl.h>
+#include <chrono>
 
 #include <functional>
 #include <vector>
@@ -481,6 +488,17 @@ TEST_F(SettingsFileTest, SingleValuesReadInTheirForm)
         {"[System]\r\n过载=oops\r\n", NUM(sys.OverloadFactor), 1.03},
         {"[Step]\r\nfAcSpeed=0.100000001490116\r\n", NUM(test->fAcSpeed), double(0.1f)},
         {"[System]\r\nbTelecontrol=-3\r\n", NUM(sys.bTelecontrol), 1},
+        // Beyond its field's type a value is unreadable and takes the default;
+        // the largest values as they are written still read back.
+        {"[Step]\r\nfAcSpeed=1e39\r\n", NUM(test->fAcSpeed), double(0.1f)},
+        {"[Step]\r\nfVoSpeed=-1e39\r\n", NUM(test->fVoSpeed), 10},
+        {"[System]\r\nStrokeToDeforValue=3.40282346638529E38\r\n", NUM(sys.StrokeToDeforValue),
+         double(std::numeric_limits<float>::max())},
+        {"[System]\r\nStrokeToDeforValue=3.4028234663853E38\r\n", NUM(sys.StrokeToDeforValue), 0.5},
+        {"[System]\r\n过载=1.79769313486232E308\r\n", NUM(sys.OverloadFactor),
+         std::numeric_limits<double>::max()},
+        {"[System]\r\n过载=1.79769313486233E308\r\n", NUM(sys.OverloadFactor), 1.03},
+        {"[Curve]\r\n周期=2147483648\r\n", NUM(sys.CurvePeriod), 400},
     };
     for (const Case &c : cases) {
         writeGbkFile(iniPath(), QString::fromUtf8(c.lines));
@@ -892,6 +910,7 @@ TEST(AdjustAfterSettingsRead, BoundsPeriodsAndStepperSpeeds)
         {99, 0.5f, 20, 0, 99, 0.5f, 20, 2},    {100, 0.5f, 20, 0, 100, 0.1f, 20, 2},
         {50, 0, 20, 0, 50, 0.1f, 20, 2}, // not above 0
         {50, -1, 20, 0, 50, 0.1f, 20, 2},      {50, nan, 20, 0, 50, 0.1f, 20, 2},
+        {50, std::numeric_limits<float>::infinity(), 20, 0, 50, 0.1f, 20, 2}, // not finite
         {50, 0.5f, -0.5f, 0, 50, 0.5f, 10, 2},                                         // below 0
         {50, 0.5f, 100, 0, 50, 0.5f, 100, 2},  {50, 0.5f, 100.5f, 0, 50, 0.5f, 10, 2}, // above 100
         {50, 0.5f, 0, 2, 50, 0.5f, 0, 1},                                              // hydraulic: tension
@@ -917,4 +936,40 @@ TEST(AdjustAfterSettingsRead, BoundsPeriodsAndStepperSpeeds)
         EXPECT_EQ(test->fTargetSpeed, 0);
         EXPECT_EQ(sys.LoadDirection, c.expDirection) << c.machineType;
     }
+}
+
+TEST_F(SettingsFileTest, ALongLineIsReadOnceAndEveryKeyStillComesRight)
+{
+    // A value line of several megabytes before the keys (a pasted log, a
+    // damaged file); every key lookup used to parse it again.
+    const QString longLine = "Note=" + QString(8 * 1024 * 1024, QLatin1Char('x')) + "\r\n";
+    writeGbkFile(iniPath(), QString::fromUtf8("[System]\r\n") + longLine +
+                                QString::fromUtf8("MachineType=5\r\n[Curve]\r\n周期=300\r\n"));
+    ReadSysParaIni(records);
+    EXPECT_EQ(owned.sys.MachineType, 5);
+    EXPECT_EQ(owned.sys.CurvePeriod, 300);
+    EXPECT_EQ(owned.sys.nCtrlPeriod, 50);
+    EXPECT_EQ(IniFile(iniPath()).ReadString("System", "Note", "").size(), 8 * 1024 * 1024);
+}
+
+TEST_F(SettingsFileTest, ASettingsPathThatIsNoFileGivesTheDefaultsAtOnce)
+{
+    // A FIFO would block the start-up for ever; the read must not wait for a writer.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(iniPath()).constData(), 0600), 0);
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    std::thread([done, this] {
+        ReadSysParaIni(records);
+        done->set_value();
+    }).detach();
+    const bool returned = finished.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!returned) {
+        const int fd = ::open(QFile::encodeName(iniPath()).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+        finished.wait();
+    }
+    ASSERT_TRUE(returned);
+    EXPECT_EQ(owned.sys.nCtrlPeriod, 50);
+    EXPECT_EQ(owned.sys.CurvePeriod, 400);
 }

@@ -1,4 +1,5 @@
 #include "common/CodeTables.h"
+#include "common/InstallDir.h"
 #include "kovradebug/KovraDebugTestSupport.h"
 #include "kovradebug/MachineSettings.h"
 #include "kovradebug/PageFields.h"
@@ -121,7 +122,7 @@ TEST_F(KovraDebugStart, WithoutAnInstallationFolderItSaysSoBeforeThePassword)
     passwords = {"846"};
     EXPECT_FALSE(form->FormShow());
     EXPECT_EQ(passwordShowings, 0);
-    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.texts(), QStringList{MissingInstallDirText()});
     EXPECT_FALSE(QFile::exists("/KovraTest.ini"));
 }
 

@@ -329,7 +329,7 @@ TEST(ProgramMain, NewProgramIsWrittenOnlyBySaveAndListedOnce)
     EXPECT_FALSE(editor->bProgramChanged);
 }
 
-TEST(ProgramMain, NamesThatAreEmptyOrLeaveTheFolderAreRefused)
+TEST(ProgramMain, NamesThatAreEmptyLeaveTheFolderOrWouldNotComeBackAreRefused)
 {
     EditorInstall install("MachineType=0\r\nCurrentProgram=p\r\n");
     writeFileBytes(install.programPath("p"), "[Steps]\r\nCount=0\r\n");
@@ -337,14 +337,20 @@ TEST(ProgramMain, NamesThatAreEmptyOrLeaveTheFolderAreRefused)
     AnsweringMessageService messages;
     DialogAnswers answers;
     auto editor = startEditor();
-    for (const char *bad : {"", "../evil", "a/b", "a\\b", "..", "x.y"}) {
+    for (const char *bad : {"", "../evil", "a/b", "a\\b", "..", "x.y", " lead", "trail ", "  ", "two\nlines",
+                            "\"quoted\"", "ไทย"}) {
         answerName(answers, QString::fromUtf8(bad));
         editor->NewSpeedBtnClick();
         answerName(answers, QString::fromUtf8(bad));
         editor->RenSpeedBtnClick();
     }
-    EXPECT_EQ(messages.texts().count("程序名称不能为空!"), 2);
+    EXPECT_EQ(messages.texts().size(), 24);
+    EXPECT_EQ(messages.texts().count("程序名称不能为空!"), 4);
     EXPECT_EQ(messages.texts().count("程序名称不能含有\"/\"、\"\\\"或\".\"!"), 10);
+    EXPECT_EQ(messages.texts().count("程序名称前后不能有空格!"), 4);
+    EXPECT_EQ(messages.texts().count("程序名称不能含有换行或控制字符!"), 2);
+    EXPECT_EQ(messages.texts().count("程序名称不能用引号括起!"), 2);
+    EXPECT_EQ(messages.texts().count("程序名称含有无法保存的字符!"), 2);
     EXPECT_EQ(editor->programName(), "p");
     editor->SaveSpeedBtnClick();
     EXPECT_EQ(install.allFiles(), before);
@@ -428,4 +434,46 @@ TEST(ProgramMain, TypingInTheProgramBoxHasNoEffect)
     EXPECT_EQ(editor->programName(), "p");
     EXPECT_EQ(editor->NameComboBox->count(), 0);
     EXPECT_FALSE(editor->NameComboBoxKeyPress(QChar('a')));
+}
+
+TEST(ProgramMain, AProgramWhoseNameWouldNotComeBackIsNotSavedOrStoredUnderIt)
+{
+    EditorInstall install("MachineType=0\r\nCurrentProgram=p\r\n");
+    writeFileBytes(install.programPath("p"), "[Steps]\r\nCount=0\r\n");
+    AnsweringMessageService messages;
+    // A program whose file came with such a name loads, but is neither saved
+    // nor stored as the current one under it.
+    writeFileBytes(install.programPath(" old"), "[Steps]\r\nCount=0\r\n");
+    auto editor = startEditor();
+    editor->NameComboBox->setCurrentIndex(editor->NameComboBox->findText(" old"));
+    editor->NameComboBoxChange();
+    ASSERT_EQ(editor->programName(), " old");
+    editor->SaveSpeedBtnClick();
+    EXPECT_EQ(messages.texts(), QStringList{"程序名称前后不能有空格!"});
+    EXPECT_TRUE(editor->FormClose());
+    EXPECT_EQ(readKey(install.path("KovraTest.ini"), "System", "CurrentProgram"), "");
+}
+
+TEST(ProgramMain, SpringProgramBeyondItsGroupsOrWithAnUnknownModeKeepsWhatItCan)
+{
+    EditorInstall install("MachineType=5\r\nCurrentProgram=big\r\n");
+    QByteArray text = "[Steps]\r\nCount=50\r\nSpringTCMode=2\r\nSpringTestMode=7\r\n";
+    for (int n = 1; n <= 50; ++n)
+        text += "[Step" + QByteArray::number(n) + "]\r\nControlMode=1\r\nSpeed=" + QByteArray::number(n) + "\r\n";
+    writeFileBytes(install.programPath("big"), text);
+    {
+        AnsweringMessageService messages;
+        auto editor = startEditor();
+        EXPECT_EQ(editor->stepCount(), 10) << "the spring machine takes ten groups";
+        EXPECT_EQ(messages.texts(), QStringList{"控制程序[big]超过10步，只读入前10步!"});
+        EXPECT_EQ(editor->SpringTestModeComboBox->currentIndex(), -1);
+        EXPECT_FALSE(editor->bProgramChanged);
+        editor->SaveSpeedBtnClick();
+        EXPECT_EQ(messages.texts().size(), 1);
+    }
+    const QString file = install.programPath("big");
+    EXPECT_EQ(readKey(file, "Steps", "Count"), "30");
+    EXPECT_EQ(readKey(file, "Steps", "SpringTestMode"), "7");
+    EXPECT_EQ(readKey(file, "Step30", "Speed"), "30");
+    EXPECT_EQ(readKey(file, "Step31", "Speed"), "<none>");
 }

@@ -144,6 +144,32 @@ TEST(ProgramNames, NamesThatCouldLeaveTheFolderAreRefused)
         EXPECT_EQ(ProgramNameError(QString::fromUtf8(good)), "") << good;
 }
 
+TEST(ProgramNames, NamesThatWouldNotComeBackFromTheSettingsFileAreRefused)
+{
+    const struct
+    {
+        const char *name;
+        const char *error;
+    } cases[] = {
+        {"拉伸试验", ""},
+        {"Program 1", ""},
+        {"a\"b", ""},                  // a quote inside is kept
+        {"弹簧 试验", ""},
+        {"   ", "程序名称不能为空!"},
+        {" a", "程序名称前后不能有空格!"},
+        {"a ", "程序名称前后不能有空格!"},
+        {"a\tb", "程序名称不能含有换行或控制字符!"},
+        {"a\r\nb", "程序名称不能含有换行或控制字符!"},
+        {"\"ab\"", "程序名称不能用引号括起!"},
+        {"'ab'", "程序名称不能用引号括起!"},
+        {"名前\xF0\x9F\x98\x80", "程序名称含有无法保存的字符!"}, // an emoji
+        {"ไทย", "程序名称含有无法保存的字符!"},
+        {"a/b", "程序名称不能含有\"/\"、\"\\\"或\".\"!"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(StorableProgramNameError(QString::fromUtf8(c.name)).toStdString(), c.error) << c.name;
+}
+
 TEST(ProgramNames, ListHoldsPrgFilesInNameOrderUpToTheFirstDot)
 {
     QTemporaryDir dir;

@@ -5,11 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <future>
+#include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -290,4 +301,166 @@ TEST_F(IniFileTest, FailedBatchLeavesTheOldFile)
     EXPECT_EQ(ini.errorString(), "Unable to write to " + path());
     EXPECT_EQ(bytesOf(), old);
     EXPECT_EQ(filesInDir(), QStringList({"KovraTest.ini"}));
+}
+
+// ---- Several writers, foreign bytes, paths that are no file, stale copies
+
+TEST_F(IniFileTest, APassLaysOnlyItsOwnChangesOntoTheFileAsItIsAtCommit)
+{
+    writeBytes("[System]\r\nMachineType=2\r\nCurrentProgram=old\r\n");
+    IniFile pass(path());
+    {
+        IniFile::Batch batch(pass);
+        EXPECT_EQ(pass.ReadString("System", "CurrentProgram", ""), "old"); // the pass has read the file
+        // Another program writes while the pass runs.
+        EXPECT_TRUE(IniFile(path()).WriteString("System", "CurrentProgram", "new"));
+        EXPECT_TRUE(IniFile(path()).WriteString("Other", "Key", "1"));
+        EXPECT_TRUE(pass.WriteInteger("System", "MachineType", 5));
+        EXPECT_TRUE(pass.WriteString("System", "CurrentProgram", "old")); // unchanged in the pass
+        EXPECT_TRUE(batch.commit());
+    }
+    const IniFile after(path());
+    EXPECT_EQ(after.ReadInteger("System", "MachineType", 0), 5);
+    EXPECT_EQ(after.ReadString("System", "CurrentProgram", ""), "new");
+    EXPECT_EQ(after.ReadString("Other", "Key", ""), "1");
+}
+
+// Runs as a child process of the test below: writes its own keys one by one and
+// records each write that reported success.
+TEST(IniFileWriterChild, WritesItsKeys)
+{
+    const QString file = qEnvironmentVariable("KOVRA_INI_CHILD_FILE");
+    if (file.isEmpty())
+        GTEST_SKIP() << "started by IniFileTest.TwoProcessesWritingDifferentKeysLoseNoWrite";
+    const QString who = qEnvironmentVariable("KOVRA_INI_CHILD_NAME");
+    const int count = qEnvironmentVariableIntValue("KOVRA_INI_CHILD_COUNT");
+    IniFile ini(file);
+    for (int i = 0; i < count; ++i) {
+        // Alternate single writes and passes that read the file first.
+        bool ok = false;
+        if (i % 2 == 0) {
+            ok = ini.WriteInteger(who, QStringLiteral("k%1").arg(i), i);
+        } else {
+            IniFile::Batch batch(ini);
+            ini.ReadSections();
+            ok = ini.WriteInteger(who, QStringLiteral("k%1").arg(i), i) && batch.commit();
+        }
+        if (ok)
+            std::printf("ok %d\n", i);
+    }
+}
+
+TEST_F(IniFileTest, TwoProcessesWritingDifferentKeysLoseNoWrite)
+{
+    constexpr int count = 150;
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (const char *name : {"A", "B"}) {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KOVRA_INI_CHILD_FILE", path());
+        env.insert("KOVRA_INI_CHILD_NAME", name);
+        env.insert("KOVRA_INI_CHILD_COUNT", QString::number(count));
+        process->setProcessEnvironment(env);
+        process->start(QCoreApplication::applicationFilePath(),
+                       {"--gtest_filter=IniFileWriterChild.WritesItsKeys"});
+        writers.push_back(std::move(process));
+    }
+    const IniFile after(path());
+    for (size_t w = 0; w < writers.size(); ++w) {
+        QProcess &process = *writers[w];
+        ASSERT_TRUE(process.waitForFinished(120000));
+        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        const QString section = w == 0 ? "A" : "B";
+        int reported = 0;
+        for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+            if (!line.startsWith("ok "))
+                continue;
+            const int i = line.mid(3).toInt();
+            ++reported;
+            EXPECT_EQ(after.ReadInteger(section, QStringLiteral("k%1").arg(i), -1), i) << "lost " << i;
+        }
+        EXPECT_EQ(reported, count);
+    }
+    EXPECT_EQ(filesInDir(), QStringList({"KovraTest.ini"}));
+}
+
+TEST_F(IniFileTest, LinesAWriteDoesNotTouchKeepTheirBytes)
+{
+    // A technician's UTF-8 comment, a GB18030 four-byte character (U+20000),
+    // a byte that is no GBK at all, LF and CR LF line ends.
+    const QByteArray utf8Comment = "; \xE6\xA0\xA1\xE5\x87\x86 by the technician";
+    const QByteArray fourByte = "Note=\x95\x32\x82\x36 \xFF";
+    writeBytes("[System]\r\n" + utf8Comment + "\n" + fourByte + "\r\nMachineType=2\r\n");
+    IniFile ini(path());
+    EXPECT_TRUE(ini.WriteInteger("System", "MachineType", 3));
+    EXPECT_EQ(bytesOf(), "[System]\r\n" + utf8Comment + "\r\n" + fourByte + "\r\nMachineType=3\r\n");
+    {
+        IniFile::Batch batch(ini);
+        EXPECT_TRUE(ini.WriteString("System", "Title", QString::fromUtf8("试验机")));
+    }
+    EXPECT_EQ(bytesOf(), "[System]\r\n" + utf8Comment + "\r\n" + fourByte +
+                             "\r\nMachineType=3\r\nTitle=\xCA\xD4\xD1\xE9\xBB\xFA\r\n");
+}
+
+// Runs `read` on another thread; a read that has not come back within the time
+// fails the test (the thread is then left behind).
+template <typename Read> bool returnsWithin(std::chrono::seconds limit, Read read)
+{
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    std::thread([done, read] {
+        read();
+        done->set_value();
+    }).detach();
+    return finished.wait_for(limit) == std::future_status::ready;
+}
+
+TEST_F(IniFileTest, PathsThatAreNoPlainFileReadAsUnreadableAtOnce)
+{
+    const QString fifo = dir.filePath("fifo.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString &target : {fifo, QStringLiteral("/dev/zero")}) {
+        int value = 0;
+        const bool returned = returnsWithin(std::chrono::seconds(10), [target, &value] {
+            value = IniFile(target).ReadInteger("System", "MachineType", 7);
+        });
+        if (!returned && target == fifo) {
+            // Free the blocked reader before failing, so the run can go on.
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+        ASSERT_TRUE(returned) << target.toStdString();
+        EXPECT_EQ(value, 7) << target.toStdString();
+    }
+    IniFile onFifo(fifo);
+    EXPECT_FALSE(onFifo.WriteInteger("System", "MachineType", 2));
+    EXPECT_FALSE(QFileInfo(fifo).isFile());
+}
+
+TEST_F(IniFileTest, StaleTemporaryCopiesAreRemovedAndNothingElse)
+{
+    const QStringList stale = {"KovraTest.ini.tmp-ab12CD", "a.prg.tmp-000000"};
+    const QStringList kept = {"KovraTest.ini", "KovraTest.ini.backup", "KovraTest.ini.tmp-abc",
+                              "KovraTest.ini.tmp-abcdefg", "KovraTest.ini.123456"};
+    for (const QString &name : stale + kept)
+        ASSERT_TRUE(writeFileBytes(dir.filePath(name), "[S]\r\nk=1\r\n"));
+    EXPECT_EQ(IniFile::RemoveStaleCopies(dir.path()), 2);
+    QStringList left = filesInDir();
+    QStringList expected = kept;
+    left.sort();
+    expected.sort();
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(IniFile::RemoveStaleCopies(dir.filePath("no-such-folder")), 0);
+}
+
+TEST_F(IniFileTest, AFileReachedThroughALinkStaysALink)
+{
+    const QString real = dir.filePath("real.ini");
+    writeFileBytes(real, "[System]\r\nMachineType=2\r\n");
+    ASSERT_TRUE(QFile::link(real, path()));
+    IniFile ini(path());
+    EXPECT_TRUE(ini.WriteInteger("System", "MachineType", 4));
+    EXPECT_TRUE(QFileInfo(path()).isSymLink());
+    EXPECT_EQ(fileBytes(real), "[System]\r\nMachineType=4\r\n");
 }

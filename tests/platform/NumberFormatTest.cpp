@@ -180,6 +180,21 @@ TEST(FloatToStr, FloatTextsReadBackAsTheSameFloat)
     }
 }
 
+TEST(NarrowToFloat, ValuesBeyondTheFloatRangeAreNone)
+{
+    const float largest = std::numeric_limits<float>::max();
+    EXPECT_EQ(NarrowToFloat(2.5), 2.5f);
+    EXPECT_EQ(NarrowToFloat(-0.1), -0.1f);
+    EXPECT_EQ(NarrowToFloat(double(largest)), largest);
+    EXPECT_EQ(NarrowToFloat(StrToFloat(FloatToStr(double(largest)))), largest); // its own text
+    EXPECT_EQ(NarrowToFloat(-StrToFloat(FloatToStr(double(largest)))), -largest);
+    EXPECT_EQ(NarrowToFloat(3.4028234663853e38), std::nullopt);
+    EXPECT_EQ(NarrowToFloat(1e39), std::nullopt);
+    EXPECT_EQ(NarrowToFloat(-1e39), std::nullopt);
+    EXPECT_EQ(NarrowToFloat(std::numeric_limits<double>::infinity()), std::nullopt);
+    EXPECT_EQ(NarrowToFloat(std::numeric_limits<double>::quiet_NaN()), std::nullopt);
+}
+
 TEST(StrToFloat, AcceptsSignsPointsExponentsAndSurroundingBlanks)
 {
     struct Case
@@ -201,6 +216,9 @@ TEST(StrToFloat, AcceptsSignsPointsExponentsAndSurroundingBlanks)
         {"0005", 5},
         {"1e-400", 0.0},
         {"0.100000001490116", 0.100000001490116},
+        // FloatToStr rounds the largest doubles' last digit up; they read back.
+        {"1.79769313486232E308", 1.7976931348623157e308},
+        {"-1.79769313486232E308", -1.7976931348623157e308},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(StrToFloat(QString::fromUtf8(c.text)), c.expected) << c.text;
@@ -212,7 +230,8 @@ TEST(StrToFloat, AcceptsSignsPointsExponentsAndSurroundingBlanks)
 
 TEST(StrToFloat, RejectsTextsThatAreNoNumber)
 {
-    for (const char *text : {"", " ", "abc", "1,5", "1.2.3", "1e", "e5", "--1", "1 2", "0x10", "1e400", ".",
+    for (const char *text : {"", " ", "abc", "1,5", "1.2.3", "1e", "e5", "--1", "1 2", "0x10", "1e400",
+                             "1.79769313486233E308", "1e309", ".",
                              "-", "1.5kN", "\t1.5", "１.５"}) {
         expectRefused(text, TryStrToFloat, StrToFloat, 42.0, "floating point value");
         EXPECT_EQ(StrToFloatDef(QString::fromUtf8(text), -1.25), -1.25) << text;

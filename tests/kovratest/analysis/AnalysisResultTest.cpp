@@ -40,24 +40,24 @@ QByteArray HandMadeRecord()
     QByteArray bytes(AnalysisResultSize, '\0');
     for (int i = 0; i < AnalysisResultSize; ++i)
         bytes[i] = static_cast<char>((i * 37 + 11) & 0x7F); // small exponents: no NaN patterns
-    putFloat(bytes, 0, 78.54f);    // fSo
-    putFloat(bytes, 4, 50.0f);     // fLo
-    putFloat(bytes, 104, 12.3456f); // fFm
-    putFloat(bytes, 116, 9.5f);    // fFp
-    putFloat(bytes, 120, 9.25f);   // fFp1
-    putFloat(bytes, 440, 0.21f);   // fDp1
-    putFloat(bytes, 444, 0.32f);   // fDp
-    putFloat(bytes, 660, 121.0f);  // fRp
-    putFloat(bytes, 664, 118.0f);  // fRp1
-    putFloat(bytes, 732, 0.42f);   // fEp1
-    putFloat(bytes, 736, 0.64f);   // fEp
-    putFloat(bytes, 232 + 4 * 9, 7.5f); // fRatedForce[9]
-    putFloat(bytes, 568, 1.25f);   // fActualDefor[0]
-    putInt(bytes, 72, 2);          // nPeelType
-    putInt(bytes, 788, 1234);      // nPm
-    putInt(bytes, 800, 345);       // nPp1
-    putInt(bytes, 804, 456);       // nPp
-    putInt(bytes, 844, -1);        // nPx
+    putFloat(bytes, 0, 78.54f);                             // fSo
+    putFloat(bytes, 4, 50.0f);                              // fLo
+    putFloat(bytes, 104, 12.3456f);                         // fFm
+    putFloat(bytes, 116, 9.5f);                             // fFp
+    putFloat(bytes, 120, 9.25f);                            // fFp1
+    putFloat(bytes, 440, 0.21f);                            // fDp1
+    putFloat(bytes, 444, 0.32f);                            // fDp
+    putFloat(bytes, 660, 121.0f);                           // fRp
+    putFloat(bytes, 664, 118.0f);                           // fRp1
+    putFloat(bytes, 732, 0.42f);                            // fEp1
+    putFloat(bytes, 736, 0.64f);                            // fEp
+    putFloat(bytes, 232 + 4 * 9, 7.5f);                     // fRatedForce[9]
+    putFloat(bytes, 568, 1.25f);                            // fActualDefor[0]
+    putInt(bytes, 72, 2);                                   // nPeelType
+    putInt(bytes, 788, 1234);                               // nPm
+    putInt(bytes, 800, 345);                                // nPp1
+    putInt(bytes, 804, 456);                                // nPp
+    putInt(bytes, 844, -1);                                 // nPx
     for (int i = 864; i <= 879; ++i)
         bytes[i] = (i % 3 == 0) ? 1 : 0;
     putFloat(bytes, 908, 3.5f); // fCrev, the last field

@@ -25,7 +25,8 @@ SampleCurve Ramp(int n)
 TEST(CurvePreprocessTest, SpikeAboveFivePercentRemovedSmallerKept)
 {
     // 200 samples of a 1 N/sample ramp: Fm 199, threshold 5 × 199 / 200.
-    struct Case {
+    struct Case
+    {
         float spike;
         float after;
     } cases[] = {{20, 100}, {8, 108}}; // 20 > 5 % of Fm: the straight line; 8: kept
@@ -34,9 +35,11 @@ TEST(CurvePreprocessTest, SpikeAboveFivePercentRemovedSmallerKept)
         c.F[100] += k.spike;
         const OwnedCurve out = SmoothForceSpikes(c.view());
         EXPECT_EQ(out.load()[100], k.after) << k.spike;
-        for (int i = 0; i < 200; ++i)
-            if (i != 100)
+        for (int i = 0; i < 200; ++i) {
+            if (i != 100) {
                 EXPECT_EQ(out.load()[i], static_cast<float>(i)) << i;
+            }
+        }
         EXPECT_EQ(Channel(out, &OwnedCurve::defor), c.D);
         EXPECT_EQ(Channel(out, &OwnedCurve::stroke), c.S);
         EXPECT_EQ(c.F[100], 100 + k.spike) << "input unchanged";
@@ -163,7 +166,8 @@ TEST(DeformationRepairTest, LittleDeformationPassesUnchanged)
 
 TEST(DeformationRepairTest, SpanNeedsMoreThanFivePercentOfTheLargestForce)
 {
-    struct Case {
+    struct Case
+    {
         float endForce;
         bool changed;
     } cases[] = {{55, false}, {55.5f, true}}; // F[c] = 100: 5 N exactly is not enough
@@ -178,5 +182,32 @@ TEST(DeformationRepairTest, SpanNeedsMoreThanFivePercentOfTheLargestForce)
         const bool changed = InterpolateDeformationSpan(c.view(), 0, 10, 19);
         EXPECT_EQ(changed, k.changed);
         EXPECT_NEAR(c.D[5], k.changed ? 2.5 : 2.0, 1e-6);
+    }
+}
+
+TEST(CurvePreprocessTest, SlipMeanMiddleIsTheWeightedSumOfEachWindowBitForBit)
+{
+    // Reference: every window of the middle summed by WeightedSum, in place.
+    for (int n : {101, 150, 250, 3000}) {
+        SampleCurve c(n);
+        uint32_t noise = 7;
+        for (int i = 0; i < n; ++i) {
+            noise = noise * 1664525u + 1013904223u;
+            c.F[i] = 0.37f * i + static_cast<float>(noise >> 8) * 1e-7f;
+        }
+        const int h = SlipMeanHalfWidth(n);
+        float tails = 0;
+        for (int k = 1; k <= h; ++k)
+            tails = tails + static_cast<float>(std::exp(-0.4 * k));
+        const float sum = 1 + 2 * tails;
+        std::vector<float> w(2 * h + 1);
+        for (int k = 0; k <= h; ++k)
+            w[h + k] = w[h - k] = static_cast<float>(std::exp(-0.4 * k)) / sum;
+        std::vector<float> R = c.F;
+        for (int i = h; i <= n - h - 1; ++i)
+            R[i] = WeightedSum(R.data() + i - h, w.data(), 2 * h + 1);
+        const OwnedCurve out = SlipMean(c.view());
+        for (int i = 0; i <= n - h - 1; ++i)
+            ASSERT_EQ(out.load()[i], R[i]) << "n " << n << " at " << i;
     }
 }

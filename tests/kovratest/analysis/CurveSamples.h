@@ -27,10 +27,7 @@ struct SampleCurve
     }
 
     int32_t size() const { return static_cast<int32_t>(F.size()); }
-    CURVEDATA view()
-    {
-        return CURVEDATA{size(), F.data(), D.data(), S.data(), T.data(), 0};
-    }
+    CURVEDATA view() { return CURVEDATA{size(), F.data(), D.data(), S.data(), T.data(), 0}; }
 };
 
 inline std::vector<float> Channel(const OwnedCurve &c, float *(OwnedCurve::*channel)() const)

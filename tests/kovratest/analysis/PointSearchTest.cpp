@@ -1,6 +1,6 @@
+#include "kovratest/analysis/PointSearch.h"
 #include "kovratest/analysis/CurvePreprocess.h"
 #include "kovratest/analysis/DeformationRepair.h"
-#include "kovratest/analysis/PointSearch.h"
 
 #include "CurveSamples.h"
 
@@ -49,7 +49,8 @@ TEST(PointSearchTest, FindPmTakesTheFirstMaximum)
 TEST(PointSearchTest, FindForceFractionExactOrNeighbour)
 {
     SampleCurve c({0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}, {});
-    struct Case {
+    struct Case
+    {
         float x;
         Neighbour side;
         int32_t index;
@@ -138,7 +139,8 @@ TEST(PointSearchTest, YieldDropGivesPeHPeLAndPe)
 
 TEST(PointSearchTest, DropThresholdIsStrictAndScaledForKiloNewton)
 {
-    struct Case {
+    struct Case
+    {
         float drop;
         double curMaxLoad;
         bool found;

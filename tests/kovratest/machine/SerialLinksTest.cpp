@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <string>
 #include <vector>
 
 namespace {
@@ -60,56 +63,196 @@ TEST(RLFrame, DecodesMagnitudesScalesAndSignBits)
     EXPECT_EQ(m.stroke, 0.07f);
 }
 
-TEST(RLFrameScan, LastWholeFrameOfABlockWins)
+namespace {
+
+// Feeds a whole block and returns every reading the reader gave (one per call, byte by byte).
+struct Fed
 {
-    const auto data = bytes({0x41, 0x42}) + FrameWithCR + SampleFrame;
-    const RLScan scan = scanRLFrames(data.data(), data.size());
-    EXPECT_EQ(scan.frames, 2);
+    std::vector<RLReading> readings;
+};
+
+// Frame n of a test stream: force 409.6 + 0.2 n (unique per frame), deformation with a 0x0D
+// in its middle byte in every frame, displacement 0.02 n mm. `deforLow` is the deformation's
+// low byte: 0x00 lets the reading that starts at that 0x0D look possible, 0x40 makes its force
+// impossible.
+std::vector<uint8_t> streamFrame(int n, int deforLow)
+{
+    const int load = 0x1000 + 2 * n;
+    const int stroke = 2 * n;
+    return bytes({0x0D, 0x00, (load >> 8) & 0xFF, load & 0xFF, 0x00, 0x0D, deforLow, 0x00, 0x00, stroke, 0x00});
+}
+
+bool sameReading(const RLReading &a, const RLReading &b)
+{
+    return a.load == b.load && a.defor == b.defor && a.stroke == b.stroke;
+}
+
+// A stream of frames as the controller sent them, damaged in one way, and the bytes before
+// which the line fell quiet.
+struct Stream
+{
+    std::vector<uint8_t> data;
+    std::vector<size_t> quietBefore;
+    std::vector<RLReading> truth; // every frame sent, in order
+};
+
+Stream frames(int count, int deforLow)
+{
+    Stream s;
+    for (int n = 0; n < count; ++n) {
+        const auto f = streamFrame(n, deforLow);
+        s.data = s.data + f;
+        s.truth.push_back(decodeRLFrame(f.data()));
+    }
+    return s;
+}
+
+// Feeds the stream byte by byte (quiet gaps where the stream has them, and at its end) and
+// checks that every reading shown is a frame that was sent, in the order sent, and that every
+// frame from `placedFrom` on was shown.
+void expectOnlyTrueFrames(const Stream &s, int placedFrom, const std::string &what)
+{
+    RLFrameReader reader;
+    reader.setLimits({6000, 500}); // ten times 600 kN and 50 mm
+    std::vector<RLReading> shown;
+    auto collect = [&](const RLScan &scan) {
+        if (scan.frames > 0)
+            shown.push_back(scan.last);
+    };
+    for (size_t i = 0; i < s.data.size(); ++i) {
+        if (std::find(s.quietBefore.begin(), s.quietBefore.end(), i) != s.quietBefore.end())
+            collect(reader.quietGap());
+        collect(reader.feed(&s.data[i], 1));
+    }
+    collect(reader.quietGap());
+
+    int previous = -1;
+    std::vector<bool> seen(s.truth.size(), false);
+    for (const RLReading &r : shown) {
+        const auto it = std::find_if(s.truth.begin(), s.truth.end(),
+                                     [&](const RLReading &t) { return sameReading(t, r); });
+        ASSERT_NE(it, s.truth.end()) << what << ": a reading no frame holds, force " << r.load;
+        const int index = int(it - s.truth.begin());
+        EXPECT_GT(index, previous) << what;
+        previous = index;
+        seen[index] = true;
+    }
+    for (int n = placedFrom; n < int(s.truth.size()); ++n)
+        EXPECT_TRUE(seen[n]) << what << ": frame " << n << " not shown";
+}
+
+} // namespace
+
+TEST(RLFrameReaderTest, InStepEveryFrameIsDecodedAsItComes)
+{
+    RLFrameReader reader;
+    reader.quietGap(); // the line was quiet: the next byte starts a frame
+    const Stream s = frames(40, 0x00);
+    for (int n = 0; n < 40; ++n) {
+        const auto f = streamFrame(n, 0x00);
+        const RLScan scan = reader.feed(f.data(), f.size());
+        if (n == 0) {
+            EXPECT_EQ(scan.frames, 0) << "the first frame waits for the byte after it";
+        } else {
+            ASSERT_EQ(scan.frames, 1) << n;
+            EXPECT_TRUE(sameReading(scan.last, s.truth[n - 1])) << n;
+        }
+        EXPECT_EQ(reader.pending(), 11u);
+    }
+    const RLScan last = reader.quietGap();
+    ASSERT_EQ(last.frames, 1);
+    EXPECT_TRUE(sameReading(last.last, s.truth[39]));
+    EXPECT_EQ(reader.pending(), 0u);
+
+    // The same stream in one block: every frame decoded, the last one kept.
+    RLFrameReader whole;
+    whole.quietGap();
+    const RLScan block = whole.feed(s.data.data(), s.data.size());
+    EXPECT_EQ(block.frames, 39);
+    EXPECT_EQ(whole.quietGap().frames, 1);
+}
+
+TEST(RLFrameReaderTest, StreamsJoinedAtEveryOffsetShowOnlyTheFramesSent)
+{
+    for (int offset = 1; offset < RLFrameSize; ++offset) {
+        // The reading that starts at the deformation's 0x0D holds an impossible force: the
+        // reader finds the frames from the values within a few frames.
+        Stream s = frames(40, 0x40);
+        s.data.erase(s.data.begin(), s.data.begin() + offset);
+        expectOnlyTrueFrames(s, 4, "values, joined at " + std::to_string(offset));
+
+        // Here both readings look possible: nothing is shown until the line falls quiet
+        // between two frames, then the frames come from the one after the gap.
+        Stream quiet = frames(40, 0x00);
+        quiet.data.erase(quiet.data.begin(), quiet.data.begin() + offset);
+        quiet.quietBefore = {size_t(20 * RLFrameSize - offset)};
+        expectOnlyTrueFrames(quiet, 21, "quiet gap, joined at " + std::to_string(offset));
+    }
+}
+
+TEST(RLFrameReaderTest, ALostOrDoubledByteCostsOnlyTheFramesAroundIt)
+{
+    for (int at = 0; at < RLFrameSize; ++at) {
+        Stream lost = frames(40, 0x40);
+        lost.quietBefore = {0};
+        lost.data.erase(lost.data.begin() + 10 * RLFrameSize + at);
+        expectOnlyTrueFrames(lost, 14, "byte " + std::to_string(at) + " of frame 10 lost");
+
+        Stream doubled = frames(40, 0x40);
+        doubled.quietBefore = {0};
+        const auto where = doubled.data.begin() + 10 * RLFrameSize + at;
+        doubled.data.insert(where, *where);
+        expectOnlyTrueFrames(doubled, 14, "byte " + std::to_string(at) + " of frame 10 doubled");
+
+        // Both readings possible: the lost byte leaves the reader without its frames until
+        // the line falls quiet.
+        Stream blind = frames(40, 0x00);
+        blind.data.erase(blind.data.begin() + 10 * RLFrameSize + at);
+        blind.quietBefore = {0, size_t(30 * RLFrameSize - 1)};
+        expectOnlyTrueFrames(blind, 31, "byte " + std::to_string(at) + " lost, then quiet");
+    }
+}
+
+TEST(RLFrameReaderTest, AQuietGapEndsAFrameAndTheReaderSaysWhenItHasNoFrames)
+{
+    RLFrameReader reader;
+    EXPECT_FALSE(reader.inStep()) << "a new link has not found its frames";
+    RLScan scan = reader.feed(SampleFrame.data(), SampleFrame.size());
+    EXPECT_EQ(scan.frames, 0) << "a lone frame cannot be placed";
+    EXPECT_EQ(reader.unplacedBytes(), 11u);
+
+    // Quiet, half a frame, quiet: the half is dropped and the next byte starts a frame.
+    reader.quietGap();
+    EXPECT_TRUE(reader.inStep());
+    EXPECT_EQ(reader.unplacedBytes(), 0u);
+    reader.feed(FrameWithCR.data(), 5);
+    EXPECT_EQ(reader.pending(), 5u);
+    EXPECT_EQ(reader.quietGap().frames, 0);
+    EXPECT_EQ(reader.pending(), 0u);
+    reader.feed(SampleFrame.data(), 4);
+    reader.feed(SampleFrame.data() + 4, 7);
+    scan = reader.quietGap();
+    ASSERT_EQ(scan.frames, 1) << "a frame split between reads is whole";
     EXPECT_EQ(scan.last.load, -50.0f);
-    EXPECT_EQ(scan.pendingFrom, data.size());
-}
-
-TEST(RLFrameScan, ShortTailIsLeftPendingAndEarlierFramesStand)
-{
-    const auto data = SampleFrame + bytes({0x0D, 0x12, 0x34});
-    const RLScan scan = scanRLFrames(data.data(), data.size());
-    EXPECT_EQ(scan.frames, 1);
+    EXPECT_EQ(scan.last.defor, 0.001f);
     EXPECT_EQ(scan.last.stroke, -10.0f);
-    EXPECT_EQ(scan.pendingFrom, 11u);
 
-    const auto none = bytes({0x01, 0x02, 0x03});
-    const RLScan empty = scanRLFrames(none.data(), none.size());
-    EXPECT_EQ(empty.frames, 0);
-    EXPECT_EQ(empty.pendingFrom, 3u) << "bytes before any frame start are noise";
-}
+    // A frame whose value cannot be is dropped, and the reader looks for its frames again.
+    reader.setLimits({100, 0});
+    const auto big = bytes({0x0D, 0x00, 0x03, 0xE9, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}); // 100.1
+    reader.feed(big.data(), big.size());
+    EXPECT_EQ(reader.feed(SampleFrame.data(), 1).frames, 0);
+    EXPECT_FALSE(reader.inStep());
 
-TEST(RLFrameScan, ACarriageReturnInsideAFrameStartsNoSecondDecode)
-{
-    // Ten bytes follow the 0x0D in the deformation field: enough for a misaligned frame.
-    const auto data = FrameWithCR + bytes({0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
-    const RLScan scan = scanRLFrames(data.data(), data.size());
-    EXPECT_EQ(scan.frames, 1);
+    // A frame with a 0x0D among its data, placed after a quiet gap, is one frame.
+    reader.reset();
+    reader.quietGap();
+    const auto data = FrameWithCR + bytes({0x0D});
+    scan = reader.feed(data.data(), data.size());
+    ASSERT_EQ(scan.frames, 1);
     EXPECT_EQ(scan.last.load, 10.0f);
     EXPECT_EQ(scan.last.defor, 0.3328f);
     EXPECT_EQ(scan.last.stroke, 2.0f);
-}
-
-TEST(RLFrameReaderTest, AFrameSplitBetweenReadsIsDecodedWhenWhole)
-{
-    RLFrameReader reader;
-    RLScan scan = reader.feed(SampleFrame.data(), 4);
-    EXPECT_EQ(scan.frames, 0);
-    EXPECT_EQ(reader.pending(), 4u);
-    scan = reader.feed(SampleFrame.data() + 4, 7);
-    EXPECT_EQ(scan.frames, 1);
-    EXPECT_EQ(scan.last.load, -50.0f);
-    EXPECT_EQ(reader.pending(), 0u);
-
-    reader.feed(SampleFrame.data(), 3);
-    reader.reset();
-    scan = reader.feed(FrameWithCR.data(), FrameWithCR.size());
-    EXPECT_EQ(scan.frames, 1);
-    EXPECT_EQ(scan.last.load, 10.0f);
 }
 
 TEST(RLFrameReaderTest, BlocksLargerThanTheBufferAreTakenWhole)
@@ -119,10 +262,32 @@ TEST(RLFrameReaderTest, BlocksLargerThanTheBufferAreTakenWhole)
         data = data + FrameWithCR;
     data = data + SampleFrame + bytes({0x0D, 0x00});
     RLFrameReader reader;
+    reader.quietGap();
     const RLScan scan = reader.feed(data.data(), data.size());
     EXPECT_EQ(scan.frames, 500);
     EXPECT_EQ(scan.last.load, -50.0f);
     EXPECT_EQ(reader.pending(), 2u);
+
+    // Without the quiet gap the repeated 0x0D of FrameWithCR leaves two ways to read the
+    // stream: nothing is shown until SampleFrame tells them apart.
+    RLFrameReader joined;
+    const RLScan found = joined.feed(data.data(), data.size());
+    EXPECT_EQ(found.frames, 2); // the last FrameWithCR and SampleFrame
+    EXPECT_EQ(found.last.load, -50.0f);
+}
+
+TEST(LinkSilenceWatchTest, SaysOnceAfterTheLimitAndAgainOnlyAfterFramesCameBack)
+{
+    using namespace std::chrono_literals;
+    LinkSilenceWatch watch(2s);
+    const LinkSilenceWatch::Clock::time_point t0{};
+    watch.heard(t0);
+    EXPECT_FALSE(watch.fellSilent(t0 + 2s));
+    EXPECT_TRUE(watch.fellSilent(t0 + 2001ms));
+    EXPECT_FALSE(watch.fellSilent(t0 + 10s)) << "once";
+    watch.heard(t0 + 11s);
+    EXPECT_FALSE(watch.fellSilent(t0 + 12s));
+    EXPECT_TRUE(watch.fellSilent(t0 + 13500ms));
 }
 
 TEST(MeterText, ValueFromSignAndFiveDigits)
@@ -235,22 +400,32 @@ TEST_F(SerialLinksOverPty, ControllerFramesReachTheLiveValues)
 
     rl.SetPortOpen(true);
     deliver(line1, rl, block(FrameWithCR + SampleFrame));
-    decodeRLFrames();
+    decodeRLFrames(); // the first frame is placed by the second
+    EXPECT_EQ(fLoadValue.load(), 10.0f);
+    decodeRLFrames(); // nothing waiting: the line is quiet after the second frame
     EXPECT_EQ(fLoadValue.load(), -50.0f);
     EXPECT_EQ(fDeforValue.load(), 0.001f);
     EXPECT_EQ(fStrokeValue.load(), -10.0f);
 
-    // Half a frame changes nothing; its rest completes it on the next decode.
+    // Half a frame changes nothing; its rest completes it.
     deliver(line1, rl, block(FrameWithCR).left(5));
     decodeRLFrames();
     EXPECT_EQ(fLoadValue.load(), -50.0f);
-    decodeRLFrames(); // nothing new
-    EXPECT_EQ(fLoadValue.load(), -50.0f);
     deliver(line1, rl, block(FrameWithCR).mid(5));
+    decodeRLFrames();
     decodeRLFrames();
     EXPECT_EQ(fLoadValue.load(), 10.0f);
     EXPECT_EQ(fDeforValue.load(), 0.3328f);
     EXPECT_EQ(fStrokeValue.load(), 2.0f);
+
+    // A read that finds the line quiet in the middle of a frame drops its head.
+    deliver(line1, rl, block(SampleFrame).left(5));
+    decodeRLFrames();
+    decodeRLFrames();
+    deliver(line1, rl, block(SampleFrame).mid(5));
+    decodeRLFrames();
+    decodeRLFrames();
+    EXPECT_EQ(fLoadValue.load(), 10.0f);
 }
 
 TEST_F(SerialLinksOverPty, AReopenedLinkForgetsTheUnfinishedFrame)
@@ -260,10 +435,85 @@ TEST_F(SerialLinksOverPty, AReopenedLinkForgetsTheUnfinishedFrame)
     decodeRLFrames();
     rl.SetPortOpen(false);
     rl.SetPortOpen(true);
+    decodeRLFrames(); // quiet since the port opened
     deliver(line1, rl, block(SampleFrame));
+    decodeRLFrames();
     decodeRLFrames();
     EXPECT_EQ(fLoadValue.load(), -50.0f);
     EXPECT_EQ(fStrokeValue.load(), -10.0f);
+}
+
+namespace {
+
+std::chrono::steady_clock::time_point testNow;
+std::chrono::steady_clock::time_point testClock()
+{
+    return testNow;
+}
+
+// Takes the latched link faults and the messages they showed.
+QStringList takeLinkFaults(AnsweringMessageService &messages)
+{
+    ShowSerialLinkFaults();
+    const QStringList texts = messages.texts();
+    messages.shown.clear();
+    return texts;
+}
+
+} // namespace
+
+TEST_F(SerialLinksOverPty, ALinkThatFallsSilentOrLosesItsFramesSaysSoOnce)
+{
+    using namespace std::chrono_literals;
+    takeLinkFaults(messages);
+    testNow = std::chrono::steady_clock::time_point{} + 1h;
+    SetSerialLinkClock(testClock);
+
+    rl.SetPortOpen(true);
+    decodeRLFrames();
+    testNow += 1900ms;
+    deliver(line1, rl, block(FrameWithCR + FrameWithCR + SampleFrame));
+    decodeRLFrames();
+    EXPECT_EQ(fLoadValue.load(), 10.0f);
+    testNow += 1900ms;
+    decodeRLFrames(); // the last frame, placed by the quiet line
+    EXPECT_EQ(fLoadValue.load(), -50.0f);
+    EXPECT_TRUE(takeLinkFaults(messages).isEmpty());
+
+    testNow += 2100ms;
+    decodeRLFrames();
+    decodeRLFrames();
+    EXPECT_EQ(takeLinkFaults(messages),
+              QStringList({QString::fromUtf8("测控器没有数据，力、变形和位移不再更新!")}));
+    EXPECT_EQ(fLoadValue.load(), -50.0f) << "no value is invented";
+    testNow += 5s;
+    decodeRLFrames();
+    EXPECT_TRUE(takeLinkFaults(messages).isEmpty()) << "said once";
+
+    // Bytes that never make a frame: the link says it cannot find its frames, once.
+    const QByteArray noise(RLUnplacedLimit + 1, '\x00');
+    deliver(line1, rl, noise);
+    decodeRLFrames();
+    deliver(line1, rl, noise);
+    decodeRLFrames();
+    EXPECT_EQ(takeLinkFaults(messages),
+              QStringList({QString::fromUtf8("测控器数据帧无法定位，已丢弃，力、变形和位移不再更新!")}));
+
+    // The deformation meter (on the same line), silent after a text.
+    rl.SetPortOpen(false);
+    defor.SetPortOpen(true);
+    deliver(line1, defor, "#+05678\r");
+    readSerialMeters(false);
+    testNow += 3s;
+    readSerialMeters(false);
+    readSerialMeters(false);
+    EXPECT_EQ(takeLinkFaults(messages), QStringList({QString::fromUtf8("变形仪没有数据，变形不再更新!")}));
+    deliver(line1, defor, "#+05679\r");
+    readSerialMeters(false);
+    testNow += 3s;
+    readSerialMeters(false);
+    EXPECT_EQ(takeLinkFaults(messages).size(), 1) << "again after texts came back";
+    SetSerialLinkClock(nullptr);
 }
 
 TEST_F(SerialLinksOverPty, MetersFeedDeformationAndSlip)

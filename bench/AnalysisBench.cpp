@@ -1,0 +1,139 @@
+// The analysis of a full 30000-sample tension curve: the three preprocessing
+// stages, the point search and the tension calculators in the order the
+// automatic analysis runs them.
+#include "common/SysPara.h"
+#include "kovratest/analysis/CurvePreprocess.h"
+#include "kovratest/analysis/DeformationRepair.h"
+#include "kovratest/analysis/PointSearch.h"
+#include "kovratest/analysis/ResultCalculators.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int32_t Samples = 30000;
+
+// A noisy tension curve in kN: straight rise, yield drop and plateau, strain
+// hardening to Fm, necking to fracture; the extensometer falls back once.
+struct TensionCurve
+{
+    std::vector<float> F, D, S, T;
+    TensionCurve() : F(Samples), D(Samples), S(Samples), T(Samples)
+    {
+        uint32_t noise = 12345;
+        for (int32_t i = 0; i < Samples; ++i) {
+            const double x = static_cast<double>(i) / Samples;
+            double f;
+            if (x < 0.1)
+                f = 400 * x;
+            else if (x < 0.2)
+                f = 36 + 2 * std::sin(60 * x);
+            else if (x < 0.8)
+                f = 38 + 22 * (1 - std::exp(-(x - 0.2) * 6));
+            else
+                f = 60 - 80 * (x - 0.8) * (x - 0.8) * 10;
+            noise = noise * 1664525u + 1013904223u;
+            F[i] = static_cast<float>(f + ((noise >> 16) % 100) * 0.0005);
+            D[i] = static_cast<float>(x < 0.1 ? 0.5 * x / 0.1 : 0.5 + 30 * (x - 0.1));
+            S[i] = static_cast<float>(25 * x);
+            T[i] = static_cast<float>(0.02 * i);
+        }
+        for (int32_t i = 15000; i < 15200; ++i)
+            D[i] -= 0.3f;
+    }
+    CURVEDATA view() { return CURVEDATA{Samples, F.data(), D.data(), S.data(), T.data(), 0}; }
+};
+
+void TensionAnalysis(benchmark::State &state)
+{
+    TensionCurve stored;
+    SYSPARA sys;
+    sys.CurMaxLoad = 600;
+    sys.CurrentTestType = 1;
+    sys.NumericRounding = true;
+    sys.LoadFullScale = 600;
+    ANALYSISPARA para;
+    para.YieldStartPercent = 45;
+    para.MaxForcePercent = 15;
+    para.ReHThreshold = 20;
+    para.ModulusMethod = 0;
+    para.ModulusPoint1 = 10;
+    para.ModulusPoint2 = 60;
+    para.Rp = 0.2;
+    para.Rp1 = 0.1;
+    para.Rt = 10;
+    std::vector<float> stress(Samples), strain(Samples);
+    ANALYSISRESULT r;
+    r.fSo = 78.54f;
+    r.fLo = 50;
+    r.fLe = 50;
+    for (auto _ : state) {
+        const OwnedCurve A = SmoothForceJumps(SmoothForceSpikes(stored.view()).curve());
+        const OwnedCurve B = RepairDeformation(A.curve());
+        const OwnedCurve P = SlipMean(B.curve());
+
+        CharacterPointAnalysis analysis(stored.view(), P.curve(), 0.002f, 0.1f);
+        analysis.nPm = FindPm(P.curve());
+        const PointFound h =
+            FindPeH(stored.view(), P.curve(), para.YieldStartPercent, para.ReHThreshold, sys.CurMaxLoad);
+        const PointFound l = FindPeL(h.found ? h.index : -1, P.curve());
+        const PointFound e = FindPe(h.found ? h.index : -1, l.found ? l.index : -1, P.curve());
+        analysis.nPeH = h.index;
+        analysis.nPeL = l.index;
+        analysis.nPe = e.index;
+
+        for (int32_t i = 0; i < Samples; ++i) {
+            stress[i] = 1000 * P.load()[i] / r.fSo;
+            strain[i] = 100 * P.defor()[i] / r.fLo;
+        }
+        const AnalysisCurve curve{P.load(), P.defor(), P.time(), stress.data(), strain.data(), Samples};
+        r.nPm = analysis.nPm;
+        r.fFm = P.load()[analysis.nPm];
+        r.nPeH = h.index;
+        r.fFeH = h.found ? P.load()[h.index] : 0;
+        r.fFeL = l.found ? P.load()[l.index] : 0;
+        CalcMaxForceStrength(r, sys);
+        FindMaxForcePoint(r, curve);
+        CalcAgt(r, sys);
+        CalcUpperYieldStrength(r, sys);
+        CalcLowerYieldStrength(r, sys);
+        FindElasticPoints(r, curve, para);
+        CalcElasticSlope(r, curve, sys, para);
+        CalcAg(r, sys);
+        FindRpPoint(r, curve, sys, para);
+        CalcRpStrength(r, sys);
+        FindRp1Point(r, curve, sys, para);
+        CalcRp1Strength(r, sys);
+        FindRtPoint(r, curve, sys, para);
+        CalcRtStrength(r, sys);
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["PeH"] = static_cast<double>(r.nPeH);
+    state.counters["Rm"] = r.fRm;
+}
+BENCHMARK(TensionAnalysis)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The stages on their own, to see where the time goes.
+void PreprocessingStage(benchmark::State &state)
+{
+    TensionCurve stored;
+    for (auto _ : state) {
+        switch (state.range(0)) {
+        case 0:
+            benchmark::DoNotOptimize(SmoothForceJumps(SmoothForceSpikes(stored.view()).curve()));
+            break;
+        case 1:
+            benchmark::DoNotOptimize(RepairDeformation(stored.view()));
+            break;
+        default:
+            benchmark::DoNotOptimize(SlipMean(stored.view()));
+            break;
+        }
+    }
+}
+BENCHMARK(PreprocessingStage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,123 @@
+// Elongations, reduction of area, A value and the peel forces.
+
+#include "kovratest/analysis/ResultCalculators.h"
+
+#include "common/NumericHelpers.h"
+#include "common/SysPara.h"
+
+#include <algorithm>
+
+namespace {
+
+float RoundedElongation(float x, ElongationKind kind, const SYSPARA &sys)
+{
+    return RoundElongation(x, kind, sys.NumericRounding, sys.bOldTensionStandard);
+}
+
+} // namespace
+
+void CalcAgt(ANALYSISRESULT &r, const SYSPARA &sys)
+{
+    r.fAgt = GaugeLengthValid(r.fLo) ? static_cast<float>(100.0 * r.fDm / r.fLo) : 0.0f;
+    r.fAgt = RoundedElongation(r.fAgt, ElongationKind::AtMaxForce, sys);
+}
+
+void CalcAg(ANALYSISRESULT &r, const SYSPARA &sys)
+{
+    if (r.fLo > 0.00001 && r.fElasticSlope > 0.00001)
+        r.fAg = static_cast<float>((r.fDm - static_cast<double>(r.fFm) / r.fElasticSlope) * 100 / r.fLo);
+    r.fAg = RoundedElongation(r.fAg, ElongationKind::AtMaxForce, sys);
+}
+
+void CalcYieldPointExtension(ANALYSISRESULT &r, const SYSPARA &sys)
+{
+    if (sys.CurrentTestType == 1) {
+        if (!(r.fElasticSlope > 0.00001))
+            return;
+        r.fPlasticDe = static_cast<float>(r.fDe - static_cast<double>(r.fFe) / r.fElasticSlope);
+        if (r.fLo > 0.00001)
+            r.fAe = static_cast<float>(100.0 * r.fPlasticDe / r.fLo);
+    } else if (sys.CurrentTestType == 11) {
+        if (r.fLo > 0.00001)
+            r.fAe = static_cast<float>(100.0 * r.fDeH / r.fLo);
+    }
+}
+
+void CalcElongationAfterFracture(ANALYSISRESULT &r, const SYSPARA &sys)
+{
+    if (GaugeLengthValid(r.fLo))
+        r.fA = static_cast<float>((static_cast<double>(r.fLu) - r.fLo) * 100 / r.fLo);
+    r.fA = RoundedElongation(r.fA, ElongationKind::AfterFracture, sys);
+}
+
+void CalcReductionOfArea(ANALYSISRESULT &r, const SYSPARA &sys)
+{
+    if (r.fSo > 0.00001)
+        r.fZ = static_cast<float>((static_cast<double>(r.fSo) - r.fSu) / r.fSo * 100);
+    r.fZ = RoundedElongation(r.fZ, ElongationKind::ReductionOfArea, sys);
+}
+
+void CalcAValue(ANALYSISRESULT &r, const AnalysisCurve &curve, const ANALYSISPARA &para)
+{
+    double s1 = 0, s2 = 0;
+    if (curve.count > 0) {
+        double d0 = curve.defor[0], f0 = curve.load[0];
+        const double end = para.AEndPercent * static_cast<double>(r.fFm) / 100;
+        for (int32_t i = 0; i < curve.count; ++i) {
+            const double s = curve.defor[i] - d0;
+            if (s >= para.AInterval) {
+                s1 += s * curve.load[i];
+                s2 += s * f0;
+                d0 = curve.defor[i];
+                f0 = curve.load[i];
+            }
+            if (curve.load[i] > end)
+                break;
+        }
+    }
+    r.fAValue = static_cast<float>((s1 + s2) / 2);
+}
+
+void CalcPeelForces(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPARA &sys)
+{
+    if (sys.CurrentTestType != 6)
+        return;
+    // The stretch comes from a record or a typed point: only samples of the curve are read.
+    const int32_t first = std::max(r.nPinit, 0);
+    const int32_t last = std::min(r.nPend, curve.count - 1);
+    const float *F = curve.load;
+    r.fFmin = 100000000;
+    r.fFmax = 0;
+    double sum = 0;
+    for (int32_t i = first; i <= last; ++i) {
+        r.fFmax = MaxFloat(r.fFmax, F[i]);
+        r.fFmin = MinFloat(r.fFmin, F[i]);
+        sum += F[i];
+    }
+    if (last >= first) {
+        r.fFmean = static_cast<float>(sum / (last - first + 1));
+        for (int32_t i = first; i <= last; ++i) {
+            if (F[i] >= r.fFmax) {
+                r.fDmax = curve.defor[i];
+                r.nPmax = i;
+                break;
+            }
+        }
+        for (int32_t i = first; i <= last; ++i) {
+            if (F[i] <= r.fFmin) {
+                r.fDmin = curve.defor[i];
+                r.nPmin = i;
+                break;
+            }
+        }
+    } else {
+        // An empty stretch has no extremes: no minimum of 100000000 to report.
+        r.fFmean = r.fFmin = r.fFmax = 0;
+    }
+    if (r.fWidth > 0.00001) {
+        const double k = ForceFactor(sys);
+        r.fPeelMaxStrength = static_cast<float>(k * r.fFmax / r.fWidth);
+        r.fPeelMinStrength = static_cast<float>(k * r.fFmin / r.fWidth);
+        r.fPeelMeanStrength = static_cast<float>(k * r.fFmean / r.fWidth);
+    }
+}

@@ -1,0 +1,92 @@
+#include "kovratest/analysis/ResultRules.h"
+
+#include "common/Rounding.h"
+#include "common/SysPara.h"
+#include "kovratest/tick/SampleTick.h"
+
+#include <algorithm>
+
+double ForceFactor(const SYSPARA &sys)
+{
+    return ForceInKiloNewton(sys.CurMaxLoad) ? 1000.0 : 1.0;
+}
+
+float RoundStrength(float v, bool rounding)
+{
+    if (!rounding || v <= 0.0001)
+        return v;
+    if (v <= 200)
+        return RoundToUnitOrTen(v);
+    if (v <= 1000)
+        return RoundToTen(2 * v) * 0.5f;
+    return RoundToTen(v);
+}
+
+namespace {
+
+float HalfSteps(float x)
+{
+    return RoundToUnitOrTen(2 * x) * 0.5f;
+}
+
+} // namespace
+
+float RoundElongation(float x, ElongationKind kind, bool rounding, bool oldStandard)
+{
+    if (!rounding)
+        return x;
+    if (!oldStandard)
+        return HalfSteps(x);
+    if (kind == ElongationKind::AtMaxForce)
+        return RoundToTenth(x);
+    const float limit = kind == ElongationKind::AfterFracture ? 10.0f : 25.0f;
+    if (x > 0.0001 && x <= limit)
+        x = HalfSteps(x);
+    if (x > limit)
+        x = RoundToUnitOrTen(x);
+    return x;
+}
+
+AnalysisCurve SampleBufferCurve()
+{
+    AnalysisCurve curve;
+    curve.load = LoadCurve;
+    curve.defor = DeforCurve;
+    curve.time = TimeCurve;
+    curve.stress = StressCurve;
+    curve.strain = StrainCurve;
+    curve.count = std::clamp(nCurveCount.load(), 0, CurveBufferSize);
+    return curve;
+}
+
+double LeadingNumber(const QString &text)
+{
+    // Sign, digits, one point, digits, and an exponent only when digits follow it.
+    const QString t = text.trimmed();
+    qsizetype end = 0;
+    if (end < t.size() && (t[end] == '+' || t[end] == '-'))
+        ++end;
+    qsizetype digits = 0;
+    while (end < t.size() && t[end].isDigit() && t[end].unicode() < 128)
+        ++end, ++digits;
+    if (end < t.size() && t[end] == '.') {
+        ++end;
+        while (end < t.size() && t[end].isDigit() && t[end].unicode() < 128)
+            ++end, ++digits;
+    }
+    if (digits == 0)
+        return 0;
+    if (end < t.size() && (t[end] == 'e' || t[end] == 'E')) {
+        qsizetype exp = end + 1;
+        if (exp < t.size() && (t[exp] == '+' || t[exp] == '-'))
+            ++exp;
+        if (exp < t.size() && t[exp].isDigit() && t[exp].unicode() < 128) {
+            while (exp < t.size() && t[exp].isDigit() && t[exp].unicode() < 128)
+                ++exp;
+            end = exp;
+        }
+    }
+    bool ok = false;
+    const double value = t.left(end).toDouble(&ok);
+    return ok ? value : 0;
+}

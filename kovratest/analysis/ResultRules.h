@@ -1,0 +1,48 @@
+#pragma once
+// Rules every result calculator shares: the force-unit factor of strengths,
+// the rounding steps of strengths and elongations, the guards of the gauge
+// lengths, the curve the calculators read and the modulus box's number.
+
+#include <QString>
+
+#include <cstdint>
+
+struct SYSPARA;
+
+// 1000 when forces are in kN (sensor capacity strictly above 5), else 1:
+// a strength k × F / S then comes out in MPa.
+double ForceFactor(const SYSPARA &sys);
+
+// Strength rounding under 数值修约 (unchanged when `rounding` is off):
+// above 0.0001 up to 200 whole numbers, up to 1000 multiples of 5, above
+// 1000 multiples of 10 (10000 and more unchanged); 0.0001 or less unchanged.
+float RoundStrength(float v, bool rounding);
+
+enum class ElongationKind { AtMaxForce, AfterFracture, ReductionOfArea };
+// Elongation rounding: steps of 0.5 under the current standard; under the
+// old one Agt and Ag to tenths, A (Z) in steps of 0.5 up to 10 (25) and
+// whole numbers above. Unchanged when `rounding` is off.
+float RoundElongation(float x, ElongationKind kind, bool rounding, bool oldStandard);
+
+// A gauge length that the proof and total-extension searches accept.
+inline bool GaugeLengthValid(float length)
+{
+    return length > 0.00001 && length < 100000;
+}
+
+// What the calculators read of a curve: the six channels of its samples.
+struct AnalysisCurve
+{
+    const float *load = nullptr;
+    const float *defor = nullptr;
+    const float *time = nullptr;
+    const float *stress = nullptr;
+    const float *strain = nullptr;
+    int32_t count = 0;
+};
+// The sample buffers with nCurveCount samples (bounded by the buffers).
+AnalysisCurve SampleBufferCurve();
+
+// The number a modulus box's text begins with ("206.5GPa" gives 206.5); 0
+// when the text is empty or does not begin with a number.
+double LeadingNumber(const QString &text);

@@ -1,0 +1,893 @@
+#include "kovratest/analysis/ResultCalculators.h"
+
+#include "common/SysPara.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Six channels of a hand-made curve and the view the calculators read.
+struct Curve
+{
+    std::vector<float> F, D, T, S, E;
+
+    explicit Curve(int n = 0) : F(n), D(n), T(n), S(n), E(n)
+    {
+        for (int i = 0; i < n; ++i)
+            T[i] = 0.5f * i;
+    }
+    Curve(std::vector<float> force, std::vector<float> defor) : Curve(static_cast<int>(force.size()))
+    {
+        F = std::move(force);
+        defor.resize(F.size());
+        D = std::move(defor);
+    }
+    AnalysisCurve view() const
+    {
+        return {F.data(), D.data(), T.data(), S.data(), E.data(), static_cast<int32_t>(F.size())};
+    }
+};
+
+struct Settings
+{
+    SYSPARA sys;
+    ANALYSISPARA para;
+    Settings()
+    {
+        sys.CurMaxLoad = 600; // kN
+        sys.CurrentTestType = 1;
+        sys.MachineType = 0;
+        para.YieldStartPercent = 45;
+        para.MaxForcePercent = 15;
+        para.ReHThreshold = 20;
+        para.ModulusMethod = 1;
+        para.ModulusPoint1 = 10;
+        para.ModulusPoint2 = 60;
+        para.Rp = 0.2;
+        para.Rp1 = 0.1;
+        para.Rt = 10;
+        para.AInterval = 0.5;
+        para.AEndPercent = 70;
+    }
+};
+
+} // namespace
+
+// ---- Shared rules
+
+TEST(ResultRulesTest, ForceFactorAboveFiveKiloNewton)
+{
+    SYSPARA sys;
+    for (auto [capacity, factor] : {std::pair{600.0, 1000.0}, {5.0, 1.0}, {5.0001, 1000.0}, {1.0, 1.0}}) {
+        sys.CurMaxLoad = capacity;
+        EXPECT_EQ(ForceFactor(sys), factor) << capacity;
+    }
+}
+
+TEST(ResultRulesTest, StrengthRoundingSteps)
+{
+    struct Case
+    {
+        float in, out;
+    } cases[] = {
+        {157.19f, 157}, {212.3f, 210},  {213.0f, 215},      {1567, 1570}, {200, 200},
+        {1000, 1000},   {15678, 15678}, {0.0001f, 0.0001f}, {0, 0},       {-3.7f, -3.7f},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(RoundStrength(c.in, true), c.out) << c.in;
+        EXPECT_EQ(RoundStrength(c.in, false), c.in) << c.in;
+    }
+}
+
+TEST(ResultRulesTest, ElongationRoundingCurrentAndOld)
+{
+    using K = ElongationKind;
+    struct Case
+    {
+        float in;
+        K kind;
+        float current, old;
+    } cases[] = {
+        {22.6f, K::AtMaxForce, 22.5f, 22.6f},      {22.4f, K::AfterFracture, 22.5f, 22},
+        {9.8f, K::AfterFracture, 10.0f, 10.0f},    {49.0704f, K::ReductionOfArea, 49.0f, 49},
+        {25.2f, K::ReductionOfArea, 25.0f, 25},    {24.8f, K::ReductionOfArea, 25.0f, 25.0f},
+        {0.00005f, K::AfterFracture, 0, 0.00005f},
+    };
+    for (const Case &c : cases) {
+        EXPECT_FLOAT_EQ(RoundElongation(c.in, c.kind, true, false), c.current) << c.in;
+        EXPECT_FLOAT_EQ(RoundElongation(c.in, c.kind, true, true), c.old) << c.in;
+        EXPECT_EQ(RoundElongation(c.in, c.kind, false, true), c.in) << c.in;
+    }
+}
+
+TEST(ResultRulesTest, LeadingNumberOfTheModulusBox)
+{
+    struct Case
+    {
+        const char *text;
+        double value;
+    } cases[] = {{"206", 206}, {"206.5GPa", 206.5}, {" 2.1e2", 210}, {"", 0}, {"GPa", 0},
+                 {"-3", -3},   {".5", 0.5},         {"7e", 7},       {"+", 0}};
+    for (const Case &c : cases)
+        EXPECT_DOUBLE_EQ(LeadingNumber(QString::fromUtf8(c.text)), c.value) << c.text;
+}
+
+// ---- Maximum force and strength at maximum force
+
+TEST(MaxForceTest, FindMaxForceAndItsPoint)
+{
+    Curve c({1, 3, 2, 3}, {0.1f, 0.2f, 0.3f, 0.4f});
+    ANALYSISRESULT r;
+    FindMaxForce(r, c.view());
+    EXPECT_EQ(r.fFm, 3);
+    FindMaxForcePoint(r, c.view());
+    EXPECT_EQ(r.nPm, 1);
+    EXPECT_EQ(r.fDm, 0.2f);
+    EXPECT_EQ(r.fTm, 0.5f);
+
+    // A typed force above the curve: fDm 0, nPm and fTm as they were.
+    r.fFm = 10;
+    FindMaxForcePoint(r, c.view());
+    EXPECT_EQ(r.fDm, 0);
+    EXPECT_EQ(r.nPm, 1);
+    EXPECT_EQ(r.fTm, 0.5f);
+
+    // All forces negative: Fm 0 and the first sample of 0 or more.
+    Curve negative({-2, -1, 0, -3}, {1, 2, 3, 4});
+    FindMaxForce(r, negative.view());
+    EXPECT_EQ(r.fFm, 0);
+    FindMaxForcePoint(r, negative.view());
+    EXPECT_EQ(r.nPm, 2);
+    EXPECT_EQ(r.fDm, 3);
+
+    Curve empty;
+    r.fDm = 5;
+    FindMaxForce(r, empty.view());
+    FindMaxForcePoint(r, empty.view());
+    EXPECT_EQ(r.fFm, 0);
+    EXPECT_EQ(r.fDm, 0);
+    EXPECT_EQ(r.nPm, 2);
+}
+
+TEST(MaxForceTest, StrengthByTestType)
+{
+    struct Case
+    {
+        const char *what;
+        int32_t type;
+        double capacity;
+        int32_t machine;
+        bool rounding;
+        int32_t shape, item;
+        float Fm, So, dim1, dim2, width, thickness, span;
+        float expected;
+    };
+    const float kept = 123.4f; // fRm before the call
+    const Case cases[] = {
+        {"tension kN rounded", 1, 600, 0, true, -1, -1, 12.3456f, 78.54f, 0, 0, 0, 0, 0, 157},
+        {"tension kN", 1, 600, 0, false, -1, -1, 12.3456f, 78.54f, 0, 0, 0, 0, 0,
+         float(1000 * 12.3456f / 78.54f)},
+        {"capacity 5 is N", 1, 5, 0, false, -1, -1, 12.3456f, 78.54f, 0, 0, 0, 0, 0,
+         float(12.3456f / 78.54f)},
+        {"no area: unchanged", 2, 600, 0, false, -1, -1, 10, 0, 0, 0, 0, 0, 0, kept},
+        {"no area, rounding still applied", 2, 600, 0, true, -1, -1, 10, 0, 0, 0, 0, 0, 0, 123},
+        {"shear", 4, 600, 0, false, -1, -1, 10, 50, 0, 0, 0, 0, 0, 100},
+        {"bend round bar", 3, 600, 0, false, 0, -1, 1, 0, 10, 0, 0, 0, 100,
+         float(8 * 1000.0 * 1 * 100 / (3.1415926 * 1000))},
+        {"bend plate", 3, 600, 0, false, 1, -1, 1, 0, 0, 5, 20, 0, 100, 300},
+        {"bend tube: unchanged", 3, 600, 0, false, 2, -1, 1, 0, 10, 5, 20, 0, 100, kept},
+        {"tear N/mm", 10, 5, 0, false, -1, -1, 10, 0, 0, 0, 0, 2, 0, 5},
+        {"tear, thickness below 0.001", 10, 5, 0, false, -1, -1, 10, 0, 0, 0, 0, 0.0009f, 0, kept},
+        {"machine 5: never rounded", 1, 600, 5, true, -1, -1, 12.3456f, 78.54f, 0, 0, 0, 0, 0,
+         float(1000 * 12.3456f / 78.54f)},
+        {"machine 6: never rounded", 1, 600, 6, true, -1, -1, 12.3456f, 78.54f, 0, 0, 0, 0, 0,
+         float(1000 * 12.3456f / 78.54f)},
+        {"peel: not computed", 6, 600, 0, false, -1, -1, 10, 50, 0, 0, 0, 0, 0, kept},
+        {"wood internal bond kN", 100, 600, 0, true, -1, 0, 1, 0, 0, 50, 50, 0, 0, 0.4f},
+        {"wood internal bond, kN guard 0.01", 100, 600, 0, false, -1, 0, 1, 0, 0, 0.005f, 50, 0, 0, kept},
+        {"wood internal bond, N guard", 100, 5, 0, false, -1, 0, 1, 0, 0, 0.005f, 50, 0, 0,
+         float(1 / (0.005f * 50.0))},
+        {"wood modulus item", 100, 600, 0, false, -1, 2, 1, 0, 0, 50, 50, 0, 0, 0},
+        {"wood shear of glue line", 100, 600, 0, false, -1, 8, 1, 0, 0, 0.005f, 50, 0, 0,
+         float(1000.0 / (0.005f * 50.0))},
+        {"wood unknown item", 100, 600, 0, false, -1, 13, 1, 0, 0, 50, 50, 0, 0, kept},
+    };
+    for (const Case &c : cases) {
+        Settings s;
+        s.sys.CurrentTestType = c.type;
+        s.sys.CurMaxLoad = c.capacity;
+        s.sys.MachineType = c.machine;
+        s.sys.NumericRounding = c.rounding;
+        ANALYSISRESULT r;
+        r.fRm = kept;
+        r.fFm = c.Fm;
+        r.fSo = c.So;
+        r.fDim1 = c.dim1;
+        r.fDim2 = c.dim2;
+        r.fWidth = c.width;
+        r.fThickness = c.thickness;
+        r.fSpan = c.span;
+        CalcMaxForceStrength(r, s.sys, c.shape, c.item);
+        EXPECT_FLOAT_EQ(r.fRm, c.expected) << c.what;
+    }
+}
+
+TEST(MaxForceTest, WoodHardnessItemsAndTheRoundingSetting)
+{
+    Settings s;
+    s.sys.CurrentTestType = 100;
+    s.sys.NumericRounding = true;
+    ANALYSISRESULT r;
+    r.fBrinellForce = 1;
+    r.fBrinellDepth = 0.1f;
+    CalcMaxForceStrength(r, s.sys, -1, 11); // kN, yet no factor 1000
+    EXPECT_FLOAT_EQ(r.fRm, float(1 / (15.7 * 0.1f)));
+    r.fHardnessForce = 2;
+    r.fCoefficient = 1.5f;
+    CalcMaxForceStrength(r, s.sys, -1, 12);
+    EXPECT_FLOAT_EQ(r.fRm, 3000);
+    // The wood calculation leaves 数值修约 alone: the next tension result is rounded.
+    EXPECT_TRUE(s.sys.NumericRounding);
+    s.sys.CurrentTestType = 1;
+    r.fFm = 12.3456f;
+    r.fSo = 78.54f;
+    CalcMaxForceStrength(r, s.sys);
+    EXPECT_EQ(r.fRm, 157);
+}
+
+// ---- Yield
+
+TEST(YieldTest, YieldStrengths)
+{
+    struct Case
+    {
+        float FeH, So;
+        bool rounding;
+        float ReH;
+    } cases[] = {{40, 200, true, 200}, {41, 200, true, 205}, {41.3f, 200, false, 206.5f}, {40, 0, true, 0}};
+    for (const Case &c : cases) {
+        Settings s;
+        s.sys.NumericRounding = c.rounding;
+        s.sys.MachineType = 5; // no exception by machine type here
+        ANALYSISRESULT r;
+        r.fReH = r.fReL = 99;
+        r.fFeH = r.fFeL = c.FeH;
+        r.fSo = c.So;
+        CalcUpperYieldStrength(r, s.sys);
+        CalcLowerYieldStrength(r, s.sys);
+        EXPECT_FLOAT_EQ(r.fReH, c.ReH) << c.FeH << " " << c.So;
+        EXPECT_FLOAT_EQ(r.fReL, c.ReH);
+    }
+}
+
+namespace {
+
+// Rubber: rising 10 N per sample to 120 N at 12, falling 25 N by 15, then on to Fm 150 N.
+Curve RubberCurve()
+{
+    Curve c(30);
+    for (int i = 0; i <= 12; ++i)
+        c.F[i] = 10.0f * i;
+    c.F[13] = 119;
+    c.F[14] = 118.5f;
+    c.F[15] = 95;
+    for (int i = 16; i < 30; ++i)
+        c.F[i] = 95 + (i - 15) * 55 / 14.0f;
+    for (int i = 0; i < 30; ++i)
+        c.D[i] = 2.0f * i;
+    return c;
+}
+
+} // namespace
+
+TEST(YieldTest, RubberYieldPoint)
+{
+    struct Case
+    {
+        const char *what;
+        int32_t maxForcePercent;
+        double capacity;
+        float scale;
+        float FeH;
+        int32_t nPeH;
+    } cases[] = {
+        {"default settings drop every candidate", 15, 5, 1, 0, 0},
+        {"candidate kept below 90 % of Fm", 90, 5, 1, 120, 12},
+        {"kN: 0.02 kN drop", 90, 600, 0.001f, 0.12f, 12},
+    };
+    for (const Case &c : cases) {
+        Settings s;
+        s.sys.CurMaxLoad = c.capacity;
+        s.para.MaxForcePercent = c.maxForcePercent;
+        Curve curve = RubberCurve();
+        for (float &f : curve.F)
+            f *= c.scale;
+        ANALYSISRESULT r;
+        r.fFm = 150 * c.scale;
+        r.nPeH = 7;
+        r.fReH = r.fEeH = 9;
+        FindRubberYieldPoint(r, curve.view(), s.sys, s.para);
+        EXPECT_FLOAT_EQ(r.fFeH, c.FeH) << c.what;
+        EXPECT_EQ(r.nPeH, c.nPeH) << c.what;
+        if (c.FeH > 0) {
+            EXPECT_EQ(r.fDeH, 24) << c.what;
+            EXPECT_EQ(r.fTeH, 6) << c.what;
+            EXPECT_EQ(r.fReH, 9) << c.what;
+        } else {
+            EXPECT_EQ(r.fReH, 0) << c.what;
+            EXPECT_EQ(r.fEeH, 0) << c.what;
+        }
+    }
+}
+
+TEST(YieldTest, RubberWithoutDropOrTooShortKeepsTheOldPoint)
+{
+    Settings s;
+    s.para.MaxForcePercent = 90;
+    s.sys.CurMaxLoad = 5;
+    Curve rising(30);
+    for (int i = 0; i < 30; ++i)
+        rising.F[i] = 5.0f * i;
+    ANALYSISRESULT r;
+    r.fFm = 145;
+    r.nPeH = 7;
+    r.fDeH = 3;
+    r.fFeH = 50;
+    FindRubberYieldPoint(r, rising.view(), s.sys, s.para);
+    EXPECT_EQ(r.fFeH, 0);
+    EXPECT_EQ(r.nPeH, 7);
+    EXPECT_EQ(r.fDeH, 3);
+    Curve shortCurve({0, 50, 100, 140, 100, 90, 80}, {});
+    FindRubberYieldPoint(r, shortCurve.view(), s.sys, s.para);
+    EXPECT_EQ(r.fFeH, 0);
+}
+
+// ---- Elastic points and slope
+
+TEST(ElasticTest, ElasticPoints)
+{
+    // Fm 50 kN with 10 % and 60 %: P1 at the first sample from 1 with 5 kN, P2 with 30 kN.
+    Curve c({5, 2, 5, 20, 30, 40, 50}, {0, 0.01f, 0.05f, 0.2f, 0.3f, 0.4f, 0.5f});
+    for (int i = 0; i < 7; ++i) {
+        c.S[i] = 10.0f * c.F[i];
+        c.E[i] = 0.1f * i;
+    }
+    Settings s;
+    ANALYSISRESULT r;
+    r.fFm = 50;
+    FindElasticPoints(r, c.view(), s.para);
+    EXPECT_EQ(r.nP1, 2);
+    EXPECT_EQ(r.nP2, 4);
+    EXPECT_EQ(r.fF1, 5);
+    EXPECT_EQ(r.fD1, 0.05f);
+    EXPECT_EQ(r.fF2, 30);
+    EXPECT_EQ(r.fD2, 0.3f);
+    EXPECT_EQ(r.fR1, 50);
+    EXPECT_EQ(r.fE2, c.E[4]);
+
+    // Deformations within 0.001 mm: indices written, forces and deformations 0.
+    c.D[4] = 0.0505f;
+    FindElasticPoints(r, c.view(), s.para);
+    EXPECT_EQ(r.nP2, 4);
+    EXPECT_EQ(r.fF1, 0);
+    EXPECT_EQ(r.fD2, 0);
+
+    // P2 never reached: its force and deformation count as 0 next to P1.
+    r.fFm = 100;
+    r.nP2 = 99;
+    c.D[4] = 0.3f;
+    FindElasticPoints(r, c.view(), s.para);
+    EXPECT_EQ(r.nP1, 3); // 10 kN first at index 3
+    EXPECT_EQ(r.nP2, 99);
+    EXPECT_EQ(r.fF1, 20);
+    EXPECT_EQ(r.fF2, 0);
+    EXPECT_EQ(r.fD2, 0);
+
+    // No P1: only the four values are cleared.
+    r.fFm = 1000;
+    FindElasticPoints(r, c.view(), s.para);
+    EXPECT_EQ(r.nP1, 3);
+    EXPECT_EQ(r.fF1, 0);
+}
+
+TEST(ElasticTest, SlopeByMethod)
+{
+    struct Case
+    {
+        const char *what;
+        int32_t method, type;
+        bool ss;
+        const char *box;
+        float Lo;
+        float slope;
+    } cases[] = {
+        {"two points", 1, 1, false, "", 50, 100},
+        {"two points, stress-strain", 1, 1, true, "", 50, 2000},
+        {"fixed tension", 2, 1, false, "206", 50, 206 * 100 / 50.0f},
+        {"fixed steel bars (strand box)", 2, 14, false, "206", 50, 206 * 100 / 50.0f},
+        {"fixed ignores stress-strain", 2, 3, true, "206", 50, 206 * 100 / 50.0f},
+        {"fixed, empty box", 2, 1, false, "", 50, 0},
+        {"fixed, no gauge length", 2, 1, false, "206", 0, 0},
+        {"fixed, vehicle wire", 2, 9, false, "206", 50, 0},
+        {"unknown method", 3, 1, false, "206", 50, 0},
+    };
+    for (const Case &c : cases) {
+        Settings s;
+        s.para.ModulusMethod = c.method;
+        s.sys.CurrentTestType = c.type;
+        s.sys.StressStrainCurve = c.ss;
+        ANALYSISRESULT r;
+        r.fElasticSlope = 77;
+        r.fF1 = 5, r.fD1 = 0.05f, r.fF2 = 30, r.fD2 = 0.3f;
+        r.fR1 = 100, r.fE1 = 0.05f, r.fR2 = 600, r.fE2 = 0.3f;
+        r.fSo = 100;
+        r.fLo = c.Lo;
+        CalcElasticSlope(r, Curve().view(), s.sys, s.para, QString::fromUtf8(c.box));
+        EXPECT_NEAR(r.fElasticSlope, c.slope, 1e-3 * std::max(1.0f, c.slope)) << c.what;
+    }
+    // Points too close (0.001 mm): no slope.
+    Settings s;
+    ANALYSISRESULT r;
+    r.fF1 = 5, r.fD1 = 0.05f, r.fF2 = 30, r.fD2 = 0.051f;
+    CalcElasticSlope(r, Curve().view(), s.sys, s.para);
+    EXPECT_EQ(r.fElasticSlope, 0);
+}
+
+TEST(ElasticTest, FitUsesAtMostAThousandSamples)
+{
+    // Straight y = 2x + 1 up to sample 1119, something else after: P1 = 120 and
+    // P2 = 1500 fit the samples 120 to 1119 only.
+    Curve c(2000);
+    for (int i = 0; i < 2000; ++i) {
+        c.D[i] = 0.01f * i;
+        c.F[i] = i < 1120 ? 2 * c.D[i] + 1 : 50;
+    }
+    Settings s;
+    s.para.ModulusMethod = 0;
+    s.sys.LoadFullScale = 100;
+    ANALYSISRESULT r;
+    r.nP1 = 1500; // the order of the two points does not matter
+    r.nP2 = 120;
+    CalcElasticSlope(r, c.view(), s.sys, s.para);
+    EXPECT_NEAR(r.fElasticSlope, 2, 1e-4);
+    EXPECT_EQ(r.fElasticLineD1, 0);
+    EXPECT_NEAR(r.fElasticLineF1, 1, 1e-4);
+    EXPECT_EQ(r.fElasticLineF2, 100);
+    EXPECT_NEAR(r.fElasticLineD2, 49.5, 1e-3);
+
+    // A negative intercept puts the first end on the deformation axis at −b / a.
+    for (int i = 0; i < 2000; ++i)
+        c.F[i] = 2 * c.D[i] - 4;
+    CalcElasticSlope(r, c.view(), s.sys, s.para);
+    EXPECT_NEAR(r.fElasticLineD1, 2, 1e-4);
+    EXPECT_EQ(r.fElasticLineF1, 0);
+
+    // Indices from a record outside the curve: no fit, no read.
+    r.nP1 = 5000;
+    r.nP2 = 6000;
+    CalcElasticSlope(r, c.view(), s.sys, s.para);
+    EXPECT_EQ(r.fElasticSlope, 0);
+}
+
+// ---- Proof and total-extension points
+
+namespace {
+
+// 100 kN/mm up to 1 mm, then 10 kN/mm; 0.05 mm per sample.
+Curve ProofCurve()
+{
+    Curve c(41);
+    for (int i = 0; i <= 40; ++i) {
+        c.D[i] = i / 20.0f;
+        c.F[i] = c.D[i] <= 1 ? 100 * c.D[i] : 90 + 10 * c.D[i];
+    }
+    return c;
+}
+
+} // namespace
+
+TEST(ProofTest, OffsetAndTotalExtensionSearches)
+{
+    Settings s;
+    const Curve c = ProofCurve();
+    ANALYSISRESULT r;
+    r.fLe = 50; // offsets 0.1 and 0.05 mm, target 5 mm (beyond the curve)
+    r.fF1 = 10;
+    r.fD1 = 0.1f;
+    r.fElasticSlope = 100;
+    r.nPt = 3;
+    r.fDt = 0.7f;
+    FindRpPoint(r, c.view(), s.sys, s.para);
+    EXPECT_EQ(r.nPp, 23); // 100 D − 10 ≥ 90 + 10 D from D = 1.11 on
+    EXPECT_FLOAT_EQ(r.fFp, 101.5f);
+    EXPECT_FLOAT_EQ(r.fDp, 1.15f);
+    FindRp1Point(r, c.view(), s.sys, s.para);
+    EXPECT_EQ(r.nPp1, 22);
+    EXPECT_FLOAT_EQ(r.fFp1, 101);
+    FindRtPoint(r, c.view(), s.sys, s.para);
+    EXPECT_EQ(r.fFt, 0);
+    EXPECT_EQ(r.nPt, 3);
+    EXPECT_EQ(r.fDt, 0.7f);
+    r.fLe = 10; // target 1 mm
+    FindRtPoint(r, c.view(), s.sys, s.para);
+    EXPECT_EQ(r.nPt, 20);
+    EXPECT_EQ(r.fFt, 100);
+
+    // Rp1 equal to Rp: the same sample.
+    r.fLe = 50;
+    s.para.Rp1 = s.para.Rp;
+    FindRp1Point(r, c.view(), s.sys, s.para);
+    EXPECT_EQ(r.nPp1, r.nPp);
+}
+
+TEST(ProofTest, NoSlopeOrGaugeLengthFindsNothing)
+{
+    struct Case
+    {
+        const char *what;
+        float slope, Le;
+    } cases[] = {{"no slope", 0, 50},
+                 {"slope at the guard", 0.00001f, 50},
+                 {"Le 0", 100, 0},
+                 {"Le 100000", 100, 100000}};
+    for (const Case &k : cases) {
+        Settings s;
+        const Curve c = ProofCurve();
+        ANALYSISRESULT r;
+        r.fLe = k.Le;
+        r.fF1 = 10;
+        r.fD1 = 0.1f;
+        r.fElasticSlope = k.slope;
+        r.fFp = r.fFp1 = r.fFt = 9;
+        r.nPp = r.nPt = 4;
+        FindRpPoint(r, c.view(), s.sys, s.para);
+        FindRp1Point(r, c.view(), s.sys, s.para);
+        EXPECT_EQ(r.fFp, 0) << k.what;
+        EXPECT_EQ(r.fFp1, 0) << k.what;
+        EXPECT_EQ(r.nPp, 4) << k.what;
+        FindRtPoint(r, c.view(), s.sys, s.para);
+        if (k.Le == 50)
+            continue; // Pt does not need a slope
+        EXPECT_EQ(r.fFt, 0) << k.what;
+        EXPECT_EQ(r.nPt, 4) << k.what;
+    }
+}
+
+TEST(ProofTest, StressStrainVariant)
+{
+    // 2000 MPa per % up to 0.5 %, then 100 MPa per %; 0.01 % per sample.
+    Curve c(300);
+    for (int i = 0; i < 300; ++i) {
+        c.E[i] = i / 100.0f;
+        c.S[i] = c.E[i] <= 0.5f ? 2000 * c.E[i] : 950 + 100 * c.E[i];
+        c.F[i] = c.S[i] / 10;
+        c.D[i] = 2 * c.E[i];
+    }
+    Settings s;
+    s.sys.StressStrainCurve = true;
+    ANALYSISRESULT r;
+    r.fLe = 50;
+    r.fLo = 200; // offset 0.05 % strain, target 2.5 %
+    r.fR1 = 100;
+    r.fE1 = 0.05f;
+    r.fElasticSlope = 2000;
+    r.fFp = 7;
+    FindRpPoint(r, c.view(), s.sys, s.para);
+    EXPECT_EQ(r.nPp, 56);
+    EXPECT_FLOAT_EQ(r.fRp, c.S[56]);
+    EXPECT_FLOAT_EQ(r.fEp, 0.56f);
+    EXPECT_FLOAT_EQ(r.fFp, c.F[56]);
+    FindRtPoint(r, c.view(), s.sys, s.para);
+    EXPECT_EQ(r.nPt, 250);
+    EXPECT_FLOAT_EQ(r.fRt, c.S[250]);
+    EXPECT_FLOAT_EQ(r.fEt, 2.5f);
+
+    // Without Lo the strain offset and target have no meaning: not found.
+    r.fLo = 0;
+    r.nPp = r.nPt = 1;
+    FindRpPoint(r, c.view(), s.sys, s.para);
+    FindRtPoint(r, c.view(), s.sys, s.para);
+    EXPECT_EQ(r.fRp, 0);
+    EXPECT_EQ(r.fRt, 0);
+    EXPECT_EQ(r.nPp, 1);
+    EXPECT_EQ(r.nPt, 1);
+}
+
+TEST(ProofTest, Strengths)
+{
+    struct Case
+    {
+        const char *what;
+        float Fp, Ft, So;
+        bool rounding;
+        float Rp, Rt;
+    } cases[] = {
+        {"rounded", 12.3456f, 12.3456f, 78.54f, true, 157, 157},
+        {"no area: Rp kept, Rt 0", 12, 12, 0, false, 55, 0},
+        {"Ft below 0.001", 12, 0.0009f, 78.54f, false, float(12000 / 78.54f), 0},
+    };
+    for (const Case &c : cases) {
+        Settings s;
+        s.sys.NumericRounding = c.rounding;
+        ANALYSISRESULT r;
+        r.fRp = r.fRp1 = r.fRt = 55;
+        r.fFp = r.fFp1 = c.Fp;
+        r.fFt = c.Ft;
+        r.fSo = c.So;
+        CalcRpStrength(r, s.sys);
+        CalcRp1Strength(r, s.sys);
+        CalcRtStrength(r, s.sys);
+        EXPECT_FLOAT_EQ(r.fRp, c.Rp) << c.what;
+        EXPECT_FLOAT_EQ(r.fRp1, c.Rp) << c.what;
+        EXPECT_FLOAT_EQ(r.fRt, c.Rt) << c.what;
+    }
+}
+
+// ---- Elongations
+
+TEST(ElongationTest, AgtAgAZAndAe)
+{
+    Settings s;
+    s.sys.NumericRounding = true;
+    ANALYSISRESULT r;
+    r.fLo = 50;
+    r.fDm = 11.3f;
+    CalcAgt(r, s.sys);
+    EXPECT_FLOAT_EQ(r.fAgt, 22.5f);
+    s.sys.bOldTensionStandard = true;
+    CalcAgt(r, s.sys);
+    EXPECT_FLOAT_EQ(r.fAgt, 22.6f);
+    s.sys.bOldTensionStandard = false;
+
+    r.fAg = 3.2f; // no slope: kept, but rounded
+    CalcAg(r, s.sys);
+    EXPECT_FLOAT_EQ(r.fAg, 3.0f);
+
+    r.fLu = 61.2f;
+    CalcElongationAfterFracture(r, s.sys);
+    EXPECT_FLOAT_EQ(r.fA, 22.5f);
+    s.sys.bOldTensionStandard = true;
+    CalcElongationAfterFracture(r, s.sys);
+    EXPECT_FLOAT_EQ(r.fA, 22);
+    r.fLu = 54.9f; // 9.8 %
+    CalcElongationAfterFracture(r, s.sys);
+    EXPECT_FLOAT_EQ(r.fA, 10);
+    s.sys.bOldTensionStandard = false;
+
+    r.fSo = 78.54f;
+    r.fSu = 40;
+    CalcReductionOfArea(r, s.sys);
+    EXPECT_FLOAT_EQ(r.fZ, 49.0f);
+    s.sys.bOldTensionStandard = true;
+    CalcReductionOfArea(r, s.sys);
+    EXPECT_FLOAT_EQ(r.fZ, 49);
+
+    // Lo out of range: Agt 0, A kept.
+    r.fLo = 100000;
+    r.fA = 7;
+    CalcAgt(r, s.sys);
+    CalcElongationAfterFracture(r, s.sys);
+    EXPECT_EQ(r.fAgt, 0);
+    EXPECT_EQ(r.fA, 7);
+
+    // Ae: tension from Pe and the slope, rubber from DeH, compression unchanged.
+    r.fLo = 50;
+    r.fDe = 2;
+    r.fFe = 50;
+    r.fElasticSlope = 100;
+    s.sys.CurrentTestType = 1;
+    CalcYieldPointExtension(r, s.sys);
+    EXPECT_FLOAT_EQ(r.fPlasticDe, 1.5f);
+    EXPECT_FLOAT_EQ(r.fAe, 3);
+    s.sys.CurrentTestType = 11;
+    r.fDeH = 10;
+    CalcYieldPointExtension(r, s.sys);
+    EXPECT_FLOAT_EQ(r.fAe, 20);
+    s.sys.CurrentTestType = 2;
+    r.fDeH = 20;
+    CalcYieldPointExtension(r, s.sys);
+    EXPECT_FLOAT_EQ(r.fAe, 20);
+}
+
+TEST(ElongationTest, AgIntermediatesAreWiderThanFloat)
+{
+    // Single-precision intermediates would give −0.154278278.
+    Settings s;
+    ANALYSISRESULT r;
+    r.fLo = 50;
+    r.fDm = 1.99718475f;
+    r.fFm = 19.325573f;
+    r.fElasticSlope = 9.31656456f;
+    CalcAg(r, s.sys);
+    EXPECT_EQ(r.fAg, -0.154278383f);
+}
+
+TEST(ElongationTest, AValue)
+{
+    // 0.1 mm per sample, 5 N per sample: step points at 0.5, 1.0, 1.5 mm; the
+    // sample at 1.5 mm (75 N) is the first above 70 % of 100 N and still counts.
+    Curve c(30);
+    for (int i = 0; i < 30; ++i) {
+        c.D[i] = i / 10.0f;
+        c.F[i] = 5.0f * i;
+    }
+    Settings s;
+    ANALYSISRESULT r;
+    r.fFm = 100;
+    CalcAValue(r, c.view(), s.para);
+    EXPECT_FLOAT_EQ(r.fAValue, (0.5f * 25 + 0.5f * 50 + 0.5f * 75 + 0.5f * 25 + 0.5f * 50) / 2);
+    // Fm 0: the first positive force ends it.
+    r.fFm = 0;
+    CalcAValue(r, c.view(), s.para);
+    EXPECT_EQ(r.fAValue, 0);
+    CalcAValue(r, Curve().view(), s.para);
+    EXPECT_EQ(r.fAValue, 0);
+}
+
+// ---- Peel
+
+TEST(PeelTest, PeelForces)
+{
+    struct Case
+    {
+        const char *what;
+        double capacity;
+        float scale;
+        int32_t type;
+    } cases[] = {{"N", 5, 1, 6}, {"kN", 600, 0.001f, 6}};
+    for (const Case &c : cases) {
+        Curve curve({1, 10, 12, 11, 12, 9, 3}, {0, 1, 2, 3, 4, 5, 6});
+        for (float &f : curve.F)
+            f *= c.scale;
+        Settings s;
+        s.sys.CurMaxLoad = c.capacity;
+        s.sys.CurrentTestType = c.type;
+        ANALYSISRESULT r;
+        r.nPinit = 1;
+        r.nPend = 5;
+        r.fWidth = 25;
+        CalcPeelForces(r, curve.view(), s.sys);
+        EXPECT_FLOAT_EQ(r.fFmax, 12 * c.scale) << c.what;
+        EXPECT_EQ(r.nPmax, 2) << c.what;
+        EXPECT_EQ(r.fDmax, 2) << c.what;
+        EXPECT_FLOAT_EQ(r.fFmin, 9 * c.scale) << c.what;
+        EXPECT_EQ(r.nPmin, 5) << c.what;
+        EXPECT_FLOAT_EQ(r.fFmean, 10.8f * c.scale) << c.what;
+        EXPECT_NEAR(r.fPeelMaxStrength, 0.48, 1e-5) << c.what;
+        EXPECT_NEAR(r.fPeelMinStrength, 0.36, 1e-5) << c.what;
+        EXPECT_NEAR(r.fPeelMeanStrength, 0.432, 1e-5) << c.what;
+    }
+}
+
+TEST(PeelTest, StretchEdges)
+{
+    Curve curve({1, 10, 12, 11, 12, 9, 3}, {0, 1, 2, 3, 4, 5, 6});
+    Settings s;
+    s.sys.CurMaxLoad = 5;
+    s.sys.CurrentTestType = 6;
+    ANALYSISRESULT r;
+    r.fWidth = 25;
+
+    r.nPinit = r.nPend = 3; // one sample
+    CalcPeelForces(r, curve.view(), s.sys);
+    EXPECT_EQ(r.fFmax, 11);
+    EXPECT_EQ(r.fFmin, 11);
+    EXPECT_EQ(r.fFmean, 11);
+
+    r.nPinit = 4; // empty: nothing found, nothing of 100000000 reported
+    r.nPend = 3;
+    CalcPeelForces(r, curve.view(), s.sys);
+    EXPECT_EQ(r.fFmax, 0);
+    EXPECT_EQ(r.fFmin, 0);
+    EXPECT_EQ(r.fFmean, 0);
+    EXPECT_EQ(r.fPeelMinStrength, 0);
+    EXPECT_EQ(r.nPmin, 3);
+
+    r.nPinit = -5; // indices from a record beyond the curve: only its samples
+    r.nPend = 1000;
+    CalcPeelForces(r, curve.view(), s.sys);
+    EXPECT_EQ(r.fFmax, 12);
+    EXPECT_EQ(r.fFmin, 1);
+    EXPECT_FLOAT_EQ(r.fFmean, 58.0f / 7);
+
+    // Another test type: nothing changes; no width: strengths kept.
+    ANALYSISRESULT untouched = r;
+    s.sys.CurrentTestType = 1;
+    CalcPeelForces(r, Curve().view(), s.sys);
+    EXPECT_EQ(AnalysisResultBytes(r), AnalysisResultBytes(untouched));
+    s.sys.CurrentTestType = 6;
+    r.fWidth = 0;
+    r.fPeelMaxStrength = 4;
+    CalcPeelForces(r, curve.view(), s.sys);
+    EXPECT_EQ(r.fPeelMaxStrength, 4);
+}
+
+// ---- Live proof point
+
+namespace {
+
+// 100 kN per mm up to 0.4 mm, then 10 kN per mm; 0.01 mm per point.
+struct LiveSeries
+{
+    std::vector<double> x, y;
+    explicit LiveSeries(int count, double scale = 1)
+    {
+        for (int j = 0; j < count; ++j) {
+            const double X = j / 100.0;
+            x.push_back(X);
+            y.push_back(scale * (X <= 0.4 ? 100 * X : 36 + 10 * X));
+        }
+    }
+    SeriesPoints points() const
+    {
+        return {static_cast<int32_t>(x.size()), [this](int32_t j) { return x[j]; },
+                [this](int32_t j) { return y[j]; }};
+    }
+};
+
+} // namespace
+
+TEST(LiveProofTest, FoundAboveTheForceBoundClearedBelow)
+{
+    Settings s;
+    s.sys.NumericRounding = true;
+    ANALYSISRESULT r;
+    r.fLe = 50; // live offset 1.5 × 0.1 = 0.15 mm
+    r.fSo = 100;
+    const LiveSeries series(60);
+    EXPECT_TRUE(CalcLiveElasticSlope(r, series.points(), 50, 0, s.sys, s.para));
+    EXPECT_EQ(r.nP1, 5);
+    EXPECT_EQ(r.nP2, 30);
+    EXPECT_FLOAT_EQ(r.fElasticSlope, 100);
+    EXPECT_EQ(r.nPp, 57); // 36 + 10 X ≤ 100 X − 15 from X = 0.567 on
+    EXPECT_FLOAT_EQ(r.fFp, 41.7f);
+    EXPECT_FLOAT_EQ(r.fDp, 0.57f);
+    EXPECT_EQ(r.fRp, 415); // 417 MPa rounded to a multiple of 5
+
+    // Not yet past the offset line.
+    EXPECT_FALSE(CalcLiveElasticSlope(r, LiveSeries(50).points(), 50, 0, s.sys, s.para));
+    EXPECT_EQ(r.nPp, 0);
+    EXPECT_EQ(r.fFp, 0);
+    EXPECT_EQ(r.fRp, 0);
+
+    // Found with 0.834 kN: below the bound of 1.0, cleared.
+    const LiveSeries small(60, 0.02);
+    EXPECT_FALSE(CalcLiveElasticSlope(r, small.points(), 1, 0, s.sys, s.para));
+    EXPECT_EQ(r.nPp, 0);
+    EXPECT_EQ(r.fDp, 0);
+
+    // Without a valid Le the line collapses: nothing found.
+    r.fLe = 0;
+    EXPECT_FALSE(CalcLiveElasticSlope(r, series.points(), 50, 0, s.sys, s.para));
+}
+
+TEST(LiveProofTest, StressStrainAndStalePoints)
+{
+    Settings s;
+    s.sys.StressStrainCurve = true;
+    s.para.ModulusMethod = 0; // the live slope is the two-point slope all the same
+    ANALYSISRESULT r;
+    r.fLe = 50;
+    r.fLo = 200; // live offset 0.075 % strain
+    r.fF1 = 3;
+    const LiveSeries series(80, 10); // strain %, stress MPa
+    EXPECT_TRUE(CalcLiveElasticSlope(r, series.points(), 0, 500, s.sys, s.para));
+    EXPECT_EQ(r.fF1, 0);
+    EXPECT_FLOAT_EQ(r.fR1, 50);
+    EXPECT_FLOAT_EQ(r.fE2, 0.3f);
+    EXPECT_FLOAT_EQ(r.fElasticSlope, 1000);
+    // 360 + 100 X ≤ 1000 X − 75 from X = 0.483 on
+    EXPECT_EQ(r.nPp, 49);
+    EXPECT_FLOAT_EQ(r.fEp, 0.49f);
+    EXPECT_FLOAT_EQ(r.fRp, 409);
+
+    // The next test: an empty series. The previous P1 and P2 must not define a line.
+    EXPECT_FALSE(CalcLiveElasticSlope(r, LiveSeries(0).points(), 0, 0, s.sys, s.para));
+    EXPECT_EQ(r.fR1, 0);
+    EXPECT_EQ(r.fE2, 0);
+    EXPECT_EQ(r.fElasticSlope, 0);
+    EXPECT_EQ(r.fEp, 0);
+}
