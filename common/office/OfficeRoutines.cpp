@@ -1,0 +1,91 @@
+#include "common/office/OfficeRoutines.h"
+
+#include "common/InstallDir.h"
+#include "common/SysPara.h"
+#include "platform/OfficeError.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+
+namespace {
+
+// The picture as PNG, or empty when there is none or it cannot be read.
+QByteArray curvePng()
+{
+    const QString path = CurvePicturePath();
+    if (!QFileInfo::exists(path))
+        return {};
+    QImage image;
+    if (!image.load(path))
+        return {};
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    return image.save(&buffer, "PNG") ? png : QByteArray();
+}
+
+int reportLeft()
+{
+    return ReportPara ? ReportPara->Left : 0;
+}
+
+int reportTop()
+{
+    return ReportPara ? ReportPara->Top : 0;
+}
+
+} // namespace
+
+QString CurvePicturePath()
+{
+    return InstallPath(QStringLiteral("curve.bmp"));
+}
+
+void WordReplaceAll(DocxDocument &document, const QString &findText, const QString &replaceText,
+                    bool wildcards, bool matchWholeWord)
+{
+    document.replaceAll(findText, replaceText, matchWholeWord, wildcards);
+}
+
+bool WordFindText(DocxDocument &document, const QString &text)
+{
+    return document.findText(text);
+}
+
+void ExcelInsertCurvePicture(XlsxDocument &workbook)
+{
+    try {
+        const QByteArray png = curvePng();
+        if (png.isEmpty())
+            return;
+        const std::optional<CellRef> at =
+            workbook.namedCell(workbook.activeWorksheet(), QStringLiteral("曲线"));
+        workbook.insertPicture(0, png, at.value_or(CellRef{1, 1}), reportLeft(), reportTop());
+    } catch (const std::exception &) {
+        // The report goes out without the picture, as it always has.
+    }
+}
+
+void WordInsertCurvePicture(DocxDocument &document)
+{
+    try {
+        const QByteArray png = curvePng();
+        if (png.isEmpty())
+            return;
+        document.insertPicture(png, reportLeft(), reportTop());
+    } catch (const std::exception &) {
+    }
+}
+
+void ExcelSetNamedCell(XlsxDocument &workbook, const QString &rangeName, const QString &text)
+{
+    try {
+        const int sheet = workbook.activeWorksheet();
+        if (const std::optional<CellRef> cell = workbook.namedCell(sheet, rangeName)) {
+            workbook.setCellText(sheet, *cell, text);
+            workbook.setActiveCell(sheet, *cell);
+        }
+    } catch (const std::exception &) {
+    }
+}

@@ -1,0 +1,382 @@
+#pragma once
+// The curve board: four live charts of a test (force-time, deformation-time,
+// force-deformation or stress-strain, force-displacement) with painted axes,
+// zoom steps and scroll bars, and the marks of the characteristic points.
+//
+// Each chart's own axes are hidden and serve only as its window; every axis
+// is painted beside the chart: eleven tick marks and labels in the strips, a
+// grid of tenths drawn before the series. The windows are the board's float
+// fields below, on which the zoom, scroll, reset and start operations work
+// (CurveAxis); other forms write some of them directly.
+
+#include "kovratest/boards/CurveAxes.h"
+#include "kovratest/boards/CurveAxis.h"
+
+#include <QColor>
+#include <QList>
+#include <QPoint>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class Chart;
+class ChartSeries;
+class CurveScrollBar;
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPainter;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+
+// Length of the time axes in seconds, from CurveMaxTime; the display timer reads it.
+extern float fTimeAxisSpan;
+
+// The charts in page order, and the eight axes.
+enum CurveChart { LoadTimeCurve = 0, DeforTimeCurve = 1, LoadDeforCurve = 2, LoadStrokeCurve = 3 };
+enum CurveAxisId {
+    LoadTimeXAxis,
+    LoadTimeYAxis,
+    DeforTimeXAxis,
+    DeforTimeYAxis,
+    LoadDeforXAxis,
+    LoadDeforYAxis,
+    LoadStrokeXAxis,
+    LoadStrokeYAxis
+};
+
+class TDispCurve : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TDispCurve(QWidget *parent = nullptr);
+    ~TDispCurve() override;
+
+    // ---- components
+    QLabel *TitleImage;
+    QLabel *FrontMainLabel;
+    QWidget *WinZoomPanel;
+    QToolButton *WinZoomSpeedBtn;
+    QWidget *BackPanel;
+    QTabWidget *CurvePageControl;
+    QLabel *XYPanel;
+    QWidget *ToolButnPanel;
+    QToolButton *NoSelectSpeedBtn;
+    QToolButton *MoveSpeedBtn;
+    QToolButton *ZoomSpeedBtn;
+    QToolButton *ReduceSpeedBtn;
+    QToolButton *IntialSpeedBtn;
+    QToolButton *HidePointSpeedBtn;
+    QToolButton *PrintCurveSpeedBtn;
+    QToolButton *SaveBMPCurveSpeedBtn;
+    QToolButton *ShiftCurvePeriodSpeedBtn;
+    QToolButton *ClearSpeedBtn;
+
+    QWidget *LoadTimeTabSheet;
+    QWidget *LoadTimeCurvePanel;
+    Chart *LoadTimeChart;
+    QWidget *LoadTimeYPanel;
+    QWidget *LoadTimeXPanel;
+    QLabel *LoadTimeYAxisUnitLabel;
+    QLabel *LoadTimeXAxisUnitLabel;
+    std::array<QLabel *, 11> LoadTimeXAxisLabels; // LoadTimeXAxisLabel1 .. LoadTimeXAxisLabel11
+    std::array<QFrame *, 11> LoadTimeXAxisPanels; // LoadTimeXAxisPanel1 .. LoadTimeXAxisPanel11
+    QToolButton *LoadTimeXAxisZoomInSpeedBtn;
+    QToolButton *LoadTimeXAxisZoomOutSpeedBtn;
+    CurveScrollBar *LoadTimeXAxisScrollBar;
+    QFrame *LoadTimeXAxisLinePanel;
+    QLabel *LoadTimeXAxisLineLabel;
+    std::array<QLabel *, 11> LoadTimeYAxisLabels; // LoadTimeYAxisLabel1 .. LoadTimeYAxisLabel11
+    std::array<QFrame *, 11> LoadTimeYAxisPanels; // LoadTimeYAxisPanel1 .. LoadTimeYAxisPanel11
+    QToolButton *LoadTimeYAxisZoomInSpeedBtn;
+    QToolButton *LoadTimeYAxisZoomOutSpeedBtn;
+    CurveScrollBar *LoadTimeYAxisScrollBar;
+    QFrame *LoadTimeYAxisLinePanel;
+    QLabel *LoadTimeYAxisLineLabel;
+    QWidget *DeforTimeTabSheet;
+    QWidget *DeforTimeCurvePanel;
+    Chart *DeforTimeChart;
+    QWidget *DeforTimeYPanel;
+    QWidget *DeforTimeXPanel;
+    QLabel *DeforTimeYAxisUnitLabel;
+    QLabel *DeforTimeXAxisUnitLabel;
+    std::array<QLabel *, 11> DeforTimeXAxisLabels; // DeforTimeXAxisLabel1 .. DeforTimeXAxisLabel11
+    std::array<QFrame *, 11> DeforTimeXAxisPanels; // DeforTimeXAxisPanel1 .. DeforTimeXAxisPanel11
+    QToolButton *DeforTimeXAxisZoomInSpeedBtn;
+    QToolButton *DeforTimeXAxisZoomOutSpeedBtn;
+    CurveScrollBar *DeforTimeXAxisScrollBar;
+    QFrame *DeforTimeXAxisLinePanel;
+    QLabel *DeforTimeXAxisLineLabel;
+    std::array<QLabel *, 11> DeforTimeYAxisLabels; // DeforTimeYAxisLabel1 .. DeforTimeYAxisLabel11
+    std::array<QFrame *, 11> DeforTimeYAxisPanels; // DeforTimeYAxisPanel1 .. DeforTimeYAxisPanel11
+    QToolButton *DeforTimeYAxisZoomInSpeedBtn;
+    QToolButton *DeforTimeYAxisZoomOutSpeedBtn;
+    CurveScrollBar *DeforTimeYAxisScrollBar;
+    QFrame *DeforTimeYAxisLinePanel;
+    QLabel *DeforTimeYAxisLineLabel;
+    QWidget *LoadDeforTabSheet;
+    QWidget *LoadDeforCurvePanel;
+    Chart *LoadDeforChart;
+    QWidget *LoadDeforYPanel;
+    QWidget *LoadDeforXPanel;
+    QLabel *LoadDeforYAxisUnitLabel;
+    QLabel *LoadDeforXAxisUnitLabel;
+    std::array<QLabel *, 11> LoadDeforXAxisLabels; // LoadDeforXAxisLabel1 .. LoadDeforXAxisLabel11
+    std::array<QFrame *, 11> LoadDeforXAxisPanels; // LoadDeforXAxisPanel1 .. LoadDeforXAxisPanel11
+    QToolButton *LoadDeforXAxisZoomInSpeedBtn;
+    QToolButton *LoadDeforXAxisZoomOutSpeedBtn;
+    CurveScrollBar *LoadDeforXAxisScrollBar;
+    QFrame *LoadDeforXAxisLinePanel;
+    QLabel *LoadDeforXAxisLineLabel;
+    std::array<QLabel *, 11> LoadDeforYAxisLabels; // LoadDeforYAxisLabel1 .. LoadDeforYAxisLabel11
+    std::array<QFrame *, 11> LoadDeforYAxisPanels; // LoadDeforYAxisPanel1 .. LoadDeforYAxisPanel11
+    QToolButton *LoadDeforYAxisZoomInSpeedBtn;
+    QToolButton *LoadDeforYAxisZoomOutSpeedBtn;
+    CurveScrollBar *LoadDeforYAxisScrollBar;
+    QFrame *LoadDeforYAxisLinePanel;
+    QLabel *LoadDeforYAxisLineLabel;
+    QWidget *LoadStrokeTabSheet;
+    QWidget *LoadStrokeCurvePanel;
+    Chart *LoadStrokeChart;
+    QWidget *LoadStrokeYPanel;
+    QWidget *LoadStrokeXPanel;
+    QLabel *LoadStrokeYAxisUnitLabel;
+    QLabel *LoadStrokeXAxisUnitLabel;
+    std::array<QLabel *, 11> LoadStrokeXAxisLabels; // LoadStrokeXAxisLabel1 .. LoadStrokeXAxisLabel11
+    std::array<QFrame *, 11> LoadStrokeXAxisPanels; // LoadStrokeXAxisPanel1 .. LoadStrokeXAxisPanel11
+    QToolButton *LoadStrokeXAxisZoomInSpeedBtn;
+    QToolButton *LoadStrokeXAxisZoomOutSpeedBtn;
+    CurveScrollBar *LoadStrokeXAxisScrollBar;
+    QFrame *LoadStrokeXAxisLinePanel;
+    QLabel *LoadStrokeXAxisLineLabel;
+    std::array<QLabel *, 11> LoadStrokeYAxisLabels; // LoadStrokeYAxisLabel1 .. LoadStrokeYAxisLabel11
+    std::array<QFrame *, 11> LoadStrokeYAxisPanels; // LoadStrokeYAxisPanel1 .. LoadStrokeYAxisPanel11
+    QToolButton *LoadStrokeYAxisZoomInSpeedBtn;
+    QToolButton *LoadStrokeYAxisZoomOutSpeedBtn;
+    CurveScrollBar *LoadStrokeYAxisScrollBar;
+    QFrame *LoadStrokeYAxisLinePanel;
+    QLabel *LoadStrokeYAxisLineLabel;
+
+    // Curve series (the first series of each chart) and the mark, line and area series.
+    ChartSeries *Series1, *Series2, *Series3, *Series4;
+    ChartSeries *Series5, *Series6, *Series7, *Series8, *Series9, *Series10;
+    // Text shapes named after the points, parked outside every window.
+    ChartSeries *LoadTimePmSeries, *LoadTimePeHSeries, *LoadTimePeLSeries;
+    ChartSeries *LoadDeforPmSeries, *LoadDeforPpSeries, *LoadDeforPtSeries, *LoadDeforP1Series,
+        *LoadDeforP2Series, *LoadDeforPeHSeries, *LoadDeforPeLSeries, *LoadDeforPeSeries,
+        *LoadDeforPinitSeries, *LoadDeforPendSeries, *LoadDeforPmaxSeries, *LoadDeforPminSeries;
+
+    // Offset-line marker of the force-deformation chart and the Rp read-out.
+    QFrame *ELinePanel;
+    QLabel *ELineLabel;
+    QLabel *DispPpLabel;
+
+    // Point-name labels.
+    QLabel *LoadTimePmLabel, *LoadTimePeHLabel, *LoadTimePeLLabel, *LoadTimePxLabel;
+    QLabel *LoadDeforPmLabel, *LoadDeforPeHLabel, *LoadDeforPeLLabel, *LoadDeforPpLabel, *LoadDeforPtLabel,
+        *LoadDeforPeLabel, *LoadDeforP1Label, *LoadDeforP2Label, *LoadDeforPmaxLabel, *LoadDeforPminLabel,
+        *LoadDeforPinitLabel, *LoadDeforPendLabel, *LoadDeforPxLabel;
+
+    QTimer *CurveTipTimer;
+    QMenu *AnalyzeCurvePopupMenu;
+    QAction *PmSubMenu, *PeHSubMenu, *PeLSubMenu, *PpSubMenu, *PtSubMenu, *PeSubMenu, *P1SubMenu, *P2SubMenu,
+        *PinitSubMenu, *PendSubMenu, *N1, *N3;
+    QMenu *DeleteDotPopupMenu;
+    QMenu *SaveCurvePopupMenu;
+
+    // ---- board state
+    // Zoom-step tables: full scale x 1, 0.5, 0.2, 0.1, 0.05, 0.02, 0.01, 0.005, 0.002.
+    float fLoadTimeXZoomSteps[ZoomStepCount] = {};
+    float fLoadTimeYZoomSteps[ZoomStepCount] = {};
+    float fDeforTimeXZoomSteps[ZoomStepCount] = {};
+    float fDeforTimeYZoomSteps[ZoomStepCount] = {};
+    float fLoadDeforXZoomSteps[ZoomStepCount] = {};
+    float fLoadDeforYZoomSteps[ZoomStepCount] = {};
+    float fLoadStrokeXZoomSteps[ZoomStepCount] = {};
+    float fLoadStrokeYZoomSteps[ZoomStepCount] = {};
+    // The window before the last scroll change.
+    float fLoadTimeYPrevMax = 0, fLoadTimeXPrevMax = 0, fLoadTimeYPrevMin = 0, fLoadTimeXPrevMin = 0;
+    float fDeforTimeYPrevMax = 0, fDeforTimeXPrevMax = 0, fDeforTimeYPrevMin = 0, fDeforTimeXPrevMin = 0;
+    float fLoadDeforYPrevMax = 0, fLoadDeforXPrevMax = 0, fLoadDeforYPrevMin = 0, fLoadDeforXPrevMin = 0;
+    float fLoadStrokeYPrevMax = 0, fLoadStrokeXPrevMax = 0, fLoadStrokeYPrevMin = 0, fLoadStrokeXPrevMin = 0;
+    // Page size last given to each Y bar.
+    int32_t nLoadTimeYPageSize = 1000, nDeforTimeYPageSize = 1000, nLoadDeforYPageSize = 1000,
+            nLoadStrokeYPageSize = 1000;
+    // Windows: maximum, minimum, span (a copy of a zoom step) and tick step (a tenth of it).
+    float fLoadTimeYMax = 0, fLoadTimeXMax = 0, fLoadTimeYMin = 0, fLoadTimeXMin = 0;
+    float fLoadTimeYSpan = 0, fLoadTimeXSpan = 0, fLoadTimeYTickStep = 0, fLoadTimeXTickStep = 0;
+    float fDeforTimeYMax = 0, fDeforTimeXMax = 0, fDeforTimeYMin = 0, fDeforTimeXMin = 0;
+    float fDeforTimeYSpan = 0, fDeforTimeXSpan = 0, fDeforTimeYTickStep = 0, fDeforTimeXTickStep = 0;
+    float fLoadDeforYMax = 0, fLoadDeforXMax = 0, fLoadDeforYMin = 0, fLoadDeforXMin = 0;
+    float fLoadDeforYSpan = 0, fLoadDeforXSpan = 0, fLoadDeforYTickStep = 0, fLoadDeforXTickStep = 0;
+    float fLoadStrokeYMax = 0, fLoadStrokeXMax = 0, fLoadStrokeYMin = 0, fLoadStrokeXMin = 0;
+    float fLoadStrokeYSpan = 0, fLoadStrokeXSpan = 0, fLoadStrokeYTickStep = 0, fLoadStrokeXTickStep = 0;
+    // Rubber-band corners in axis values.
+    float fLoadTimeBandY1 = 0, fLoadTimeBandY2 = 0, fLoadTimeBandX2 = 0, fLoadTimeBandX1 = 0;
+    float fDeforTimeBandY1 = 0, fDeforTimeBandY2 = 0, fDeforTimeBandX2 = 0, fDeforTimeBandX1 = 0;
+    float fLoadDeforBandY1 = 0, fLoadDeforBandY2 = 0, fLoadDeforBandX2 = 0, fLoadDeforBandX1 = 0;
+    float fLoadStrokeBandY1 = 0, fLoadStrokeBandY2 = 0, fLoadStrokeBandX2 = 0, fLoadStrokeBandX1 = 0;
+    int32_t nPointerMode = 0; // 0 none, 1 zoom, 3 pick
+    bool bDragging = false;
+    QPoint ptDragStart, ptDragEnd;
+    float fELineOffset = 0;
+    bool bELineShown = false;
+    bool bBoardMaximized = false;
+    bool bMarksHidden = false;
+    QList<ChartSeries *> ExportSeriesList;
+    ChartSeries *LoadTimeExportSeries = nullptr, *DeforTimeExportSeries = nullptr,
+                *LoadDeforExportSeries = nullptr, *LoadStrokeExportSeries = nullptr;
+
+    // The main window's bBoardsLocked (set by the main window).
+    std::function<bool()> boardsLocked;
+
+    // ---- frame
+    void FormShow();
+    void LoadTimeTabSheetShow();
+    void DeforTimeTabSheetShow();
+    void LoadDeforTabSheetShow();
+    void LoadStrokeTabSheetShow();
+    void NoSelectSpeedBtnClick();
+    void MoveSpeedBtnClick();
+    void ZoomSpeedBtnClick();
+    void ReduceSpeedBtnClick();
+    void ShiftCurvePeriodSpeedBtnClick();
+    void LoadTimeChartClickSeries() {}
+    void LoadDeforChartClickSeries() {}
+    bool FormCloseQuery();
+    // Title-strip hit test: HTCAPTION over the strip, HTCLIENT elsewhere,
+    // nowhere (0) while the boards are locked.
+    int WMNCHitTest(const QPoint &screenPoint) const;
+
+    // ---- painted axes
+    void DrawLoadTimeChartGrid(const QColor &colour);
+    void DrawDeforTimeChartGrid(const QColor &colour);
+    void DrawLoadDeforChartGrid(const QColor &colour);
+    void DrawLoadStrokeChartGrid(const QColor &colour);
+    void SetLoadTimeXAxisLabels(float maximum, float minimum);
+    void SetLoadTimeYAxisLabels(float maximum, float minimum);
+    void SetDeforTimeXAxisLabels(float maximum, float minimum);
+    void SetDeforTimeYAxisLabels(float maximum, float minimum);
+    void SetLoadDeforXAxisLabels(float maximum, float minimum);
+    void SetLoadDeforYAxisLabels(float maximum, float minimum);
+    void SetLoadStrokeXAxisLabels(float maximum, float minimum);
+    void SetLoadStrokeYAxisLabels(float maximum, float minimum);
+    void LoadTimeChartBeforeDrawSeries(QPainter &painter, const QRect &plot);
+    void DeforTimeChartBeforeDrawSeries(QPainter &painter, const QRect &plot);
+    void LoadDeforChartBeforeDrawSeries(QPainter &painter, const QRect &plot);
+    void LoadStrokeChartBeforeDrawSeries(QPainter &painter, const QRect &plot);
+    void ResetCurveAxes();
+    void StartCurveZoom();
+    int32_t NiceAxisStep(float x) const { return ::NiceAxisStep(x); }
+
+    // ---- zoom steps and scroll bars
+    void LoadTimeXAxisZoomInSpeedBtnClick();
+    void LoadTimeXAxisZoomOutSpeedBtnClick();
+    void LoadTimeXAxisScrollBarChange();
+    void LoadTimeYAxisZoomInSpeedBtnClick();
+    void LoadTimeYAxisZoomOutSpeedBtnClick();
+    void LoadTimeYAxisScrollBarChange();
+    void DeforTimeXAxisZoomInSpeedBtnClick();
+    void DeforTimeXAxisZoomOutSpeedBtnClick();
+    void DeforTimeXAxisScrollBarChange();
+    void DeforTimeYAxisZoomInSpeedBtnClick();
+    void DeforTimeYAxisZoomOutSpeedBtnClick();
+    void DeforTimeYAxisScrollBarChange();
+    void LoadDeforXAxisZoomInSpeedBtnClick();
+    void LoadDeforXAxisZoomOutSpeedBtnClick();
+    void LoadDeforXAxisScrollBarChange();
+    void LoadDeforYAxisZoomInSpeedBtnClick();
+    void LoadDeforYAxisZoomOutSpeedBtnClick();
+    void LoadDeforYAxisScrollBarChange();
+    void LoadStrokeXAxisZoomInSpeedBtnClick();
+    void LoadStrokeXAxisZoomOutSpeedBtnClick();
+    void LoadStrokeXAxisScrollBarChange();
+    void LoadStrokeYAxisZoomInSpeedBtnClick();
+    void LoadStrokeYAxisZoomOutSpeedBtnClick();
+    void LoadStrokeYAxisScrollBarChange();
+    void ZoomAxisToSpan(CurveAxisId axis, float a, float b);
+    void IntialSpeedBtnClick();
+    void CurveTipTimerTimer();
+    CurveAxis &Axis(CurveAxisId axis) { return *axes_[axis]; }
+
+    // ---- marks of the characteristic points
+    void ShowAnalysisPoints();
+    void PlaceLoadTimeMarkLabels();
+    void PlaceLoadDeforMarkLabels();
+    void HidePointSpeedBtnClick();
+    void AnalyzeCurvePopupMenuPopup();
+
+    Chart *ChartOf(CurveChart chart) const;
+    // The specimen's area So and gauge length Lo from the results record (0 without one).
+    static float SpecimenArea();
+    static float SpecimenGaugeLength();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    // The components of one chart's page, as the generic code reaches them.
+    struct AxisParts
+    {
+        std::array<QLabel *, 11> labels{};
+        std::array<QFrame *, 11> panels{};
+        QToolButton *zoomIn = nullptr;
+        QToolButton *zoomOut = nullptr;
+        CurveScrollBar *bar = nullptr;
+        QFrame *linePanel = nullptr;
+        QLabel *lineLabel = nullptr;
+    };
+    struct ChartParts
+    {
+        QWidget *tab = nullptr;
+        QWidget *curvePanel = nullptr;
+        Chart *chart = nullptr;
+        QWidget *yPanel = nullptr;
+        QWidget *xPanel = nullptr;
+        QLabel *yUnit = nullptr;
+        QLabel *xUnit = nullptr;
+        AxisParts x, y;
+    };
+
+    void buildForm();
+    void buildToolBar();
+    ChartParts buildChartPage(CurveChart chart);
+    void nameChartParts();
+    void buildSeries();
+    void buildMarkLabels();
+    void buildMenus();
+    void buildAxes();
+    void layoutPage(CurveChart chart);
+    void drawGrid(CurveChart chart, const QColor &colour);
+    void paintGrid(CurveChart chart, QPainter &painter, const QRect &plot) const;
+    void setAxisLabels(CurveAxisId axis, float maximum, float minimum);
+    void placeAxisLabels(CurveAxisId axis);
+    void resetDrag();
+    void setPointerTool(int mode);
+    // The tip timer's placing of the labels of every shown point.
+    void PlaceTipLabels();
+    void drawOffsetLine();
+    void drawElasticLine(bool deformationGuards);
+    double yFullScale(CurveChart chart, bool stressStrainFromRecord) const;
+    double xFullScale(CurveChart chart, bool stressStrainFromRecord) const;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+    std::array<ChartParts, 4> parts_;
+    std::array<std::unique_ptr<CurveAxis>, 8> axes_;
+    std::array<QColor, 4> gridColour_;
+    bool dragging_ = false;
+    QPoint dragOffset_;
+};
+
+extern TDispCurve *DispCurve;

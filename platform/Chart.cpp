@@ -1,0 +1,887 @@
+#include "platform/Chart.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+// Pixel coordinates stay well inside the painter's range; a point further out
+// than this is off every chart anyway.
+constexpr double PixelLimit = 1.0e6;
+
+int toPixel(double v)
+{
+    if (std::isnan(v))
+        return -int(PixelLimit);
+    return int(std::lrint(std::clamp(v, -PixelLimit, PixelLimit)));
+}
+
+QPen seriesPen(const QColor &colour, Qt::PenStyle style, int width)
+{
+    QPen pen(colour, width, style);
+    pen.setCosmetic(true);
+    return pen;
+}
+
+QColor colourOf(QRgb own, const QColor &fallback)
+{
+    return own ? QColor::fromRgb(own) : fallback;
+}
+
+// A tick distance of 1, 2 or 5 times a power of ten giving about ten steps.
+double niceIncrement(double span)
+{
+    if (!(span > 0) || !std::isfinite(span))
+        return 1;
+    const double raw = span / 10;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double f : {1.0, 2.0, 5.0})
+        if (raw <= f * power)
+            return f * power;
+    return 10 * power;
+}
+
+std::vector<double> tickValues(double minimum, double maximum, double increment)
+{
+    std::vector<double> ticks;
+    const double span = maximum - minimum;
+    double step = increment > 0 ? increment : niceIncrement(span);
+    if (!(span >= 0) || !std::isfinite(span))
+        return ticks;
+    if (span / step > 200)
+        step = niceIncrement(span);
+    for (double v = std::ceil(minimum / step - 1e-9) * step; v <= maximum + step * 1e-9; v += step)
+        ticks.push_back(std::abs(v) < step * 1e-9 ? 0.0 : v);
+    return ticks;
+}
+
+QString tickText(double v)
+{
+    return QString::number(v, 'g', 6);
+}
+
+} // namespace
+
+// ---- decimation
+
+void DecimatePolyline(const QPoint *points, int count, std::vector<QPoint> &out)
+{
+    const size_t start = out.size();
+    auto put = [&out, start](const QPoint &p) {
+        if (out.size() == start || out.back() != p)
+            out.push_back(p);
+    };
+    int i = 0;
+    while (i < count) {
+        const int x = points[i].x();
+        int lo = i, hi = i, j = i + 1;
+        for (; j < count && points[j].x() == x; ++j) {
+            if (points[j].y() < points[lo].y())
+                lo = j;
+            if (points[j].y() > points[hi].y())
+                hi = j;
+        }
+        put(points[i]);
+        put(points[std::min(lo, hi)]);
+        put(points[std::max(lo, hi)]);
+        put(points[j - 1]);
+        i = j;
+    }
+    // A polyline that stays on one pixel still sets that pixel.
+    if (count >= 2 && out.size() == start + 1)
+        out.push_back(out.back());
+}
+
+namespace {
+
+void rasterizeSegment(uchar *bits, qsizetype bytesPerLine, const QRect &clip, QPoint a, QPoint b, QRgb colour)
+{
+    if ((a.x() < clip.left() && b.x() < clip.left()) || (a.x() > clip.right() && b.x() > clip.right()) ||
+        (a.y() < clip.top() && b.y() < clip.top()) || (a.y() > clip.bottom() && b.y() > clip.bottom()))
+        return;
+    auto plot = [&](int x, int y) {
+        if (x >= clip.left() && x <= clip.right() && y >= clip.top() && y <= clip.bottom())
+            reinterpret_cast<QRgb *>(bits + y * bytesPerLine)[x] = colour;
+    };
+    const long long dx = b.x() - a.x(), dy = b.y() - a.y();
+    const long long adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    if (adx == 0 && ady == 0) {
+        plot(a.x(), a.y());
+        return;
+    }
+    // Steps along the longer axis, limited to those inside the clip on that
+    // axis; the other coordinate is the nearest to the exact line.
+    const bool xMajor = adx >= ady;
+    const long long n = xMajor ? adx : ady;
+    const long long minor = xMajor ? ady : adx;
+    const int start = xMajor ? a.x() : a.y();
+    const int step = xMajor ? sx : sy;
+    const int lo = xMajor ? clip.left() : clip.top();
+    const int hi = xMajor ? clip.right() : clip.bottom();
+    long long s0 = step > 0 ? lo - start : start - hi;
+    long long s1 = step > 0 ? hi - start : start - lo;
+    s0 = std::max(s0, 0LL);
+    s1 = std::min(s1, n);
+    for (long long s2 = s0; s2 <= s1; ++s2) {
+        const long long off = (2 * s2 * minor + n) / (2 * n);
+        if (xMajor)
+            plot(int(start + s2 * step), int(a.y() + off * sy));
+        else
+            plot(int(a.x() + off * sx), int(start + s2 * step));
+    }
+}
+
+} // namespace
+
+void RasterizePolyline(QImage &image, const QRect &clip, const QPoint *points, int count, QRgb colour)
+{
+    const QRect bounded = clip & image.rect();
+    if (bounded.isEmpty() || count <= 0)
+        return;
+    uchar *bits = image.bits();
+    const qsizetype bpl = image.bytesPerLine();
+    if (count == 1)
+        rasterizeSegment(bits, bpl, bounded, points[0], points[0], colour);
+    for (int i = 1; i < count; ++i)
+        rasterizeSegment(bits, bpl, bounded, points[i - 1], points[i], colour);
+}
+
+// ---- series
+
+ChartSeries::ChartSeries(Chart *chart, SeriesKind kind, const QString &name)
+    : chart_(chart), kind_(kind), name_(name), pointerVisible_(kind == SeriesKind::Point)
+{
+}
+
+int ChartSeries::addXY(double x, double y, const QString &label, const QColor &colour)
+{
+    const QRgb own = colour.isValid() ? colour.rgb() : 0;
+    const bool keepLabels = !labels_.empty() || !label.isEmpty();
+    if (xOrdered_ && !xs_.empty() && x < xs_.back()) {
+        const auto at = std::upper_bound(xs_.begin(), xs_.end(), x) - xs_.begin();
+        if (keepLabels) {
+            labels_.resize(xs_.size());
+            labels_.insert(labels_.begin() + at, label);
+        }
+        xs_.insert(xs_.begin() + at, x);
+        ys_.insert(ys_.begin() + at, y);
+        colours_.insert(colours_.begin() + at, own);
+        changed();
+        return int(at);
+    }
+    if (keepLabels) {
+        labels_.resize(xs_.size());
+        labels_.push_back(label);
+    }
+    xs_.push_back(x);
+    ys_.push_back(y);
+    colours_.push_back(own);
+    chart_->seriesAppended(this);
+    return count() - 1;
+}
+
+void ChartSeries::clear()
+{
+    xs_.clear();
+    ys_.clear();
+    colours_.clear();
+    labels_.clear();
+    changed();
+}
+
+double ChartSeries::xValue(int i) const
+{
+    return xs_.at(size_t(i));
+}
+
+double ChartSeries::yValue(int i) const
+{
+    return ys_.at(size_t(i));
+}
+
+QColor ChartSeries::pointColour(int i) const
+{
+    return colourOf(colours_.at(size_t(i)), colour_);
+}
+
+QString ChartSeries::pointLabel(int i) const
+{
+    if (i < 0 || i >= count())
+        throw std::out_of_range("ChartSeries::pointLabel");
+    return size_t(i) < labels_.size() ? labels_[size_t(i)] : QString();
+}
+
+double ChartSeries::minXValue() const
+{
+    return xs_.empty() ? 0 : *std::min_element(xs_.begin(), xs_.end());
+}
+
+double ChartSeries::maxXValue() const
+{
+    return xs_.empty() ? 0 : *std::max_element(xs_.begin(), xs_.end());
+}
+
+double ChartSeries::minYValue() const
+{
+    return ys_.empty() ? 0 : *std::min_element(ys_.begin(), ys_.end());
+}
+
+double ChartSeries::maxYValue() const
+{
+    return ys_.empty() ? 0 : *std::max_element(ys_.begin(), ys_.end());
+}
+
+void ChartSeries::setColour(const QColor &colour)
+{
+    colour_ = colour;
+    changed();
+}
+
+void ChartSeries::setPenStyle(Qt::PenStyle style)
+{
+    penStyle_ = style;
+    changed();
+}
+
+void ChartSeries::setPenWidth(int width)
+{
+    penWidth_ = std::max(width, 1);
+    changed();
+}
+
+void ChartSeries::setVisible(bool visible)
+{
+    visible_ = visible;
+    changed();
+}
+
+void ChartSeries::setPointerVisible(bool visible)
+{
+    pointerVisible_ = visible;
+    changed();
+}
+
+void ChartSeries::setPointerSize(int halfWidth, int halfHeight)
+{
+    pointerHalfWidth_ = std::max(halfWidth, 0);
+    pointerHalfHeight_ = std::max(halfHeight, 0);
+    changed();
+}
+
+void ChartSeries::setMarksVisible(bool visible)
+{
+    marksVisible_ = visible;
+    changed();
+}
+
+void ChartSeries::setAreaBrush(const QColor &colour, Qt::BrushStyle style)
+{
+    areaColour_ = colour;
+    areaStyle_ = style;
+    changed();
+}
+
+void ChartSeries::setAreaLinesVisible(bool visible)
+{
+    areaLinesVisible_ = visible;
+    changed();
+}
+
+void ChartSeries::setShapeBounds(double x0, double y0, double x1, double y1)
+{
+    shapeX0_ = x0;
+    shapeY0_ = y0;
+    shapeX1_ = x1;
+    shapeY1_ = y1;
+    changed();
+}
+
+void ChartSeries::setShapeText(const QString &text)
+{
+    shapeText_ = text;
+    changed();
+}
+
+void ChartSeries::setCursor(const QCursor &cursor)
+{
+    cursor_ = cursor;
+    chart_->setMouseTracking(true);
+}
+
+int ChartSeries::xToPixel(double x) const
+{
+    return chart_->xToPixel(x);
+}
+
+int ChartSeries::yToPixel(double y) const
+{
+    return chart_->yToPixel(y);
+}
+
+double ChartSeries::xFromPixel(int px) const
+{
+    return chart_->xFromPixel(px);
+}
+
+double ChartSeries::yFromPixel(int py) const
+{
+    return chart_->yFromPixel(py);
+}
+
+void ChartSeries::changed()
+{
+    chart_->invalidate();
+}
+
+// ---- axis
+
+void ChartAxis::setMinMax(double minimum, double maximum)
+{
+    if (minimum > maximum)
+        std::swap(minimum, maximum);
+    const bool same = !automatic_ && minimum == minimum_ && maximum == maximum_;
+    automatic_ = false;
+    minimum_ = minimum;
+    maximum_ = maximum;
+    if (!same)
+        chart_->invalidate();
+}
+
+void ChartAxis::setAutomatic(bool automatic)
+{
+    automatic_ = automatic;
+    chart_->invalidate();
+}
+
+void ChartAxis::setIncrement(double increment)
+{
+    increment_ = increment;
+    chart_->invalidate();
+}
+
+void ChartAxis::setVisible(bool visible)
+{
+    visible_ = visible;
+    chart_->invalidate();
+}
+
+void ChartAxis::setTitle(const QString &title)
+{
+    title_ = title;
+    chart_->invalidate();
+}
+
+void ChartAxis::setGridVisible(bool visible)
+{
+    gridVisible_ = visible;
+    chart_->invalidate();
+}
+
+// ---- mapping
+
+int Chart::Mapping::x(double v) const
+{
+    return plot.left() + toPixel((v - xMin) * sx);
+}
+
+int Chart::Mapping::y(double v) const
+{
+    return plot.bottom() - toPixel((v - yMin) * sy);
+}
+
+double Chart::Mapping::xFrom(int px) const
+{
+    return sx > 0 ? xMin + (px - plot.left()) / sx : xMin;
+}
+
+double Chart::Mapping::yFrom(int py) const
+{
+    return sy > 0 ? yMin + (plot.bottom() - py) / sy : yMin;
+}
+
+// ---- chart
+
+Chart::Chart(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+Chart::~Chart() = default;
+
+ChartSeries *Chart::addSeries(SeriesKind kind, const QString &name)
+{
+    series_.push_back(std::make_unique<ChartSeries>(this, kind, name));
+    invalidate();
+    return series_.back().get();
+}
+
+void Chart::setBackColour(const QColor &colour)
+{
+    backColour_ = colour;
+    invalidate();
+}
+
+void Chart::setPanelColour(const QColor &colour)
+{
+    panelColour_ = colour;
+    invalidate();
+}
+
+void Chart::setMargins(int margin)
+{
+    margin_ = std::max(margin, 0);
+    invalidate();
+}
+
+void Chart::setBeforeDrawSeries(std::function<void(QPainter &, const QRect &)> handler)
+{
+    beforeDrawSeries_ = std::move(handler);
+    invalidate();
+}
+
+std::pair<double, double> Chart::effectiveRange(const ChartAxis &axis) const
+{
+    if (!axis.automatic())
+        return {axis.minimum(), axis.maximum()};
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    for (const auto &s : series_) {
+        if (!s->visible_)
+            continue;
+        const auto &values = axis.horizontal() ? s->xs_ : s->ys_;
+        for (double v : values) {
+            if (std::isfinite(v)) {
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+        }
+        if (s->kind_ == SeriesKind::Shape) {
+            const double a = axis.horizontal() ? s->shapeX0_ : s->shapeY0_;
+            const double b = axis.horizontal() ? s->shapeX1_ : s->shapeY1_;
+            lo = std::min({lo, a, b});
+            hi = std::max({hi, a, b});
+        }
+    }
+    if (!(lo <= hi))
+        return {axis.minimum(), axis.maximum()};
+    if (lo == hi)
+        return {lo - 1, hi + 1};
+    return {lo, hi};
+}
+
+Chart::Mapping Chart::mappingFor(const QRect &target) const
+{
+    Mapping m;
+    const auto [xMin, xMax] = effectiveRange(bottom_);
+    const auto [yMin, yMax] = effectiveRange(left_);
+    m.xMin = xMin;
+    m.xMax = xMax;
+    m.yMin = yMin;
+    m.yMax = yMax;
+    QRect plot = target.adjusted(margin_, margin_, -margin_, -margin_);
+    const QFontMetrics fm(font());
+    if (left_.isVisible()) {
+        int widest = 0;
+        for (double v : tickValues(yMin, yMax, left_.increment()))
+            widest = std::max(widest, fm.horizontalAdvance(tickText(v)));
+        plot.setLeft(plot.left() + widest + 8 + (left_.title().isEmpty() ? 0 : fm.height() + 2));
+        plot.setTop(plot.top() + fm.height() / 2);
+    }
+    if (bottom_.isVisible()) {
+        plot.setBottom(plot.bottom() - fm.height() - 6 - (bottom_.title().isEmpty() ? 0 : fm.height() + 2));
+        plot.setRight(plot.right() - fm.horizontalAdvance(tickText(xMax)) / 2 - 1);
+    }
+    m.plot = plot;
+    // The axis runs from the first to the last pixel of the plot area.
+    if (xMax > xMin && plot.width() > 1)
+        m.sx = (plot.width() - 1) / (xMax - xMin);
+    if (yMax > yMin && plot.height() > 1)
+        m.sy = (plot.height() - 1) / (yMax - yMin);
+    return m;
+}
+
+QRect Chart::plotRect() const
+{
+    return mappingFor(rect()).plot;
+}
+
+int Chart::xToPixel(double x) const
+{
+    return mappingFor(rect()).x(x);
+}
+
+int Chart::yToPixel(double y) const
+{
+    return mappingFor(rect()).y(y);
+}
+
+double Chart::xFromPixel(int px) const
+{
+    return mappingFor(rect()).xFrom(px);
+}
+
+double Chart::yFromPixel(int py) const
+{
+    return mappingFor(rect()).yFrom(py);
+}
+
+void Chart::invalidate()
+{
+    cacheValid_ = false;
+    update();
+}
+
+void Chart::seriesAppended(ChartSeries *series)
+{
+    const bool incremental = cacheValid_ &&
+                             (series->kind_ == SeriesKind::Line || series->kind_ == SeriesKind::Point) &&
+                             !left_.automatic() && !bottom_.automatic() && !series->marksVisible_;
+    if (!series->visible_)
+        return;
+    if (!incremental) {
+        invalidate();
+        return;
+    }
+    // Only the new segment and pointer need the screen.
+    const int n = series->count();
+    const QPoint p(cacheMap_.x(series->xs_[size_t(n - 1)]), cacheMap_.y(series->ys_[size_t(n - 1)]));
+    QRect dirty(p, p);
+    if (n >= 2 && series->kind_ == SeriesKind::Line)
+        dirty |=
+            QRect(QPoint(cacheMap_.x(series->xs_[size_t(n - 2)]), cacheMap_.y(series->ys_[size_t(n - 2)])),
+                  QSize(1, 1));
+    const int pad = series->penWidth_ + std::max(series->pointerHalfWidth_, series->pointerHalfHeight_) + 2;
+    dirty = dirty.adjusted(-pad, -pad, pad, pad) & cacheMap_.plot;
+    if (!dirty.isEmpty())
+        update(dirty);
+}
+
+void Chart::drawSeries(QPainter &p, const Mapping &m, const ChartSeries &s, int from, QImage *direct) const
+{
+    const int n = s.count();
+    const auto &xs = s.xs_;
+    const auto &ys = s.ys_;
+    const auto &cs = s.colours_;
+    switch (s.kind_) {
+    case SeriesKind::Line: {
+        std::vector<QPoint> line, thin;
+        const bool solid = s.penStyle_ == Qt::SolidLine;
+        // Segment i-1 -> i takes point i's colour; draw runs of one colour.
+        for (int i = std::max(from, 1); i < n;) {
+            const QRgb c = cs[size_t(i)];
+            int j = i;
+            while (j + 1 < n && cs[size_t(j + 1)] == c)
+                ++j;
+            line.clear();
+            for (int k = i - 1; k <= j; ++k)
+                line.emplace_back(m.x(xs[size_t(k)]), m.y(ys[size_t(k)]));
+            p.setPen(seriesPen(colourOf(c, s.colour_), s.penStyle_, s.penWidth_));
+            if (solid) {
+                thin.clear();
+                DecimatePolyline(line.data(), int(line.size()), thin);
+                if (direct && s.penWidth_ == 1)
+                    RasterizePolyline(*direct, m.plot, thin.data(), int(thin.size()),
+                                      colourOf(c, s.colour_).rgb());
+                else
+                    p.drawPolyline(thin.data(), int(thin.size()));
+            } else {
+                p.drawPolyline(line.data(), int(line.size()));
+            }
+            i = j + 1;
+        }
+        break;
+    }
+    case SeriesKind::Area: {
+        const int base = m.plot.bottom();
+        p.setPen(Qt::NoPen);
+        for (int i = 1; i < n; ++i) {
+            const QPoint a(m.x(xs[size_t(i - 1)]), m.y(ys[size_t(i - 1)]));
+            const QPoint b(m.x(xs[size_t(i)]), m.y(ys[size_t(i)]));
+            const QPoint quad[4] = {a, b, QPoint(b.x(), base), QPoint(a.x(), base)};
+            p.setBrush(QBrush(colourOf(cs[size_t(i)], s.areaColour_), s.areaStyle_));
+            p.drawPolygon(quad, 4);
+        }
+        p.setBrush(Qt::NoBrush);
+        if (s.areaLinesVisible_) {
+            for (int i = 1; i < n; ++i) {
+                p.setPen(seriesPen(colourOf(cs[size_t(i)], s.colour_), s.penStyle_, s.penWidth_));
+                p.drawLine(m.x(xs[size_t(i - 1)]), m.y(ys[size_t(i - 1)]), m.x(xs[size_t(i)]),
+                           m.y(ys[size_t(i)]));
+            }
+        }
+        break;
+    }
+    case SeriesKind::Shape: {
+        const QRect r =
+            QRect(QPoint(m.x(s.shapeX0_), m.y(s.shapeY1_)), QPoint(m.x(s.shapeX1_), m.y(s.shapeY0_)))
+                .normalized();
+        p.setPen(s.colour_);
+        p.drawText(r, Qt::AlignCenter, s.shapeText_);
+        break;
+    }
+    case SeriesKind::Point:
+        break;
+    }
+    if (s.pointerVisible_ && s.kind_ != SeriesKind::Shape) {
+        for (int i = from; i < n; ++i) {
+            const QColor c = colourOf(cs[size_t(i)], s.colour_);
+            p.setPen(seriesPen(c.darker(160), Qt::SolidLine, 1));
+            p.setBrush(c);
+            p.drawEllipse(QPoint(m.x(xs[size_t(i)]), m.y(ys[size_t(i)])), s.pointerHalfWidth_,
+                          s.pointerHalfHeight_);
+        }
+        p.setBrush(Qt::NoBrush);
+    }
+    if (s.marksVisible_ && !s.labels_.empty()) {
+        p.setPen(s.colour_);
+        for (int i = from; i < n; ++i)
+            p.drawText(QPoint(m.x(xs[size_t(i)]) + 3, m.y(ys[size_t(i)]) - 3), s.labels_[size_t(i)]);
+    }
+}
+
+void Chart::drawAxes(QPainter &p, const Mapping &m, bool grid) const
+{
+    const QFontMetrics fm(p.fontMetrics());
+    const QRect &plot = m.plot;
+    if (left_.isVisible()) {
+        for (double v : tickValues(m.yMin, m.yMax, left_.increment())) {
+            const int y = m.y(v);
+            if (grid) {
+                if (left_.gridVisible()) {
+                    p.setPen(QPen(Qt::gray, 0, Qt::DotLine));
+                    p.drawLine(plot.left(), y, plot.right(), y);
+                }
+                continue;
+            }
+            p.setPen(palette().color(QPalette::WindowText));
+            p.drawLine(plot.left() - 4, y, plot.left() - 1, y);
+            const QString text = tickText(v);
+            p.drawText(QPoint(plot.left() - 6 - fm.horizontalAdvance(text), y + fm.ascent() / 2), text);
+        }
+        if (!grid) {
+            p.drawLine(plot.left() - 1, plot.top(), plot.left() - 1, plot.bottom());
+            if (!left_.title().isEmpty()) {
+                p.save();
+                p.translate(plot.left() - fm.height() - 2 - 4, plot.center().y());
+                p.rotate(-90);
+                p.drawText(QRect(-plot.height() / 2, -fm.height(), plot.height(), fm.height()),
+                           Qt::AlignCenter, left_.title());
+                p.restore();
+            }
+        }
+    }
+    if (bottom_.isVisible()) {
+        for (double v : tickValues(m.xMin, m.xMax, bottom_.increment())) {
+            const int x = m.x(v);
+            if (grid) {
+                if (bottom_.gridVisible()) {
+                    p.setPen(QPen(Qt::gray, 0, Qt::DotLine));
+                    p.drawLine(x, plot.top(), x, plot.bottom());
+                }
+                continue;
+            }
+            p.setPen(palette().color(QPalette::WindowText));
+            p.drawLine(x, plot.bottom() + 1, x, plot.bottom() + 4);
+            const QString text = tickText(v);
+            p.drawText(QPoint(x - fm.horizontalAdvance(text) / 2, plot.bottom() + 5 + fm.ascent()), text);
+        }
+        if (!grid) {
+            p.drawLine(plot.left(), plot.bottom() + 1, plot.right(), plot.bottom() + 1);
+            if (!bottom_.title().isEmpty())
+                p.drawText(QRect(plot.left(), plot.bottom() + 6 + fm.height(), plot.width(), fm.height() + 2),
+                           Qt::AlignCenter, bottom_.title());
+        }
+    }
+}
+
+void Chart::renderAll(QPainter &p, const Mapping &m, QImage *direct) const
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillRect(m.plot, backColour_);
+    drawAxes(p, m, true);
+    if (beforeDrawSeries_)
+        beforeDrawSeries_(p, m.plot);
+    p.save();
+    p.setClipRect(m.plot, Qt::IntersectClip);
+    for (const auto &s : series_)
+        if (s->visible_)
+            drawSeries(p, m, *s, 0, direct);
+    p.restore();
+    drawAxes(p, m, false);
+    p.restore();
+}
+
+void Chart::renderCache()
+{
+    cacheMap_ = mappingFor(rect());
+    cache_.fill(panelColour_);
+    QPainter cp(&cache_);
+    // Pixels are set directly only where one logical pixel is one image pixel.
+    renderAll(cp, cacheMap_, cache_.devicePixelRatio() == 1 ? &cache_ : nullptr);
+    for (auto &s : series_)
+        s->drawnCount_ = s->count();
+    cacheValid_ = true;
+}
+
+void Chart::draw(QPainter &painter, const QRect &target) const
+{
+    const Mapping m = mappingFor(target);
+    painter.save();
+    painter.setClipRect(target, Qt::IntersectClip);
+    painter.fillRect(target, panelColour_);
+    renderAll(painter, m);
+    painter.restore();
+}
+
+void Chart::paintEvent(QPaintEvent *event)
+{
+    if (width() <= 0 || height() <= 0)
+        return;
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = size() * dpr;
+    if (!cacheValid_ || cache_.size() != pixels) {
+        if (cache_.size() != pixels) {
+            // The screen's own format: showing the image is a plain copy.
+            cache_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            cache_.setDevicePixelRatio(dpr);
+        }
+        renderCache();
+    } else {
+        QPainter cp;
+        for (auto &s : series_) {
+            if (s->drawnCount_ == s->count())
+                continue;
+            if (s->visible_) {
+                if (!cp.isActive()) {
+                    cp.begin(&cache_);
+                    cp.setClipRect(cacheMap_.plot);
+                }
+                drawSeries(cp, cacheMap_, *s, s->drawnCount_,
+                           cache_.devicePixelRatio() == 1 ? &cache_ : nullptr);
+            }
+            s->drawnCount_ = s->count();
+        }
+    }
+    QPainter p(this);
+    const QRect r = event->rect();
+    p.drawImage(QRectF(r), cache_, QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
+    if (!band_.isEmpty()) {
+        p.setPen(bandPen_);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(band_);
+    }
+}
+
+void Chart::resizeEvent(QResizeEvent *event)
+{
+    cacheValid_ = false;
+    QWidget::resizeEvent(event);
+}
+
+void Chart::setBand(const QRect &band, const QPen &pen)
+{
+    const QRect old = band_;
+    band_ = band;
+    bandPen_ = pen;
+    update(old.adjusted(-2, -2, 2, 2) | band.adjusted(-2, -2, 2, 2));
+}
+
+void Chart::zoomToRect(const QRect &pixels)
+{
+    const Mapping m = mappingFor(rect());
+    if (!zoomed_) {
+        unzoomedLeft_ = {left_.minimum(), left_.maximum(), left_.automatic()};
+        unzoomedBottom_ = {bottom_.minimum(), bottom_.maximum(), bottom_.automatic()};
+        zoomed_ = true;
+    }
+    const QRect r = pixels.normalized();
+    bottom_.setMinMax(m.xFrom(r.left()), m.xFrom(r.right()));
+    left_.setMinMax(m.yFrom(r.bottom()), m.yFrom(r.top()));
+}
+
+void Chart::undoZoom()
+{
+    if (!zoomed_)
+        return;
+    zoomed_ = false;
+    left_.setMinMax(unzoomedLeft_.minimum, unzoomedLeft_.maximum);
+    bottom_.setMinMax(unzoomedBottom_.minimum, unzoomedBottom_.maximum);
+    left_.automatic_ = unzoomedLeft_.automatic;
+    bottom_.automatic_ = unzoomedBottom_.automatic;
+    invalidate();
+}
+
+void Chart::scrollBy(int dx, int dy)
+{
+    const Mapping m = mappingFor(rect());
+    const double ddx = m.sx > 0 ? dx / m.sx : 0;
+    const double ddy = m.sy > 0 ? dy / m.sy : 0;
+    bottom_.setMinMax(m.xMin - ddx, m.xMax - ddx);
+    left_.setMinMax(m.yMin + ddy, m.yMax + ddy);
+}
+
+void Chart::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (zoomEnabled_ && event->button() == Qt::LeftButton)
+        drag_ = Drag::Zoom;
+    else if (panEnabled_ && event->button() == Qt::RightButton)
+        drag_ = Drag::Pan;
+    dragStart_ = dragLast_ = pos;
+    QWidget::mousePressEvent(event);
+}
+
+void Chart::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (drag_ == Drag::Zoom) {
+        setBand(QRect(dragStart_, pos).normalized(), QPen(Qt::white, 0, Qt::DotLine));
+    } else if (drag_ == Drag::Pan) {
+        scrollBy(pos.x() - dragLast_.x(), pos.y() - dragLast_.y());
+    } else {
+        // A series' own cursor while the pointer is over one of its points.
+        const ChartSeries *hit = nullptr;
+        const Mapping m = mappingFor(rect());
+        for (const auto &s : series_) {
+            if (!s->cursor_ || !s->visible_)
+                continue;
+            for (int i = 0; i < s->count() && !hit; ++i)
+                if (std::abs(m.x(s->xs_[size_t(i)]) - pos.x()) <= s->pointerHalfWidth_ + 1 &&
+                    std::abs(m.y(s->ys_[size_t(i)]) - pos.y()) <= s->pointerHalfHeight_ + 1)
+                    hit = s.get();
+        }
+        if (hit) {
+            if (!seriesCursorShown_)
+                chartCursor_ = cursor();
+            seriesCursorShown_ = true;
+            setCursor(*hit->cursor_);
+        } else if (seriesCursorShown_) {
+            seriesCursorShown_ = false;
+            setCursor(chartCursor_);
+        }
+    }
+    dragLast_ = pos;
+    QWidget::mouseMoveEvent(event);
+}
+
+void Chart::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (drag_ == Drag::Zoom) {
+        setBand({}, {});
+        if (pos.x() > dragStart_.x() + 3 && pos.y() > dragStart_.y() + 3)
+            zoomToRect(QRect(dragStart_, pos));
+        else if (pos.x() < dragStart_.x() || pos.y() < dragStart_.y())
+            undoZoom();
+    }
+    drag_ = Drag::None;
+    QWidget::mouseReleaseEvent(event);
+}

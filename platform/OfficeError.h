@@ -1,0 +1,31 @@
+#pragma once
+// The one failure of the office file layer: a file that is an old binary
+// office document, a package that is broken or of the wrong kind, an output
+// that could not be written, or a request the layer does not carry out.
+
+#include <QString>
+
+#include <stdexcept>
+
+class OfficeError : public std::runtime_error
+{
+public:
+    enum class Kind {
+        OldBinaryFile, // .xls/.xlt/.doc (compound document), whatever its name
+        BrokenPackage, // not a zip, a part missing or damaged, not the expected kind
+        WriteFailed,   // the output file could not be written whole
+        BadRequest,    // an argument the layer refuses (sheet name, find pattern ...)
+    };
+
+    OfficeError(Kind kind, const QString &message)
+        : std::runtime_error(message.toStdString()), kind_(kind), message_(message)
+    {
+    }
+
+    Kind kind() const { return kind_; }
+    const QString &message() const { return message_; }
+
+private:
+    Kind kind_;
+    QString message_;
+};

@@ -1,0 +1,38 @@
+#pragma once
+// Opens a finished office file in the desktop's default application, in
+// place of driving Excel or Word. Tests install a recording double.
+
+#include <QString>
+#include <QStringList>
+
+class DocumentLauncher
+{
+public:
+    virtual ~DocumentLauncher() = default;
+    // True when the desktop took the file; false when no application could
+    // be started for it.
+    virtual bool openDocument(const QString &path) = 0;
+};
+
+// Opens through the installed launcher (the desktop's, unless a test
+// installed another).
+bool OpenDocument(const QString &path);
+
+// Installs another launcher (nullptr restores the desktop's). The caller keeps ownership.
+void setDocumentLauncher(DocumentLauncher *launcher);
+
+// Test double: records every path and answers `result`; installs itself
+// while it lives.
+class RecordingDocumentLauncher : public DocumentLauncher
+{
+public:
+    RecordingDocumentLauncher();
+    ~RecordingDocumentLauncher() override;
+    bool openDocument(const QString &path) override;
+
+    QStringList opened;
+    bool result = true;
+
+private:
+    DocumentLauncher *previous_;
+};

@@ -1,0 +1,978 @@
+#include "platform/OfficeXlsx.h"
+
+#include "platform/OfficeError.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+const QString Sml = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
+const QString Xdr = QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing");
+const QString ChartNs = QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/chart");
+const QString MarkupCompat = QStringLiteral("http://schemas.openxmlformats.org/markup-compatibility/2006");
+const QString WorkbookType =
+    QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml");
+const QString TemplateType =
+    QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml");
+const QString DrawingType = QStringLiteral("application/vnd.openxmlformats-officedocument.drawing+xml");
+const QString ChartType = QStringLiteral("application/vnd.openxmlformats-officedocument.drawingml.chart+xml");
+
+constexpr qint64 EmuPerPoint = 12700;
+constexpr qint64 EmuPerPixel = 9525; // at 96 dpi
+
+// Worksheet children in schema order; new ones go in their place.
+const QStringList WorksheetOrder = {"sheetPr",
+                                    "dimension",
+                                    "sheetViews",
+                                    "sheetFormatPr",
+                                    "cols",
+                                    "sheetData",
+                                    "sheetCalcPr",
+                                    "sheetProtection",
+                                    "protectedRanges",
+                                    "scenarios",
+                                    "autoFilter",
+                                    "sortState",
+                                    "dataConsolidate",
+                                    "customSheetViews",
+                                    "mergeCells",
+                                    "phoneticPr",
+                                    "conditionalFormatting",
+                                    "dataValidations",
+                                    "hyperlinks",
+                                    "printOptions",
+                                    "pageMargins",
+                                    "pageSetup",
+                                    "headerFooter",
+                                    "rowBreaks",
+                                    "colBreaks",
+                                    "customProperties",
+                                    "cellWatches",
+                                    "ignoredErrors",
+                                    "smartTags",
+                                    "drawing",
+                                    "legacyDrawing",
+                                    "legacyDrawingHF",
+                                    "drawingHF",
+                                    "picture",
+                                    "oleObjects",
+                                    "controls",
+                                    "webPublishItems",
+                                    "tableParts",
+                                    "extLst"};
+
+const QStringList WorkbookOrder = {"fileVersion",    "fileSharing",
+                                   "workbookPr",     "workbookProtection",
+                                   "bookViews",      "sheets",
+                                   "functionGroups", "externalReferences",
+                                   "definedNames",   "calcPr",
+                                   "oleSize",        "customWorkbookViews",
+                                   "pivotCaches",    "smartTagPr",
+                                   "smartTagTypes",  "webPublishing",
+                                   "fileRecoveryPr", "webPublishObjects",
+                                   "extLst"};
+
+[[noreturn]] void badRequest(const QString &why)
+{
+    throw OfficeError(OfficeError::Kind::BadRequest, why);
+}
+
+// The schema rank of a child; an mc:AlternateContent takes that of what it wraps.
+int rankOf(const XmlNode *node, const QStringList &order)
+{
+    if (node->is(MarkupCompat, QStringLiteral("AlternateContent"))) {
+        for (const auto &choice : node->children) {
+            for (const auto &inner : choice->children) {
+                if (inner->isElement())
+                    return rankOf(inner.get(), order);
+            }
+        }
+        return -1;
+    }
+    return node->namespaceUri == Sml ? int(order.indexOf(node->localName)) : -1;
+}
+
+XmlNode *insertInOrder(XmlNode *parent, const QString &local, const QStringList &order)
+{
+    const int rank = int(order.indexOf(local));
+    int at = -1;
+    for (size_t i = 0; i < parent->children.size(); ++i) {
+        const XmlNode *child = parent->children[i].get();
+        if (child->isElement() && rankOf(child, order) > rank) {
+            at = int(i);
+            break;
+        }
+    }
+    return parent->insertElement(at, Sml, local);
+}
+
+XmlNode *childOrCreate(XmlNode *parent, const QString &local, const QStringList &order)
+{
+    if (XmlNode *found = parent->firstChild(Sml, local))
+        return found;
+    return insertInOrder(parent, local, order);
+}
+
+int columnNumber(const QString &letters)
+{
+    int n = 0;
+    for (QChar c : letters) {
+        n = n * 26 + (c.toUpper().unicode() - 'A' + 1);
+        if (n > XlsxDocument::MaxColumns)
+            return 0;
+    }
+    return n;
+}
+
+QString columnLetters(int column)
+{
+    QString letters;
+    while (column > 0) {
+        const int rest = (column - 1) % 26;
+        letters.prepend(QChar(u'A' + rest));
+        column = (column - 1) / 26;
+    }
+    return letters;
+}
+
+// Texts are escaped the way Excel stores characters XML cannot carry:
+// "_xHHHH_", with a literal "_x" sequence of that shape guarded by "_x005F".
+QString escapeCellText(const QString &text)
+{
+    static const QRegularExpression escapeLike(QStringLiteral("_x[0-9A-Fa-f]{4}_"));
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'_' && escapeLike
+                             .match(text, i, QRegularExpression::NormalMatch,
+                                    QRegularExpression::AnchorAtOffsetMatchOption)
+                             .hasMatch()) {
+            out += QStringLiteral("_x005F");
+            out += c;
+        } else if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') {
+            out += QStringLiteral("_x%1_").arg(c.unicode(), 4, 16, QChar(u'0')).toUpper().replace("_X", "_x");
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString unescapeCellText(const QString &text)
+{
+    if (!text.contains(QStringLiteral("_x")))
+        return text;
+    static const QRegularExpression escaped(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    QString out;
+    qsizetype last = 0;
+    auto it = escaped.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(text).mid(last, m.capturedStart() - last);
+        out += QChar(char16_t(m.captured(1).toUShort(nullptr, 16)));
+        last = m.capturedEnd();
+    }
+    out += QStringView(text).mid(last);
+    return out;
+}
+
+// Wholly a decimal number, as Excel takes a typed entry for a number.
+std::optional<double> typedNumber(const QString &text)
+{
+    static const QRegularExpression decimal(
+        QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?$"));
+    if (!decimal.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+bool nameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'.' || c == u'\\';
+}
+
+struct AreaStart
+{
+    QString sheet; // empty when the area names no sheet
+    bool hasSheet = false;
+    std::optional<CellRef> cell;
+};
+
+// The sheet and top-left cell of the first area of a defined name's formula.
+AreaStart firstArea(QString formula)
+{
+    AreaStart area;
+    formula = formula.trimmed();
+    if (formula.startsWith(u'='))
+        formula.remove(0, 1);
+    while (formula.startsWith(u'('))
+        formula.remove(0, 1);
+    qsizetype i = 0;
+    if (formula.startsWith(u'\'')) {
+        QString name;
+        for (i = 1; i < formula.size(); ++i) {
+            if (formula[i] == u'\'') {
+                if (i + 1 < formula.size() && formula[i + 1] == u'\'') {
+                    name += u'\'';
+                    ++i;
+                } else {
+                    break;
+                }
+            } else {
+                name += formula[i];
+            }
+        }
+        if (i + 1 >= formula.size() || formula[i + 1] != u'!')
+            return area;
+        area.sheet = name;
+        area.hasSheet = true;
+        i += 2;
+    } else if (const qsizetype bang = formula.indexOf(u'!'); bang > 0) {
+        area.sheet = formula.left(bang);
+        for (QChar c : area.sheet) {
+            if (!nameChar(c))
+                return area;
+        }
+        area.hasSheet = true;
+        i = bang + 1;
+    }
+    static const QRegularExpression cellRe(QStringLiteral("^\\$?([A-Za-z]{1,3})\\$?(\\d{1,7})"));
+    static const QRegularExpression columnsRe(QStringLiteral("^\\$?([A-Za-z]{1,3}):\\$?[A-Za-z]{1,3}"));
+    static const QRegularExpression rowsRe(QStringLiteral("^\\$?(\\d{1,7}):\\$?\\d{1,7}"));
+    const QString rest = formula.mid(i);
+    if (const auto m = cellRe.match(rest); m.hasMatch()) {
+        area.cell = CellRef::fromA1(m.captured(1) + m.captured(2));
+    } else if (const auto c = columnsRe.match(rest); c.hasMatch()) {
+        const int column = columnNumber(c.captured(1));
+        if (column > 0)
+            area.cell = CellRef{1, column};
+    } else if (const auto r = rowsRe.match(rest); r.hasMatch()) {
+        const int row = r.captured(1).toInt();
+        if (row >= 1 && row <= XlsxDocument::MaxRows)
+            area.cell = CellRef{row, 1};
+    }
+    return area;
+}
+
+} // namespace
+
+std::optional<CellRef> CellRef::fromA1(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\$?([A-Za-z]{1,3})\\$?([1-9]\\d{0,6})$"));
+    const QRegularExpressionMatch m = re.match(text.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int column = columnNumber(m.captured(1));
+    const int row = m.captured(2).toInt();
+    if (column < 1 || row > XlsxDocument::MaxRows)
+        return std::nullopt;
+    return CellRef{row, column};
+}
+
+QString CellRef::toA1() const
+{
+    return columnLetters(column) + QString::number(row);
+}
+
+QString FormulaSheetName(const QString &name)
+{
+    static const QRegularExpression looksLikeReference(
+        QStringLiteral("^([A-Za-z]{1,3}\\d+|[RrCc]|[Rr]\\d*[Cc]\\d*|TRUE|FALSE)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    bool plain = !name.isEmpty() && !name[0].isDigit() && !name.startsWith(u'.') &&
+                 !looksLikeReference.match(name).hasMatch();
+    for (QChar c : name)
+        plain = plain && (c.isLetterOrNumber() || c == u'_' || c == u'.');
+    if (plain)
+        return name;
+    QString quoted = name;
+    quoted.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + quoted + u'\'';
+}
+
+QString RenameSheetInFormula(const QString &formula, const QString &from, const QString &to)
+{
+    auto same = [&](const QString &name) { return name.compare(from, Qt::CaseInsensitive) == 0; };
+    QString out;
+    out.reserve(formula.size() + 8);
+    const qsizetype n = formula.size();
+    qsizetype i = 0;
+    bool external = false; // after "[1]": the sheet belongs to another workbook
+    while (i < n) {
+        const QChar c = formula[i];
+        if (c == u'"') {
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (formula[j] == u'"') {
+                    if (j + 1 < n && formula[j + 1] == u'"') {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            out += formula.mid(i, j + 1 - i);
+            i = j + 1;
+            external = false;
+        } else if (c == u'[') {
+            int depth = 0;
+            qsizetype j = i;
+            for (; j < n; ++j) {
+                if (formula[j] == u'[')
+                    ++depth;
+                else if (formula[j] == u']' && --depth == 0)
+                    break;
+            }
+            out += formula.mid(i, j + 1 - i);
+            i = j + 1;
+            external = true;
+        } else if (c == u'\'') {
+            QString name;
+            qsizetype j = i + 1;
+            for (; j < n; ++j) {
+                if (formula[j] == u'\'') {
+                    if (j + 1 < n && formula[j + 1] == u'\'') {
+                        name += u'\'';
+                        ++j;
+                        continue;
+                    }
+                    break;
+                }
+                name += formula[j];
+            }
+            const bool sheetRef = j + 1 < n && formula[j + 1] == u'!';
+            if (sheetRef && !external && !name.startsWith(u'[')) {
+                QStringList sheets = name.split(u':');
+                bool hit = false;
+                for (QString &sheet : sheets) {
+                    if (same(sheet)) {
+                        sheet = to;
+                        hit = true;
+                    }
+                }
+                if (hit && sheets.size() == 1) {
+                    out += FormulaSheetName(to);
+                } else if (hit) {
+                    QString joined = sheets.join(u':');
+                    joined.replace(u'\'', QStringLiteral("''"));
+                    out += u'\'' + joined + u'\'';
+                } else {
+                    out += formula.mid(i, j + 1 - i);
+                }
+            } else {
+                out += formula.mid(i, j + 1 - i);
+            }
+            i = j + 1;
+            external = false;
+        } else if (nameChar(c) && (i == 0 || !nameChar(formula[i - 1]))) {
+            qsizetype j = i;
+            while (j < n && nameChar(formula[j]))
+                ++j;
+            QString first = formula.mid(i, j - i);
+            // "Sheet1:Sheet3!A1" names a range of sheets.
+            QString second;
+            qsizetype end = j;
+            if (j + 1 < n && formula[j] == u':' && nameChar(formula[j + 1])) {
+                qsizetype k = j + 1;
+                while (k < n && nameChar(formula[k]))
+                    ++k;
+                if (k < n && formula[k] == u'!') {
+                    second = formula.mid(j + 1, k - j - 1);
+                    end = k;
+                }
+            }
+            if (end < n && formula[end] == u'!' && !external) {
+                const bool hit = same(first) || (!second.isEmpty() && same(second));
+                if (hit && second.isEmpty()) {
+                    out += FormulaSheetName(to);
+                } else if (hit) {
+                    const QString a = same(first) ? to : first;
+                    const QString b = same(second) ? to : second;
+                    const QString plainA = FormulaSheetName(a), plainB = FormulaSheetName(b);
+                    if (plainA == a && plainB == b) {
+                        out += a + u':' + b;
+                    } else {
+                        QString joined = a + u':' + b;
+                        joined.replace(u'\'', QStringLiteral("''"));
+                        out += u'\'' + joined + u'\'';
+                    }
+                } else {
+                    out += formula.mid(i, end - i);
+                }
+            } else {
+                out += formula.mid(i, end - i);
+            }
+            i = end;
+            external = false;
+        } else {
+            out += c;
+            ++i;
+            if (c != u'!')
+                external = false;
+        }
+    }
+    return out;
+}
+
+XlsxDocument::XlsxDocument(OfficePackage package) : package_(std::move(package)) {}
+
+XlsxDocument XlsxDocument::open(const QString &path)
+{
+    XlsxDocument doc(OfficePackage::open(path));
+    OfficePackage &package = doc.package_;
+    doc.workbookPart_ =
+        package.mainPart(WorkbookType, TemplateType, QStringLiteral("Excel工作簿或模板(.xlsx/.xltx)"));
+    doc.workbook_ = package.xml(doc.workbookPart_).root();
+    if (!doc.workbook_->is(Sml, QStringLiteral("workbook")))
+        throw OfficeError(OfficeError::Kind::BrokenPackage,
+                          QStringLiteral("文件“%1”不是Excel工作簿或模板(.xlsx/.xltx)").arg(path));
+    const XmlNode *sheets = doc.workbook_->firstChild(Sml, QStringLiteral("sheets"));
+    if (sheets) {
+        for (XmlNode *s : sheets->childElements(Sml, QStringLiteral("sheet"))) {
+            const QString id = s->attributeValue(QStringLiteral("id"), OfficeNs::Relationships);
+            Sheet sheet;
+            sheet.element = s;
+            sheet.part = package.targetPart(doc.workbookPart_, id);
+            for (const OfficePackage::Relationship &r : package.relationships(doc.workbookPart_)) {
+                if (r.id == id)
+                    sheet.worksheet = r.type == OfficeNs::RelType + QStringLiteral("worksheet");
+            }
+            if (sheet.worksheet && !package.contains(sheet.part))
+                throw OfficeError(OfficeError::Kind::BrokenPackage,
+                                  QStringLiteral("文件“%1”不是有效的Office文件(缺少工作表“%2”)")
+                                      .arg(path, s->attributeValue(QStringLiteral("name"))));
+            doc.sheets_.push_back(sheet);
+        }
+    }
+    if (doc.worksheetCount() == 0)
+        throw OfficeError(OfficeError::Kind::BrokenPackage,
+                          QStringLiteral("文件“%1”不是有效的Office文件(没有工作表)").arg(path));
+    return doc;
+}
+
+int XlsxDocument::worksheetCount() const
+{
+    return int(std::count_if(sheets_.begin(), sheets_.end(), [](const Sheet &s) { return s.worksheet; }));
+}
+
+int XlsxDocument::position(int sheet) const
+{
+    int seen = -1;
+    for (size_t i = 0; i < sheets_.size(); ++i) {
+        if (sheets_[i].worksheet && ++seen == sheet)
+            return int(i);
+    }
+    badRequest(QStringLiteral("没有第%1个工作表").arg(sheet + 1));
+}
+
+const XlsxDocument::Sheet &XlsxDocument::worksheet(int sheet) const
+{
+    return sheets_[size_t(position(sheet))];
+}
+
+QString XlsxDocument::worksheetName(int sheet) const
+{
+    return worksheet(sheet).element->attributeValue(QStringLiteral("name"));
+}
+
+int XlsxDocument::worksheetIndex(const QString &name) const
+{
+    for (int i = 0; i < worksheetCount(); ++i) {
+        if (worksheetName(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+XmlNode *XlsxDocument::worksheetRoot(int sheet)
+{
+    XmlNode *root = package_.xml(worksheet(sheet).part).root();
+    if (!root->is(Sml, QStringLiteral("worksheet")))
+        throw OfficeError(OfficeError::Kind::BrokenPackage,
+                          QStringLiteral("工作表“%1”的内容损坏").arg(worksheetName(sheet)));
+    return root;
+}
+
+void XlsxDocument::renameWorksheet(int sheet, const QString &name)
+{
+    const Sheet &target = worksheet(sheet);
+    const QString old = target.element->attributeValue(QStringLiteral("name"));
+    static const QRegularExpression forbidden(QStringLiteral("[:\\\\/?*\\[\\]]"));
+    if (name.isEmpty() || name.size() > 31 || name.contains(forbidden) || name.startsWith(u'\'') ||
+        name.endsWith(u'\''))
+        badRequest(QStringLiteral("工作表名称“%1”无效").arg(name));
+    for (const Sheet &other : sheets_) {
+        if (&other != &target &&
+            other.element->attributeValue(QStringLiteral("name")).compare(name, Qt::CaseInsensitive) == 0)
+            badRequest(QStringLiteral("工作表名称“%1”已被使用").arg(name));
+    }
+    if (old == name)
+        return;
+    target.element->setAttribute(QStringLiteral("name"), name);
+    package_.changed(workbookPart_);
+
+    if (XmlNode *names = definedNames(false)) {
+        for (XmlNode *dn : names->childElements(Sml, QStringLiteral("definedName"))) {
+            const QString text = dn->innerText();
+            const QString renamed = RenameSheetInFormula(text, old, name);
+            if (renamed != text)
+                dn->setInnerText(renamed);
+        }
+    }
+    const QStringList formulaElements = {QStringLiteral("f"), QStringLiteral("formula"),
+                                         QStringLiteral("formula1"), QStringLiteral("formula2")};
+    // Rewrites the formulas of one part, found by `isFormula`.
+    auto renameIn = [&](const QString &part, const std::function<bool(const XmlNode *)> &isFormula) {
+        bool touched = false;
+        package_.xml(part).root()->forEachElement([&](XmlNode *node) {
+            if (!isFormula(node))
+                return true;
+            const QString text = node->innerText();
+            const QString renamed = RenameSheetInFormula(text, old, name);
+            if (renamed != text) {
+                node->setInnerText(renamed);
+                touched = true;
+            }
+            return false;
+        });
+        if (touched)
+            package_.changed(part);
+    };
+    for (const Sheet &s : sheets_) {
+        if (s.worksheet)
+            renameIn(s.part, [&](const XmlNode *node) {
+                return node->namespaceUri == Sml && formulaElements.contains(node->localName);
+            });
+    }
+    // Charts keep their series' ranges as formulas too.
+    for (const QString &part : package_.partNames()) {
+        if (part.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) &&
+            package_.contentType(part) == ChartType)
+            renameIn(part, [](const XmlNode *node) { return node->is(ChartNs, QStringLiteral("f")); });
+    }
+}
+
+XmlNode *XlsxDocument::definedNames(bool create)
+{
+    if (XmlNode *names = workbook_->firstChild(Sml, QStringLiteral("definedNames")))
+        return names;
+    return create ? insertInOrder(workbook_, QStringLiteral("definedNames"), WorkbookOrder) : nullptr;
+}
+
+std::optional<CellRef> XlsxDocument::namedCell(int sheet, const QString &name)
+{
+    if (sheet < 0 || sheet >= worksheetCount())
+        return std::nullopt;
+    if (!namesIndexed_) {
+        names_.clear();
+        if (XmlNode *names = definedNames(false)) {
+            for (XmlNode *dn : names->childElements(Sml, QStringLiteral("definedName")))
+                names_[dn->attributeValue(QStringLiteral("name")).toCaseFolded()].append(dn);
+        }
+        namesIndexed_ = true;
+    }
+    const auto it = names_.constFind(name.trimmed().toCaseFolded());
+    if (it == names_.constEnd()) {
+        // A defined name never looks like an address, so an address is itself.
+        return CellRef::fromA1(name);
+    }
+    const QString local = QString::number(position(sheet));
+    const XmlNode *chosen = nullptr;
+    for (const XmlNode *dn : *it) {
+        const XmlAttribute *scope = dn->attribute(QStringLiteral("localSheetId"));
+        if (scope && scope->value.trimmed() == local) {
+            chosen = dn;
+            break;
+        }
+        if (!scope && !chosen)
+            chosen = dn;
+    }
+    if (!chosen)
+        return std::nullopt;
+    const AreaStart area = firstArea(chosen->innerText());
+    if (!area.cell || (area.hasSheet && area.sheet.compare(worksheetName(sheet), Qt::CaseInsensitive) != 0))
+        return std::nullopt;
+    return area.cell;
+}
+
+XlsxDocument::SheetIndex &XlsxDocument::index(int sheet)
+{
+    auto found = indexes_.find(sheet);
+    if (found != indexes_.end())
+        return found->second;
+    SheetIndex &idx = indexes_[sheet];
+    XmlNode *root = worksheetRoot(sheet);
+    idx.sheetData = childOrCreate(root, QStringLiteral("sheetData"), WorksheetOrder);
+    // Rows and cells may leave out their position (it then follows the one
+    // before); it is written out, so that inserting never shifts them.
+    int lastRow = 0;
+    for (XmlNode *row : idx.sheetData->childElements(Sml, QStringLiteral("row"))) {
+        bool ok = false;
+        int r = row->attributeValue(QStringLiteral("r")).toInt(&ok);
+        if (!ok || r < 1 || r > MaxRows) {
+            r = lastRow + 1;
+            row->setAttribute(QStringLiteral("r"), QString::number(r));
+        }
+        lastRow = r;
+        Row &entry = idx.rows[r];
+        if (entry.element)
+            continue; // a repeated row number: the first one counts
+        entry.element = row;
+        int lastColumn = 0;
+        for (XmlNode *c : row->childElements(Sml, QStringLiteral("c"))) {
+            std::optional<CellRef> ref = CellRef::fromA1(c->attributeValue(QStringLiteral("r")));
+            if (!ref || ref->row != r) {
+                ref = CellRef{r, lastColumn + 1};
+                c->setAttribute(QStringLiteral("r"), ref->toA1());
+            }
+            lastColumn = ref->column;
+            entry.cells.emplace(ref->column, c);
+        }
+    }
+    return idx;
+}
+
+XmlNode *XlsxDocument::findCell(int sheet, CellRef ref)
+{
+    SheetIndex &idx = index(sheet);
+    const auto row = idx.rows.find(ref.row);
+    if (row == idx.rows.end())
+        return nullptr;
+    const auto cell = row->second.cells.find(ref.column);
+    return cell == row->second.cells.end() ? nullptr : cell->second;
+}
+
+XmlNode *XlsxDocument::cellForWrite(int sheet, CellRef ref)
+{
+    if (ref.row < 1 || ref.row > MaxRows || ref.column < 1 || ref.column > MaxColumns)
+        badRequest(QStringLiteral("单元格位置无效"));
+    if (XmlNode *existing = findCell(sheet, ref))
+        return existing;
+    SheetIndex &idx = index(sheet);
+    Row &row = idx.rows[ref.row];
+    if (!row.element) {
+        const auto next = idx.rows.upper_bound(ref.row);
+        const int at = next == idx.rows.end() ? -1 : idx.sheetData->indexOf(next->second.element);
+        row.element = idx.sheetData->insertElement(at, Sml, QStringLiteral("row"));
+        row.element->setAttribute(QStringLiteral("r"), QString::number(ref.row));
+        // Spans are only a loading hint; a stale one would mislead.
+        row.element->removeAttribute(QStringLiteral("spans"));
+    }
+    row.element->removeAttribute(QStringLiteral("spans"));
+    const auto next = row.cells.upper_bound(ref.column);
+    const int at = next == row.cells.end() ? -1 : row.element->indexOf(next->second);
+    XmlNode *cell = row.element->insertElement(at, Sml, QStringLiteral("c"));
+    cell->setAttribute(QStringLiteral("r"), ref.toA1());
+    // A new cell takes the format the row or the column gives typed input.
+    QString style;
+    if (row.element->attributeValue(QStringLiteral("customFormat")) == QLatin1String("1") ||
+        row.element->attributeValue(QStringLiteral("customFormat")) == QLatin1String("true")) {
+        style = row.element->attributeValue(QStringLiteral("s"));
+    } else if (const XmlNode *cols = worksheetRoot(sheet)->firstChild(Sml, QStringLiteral("cols"))) {
+        for (const XmlNode *col : cols->childElements(Sml, QStringLiteral("col"))) {
+            const int min = col->attributeValue(QStringLiteral("min")).toInt();
+            const int max = col->attributeValue(QStringLiteral("max")).toInt();
+            if (ref.column >= min && ref.column <= max) {
+                style = col->attributeValue(QStringLiteral("style"));
+                break;
+            }
+        }
+    }
+    if (!style.isEmpty() && style != QLatin1String("0"))
+        cell->setAttribute(QStringLiteral("s"), style);
+    row.cells.emplace(ref.column, cell);
+    return cell;
+}
+
+bool XlsxDocument::setCellText(int sheet, CellRef ref, const QString &text)
+{
+    if (text.size() > MaxCellText)
+        return false;
+    XmlNode *cell = cellForWrite(sheet, ref);
+    for (size_t i = cell->children.size(); i-- > 0;) {
+        XmlNode *child = cell->children[i].get();
+        if (child->is(Sml, QStringLiteral("f")))
+            formulaDropped_ = true;
+        if (child->is(Sml, QStringLiteral("f")) || child->is(Sml, QStringLiteral("v")) ||
+            child->is(Sml, QStringLiteral("is")))
+            cell->removeChild(child);
+    }
+    cell->removeAttribute(QStringLiteral("t"));
+    cell->removeAttribute(QStringLiteral("cm"));
+    cell->removeAttribute(QStringLiteral("vm"));
+    if (const std::optional<double> number = typedNumber(text)) {
+        XmlNode *v = cell->insertElement(0, Sml, QStringLiteral("v"));
+        v->setInnerText(QString::number(*number, 'g', QLocale::FloatingPointShortest));
+    } else if (!text.isEmpty()) {
+        cell->setAttribute(QStringLiteral("t"), QStringLiteral("inlineStr"));
+        XmlNode *t =
+            cell->insertElement(0, Sml, QStringLiteral("is"))->appendElement(Sml, QStringLiteral("t"));
+        t->setInnerText(escapeCellText(text));
+        if (text.front().isSpace() || text.back().isSpace() || text.contains(u'\n'))
+            t->setAttribute(QStringLiteral("space"), QStringLiteral("preserve"),
+                            QStringLiteral("http://www.w3.org/XML/1998/namespace"));
+    }
+    valuesChanged_ = true;
+    package_.changed(worksheet(sheet).part);
+    return true;
+}
+
+QString XlsxDocument::sharedString(int at)
+{
+    if (!sharedStrings_) {
+        sharedStrings_ = QStringList();
+        const QString part =
+            package_.targetPartOfType(workbookPart_, OfficeNs::RelType + QStringLiteral("sharedStrings"));
+        if (!part.isEmpty() && package_.contains(part)) {
+            for (const XmlNode *si : package_.xml(part).root()->childElements(Sml, QStringLiteral("si"))) {
+                QString text;
+                // Plain text, or rich-text runs; phonetic hints are not text.
+                for (const auto &child : si->children) {
+                    if (child->is(Sml, QStringLiteral("t")))
+                        text += child->innerText();
+                    else if (child->is(Sml, QStringLiteral("r")))
+                        if (const XmlNode *t = child->firstChild(Sml, QStringLiteral("t")))
+                            text += t->innerText();
+                }
+                sharedStrings_->append(unescapeCellText(text));
+            }
+        }
+    }
+    return at >= 0 && at < sharedStrings_->size() ? sharedStrings_->at(at) : QString();
+}
+
+XlsxDocument::CellContent XlsxDocument::cell(int sheet, CellRef ref)
+{
+    CellContent content;
+    const XmlNode *c = findCell(sheet, ref);
+    if (!c)
+        return content;
+    content.exists = true;
+    if (const XmlNode *f = c->firstChild(Sml, QStringLiteral("f")))
+        content.formula = f->innerText();
+    const QString type = c->attributeValue(QStringLiteral("t"));
+    const XmlNode *v = c->firstChild(Sml, QStringLiteral("v"));
+    if (type == QLatin1String("inlineStr")) {
+        if (const XmlNode *is = c->firstChild(Sml, QStringLiteral("is"))) {
+            for (const auto &child : is->children) {
+                if (child->is(Sml, QStringLiteral("t")))
+                    content.text += child->innerText();
+                else if (child->is(Sml, QStringLiteral("r")))
+                    if (const XmlNode *t = child->firstChild(Sml, QStringLiteral("t")))
+                        content.text += t->innerText();
+            }
+            content.text = unescapeCellText(content.text);
+        }
+    } else if (type == QLatin1String("s")) {
+        content.text = v ? sharedString(v->innerText().trimmed().toInt()) : QString();
+    } else if (v) {
+        content.text = v->innerText();
+        content.number = type.isEmpty() || type == QLatin1String("n");
+        if (type == QLatin1String("str"))
+            content.text = unescapeCellText(content.text);
+    }
+    return content;
+}
+
+void XlsxDocument::insertPicture(int sheet, const QByteArray &png, CellRef at, double offsetX, double offsetY)
+{
+    const QSize pixels = PngPixelSize(png);
+    const QString sheetPart = worksheet(sheet).part;
+    XmlNode *root = worksheetRoot(sheet);
+
+    QString drawingPart;
+    if (const XmlNode *drawing = root->firstChild(Sml, QStringLiteral("drawing")))
+        drawingPart = package_.targetPart(
+            sheetPart, drawing->attributeValue(QStringLiteral("id"), OfficeNs::Relationships));
+    XmlNode *wsDr = nullptr;
+    if (!drawingPart.isEmpty() && package_.contains(drawingPart)) {
+        wsDr = package_.xml(drawingPart).root();
+        if (!wsDr->is(Xdr, QStringLiteral("wsDr")))
+            throw OfficeError(OfficeError::Kind::BrokenPackage,
+                              QStringLiteral("工作表“%1”的绘图内容损坏").arg(worksheetName(sheet)));
+    } else {
+        if (XmlNode *stale = root->firstChild(Sml, QStringLiteral("drawing")))
+            root->removeChild(stale);
+        drawingPart = package_.unusedPartName(QStringLiteral("xl/drawings/drawing%1.xml"));
+        wsDr =
+            package_.createXml(drawingPart, DrawingType, Xdr, QStringLiteral("wsDr"), QStringLiteral("xdr"))
+                .root();
+        wsDr->namespaces.append({QStringLiteral("a"), OfficeNs::DrawingMain});
+        const QString id =
+            package_.addRelationship(sheetPart, OfficeNs::RelType + QStringLiteral("drawing"), drawingPart);
+        XmlNode *drawing = insertInOrder(root, QStringLiteral("drawing"), WorksheetOrder);
+        drawing->setAttribute(QStringLiteral("id"), id, OfficeNs::Relationships, QStringLiteral("r"));
+        package_.changed(sheetPart);
+    }
+
+    const QString mediaPart = package_.unusedPartName(QStringLiteral("xl/media/image%1.png"));
+    package_.setBytes(mediaPart, png);
+    package_.ensureDefaultContentType(QStringLiteral("png"), QStringLiteral("image/png"));
+    const QString imageId =
+        package_.addRelationship(drawingPart, OfficeNs::RelType + QStringLiteral("image"), mediaPart);
+
+    int nextId = 1;
+    wsDr->forEachElement([&](XmlNode *node) {
+        if (node->localName == QLatin1String("cNvPr"))
+            nextId = qMax(nextId, node->attributeValue(QStringLiteral("id")).toInt() + 1);
+        return true;
+    });
+    const qint64 cx = qint64(pixels.width()) * EmuPerPixel;
+    const qint64 cy = qint64(pixels.height()) * EmuPerPixel;
+    auto text = [](XmlNode *parent, const QString &local, qint64 value) {
+        parent->appendElement(Xdr, local, QStringLiteral("xdr"))->setInnerText(QString::number(value));
+    };
+    XmlNode *anchor = wsDr->appendElement(Xdr, QStringLiteral("oneCellAnchor"), QStringLiteral("xdr"));
+    XmlNode *from = anchor->appendElement(Xdr, QStringLiteral("from"), QStringLiteral("xdr"));
+    text(from, QStringLiteral("col"), at.column - 1);
+    text(from, QStringLiteral("colOff"), std::llround(offsetX * EmuPerPoint));
+    text(from, QStringLiteral("row"), at.row - 1);
+    text(from, QStringLiteral("rowOff"), std::llround(offsetY * EmuPerPoint));
+    XmlNode *ext = anchor->appendElement(Xdr, QStringLiteral("ext"), QStringLiteral("xdr"));
+    ext->setAttribute(QStringLiteral("cx"), QString::number(cx));
+    ext->setAttribute(QStringLiteral("cy"), QString::number(cy));
+    XmlNode *pic = anchor->appendElement(Xdr, QStringLiteral("pic"), QStringLiteral("xdr"));
+    XmlNode *nv = pic->appendElement(Xdr, QStringLiteral("nvPicPr"), QStringLiteral("xdr"));
+    XmlNode *cNvPr = nv->appendElement(Xdr, QStringLiteral("cNvPr"), QStringLiteral("xdr"));
+    cNvPr->setAttribute(QStringLiteral("id"), QString::number(nextId));
+    cNvPr->setAttribute(QStringLiteral("name"), QStringLiteral("Picture %1").arg(nextId));
+    nv->appendElement(Xdr, QStringLiteral("cNvPicPr"), QStringLiteral("xdr"))
+        ->appendElement(OfficeNs::DrawingMain, QStringLiteral("picLocks"), QStringLiteral("a"))
+        ->setAttribute(QStringLiteral("noChangeAspect"), QStringLiteral("1"));
+    XmlNode *fill = pic->appendElement(Xdr, QStringLiteral("blipFill"), QStringLiteral("xdr"));
+    fill->appendElement(OfficeNs::DrawingMain, QStringLiteral("blip"), QStringLiteral("a"))
+        ->setAttribute(QStringLiteral("embed"), imageId, OfficeNs::Relationships, QStringLiteral("r"));
+    fill->appendElement(OfficeNs::DrawingMain, QStringLiteral("stretch"), QStringLiteral("a"))
+        ->appendElement(OfficeNs::DrawingMain, QStringLiteral("fillRect"), QStringLiteral("a"));
+    XmlNode *spPr = pic->appendElement(Xdr, QStringLiteral("spPr"), QStringLiteral("xdr"));
+    XmlNode *xfrm = spPr->appendElement(OfficeNs::DrawingMain, QStringLiteral("xfrm"), QStringLiteral("a"));
+    XmlNode *off = xfrm->appendElement(OfficeNs::DrawingMain, QStringLiteral("off"), QStringLiteral("a"));
+    off->setAttribute(QStringLiteral("x"), QStringLiteral("0"));
+    off->setAttribute(QStringLiteral("y"), QStringLiteral("0"));
+    XmlNode *size = xfrm->appendElement(OfficeNs::DrawingMain, QStringLiteral("ext"), QStringLiteral("a"));
+    size->setAttribute(QStringLiteral("cx"), QString::number(cx));
+    size->setAttribute(QStringLiteral("cy"), QString::number(cy));
+    XmlNode *geometry =
+        spPr->appendElement(OfficeNs::DrawingMain, QStringLiteral("prstGeom"), QStringLiteral("a"));
+    geometry->setAttribute(QStringLiteral("prst"), QStringLiteral("rect"));
+    geometry->appendElement(OfficeNs::DrawingMain, QStringLiteral("avLst"), QStringLiteral("a"));
+    anchor->appendElement(Xdr, QStringLiteral("clientData"), QStringLiteral("xdr"));
+    package_.changed(drawingPart);
+}
+
+int XlsxDocument::activeWorksheet()
+{
+    int tab = 0;
+    if (const XmlNode *views = workbook_->firstChild(Sml, QStringLiteral("bookViews")))
+        if (const XmlNode *view = views->firstChild(Sml, QStringLiteral("workbookView")))
+            tab = view->attributeValue(QStringLiteral("activeTab")).toInt();
+    if (tab < 0 || tab >= int(sheets_.size()))
+        tab = 0;
+    if (!sheets_[size_t(tab)].worksheet)
+        return -1;
+    int sheet = 0;
+    for (int i = 0; i < tab; ++i)
+        sheet += sheets_[size_t(i)].worksheet ? 1 : 0;
+    return sheet;
+}
+
+void XlsxDocument::setActiveWorksheet(int sheet)
+{
+    const int tab = position(sheet);
+    XmlNode *views = childOrCreate(workbook_, QStringLiteral("bookViews"), WorkbookOrder);
+    XmlNode *view = views->firstChild(Sml, QStringLiteral("workbookView"));
+    if (!view)
+        view = views->appendElement(Sml, QStringLiteral("workbookView"));
+    view->setAttribute(QStringLiteral("activeTab"), QString::number(tab));
+    if (view->attributeValue(QStringLiteral("firstSheet")).toInt() > tab)
+        view->setAttribute(QStringLiteral("firstSheet"), QString::number(tab));
+    package_.changed(workbookPart_);
+    for (int i = 0; i < worksheetCount(); ++i) {
+        XmlNode *root = worksheetRoot(i);
+        XmlNode *sheetViews = root->firstChild(Sml, QStringLiteral("sheetViews"));
+        XmlNode *first = sheetViews ? sheetViews->firstChild(Sml, QStringLiteral("sheetView")) : nullptr;
+        if (i == sheet) {
+            if (!first) {
+                sheetViews = childOrCreate(root, QStringLiteral("sheetViews"), WorksheetOrder);
+                first = sheetViews->appendElement(Sml, QStringLiteral("sheetView"));
+                first->setAttribute(QStringLiteral("workbookViewId"), QStringLiteral("0"));
+            }
+            first->setAttribute(QStringLiteral("tabSelected"), QStringLiteral("1"));
+            package_.changed(worksheet(i).part);
+        } else if (first && first->hasAttribute(QStringLiteral("tabSelected"))) {
+            first->removeAttribute(QStringLiteral("tabSelected"));
+            package_.changed(worksheet(i).part);
+        }
+    }
+}
+
+void XlsxDocument::setActiveCell(int sheet, CellRef ref)
+{
+    XmlNode *root = worksheetRoot(sheet);
+    XmlNode *sheetViews = childOrCreate(root, QStringLiteral("sheetViews"), WorksheetOrder);
+    XmlNode *view = sheetViews->firstChild(Sml, QStringLiteral("sheetView"));
+    if (!view) {
+        view = sheetViews->appendElement(Sml, QStringLiteral("sheetView"));
+        view->setAttribute(QStringLiteral("workbookViewId"), QStringLiteral("0"));
+    }
+    // With split or frozen panes each pane has its own selection; the one of
+    // the active pane is what Excel shows.
+    QString pane = QStringLiteral("topLeft");
+    if (const XmlNode *p = view->firstChild(Sml, QStringLiteral("pane")))
+        if (p->hasAttribute(QStringLiteral("activePane")))
+            pane = p->attributeValue(QStringLiteral("activePane"));
+    XmlNode *selection = nullptr;
+    int after = 0;
+    for (size_t i = 0; i < view->children.size(); ++i) {
+        XmlNode *child = view->children[i].get();
+        if (child->is(Sml, QStringLiteral("pane")) || child->is(Sml, QStringLiteral("selection")))
+            after = int(i) + 1;
+        if (child->is(Sml, QStringLiteral("selection"))) {
+            const QString its = child->hasAttribute(QStringLiteral("pane"))
+                                    ? child->attributeValue(QStringLiteral("pane"))
+                                    : QStringLiteral("topLeft");
+            if (its == pane && !selection)
+                selection = child;
+        }
+    }
+    if (!selection) {
+        selection = view->insertElement(after, Sml, QStringLiteral("selection"));
+        if (pane != QLatin1String("topLeft"))
+            selection->setAttribute(QStringLiteral("pane"), pane);
+    }
+    selection->setAttribute(QStringLiteral("activeCell"), ref.toA1());
+    selection->setAttribute(QStringLiteral("sqref"), ref.toA1());
+    selection->removeAttribute(QStringLiteral("activeCellId"));
+    package_.changed(worksheet(sheet).part);
+}
+
+void XlsxDocument::save(const QString &path)
+{
+    if (formulaDropped_) {
+        // The calculation chain lists formula cells; one that lost its formula
+        // would make Excel call the file damaged. Excel rebuilds the chain.
+        const QString chain =
+            package_.targetPartOfType(workbookPart_, OfficeNs::RelType + QStringLiteral("calcChain"));
+        if (!chain.isEmpty()) {
+            package_.removeRelationshipsTo(workbookPart_, chain);
+            if (package_.contains(chain))
+                package_.removePart(chain);
+        }
+    }
+    if (valuesChanged_) {
+        childOrCreate(workbook_, QStringLiteral("calcPr"), WorkbookOrder)
+            ->setAttribute(QStringLiteral("fullCalcOnLoad"), QStringLiteral("1"));
+        package_.changed(workbookPart_);
+    }
+    package_.save(path);
+}

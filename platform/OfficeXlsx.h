@@ -1,0 +1,131 @@
+#pragma once
+// Excel workbooks (.xlsx, and .xltx templates, which become workbooks) filled
+// directly: sheet names, defined names, cell texts, pictures, the active sheet
+// and cell. The package is changed in memory and written once by save().
+
+#include "platform/OfficePackage.h"
+
+#include <QHash>
+#include <QString>
+
+#include <map>
+#include <optional>
+
+// A cell by its 1-based row and column (A is column 1).
+struct CellRef
+{
+    int row = 1;
+    int column = 1;
+
+    // "B3", "$B$3"; nothing for anything else or beyond the sheet's bounds.
+    static std::optional<CellRef> fromA1(const QString &text);
+    QString toA1() const;
+    bool operator==(const CellRef &) const = default;
+};
+
+class XlsxDocument
+{
+public:
+    // The parsed parts are shared by pointer: a copy would edit the same trees.
+    XlsxDocument(const XlsxDocument &) = delete;
+    XlsxDocument &operator=(const XlsxDocument &) = delete;
+    XlsxDocument(XlsxDocument &&) = default;
+    XlsxDocument &operator=(XlsxDocument &&) = default;
+
+    static constexpr int MaxCellText = 32767; // what one cell holds
+    static constexpr int MaxRows = 1048576;
+    static constexpr int MaxColumns = 16384;
+
+    // Opens a workbook or a workbook template; OfficeError when the file is an
+    // old binary workbook, no sound package or not a workbook.
+    static XlsxDocument open(const QString &path);
+
+    // Worksheets, numbered from 0 in the workbook's order (chart sheets aside).
+    int worksheetCount() const;
+    QString worksheetName(int sheet) const;
+    // The worksheet of that name (any letter case), or -1.
+    int worksheetIndex(const QString &name) const;
+    // Renames, rewriting references to the sheet in defined names, cell
+    // formulas and charts. BadRequest for a missing sheet or a name Excel
+    // refuses (empty, over 31 characters, one of : \ / ? * [ ], taken).
+    void renameWorksheet(int sheet, const QString &name);
+
+    // The top-left cell of the first area of a defined name (letter case
+    // ignored; a name of that sheet before a workbook name) when that area is
+    // on `sheet`. A plain address ("B3") names itself.
+    std::optional<CellRef> namedCell(int sheet, const QString &name);
+
+    // Writes a text as typed input would: wholly a decimal number is stored as
+    // a number; otherwise as text; empty clears the value. The cell keeps its
+    // style and loses its formula. A text over MaxCellText characters is not
+    // written (false).
+    bool setCellText(int sheet, CellRef cell, const QString &text);
+
+    struct CellContent
+    {
+        QString text; // the value as text ("" for an empty cell)
+        bool number = false;
+        QString formula;
+        bool exists = false;
+    };
+    CellContent cell(int sheet, CellRef cell);
+
+    // A PNG picture anchored at a cell: its top-left corner `offsetX`/`offsetY`
+    // points right and down of the cell's corner, shown at its pixel size.
+    void insertPicture(int sheet, const QByteArray &png, CellRef at, double offsetX, double offsetY);
+
+    // The active worksheet, or -1 when a chart sheet is active.
+    int activeWorksheet();
+    void setActiveWorksheet(int sheet);
+    void setActiveCell(int sheet, CellRef cell);
+
+    // Writes the workbook (never a template) to `path` through a temporary
+    // file; WriteFailed leaves any file there as it was.
+    void save(const QString &path);
+
+private:
+    struct Sheet
+    {
+        XmlNode *element = nullptr; // <sheet> in the workbook
+        QString part;
+        bool worksheet = false;
+    };
+    struct Row
+    {
+        XmlNode *element = nullptr;
+        std::map<int, XmlNode *> cells;
+    };
+    struct SheetIndex
+    {
+        XmlNode *sheetData = nullptr;
+        std::map<int, Row> rows;
+    };
+
+    explicit XlsxDocument(OfficePackage package);
+    const Sheet &worksheet(int sheet) const;
+    int position(int sheet) const; // among all sheets
+    XmlNode *worksheetRoot(int sheet);
+    SheetIndex &index(int sheet);
+    XmlNode *findCell(int sheet, CellRef ref);
+    XmlNode *cellForWrite(int sheet, CellRef ref);
+    QString sharedString(int index);
+    XmlNode *definedNames(bool create);
+
+    OfficePackage package_;
+    QString workbookPart_;
+    XmlNode *workbook_ = nullptr;
+    std::vector<Sheet> sheets_;
+    std::map<int, SheetIndex> indexes_;
+    QHash<QString, QList<XmlNode *>> names_; // by case-folded name
+    bool namesIndexed_ = false;
+    std::optional<QStringList> sharedStrings_;
+    bool valuesChanged_ = false;
+    bool formulaDropped_ = false;
+};
+
+// Rewrites every reference to sheet `from` (any letter case) in a formula to
+// sheet `to`, quoting the new name where a formula needs it. Strings,
+// external references and other sheets are left alone.
+QString RenameSheetInFormula(const QString &formula, const QString &from, const QString &to);
+// A sheet name as formulas write it: quoted when it is not a plain name.
+QString FormulaSheetName(const QString &name);

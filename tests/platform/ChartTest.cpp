@@ -1,0 +1,312 @@
+#include "platform/Chart.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+// A chart as the curve board sets them up: no axes of its own, no margins.
+struct BareChart
+{
+    Chart chart;
+    int fullRenders = 0;
+
+    BareChart(int w, int h, double xMax, double yMax)
+    {
+        chart.resize(w, h);
+        chart.leftAxis().setVisible(false);
+        chart.bottomAxis().setVisible(false);
+        chart.bottomAxis().setMinMax(0, xMax);
+        chart.leftAxis().setMinMax(0, yMax);
+        chart.setBackColour(QColor(0x50, 0x50, 0x50));
+        chart.setBeforeDrawSeries([this](QPainter &, const QRect &) { ++fullRenders; });
+    }
+};
+
+// A test curve: noisy, with stretches where X runs backwards (a specimen
+// relaxing after the break) and steep jumps.
+void fillCurve(ChartSeries &s, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        double x = i * 0.01;
+        if (i > n / 2 && i < n / 2 + 2000)
+            x = (n / 2) * 0.01 - (i - n / 2) * 0.013;
+        const double y = 50 + 40 * std::sin(i * 0.002) + 6 * std::sin(i * 1.7) + (i % 997 == 0 ? 30 : 0);
+        s.addXY(x, y, {}, QColor(0, 255, 255));
+    }
+}
+
+QImage render(const Chart &chart)
+{
+    QImage image(chart.size(), QImage::Format_RGB32);
+    QPainter p(&image);
+    chart.draw(p, image.rect());
+    return image;
+}
+
+int differingPixels(const QImage &a, const QImage &b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+} // namespace
+
+TEST(ChartMapping, AxisWindowFillsThePlotAreaFromFirstToLastPixel)
+{
+    BareChart c(201, 101, 100, 10);
+    EXPECT_EQ(c.chart.plotRect(), QRect(0, 0, 201, 101));
+    EXPECT_EQ(c.chart.xToPixel(0), 0);
+    EXPECT_EQ(c.chart.xToPixel(100), 200);
+    EXPECT_EQ(c.chart.xToPixel(50), 100);
+    EXPECT_EQ(c.chart.yToPixel(0), 100);
+    EXPECT_EQ(c.chart.yToPixel(10), 0);
+    EXPECT_EQ(c.chart.yToPixel(2.5), 75);
+    EXPECT_DOUBLE_EQ(c.chart.xFromPixel(100), 50);
+    EXPECT_DOUBLE_EQ(c.chart.yFromPixel(25), 7.5);
+    // Values outside the window map outside the plot area, proportionally.
+    EXPECT_EQ(c.chart.xToPixel(-50), -100);
+    EXPECT_EQ(c.chart.yToPixel(20), -100);
+
+    ChartSeries *s = c.chart.addSeries(SeriesKind::Point);
+    EXPECT_EQ(s->xToPixel(25), 50);
+    EXPECT_DOUBLE_EQ(s->yFromPixel(100), 0);
+}
+
+TEST(ChartMapping, WindowIsOnePairAndNeverInverted)
+{
+    BareChart c(101, 101, 100, 100);
+    c.chart.bottomAxis().setMinMax(80, 20);
+    EXPECT_EQ(c.chart.bottomAxis().minimum(), 20);
+    EXPECT_EQ(c.chart.bottomAxis().maximum(), 80);
+    EXPECT_FALSE(c.chart.bottomAxis().automatic());
+    // An empty window maps everything to its start instead of dividing by zero.
+    c.chart.leftAxis().setMinMax(5, 5);
+    EXPECT_EQ(c.chart.yToPixel(5), 100);
+    EXPECT_EQ(c.chart.yToPixel(1e30), 100);
+    EXPECT_DOUBLE_EQ(c.chart.yFromPixel(3), 5);
+    // Not-a-number lands far outside instead of at a random pixel.
+    EXPECT_LT(c.chart.xToPixel(std::nan("")), -1000);
+}
+
+TEST(ChartMapping, AutomaticAxisFollowsTheVisibleSeries)
+{
+    BareChart c(101, 101, 1, 1);
+    c.chart.bottomAxis().setAutomatic(true);
+    ChartSeries *s = c.chart.addSeries(SeriesKind::Line);
+    s->addXY(-10, 0);
+    s->addXY(40, 1);
+    EXPECT_EQ(c.chart.xToPixel(-10), 0);
+    EXPECT_EQ(c.chart.xToPixel(40), 100);
+    s->setVisible(false);
+    EXPECT_EQ(c.chart.xToPixel(0), 0); // back to the axis' own 0..1
+}
+
+TEST(ChartSeries, PointsColoursLabelsAndOrder)
+{
+    BareChart c(100, 100, 10, 10);
+    ChartSeries *asAdded = c.chart.addSeries(SeriesKind::Line, "Series1");
+    asAdded->setColour(Qt::red);
+    asAdded->addXY(3, 1);
+    asAdded->addXY(1, 2, "P", QColor(0, 255, 255));
+    EXPECT_EQ(asAdded->name(), "Series1");
+    EXPECT_EQ(asAdded->xValue(1), 1);
+    EXPECT_EQ(asAdded->pointColour(0), QColor(Qt::red));
+    EXPECT_EQ(asAdded->pointColour(1), QColor(0, 255, 255));
+    EXPECT_EQ(asAdded->pointLabel(0), "");
+    EXPECT_EQ(asAdded->pointLabel(1), "P");
+    EXPECT_THROW(asAdded->yValue(2), std::out_of_range);
+    EXPECT_THROW(asAdded->pointLabel(-1), std::out_of_range);
+
+    ChartSeries *sorted = c.chart.addSeries(SeriesKind::Point);
+    sorted->setXOrdered(true);
+    for (double x : {5.0, 1.0, 3.0, 3.0, 9.0})
+        sorted->addXY(x, x * 2, QString::number(x));
+    ASSERT_EQ(sorted->count(), 5);
+    EXPECT_EQ(sorted->xValue(0), 1);
+    EXPECT_EQ(sorted->xValue(1), 3);
+    EXPECT_EQ(sorted->xValue(3), 5);
+    EXPECT_EQ(sorted->pointLabel(3), "5");
+    EXPECT_EQ(sorted->maxYValue(), 18);
+    EXPECT_EQ(sorted->minXValue(), 1);
+    sorted->clear();
+    EXPECT_EQ(sorted->count(), 0);
+    EXPECT_EQ(sorted->maxYValue(), 0);
+}
+
+TEST(ChartDrawing, DecimatedCurveSetsThePixelsOfTheFullPolyline)
+{
+    // 30000 points on a chart of the maximised board's size: about sixteen
+    // points per pixel column, and X running backwards in the middle.
+    BareChart c(1800, 900, 300, 100);
+    ChartSeries *s = c.chart.addSeries(SeriesKind::Line);
+    fillCurve(*s, 30000);
+    const QImage decimated = render(c.chart);
+
+    QImage full(c.chart.size(), QImage::Format_RGB32);
+    full.fill(QColor(0x50, 0x50, 0x50));
+    QPainter p(&full);
+    QPen pen(QColor(0, 255, 255), 1);
+    pen.setCosmetic(true);
+    p.setPen(pen);
+    std::vector<QPoint> points;
+    for (int i = 0; i < s->count(); ++i)
+        points.emplace_back(c.chart.xToPixel(s->xValue(i)), c.chart.yToPixel(s->yValue(i)));
+    p.drawPolyline(points.data(), int(points.size()));
+    p.end();
+
+    EXPECT_EQ(differingPixels(decimated, full), 0);
+
+    std::vector<QPoint> thin;
+    DecimatePolyline(points.data(), int(points.size()), thin);
+    EXPECT_LT(thin.size(), points.size() / 3);
+}
+
+TEST(ChartDrawing, OwnRenderingOfADecimatedCurveSetsThePixelsOfTheFullPolyline)
+{
+    BareChart c(1800, 900, 300, 100);
+    ChartSeries *s = c.chart.addSeries(SeriesKind::Line);
+    fillCurve(*s, 30000);
+    // Part of the curve runs outside the window on both sides.
+    c.chart.bottomAxis().setMinMax(40, 140);
+    c.chart.leftAxis().setMinMax(20, 80);
+    c.chart.show();
+    const QImage shown = c.chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    QImage full(c.chart.size(), QImage::Format_RGB32);
+    full.fill(QColor(0x50, 0x50, 0x50));
+    std::vector<QPoint> points;
+    for (int i = 0; i < s->count(); ++i)
+        points.emplace_back(c.chart.xToPixel(s->xValue(i)), c.chart.yToPixel(s->yValue(i)));
+    RasterizePolyline(full, full.rect(), points.data(), int(points.size()), QColor(0, 255, 255).rgb());
+    EXPECT_EQ(differingPixels(shown, full), 0);
+}
+
+TEST(ChartDrawing, RasterizedSegmentsIncludeBothEndsAndStayInTheClip)
+{
+    QImage image(10, 10, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    const QPoint line[] = {{1, 1}, {8, 4}, {8, 9}, {-100, 200}};
+    RasterizePolyline(image, QRect(0, 0, 10, 9), line, 4, qRgb(255, 0, 0));
+    const QRgb red = qRgb(255, 0, 0);
+    EXPECT_EQ(image.pixel(1, 1), red);
+    EXPECT_EQ(image.pixel(8, 4), red);
+    EXPECT_EQ(image.pixel(8, 8), red);
+    EXPECT_EQ(image.pixel(8, 9), qRgb(0, 0, 0)); // row 9 is outside the clip
+    EXPECT_EQ(image.pixel(4, 2), red);           // 1 + 3 x 3 / 7 = 2.29: row 2
+    int set = 0;
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            set += image.pixel(x, y) == red;
+    EXPECT_EQ(set, 8 + 4); // the first segment and rows 5..8 of the second; the third runs below the clip
+}
+
+TEST(ChartDrawing, DecimationKeepsExtremesInOrderAndSinglePixelRuns)
+{
+    const QPoint in[] = {{0, 5}, {1, 5}, {1, 9}, {1, 2}, {1, 4}, {2, 4}, {1, 7}, {1, 3}};
+    std::vector<QPoint> out;
+    DecimatePolyline(in, 8, out);
+    const std::vector<QPoint> expected = {{0, 5}, {1, 5}, {1, 9}, {1, 2}, {1, 4}, {2, 4}, {1, 7}, {1, 3}};
+    EXPECT_EQ(out, expected);
+
+    const QPoint same[] = {{3, 3}, {3, 3}, {3, 3}};
+    out.clear();
+    DecimatePolyline(same, 3, out);
+    EXPECT_EQ(out.size(), 2u); // still draws the one pixel
+}
+
+TEST(ChartDrawing, AppendDrawsOnlyTheNewSegmentsAndAWindowChangeRedraws)
+{
+    BareChart c(400, 300, 100, 100);
+    ChartSeries *s = c.chart.addSeries(SeriesKind::Line);
+    s->addXY(0, 0, {}, Qt::cyan);
+    c.chart.show();
+    c.chart.grab();
+    EXPECT_EQ(c.fullRenders, 1);
+
+    for (int i = 1; i <= 50; ++i)
+        s->addXY(i, i * 1.5, {}, Qt::cyan);
+    QImage live = c.chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(c.fullRenders, 1);
+    // What the appends drew equals a full rendering of the same data.
+    c.chart.invalidate();
+    EXPECT_EQ(differingPixels(live, c.chart.grab().toImage().convertToFormat(QImage::Format_RGB32)), 0);
+    EXPECT_EQ(c.fullRenders, 2);
+    c.fullRenders = 1; // not counting that one
+    EXPECT_EQ(live.pixelColor(c.chart.xToPixel(20), c.chart.yToPixel(30)), QColor(Qt::cyan));
+
+    c.chart.bottomAxis().setMinMax(0, 50);
+    c.chart.grab();
+    EXPECT_EQ(c.fullRenders, 2);
+    c.chart.bottomAxis().setMinMax(0, 50); // same window: nothing to redo
+    c.chart.resize(500, 300);
+    c.chart.grab();
+    EXPECT_EQ(c.fullRenders, 3);
+    s->clear();
+    c.chart.grab();
+    EXPECT_EQ(c.fullRenders, 4);
+}
+
+TEST(ChartDrawing, SeriesKindsAndAnyPainter)
+{
+    BareChart c(200, 100, 10, 10);
+    ChartSeries *area = c.chart.addSeries(SeriesKind::Area);
+    area->setAreaBrush(Qt::yellow, Qt::SolidPattern);
+    area->setAreaLinesVisible(false);
+    area->addXY(0, 5);
+    area->addXY(5, 5);
+    ChartSeries *points = c.chart.addSeries(SeriesKind::Point);
+    points->addXY(8, 8, {}, Qt::green);
+    ChartSeries *hidden = c.chart.addSeries(SeriesKind::Point);
+    hidden->addXY(8, 2, {}, Qt::red);
+    hidden->setPointerVisible(false);
+
+    // Drawn at twice the size onto another image: the mapping follows the target.
+    QImage image(400, 200, QImage::Format_RGB32);
+    QPainter p(&image);
+    c.chart.draw(p, image.rect());
+    p.end();
+    EXPECT_EQ(image.pixelColor(100, 150), QColor(Qt::yellow));      // under the area's line
+    EXPECT_EQ(image.pixelColor(100, 50), QColor(0x50, 0x50, 0x50)); // above it
+    EXPECT_EQ(image.pixelColor(319, 40), QColor(Qt::green));
+    EXPECT_EQ(image.pixelColor(319, 160), QColor(0x50, 0x50, 0x50));
+}
+
+TEST(ChartZoom, ZoomUndoAndScroll)
+{
+    BareChart c(101, 101, 100, 100);
+    c.chart.zoomToRect(QRect(QPoint(10, 20), QPoint(60, 70)));
+    EXPECT_TRUE(c.chart.isZoomed());
+    EXPECT_DOUBLE_EQ(c.chart.bottomAxis().minimum(), 10);
+    EXPECT_DOUBLE_EQ(c.chart.bottomAxis().maximum(), 60);
+    EXPECT_DOUBLE_EQ(c.chart.leftAxis().minimum(), 30);
+    EXPECT_DOUBLE_EQ(c.chart.leftAxis().maximum(), 80);
+    c.chart.scrollBy(10, 0); // content follows the pointer to the right
+    EXPECT_DOUBLE_EQ(c.chart.bottomAxis().minimum(), 5);
+    c.chart.undoZoom();
+    EXPECT_FALSE(c.chart.isZoomed());
+    EXPECT_DOUBLE_EQ(c.chart.bottomAxis().minimum(), 0);
+    EXPECT_DOUBLE_EQ(c.chart.leftAxis().maximum(), 100);
+}
+
+TEST(ChartAxes, VisibleAxesTakeRoomForTheirLabels)
+{
+    Chart chart;
+    chart.resize(300, 200);
+    chart.bottomAxis().setMinMax(0, 1000);
+    chart.leftAxis().setMinMax(0, 50);
+    chart.leftAxis().setTitle("力(kN)");
+    const QRect plot = chart.plotRect();
+    EXPECT_GT(plot.left(), 20);
+    EXPECT_LT(plot.bottom(), 190);
+    EXPECT_EQ(chart.xToPixel(0), plot.left());
+    EXPECT_EQ(chart.yToPixel(0), plot.bottom());
+}

@@ -1,0 +1,360 @@
+#include "platform/OfficeXlsx.h"
+#include "platform/OfficeError.h"
+#include "platform/OfficeTestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+using namespace office_test;
+
+namespace {
+
+class OfficeXlsxTest : public ::testing::Test
+{
+protected:
+    QString make(const WorkbookSpec &spec, const QString &name = QStringLiteral("模板.xlsx"))
+    {
+        const QString path = dir.filePath(name);
+        writeZip(path, workbookParts(spec));
+        return path;
+    }
+
+    QTemporaryDir dir;
+};
+
+QString sheetXml(const QString &path, int n = 1)
+{
+    return partText(path, QStringLiteral("xl/worksheets/sheet%1.xml").arg(n));
+}
+
+} // namespace
+
+TEST_F(OfficeXlsxTest, NamesResolveIgnoringCaseOnTheirSheetWithSheetNamesFirst)
+{
+    WorkbookSpec spec;
+    spec.sheets = {{"试验报表"}, {"My Data"}};
+    spec.definedNames = R"(<definedName name="最大力">试验报表!$B$3</definedName>)"
+                        R"(<definedName name="Batch">'My Data'!$D$4</definedName>)"
+                        R"(<definedName name="batch" localSheetId="0">试验报表!$C$2</definedName>)"
+                        R"(<definedName name="Area">(试验报表!$E$5:$F$6,试验报表!$A$1)</definedName>)"
+                        R"(<definedName name="Cols">试验报表!$G:$H</definedName>)"
+                        R"(<definedName name="Gone">#REF!</definedName>)"
+                        R"(<definedName name="Const">=0.5</definedName>)"
+                        R"(<definedName name="Other">'My Data'!$A$9</definedName>)";
+    XlsxDocument book = XlsxDocument::open(make(spec));
+    ASSERT_EQ(book.worksheetCount(), 2);
+
+    struct Case
+    {
+        int sheet;
+        const char *name;
+        std::optional<CellRef> cell;
+    };
+    const Case cases[] = {
+        {0, "最大力", CellRef{3, 2}}, {0, "BATCH", CellRef{2, 3}}, // the sheet's own name before the
+                                                                   // workbook's
+        {1, "batch", CellRef{4, 4}},  {0, "area", CellRef{5, 5}},  {0, "cols", CellRef{1, 7}},
+        {0, "Other", std::nullopt}, // on another sheet
+        {1, "Other", CellRef{9, 1}},  {0, "Gone", std::nullopt},   {0, "Const", std::nullopt},
+        {0, "没有", std::nullopt},    {0, "B7", CellRef{7, 2}}, // an address names itself
+        {5, "最大力", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(book.namedCell(c.sheet, QString::fromUtf8(c.name)), c.cell);
+    }
+}
+
+TEST_F(OfficeXlsxTest, TextsGoInAsTypedKeepingStylesAndDroppingFormulas)
+{
+    WorkbookSpec spec;
+    spec.calcChain = true;
+    spec.sharedStrings = {"旧值"};
+    spec.sheets = {{"Sheet1",
+                    R"(<cols><col min="4" max="4" width="9" style="7"/></cols><sheetData>)"
+                    R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)"
+                    R"(<row r="3" s="5" customFormat="1"><c r="B3" s="3"><f>SUM(A1:A2)</f><v>3</v></c></row>)"
+                    R"(<row r="6"><c r="A6"/></row></sheetData>)"}};
+    const QString path = make(spec);
+    const QByteArray templateBytes = fileBytes(path);
+    XlsxDocument book = XlsxDocument::open(path);
+    EXPECT_EQ(book.cell(0, {1, 1}).text, "旧值");
+
+    EXPECT_TRUE(book.setCellText(0, {3, 2}, "12.50"));
+    EXPECT_TRUE(book.setCellText(0, {3, 3}, "abc 1")); // new cell in a row with its own format
+    EXPECT_TRUE(book.setCellText(0, {4, 4}, "-1e3"));  // new row, cell takes the column's format
+    EXPECT_TRUE(book.setCellText(0, {6, 1}, " 0012a "));
+    EXPECT_TRUE(book.setCellText(0, {1, 1}, "")); // empties the cell
+    EXPECT_TRUE(book.setCellText(0, {2, 28}, QString("x") + QChar(1) + "_x0041_"));
+    EXPECT_FALSE(book.setCellText(0, {5, 1}, QString(XlsxDocument::MaxCellText + 1, u'长')));
+    EXPECT_TRUE(book.setCellText(0, {5, 2}, QString(XlsxDocument::MaxCellText, u'长')));
+    const QString out = dir.filePath("out.xlsx");
+    book.save(out);
+
+    EXPECT_EQ(fileBytes(path), templateBytes);
+    XlsxDocument back = XlsxDocument::open(out);
+    struct Expect
+    {
+        CellRef cell;
+        const char *text;
+        bool number;
+    };
+    const Expect expected[] = {
+        {{3, 2}, "12.5", true},     {{3, 3}, "abc 1", false}, {{4, 4}, "-1000", true},
+        {{6, 1}, " 0012a ", false}, {{1, 1}, "", false},      {{5, 1}, "", false},
+    };
+    for (const Expect &e : expected) {
+        SCOPED_TRACE(e.cell.toA1().toStdString());
+        const XlsxDocument::CellContent content = back.cell(0, e.cell);
+        EXPECT_EQ(content.text, QString::fromUtf8(e.text));
+        EXPECT_EQ(content.number, e.number);
+        EXPECT_TRUE(content.formula.isEmpty());
+    }
+    EXPECT_FALSE(back.cell(0, {5, 1}).exists);
+    EXPECT_EQ(back.cell(0, {5, 2}).text.size(), XlsxDocument::MaxCellText);
+    EXPECT_EQ(back.cell(0, {2, 28}).text, QString("x") + QChar(1) + "_x0041_");
+
+    const QString xml = sheetXml(out);
+    EXPECT_TRUE(xml.contains(R"(<c r="B3" s="3"><v>12.5</v></c>)")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(R"(<c r="C3" s="5" t="inlineStr"><is><t>abc 1</t></is></c>)"));
+    EXPECT_TRUE(xml.contains(R"(<c r="D4" s="7"><v>-1000</v></c>)"));
+    EXPECT_TRUE(xml.contains(R"(<c r="AB2" t="inlineStr"><is><t>x_x0001__x005F_x0041_</t></is></c>)"));
+    EXPECT_TRUE(xml.contains(R"(<c r="A1"/>)"));
+    // Rows stay in order, a new one between the old.
+    EXPECT_LT(xml.indexOf(R"(<row r="2")"), xml.indexOf(R"(<row r="3")"));
+    EXPECT_LT(xml.indexOf(R"(<row r="4")"), xml.indexOf(R"(<row r="5")"));
+    EXPECT_LT(xml.indexOf(R"(<row r="5")"), xml.indexOf(R"(<row r="6")"));
+
+    // The stale calculation chain goes; everything is recalculated on opening.
+    const QString workbook = partText(out, "xl/workbook.xml");
+    EXPECT_TRUE(workbook.contains(R"(<calcPr fullCalcOnLoad="1"/>)")) << workbook.toStdString();
+    EXPECT_FALSE(ZipArchive::readFile(out).contains("xl/calcChain.xml"));
+    EXPECT_FALSE(partText(out, "xl/_rels/workbook.xml.rels").contains("calcChain"));
+    EXPECT_FALSE(partText(out, "[Content_Types].xml").contains("calcChain"));
+    if (const std::optional<bool> accepted = externalZipCheck(out)) {
+        EXPECT_TRUE(*accepted);
+    }
+}
+
+TEST_F(OfficeXlsxTest, RenameRewritesNamesAndFormulasOfThatSheetOnly)
+{
+    WorkbookSpec spec;
+    spec.sheets = {
+        {"Sheet1"},
+        {"Sheet2",
+         R"(<sheetData><row r="1"><c r="A1"><f>Sheet1!A1+SUM(sheet1:Sheet2!B1)&amp;"Sheet1!x"&amp;[1]Sheet1!A1+Sheet11!A1</f></c></row></sheetData>)"
+         R"(<conditionalFormatting sqref="A1"><cfRule type="expression" priority="1"><formula>'Sheet1'!$A$1&gt;0</formula></cfRule></conditionalFormatting>)"}};
+    spec.definedNames =
+        R"(<definedName name="最大力">Sheet1!$B$3</definedName>)"
+        R"(<definedName name="_xlnm.Print_Area" localSheetId="0">'Sheet1'!$A$1:$H$20</definedName>)"
+        R"(<definedName name="Two">Sheet2!$C$1</definedName>)";
+    XlsxDocument book = XlsxDocument::open(make(spec));
+    book.renameWorksheet(0, "试验报表");
+    book.renameWorksheet(1, "数据 表");
+    EXPECT_EQ(book.worksheetName(0), "试验报表");
+    EXPECT_EQ(book.worksheetIndex("数据 表"), 1);
+    EXPECT_EQ(book.namedCell(0, "最大力"), (CellRef{3, 2}));
+    EXPECT_EQ(book.namedCell(1, "Two"), (CellRef{1, 3}));
+    EXPECT_EQ(book.cell(1, {1, 1}).formula,
+              R"(试验报表!A1+SUM('试验报表:数据 表'!B1)&"Sheet1!x"&[1]Sheet1!A1+Sheet11!A1)");
+    const QString out = dir.filePath("renamed.xlsx");
+    book.save(out);
+    const QString workbook = partText(out, "xl/workbook.xml");
+    EXPECT_TRUE(workbook.contains(R"(<sheet name="试验报表" sheetId="1" r:id="rId1"/>)"));
+    EXPECT_TRUE(workbook.contains(R"(localSheetId="0">试验报表!$A$1:$H$20<)")) << workbook.toStdString();
+    EXPECT_TRUE(workbook.contains(R"(<definedName name="Two">'数据 表'!$C$1</definedName>)"));
+    EXPECT_TRUE(sheetXml(out, 2).contains("<formula>试验报表!$A$1&gt;0</formula>"));
+
+    // What Excel refuses, refused; nothing renamed.
+    for (const QString &bad : {QString(), QString(32, u'x'), QString("a/b"), QString("a[1]"), QString("'q"),
+                               QString("数据 表"), QString("数据 表").toUpper()}) {
+        SCOPED_TRACE(bad.toStdString());
+        try {
+            book.renameWorksheet(0, bad);
+            ADD_FAILURE() << "renamed";
+        } catch (const OfficeError &e) {
+            EXPECT_EQ(e.kind(), OfficeError::Kind::BadRequest);
+        }
+    }
+    EXPECT_THROW(book.renameWorksheet(2, "数据"), OfficeError); // no third worksheet
+    EXPECT_EQ(book.worksheetName(0), "试验报表");
+    EXPECT_NO_THROW(book.renameWorksheet(0, QString(31, u'x')));
+}
+
+TEST(OfficeFormulaTest, SheetReferencesRenamedAndQuotedWhereNeeded)
+{
+    struct Case
+    {
+        const char *formula, *from, *to, *expected;
+    };
+    const Case cases[] = {
+        {"Sheet1!A1", "Sheet1", "Data", "Data!A1"},
+        {"Sheet1!A1", "Sheet1", "My Data", "'My Data'!A1"},
+        {"Sheet1!A1", "Sheet1", "A1", "'A1'!A1"},
+        {"Sheet1!A1", "Sheet1", "2024", "'2024'!A1"},
+        {"Sheet1!A1", "Sheet1", "it's", "'it''s'!A1"},
+        {"'it''s'!A1+1", "it's", "Data", "Data!A1+1"},
+        {"'Sheet 1:Sheet 2'!A1", "sheet 2", "数据", "'Sheet 1:数据'!A1"},
+        {"SUM(Sheet1!A:A)", "SHEET1", "数据", "SUM(数据!A:A)"},
+        {"\"Sheet1!A1\"&Sheet1!B1", "Sheet1", "X", "\"Sheet1!A1\"&X!B1"},
+        {"[2]Sheet1!A1", "Sheet1", "X", "[2]Sheet1!A1"},
+        {"'[2]Sheet1'!A1", "Sheet1", "X", "'[2]Sheet1'!A1"},
+        {"Sheet10!A1+xSheet1!A1", "Sheet1", "X", "Sheet10!A1+xSheet1!A1"},
+        {"Sheet1:Sheet3!A1", "Sheet3", "Last", "Sheet1:Last!A1"},
+        {"Table1[[#This Row],[Sheet1!]]", "Sheet1", "X", "Table1[[#This Row],[Sheet1!]]"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.formula);
+        EXPECT_EQ(RenameSheetInFormula(QString::fromUtf8(c.formula), QString::fromUtf8(c.from),
+                                       QString::fromUtf8(c.to)),
+                  QString::fromUtf8(c.expected));
+    }
+}
+
+TEST_F(OfficeXlsxTest, PicturesAnchorAtTheirCellAndExtendAnExistingDrawing)
+{
+    WorkbookSpec spec;
+    spec.sheets = {
+        {"Sheet1"},
+        {"Sheet2",
+         R"(<sheetData/><pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/><drawing r:id="rId1"/><tableParts count="0"/>)"}};
+    spec.sheetRels = {
+        QString(),
+        QStringLiteral(R"(<Relationship Id="rId1" Type="%1drawing" Target="../drawings/drawing1.xml"/>)")
+            .arg(RelType)};
+    spec.extraParts = {
+        {"xl/drawings/drawing1.xml",
+         u8(QString::fromLatin1(XmlHead) +
+            R"(<xdr:wsDr xmlns:xdr="http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing"><xdr:absoluteAnchor><xdr:pos x="0" y="0"/><xdr:ext cx="1" cy="1"/><xdr:sp><xdr:nvSpPr><xdr:cNvPr id="4" name="Box"/><xdr:cNvSpPr/></xdr:nvSpPr><xdr:spPr/></xdr:sp><xdr:clientData/></xdr:absoluteAnchor></xdr:wsDr>)")}};
+    spec.extraOverrides = {
+        R"(<Override PartName="/xl/drawings/drawing1.xml" ContentType="application/vnd.openxmlformats-officedocument.drawing+xml"/>)"};
+    spec.sheets[0].body =
+        R"(<sheetData/><pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/><tableParts count="0"/>)";
+    XlsxDocument book = XlsxDocument::open(make(spec));
+    book.insertPicture(0, pngOfSize(40, 30), {4, 3}, 5, 7.5);
+    book.insertPicture(1, pngOfSize(2, 2), {1, 1}, 0, 0);
+    EXPECT_THROW(book.insertPicture(0, QByteArray("GIF89a"), {1, 1}, 0, 0), OfficeError);
+    const QString out = dir.filePath("pictures.xlsx");
+    book.save(out);
+
+    // Sheet 1 gets a new drawing, in its place before the table parts.
+    const QString sheet1 = sheetXml(out, 1);
+    EXPECT_TRUE(sheet1.contains(R"(<drawing r:id="rId1"/><tableParts)")) << sheet1.toStdString();
+    EXPECT_TRUE(partText(out, "xl/worksheets/_rels/sheet1.xml.rels")
+                    .contains(R"(Target="../drawings/drawing2.xml")"));
+    const QString drawing2 = partText(out, "xl/drawings/drawing2.xml");
+    EXPECT_TRUE(drawing2.contains("<xdr:from><xdr:col>2</xdr:col><xdr:colOff>63500</xdr:colOff>"
+                                  "<xdr:row>3</xdr:row><xdr:rowOff>95250</xdr:rowOff></xdr:from>"
+                                  R"(<xdr:ext cx="381000" cy="285750"/>)"))
+        << drawing2.toStdString();
+    EXPECT_TRUE(drawing2.contains(R"(<a:blip r:embed="rId1"/>)")) << drawing2.toStdString();
+    EXPECT_TRUE(
+        partText(out, "xl/drawings/_rels/drawing2.xml.rels").contains(R"(Target="../media/image1.png")"));
+
+    // Sheet 2's drawing keeps its shape and gains the picture, numbered after it.
+    const QString drawing1 = partText(out, "xl/drawings/drawing1.xml");
+    EXPECT_TRUE(drawing1.contains(R"(name="Box")"));
+    EXPECT_TRUE(drawing1.contains(R"(<xdr:cNvPr id="5" name="Picture 5"/>)")) << drawing1.toStdString();
+    EXPECT_TRUE(drawing1.startsWith(
+        QString::fromLatin1(XmlHead) +
+        R"(<xdr:wsDr xmlns:xdr="http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing" )"
+        R"(xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" )"
+        R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><xdr:absoluteAnchor>)"));
+    EXPECT_TRUE(
+        partText(out, "xl/drawings/_rels/drawing1.xml.rels").contains(R"(Target="../media/image2.png")"));
+    EXPECT_EQ(part(out, "xl/media/image1.png"), pngOfSize(40, 30));
+    const QString types = partText(out, "[Content_Types].xml");
+    EXPECT_TRUE(types.contains(R"(<Default Extension="png" ContentType="image/png"/>)"));
+    EXPECT_TRUE(types.contains(R"(<Override PartName="/xl/drawings/drawing2.xml")"));
+    EXPECT_EQ(XlsxDocument::open(out).worksheetCount(), 2);
+}
+
+TEST_F(OfficeXlsxTest, TemplateBecomesWorkbookWithActiveSheetAndCell)
+{
+    WorkbookSpec spec;
+    spec.isTemplate = true;
+    spec.sheets = {
+        {"Sheet1",
+         R"(<sheetViews><sheetView tabSelected="1" workbookViewId="0"><pane ySplit="2" topLeftCell="A3" activePane="bottomLeft" state="frozen"/><selection pane="bottomLeft" activeCell="C9" sqref="C9"/></sheetView></sheetViews><sheetData/>)"},
+        {"Sheet2"}};
+    const QString path = make(spec, "模板.xltx");
+    const QByteArray templateBytes = fileBytes(path);
+    XlsxDocument book = XlsxDocument::open(path);
+    EXPECT_EQ(book.activeWorksheet(), 0);
+    book.setActiveCell(0, {1, 1});
+    book.setActiveWorksheet(1);
+    book.setActiveCell(1, {2, 2});
+    EXPECT_EQ(book.activeWorksheet(), 1);
+    const QString out = dir.filePath("报表.xlsx");
+    book.save(out);
+
+    EXPECT_EQ(fileBytes(path), templateBytes);
+    EXPECT_TRUE(partText(out, "[Content_Types].xml")
+                    .contains("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"));
+    EXPECT_FALSE(partText(out, "[Content_Types].xml").contains("template"));
+    EXPECT_TRUE(
+        partText(out, "xl/workbook.xml").contains(R"(<bookViews><workbookView activeTab="1"/></bookViews>)"));
+    const QString sheet1 = sheetXml(out, 1);
+    EXPECT_TRUE(sheet1.contains(R"(<sheetView workbookViewId="0">)")) << sheet1.toStdString();
+    EXPECT_TRUE(sheet1.contains(R"(<selection pane="bottomLeft" activeCell="A1" sqref="A1"/>)"));
+    EXPECT_TRUE(sheetXml(out, 2).contains(
+        R"(<sheetViews><sheetView workbookViewId="0" tabSelected="1"><selection activeCell="B2" sqref="B2"/></sheetView></sheetViews><sheetData/>)"));
+    EXPECT_EQ(XlsxDocument::open(out).activeWorksheet(), 1);
+}
+
+TEST_F(OfficeXlsxTest, OldBrokenAndWrongFilesGiveTheErrorAndStayAsTheyWere)
+{
+    WorkbookSpec noSheetPart;
+    Parts parts = workbookParts(noSheetPart);
+    std::erase_if(parts, [](const auto &p) { return p.first == "xl/worksheets/sheet1.xml"; });
+    WorkbookSpec badXml;
+    badXml.definedNames = "<definedName name=\"x\">A1</definedNam>";
+
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        OfficeError::Kind kind;
+    };
+    const Case cases[] = {
+        {"old.xlsx", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(1024, '\0'),
+         OfficeError::Kind::OldBinaryFile},
+        {"old.xlt", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(1024, '\0'),
+         OfficeError::Kind::OldBinaryFile},
+        {"text.xlsx", QByteArray("名称,数值\r\n"), OfficeError::Kind::BrokenPackage},
+        {"word.xlsx", QByteArray(), OfficeError::Kind::BrokenPackage}, // filled below
+        {"nosheet.xlsx", QByteArray(), OfficeError::Kind::BrokenPackage},
+        {"badxml.xlsx", QByteArray(), OfficeError::Kind::BrokenPackage},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromUtf8(c.name));
+        if (QString(c.name) == "word.xlsx")
+            writeZip(path, documentParts(para({"x"})));
+        else if (QString(c.name) == "nosheet.xlsx")
+            writeZip(path, parts);
+        else if (QString(c.name) == "badxml.xlsx")
+            writeZip(path, workbookParts(badXml));
+        else
+            ASSERT_TRUE(writeFileBytes(path, c.bytes));
+        const QByteArray before = fileBytes(path);
+        try {
+            XlsxDocument::open(path);
+            ADD_FAILURE() << "opened";
+        } catch (const OfficeError &e) {
+            EXPECT_EQ(e.kind(), c.kind) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+        }
+        EXPECT_EQ(fileBytes(path), before);
+    }
+    EXPECT_THROW(XlsxDocument::open(dir.filePath("missing.xlsx")), OfficeError);
+
+    XlsxDocument book = XlsxDocument::open(make(WorkbookSpec()));
+    try {
+        book.save(dir.filePath("no/such/folder/out.xlsx"));
+        ADD_FAILURE() << "saved";
+    } catch (const OfficeError &e) {
+        EXPECT_EQ(e.kind(), OfficeError::Kind::WriteFailed);
+    }
+}

@@ -1,0 +1,169 @@
+#include "platform/OfficeZip.h"
+#include "platform/OfficeError.h"
+#include "platform/OfficePackage.h"
+#include "platform/OfficeTestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+using namespace office_test;
+
+namespace {
+
+void put32(QByteArray &bytes, qsizetype at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char((value >> (8 * i)) & 0xff);
+}
+
+// Offset of the end-of-directory record (no comment in our archives).
+qsizetype endRecord(const QByteArray &bytes)
+{
+    return bytes.size() - 22;
+}
+
+QByteArray sampleArchive()
+{
+    ZipArchive zip;
+    zip.write(QStringLiteral("[Content_Types].xml"), QByteArray("<Types/>"));
+    zip.write(QStringLiteral("xl/数据.xml"), QByteArray(5000, 'x'));
+    zip.write(QStringLiteral("empty"), QByteArray());
+    return zip.toBytes();
+}
+
+} // namespace
+
+TEST(OfficeZipTest, WrittenArchivesReadBackAndOtherReadersAcceptThem)
+{
+    QTemporaryDir dir;
+    const QByteArray bytes = sampleArchive();
+    const ZipArchive zip = ZipArchive::fromBytes(bytes, QStringLiteral("sample"));
+    EXPECT_EQ(zip.names(), (QStringList{"[Content_Types].xml", "xl/数据.xml", "empty"}));
+    EXPECT_EQ(zip.read(QStringLiteral("XL/数据.XML")), QByteArray(5000, 'x')); // names ignore ASCII case
+    EXPECT_EQ(zip.read(QStringLiteral("empty")), QByteArray());
+    EXPECT_LT(bytes.size(), 1000); // deflated
+
+    // Entries nobody changed are written back exactly as read.
+    ZipArchive copy = zip;
+    copy.write(QStringLiteral("empty"), QByteArray("now full"));
+    const QByteArray rewritten = copy.toBytes();
+    const qsizetype firstData = bytes.indexOf("xl/");
+    const QByteArray untouched = bytes.mid(firstData, bytes.indexOf("empty") - 30 - firstData);
+    EXPECT_TRUE(rewritten.contains(untouched));
+
+    const QString path = dir.filePath("sample.zip");
+    copy.saveFile(path);
+    EXPECT_EQ(ZipArchive::readFile(path).read(QStringLiteral("empty")), QByteArray("now full"));
+    if (const std::optional<bool> accepted = externalZipCheck(path)) {
+        EXPECT_TRUE(*accepted);
+    }
+}
+
+TEST(OfficeZipTest, BadArchivesGiveTheirErrorAndNothingElse)
+{
+    const QByteArray good = sampleArchive();
+    const qsizetype end = endRecord(good);
+    const quint32 directoryOffset = quint32(quint8(good[end + 16])) | quint32(quint8(good[end + 17])) << 8 |
+                                    quint32(quint8(good[end + 18])) << 16 |
+                                    quint32(quint8(good[end + 19])) << 24;
+
+    QByteArray hugeCount = good;
+    hugeCount[end + 8] = hugeCount[end + 10] = char(0xfe);
+    hugeCount[end + 9] = hugeCount[end + 11] = char(0xff);
+    QByteArray hugeEntry = good;
+    put32(hugeEntry, directoryOffset + 46 + 19 + 24, 0x7fffffff); // second entry's size
+    QByteArray hugeEntry2 = good;                                 // the size of the first entry: 4 GiB - 2
+    put32(hugeEntry2, directoryOffset + 24, 0xfffffffe);
+    QByteArray lyingSize = good;
+    put32(lyingSize, directoryOffset + 24, 9); // "<Types/>" is 8 bytes
+    QByteArray claimsMore = good;              // within the bound, far beyond the data
+    put32(claimsMore, directoryOffset + 46 + 19 + 24, 200u * 1024 * 1024);
+    QByteArray claimsLess = good;
+    put32(claimsLess, directoryOffset + 46 + 19 + 24, 100);
+    QByteArray badCrc = good;
+    put32(badCrc, directoryOffset + 16, 0x12345678);
+    QByteArray outside = good;
+    put32(outside, end + 16, quint32(good.size()));
+
+    ZipArchive twice;
+    twice.write(QStringLiteral("dup1"), "1");
+    twice.write(QStringLiteral("dup2"), "2");
+    QByteArray duplicate = twice.toBytes();
+    duplicate.replace("dup2", "DUP1"); // names compare without case
+
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        OfficeError::Kind kind;
+        const char *readPart; // read after opening, or null when opening fails
+    };
+    const Case cases[] = {
+        {"plain text", QByteArray("not a zip at all, just words"), OfficeError::Kind::BrokenPackage, nullptr},
+        {"empty", QByteArray(), OfficeError::Kind::BrokenPackage, nullptr},
+        {"old binary", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\0'),
+         OfficeError::Kind::OldBinaryFile, nullptr},
+        {"cut in half", good.left(good.size() / 2), OfficeError::Kind::BrokenPackage, nullptr},
+        {"count beyond the directory", hugeCount, OfficeError::Kind::BrokenPackage, nullptr},
+        {"directory outside", outside, OfficeError::Kind::BrokenPackage, nullptr},
+        {"entry over the bound", hugeEntry, OfficeError::Kind::BrokenPackage, nullptr},
+        {"entry of 4 GiB", hugeEntry2, OfficeError::Kind::BrokenPackage, nullptr},
+        {"size that lies", lyingSize, OfficeError::Kind::BrokenPackage, "[Content_Types].xml"},
+        {"claims more than it holds", claimsMore, OfficeError::Kind::BrokenPackage, "xl/数据.xml"},
+        {"claims less than it holds", claimsLess, OfficeError::Kind::BrokenPackage, "xl/数据.xml"},
+        {"checksum wrong", badCrc, OfficeError::Kind::BrokenPackage, "[Content_Types].xml"},
+        {"missing part", good, OfficeError::Kind::BrokenPackage, "xl/workbook.xml"},
+        {"same name twice", duplicate, OfficeError::Kind::BrokenPackage, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            const ZipArchive zip = ZipArchive::fromBytes(c.bytes, QStringLiteral("报表.xlsx"));
+            ASSERT_NE(c.readPart, nullptr) << "opened";
+            zip.read(QString::fromUtf8(c.readPart));
+            ADD_FAILURE() << "read";
+        } catch (const OfficeError &e) {
+            EXPECT_EQ(e.kind(), c.kind) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("报表.xlsx"))) << e.message().toStdString();
+        }
+    }
+}
+
+TEST(OfficeZipTest, FailedSaveLeavesTheFileThereWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kept.zip");
+    const QByteArray old = sampleArchive();
+    ASSERT_TRUE(writeFileBytes(path, old));
+    ZipArchive zip = ZipArchive::fromBytes(old, path);
+    zip.write(QStringLiteral("new"), "x");
+    try {
+        zip.saveFile(dir.filePath("missing/folder/out.zip"));
+        ADD_FAILURE() << "saved";
+    } catch (const OfficeError &e) {
+        EXPECT_EQ(e.kind(), OfficeError::Kind::WriteFailed);
+    }
+    // A directory in the file's place cannot be replaced either.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("taken.zip"));
+    EXPECT_THROW(zip.saveFile(dir.filePath("taken.zip")), OfficeError);
+    EXPECT_EQ(fileBytes(path), old);
+}
+
+TEST(OfficeZipTest, PackagePartsResolveRelativeTargets)
+{
+    EXPECT_EQ(OfficePackage::relationshipsPart("xl/workbook.xml"), "xl/_rels/workbook.xml.rels");
+    EXPECT_EQ(OfficePackage::relationshipsPart(""), "_rels/.rels");
+    EXPECT_EQ(OfficePackage::resolve("xl/drawings/drawing1.xml", "../media/image1.png"),
+              "xl/media/image1.png");
+    EXPECT_EQ(OfficePackage::resolve("xl/workbook.xml", "/xl/worksheets/sheet1.xml"),
+              "xl/worksheets/sheet1.xml");
+    EXPECT_EQ(OfficePackage::resolve("", "word/document.xml"), "word/document.xml");
+    EXPECT_EQ(OfficePackage::relativeTarget("xl/drawings/drawing1.xml", "xl/media/image1.png"),
+              "../media/image1.png");
+    EXPECT_EQ(OfficePackage::relativeTarget("xl/worksheets/sheet1.xml", "xl/drawings/drawing2.xml"),
+              "../drawings/drawing2.xml");
+    EXPECT_EQ(OfficePackage::relativeTarget("word/document.xml", "word/media/image1.png"),
+              "media/image1.png");
+}
