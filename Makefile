@@ -23,7 +23,7 @@ run: setup $(RUN_BUILD)/build.ninja
 
 demo: setup $(RUN_BUILD)/build.ninja
 	cmake --build $(RUN_BUILD) -j $(JOBS)
-	bash scripts/make-demo.sh $(DEMO_DIR)
+	bash scripts/make-demo.sh $(DEMO_DIR) $(RUN_BUILD)
 
 test: setup
 	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOVRA_SANITIZE=ON -DKOVRA_BUILD_BENCH=ON

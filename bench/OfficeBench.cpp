@@ -73,18 +73,18 @@ BENCHMARK(WordBatchFill)->Unit(benchmark::kMillisecond)->Iterations(3);
 void ExcelNamedCells(benchmark::State &state)
 {
     QTemporaryDir dir;
-    WorkbookSpec spec;
-    spec.sheets = {{QStringLiteral("试验报表")}};
+    WorkbookLayout layout;
+    layout.sheets = {{QStringLiteral("试验报表")}};
     for (int r = 1; r <= Records; ++r) {
         for (int c = 0; c < Columns; ++c)
-            spec.definedNames += QStringLiteral("<definedName name=\"%1%2\">试验报表!$%3$%4</definedName>")
+            layout.definedNames += QStringLiteral("<definedName name=\"%1%2\">试验报表!$%3$%4</definedName>")
                                      .arg(column(c))
                                      .arg(r)
                                      .arg(CellRef{1, c + 1}.toA1().chopped(1))
                                      .arg(r + 1);
     }
     const QString path = dir.filePath("names.xlsx");
-    writeZip(path, workbookParts(spec));
+    writeZip(path, workbookParts(layout));
     const QString out = dir.filePath("out.xlsx");
     for (auto _ : state) {
         XlsxDocument book = XlsxDocument::open(path);

@@ -57,29 +57,71 @@ const std::array<CodeName, 3> RuptureModes{{
     {2, "力值下降至"},
 }};
 
-const std::array<CodeName, 21> TestTypes{{
-    {1, "金属材料室温拉伸试验"},
-    {2, "金属材料压缩试验(GB7314-87)"},
-    {3, "金属材料弯曲试验(三点)(GB/T14452-93)"},
-    {4, "金属材料剪切试验(用户定制)"},
-    {5, "车轮静压试验(用户定制)"},
-    {6, "剥离强度试验(用户定制)"},
-    {7, "预应力混凝土用钢绞线试验(GB/T5224-2003)"},
-    {8, "预应力混凝土用钢丝试验(GB/T5223-2002)"},
-    {9, "车用电线束插接器试验方法(QC/T417.1-2001)"},
-    {10, "撕裂强度试验"},
-    {11, "硫化橡胶或热塑性橡胶拉伸应力应变性能测定"},
-    {12, "胶粘剂拉伸剪切强度测定"},
-    {13, "金属三脚架性能试验"},
-    {14, "预应力混凝土用钢棒试验(GB/T5223.3-2005)"},
-    {15, "滑移性能试验"},
-    {16, "压缩回弹试验"},
-    {17, "金属杯突试验"},
-    {18, "电工用压纸板和薄纸板试验"},
-    {100, "人造板理化性能试验"},
-    {101, "弹簧性能试验"},
-    {102, "扭转弹簧性能试验"},
+const std::array<TestTypeInfo, 21> TestTypes{{
+    {1, "金属材料室温拉伸试验", "Tension"},
+    {2, "金属材料压缩试验(GB7314-87)", "Compress"},
+    {3, "金属材料弯曲试验(三点)(GB/T14452-93)", "Bend"},
+    {4, "金属材料剪切试验(用户定制)", "Shear"},
+    {5, "车轮静压试验(用户定制)", "WheelCompress"},
+    {6, "剥离强度试验(用户定制)", "Peel"},
+    {7, "预应力混凝土用钢绞线试验(GB/T5224-2003)", "SteelStrand"},
+    {8, "预应力混凝土用钢丝试验(GB/T5223-2002)", "SteelWireStrand"},
+    {9, "车用电线束插接器试验方法(QC/T417.1-2001)", "VehicleWire"},
+    {10, "撕裂强度试验", "Tear"},
+    {11, "硫化橡胶或热塑性橡胶拉伸应力应变性能测定", "RubberTension"},
+    {12, "胶粘剂拉伸剪切强度测定", "AdhesiveShear"},
+    {13, "金属三脚架性能试验", "MetalScaffolding"},
+    {14, "预应力混凝土用钢棒试验(GB/T5223.3-2005)", "SteelBars"},
+    {15, "滑移性能试验", "Slippage"},
+    {16, "压缩回弹试验", "HuiTan"},
+    {17, "金属杯突试验", "MetalsCupping"},
+    {18, "电工用压纸板和薄纸板试验", "PressboardPresspaper"},
+    {100, "人造板理化性能试验", "Wood"},
+    {101, "弹簧性能试验", "Spring"},
+    {102, "扭转弹簧性能试验", "TorsionSpring"},
 }};
+
+QString TestTypeTable(int32_t code)
+{
+    const TestTypeInfo *type = FindCode(TestTypes, code);
+    return type ? QString::fromLatin1(type->table) : QString();
+}
+
+QString TestTypeStagingTable(int32_t code)
+{
+    const QString table = TestTypeTable(code);
+    return table.isEmpty() ? QString() : QStringLiteral("temp") + table;
+}
+
+const std::array<TestTypeBoard, 21> TestTypeBoards{{
+    {1, "TensionTestData"},
+    {2, "CompressionTestData"},
+    {3, "BendTestData"},
+    {4, "ShearTestData"},
+    {5, "WheelCompressionTestData"},
+    {6, "PeelTestData"},
+    {7, "SteelStrandTestData"},
+    {8, "SteelWireStrandTestData"},
+    {9, "VehicleWireTestData"},
+    {10, "TearTestData"},
+    {11, "RubberTensionTestData"},
+    {12, "AdhesiveShearTestData"},
+    {13, "MetalScaffoldingTestData"},
+    {14, "SteelBarsTestData"},
+    {15, "SlippageTestData"},
+    {16, "HuiTanTestData"},
+    {17, "MetalsCuppingTestData"},
+    {18, "PressboardPresspaperTestData"},
+    {100, "WoodTestData"},
+    {101, "SpringTestData"},
+    {102, "TorsionSpringTestData"},
+}};
+
+QString DataBoardName(int32_t testType)
+{
+    const TestTypeBoard *row = FindCode(TestTypeBoards, testType);
+    return row ? QString::fromLatin1(row->board) : QString();
+}
 
 const std::array<TestMethodFlag, 23> TestMethodFlags{{
     {"Tension", &SYSPARA::Tension, "金属材料室温拉伸试验(GB228-2002)", "金属材料室温拉伸试验(GB228-2002)"},

@@ -64,8 +64,34 @@ extern const std::array<CodeName, 3> LargeDeforTypes;
 // RuptureMode 0..2: drop by a value, drop by a percentage of the peak, fall to a level.
 extern const std::array<CodeName, 3> RuptureModes;
 
-// CurrentTestType: 1..18 and the single-type machines' 100, 101, 102.
-extern const std::array<CodeName, 21> TestTypes;
+// CurrentTestType: 1..18 and the single-type machines' 100, 101, 102, with
+// the test name an exported test-data file carries and the specimen table of
+// the type in the results database (KovraReport reads the same table).
+struct TestTypeInfo
+{
+    int32_t code;
+    const char *name;
+    const char *table;
+};
+
+extern const std::array<TestTypeInfo, 21> TestTypes;
+
+// The specimen table of a test type, and its staging twin ("temp" + table),
+// which the new-specimen dialog and the report windows work in; empty text
+// for a code the table does not hold.
+QString TestTypeTable(int32_t code);
+QString TestTypeStagingTable(int32_t code);
+
+// The data board of each test type: the global name of its form, which is
+// also the form's objectName. Types not listed have no data board.
+struct TestTypeBoard
+{
+    int32_t code;
+    const char *board;
+};
+extern const std::array<TestTypeBoard, 21> TestTypeBoards;
+// The data board's name of a test type; empty for a type without one.
+QString DataBoardName(int32_t testType);
 
 // The test-method flags of SYSPARA in declared order: the key in section
 // TestMethod equals the field name; the menu text is the entry the flag shows

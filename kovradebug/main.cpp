@@ -2,11 +2,11 @@
 #include "common/DebugPasswordForm.h"
 #include "kovradebug/DebugChangePasswordForm.h"
 #include "kovradebug/KovraDebugForm.h"
-#include "platform/GuardedApplication.h"
+#include "platform/ReportingApplication.h"
 
 int main(int argc, char **argv)
 {
-    GuardedApplication app(argc, argv);
+    ReportingApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("KovraDebug"));
 
     TKovraDebug mainWindow;

@@ -2,13 +2,13 @@
 #include "common/InstallDir.h"
 #include "kovraprogram/JumpConditionForm.h"
 #include "kovraprogram/ProgramMainForm.h"
-#include "platform/GuardedApplication.h"
+#include "platform/ReportingApplication.h"
 
 #include <QScreen>
 
 int main(int argc, char **argv)
 {
-    GuardedApplication app(argc, argv);
+    ReportingApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("KovraProgram"));
     if (!PrepareInstallDir())
         return 1;

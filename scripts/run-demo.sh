@@ -6,7 +6,7 @@ set -euo pipefail
 build=${1:?usage: run-demo.sh BUILD_DIR DEMO_DIR}
 demo=${2:?usage: run-demo.sh BUILD_DIR DEMO_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
-bash "$here/make-demo.sh" "$demo"
+bash "$here/make-demo.sh" "$demo" "$build"
 export KOVRATEST_REGISTRY="$(cd "$demo" && pwd)/registry.ini"
 # Every built program is copied into the installation folder, as on a machine
 # (KovraTest starts KovraProgram and KovraReport from there); the most complete

@@ -137,7 +137,7 @@ void TDispCurve::buildToolBar()
 {
     ToolButnPanel = Named(new QWidget(BackPanel), QStringLiteral("ToolButnPanel"));
     ToolButnPanel->setAutoFillBackground(true);
-    struct Spec
+    struct ButtonRow
     {
         QToolButton **button;
         const char *name;
@@ -145,7 +145,7 @@ void TDispCurve::buildToolBar()
         const char *hint;
         bool checkable;
     };
-    const Spec specs[] = {
+    const ButtonRow buttonRows[] = {
         {&NoSelectSpeedBtn, "NoSelectSpeedBtn", "↖", "空选", true},
         {&MoveSpeedBtn, "MoveSpeedBtn", "✛", "选点", true},
         {&ZoomSpeedBtn, "ZoomSpeedBtn", "⊕", "放大", true},
@@ -158,11 +158,11 @@ void TDispCurve::buildToolBar()
         {&ClearSpeedBtn, "ClearSpeedBtn", "✂", "裁剪", false},
     };
     int x = 0;
-    for (const Spec &spec : specs) {
-        *spec.button =
-            SpeedButton(ToolButnPanel, QString::fromLatin1(spec.name), QString::fromUtf8(spec.caption),
-                        QString::fromUtf8(spec.hint), spec.checkable);
-        (*spec.button)->setGeometry(x, 0, ToolButtonWidth, ToolBarHeight);
+    for (const ButtonRow &layout : buttonRows) {
+        *layout.button =
+            SpeedButton(ToolButnPanel, QString::fromLatin1(layout.name), QString::fromUtf8(layout.caption),
+                        QString::fromUtf8(layout.hint), layout.checkable);
+        (*layout.button)->setGeometry(x, 0, ToolButtonWidth, ToolBarHeight);
         x += ToolButtonWidth;
     }
     ToolButnPanel->resize(x, ToolBarHeight);

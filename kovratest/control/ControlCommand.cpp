@@ -67,6 +67,8 @@ void overlay(ControlSnapshot &s, const ControlCommand &c)
 
 void apply(const ControlCommand &c, TESTPARAMETER &t, Drive &drive)
 {
+    if (c.tuning && SysPara)
+        ApplyTuning(*SysPara, *c.tuning);
     if (c.program)
         ApplyProgram(*c.program, t);
 #define KOVRA_APPLY_TEST(type, name)                                                                         \
@@ -170,6 +172,44 @@ void ControlCommand::merge(const ControlCommand &later)
         motorSpeed = later.motorSpeed;
     if (later.drive)
         drive = later.drive;
+    if (later.tuning)
+        tuning = later.tuning;
+}
+
+ControlTuning TuningOf(const SYSPARA &sp)
+{
+    return ControlTuning{sp.StrokePID, sp.LoadPID, sp.DeforPID, sp.nCtrlPeriod};
+}
+
+void ApplyTuning(SYSPARA &sp, const ControlTuning &tuning)
+{
+    sp.StrokePID = tuning.StrokePID;
+    sp.LoadPID = tuning.LoadPID;
+    sp.DeforPID = tuning.DeforPID;
+    sp.nCtrlPeriod = tuning.nCtrlPeriod;
+}
+
+ControlTuning ControlTuningView()
+{
+    std::lock_guard lock(mailboxMutex);
+    if (hasPending.load(std::memory_order_relaxed) && pending.tuning)
+        return *pending.tuning;
+    return SysPara ? TuningOf(*SysPara) : ControlTuning{};
+}
+
+void SetControlTuning(const ControlTuning &tuning)
+{
+    if (!SysPara)
+        return;
+    const bool controlling = bTestRunning.load() || bJogUp.load() || bJogDown.load() || bReturnRun.load() ||
+                             ControlCommandPending() || ControlView().nCtrlState != CtrlStateIdle;
+    if (!controlling) {
+        ApplyTuning(*SysPara, tuning);
+        return;
+    }
+    ControlCommand c;
+    c.tuning = tuning;
+    PostControlCommand(c);
 }
 
 void PostControlCommand(const ControlCommand &command)

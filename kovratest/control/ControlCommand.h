@@ -99,6 +99,17 @@ LevelRamp BuildLevelTable(float fTargetSpeed);
 
 enum class DriveGate : int32_t { Run, Stop };
 
+// The controller settings of SYSPARA the tick reads every control period: the
+// three PID sets and the control period (ms). They reach the tick as one piece
+// so that a control period never mixes an old gain with a new one.
+struct ControlTuning
+{
+    PIDPARA StrokePID, LoadPID, DeforPID;
+    int32_t nCtrlPeriod = 0;
+};
+ControlTuning TuningOf(const SYSPARA &sp);
+void ApplyTuning(SYSPARA &sp, const ControlTuning &tuning);
+
 struct ControlCommand
 {
     // Fields, written when set.
@@ -128,12 +139,22 @@ struct ControlCommand
     std::optional<float> motorSpeed;       // mm/min, sign ignored
     std::optional<DriveGate> drive;
 
+    // New controller settings, written into SysPara before everything above.
+    std::optional<ControlTuning> tuning;
+
     // Lays `later` over this command, as if it were applied after it.
     void merge(const ControlCommand &later);
 };
 
 // GUI side: hands the command to the tick (merged with any not yet taken).
 void PostControlCommand(const ControlCommand &command);
+
+// GUI side: the controller settings in force, with any not yet taken laid over.
+ControlTuning ControlTuningView();
+// GUI side: new controller settings. While nothing runs (no test, jog, return
+// or control state, nothing waiting) the tick runs no control step, and they
+// are stored at once; otherwise they go to the tick with a command.
+void SetControlTuning(const ControlTuning &tuning);
 
 // Commands both threads give. The control-state and drive part of the test
 // end (TTestCtrl::AutoStopImageClick) and of the hand stop

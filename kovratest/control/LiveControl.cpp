@@ -119,7 +119,7 @@ void running(TESTPARAMETER &t, const SYSPARA &sp, const ControlReadings &r, int3
              int32_t activePage, Drive &drive)
 {
     if (activePage == TensionPage)
-        CheckTensionStages();
+        CheckTensionStages(t, r, fDeforAtTake.load(), drive);
     else if (activePage == ProgramPage && t.bAutoJump)
         AdvanceProgramStep(t, sp, r, fLoadPeak.load(), drive);
 

@@ -432,7 +432,7 @@ void InitCardPorts()
 {
     CardPortLock lock;
     const int card = cardType();
-    if (card >= 0 && card <= 3) {
+    if (card >= 1 && card <= 3) {
         setShadow(nPort301, Isa::LoadGainPort, 0xE0, 0x12);
         setShadow(nPort300, Isa::DeforGainPort, 0xE0, 0x12);
         setShadow(nPort300, Isa::DeforGainPort, 0xFF, 0x80);
@@ -550,6 +550,18 @@ void MotorStop()
     default:
         break;
     }
+}
+
+void DriveToRest()
+{
+    {
+        CardPortLock lock;
+        if (SysPara->CtrlMode == CtrlModeVoltage && isIsa(cardType())) {
+            out(Isa::DriveDa1Port, 128);
+            out(Isa::DriveDa2Port, 128);
+        }
+    }
+    MotorStop();
 }
 
 void SetMotorDirection(int direction)

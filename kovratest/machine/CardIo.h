@@ -170,6 +170,10 @@ constexpr int ConversionTimeoutMicroseconds = 500;
 
 void MotorRun();
 void MotorStop();
+// The drive brought to rest, at start and at every way out of the program: in
+// voltage mode on an ISA card both DA outputs to their middle (128), then
+// stopped. Nothing is written without a card.
+void DriveToRest();
 // speed in the unit of the displacement speed presets; the sign is ignored.
 void SetMotorSpeed(float speed);
 // 1 up, 2 down; other values do nothing.

@@ -10,13 +10,16 @@
 #include "common/TestParameter.h"
 #include "kovratest/control/ControlCommand.h"
 #include "kovratest/control/LiveControl.h"
+#include "kovratest/control/TensionStages.h"
 #include "kovratest/machine/CardIo.h"
 #include "kovratest/machine/Comm.h"
 #include "kovratest/machine/SerialLinks.h"
 #include "kovratest/panel/HoldTargets.h"
 #include "kovratest/panel/PanelEvents.h"
 #include "kovratest/panel/PanelPages.h"
+#include "kovratest/panel/TitleStripDrag.h"
 #include "kovratest/tick/LiveValues.h"
+#include "kovratest/tick/TickRequests.h"
 #include "platform/MessageBox.h"
 #include "platform/NumberFormat.h"
 
@@ -25,6 +28,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -41,10 +45,6 @@ TTestCtrl *TestCtrl = nullptr;
 
 namespace {
 
-constexpr int HTNOWHERE = 0;
-constexpr int HTCLIENT = 1;
-constexpr int HTCAPTION = 2;
-constexpr int TitleStripHeight = 20;
 const QChar Enter(13);
 
 // The number in an edit, or the conversion error shown and nothing.
@@ -69,6 +69,18 @@ void SetTextColor(QLineEdit *edit, bool applied)
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Text, applied ? Qt::black : Qt::red);
     edit->setPalette(palette);
+}
+
+// The key filter of an edit applied on Enter (digits, one point, no sign);
+// on Enter the typed number, or the conversion error shown and nothing.
+std::optional<double> EnteredNumber(QLineEdit *edit, QChar &key)
+{
+    if (key != Enter) {
+        if (!NumericKeyAccepted(key, edit->text(), false))
+            key = QChar(0);
+        return std::nullopt;
+    }
+    return EditNumber(edit->text());
 }
 
 bool KiloNewton()
@@ -149,6 +161,7 @@ TTestCtrl::TTestCtrl(QWidget *parent) : QWidget(parent)
 {
     buildLayout();
     connectHandlers();
+    new TitleStripDrag(this, [this](const QPoint &p) { return WMNCHitTest(p); });
     FormCreate();
     SetExternalButtonPanel(this);
 }
@@ -619,38 +632,7 @@ void TTestCtrl::WMCtrlHand()
 
 int TTestCtrl::WMNCHitTest(const QPoint &screenPoint) const
 {
-    if (boardsLocked && boardsLocked())
-        return HTNOWHERE;
-    const QPoint p = mapFromGlobal(screenPoint);
-    const QRect strip(TitleImage->x(), TitleImage->y(), TitleImage->width() - TitleImage->x(),
-                      TitleStripHeight - TitleImage->y());
-    return strip.contains(p) ? HTCAPTION : HTCLIENT;
-}
-
-void TTestCtrl::mousePressEvent(QMouseEvent *event)
-{
-    const QPoint global = event->globalPosition().toPoint();
-    if (event->button() == Qt::LeftButton && WMNCHitTest(global) == HTCAPTION) {
-        dragging_ = true;
-        dragOffset_ = global - frameGeometry().topLeft();
-        return;
-    }
-    QWidget::mousePressEvent(event);
-}
-
-void TTestCtrl::mouseMoveEvent(QMouseEvent *event)
-{
-    if (dragging_) {
-        move(event->globalPosition().toPoint() - dragOffset_);
-        return;
-    }
-    QWidget::mouseMoveEvent(event);
-}
-
-void TTestCtrl::mouseReleaseEvent(QMouseEvent *event)
-{
-    dragging_ = false;
-    QWidget::mouseReleaseEvent(event);
+    return TitleStripHitTest(*this, *TitleImage, screenPoint, boardsLocked && boardsLocked());
 }
 
 void TTestCtrl::FormKeyDown(int key)
@@ -1315,19 +1297,73 @@ void TTestCtrl::HandStopImageClick() {}
 
 void TTestCtrl::ResetImageClick() {}
 
+// ---- Tension page
+
+void TTestCtrl::showTensionStage(int stage)
+{
+    static const char *const hints[] = {
+        "拉伸控制第一阶段，等速应力阶段，可以手动切换到屈服固定阶段",
+        "拉伸控制第二阶段，试样已经屈服，可以手动切换到等速分离阶段",
+        "拉伸控制第三阶段，等速分离控制，满足破型条件自动停机",
+    };
+    switch (stage) {
+    case 1:
+        // The tension page stays the only page while the test runs.
+        for (int tab : {StrokePageIndex, LoadPageIndex, DeforPageIndex, AutoCtrlPageIndex})
+            ModePageControl->setTabVisible(tab, false);
+        for (QWidget *w : std::initializer_list<QWidget *>{TensionStressAdjFreEdit, TensionLoadHoldTargetEdit,
+                                                           SplitStrokeGoSpeedEdit, MoreCtrParaSpeedBtn})
+            w->setEnabled(false);
+        TensionHintGroupBox->show();
+        TensionHintLabel->show();
+        break;
+    case 2:
+        TensionOneSpeedBtn->setEnabled(false);
+        break;
+    case 3:
+        for (int tab : {LoadPageIndex, DeforPageIndex, StrokePageIndex})
+            ModePageControl->setTabVisible(tab, false);
+        TensionTwoSpeedBtn->setEnabled(false);
+        break;
+    default:
+        return;
+    }
+    TensionHintLabel->setText(QString::fromUtf8(hints[stage - 1]));
+    notifyControlChanged();
+}
+
 void TTestCtrl::TensionOneSpeedBtnClick()
 {
-    notifyControlChanged();
+    PostControlCommand(TensionStageOneCommand(*TestPara, *SysPara, specimenArea()));
+    showTensionStage(1);
+    bRunSymbol.store(true);
 }
 
 void TTestCtrl::TensionTwoSpeedBtnClick()
 {
-    notifyControlChanged();
+    PostControlCommand(TensionStageTwoCommand());
+    showTensionStage(2);
 }
 
 void TTestCtrl::TensionThreeSpeedBtnClick()
 {
-    notifyControlChanged();
+    PostControlCommand(TensionStageThreeCommand(*TestPara));
+    setRunSymbol(1);
+    bRunSymbol.store(true);
+    showTensionStage(3);
+}
+
+void TTestCtrl::InstallTensionRequestHandlers(TickRequestPump &pump)
+{
+    // The tick has set the stage's control fields already: only the button
+    // goes down here, so a late request never hands an older stage back.
+    pump.setHandler(TensionStageEntered, [this](const TickRequest &r) {
+        if (r.arg == 2)
+            TensionTwoSpeedBtn->setChecked(true);
+        else if (r.arg == 3)
+            TensionThreeSpeedBtn->setChecked(true);
+        showTensionStage(r.arg);
+    });
 }
 
 void TTestCtrl::TensionStressAdjFreEditChange()
@@ -1347,20 +1383,54 @@ void TTestCtrl::SplitStrokeGoSpeedEditChange()
 
 void TTestCtrl::TensionStressAdjFreEditKeyPress(QChar &key)
 {
-    if (key != Enter && !NumericKeyAccepted(key, TensionStressAdjFreEdit->text(), false))
-        key = QChar(0);
+    const auto stress = EnteredNumber(TensionStressAdjFreEdit, key);
+    if (!stress)
+        return;
+    const bool kN = KiloNewton();
+    const double forceRate = ForceRateFromStress(*stress, kN, specimenArea());
+    TensionStressAdjFreEdit->setToolTip(QStringLiteral("力速度为") + RateEditText(forceRate) +
+                                        (kN ? QStringLiteral("kN/s") : QStringLiteral("N/s")));
+    if (!RateInRange(static_cast<float>(forceRate), TestPara->fMinLoadSpeed, TestPara->fMaxLoadSpeed)) {
+        MessageBox(QStringLiteral("超出有效范围!"), QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
+        TensionStressAdjFreEdit->setToolTip(QString());
+        return;
+    }
+    TestPara->fStressRate = *stress;
+    SetTextColor(TensionStressAdjFreEdit, true);
 }
 
 void TTestCtrl::TensionLoadHoldTargetEditKeyPress(QChar &key)
 {
-    if (key != Enter && !NumericKeyAccepted(key, TensionLoadHoldTargetEdit->text(), false))
-        key = QChar(0);
+    const auto stress = EnteredNumber(TensionLoadHoldTargetEdit, key);
+    if (!stress)
+        return;
+    const bool kN = KiloNewton();
+    // The same conversion as a rate: stress times area, in kN on kN machines.
+    const double force = ForceRateFromStress(*stress, kN, specimenArea());
+    TensionLoadHoldTargetEdit->setToolTip(QStringLiteral("力为") + RateEditText(force) +
+                                          (kN ? QStringLiteral("kN") : QStringLiteral("N")));
+    // Compared as the edits show them, so the full scale itself is accepted.
+    if (static_cast<float>(force) > static_cast<float>(SysPara->LoadFullScale)) {
+        MessageBox(QStringLiteral("目标值不能大于最大量程!"), QStringLiteral("警告"), MsgButtons::Ok,
+                   MsgIcon::Warning);
+        TensionLoadHoldTargetEdit->setToolTip(QString());
+        return;
+    }
+    TestPara->fYieldHoldPoint = *stress;
+    SetTextColor(TensionLoadHoldTargetEdit, true);
 }
 
 void TTestCtrl::SplitStrokeGoSpeedEditKeyPress(QChar &key)
 {
-    if (key != Enter && !NumericKeyAccepted(key, SplitStrokeGoSpeedEdit->text(), false))
-        key = QChar(0);
+    const auto speed = EnteredNumber(SplitStrokeGoSpeedEdit, key);
+    if (!speed)
+        return;
+    if (!RateInRange(static_cast<float>(*speed), TestPara->fMinStrokeSpeed, fMaxStrokeSpeed)) {
+        MessageBox(QStringLiteral("超出有效范围!"), QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    }
+    TestPara->fSplitSpeed = *speed;
+    SetTextColor(SplitStrokeGoSpeedEdit, true);
 }
 
 void TTestCtrl::MoreCtrParaSpeedBtnClick() {}

@@ -285,6 +285,8 @@ public:
     const std::vector<QLabel *> &ProgramLabels() const { return programLabels_; }
     // Binds the step advance's requests to the program list and the hooks.
     void InstallProgramRequestHandlers(TickRequestPump &pump);
+    // Binds the tick's tension stage changes to the tension page.
+    void InstallTensionRequestHandlers(TickRequestPump &pump);
 
     // A button press in code: down, then its click handler, as a user click.
     static void Press(QAbstractButton *button);
@@ -294,9 +296,6 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     struct RatePageParts; // the controls and members of one rate page
@@ -331,6 +330,9 @@ private:
     void tabSheetShow(int page);
     void setActivePage(int page);
     void setRunSymbol(int direction);
+    // The tension page's part of entering a stage (tabs, buttons, hint); the
+    // control fields went to the tick with the stage's command.
+    void showTensionStage(int stage);
     void notifyControlChanged();
 
     float specimenArea() const;
@@ -350,8 +352,6 @@ private:
     QButtonGroup *loadPresetGroup_ = nullptr;
     QButtonGroup *deforPresetGroup_ = nullptr;
     bool pageSetInCode_ = false;
-    bool dragging_ = false;
-    QPoint dragOffset_;
 };
 
 extern TTestCtrl *TestCtrl;

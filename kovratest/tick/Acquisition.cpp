@@ -302,7 +302,7 @@ void acquireStroke(const SYSPARA &sp)
         fStrokeValue.store(float(zero * sp.StrokePerPulse));
         return;
     }
-    const double compensation = double(fLoadValue.load()) * sp.StrokeRepair / sp.LoadFullScale;
+    const double compensation = SpringStrokeCorrection(fLoadValue.load(), sp.StrokeRepair, sp.LoadFullScale);
     switch (TestPara->SpringTCMode) {
     case 1:
         fStrokeValue.store(float((-zero * sp.StrokePerPulse + sp.InitialStroke) - compensation));
@@ -406,6 +406,23 @@ void ZeroStrokeCounts()
     nStrokeZeroCount.store(nStrokeTotal.load());
     nStrokeZero.store(0);
     fStrokeValue.store(0);
+}
+
+void ZeroStroke()
+{
+    ZeroStrokeCounts();
+    fDeforAtTake.store(0);
+    fStrokeAtTake.store(0);
+}
+
+double SpringStrokeCorrection(double load, double strokeRepair, double loadFullScale)
+{
+    return loadFullScale == 0 ? 0.0 : load * strokeRepair / loadFullScale;
+}
+
+void SetSpecimenFreeHeight(float freeHeight)
+{
+    storeSpecimen(specimenFreeHeight, freeHeight);
 }
 
 void ResetAcquisition()

@@ -46,9 +46,22 @@ void AcquireChannels();
 void TrackPeaks();
 
 // Displacement zero of the counter: nStrokeZeroCount := nStrokeTotal,
-// nStrokeZero := 0, fStrokeValue := 0. The tick uses it for the cupping
-// machine's zero input.
+// nStrokeZero := 0, fStrokeValue := 0.
 void ZeroStrokeCounts();
+// The displacement zero of the displacement board and of the cupping
+// machine's zero input (on the tick): the counter zero, and a deformation
+// taken from the displacement restarts there (fDeforAtTake := 0,
+// fStrokeAtTake := 0). Each value is one atomic store, so the two threads
+// may zero at once.
+void ZeroStroke();
+
+// The spring machine's frame compensation of the displacement for a force:
+// load x strokeRepair / loadFullScale, and none without a full scale.
+double SpringStrokeCorrection(double load, double strokeRepair, double loadFullScale);
+
+// Writes the spring's free height where the conversion reads it (the results
+// record's fFreeHeight once it exists): the zero of the spring's deformation.
+void SetSpecimenFreeHeight(float freeHeight);
 
 // Averaging windows and the reload state to their start-up values.
 void ResetAcquisition();

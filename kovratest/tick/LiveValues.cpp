@@ -20,9 +20,11 @@ std::atomic<int32_t> nCtrlTicks, nStoreTicks, nNetTicks, nRLTicks;
 std::atomic<bool> bRangeChanged;
 std::atomic<int32_t> nSettleTicks;
 std::atomic<bool> dispLoadValueVisible;
+std::atomic<int32_t> nRangeChanges;
 std::atomic<bool> bTestRunning, bHandRun, bJogUp, bJogDown, bReturnRun, bRunSymbol, bOverloadCancelled;
 std::atomic<float> fReturnTarget;
 std::atomic<int32_t> nReturnDir;
+std::atomic<bool> bAutoRunLatch, bDataUnsaved, bTakeDeforArmed;
 std::atomic<int32_t> activeModePage;
 std::atomic<bool> ctrlModeChecked;
 std::atomic<bool> netSocketActive;
@@ -44,6 +46,7 @@ void ResetLiveValues()
              nLargeDefor2Total, nLargeDefor1Zero, nLargeDefor2Zero, bDeforTaken, fDeforAtTake, fStrokeAtTake,
              bStrokeDeforStarted, nMeterTicks, nDemoIndex, fCurveTime, fTestTime, nCurvePeriod, bStorePaused,
              nCtrlTicks, nStoreTicks, nNetTicks, nRLTicks, bRangeChanged, nSettleTicks, dispLoadValueVisible,
-             bTestRunning, bHandRun, bJogUp, bJogDown, bReturnRun, bRunSymbol, bOverloadCancelled,
-             fReturnTarget, nReturnDir, activeModePage, ctrlModeChecked, netSocketActive);
+             nRangeChanges, bTestRunning, bHandRun, bJogUp, bJogDown, bReturnRun, bRunSymbol,
+             bOverloadCancelled, fReturnTarget, nReturnDir, bAutoRunLatch, bDataUnsaved, bTakeDeforArmed,
+             activeModePage, ctrlModeChecked, netSocketActive);
 }

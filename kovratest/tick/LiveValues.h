@@ -52,6 +52,9 @@ extern std::atomic<int32_t> nCtrlTicks, nStoreTicks, nNetTicks, nRLTicks;
 extern std::atomic<bool> bRangeChanged;
 extern std::atomic<int32_t> nSettleTicks;
 extern std::atomic<bool> dispLoadValueVisible;
+// Number of the latest range change, counted by the GUI thread (BeginRangeSettle
+// in SampleTick.h); the tick settles the change of this number.
+extern std::atomic<int32_t> nRangeChanges;
 
 // Run flags.
 extern std::atomic<bool> bTestRunning; // set last by the test start, cleared first by the test end
@@ -62,6 +65,11 @@ extern std::atomic<bool> bRunSymbol;
 extern std::atomic<bool> bOverloadCancelled;
 extern std::atomic<float> fReturnTarget; // mm
 extern std::atomic<int32_t> nReturnDir;  // 1 down, 2 up, 0 none
+
+// Run state the main window's show resets with the values above.
+extern std::atomic<bool> bAutoRunLatch;   // the automatic start by force has fired in this test
+extern std::atomic<bool> bDataUnsaved;    // a finished or imported test is not yet saved into its record
+extern std::atomic<bool> bTakeDeforArmed; // the extensometer is to be removed automatically
 
 // What the tick needs to know of widgets, kept up to date by their owners on
 // the GUI thread: the control panel's ModePageControl page and

@@ -38,6 +38,10 @@ namespace {
 // The buffers were full at a taken sample and the GUI has been told.
 bool storeFullReported = false;
 
+// The range change whose settle time runs, and the last one settled.
+int32_t timedRangeChange = 0;
+int32_t settledRangeChange = 0;
+
 // Room kept in the request queue for requests that must not be lost: the
 // network line is the one request that may be dropped while the GUI lags.
 constexpr size_t netLineKeepFree = TickRequestQueue::capacity / 2;
@@ -75,17 +79,36 @@ void acquire(const SYSPARA &sp)
 
 void settleRange(const SYSPARA &sp)
 {
-    if (!dispLoadValueVisible.load() || !bRangeChanged.load())
+    const int32_t change = nRangeChanges.load();
+    // A raised flag without a new number (set directly) waits for its settle too.
+    if (change == settledRangeChange && !bRangeChanged.load())
+        return;
+    if (change != timedRangeChange) {
+        // A newer change restarts the whole settle time.
+        timedRangeChange = change;
+        nSettleTicks.store(0);
+    }
+    if (!dispLoadValueVisible.load())
         return;
     if (double(advance(nSettleTicks)) * SamplePeriodMs < sp.RangeSettleTime)
         return;
     // Until the GUI has the request the range stays unsettled and the next
     // tick asks again.
-    if (!tickRequests().post(TickRequestKind::RangeSettled))
+    TickRequest settled;
+    settled.kind = TickRequestKind::RangeSettled;
+    settled.arg = change;
+    if (!tickRequests().post(settled))
         return;
+    settledRangeChange = change;
     bStorePaused.store(false);
     bRangeChanged.store(false);
     nSettleTicks.store(0);
+    // A change that came in meanwhile raised its flags after its number: if
+    // the number is newer, the flags cleared here were its own.
+    if (nRangeChanges.load() != change) {
+        bStorePaused.store(true);
+        bRangeChanged.store(true);
+    }
 }
 
 void cuppingZeroInput(SYSPARA &sp)
@@ -97,7 +120,7 @@ void cuppingZeroInput(SYSPARA &sp)
         nPortBase10 = inputs;
     }
     if (inputs & Pci::CuppingZero) {
-        ZeroStrokeCounts();
+        ZeroStroke();
         sp.CuppingAdjustPending = true;
     }
     if (sp.CuppingAdjustPending && fStrokeValue.load() >= sp.AdjustToStroke) {
@@ -180,6 +203,20 @@ void storeSample(const SYSPARA &sp)
 
 } // namespace
 
+void BeginRangeSettle()
+{
+    // The number first, then the flags (see settleRange). Only this thread
+    // writes the number.
+    nRangeChanges.store(int32_t(uint32_t(nRangeChanges.load()) + 1));
+    bRangeChanged.store(true);
+    bStorePaused.store(true);
+}
+
+bool RangeSettleIsLatest(int32_t settledChange)
+{
+    return settledChange == nRangeChanges.load();
+}
+
 int32_t BoundedCtrlPeriod(int32_t nCtrlPeriod)
 {
     return nCtrlPeriod <= 1 || nCtrlPeriod >= 1000 ? 10 : nCtrlPeriod;
@@ -237,4 +274,5 @@ void ResetSampleTick()
     nCurveCount.store(0);
     nPrevCurveCount.store(0);
     storeFullReported = false;
+    timedRangeChange = settledRangeChange = 0;
 }

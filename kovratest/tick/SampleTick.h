@@ -63,5 +63,13 @@ class TickRequestPump;
 void InstallSampleTickHandlers(TickRequestPump &pump);
 extern const char *const SampleStoreFullText; // UTF-8
 
+// A range change (GUI thread), before its gain is written: no sample is stored
+// and the range-settled request is awaited. The settle time runs from the
+// latest change, whatever an earlier one had counted.
+void BeginRangeSettle();
+// For the RangeSettled request (whose arg is the change it settled): true when
+// no newer change waits, so the display and curve timers may run again.
+bool RangeSettleIsLatest(int32_t settledChange);
+
 // Tick state to its start-up values (tests; the main window is created zero-filled).
 void ResetSampleTick();

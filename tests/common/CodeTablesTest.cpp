@@ -37,7 +37,7 @@ TEST(CodeTables, UnknownCodesHaveNoName)
 TEST(CodeTables, TestTypeCodesAreOneToEighteenAndTheThreeMachineTypes)
 {
     std::set<int32_t> codes;
-    for (const CodeName &t : TestTypes)
+    for (const TestTypeInfo &t : TestTypes)
         codes.insert(t.code);
     std::set<int32_t> expected{100, 101, 102};
     for (int32_t c = 1; c <= 18; ++c)
@@ -111,4 +111,21 @@ TEST(TestMethodFlags, MenuTexts)
     EXPECT_STREQ(TestMethodFlags[19].menuText, "金属杯突试验(GB4156-84/E643-78)");
     EXPECT_STREQ(TestMethodFlags[20].menuText, "电工用压纸板和薄纸板试验方法(JB/T 8989.2-1999)");
     EXPECT_STREQ(TestMethodFlags[22].menuText, "纸箱压缩试验");
+}
+
+TEST(CodeTables, TestTypeTablesAndTheirStagingTwins)
+{
+    const struct
+    {
+        int32_t code;
+        const char *table;
+    } cases[] = {{1, "Tension"}, {8, "SteelWireStrand"}, {16, "HuiTan"}, {18, "PressboardPresspaper"},
+                 {100, "Wood"},  {102, "TorsionSpring"}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(TestTypeTable(c.code), QString::fromLatin1(c.table)) << c.code;
+        EXPECT_EQ(TestTypeStagingTable(c.code), QStringLiteral("temp") + QString::fromLatin1(c.table))
+            << c.code;
+    }
+    EXPECT_TRUE(TestTypeTable(19).isEmpty());
+    EXPECT_TRUE(TestTypeStagingTable(200).isEmpty()); // the report program's own spring code
 }

@@ -12,7 +12,9 @@ TEST(Password, DigestFormIsSelfDescribingSaltedAndChecks)
     EXPECT_EQ(parts[1].toInt(), PasswordIterations);
     EXPECT_EQ(parts[2].size(), 32); // 16 bytes of salt
     EXPECT_EQ(parts[3].size(), 64); // SHA-256
-    EXPECT_FALSE(stored.contains("846"));
+    // The salt and digest are hex, which may hold "846" by chance; a password
+    // with letters outside hex shows that the text itself is never stored.
+    EXPECT_FALSE(HashPassword("kovra-secret").contains("kovra-secret"));
     EXPECT_TRUE(IsHashedPassword(stored));
     EXPECT_TRUE(CheckPassword("846", stored));
     EXPECT_FALSE(CheckPassword("847", stored));

@@ -207,7 +207,7 @@ TEST_F(OfficeDocxTest, OldBrokenAndWrongFilesGiveTheErrorAndStayAsTheyWere)
     Parts dtd = documentParts(para({"x"}));
     dtd.back().second.replace("<w:document", "<!DOCTYPE w:document [<!ENTITY x \"y\">]><w:document");
     Parts deep = documentParts(QString("<w:p>").repeated(300) + QString("</w:p>").repeated(300));
-    WorkbookSpec workbook;
+    WorkbookLayout workbook;
 
     struct Case
     {

@@ -47,7 +47,7 @@ inline QString partText(const QString &path, const QString &name)
     return QString::fromUtf8(part(path, name));
 }
 
-struct SheetSpec
+struct SheetLayout
 {
     QString name;
     QString body = QStringLiteral("<sheetData/>"); // everything inside <worksheet>
@@ -55,9 +55,9 @@ struct SheetSpec
 
 // A workbook: sheets in order, the inner XML of <definedNames>, and extra
 // parts (with their workbook relationships and content-type overrides).
-struct WorkbookSpec
+struct WorkbookLayout
 {
-    std::vector<SheetSpec> sheets{{QStringLiteral("Sheet1")}};
+    std::vector<SheetLayout> sheets{{QStringLiteral("Sheet1")}};
     QString definedNames;
     bool isTemplate = false;
     bool calcChain = false;
@@ -68,7 +68,7 @@ struct WorkbookSpec
     QStringList sheetRels;      // per sheet index i: the inner XML of its .rels, or empty
 };
 
-inline Parts workbookParts(const WorkbookSpec &spec)
+inline Parts workbookParts(const WorkbookLayout &layout)
 {
     QString types =
         QString::fromLatin1(XmlHead) +
@@ -78,17 +78,17 @@ inline Parts workbookParts(const WorkbookSpec &spec)
     types +=
         QStringLiteral(
             R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.%1.main+xml"/>)")
-            .arg(spec.isTemplate ? "template" : "sheet");
+            .arg(layout.isTemplate ? "template" : "sheet");
     QString sheets, rels;
     Parts parts;
-    for (size_t i = 0; i < spec.sheets.size(); ++i) {
+    for (size_t i = 0; i < layout.sheets.size(); ++i) {
         const int n = int(i) + 1;
         types +=
             QStringLiteral(
                 R"(<Override PartName="/xl/worksheets/sheet%1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>)")
                 .arg(n);
         sheets +=
-            QStringLiteral(R"(<sheet name="%1" sheetId="%2" r:id="rId%2"/>)").arg(spec.sheets[i].name).arg(n);
+            QStringLiteral(R"(<sheet name="%1" sheetId="%2" r:id="rId%2"/>)").arg(layout.sheets[i].name).arg(n);
         rels +=
             QStringLiteral(R"(<Relationship Id="rId%1" Type="%2worksheet" Target="worksheets/sheet%1.xml"/>)")
                 .arg(n)
@@ -96,15 +96,15 @@ inline Parts workbookParts(const WorkbookSpec &spec)
         parts.push_back({QStringLiteral("xl/worksheets/sheet%1.xml").arg(n),
                          u8(QString::fromLatin1(XmlHead) +
                             QStringLiteral(R"(<worksheet xmlns="%1" xmlns:r="%2">)").arg(SmlNs, RelNs) +
-                            spec.sheets[i].body + QStringLiteral("</worksheet>"))});
-        if (int(i) < spec.sheetRels.size() && !spec.sheetRels[int(i)].isEmpty())
+                            layout.sheets[i].body + QStringLiteral("</worksheet>"))});
+        if (int(i) < layout.sheetRels.size() && !layout.sheetRels[int(i)].isEmpty())
             parts.push_back(
                 {QStringLiteral("xl/worksheets/_rels/sheet%1.xml.rels").arg(n),
                  u8(QString::fromLatin1(XmlHead) +
                     R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)" +
-                    spec.sheetRels[int(i)] + "</Relationships>")});
+                    layout.sheetRels[int(i)] + "</Relationships>")});
     }
-    if (spec.calcChain) {
+    if (layout.calcChain) {
         types +=
             R"(<Override PartName="/xl/calcChain.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml"/>)";
         rels += QStringLiteral(R"(<Relationship Id="rId90" Type="%1calcChain" Target="calcChain.xml"/>)")
@@ -114,24 +114,24 @@ inline Parts workbookParts(const WorkbookSpec &spec)
              u8(QString::fromLatin1(XmlHead) +
                 QStringLiteral(R"(<calcChain xmlns="%1"><c r="B3" i="1"/></calcChain>)").arg(SmlNs))});
     }
-    if (!spec.sharedStrings.isEmpty()) {
+    if (!layout.sharedStrings.isEmpty()) {
         types +=
             R"(<Override PartName="/xl/sharedStrings.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/>)";
         rels +=
             QStringLiteral(R"(<Relationship Id="rId91" Type="%1sharedStrings" Target="sharedStrings.xml"/>)")
                 .arg(RelType);
         QString sst = QString::fromLatin1(XmlHead) + QStringLiteral(R"(<sst xmlns="%1">)").arg(SmlNs);
-        for (const QString &s : spec.sharedStrings)
+        for (const QString &s : layout.sharedStrings)
             sst += QStringLiteral("<si><t>%1</t></si>").arg(s);
         parts.push_back({QStringLiteral("xl/sharedStrings.xml"), u8(sst + "</sst>")});
     }
-    types += spec.extraOverrides.join(QString()) + "</Types>";
+    types += layout.extraOverrides.join(QString()) + "</Types>";
     QString workbook = QString::fromLatin1(XmlHead) +
                        QStringLiteral(R"(<workbook xmlns="%1" xmlns:r="%2"><sheets>)").arg(SmlNs, RelNs) +
                        sheets + "</sheets>";
-    if (!spec.definedNames.isEmpty())
-        workbook += "<definedNames>" + spec.definedNames + "</definedNames>";
-    workbook += spec.workbookExtra + "</workbook>";
+    if (!layout.definedNames.isEmpty())
+        workbook += "<definedNames>" + layout.definedNames + "</definedNames>";
+    workbook += layout.workbookExtra + "</workbook>";
     Parts all = {
         {QStringLiteral("[Content_Types].xml"), u8(types)},
         {QStringLiteral("_rels/.rels"),
@@ -146,7 +146,7 @@ inline Parts workbookParts(const WorkbookSpec &spec)
             "</Relationships>")},
     };
     all.insert(all.end(), parts.begin(), parts.end());
-    all.insert(all.end(), spec.extraParts.begin(), spec.extraParts.end());
+    all.insert(all.end(), layout.extraParts.begin(), layout.extraParts.end());
     return all;
 }
 

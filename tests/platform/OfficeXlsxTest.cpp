@@ -13,10 +13,10 @@ namespace {
 class OfficeXlsxTest : public ::testing::Test
 {
 protected:
-    QString make(const WorkbookSpec &spec, const QString &name = QStringLiteral("模板.xlsx"))
+    QString make(const WorkbookLayout &layout, const QString &name = QStringLiteral("模板.xlsx"))
     {
         const QString path = dir.filePath(name);
-        writeZip(path, workbookParts(spec));
+        writeZip(path, workbookParts(layout));
         return path;
     }
 
@@ -32,9 +32,9 @@ QString sheetXml(const QString &path, int n = 1)
 
 TEST_F(OfficeXlsxTest, NamesResolveIgnoringCaseOnTheirSheetWithSheetNamesFirst)
 {
-    WorkbookSpec spec;
-    spec.sheets = {{"试验报表"}, {"My Data"}};
-    spec.definedNames = R"(<definedName name="最大力">试验报表!$B$3</definedName>)"
+    WorkbookLayout layout;
+    layout.sheets = {{"试验报表"}, {"My Data"}};
+    layout.definedNames = R"(<definedName name="最大力">试验报表!$B$3</definedName>)"
                         R"(<definedName name="Batch">'My Data'!$D$4</definedName>)"
                         R"(<definedName name="batch" localSheetId="0">试验报表!$C$2</definedName>)"
                         R"(<definedName name="Area">(试验报表!$E$5:$F$6,试验报表!$A$1)</definedName>)"
@@ -42,7 +42,7 @@ TEST_F(OfficeXlsxTest, NamesResolveIgnoringCaseOnTheirSheetWithSheetNamesFirst)
                         R"(<definedName name="Gone">#REF!</definedName>)"
                         R"(<definedName name="Const">=0.5</definedName>)"
                         R"(<definedName name="Other">'My Data'!$A$9</definedName>)";
-    XlsxDocument book = XlsxDocument::open(make(spec));
+    XlsxDocument book = XlsxDocument::open(make(layout));
     ASSERT_EQ(book.worksheetCount(), 2);
 
     struct Case
@@ -68,15 +68,15 @@ TEST_F(OfficeXlsxTest, NamesResolveIgnoringCaseOnTheirSheetWithSheetNamesFirst)
 
 TEST_F(OfficeXlsxTest, TextsGoInAsTypedKeepingStylesAndDroppingFormulas)
 {
-    WorkbookSpec spec;
-    spec.calcChain = true;
-    spec.sharedStrings = {"旧值"};
-    spec.sheets = {{"Sheet1",
+    WorkbookLayout layout;
+    layout.calcChain = true;
+    layout.sharedStrings = {"旧值"};
+    layout.sheets = {{"Sheet1",
                     R"(<cols><col min="4" max="4" width="9" style="7"/></cols><sheetData>)"
                     R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)"
                     R"(<row r="3" s="5" customFormat="1"><c r="B3" s="3"><f>SUM(A1:A2)</f><v>3</v></c></row>)"
                     R"(<row r="6"><c r="A6"/></row></sheetData>)"}};
-    const QString path = make(spec);
+    const QString path = make(layout);
     const QByteArray templateBytes = fileBytes(path);
     XlsxDocument book = XlsxDocument::open(path);
     EXPECT_EQ(book.cell(0, {1, 1}).text, "旧值");
@@ -139,17 +139,17 @@ TEST_F(OfficeXlsxTest, TextsGoInAsTypedKeepingStylesAndDroppingFormulas)
 
 TEST_F(OfficeXlsxTest, RenameRewritesNamesAndFormulasOfThatSheetOnly)
 {
-    WorkbookSpec spec;
-    spec.sheets = {
+    WorkbookLayout layout;
+    layout.sheets = {
         {"Sheet1"},
         {"Sheet2",
          R"(<sheetData><row r="1"><c r="A1"><f>Sheet1!A1+SUM(sheet1:Sheet2!B1)&amp;"Sheet1!x"&amp;[1]Sheet1!A1+Sheet11!A1</f></c></row></sheetData>)"
          R"(<conditionalFormatting sqref="A1"><cfRule type="expression" priority="1"><formula>'Sheet1'!$A$1&gt;0</formula></cfRule></conditionalFormatting>)"}};
-    spec.definedNames =
+    layout.definedNames =
         R"(<definedName name="最大力">Sheet1!$B$3</definedName>)"
         R"(<definedName name="_xlnm.Print_Area" localSheetId="0">'Sheet1'!$A$1:$H$20</definedName>)"
         R"(<definedName name="Two">Sheet2!$C$1</definedName>)";
-    XlsxDocument book = XlsxDocument::open(make(spec));
+    XlsxDocument book = XlsxDocument::open(make(layout));
     book.renameWorksheet(0, "试验报表");
     book.renameWorksheet(1, "数据 表");
     EXPECT_EQ(book.worksheetName(0), "试验报表");
@@ -214,24 +214,24 @@ TEST(OfficeFormulaTest, SheetReferencesRenamedAndQuotedWhereNeeded)
 
 TEST_F(OfficeXlsxTest, PicturesAnchorAtTheirCellAndExtendAnExistingDrawing)
 {
-    WorkbookSpec spec;
-    spec.sheets = {
+    WorkbookLayout layout;
+    layout.sheets = {
         {"Sheet1"},
         {"Sheet2",
          R"(<sheetData/><pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/><drawing r:id="rId1"/><tableParts count="0"/>)"}};
-    spec.sheetRels = {
+    layout.sheetRels = {
         QString(),
         QStringLiteral(R"(<Relationship Id="rId1" Type="%1drawing" Target="../drawings/drawing1.xml"/>)")
             .arg(RelType)};
-    spec.extraParts = {
+    layout.extraParts = {
         {"xl/drawings/drawing1.xml",
          u8(QString::fromLatin1(XmlHead) +
             R"(<xdr:wsDr xmlns:xdr="http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing"><xdr:absoluteAnchor><xdr:pos x="0" y="0"/><xdr:ext cx="1" cy="1"/><xdr:sp><xdr:nvSpPr><xdr:cNvPr id="4" name="Box"/><xdr:cNvSpPr/></xdr:nvSpPr><xdr:spPr/></xdr:sp><xdr:clientData/></xdr:absoluteAnchor></xdr:wsDr>)")}};
-    spec.extraOverrides = {
+    layout.extraOverrides = {
         R"(<Override PartName="/xl/drawings/drawing1.xml" ContentType="application/vnd.openxmlformats-officedocument.drawing+xml"/>)"};
-    spec.sheets[0].body =
+    layout.sheets[0].body =
         R"(<sheetData/><pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/><tableParts count="0"/>)";
-    XlsxDocument book = XlsxDocument::open(make(spec));
+    XlsxDocument book = XlsxDocument::open(make(layout));
     book.insertPicture(0, pngOfSize(40, 30), {4, 3}, 5, 7.5);
     book.insertPicture(1, pngOfSize(2, 2), {1, 1}, 0, 0);
     EXPECT_THROW(book.insertPicture(0, QByteArray("GIF89a"), {1, 1}, 0, 0), OfficeError);
@@ -272,13 +272,13 @@ TEST_F(OfficeXlsxTest, PicturesAnchorAtTheirCellAndExtendAnExistingDrawing)
 
 TEST_F(OfficeXlsxTest, TemplateBecomesWorkbookWithActiveSheetAndCell)
 {
-    WorkbookSpec spec;
-    spec.isTemplate = true;
-    spec.sheets = {
+    WorkbookLayout layout;
+    layout.isTemplate = true;
+    layout.sheets = {
         {"Sheet1",
          R"(<sheetViews><sheetView tabSelected="1" workbookViewId="0"><pane ySplit="2" topLeftCell="A3" activePane="bottomLeft" state="frozen"/><selection pane="bottomLeft" activeCell="C9" sqref="C9"/></sheetView></sheetViews><sheetData/>)"},
         {"Sheet2"}};
-    const QString path = make(spec, "模板.xltx");
+    const QString path = make(layout, "模板.xltx");
     const QByteArray templateBytes = fileBytes(path);
     XlsxDocument book = XlsxDocument::open(path);
     EXPECT_EQ(book.activeWorksheet(), 0);
@@ -305,10 +305,10 @@ TEST_F(OfficeXlsxTest, TemplateBecomesWorkbookWithActiveSheetAndCell)
 
 TEST_F(OfficeXlsxTest, OldBrokenAndWrongFilesGiveTheErrorAndStayAsTheyWere)
 {
-    WorkbookSpec noSheetPart;
+    WorkbookLayout noSheetPart;
     Parts parts = workbookParts(noSheetPart);
     std::erase_if(parts, [](const auto &p) { return p.first == "xl/worksheets/sheet1.xml"; });
-    WorkbookSpec badXml;
+    WorkbookLayout badXml;
     badXml.definedNames = "<definedName name=\"x\">A1</definedNam>";
 
     struct Case
@@ -350,7 +350,7 @@ TEST_F(OfficeXlsxTest, OldBrokenAndWrongFilesGiveTheErrorAndStayAsTheyWere)
     }
     EXPECT_THROW(XlsxDocument::open(dir.filePath("missing.xlsx")), OfficeError);
 
-    XlsxDocument book = XlsxDocument::open(make(WorkbookSpec()));
+    XlsxDocument book = XlsxDocument::open(make(WorkbookLayout()));
     try {
         book.save(dir.filePath("no/such/folder/out.xlsx"));
         ADD_FAILURE() << "saved";

@@ -46,10 +46,10 @@ protected:
         ASSERT_TRUE(image.save(dir.filePath("curve.bmp"), "BMP"));
     }
 
-    QString workbook(const WorkbookSpec &spec)
+    QString workbook(const WorkbookLayout &layout)
     {
         const QString path = dir.filePath(QStringLiteral("book%1.xlsx").arg(++files));
-        writeZip(path, workbookParts(spec));
+        writeZip(path, workbookParts(layout));
         return path;
     }
 
@@ -75,10 +75,10 @@ TEST_F(OfficeRoutinesTest, ExcelCurvePictureGoesToTheCurveRangeMovedByTheReportO
 {
     EXPECT_EQ(CurvePicturePath(), dir.filePath("curve.bmp"));
     writeCurve(400, 300);
-    WorkbookSpec spec;
-    spec.sheets = {{"试验报表"}, {"数据"}};
-    spec.definedNames = CurveName;
-    XlsxDocument book = XlsxDocument::open(workbook(spec));
+    WorkbookLayout layout;
+    layout.sheets = {{"试验报表"}, {"数据"}};
+    layout.definedNames = CurveName;
+    XlsxDocument book = XlsxDocument::open(workbook(layout));
     ExcelInsertCurvePicture(book);
     QString drawing = partText(saveAs(book), "xl/drawings/drawing1.xml");
     EXPECT_TRUE(drawing.contains("<xdr:from><xdr:col>2</xdr:col><xdr:colOff>63500</xdr:colOff>"
@@ -87,7 +87,7 @@ TEST_F(OfficeRoutinesTest, ExcelCurvePictureGoesToTheCurveRangeMovedByTheReportO
         << drawing.toStdString();
 
     // Without the range: at A1 of the first sheet, moved all the same.
-    XlsxDocument plain = XlsxDocument::open(workbook(WorkbookSpec()));
+    XlsxDocument plain = XlsxDocument::open(workbook(WorkbookLayout()));
     ExcelInsertCurvePicture(plain);
     drawing = partText(saveAs(plain), "xl/drawings/drawing1.xml");
     EXPECT_TRUE(drawing.contains("<xdr:from><xdr:col>0</xdr:col><xdr:colOff>63500</xdr:colOff>"
@@ -99,7 +99,7 @@ TEST_F(OfficeRoutinesTest, ExcelCurvePictureGoesToTheCurveRangeMovedByTheReportO
         if (!content.isEmpty()) {
             ASSERT_TRUE(writeFileBytes(dir.filePath("curve.bmp"), content));
         }
-        XlsxDocument none = XlsxDocument::open(workbook(spec));
+        XlsxDocument none = XlsxDocument::open(workbook(layout));
         ExcelInsertCurvePicture(none);
         const ZipArchive out = ZipArchive::readFile(saveAs(none));
         EXPECT_FALSE(out.contains("xl/drawings/drawing1.xml"));
@@ -151,12 +151,12 @@ TEST_F(OfficeRoutinesTest, WordReplaceAllPassesEachCallersWholeWordRule)
 
 TEST_F(OfficeRoutinesTest, NamedCellWrittenOnTheActiveSheetOnly)
 {
-    WorkbookSpec spec;
-    spec.sheets = {{"试验报表"}, {"数据"}};
-    spec.definedNames = R"(<definedName name="ID1批号1">试验报表!$B$2</definedName>)"
+    WorkbookLayout layout;
+    layout.sheets = {{"试验报表"}, {"数据"}};
+    layout.definedNames = R"(<definedName name="ID1批号1">试验报表!$B$2</definedName>)"
                         R"(<definedName name="ID1批号2">数据!$B$2</definedName>)"
                         R"(<definedName name="ID1编号1" localSheetId="1">数据!$B$3</definedName>)";
-    const QString path = workbook(spec);
+    const QString path = workbook(layout);
     XlsxDocument book = XlsxDocument::open(path);
     ExcelSetNamedCell(book, "id1批号1", "20260101");
     ExcelSetNamedCell(book, "ID1批号2", "other sheet");

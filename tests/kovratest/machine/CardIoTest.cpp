@@ -620,10 +620,11 @@ TEST_F(CardIoTest, StartUpControlWordsByCardType)
                                          {Base + 2, 0xC0},
                                          {Base + 2, 0xC0},
                                          {Base + 2, 0xE0}}));
-    sys.CardType = 5;
-    InitCardPorts();
-    sys.CardType = 7;
-    InitCardPorts();
+    // No card, the second PCI card and the serial controllers take no start-up words.
+    for (int32_t type : {0, 5, 7}) {
+        sys.CardType = type;
+        InitCardPorts();
+    }
     EXPECT_TRUE(card.writes().empty());
 }
 

@@ -7,10 +7,13 @@
 #include "kovratest/control/ControlCommand.h"
 #include "kovratest/control/ControlOutput.h"
 #include "kovratest/control/LiveControl.h"
+#include "kovratest/control/TensionStages.h"
 #include "kovratest/machine/CardIo.h"
 #include "kovratest/panel/PanelEvents.h"
+#include "kovratest/panel/PanelPages.h"
 #include "kovratest/shell/ExternalButtonHandlers.h"
 #include "kovratest/tick/LiveValues.h"
+#include "kovratest/tick/TickRequests.h"
 #include "platform/MessageBox.h"
 #include "platform/ScopedEnvironment.h"
 #include "platform/TestFiles.h"
@@ -21,6 +24,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -584,4 +588,119 @@ TEST_F(PanelTest, RemoteBoxReachesThePanelOnlyWhileItIsShown)
     EXPECT_FALSE(testCtrlVisible.load());
     panel.reset();
     EXPECT_EQ(ExternalButtonPanelInUse(), nullptr);
+}
+
+TEST_F(PanelTest, TensionEditsAcceptBothEndsOfTheirRanges)
+{
+    TTestCtrl &p = create();
+    float area = 50; // mm²; the machine shows kN
+    p.setSpecimenFields(&area, nullptr, nullptr);
+    test.fMinLoadSpeed = 0.5; // kN/s
+    test.fMaxLoadSpeed = 5;
+    test.fMinStrokeSpeed = 1; // mm/min
+    const float savedMax = fMaxStrokeSpeed;
+    fMaxStrokeSpeed = 300;
+    test.fStressRate = test.fYieldHoldPoint = test.fSplitSpeed = 7;
+
+    struct Case
+    {
+        QLineEdit *edit;
+        double *field;
+        QString text;
+        bool accepted;
+        QString hint;
+    } cases[] = {
+        {p.TensionStressAdjFreEdit, &test.fStressRate, "10", true, "力速度为0.5kN/s"},
+        {p.TensionStressAdjFreEdit, &test.fStressRate, "100", true, "力速度为5kN/s"},
+        {p.TensionStressAdjFreEdit, &test.fStressRate, "9.9", false, ""},
+        {p.TensionStressAdjFreEdit, &test.fStressRate, "101", false, ""},
+        {p.TensionLoadHoldTargetEdit, &test.fYieldHoldPoint, "12000", true, "力为600kN"},
+        {p.TensionLoadHoldTargetEdit, &test.fYieldHoldPoint, "12000.2", false, ""},
+        {p.SplitStrokeGoSpeedEdit, &test.fSplitSpeed, "1", true, ""},
+        {p.SplitStrokeGoSpeedEdit, &test.fSplitSpeed, "300", true, ""},
+        {p.SplitStrokeGoSpeedEdit, &test.fSplitSpeed, "0.9", false, ""},
+        {p.SplitStrokeGoSpeedEdit, &test.fSplitSpeed, "300.1", false, ""},
+    };
+    for (const Case &c : cases) {
+        *c.field = 7;
+        messages.shown.clear();
+        typeEnter(c.edit, c.text);
+        const QString name = c.edit->objectName() + " " + c.text;
+        if (c.accepted) {
+            EXPECT_DOUBLE_EQ(*c.field, c.text.toDouble()) << name.toStdString();
+            EXPECT_TRUE(messages.shown.empty()) << name.toStdString();
+            EXPECT_EQ(c.edit->palette().color(QPalette::Text), QColor(Qt::black)) << name.toStdString();
+        } else {
+            EXPECT_DOUBLE_EQ(*c.field, 7) << name.toStdString();
+            ASSERT_EQ(messages.shown.size(), 1u) << name.toStdString();
+            EXPECT_EQ(messages.shown[0].caption, "警告");
+            EXPECT_EQ(messages.texts()[0],
+                      c.edit == p.TensionLoadHoldTargetEdit ? "目标值不能大于最大量程!" : "超出有效范围!");
+            EXPECT_EQ(c.edit->palette().color(QPalette::Text), QColor(Qt::red)) << name.toStdString();
+        }
+        if (c.edit != p.SplitStrokeGoSpeedEdit)
+            EXPECT_EQ(c.edit->toolTip(), c.hint) << name.toStdString();
+    }
+
+    // A machine showing N: no factor 1000 in the hint.
+    sys.CurMaxLoad = 5;
+    sys.LoadFullScale = 5000;
+    typeEnter(p.TensionLoadHoldTargetEdit, "20");
+    EXPECT_EQ(p.TensionLoadHoldTargetEdit->toolTip(), "力为1000N");
+    EXPECT_DOUBLE_EQ(test.fYieldHoldPoint, 20);
+    fMaxStrokeSpeed = savedMax;
+}
+
+TEST_F(PanelTest, TensionStagesByPressAndByTheTick)
+{
+    TTestCtrl &p = shown();
+    TickRequestPump pump;
+    p.InstallTensionRequestHandlers(pump);
+    float area = 50;
+    p.setSpecimenFields(&area, nullptr, nullptr);
+    test.fPreloadSpeed = 4;
+    test.fStressRate = 10;
+    test.fYieldHoldPoint = 250;
+    test.fSplitSpeed = 30;
+    for (QToolButton *b : {p.TensionOneSpeedBtn, p.TensionTwoSpeedBtn, p.TensionThreeSpeedBtn})
+        b->setEnabled(true);
+
+    TTestCtrl::Press(p.TensionOneSpeedBtn);
+    applyCommands();
+    EXPECT_EQ(test.nTensionStage, 1);
+    EXPECT_EQ(test.nCtrlState, CtrlStatePreload);
+    EXPECT_EQ(test.nCtrlMode, ControlModeStress);
+    EXPECT_DOUBLE_EQ(test.fPreloadEnd, 0.01 * 300000 / 50);
+    EXPECT_DOUBLE_EQ(test.fTarget, 250);
+    for (int tab : {StrokePageIndex, LoadPageIndex, DeforPageIndex, AutoCtrlPageIndex})
+        EXPECT_FALSE(p.ModePageControl->isTabVisible(tab)) << tab;
+    EXPECT_TRUE(p.ModePageControl->isTabVisible(TensionPageIndex));
+    EXPECT_FALSE(p.TensionStressAdjFreEdit->isEnabled());
+    EXPECT_FALSE(p.MoreCtrParaSpeedBtn->isEnabled());
+    EXPECT_TRUE(p.TensionHintGroupBox->isVisible());
+    EXPECT_EQ(p.TensionHintLabel->text(), "拉伸控制第一阶段，等速应力阶段，可以手动切换到屈服固定阶段");
+
+    // The tick entered the yield stage: the panel follows and hands nothing back.
+    test.nCtrlMode = ControlModeOpenLoopLock;
+    test.nTensionStage = 2;
+    PublishControlState(test);
+    tickRequests().post(TensionStageEntered, 2);
+    pump.drain();
+    EXPECT_FALSE(ControlCommandPending());
+    EXPECT_TRUE(p.TensionTwoSpeedBtn->isChecked());
+    EXPECT_FALSE(p.TensionOneSpeedBtn->isEnabled());
+    EXPECT_EQ(p.TensionHintLabel->text(), "拉伸控制第二阶段，试样已经屈服，可以手动切换到等速分离阶段");
+
+    // The operator's stage 3.
+    drive.calls.clear();
+    TTestCtrl::Press(p.TensionThreeSpeedBtn);
+    applyCommands();
+    EXPECT_EQ(test.nTensionStage, 3);
+    EXPECT_EQ(test.nCtrlMode, ControlModeOpenLoop);
+    EXPECT_EQ(test.nCtrlState, CtrlStateRunning);
+    EXPECT_DOUBLE_EQ(test.fSpeed, 30);
+    EXPECT_EQ(drive.calls.value(0), "direction 1");
+    EXPECT_FALSE(p.TensionTwoSpeedBtn->isEnabled());
+    EXPECT_TRUE(p.TensionThreeSpeedBtn->isChecked());
+    EXPECT_EQ(p.TensionHintLabel->text(), "拉伸控制第三阶段，等速分离控制，满足破型条件自动停机");
 }

@@ -321,6 +321,20 @@ TEST_F(Acquisition, SpringMachineCompensatesTheFrameByForce)
     EXPECT_EQ(fStrokeValue.load(), 1.5f);
 }
 
+TEST_F(Acquisition, SpringCompensationNeedsAForceFullScale)
+{
+    useCard(5);
+    sys.MachineType = 5;
+    sys.InitialStroke = 20;
+    sys.StrokeRepair = 2;
+    sys.LoadFullScale = 0; // before a load sensor is configured
+    nStrokeZero = 1000;
+    test.SpringTCMode = 2;
+    settleReadings(1000, 0);
+    EXPECT_FLOAT_EQ(fStrokeValue.load(), float(0.1 + 20))
+        << "no compensation instead of an infinite displacement";
+}
+
 // The demonstration card is used where the force and displacement must be set exactly.
 class DemoAcquisition : public Acquisition
 {

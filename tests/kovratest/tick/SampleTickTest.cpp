@@ -344,10 +344,15 @@ TEST_F(SampleTick, CuppingZeroInputHoldsTheDisplacementAtZero)
     sys.AdjustToStroke = 0.03f;
     const uint16_t input = PciBase + Pci::Input;
     nStrokeTotal = 500;
+    fDeforAtTake = 1.5f;
+    fStrokeAtTake = 4.0f;
     card.setRead(input, Pci::ConversionDone | Pci::CuppingZero);
     tick();
     EXPECT_EQ(nStrokeZeroCount.load(), 500);
     EXPECT_EQ(fStrokeValue.load(), 0.0f);
+    // The same zero as the displacement board's button: a displacement-derived deformation restarts.
+    EXPECT_EQ(fDeforAtTake.load(), 0.0f);
+    EXPECT_EQ(fStrokeAtTake.load(), 0.0f);
     EXPECT_TRUE(sys.CuppingAdjustPending);
     EXPECT_EQ(nPortBase10, Pci::ConversionDone | Pci::CuppingZero);
 

@@ -1,0 +1,24 @@
+#pragma once
+// Where the start and stop keys of the value boards go. The force board sends
+// them to the control panel of its machine type, the displacement board always
+// to the panel with displacement (it is not shown on the machine without).
+
+#include <cstdint>
+
+constexpr int32_t KeyF5 = 116; // virtual-key codes the boards receive
+constexpr int32_t KeyF6 = 117;
+
+enum class BoardKeyAction {
+    None,
+    Run,          // TTestCtrl::AutoRunImageClick
+    Stop,         // TTestCtrl::AutoStopImageClick
+    HandStop,     // TTestCtrl::HandStopImageClick
+    NoStrokeRun,  // TTestCtrlNoStroke::AutoRunImageClick
+    NoStrokeStop, // TTestCtrlNoStroke::AutoStopImageClick
+};
+
+// The force and deformation board. On the hydraulic machines F6 always ends
+// the test, also during a hand move.
+BoardKeyAction LoadBoardKeyAction(int32_t machineType, int32_t key, bool handRun);
+// The displacement board: F6 stops a hand move first, on every machine type.
+BoardKeyAction StrokeBoardKeyAction(int32_t key, bool handRun);

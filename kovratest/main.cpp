@@ -1,0 +1,42 @@
+// KovraTest: the measurement and control program of the testing machine.
+#include "kovratest/shell/MainFrameForm.h"
+#include "kovratest/shell/MainRecords.h"
+#include "kovratest/shell/SingleInstance.h"
+#include "kovratest/shell/StartupList.h"
+#include "platform/ReportingApplication.h"
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    // The main window places the boards around itself, which X11 allows and
+    // Wayland does not: run on xcb (XWayland in a Wayland session) unless the
+    // platform is chosen explicitly.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+            std::fputs("KovraTest needs a display: start it in a desktop session, or under xvfb-run.\n",
+                       stderr);
+            return 1;
+        }
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+    ReportingApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("KovraTest"));
+
+    SingleInstance instance(SingleInstance::defaultLockPath(), SingleInstance::defaultServerName());
+    if (!instance.acquire()) {
+        // The running instance tells its operator and comes to the front.
+        SingleInstance::tellRunningInstance(SingleInstance::defaultServerName());
+        return 0;
+    }
+    {
+        StartupForms forms;
+        if (forms.create() && MainFrame) {
+            MainFrame->show();
+            app.exec();
+        }
+    }
+    // Every form is gone and the tick was stopped when the main window closed.
+    ReleaseMainRecords();
+    return 0;
+}

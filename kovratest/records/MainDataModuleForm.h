@@ -1,0 +1,51 @@
+#pragma once
+// The data module: the one connection to the results database and every
+// record set and data source of KovraTest, reached by all forms through the
+// global MainDataModule. It has no behaviour of its own; the main window's
+// show connects it (ConnectMainDataModule).
+//
+// The object name "MainDataModule" and the component name "RepADOQuery" are
+// part of the stored report templates ("[MainDataModule.RepADOQuery.批号]").
+
+#include "platform/RecordSet.h"
+#include "platform/RecordSetControls.h"
+
+#include <QObject>
+
+class TMainDataModule : public QObject
+{
+    Q_OBJECT
+public:
+    // Sets MainDataModule; the destructor clears it.
+    explicit TMainDataModule(QObject *owner = nullptr);
+    ~TMainDataModule() override;
+
+    // Closes MainADOConnection and opens it on the results file at path, never
+    // creating one. False, with the database's reason in *error, when the file
+    // is missing or is no database.
+    bool ConnectMainADOConnection(const QString &path, QString *error = nullptr);
+
+    DbConnection *MainADOConnection;  // the one connection
+    RecordSet *SubADOQuery;           // staging table / field list of the specimen dialogs
+    DataSource *SubDataSource;        // the dialogs' grid
+    RecordSet *OverLoadADOQuery;      // the overload log
+    RecordSet *MultiReportADOTable;   // staging table as the browse window's work table
+    RecordSet *testADOQuery;          // the record set of the current test type
+    RecordSet *RepADOQuery;           // staging table as report data
+    DataSource *MainDataSource;       // the record set for the data boards' controls
+    RecordSet *SampleADOQuery;        // sample templates
+    RecordSet *SubADOTable;           // the user table
+    RecordSet *ADOTableFastReport;    // items of the simple report designer
+    DataSource *DataSourceFastReport; // the designer's grid
+};
+
+extern TMainDataModule *MainDataModule;
+
+// The results file in the installation folder.
+inline constexpr const char *ResultsDatabaseName = "KovraTest.db";
+
+// Connects MainDataModule to the results file of the installation folder,
+// without ever creating one. On failure (no installation folder registered,
+// file missing or not a database) shows "与数据库连接未成功，请检查数据库是否
+// 存在!" and returns false: the caller then ends the program.
+bool ConnectMainDataModule();

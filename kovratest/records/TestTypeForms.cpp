@@ -1,0 +1,25 @@
+#include "kovratest/records/TestTypeForms.h"
+
+const std::array<TestTypeForms, 21> TestTypeFormTable{{
+    {1, "TensionTabSheet", "TTensionTestData", "TensionTestData"},
+    {2, "CompressTabSheet", "TCompressionTestData", "CompressionTestData"},
+    {3, "BendTabSheet", "TBendTestData", "BendTestData"},
+    {4, "ShearTabSheet", "TShearTestData", "ShearTestData"},
+    {5, "WheelCompressTabSheet", "TWheelCompressionTestData", "WheelCompressionTestData"},
+    {6, "PeelTabSheet", "TPeelTestData", "PeelTestData"},
+    {7, "SteelStrandTabSheet", "TSteelStrandTestData", "SteelStrandTestData"},
+    {8, "SteelWireStrandTabSheet", "TSteelWireStrandTestData", "SteelWireStrandTestData"},
+    {9, "VehicleWireTabSheet", "TVehicleWireTestData", "VehicleWireTestData"},
+    {10, "TearTabSheet", "TTearTestData", "TearTestData"},
+    {11, "RubberTensionTabSheet", "TRubberTensionTestData", "RubberTensionTestData"},
+    {12, "AdhesiveShearTabSheet", "TAdhesiveShearTestData", "AdhesiveShearTestData"},
+    {13, "MetalScaffoldingTabSheet", "TMetalScaffoldingTestData", "MetalScaffoldingTestData"},
+    {14, "SteelBarsTabSheet", "TSteelBarsTestData", "SteelBarsTestData"},
+    {15, "SlippageTabSheet", "TSlippageTestData", "SlippageTestData"},
+    {16, "HuiTanTabSheet", "THuiTanTestData", "HuiTanTestData"},
+    {17, "MetalsCuppingTabSheet", "TMetalsCuppingTestData", "MetalsCuppingTestData"},
+    {18, "PressboardPresspaperTabSheet", "TPressboardPresspaperTestData", "PressboardPresspaperTestData"},
+    {100, "WoodTabSheet", "TWoodTestData", "WoodTestData"},
+    {101, "SpringTabSheet", "TSpringTestData", "SpringTestData"},
+    {102, "TorsionSpringTabSheet", "TTorsionSpringTestData", "TorsionSpringTestData"},
+}};

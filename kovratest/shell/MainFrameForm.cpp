@@ -1,0 +1,926 @@
+#include "kovratest/shell/MainFrameForm.h"
+
+#include "common/CodeTables.h"
+#include "common/InstallDir.h"
+#include "common/SettingsFile.h"
+#include "common/SysPara.h"
+#include "common/TestParameter.h"
+#include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/boards/DispCurveForm.h"
+#include "kovratest/boards/DispLoadValueForm.h"
+#include "kovratest/boards/DispStrokeForm.h"
+#include "kovratest/boards/ValueBoardsTick.h"
+#include "kovratest/machine/CardFault.h"
+#include "kovratest/machine/CardIo.h"
+#include "kovratest/machine/Comm.h"
+#include "kovratest/panel/TestCtrlForm.h"
+#include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/shell/ConfigFileCommands.h"
+#include "kovratest/shell/ExternalButtonHandlers.h"
+#include "kovratest/shell/MainRecords.h"
+#include "kovratest/shell/ScreenSaver.h"
+#include "kovratest/shell/SingleInstance.h"
+#include "kovratest/tick/LiveValues.h"
+#include "kovratest/tick/NetLine.h"
+#include "kovratest/tick/SampleTick.h"
+#include "kovratest/tick/TickRequests.h"
+#include "platform/MessageBox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+
+TMainFrame *MainFrame = nullptr;
+bool bStarted = false;
+int32_t nUserRight = 0;
+int32_t nLoginResult = 0;
+
+namespace {
+
+StartupHooks withDefaults(StartupHooks hooks)
+{
+    if (!hooks.allocateRecords)
+        hooks.allocateRecords = AllocateMainRecords;
+    if (!hooks.startTick)
+        hooks.startTick = StartSampleTimer;
+    if (!hooks.stopTick)
+        hooks.stopTick = KillSampleTimer;
+    if (!hooks.quitProgram)
+        hooks.quitProgram = [] { QCoreApplication::quit(); };
+    return hooks;
+}
+
+void warn(const QString &text)
+{
+    MessageBox(text, QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
+}
+
+// The handlers of the test-type items, index for index with TestDataMenuItems.
+using Handler = void (TMainFrame::*)();
+const std::array<Handler, 23> TestDataHandlers{
+    &TMainFrame::TensionTestDataSubMenuClick,
+    &TMainFrame::OldTensionTestDataSubMenuClick,
+    &TMainFrame::CompressionTestDataSubMenuClick,
+    &TMainFrame::BendTestDataSubMenuClick,
+    &TMainFrame::ShearTestDataSubMenuClick,
+    &TMainFrame::WheelCompressionTestDataSubMenuClick,
+    &TMainFrame::PeelTestDataSubMenuClick,
+    &TMainFrame::SteelStrandTestDataSubMenuClick,
+    &TMainFrame::SteelWireStrandTestDataSubMenuClick,
+    &TMainFrame::VehicleWireTestDataSubMenuClick,
+    &TMainFrame::SimpleTensionTestDataSubMenuClick,
+    &TMainFrame::TearTestDataSubMenuClick,
+    &TMainFrame::RubberTensionTestDataSubMenuClick,
+    &TMainFrame::AdhesiveShearTestDataSubMenuClick,
+    &TMainFrame::MetalScaffoldingTestDataSubMenuClick,
+    &TMainFrame::SteelBarsTestDataSubMenuClick,
+    &TMainFrame::HuiTanTestDataSubMenuClick,
+    &TMainFrame::SpringTestDataSubMenuClick,
+    &TMainFrame::SlippageTestDataSubMenuClick,
+    &TMainFrame::MetalsCuppingTestDataSubMenuClick,
+    &TMainFrame::PressboardPresspaperTestDataSubMenuClick,
+    &TMainFrame::ReHeTensionTestDataSubMenuClick,
+    &TMainFrame::PaperboxCompressTestDataSubMenuClick,
+};
+
+QWidget *topLevelNamed(const QString &name)
+{
+    if (name.isEmpty())
+        return nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == name)
+            return w;
+    return nullptr;
+}
+
+void showAndPlace(QWidget *board, const QPoint &at)
+{
+    if (!board)
+        return;
+    board->move(at);
+    board->show();
+}
+
+void closeBoard(QWidget *board)
+{
+    if (board)
+        board->close();
+}
+
+} // namespace
+
+TMainFrame::TMainFrame(QWidget *parent, StartupHooks hooks)
+    : QWidget(parent), hooks_(withDefaults(std::move(hooks))), pump_(std::make_unique<TickRequestPump>())
+{
+    MainFrame = this;
+    buildLayout();
+    CtrlComm = new TComm;
+    CtrlComm->SetParity(TParity::Even);
+    RLComm = new TComm;
+    CompressDeforComm = new TComm;
+    SlippageComm = new TComm;
+    ClientSocket = new NetLineClient(this);
+    connectHandlers();
+    installTickHandlers();
+    created_ = FormCreate();
+}
+
+TMainFrame::~TMainFrame()
+{
+    RemoveOnlyOneHook();
+    for (TComm **comm : {&CtrlComm, &RLComm, &CompressDeforComm, &SlippageComm}) {
+        delete *comm;
+        *comm = nullptr;
+    }
+    ClientSocket = nullptr;
+    if (MainFrame == this)
+        MainFrame = nullptr;
+}
+
+void TMainFrame::connectHandlers()
+{
+    auto onClick = [this](QToolButton *button, Handler handler) {
+        connect(button, &QToolButton::clicked, this, [this, handler] { (this->*handler)(); });
+    };
+    // A menu item's tick is its handler's business, as a click in code would
+    // leave it: the tick Qt flips on a click is put back first.
+    auto onTrigger = [this](QAction *action, Handler handler) {
+        connect(action, &QAction::triggered, this, [this, action, handler](bool checked) {
+            if (action->isCheckable())
+                action->setChecked(!checked);
+            (this->*handler)();
+        });
+    };
+    onClick(QuitSpeedBtn, &TMainFrame::QuitSpeedBtnClick);
+    onClick(QuitToolBtn, &TMainFrame::QuitToolBtnClick);
+    onClick(TestToolButton, &TMainFrame::TestToolButtonClick);
+    onClick(AnalyseToolButton, &TMainFrame::AnalyseToolButtonClick);
+    onClick(TestDataToolButton, &TMainFrame::TestDataToolButtonClick);
+    onClick(LeftToolButton, &TMainFrame::LeftToolButtonClick);
+    onClick(RightToolButton, &TMainFrame::RightToolButtonClick);
+
+    const std::pair<QAction *, Handler> items[] = {
+        {TestSubMenu, &TMainFrame::TestToolButtonClick},
+        {AnalyseSubMenu, &TMainFrame::AnalyseToolButtonClick},
+        {ExitSubMenu, &TMainFrame::ExitSubMenuClick},
+        {SelectLoadSensorSubMenu, &TMainFrame::SelectLoadSensorSubMenuClick},
+        {SelectDeforSensorSubMenu, &TMainFrame::SelectDeforSensorSubMenuClick},
+        {SetSysSubMenu, &TMainFrame::SetSysSubMenuClick},
+        {AnalysisParaSubMenu, &TMainFrame::AnalysisParaSubMenuClick},
+        {PIDParaSubMenu, &TMainFrame::PIDParaSubMenuClick},
+        {LoadConfigFileSubMenu, &TMainFrame::LoadConfigFileSubMenuClick},
+        {SaveConfigFileSubMenu, &TMainFrame::SaveConfigFileSubMenuClick},
+        {N4, &TMainFrame::N4Click},
+        {N13, &TMainFrame::N13Click},
+        {LoadAdjustSubMenu, &TMainFrame::LoadAdjustSubMenuClick},
+        {DeforAdjustSubMenu, &TMainFrame::DeforAdjustSubMenuClick},
+        {StrokeAdjustSubMenu, &TMainFrame::StrokeAdjustSubMenuClick},
+        {StrokeRateAdjustSubMenu, &TMainFrame::StrokeRateAdjustSubMenuClick},
+        {PIDAdjustSubMenu, &TMainFrame::PIDAdjustSubMenuClick},
+        {StepAdjustSubMenu, &TMainFrame::StepAdjustSubMenuClick},
+        {ComplexReportSubMenu, &TMainFrame::ComplexReportSubMenuClick},
+        {CompactDbSubMenu, &TMainFrame::CompactDbSubMenuClick},
+        {CtrParaSeeSubMenu, &TMainFrame::CtrParaSeeSubMenuClick},
+        {N6, &TMainFrame::N6Click},
+        {LockSubMenu, &TMainFrame::LockSubMenuClick},
+        {UnlockSubMenu, &TMainFrame::UnlockSubMenuClick},
+        {AutoArraySubMenu, &TMainFrame::AutoArraySubMenuClick},
+        {N11, &TMainFrame::N11Click},
+        {N9, &TMainFrame::N9Click},
+        {AboutSubMenu, &TMainFrame::AboutSubMenuClick},
+        {HelpSubMenu, &TMainFrame::HelpSubMenuClick},
+    };
+    for (const auto &[action, handler] : items)
+        onTrigger(action, handler);
+    for (size_t i = 0; i < TestDataMenuItems.size(); ++i)
+        onTrigger(TestDataItem(TestDataMenuItems[i].item), TestDataHandlers[i]);
+
+    connect(DispTimer, &QTimer::timeout, this, &TMainFrame::DispTimerTimer);
+    connect(CurveTimer, &QTimer::timeout, this, &TMainFrame::CurveTimerTimer);
+}
+
+void TMainFrame::installTickHandlers()
+{
+    TickRequestPump &pump = *pump_;
+    InstallSampleTickHandlers(pump);
+    InstallNetLineHandler(pump, *ClientSocket);
+    InstallExternalButtonHandlers(pump);
+    // The range change has settled: the displays and the curve go on.
+    // Only when no newer range change waits for its own settle time.
+    pump.setHandler(TickRequestKind::RangeSettled, [this](const TickRequest &request) {
+        if (!RangeSettleIsLatest(request.arg))
+            return;
+        DispTimer->start();
+        CurveTimer->start();
+    });
+}
+
+// ---- Creation
+
+bool TMainFrame::FormCreate()
+{
+    // A second start is answered from now on, even while the hardware comes up.
+    SetOnlyOneHook([this] { OnlyOneHook(); });
+    KeepScreenSaverOff();
+
+    if (const QString failure = hooks_.allocateRecords(); !failure.isEmpty()) {
+        warn(failure);
+        bStarted = false;
+        return false;
+    }
+    // The results record: the tick reads the specimen's area and gauge length from it.
+    if (!CreateAnalysisResult()) {
+        bStarted = false;
+        return false;
+    }
+    SetLiveControlDefaults(*TestPara);
+
+    ReadSysParaIni(GlobalSettingsRecords(), settingsLink());
+    AdjustAfterSettingsRead(*SysPara, *TestPara);
+
+    if (!bringUpCard()) {
+        bStarted = false;
+        return false;
+    }
+    OpenMachineSerialLines(*SysPara);
+    if (IsMotorDrivenMachine(SysPara->MachineType))
+        DriveToRest();
+    return true;
+}
+
+MainWindowLink TMainFrame::settingsLink()
+{
+    MainWindowLink link;
+    link.setLeft = [this](int32_t left) { move(left, y()); };
+    link.setTop = [this](int32_t top) { move(x(), top); };
+    link.left = [this] { return int32_t(x()); };
+    link.top = [this] { return int32_t(y()); };
+    link.strokeValue = [] { return double(fStrokeValue.load()); };
+    return link;
+}
+
+bool TMainFrame::bringUpCard()
+{
+    const CardLibrary &card = hooks_.card;
+    const int32_t type = SysPara->CardType;
+    if (type == 4 || type == 5) {
+        switch (OpenPciCard(card)) {
+        case PciOpen::Opened:
+            break;
+        case PciOpen::NoDevice:
+            warn(NoCardText);
+            return false;
+        case PciOpen::NoIoBase:
+            // Without its base every register would land on ports 0 to 15:
+            // the program runs as without a card.
+            warn(NoIoBaseText);
+            card.closeDevice(0);
+            SysPara->CardType = 0;
+            break;
+        }
+    }
+    if (const QString failure = card.openPortIo(SysPara->CardType); !failure.isEmpty()) {
+        QApplication::beep();
+        warn(failure);
+    }
+    InitCardPorts();
+    ResetStartupCounters(SysPara->CardType);
+    return true;
+}
+
+// ---- Show
+
+void TMainFrame::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Once per run, and after the window is on screen: the show opens modal
+    // dialogs and posts the demonstration notice behind itself.
+    if (!showQueued_) {
+        showQueued_ = true;
+        QMetaObject::invokeMethod(this, &TMainFrame::FormShow, Qt::QueuedConnection);
+    }
+}
+
+void TMainFrame::FormShow()
+{
+    if (!created_ || startupDone_)
+        return;
+
+    // 1. The tick and the timers.
+    nSampleTimerPeriod = SysPara->SamplePeriod;
+    tickRunning_ = hooks_.startTick();
+    if (!tickRunning_) {
+        warn(NoTickText);
+        endStartup();
+        return;
+    }
+    DispTimer->setInterval(SysPara->DisplayPeriod);
+    DispTimer->start();
+    CurveTimer->start();
+    nCurvePeriod = SysPara->CurvePeriod;
+
+    // 2. The run state the tick shares with the windows; 4. the curve arrays.
+    resetRunState();
+    for (float *curve : {LoadCurve, DeforCurve, TimeCurve, StrokeCurve, PrevLoadCurve, PrevDeforCurve,
+                         PrevTimeCurve, PrevStrokeCurve})
+        std::fill(curve, curve + CurveBufferSize, 0.0f);
+
+    // 3. The last test's results go; 5. the specimen defaults.
+    ClearResults(*AnalysisResult);
+    StoreShared(AnalysisResult->fSo, 100);
+    StoreShared(AnalysisResult->fLo, 50);
+    AnalysisResult->fLe = float(SysPara->CurGaugeLength);
+
+    // 6. The results database.
+    if (!ConnectMainDataModule()) { // says why itself
+        endStartup();
+        return;
+    }
+    bStarted = true;
+
+    // 8. Login, or everybody is administrator.
+    if (SysPara->RightsManagement) {
+        UserManageSubMenu->setVisible(true);
+        applyObserverLogin();
+    } else {
+        applyRightsOff();
+    }
+
+    // 9. The data board of the stored type is prepared, then the test mode.
+    wireControlPanel();
+    if (nLoginResult == 1) {
+        TestDataToolButtonClick();
+        TestToolButton->setChecked(true);
+        AnalyseToolButton->setChecked(false);
+        TestToolButton->click();
+    } else if (nLoginResult == 2) {
+        bStarted = false;
+        endStartup();
+        return;
+    }
+
+    // 10. Without a card the operator is told the readings are made up.
+    if (SysPara->CardType == 0)
+        QCoreApplication::postEvent(this, new QEvent(QEvent::Type(WM_DEMO_NOTICE)));
+
+    // 11, 12. What the machine type and the test methods offer.
+    applyShowRules();
+    startupDone_ = true;
+}
+
+void TMainFrame::resetRunState()
+{
+    nLoginResult = 0;
+    bBoardsLocked = false;
+    bAutoRunLatch = false;
+    bDataUnsaved = false;
+    bOverloadArmed = true;
+    fReturnTarget = 0;
+    nReturnDir = 0;
+    bDeforTaken = false;
+    bTakeDeforArmed = false;
+    bOverloadCancelled = false;
+    for (auto *count : {&nLoadAD, &nDeforAD, &nStrokeZero, &nDemoIndex, &nRLTicks, &nSettleTicks})
+        count->store(0);
+    for (auto *value : {&fLoadValue, &fLoadPeak, &fDeforValue, &fStrokeValue, &fCurveTime})
+        value->store(0);
+    bRangeChanged = false;
+    ResetSimulatedReadings();
+}
+
+void TMainFrame::applyRightsOff()
+{
+    nUserRight = 2;
+    nLoginResult = 1;
+    UserManageSubMenu->setVisible(false);
+    const int32_t machine = SysPara->MachineType;
+    if (const auto title = ShowTitle(machine, TestPara->SpringTCMode))
+        FrontMainLabel->setText(*title);
+    if (const auto help = ShowHelpItems(machine)) {
+        HelpLine->setVisible(*help);
+        HelpSubMenu->setVisible(*help);
+    }
+    for (const char *name : RightsOffHidden(machine))
+        setComponentVisible(name, false);
+    if (machine == 6)
+        LoadAdjustSubMenu->setText(QStringLiteral("扭距传感器检定(&L)..."));
+}
+
+void TMainFrame::applyObserverLogin()
+{
+    // Until users can log in, the operator starts as an observer: the login's
+    // outcome for role 0.
+    nUserRight = 0;
+    nLoginResult = 1;
+    const auto title = LoginTitle(SysPara->MachineType);
+    if (!title)
+        return;
+    TestSubMenu->setChecked(true);
+    TestSubMenu->setEnabled(true);
+    ConfigToolBtn->setVisible(false);
+    AdjustToolBtn->setVisible(false);
+    FrontMainLabel->setText(*title + RoleSuffix(nUserRight));
+}
+
+void TMainFrame::applyShowRules()
+{
+    const int32_t machine = SysPara->MachineType;
+    const int32_t card = SysPara->CardType;
+    for (const char *name : {"AdjustToolBtn"})
+        if (const Vis v = ShowRuleFor(name, machine, card); v != Vis::Keep)
+            setComponentVisible(name, v == Vis::Show);
+    for (const MachineRule &rule : ShowRules)
+        if (const Vis v = ShowRuleFor(rule.component, machine, card); v != Vis::Keep)
+            setComponentVisible(rule.component, v == Vis::Show);
+    if (machine == 7)
+        DeforAdjustSubMenu->setText(QStringLiteral("压力检定(&D)..."));
+    if (machine >= 0 && machine <= 7) {
+        const bool dropDown = DataButtonDropsDown(machine);
+        TestDataToolButton->setMenu(dropDown ? TestDataPopupMenu : nullptr);
+        TestDataToolButton->setPopupMode(dropDown ? QToolButton::MenuButtonPopup : QToolButton::DelayedPopup);
+    }
+    for (size_t i = 0; i < TestMethodFlags.size(); ++i)
+        TestDataItem(TestDataMenuItems[i].item)->setVisible(SysPara->*TestMethodFlags[i].member);
+}
+
+void TMainFrame::setComponentVisible(const char *name, bool visible)
+{
+    const QString objectName = QString::fromLatin1(name);
+    // The pages of the control panel (a window of its own under this one): their tabs.
+    if (TestCtrl)
+        if (auto *page = TestCtrl->findChild<QWidget *>(objectName)) {
+            const int index = TestCtrl->ModePageControl->indexOf(page);
+            if (index >= 0)
+                TestCtrl->ModePageControl->setTabVisible(index, visible);
+            return;
+        }
+    if (auto *action = findChild<QAction *>(objectName))
+        action->setVisible(visible);
+    else if (auto *widget = findChild<QWidget *>(objectName))
+        widget->setVisible(visible);
+}
+
+void TMainFrame::wireControlPanel()
+{
+    if (DispLoadValue) {
+        DispLoadValue->boardsLocked = [this] { return bBoardsLocked; };
+        DispLoadValue->disableDispTimer = [this] { DispTimer->stop(); };
+        DispLoadValue->setMainTitle = [this](const QString &text) { FrontMainLabel->setText(text); };
+        DispLoadValue->useLedFrames(LoadLedFrame, PeakLedFrame, DeforLedFrame);
+    }
+    if (DispStroke) {
+        DispStroke->boardsLocked = [this] { return bBoardsLocked; };
+        DispStroke->useLedFrame(StrokeLedFrame);
+    }
+    if (!TestCtrl)
+        return;
+    TestCtrl->setMainStatus = [this](const QString &text) { SetStatusPanel(0, text); };
+    TestCtrl->setMainTitle = [this](const QString &text) { FrontMainLabel->setText(text); };
+    TestCtrl->boardsLocked = [this] { return bBoardsLocked; };
+    TestCtrl->setSpecimenFields(&AnalysisResult->fSo, &AnalysisResult->fLo, &AnalysisResult->fLe);
+}
+
+void TMainFrame::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TMainFrame::FormActivate()
+{
+    if (!startupDone_)
+        return;
+    // A settings dialog may have changed the period while the window was inactive.
+    if (DispTimer->interval() != SysPara->DisplayPeriod) {
+        DispTimer->stop();
+        DispTimer->setInterval(SysPara->DisplayPeriod);
+        DispTimer->start();
+    }
+    if (SysPara->MachineType >= 0 && SysPara->MachineType <= 7)
+        SetStatusPanel(1, QString());
+}
+
+bool TMainFrame::event(QEvent *event)
+{
+    if (event->type() == QEvent::Type(WM_DEMO_NOTICE)) {
+        ShowDemoNotice();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void TMainFrame::ShowDemoNotice()
+{
+    MessageBox(DemoNoticeText, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Information);
+}
+
+void TMainFrame::OnlyOneHook()
+{
+    MessageBox(AlreadyRunningText, QStringLiteral("信息"), MsgButtons::Ok, MsgIcon::Information);
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+// ---- Timers
+
+void TMainFrame::DispTimerTimer()
+{
+    ShowValueBoards();
+    ShowCardFault();
+}
+
+void TMainFrame::CurveTimerTimer()
+{
+    if (bStorePaused)
+        return;
+}
+
+// ---- Ways out
+
+void TMainFrame::StopForExit()
+{
+    DispTimer->stop();
+    CurveTimer->stop();
+    if (tickRunning_) {
+        hooks_.stopTick();
+        tickRunning_ = false;
+    }
+    if (SysPara && IsMotorDrivenMachine(SysPara->MachineType))
+        DriveToRest();
+    CloseMachineSerialLines();
+    if (ClientSocket)
+        ClientSocket->close();
+}
+
+void TMainFrame::endStartup()
+{
+    StopForExit();
+    bStarted = false;
+    close();
+}
+
+void TMainFrame::closeEvent(QCloseEvent *event)
+{
+    bool canClose = false;
+    FormCloseQuery(canClose);
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+    hooks_.quitProgram();
+}
+
+void TMainFrame::FormCloseQuery(bool &canClose)
+{
+    // Until the quit asks its question, every close is the unconditional one
+    // of a start-up that did not complete.
+    StopForExit();
+    RemoveOnlyOneHook();
+    canClose = true;
+}
+
+void TMainFrame::FormClose()
+{
+    if (SysPara && (SysPara->CardType == 4 || SysPara->CardType == 5))
+        hooks_.card.closeDevice(0);
+}
+
+void TMainFrame::ExitSubMenuClick()
+{
+    close();
+}
+
+void TMainFrame::QuitToolBtnClick()
+{
+    close();
+}
+
+void TMainFrame::QuitSpeedBtnClick()
+{
+    QuitToolBtnClick();
+}
+
+// ---- Modes and board placement
+
+QWidget *TMainFrame::BoardWindow(Board board) const
+{
+    switch (board) {
+    case Board::DispLoadValue:
+        return DispLoadValue;
+    case Board::DispStroke:
+        return DispStroke;
+    case Board::DispCurve:
+        return DispCurve;
+    case Board::TestCtrl:
+        return TestCtrl;
+    case Board::TestCtrlNoStroke:
+        return topLevelNamed(QStringLiteral("TestCtrlNoStroke"));
+    case Board::AnalyzeData:
+        return topLevelNamed(QStringLiteral("AnalyzeData"));
+    case Board::DataBoard:
+        return SysPara ? DataBoardWindow(SysPara->CurrentTestType) : nullptr;
+    }
+    return nullptr;
+}
+
+QWidget *TMainFrame::DataBoardWindow(int32_t testType)
+{
+    return topLevelNamed(DataBoardName(testType));
+}
+
+BoardSizes TMainFrame::boardSizes() const
+{
+    auto size = [this](Board b) {
+        const QWidget *w = BoardWindow(b);
+        return w ? w->frameGeometry().size() : QSize();
+    };
+    return {size(Board::DispLoadValue), size(Board::DispCurve), size(Board::AnalyzeData)};
+}
+
+void TMainFrame::place(const std::vector<Placement> &layout)
+{
+    for (const Placement &p : layout)
+        if (QWidget *w = BoardWindow(p.board))
+            w->move(p.topLeft);
+}
+
+void TMainFrame::placeLayout()
+{
+    if (nBoardMode == 0)
+        place(TestLayout(frameGeometry(), boardSizes(), SysPara->MachineType));
+    else if (nBoardMode == 1)
+        place(AnalysisLayout(frameGeometry(), boardSizes()));
+}
+
+void TMainFrame::TestToolButtonClick()
+{
+    TestSubMenu->setChecked(true);
+    AnalyseSubMenu->setChecked(false);
+    TestToolButton->setChecked(true);
+    AnalyseToolButton->setChecked(false);
+    nBoardMode = 0;
+    for (const Placement &p : TestLayout(frameGeometry(), boardSizes(), SysPara->MachineType))
+        showAndPlace(BoardWindow(p.board), p.topLeft);
+    closeBoard(BoardWindow(Board::AnalyzeData));
+    closeBoard(BoardWindow(Board::DataBoard));
+}
+
+void TMainFrame::AnalyseToolButtonClick()
+{
+    AnalyseSubMenu->setChecked(true);
+    TestSubMenu->setChecked(false);
+    TestToolButton->setChecked(false);
+    AnalyseToolButton->setChecked(true);
+    nBoardMode = 1;
+    showAndPlace(BoardWindow(Board::AnalyzeData), QPoint(x(), y() + frameGeometry().height()));
+    closeBoard(DispLoadValue);
+    closeBoard(DispStroke);
+    closeBoard(BoardWindow(SysPara->MachineType == 3 ? Board::TestCtrlNoStroke : Board::TestCtrl));
+    const ReopenSwitch reopen = AnalysisReopenSwitch(*SysPara);
+    if (reopen.viaDataButton)
+        TestDataToolButtonClick();
+    else if (reopen.item)
+        triggerTestDataItem(reopen.item);
+}
+
+void TMainFrame::TestDataToolButtonClick()
+{
+    const int32_t machine = SysPara->MachineType;
+    if (const auto single = SingleTypeOfMachine(machine)) {
+        SysPara->CurrentTestType = *single;
+        QWidget *board = DataBoardWindow(*single);
+        QWidget *left = BoardWindow(nBoardMode == 0 ? Board::DispLoadValue : Board::AnalyzeData);
+        if (board && board->isHidden())
+            board->show();
+        if (board && left)
+            board->move(DataBoardPlace(frameGeometry(), left->frameGeometry()));
+        const QString title = *DataBoardTitle(machine);
+        FrontMainLabel->setText(SysPara->RightsManagement ? title + RoleSuffix(nUserRight) : title);
+    } else if (machine >= 0 && machine <= 3) {
+        if (const char *item = DataButtonSwitch(*SysPara))
+            triggerTestDataItem(item);
+    }
+}
+
+void TMainFrame::N11Click()
+{
+    placeLayout();
+}
+
+void TMainFrame::N9Click()
+{
+    move(0, 0);
+    N11Click();
+}
+
+void TMainFrame::AutoArraySubMenuClick()
+{
+    AutoArraySubMenu->setChecked(!AutoArraySubMenu->isChecked());
+}
+
+int TMainFrame::WMNCHitTest(const QPoint &screenPoint)
+{
+    const HitResult hit =
+        MainFrameHitTest(mapFromGlobal(screenPoint), AutoArraySubMenu->isChecked(), TitleImage->geometry());
+    if (hit.placeBoards)
+        placeLayout();
+    return hit.code;
+}
+
+void TMainFrame::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && WMNCHitTest(event->globalPosition().toPoint()) == HTCAPTION) {
+        dragging_ = true;
+        dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void TMainFrame::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint global = event->globalPosition().toPoint();
+    if (dragging_)
+        move(global - dragOffset_);
+    // The window system asks for the hit test whenever the pointer moves.
+    WMNCHitTest(global);
+    QWidget::mouseMoveEvent(event);
+}
+
+void TMainFrame::mouseReleaseEvent(QMouseEvent *event)
+{
+    dragging_ = false;
+    QWidget::mouseReleaseEvent(event);
+}
+
+// ---- Test-type switches
+
+void TMainFrame::TearDownCurrentBoard(int32_t /*incomingType*/)
+{
+    closeBoard(BoardWindow(Board::DataBoard));
+}
+
+void TMainFrame::switchTestType(const char *name)
+{
+    const TestDataMenuItem *item = FindTestDataMenuItem(name);
+    if (!item || !SysPara)
+        return;
+    TearDownCurrentBoard(item->testType);
+    ApplyTestTypeSwitch(*SysPara, *item);
+    if (QWidget *board = DataBoardWindow(item->testType)) {
+        if (QWidget *left = BoardWindow(nBoardMode == 0 ? Board::DispLoadValue : Board::AnalyzeData))
+            board->move(DataBoardPlace(frameGeometry(), left->frameGeometry()));
+        board->show();
+    }
+}
+
+void TMainFrame::triggerTestDataItem(const char *item)
+{
+    if (QAction *action = TestDataItem(item))
+        action->trigger();
+}
+
+void TMainFrame::TensionTestDataSubMenuClick()
+{
+    switchTestType("TensionTestDataSubMenu");
+}
+void TMainFrame::OldTensionTestDataSubMenuClick()
+{
+    switchTestType("OldTensionTestDataSubMenu");
+}
+void TMainFrame::CompressionTestDataSubMenuClick()
+{
+    switchTestType("CompressionTestDataSubMenu");
+}
+void TMainFrame::BendTestDataSubMenuClick()
+{
+    switchTestType("BendTestDataSubMenu");
+}
+void TMainFrame::ShearTestDataSubMenuClick()
+{
+    switchTestType("ShearTestDataSubMenu");
+}
+void TMainFrame::WheelCompressionTestDataSubMenuClick()
+{
+    switchTestType("WheelCompressionTestDataSubMenu");
+}
+void TMainFrame::PeelTestDataSubMenuClick()
+{
+    switchTestType("PeelTestDataSubMenu");
+}
+void TMainFrame::SteelStrandTestDataSubMenuClick()
+{
+    switchTestType("SteelStrandTestDataSubMenu");
+}
+void TMainFrame::SteelWireStrandTestDataSubMenuClick()
+{
+    switchTestType("SteelWireStrandTestDataSubMenu");
+}
+void TMainFrame::VehicleWireTestDataSubMenuClick()
+{
+    switchTestType("VehicleWireTestDataSubMenu");
+}
+void TMainFrame::SimpleTensionTestDataSubMenuClick()
+{
+    switchTestType("SimpleTensionTestDataSubMenu");
+}
+void TMainFrame::TearTestDataSubMenuClick()
+{
+    switchTestType("TearTestDataSubMenu");
+}
+void TMainFrame::RubberTensionTestDataSubMenuClick()
+{
+    switchTestType("RubberTensionTestDataSubMenu");
+}
+void TMainFrame::AdhesiveShearTestDataSubMenuClick()
+{
+    switchTestType("AdhesiveShearTestDataSubMenu");
+}
+void TMainFrame::MetalScaffoldingTestDataSubMenuClick()
+{
+    switchTestType("MetalScaffoldingTestDataSubMenu");
+}
+void TMainFrame::SteelBarsTestDataSubMenuClick()
+{
+    switchTestType("SteelBarsTestDataSubMenu");
+}
+void TMainFrame::HuiTanTestDataSubMenuClick()
+{
+    switchTestType("HuiTanTestDataSubMenu");
+}
+void TMainFrame::SpringTestDataSubMenuClick()
+{
+    switchTestType("SpringTestDataSubMenu");
+}
+void TMainFrame::SlippageTestDataSubMenuClick()
+{
+    switchTestType("SlippageTestDataSubMenu");
+}
+void TMainFrame::MetalsCuppingTestDataSubMenuClick()
+{
+    switchTestType("MetalsCuppingTestDataSubMenu");
+}
+void TMainFrame::PressboardPresspaperTestDataSubMenuClick()
+{
+    switchTestType("PressboardPresspaperTestDataSubMenu");
+}
+void TMainFrame::ReHeTensionTestDataSubMenuClick()
+{
+    switchTestType("ReHeTensionTestDataSubMenu");
+}
+void TMainFrame::PaperboxCompressTestDataSubMenuClick()
+{
+    switchTestType("PaperboxCompressTestDataSubMenu");
+}
+
+// ---- Commands
+
+void TMainFrame::LoadConfigFileSubMenuClick()
+{
+    LoadConfigFileCommand(*OpenConfigFileDialog, GlobalSettingsRecords(), settingsLink());
+}
+
+void TMainFrame::SaveConfigFileSubMenuClick()
+{
+    SaveConfigFileCommand(*SaveConfigFileDialog, GlobalSettingsRecords(), settingsLink());
+}
+
+// The commands below come with the paging, the quit, the settings and
+// calibration dialogs, the users and the tools.
+void TMainFrame::LeftToolButtonClick() {}
+void TMainFrame::RightToolButtonClick() {}
+void TMainFrame::SelectLoadSensorSubMenuClick() {}
+void TMainFrame::SelectDeforSensorSubMenuClick() {}
+void TMainFrame::SetSysSubMenuClick() {}
+void TMainFrame::AnalysisParaSubMenuClick() {}
+void TMainFrame::PIDParaSubMenuClick() {}
+void TMainFrame::N4Click() {}
+void TMainFrame::N13Click() {}
+void TMainFrame::LoadAdjustSubMenuClick() {}
+void TMainFrame::DeforAdjustSubMenuClick() {}
+void TMainFrame::StrokeAdjustSubMenuClick() {}
+void TMainFrame::StrokeRateAdjustSubMenuClick() {}
+void TMainFrame::PIDAdjustSubMenuClick() {}
+void TMainFrame::StepAdjustSubMenuClick() {}
+void TMainFrame::ComplexReportSubMenuClick() {}
+void TMainFrame::CompactDbSubMenuClick() {}
+void TMainFrame::CtrParaSeeSubMenuClick() {}
+void TMainFrame::N6Click() {}
+void TMainFrame::LockSubMenuClick() {}
+void TMainFrame::UnlockSubMenuClick() {}
+void TMainFrame::AboutSubMenuClick() {}
+void TMainFrame::HelpSubMenuClick() {}

@@ -1,0 +1,263 @@
+#pragma once
+// The main window of KovraTest: a borderless strip across the top of the
+// screen with the title, the tool bars, the menus and the status bar. It owns
+// the start-up of the program (records, settings, card, serial lines, drive),
+// the start of the tick and the timers, the database connection and the
+// placement of the boards of the test and analysis modes.
+
+#include "common/SettingsFile.h"
+#include "kovratest/shell/BringUp.h"
+#include "kovratest/shell/MainFrameRules.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QFileDialog;
+class QFrame;
+class QLabel;
+class QMenu;
+class QTimer;
+class QToolButton;
+class TickRequestPump;
+
+// Login state shared with the login and the quit: the start-up is complete
+// (closing then asks first), the role (0 observer, 1 operator, 2
+// administrator) and the login's result (0 none, 1 go on, 2 end the program).
+extern bool bStarted;
+extern int32_t nUserRight;
+extern int32_t nLoginResult;
+
+// The demonstration notice, posted by the show when no card is configured.
+constexpr int WM_DEMO_NOTICE = 1027;
+inline const QString DemoNoticeText =
+    QStringLiteral("未配置采集卡，程序运行在演示状态：显示的试验力、变形和位移是模拟数据，不驱动试验机。");
+
+inline const QString AlreadyRunningText = QStringLiteral("KovraTest程序已经运行了!");
+inline const QString NoDatabaseText = QStringLiteral("与数据库连接未成功，请检查数据库是否存在!");
+inline const QString NoTickText = QStringLiteral("无法启动2ms采样定时器，程序不能运行!");
+
+// What the start-up does to the outside world, replaceable by tests.
+struct StartupHooks
+{
+    CardLibrary card = CardLibrary::System();
+    std::function<QString()> allocateRecords; // AllocateMainRecords
+    std::function<bool()> startTick;          // StartSampleTimer
+    std::function<void()> stopTick;           // KillSampleTimer
+    std::function<void()> quitProgram;        // QCoreApplication::quit
+};
+
+class TMainFrame : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TMainFrame(QWidget *parent = nullptr, StartupHooks hooks = {});
+    ~TMainFrame() override;
+
+    // False when the creation ended early (no memory, no card): the program
+    // then ends without showing anything.
+    bool created() const { return created_; }
+
+    // ---- Title strip
+    QLabel *TitleImage;
+    QLabel *FrontMainLabel;
+    QFrame *Panel4;
+    QToolButton *QuitSpeedBtn;
+
+    // ---- Upper tool bar: one button per menu, and quit
+    QFrame *CoolBar1;
+    QFrame *ToolBar1;
+    QToolButton *TestModeToolBtn;
+    QToolButton *ConfigToolBtn;
+    QToolButton *AdjustToolBtn;
+    QToolButton *ToolsToolBtn;
+    QToolButton *WindowsToolBtn;
+    QToolButton *HelpToolBtn;
+    QToolButton *QuitToolBtn;
+
+    // ---- Status bar (two panels, 350 and 50 pixels)
+    QFrame *CoolBar2;
+    QFrame *MainStatusBar;
+    QLabel *MainStatusBarPanels[2];
+    void SetStatusPanel(int panel, const QString &text);
+    QString StatusPanel(int panel) const;
+
+    // ---- Mode tool bar
+    QFrame *Panel3;
+    QFrame *ToolBar2;
+    QToolButton *TestToolButton;
+    QToolButton *AnalyseToolButton;
+    QToolButton *TestDataToolButton;
+    QToolButton *LeftToolButton;
+    QToolButton *RightToolButton;
+
+    // ---- Main menu (opened from the tool buttons, not shown as a menu bar)
+    QMenu *TestModeMenu;
+    QAction *TestSubMenu, *AnalyseSubMenu, *ExitSubMenu;
+    QMenu *ConfigMenu;
+    QAction *SelectLoadSensorSubMenu, *SelectDeforSensorSubMenu, *ConfigDivisionSubMenu, *SetSysSubMenu,
+        *AnalysisParaSubMenu, *PIDParaSubMenu, *LoadConfigFileSubMenu, *SaveConfigFileSubMenu, *N4;
+    QMenu *AdjustMenu;
+    QAction *N13, *LoadAdjustSubMenu, *DeforAdjustSubMenu, *StrokeAdjustSubMenu, *StrokeRateAdjustSubMenu,
+        *AdjustDivisionSubMenu, *PIDAdjustSubMenu, *StepAdjustSubMenu;
+    QMenu *ToolsMenu;
+    QAction *ComplexReportSubMenu, *CompactDbSubMenu, *CtrParaSeeSubMenu, *CtrParaSeeBottomLine,
+        *UserManageSubMenu, *N6;
+    QMenu *WindowsMenu;
+    QAction *LockSubMenu, *UnlockSubMenu, *AutoArraySubMenu, *N11, *N9;
+    QMenu *HelpMenu;
+    QAction *AboutSubMenu, *HelpLine, *HelpSubMenu;
+
+    // ---- Test-type menu, the drop-down of "数据板"
+    QMenu *TestDataPopupMenu;
+    QAction *TestDataItem(const char *name) const;
+
+    // ---- Components
+    QTimer *DispTimer;
+    QTimer *CurveTimer;
+    QFileDialog *OpenConfigFileDialog;
+    QFileDialog *SaveConfigFileDialog;
+
+    // ---- Members
+    int32_t nBoardMode = 0; // 0 test mode, 1 analysis mode
+    bool bBoardsLocked = false;
+    bool bOverloadArmed = false;
+    int32_t nSampleTimerPeriod = 0;
+
+    // ---- Creation, show, close
+    bool FormCreate();
+    void FormShow();
+    void FormActivate();
+    void FormCloseQuery(bool &canClose);
+    void FormClose();
+    void OnlyOneHook();
+    void ShowDemoNotice();
+
+    // ---- Timers
+    void DispTimerTimer();
+    void CurveTimerTimer();
+
+    // ---- Modes and board placement
+    void TestToolButtonClick();
+    void AnalyseToolButtonClick();
+    void TestDataToolButtonClick();
+    void N11Click();
+    void N9Click();
+    void AutoArraySubMenuClick();
+    // The hit test at a screen point (HTCLIENT or HTCAPTION); on the title
+    // strip with automatic arrangement on it also places the boards.
+    int WMNCHitTest(const QPoint &screenPoint);
+    // The window of a board, or null while that form does not exist.
+    QWidget *BoardWindow(Board board) const;
+    // The data board of a test type, or null when it has none or does not exist yet.
+    static QWidget *DataBoardWindow(int32_t testType);
+
+    // ---- Test-type switches (the data boards' own set-up comes with them)
+    void TearDownCurrentBoard(int32_t incomingType);
+    void TensionTestDataSubMenuClick();
+    void OldTensionTestDataSubMenuClick();
+    void CompressionTestDataSubMenuClick();
+    void BendTestDataSubMenuClick();
+    void ShearTestDataSubMenuClick();
+    void WheelCompressionTestDataSubMenuClick();
+    void PeelTestDataSubMenuClick();
+    void SteelStrandTestDataSubMenuClick();
+    void SteelWireStrandTestDataSubMenuClick();
+    void VehicleWireTestDataSubMenuClick();
+    void SimpleTensionTestDataSubMenuClick();
+    void TearTestDataSubMenuClick();
+    void RubberTensionTestDataSubMenuClick();
+    void AdhesiveShearTestDataSubMenuClick();
+    void MetalScaffoldingTestDataSubMenuClick();
+    void SteelBarsTestDataSubMenuClick();
+    void HuiTanTestDataSubMenuClick();
+    void SpringTestDataSubMenuClick();
+    void SlippageTestDataSubMenuClick();
+    void MetalsCuppingTestDataSubMenuClick();
+    void PressboardPresspaperTestDataSubMenuClick();
+    void ReHeTensionTestDataSubMenuClick();
+    void PaperboxCompressTestDataSubMenuClick();
+
+    // ---- Commands of the menus; those of later work do nothing yet
+    void ExitSubMenuClick();
+    void QuitToolBtnClick();
+    void QuitSpeedBtnClick();
+    void LeftToolButtonClick();
+    void RightToolButtonClick();
+    void SelectLoadSensorSubMenuClick();
+    void SelectDeforSensorSubMenuClick();
+    void SetSysSubMenuClick();
+    void AnalysisParaSubMenuClick();
+    void PIDParaSubMenuClick();
+    void LoadConfigFileSubMenuClick();
+    void SaveConfigFileSubMenuClick();
+    void N4Click();
+    void N13Click();
+    void LoadAdjustSubMenuClick();
+    void DeforAdjustSubMenuClick();
+    void StrokeAdjustSubMenuClick();
+    void StrokeRateAdjustSubMenuClick();
+    void PIDAdjustSubMenuClick();
+    void StepAdjustSubMenuClick();
+    void ComplexReportSubMenuClick();
+    void CompactDbSubMenuClick();
+    void CtrParaSeeSubMenuClick();
+    void N6Click();
+    void LockSubMenuClick();
+    void UnlockSubMenuClick();
+    void AboutSubMenuClick();
+    void HelpSubMenuClick();
+
+    // Stops what runs before anything is freed: the timers, the tick, the
+    // drive of a motor-driven machine, the serial lines and the network client.
+    void StopForExit();
+
+    TickRequestPump &RequestPump() { return *pump_; }
+
+protected:
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void buildLayout();
+    void buildMenus();
+    void buildTestDataMenu();
+    void connectHandlers();
+    void installTickHandlers();
+    void wireControlPanel();
+
+    MainWindowLink settingsLink();
+    bool bringUpCard();
+    void resetRunState();
+    void applyRightsOff();
+    void applyObserverLogin();
+    void applyShowRules();
+    void setComponentVisible(const char *name, bool visible);
+    // Ends a start-up that cannot go on: everything stopped, the window closed.
+    void endStartup();
+
+    void placeLayout();
+    void place(const std::vector<Placement> &layout);
+    BoardSizes boardSizes() const;
+    void switchTestType(const char *item);
+    void triggerTestDataItem(const char *item);
+
+    StartupHooks hooks_;
+    std::unique_ptr<TickRequestPump> pump_;
+    bool created_ = false;
+    bool showQueued_ = false;
+    bool startupDone_ = false;
+    bool tickRunning_ = false;
+    bool dragging_ = false;
+    QPoint dragOffset_;
+};
+
+extern TMainFrame *MainFrame;

@@ -1,0 +1,52 @@
+#pragma once
+// KovraTest runs at most once per user session. The first start holds a lock
+// file in the runtime folder and listens on a local socket; a second start
+// finds the lock held, tells the running instance through the socket and
+// waits until it has answered (its operator has closed the notice).
+
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QLocalServer;
+class QLocalSocket;
+
+class SingleInstance : public QObject
+{
+    Q_OBJECT
+public:
+    // Names of the lock ("OneInstanceAllowed") and of the notice ("OnlyOne")
+    // in the runtime folder; tests pass their own.
+    static QString defaultLockPath();
+    static QString defaultServerName();
+
+    SingleInstance(const QString &lockPath, const QString &serverName, QObject *parent = nullptr);
+    ~SingleInstance() override; // stops listening and releases the lock
+
+    // True when this is the first instance: the lock is taken (a lock left by
+    // a program that no longer runs is taken over) and the socket listens.
+    // A socket that cannot listen is not fatal: the lock still holds.
+    bool acquire();
+    bool isListening() const;
+
+    // Second start: tells the instance listening at serverName and waits for
+    // its answer. False when nobody answered (the first instance had not got
+    // as far as its main window, or is gone).
+    static bool tellRunningInstance(const QString &serverName, int timeoutMs = -1);
+
+private:
+    void serve(QLocalSocket *socket);
+
+    QLockFile lock_;
+    QString serverName_;
+    QLocalServer *server_ = nullptr;
+};
+
+// The hook that answers a second start: the main window installs it while it
+// is created and removes it when it closes. It returns when the operator has
+// been told; until a hook is installed a second start gets no answer.
+void SetOnlyOneHook(std::function<void()> hook);
+void RemoveOnlyOneHook();
+bool OnlyOneHookInstalled();

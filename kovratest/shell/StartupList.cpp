@@ -1,0 +1,120 @@
+#include "kovratest/shell/StartupList.h"
+
+#include "kovratest/boards/DispCurveForm.h"
+#include "kovratest/boards/DispLoadValueForm.h"
+#include "kovratest/boards/DispStrokeForm.h"
+#include "kovratest/panel/ResForm.h"
+#include "kovratest/panel/TestCtrlForm.h"
+#include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/shell/MainFrameForm.h"
+
+namespace {
+
+template <typename Form> QObject *window(QWidget *mainFrame)
+{
+    return new Form(mainFrame);
+}
+
+QObject *mainFrame(QWidget *)
+{
+    return new TMainFrame;
+}
+
+QObject *dataModule(QWidget *)
+{
+    return new TMainDataModule;
+}
+
+QObject *imageStore(QWidget *)
+{
+    // Never shown: a window of its own, not one of the main window's.
+    return EnsureRes();
+}
+
+} // namespace
+
+const std::array<StartupForm, 58> StartupList{{
+    {"MainFrame", mainFrame},
+    {"MainDataModule", dataModule},
+    {"DispLoadValue", window<TDispLoadValue>},
+    {"DispStroke", window<TDispStroke>},
+    {"DispCurve", window<TDispCurve>},
+    {"AnalyzeData", nullptr},
+    {"DeforAdjust", nullptr},
+    {"UserManager", nullptr},
+    {"XltPreview", nullptr},
+    {"CompressionTestData", nullptr},
+    {"AdhesiveShearTestData", nullptr},
+    {"Res", imageStore},
+    {"LoginIn", nullptr},
+    {"AnalyzeConfigPara", nullptr},
+    {"CtrlParaSee", nullptr},
+    {"StepMotorPIDParaAdjust", nullptr},
+    {"MoreCtrPara", nullptr},
+    {"AutoTakeDefor", nullptr},
+    {"HardwareZeroValue", nullptr},
+    {"DebugPasswordDlg", nullptr},
+    {"PasswordDlg", nullptr},
+    {"BendTestData", nullptr},
+    {"ShearTestData", nullptr},
+    {"CalculateSu", nullptr},
+    {"WheelCompressionTestData", nullptr},
+    {"PrintCurve", nullptr},
+    {"CurvePreview", nullptr},
+    {"StrokeRateAdjust", nullptr},
+    {"HardwareTest", nullptr},
+    {"ConfigBatchReport", nullptr},
+    {"LoadAdjust", nullptr},
+    {"StrokeAdjust", nullptr},
+    {"VehicleWireTestData", nullptr},
+    {"TearTestData", nullptr},
+    {"WoodTestData", nullptr},
+    {"TorsionSpringTestData", nullptr},
+    {"RubberTensionTestData", nullptr},
+    {"SpringTestData", nullptr},
+    {"MetalScaffoldingTestData", nullptr},
+    {"PeelTestData", nullptr},
+    {"TestCtrlNoStroke", nullptr},
+    {"TestCtrl", window<TTestCtrl>},
+    {"SlippageTestData", nullptr},
+    {"SteelStrandTestData", nullptr},
+    {"SteelBarsTestData", nullptr},
+    {"SteelWireStrandTestData", nullptr},
+    {"MetalsCuppingTestData", nullptr},
+    {"BrowseOverLoadMessage", nullptr},
+    {"HuiTanTestData", nullptr},
+    {"PressboardPresspaperTestData", nullptr},
+    {"PIDParaAdjust", nullptr},
+    {"AdjustStepMotor", nullptr},
+    {"TensionTestData", nullptr},
+    {"BrowseData", nullptr},
+    {"SelectDispField", nullptr},
+    {"PrintReportTemplet", nullptr},
+    {"TempleReport", nullptr},
+    {"FastSimpleReport", nullptr},
+}};
+
+StartupForms::~StartupForms()
+{
+    // Forms that are the main window's children go with it; the guards skip them.
+    for (auto it = forms_.rbegin(); it != forms_.rend(); ++it) {
+        QObject *form = it->data();
+        if (form && form == Res)
+            Res = nullptr;
+        delete form;
+    }
+}
+
+bool StartupForms::create()
+{
+    for (const StartupForm &form : StartupList) {
+        if (!form.create)
+            continue;
+        QObject *object = form.create(MainFrame);
+        forms_.emplace_back(object);
+        names_.push_back(form.global);
+        if (object == MainFrame && !MainFrame->created())
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,328 @@
+#include "platform/RecordSetConnection.h"
+
+#include <QAtomicInteger>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QUrl>
+
+#include <sqlite3.h>
+
+namespace {
+
+// Milliseconds a statement waits for another program's lock before it fails.
+constexpr int BusyTimeoutMs = 5000;
+
+QString driverText(sqlite3 *db)
+{
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+}
+
+QString uniqueQtName()
+{
+    static QAtomicInteger<int> counter;
+    return QStringLiteral("kovra-db-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+// Opens the file through Qt's SQLite driver and hands back the engine handle;
+// the Qt connection stays registered under qtName until closeQt.
+sqlite3 *openQt(const QString &qtName, const QString &fileName, const char *mode)
+{
+    // A URI with an explicit mode: "rw" never creates a missing file (the
+    // driver's plain open would), "rwc" creates it.
+    QUrl uri = QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath());
+    uri.setQuery(QStringLiteral("mode=%1").arg(QLatin1String(mode)));
+    QString failure;
+    sqlite3 *handle = nullptr;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), qtName);
+        db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+        if (!db.open()) {
+            failure = db.lastError().text();
+        } else {
+            const QVariant h = db.driver()->handle();
+            if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+                handle = *static_cast<sqlite3 *const *>(h.constData());
+            if (!handle)
+                failure = QStringLiteral("the SQLite driver gave no engine handle");
+        }
+    }
+    if (!handle) {
+        QSqlDatabase::removeDatabase(qtName);
+        throw RecordSetError(failure);
+    }
+    return handle;
+}
+
+void closeQt(const QString &qtName)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(qtName, false);
+        if (db.isValid())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(qtName);
+}
+
+void execOrThrow(sqlite3 *db, const char *sql)
+{
+    char *message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        const QString text = message ? QString::fromUtf8(message) : driverText(db);
+        sqlite3_free(message);
+        throw RecordSetError(text);
+    }
+}
+
+} // namespace
+
+RecordSetError::RecordSetError(const QString &message)
+    : std::runtime_error(message.toStdString()), message_(message)
+{
+}
+
+// ---- DbStatement
+
+DbStatement::DbStatement(sqlite3 *db, sqlite3_stmt *statement, const QString &sql)
+    : db_(db), statement_(statement), sql_(sql)
+{
+}
+
+DbStatement::~DbStatement()
+{
+    sqlite3_finalize(statement_);
+}
+
+void DbStatement::fail(int code) const
+{
+    QString text = driverText(db_);
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        text += QStringLiteral(" (the database is in use by another program)");
+    sqlite3_reset(statement_);
+    throw RecordSetError(text);
+}
+
+int DbStatement::ParameterCount() const
+{
+    return sqlite3_bind_parameter_count(statement_);
+}
+
+void DbStatement::Bind(const QString &name, const QVariant &value)
+{
+    QByteArray key = name.toUtf8();
+    if (!key.startsWith(':') && !key.startsWith('@') && !key.startsWith('$'))
+        key.prepend(':');
+    const int position = sqlite3_bind_parameter_index(statement_, key.constData());
+    if (position == 0)
+        throw RecordSetError(QStringLiteral("Parameter '%1' not found").arg(name));
+    Bind(position, value);
+}
+
+void DbStatement::Bind(int position, const QVariant &value)
+{
+    int rc;
+    if (value.isNull() || !value.isValid()) {
+        rc = sqlite3_bind_null(statement_, position);
+    } else if (value.typeId() == QMetaType::QByteArray) {
+        const QByteArray bytes = value.toByteArray();
+        rc = sqlite3_bind_blob64(statement_, position, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                 SQLITE_TRANSIENT);
+    } else {
+        // Every column a form writes is text; numbers arrive as their
+        // shortest round-trip text, so a text column holds "100", not "100.0".
+        const QByteArray text = value.toString().toUtf8();
+        rc = sqlite3_bind_text64(statement_, position, text.constData(), sqlite3_uint64(text.size()),
+                                 SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    if (rc == SQLITE_RANGE)
+        throw RecordSetError(QStringLiteral("Parameter %1 not found").arg(position));
+    if (rc != SQLITE_OK)
+        fail(rc);
+}
+
+bool DbStatement::Step()
+{
+    const int rc = sqlite3_step(statement_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    fail(rc);
+}
+
+void DbStatement::Reset()
+{
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+}
+
+int DbStatement::ColumnCount() const
+{
+    return sqlite3_column_count(statement_);
+}
+
+QString DbStatement::ColumnName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_name(statement_, column));
+}
+
+bool DbStatement::ColumnIsBlob(int column) const
+{
+    const char *type = sqlite3_column_decltype(statement_, column);
+    return type && qstricmp(type, "BLOB") == 0;
+}
+
+bool DbStatement::IsNull(int column) const
+{
+    return sqlite3_column_type(statement_, column) == SQLITE_NULL;
+}
+
+std::string_view DbStatement::Text(int column) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement_, column));
+    const int size = sqlite3_column_bytes(statement_, column);
+    return text ? std::string_view(text, std::size_t(size)) : std::string_view();
+}
+
+QByteArray DbStatement::Bytes(int column) const
+{
+    const void *bytes = sqlite3_column_blob(statement_, column);
+    const int size = sqlite3_column_bytes(statement_, column);
+    return bytes ? QByteArray(static_cast<const char *>(bytes), size) : QByteArray();
+}
+
+qint64 DbStatement::Int64(int column) const
+{
+    return sqlite3_column_int64(statement_, column);
+}
+
+// ---- DbConnection
+
+DbConnection::DbConnection(QObject *parent) : QObject(parent) {}
+
+DbConnection::~DbConnection()
+{
+    Close();
+}
+
+void DbConnection::Open(const QString &fileName, bool readOnly)
+{
+    Close();
+    if (fileName.isEmpty())
+        throw RecordSetError(QStringLiteral("No database file named"));
+    const QString qtName = uniqueQtName();
+    db_ = openQt(qtName, fileName, readOnly ? "ro" : "rw");
+    qtName_ = qtName;
+    fileName_ = fileName;
+    try {
+        setUp(readOnly);
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void DbConnection::setUp(bool readOnly)
+{
+    // Reading the catalogue proves that the file is a database at all; the
+    // open itself reads nothing.
+    execOrThrow(db_, "select count(*) from sqlite_master");
+    // Pages are read through a mapping of the file instead of a system call
+    // each: opening a large table took twice as long the other way.
+    execOrThrow(db_, "PRAGMA mmap_size=2147418112");
+    if (!readOnly) {
+        // One writer beside readers: a reader never makes a write fail, and
+        // the journal mode is kept in the file for every later connection.
+        execOrThrow(db_, "PRAGMA journal_mode=WAL");
+        execOrThrow(db_, "PRAGMA synchronous=NORMAL");
+    }
+}
+
+void DbConnection::Close()
+{
+    if (!db_)
+        return;
+    db_ = nullptr;
+    closeQt(qtName_);
+    qtName_.clear();
+    fileName_.clear();
+}
+
+std::unique_ptr<DbStatement> DbConnection::Prepare(const QString &sql) const
+{
+    if (!db_)
+        throw RecordSetError(QStringLiteral("Connection is not open"));
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    const char *tail = nullptr;
+    if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &statement, &tail) != SQLITE_OK)
+        throw RecordSetError(driverText(db_));
+    if (!statement)
+        throw RecordSetError(QStringLiteral("Empty statement"));
+    // One statement per call: a second one after a ";" would silently not run.
+    for (const char *p = tail; p && *p; ++p) {
+        if (*p != ';' && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') {
+            sqlite3_finalize(statement);
+            throw RecordSetError(QStringLiteral("Only one statement may be run at a time"));
+        }
+    }
+    return std::unique_ptr<DbStatement>(new DbStatement(db_, statement, sql));
+}
+
+int DbConnection::Execute(const QString &sql, const QVariantList &positional) const
+{
+    const auto statement = Prepare(sql);
+    for (int i = 0; i < positional.size(); ++i)
+        statement->Bind(i + 1, positional[i]);
+    while (statement->Step()) {
+    }
+    return Changes();
+}
+
+qint64 DbConnection::LastInsertKey() const
+{
+    return db_ ? sqlite3_last_insert_rowid(db_) : 0;
+}
+
+int DbConnection::Changes() const
+{
+    return db_ ? sqlite3_changes(db_) : 0;
+}
+
+void DbConnection::Create(const QString &fileName, const QStringList &statements)
+{
+    if (fileName.isEmpty())
+        throw RecordSetError(QStringLiteral("No database file named"));
+    if (QFileInfo::exists(fileName))
+        throw RecordSetError(QStringLiteral("%1 already exists").arg(fileName));
+    const QString qtName = uniqueQtName();
+    sqlite3 *db = openQt(qtName, fileName, "rwc");
+    try {
+        execOrThrow(db, "PRAGMA journal_mode=WAL");
+        execOrThrow(db, "BEGIN");
+        for (const QString &sql : statements)
+            execOrThrow(db, sql.toUtf8().constData());
+        execOrThrow(db, "COMMIT");
+    } catch (...) {
+        closeQt(qtName);
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(fileName + QLatin1String(suffix));
+        throw;
+    }
+    closeQt(qtName);
+}
+
+QString DbConnection::QuoteName(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString DbConnection::RowKey()
+{
+    return QStringLiteral("rowid");
+}

@@ -1,0 +1,116 @@
+#pragma once
+// The one place that knows the database engine: the driver, how the results
+// file is opened and created, its engine settings, how identifiers are quoted
+// and how a stored row is told apart from the others. Everything above it
+// (record sets, bound controls, forms) speaks plain SELECT/INSERT/UPDATE/DELETE
+// with bound values. A server database later changes this unit and the schema.
+//
+// The connection is opened through Qt's SQLite driver; statements run on the
+// driver's own engine handle, because reading every value through a QVariant
+// made opening a large table several times slower.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <stdexcept>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The one error of the database layer. Its text is the database's own where
+// the database refused something.
+class RecordSetError : public std::runtime_error
+{
+public:
+    explicit RecordSetError(const QString &message);
+    QString message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+class DbConnection;
+
+// One prepared statement. Values are bound by ":name" or by 1-based position:
+// a QByteArray binds as bytes, a null QVariant as NULL, anything else as its
+// text (numbers as their shortest round-trip text).
+class DbStatement
+{
+public:
+    ~DbStatement();
+    DbStatement(const DbStatement &) = delete;
+    DbStatement &operator=(const DbStatement &) = delete;
+
+    void Bind(const QString &name, const QVariant &value);
+    void Bind(int position, const QVariant &value);
+    int ParameterCount() const;
+
+    // Runs to the next row: true while a row is ready, false when done.
+    bool Step();
+    // Ready to run again with new values.
+    void Reset();
+
+    int ColumnCount() const;
+    QString ColumnName(int column) const;
+    // Declared as bytes in the table (the curve and analysis columns).
+    bool ColumnIsBlob(int column) const;
+
+    bool IsNull(int column) const;
+    // Valid until the next Step; UTF-8 for text, raw for bytes.
+    std::string_view Text(int column) const;
+    QByteArray Bytes(int column) const;
+    qint64 Int64(int column) const;
+
+private:
+    friend class DbConnection;
+    DbStatement(sqlite3 *db, sqlite3_stmt *statement, const QString &sql);
+    [[noreturn]] void fail(int code) const;
+
+    sqlite3 *db_;
+    sqlite3_stmt *statement_;
+    QString sql_;
+};
+
+class DbConnection : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DbConnection(QObject *parent = nullptr);
+    ~DbConnection() override;
+
+    // Opens an existing results file; a missing file is an error and nothing
+    // is created. A read-only connection (the report program) never blocks the
+    // writer, and the writer waits for a short read instead of failing.
+    void Open(const QString &fileName, bool readOnly = false);
+    void Close();
+    bool Connected() const { return db_ != nullptr; }
+    const QString &FileName() const { return fileName_; }
+
+    std::unique_ptr<DbStatement> Prepare(const QString &sql) const;
+    // Runs one statement without rows; returns the number of rows it changed.
+    int Execute(const QString &sql, const QVariantList &positional = {}) const;
+    qint64 LastInsertKey() const;
+    int Changes() const;
+
+    // A new results file: refuses an existing one, runs the statements in one
+    // transaction and sets the file up for one writer beside readers. A
+    // failure leaves no file behind.
+    static void Create(const QString &fileName, const QStringList &statements);
+
+    // An identifier as the statements spell it, quoted.
+    static QString QuoteName(const QString &name);
+    // The expression that selects a row's stored key.
+    static QString RowKey();
+
+private:
+    void setUp(bool readOnly);
+
+    sqlite3 *db_ = nullptr;
+    QString qtName_;
+    QString fileName_;
+};

@@ -1,0 +1,108 @@
+#pragma once
+// Controls bound to a record set through a DataSource, as the data boards and
+// dialogs use them. A control shows its column of the current row and follows
+// every move at once, so the form's change handlers run synchronously on a
+// row change. While its source has no data set (or the set is closed) it lets
+// go: empty and not editable. What the operator types puts the set into edit
+// state and is written into the row when the control is left and before any
+// post (a move posts).
+
+#include "platform/RecordSet.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+// The application's report of a database error that reached a control.
+void ShowRecordSetError(const RecordSetError &error);
+
+class DataSource : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DataSource(QObject *parent = nullptr);
+
+    // nullptr detaches: the bound controls let go of the record set.
+    void SetDataSet(RecordSet *set);
+    RecordSet *DataSet() const { return set_; }
+    // A data set is attached and open.
+    bool HasData() const { return set_ && set_->Active(); }
+
+signals:
+    // Attached, detached, opened or closed: controls show afresh.
+    void DataSetChanged();
+    void RecordChanged();
+    void FieldChanged(int column);
+    void RowsChanged();
+    void StateChanged();
+    void UpdateRecord();
+
+private:
+    QPointer<RecordSet> set_;
+    QList<QMetaObject::Connection> links_;
+};
+
+// Common part of the single-column controls.
+class DataFieldLink
+{
+public:
+    void SetDataField(const QString &field) { field_ = field; }
+    const QString &DataField() const { return field_; }
+
+protected:
+    // The column index in the attached open set, or -1.
+    int fieldIndex() const;
+    RecordSet *dataSet() const { return source_ ? source_->DataSet() : nullptr; }
+    // Puts the set into edit state for typing; false (reported) when it cannot.
+    bool beginEdit();
+    // Binds the control to a source: refresh runs on every change of the set
+    // that can touch the column, update before every post.
+    void attach(QObject *control, DataSource *source, const std::function<void()> &refresh,
+                const std::function<void()> &update);
+    // Writes what the operator typed, if anything, into the current row.
+    void writeTyped(const QString &text);
+
+    QPointer<DataSource> source_;
+    QString field_;
+    bool modified_ = false;
+    QList<QMetaObject::Connection> links_;
+};
+
+class DbEdit : public QLineEdit, public DataFieldLink
+{
+    Q_OBJECT
+public:
+    explicit DbEdit(QWidget *parent = nullptr);
+
+    void SetDataSource(DataSource *source);
+    DataSource *GetDataSource() const { return source_; }
+    void SetDataField(const QString &field);
+    // Not editable even with data.
+    void SetReadOnly(bool readOnly);
+
+    // Writes what the operator typed into the row.
+    void UpdateRecord();
+
+private:
+    void refresh();
+    bool readOnly_ = false;
+};
+
+class DbComboBox : public QComboBox, public DataFieldLink
+{
+    Q_OBJECT
+public:
+    explicit DbComboBox(QWidget *parent = nullptr);
+
+    void SetDataSource(DataSource *source);
+    DataSource *GetDataSource() const { return source_; }
+    void SetDataField(const QString &field);
+
+    void UpdateRecord();
+
+private:
+    void refresh();
+};

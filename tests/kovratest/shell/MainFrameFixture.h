@@ -1,0 +1,168 @@
+#pragma once
+// A main window over a temporary installation folder, with a recording card,
+// stand-ins for the CH365 functions and the tick, and the forms of the
+// start-up list that exist. Nothing reaches real hardware or starts a thread.
+
+#include "common/SysPara.h"
+#include "common/TestParameter.h"
+#include "kovratest/boards/DispCurveForm.h"
+#include "kovratest/boards/DispLoadValueForm.h"
+#include "kovratest/boards/DispStrokeForm.h"
+#include "kovratest/control/ControlCommand.h"
+#include "kovratest/control/ControlState.h"
+#include "kovratest/machine/CardIo.h"
+#include "kovratest/panel/TestCtrlForm.h"
+#include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/shell/MainFrameForm.h"
+#include "kovratest/shell/MainRecords.h"
+#include "kovratest/tick/Acquisition.h"
+#include "kovratest/tick/LiveValues.h"
+#include "platform/Ch365.h"
+#include "platform/Gbk.h"
+#include "platform/MessageBox.h"
+#include "platform/ScopedEnvironment.h"
+#include "platform/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <memory>
+
+using Writes = std::vector<SimulatedPortIo::Write>;
+
+class MainFrameFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = dir.path() + "/install";
+        QDir().mkpath(root + "/Control");
+        writeFileBytes(dir.path() + "/registry.ini",
+                       "[Software\\KovraTest]\r\nDir=" + root.toUtf8() + "\r\n");
+        env.set("KOVRATEST_REGISTRY", (dir.path() + "/registry.ini").toUtf8());
+        writeFileBytes(root + "/KovraTest.db", QByteArray());
+        settings(QStringLiteral("MachineType=0\r\nCardType=0\r\n权限管理=0\r\n"));
+        resetShared();
+    }
+
+    void TearDown() override
+    {
+        delete dataModule;
+        frame.reset();
+        QCoreApplication::removePostedEvents(nullptr);
+        ReleaseMainRecords();
+        resetShared();
+    }
+
+    static void resetShared()
+    {
+        SetCardPortIo(nullptr);
+        ResetCardIo();
+        ResetLiveValues();
+        ResetControlCommands();
+        ResetLiveControl();
+        SetSpecimenFields(nullptr, nullptr, nullptr);
+        nIoBase = 0;
+        bStarted = false;
+        nUserRight = 0;
+        nLoginResult = 0;
+    }
+
+    // The settings file: the section [System] with these lines, then `more`.
+    void settings(const QString &systemLines, const QString &more = {})
+    {
+        writeFileBytes(root + "/KovraTest.ini", toGbk(QStringLiteral("[System]\r\n") + systemLines + more));
+    }
+
+    StartupHooks hooks()
+    {
+        StartupHooks h;
+        h.card.openDevice = [this](unsigned long index, bool, bool) {
+            calls << QStringLiteral("open %1").arg(index);
+            const intptr_t result = openResults.empty() ? intptr_t(0) : openResults.front();
+            if (!openResults.empty())
+                openResults.pop_front();
+            return result;
+        };
+        h.card.delayUs = [this](unsigned long us) {
+            calls << QStringLiteral("delay %1").arg(us);
+            return true;
+        };
+        h.card.getIoBaseAddr = [this](unsigned long, int32_t *base) {
+            calls << QStringLiteral("base");
+            *base = ioBase;
+            return ioBase != 0;
+        };
+        h.card.closeDevice = [this](unsigned long index) { calls << QStringLiteral("close %1").arg(index); };
+        h.card.openPortIo = [this](int32_t type) {
+            calls << QStringLiteral("ports %1").arg(type);
+            SetCardPortIo(&card);
+            return portMessage;
+        };
+        h.startTick = [this] {
+            ++tickStarts;
+            return tickStarts > failTickStarts;
+        };
+        h.stopTick = [this] { ++tickStops; };
+        h.quitProgram = [this] { ++quits; };
+        if (allocationFailure)
+            h.allocateRecords = [this] { return *allocationFailure; };
+        return h;
+    }
+
+    // The main window alone.
+    TMainFrame &create()
+    {
+        frame = std::make_unique<TMainFrame>(nullptr, hooks());
+        return *frame;
+    }
+
+    // The forms of the start-up list that exist, in its order.
+    TMainFrame &createForms()
+    {
+        create();
+        if (!frame->created())
+            return *frame;
+        dataModule = new TMainDataModule;
+        new TDispLoadValue(frame.get());
+        new TDispStroke(frame.get());
+        new TDispCurve(frame.get());
+        new TTestCtrl(frame.get());
+        return *frame;
+    }
+
+    // Shown as the message loop shows it; the queued show and the notices run.
+    TMainFrame &shown()
+    {
+        if (!frame)
+            createForms();
+        frame->show();
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        return *frame;
+    }
+
+    QStringList texts() const { return messages.texts(); }
+
+    QTemporaryDir dir;
+    QString root;
+    ScopedEnvironment env;
+    AnsweringMessageService messages;
+    SimulatedPortIo card;
+    QStringList calls;
+    std::deque<intptr_t> openResults;
+    int32_t ioBase = 0xE000;
+    QString portMessage;
+    int tickStarts = 0;
+    int failTickStarts = 0;
+    int tickStops = 0;
+    int quits = 0;
+    std::optional<QString> allocationFailure;
+    std::unique_ptr<TMainFrame> frame;
+    TMainDataModule *dataModule = nullptr;
+};
