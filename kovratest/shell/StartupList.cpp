@@ -4,10 +4,13 @@
 #include "kovratest/boards/DispLoadValueForm.h"
 #include "kovratest/boards/DispStrokeForm.h"
 #include "kovratest/panel/ResForm.h"
+#include "kovratest/panel/TestCtrlNoStrokeForm.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/reports/FastSimpleReportForm.h"
 #include "kovratest/reports/TempleReportForm.h"
+#include "kovratest/settings/DeforAdjustForm.h"
+#include "kovratest/settings/LoadAdjustForm.h"
 #include "kovratest/shell/MainFrameForm.h"
 
 namespace {
@@ -42,7 +45,7 @@ const std::array<StartupForm, 58> StartupList{{
     {"DispStroke", window<TDispStroke>},
     {"DispCurve", window<TDispCurve>},
     {"AnalyzeData", nullptr},
-    {"DeforAdjust", nullptr},
+    {"DeforAdjust", window<TDeforAdjust>},
     {"UserManager", nullptr},
     {"XltPreview", nullptr},
     {"CompressionTestData", nullptr},
@@ -66,7 +69,7 @@ const std::array<StartupForm, 58> StartupList{{
     {"StrokeRateAdjust", nullptr},
     {"HardwareTest", nullptr},
     {"ConfigBatchReport", nullptr},
-    {"LoadAdjust", nullptr},
+    {"LoadAdjust", window<TLoadAdjust>},
     {"StrokeAdjust", nullptr},
     {"VehicleWireTestData", nullptr},
     {"TearTestData", nullptr},
@@ -76,7 +79,7 @@ const std::array<StartupForm, 58> StartupList{{
     {"SpringTestData", nullptr},
     {"MetalScaffoldingTestData", nullptr},
     {"PeelTestData", nullptr},
-    {"TestCtrlNoStroke", nullptr},
+    {"TestCtrlNoStroke", window<TTestCtrlNoStroke>},
     {"TestCtrl", window<TTestCtrl>},
     {"SlippageTestData", nullptr},
     {"SteelStrandTestData", nullptr},
