@@ -25,6 +25,7 @@
 #include "kovratest/tick/SampleTick.h"
 #include "kovratest/tick/TickRequests.h"
 #include "platform/MessageBox.h"
+#include "platform/TerminationSignals.h"
 
 #include <QAction>
 #include <QApplication>
@@ -129,6 +130,11 @@ TMainFrame::TMainFrame(QWidget *parent, StartupHooks hooks)
     CompressDeforComm = new TComm;
     SlippageComm = new TComm;
     ClientSocket = new NetLineClient(this);
+    clientSocketPort = NetLinePort;
+    connectClientSocket();
+    // The window answers its function keys whichever of its controls has the focus.
+    qApp->installEventFilter(this);
+    termination_ = new TerminationSignals([this] { QuitWithoutQuestions(); }, this);
     connectHandlers();
     installTickHandlers();
     created_ = FormCreate();
@@ -350,7 +356,7 @@ void TMainFrame::FormShow()
     // 8. Login, or everybody is administrator.
     if (SysPara->RightsManagement) {
         UserManageSubMenu->setVisible(true);
-        applyObserverLogin();
+        runLogin();
     } else {
         applyRightsOff();
     }
@@ -413,22 +419,6 @@ void TMainFrame::applyRightsOff()
         setComponentVisible(name, false);
     if (machine == 6)
         LoadAdjustSubMenu->setText(QStringLiteral("扭距传感器检定(&L)..."));
-}
-
-void TMainFrame::applyObserverLogin()
-{
-    // Until users can log in, the operator starts as an observer: the login's
-    // outcome for role 0.
-    nUserRight = 0;
-    nLoginResult = 1;
-    const auto title = LoginTitle(SysPara->MachineType);
-    if (!title)
-        return;
-    TestSubMenu->setChecked(true);
-    TestSubMenu->setEnabled(true);
-    ConfigToolBtn->setVisible(false);
-    AdjustToolBtn->setVisible(false);
-    FrontMainLabel->setText(*title + RoleSuffix(nUserRight));
 }
 
 void TMainFrame::applyShowRules()
@@ -510,15 +500,6 @@ void TMainFrame::FormActivate()
         SetStatusPanel(1, QString());
 }
 
-bool TMainFrame::event(QEvent *event)
-{
-    if (event->type() == QEvent::Type(WM_DEMO_NOTICE)) {
-        ShowDemoNotice();
-        return true;
-    }
-    return QWidget::event(event);
-}
-
 void TMainFrame::ShowDemoNotice()
 {
     MessageBox(DemoNoticeText, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Information);
@@ -569,49 +550,6 @@ void TMainFrame::endStartup()
     StopForExit();
     bStarted = false;
     close();
-}
-
-void TMainFrame::closeEvent(QCloseEvent *event)
-{
-    bool canClose = false;
-    FormCloseQuery(canClose);
-    if (!canClose) {
-        event->ignore();
-        return;
-    }
-    FormClose();
-    event->accept();
-    hooks_.quitProgram();
-}
-
-void TMainFrame::FormCloseQuery(bool &canClose)
-{
-    // Until the quit asks its question, every close is the unconditional one
-    // of a start-up that did not complete.
-    StopForExit();
-    RemoveOnlyOneHook();
-    canClose = true;
-}
-
-void TMainFrame::FormClose()
-{
-    if (SysPara && (SysPara->CardType == 4 || SysPara->CardType == 5))
-        hooks_.card.closeDevice(0);
-}
-
-void TMainFrame::ExitSubMenuClick()
-{
-    close();
-}
-
-void TMainFrame::QuitToolBtnClick()
-{
-    close();
-}
-
-void TMainFrame::QuitSpeedBtnClick()
-{
-    QuitToolBtnClick();
 }
 
 // ---- Modes and board placement
@@ -898,29 +836,3 @@ void TMainFrame::SaveConfigFileSubMenuClick()
 {
     SaveConfigFileCommand(*SaveConfigFileDialog, GlobalSettingsRecords(), settingsLink());
 }
-
-// The commands below come with the paging, the quit, the settings and
-// calibration dialogs, the users and the tools.
-void TMainFrame::LeftToolButtonClick() {}
-void TMainFrame::RightToolButtonClick() {}
-void TMainFrame::SelectLoadSensorSubMenuClick() {}
-void TMainFrame::SelectDeforSensorSubMenuClick() {}
-void TMainFrame::SetSysSubMenuClick() {}
-void TMainFrame::AnalysisParaSubMenuClick() {}
-void TMainFrame::PIDParaSubMenuClick() {}
-void TMainFrame::N4Click() {}
-void TMainFrame::N13Click() {}
-void TMainFrame::LoadAdjustSubMenuClick() {}
-void TMainFrame::DeforAdjustSubMenuClick() {}
-void TMainFrame::StrokeAdjustSubMenuClick() {}
-void TMainFrame::StrokeRateAdjustSubMenuClick() {}
-void TMainFrame::PIDAdjustSubMenuClick() {}
-void TMainFrame::StepAdjustSubMenuClick() {}
-void TMainFrame::ComplexReportSubMenuClick() {}
-void TMainFrame::CompactDbSubMenuClick() {}
-void TMainFrame::CtrParaSeeSubMenuClick() {}
-void TMainFrame::N6Click() {}
-void TMainFrame::LockSubMenuClick() {}
-void TMainFrame::UnlockSubMenuClick() {}
-void TMainFrame::AboutSubMenuClick() {}
-void TMainFrame::HelpSubMenuClick() {}

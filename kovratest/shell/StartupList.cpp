@@ -6,7 +6,13 @@
 #include "kovratest/panel/ResForm.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/records/MainDataModuleForm.h"
+#include "common/DebugPasswordForm.h"
+#include "common/SettingsFile.h"
+#include "common/SysPara.h"
+#include "kovratest/shell/LoginInForm.h"
 #include "kovratest/shell/MainFrameForm.h"
+#include "kovratest/shell/PasswordForm.h"
+#include "kovratest/shell/UserManagerForm.h"
 
 namespace {
 
@@ -31,6 +37,15 @@ QObject *imageStore(QWidget *)
     return EnsureRes();
 }
 
+QObject *debugPasswordDlg(QWidget *mainFrame)
+{
+    // The configuration password as read at start; KovraTest never changes it.
+    DebugPasswordDlg = new TDebugPasswordDlg(
+        [] { return SysPara ? SysPara->DebugPassword : DefaultDebugPassword; }, mainFrame);
+    QObject::connect(DebugPasswordDlg, &QObject::destroyed, [] { DebugPasswordDlg = nullptr; });
+    return DebugPasswordDlg;
+}
+
 } // namespace
 
 const std::array<StartupForm, 58> StartupList{{
@@ -41,20 +56,20 @@ const std::array<StartupForm, 58> StartupList{{
     {"DispCurve", window<TDispCurve>},
     {"AnalyzeData", nullptr},
     {"DeforAdjust", nullptr},
-    {"UserManager", nullptr},
+    {"UserManager", window<TUserManager>},
     {"XltPreview", nullptr},
     {"CompressionTestData", nullptr},
     {"AdhesiveShearTestData", nullptr},
     {"Res", imageStore},
-    {"LoginIn", nullptr},
+    {"LoginIn", window<TLoginIn>},
     {"AnalyzeConfigPara", nullptr},
     {"CtrlParaSee", nullptr},
     {"StepMotorPIDParaAdjust", nullptr},
     {"MoreCtrPara", nullptr},
     {"AutoTakeDefor", nullptr},
     {"HardwareZeroValue", nullptr},
-    {"DebugPasswordDlg", nullptr},
-    {"PasswordDlg", nullptr},
+    {"DebugPasswordDlg", debugPasswordDlg},
+    {"PasswordDlg", window<TPasswordDlg>},
     {"BendTestData", nullptr},
     {"ShearTestData", nullptr},
     {"CalculateSu", nullptr},
