@@ -17,8 +17,8 @@ struct sigaction previousInt;
 void onSignal(int)
 {
     const char byte = 1;
-    if (writeFd >= 0)
-        [[maybe_unused]] auto n = ::write(writeFd, &byte, 1);
+    if (writeFd >= 0) [[maybe_unused]]
+        auto n = ::write(writeFd, &byte, 1);
 }
 
 } // namespace

@@ -15,8 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 TLoginIn *LoginIn = nullptr;
 
@@ -141,8 +141,8 @@ void TLoginIn::OKBitBtnClick()
     const std::optional<int32_t> role = ParseRole(roleText);
     if (!role) {
         // A broken row: the login cannot complete, the dialog stays.
-        MessageBox(QStringLiteral("用户权限“%1”不是整数，不能登录!").arg(roleText), QStringLiteral("错误提示"),
-                   MsgButtons::Ok, MsgIcon::Error);
+        MessageBox(QStringLiteral("用户权限“%1”不是整数，不能登录!").arg(roleText),
+                   QStringLiteral("错误提示"), MsgButtons::Ok, MsgIcon::Error);
         return;
     }
     try {
@@ -181,7 +181,8 @@ void TLoginIn::applyToMainFrame()
     };
     apply(menus->configToolBtn, MainFrame->ConfigToolBtn);
     apply(menus->adjustToolBtn, MainFrame->AdjustToolBtn);
-    for (QAction *item : {MainFrame->SetSysSubMenu, MainFrame->AnalysisParaSubMenu, MainFrame->PIDParaSubMenu})
+    for (QAction *item :
+         {MainFrame->SetSysSubMenu, MainFrame->AnalysisParaSubMenu, MainFrame->PIDParaSubMenu})
         apply(menus->settingsItems, item);
     MainFrame->FrontMainLabel->setText(*LoginTitle(machine) + RoleSuffix(nUserRight));
 }

@@ -2,6 +2,7 @@
 
 #include "common/CodeTables.h"
 #include "common/InstallDir.h"
+#include "common/MasterPassword.h"
 #include "common/SettingsFile.h"
 #include "common/SysPara.h"
 #include "common/TestParameter.h"
@@ -251,6 +252,7 @@ bool TMainFrame::FormCreate()
     SetLiveControlDefaults(*TestPara);
 
     ReadSysParaIni(GlobalSettingsRecords(), settingsLink());
+    ConvertMasterPasswordSetting();
     AdjustAfterSettingsRead(*SysPara, *TestPara);
 
     if (!bringUpCard()) {

@@ -34,10 +34,10 @@ extern int32_t nUserRight;
 extern int32_t nLoginResult;
 
 // The main window's messages (posted events of these types, both parameters 0).
-constexpr int WM_OVERLOAD = 1025;   // the display timer captured an overload
-constexpr int WM_JOG_LIMIT = 1026;  // the jog force limit was reached
+constexpr int WM_OVERLOAD = 1025;    // the display timer captured an overload
+constexpr int WM_JOG_LIMIT = 1026;   // the jog force limit was reached
 constexpr int WM_DEMO_NOTICE = 1027; // the show, when no card is configured
-constexpr int WM_AUTO_RUN = 1064;   // start a test (from outside)
+constexpr int WM_AUTO_RUN = 1064;    // start a test (from outside)
 constexpr int WM_SHOW_SPLASH = 1124; // play the splash (from outside)
 inline const QString DemoNoticeText =
     QStringLiteral("未配置采集卡，程序运行在演示状态：显示的试验力、变形和位移是模拟数据，不驱动试验机。");

@@ -115,7 +115,9 @@ bool TMainFrame::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         auto *widget = qobject_cast<QWidget *>(watched);
         QWidget *first = QApplication::focusWidget();
-        if (widget && widget->window() == this && widget == (first ? first : this))
+        if (first && first->window() != this)
+            first = nullptr;
+        if (widget && widget == (first ? first : this))
             FormKeyDown(static_cast<QKeyEvent *>(event)->key());
     }
     return QWidget::eventFilter(watched, event);

@@ -11,7 +11,7 @@ class QWidget;
 
 struct OwnDialog
 {
-    const char *name;                    // the class, as the menu table names it
+    const char *name;                   // the class, as the menu table names it
     QDialog *(*create)(QWidget *owner); // null while the dialog does not exist
 };
 extern const std::array<OwnDialog, 6> OwnDialogs;

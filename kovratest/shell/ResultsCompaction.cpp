@@ -10,6 +10,8 @@ QString CompactResultsDatabase(DbConnection &connection)
         // VACUUM rebuilds the file inside SQLite's own transaction: a failure
         // leaves it as it was.
         connection.Execute(QStringLiteral("VACUUM"));
+        // The rebuilt pages reach the file itself, which then shrinks.
+        connection.Prepare(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"))->Step();
         return {};
     } catch (const RecordSetError &e) {
         return e.message();

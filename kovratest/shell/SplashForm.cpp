@@ -35,7 +35,8 @@ void TSplash::FormShow()
     // A missing picture leaves the window plain; it still ends on time.
     const QPixmap picture(SplashPicturePath());
     if (!picture.isNull())
-        SplashShockwaveFlash->setPixmap(picture.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        SplashShockwaveFlash->setPixmap(
+            picture.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     else
         SplashShockwaveFlash->setText(QStringLiteral("KovraTest"));
     nTickCount = 0;

@@ -319,7 +319,8 @@ void TInsertUser::BitBtn1Click()
                 const int role = std::max(0, ComboBox1->findText(ComboBox1->currentText()));
                 table->Append();
                 table->FieldByName(UserNameField).SetAsString(Edit1->text());
-                table->FieldByName(UserPasswordField).SetAsString(HashPassword(Edit2->text(), UserPasswordIterations));
+                table->FieldByName(UserPasswordField)
+                    .SetAsString(HashPassword(Edit2->text(), UserPasswordIterations));
                 table->FieldByName(UserRightField).SetAsString(QString::number(Roles[size_t(role)].code));
                 table->Post();
             }
@@ -392,8 +393,8 @@ void TChangePassword::showEvent(QShowEvent *event)
 
 void TChangePassword::enableNew(bool enabled)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{NewPasswordLabel, NewPasswordEdit, ConfigNewPasswordLabel,
-                                                       ConfigNewPasswordEdit})
+    for (QWidget *w : std::initializer_list<QWidget *>{NewPasswordLabel, NewPasswordEdit,
+                                                       ConfigNewPasswordLabel, ConfigNewPasswordEdit})
         w->setEnabled(enabled);
 }
 

@@ -84,7 +84,7 @@ public:
     QPushButton *BitBtn2;  // 取消
 
     void FormShow();
-    void OldPasswordEditKeyPress(); // Enter
+    void OldPasswordEditKeyPress();       // Enter
     void ConfigNewPasswordEditKeyPress(); // Enter
     void OkBitBtnClick();
 

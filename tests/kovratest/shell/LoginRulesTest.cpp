@@ -12,14 +12,15 @@ TEST(LoginRules, MenusOfASuccessfulLoginByRoleCardAndMachine)
         int32_t role, card, machine;
         Vis config, adjust, items;
     };
-    const Case cases[] = {
-        {2, 1, 0, S, S, S}, {2, 4, 7, S, S, S}, {2, 1, 4, S, S, S},
-        {2, 0, 0, S, S, K}, // no card: the three items keep what they had
-        {2, 1, 2, S, S, K}, {2, 1, 3, S, S, K},
-        {1, 1, 0, S, H, H}, {1, 6, 5, S, H, H}, {1, 1, 6, S, H, H},
-        {1, 0, 1, H, H, K}, {1, 1, 2, H, H, K},
-        {0, 1, 0, H, H, K}, {3, 1, 0, H, H, K}, {-1, 4, 1, H, H, K},
-    };
+    const Case cases[] =
+        {
+            {2, 1, 0, S, S, S},  {2, 4, 7, S, S, S}, {2, 1, 4, S, S, S},
+            {2, 0, 0, S, S, K}, // no card: the three items keep what they had
+            {2, 1, 2, S, S, K},  {2, 1, 3, S, S, K}, {1, 1, 0, S, H, H},
+            {1, 6, 5, S, H, H},  {1, 1, 6, S, H, H}, {1, 0, 1, H, H, K},
+            {1, 1, 2, H, H, K},  {0, 1, 0, H, H, K}, {3, 1, 0, H, H, K},
+            {-1, 4, 1, H, H, K},
+        };
     for (const Case &c : cases) {
         const auto menus = LoginMenusFor(c.role, c.card, c.machine);
         ASSERT_TRUE(menus) << c.role << " " << c.card << " " << c.machine;
@@ -52,7 +53,8 @@ TEST(LoginRules, SavePromptOfEachQuitCommand)
         EXPECT_FALSE(menu.noClearsFlag);
         const bool marked = type == 8 || type == 11 || type == 12 || type == 14;
         const SavePrompt tool = QuitSavePrompt(QuitCommand::QuitToolBtn, type);
-        EXPECT_EQ(tool.text, marked ? QStringLiteral(" 数据还未保存，保存吗?") : QStringLiteral(" 数据还未保存，保存吗"))
+        EXPECT_EQ(tool.text,
+                  marked ? QStringLiteral(" 数据还未保存，保存吗?") : QStringLiteral(" 数据还未保存，保存吗"))
             << type;
         EXPECT_EQ(tool.noClearsFlag, marked) << type;
         EXPECT_EQ(QuitSavePrompt(QuitCommand::WindowManager, type).text, menu.text);

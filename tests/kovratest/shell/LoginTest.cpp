@@ -22,7 +22,7 @@ protected:
 
     // Picks the user at a position of the dropped-down list (none: -1) and
     // presses OK with the password; more presses may follow in the same show.
-    static DialogAnswers::Step login(int position, const QString &password)
+    static ModalAnswers::Step login(int position, const QString &password)
     {
         return [=](QDialog &d) { enter(static_cast<TLoginIn &>(d), position, password); };
     }
@@ -54,11 +54,14 @@ TEST_F(Login, TheChosenUsersPasswordAndRoleSetTheMainWindow)
     // The dialog compares against the stored digest, never a clear text.
     EXPECT_EQ(strUserPassword, userRows()[1][1]);
     EXPECT_TRUE(IsHashedPassword(strUserPassword));
-    EXPECT_EQ(frame->FrontMainLabel->text(), QStringLiteral("微机控制电子万能试验机测控系统(登陆者身份：试验操作员)"));
+    EXPECT_EQ(frame->FrontMainLabel->text(),
+              QStringLiteral("微机控制电子万能试验机测控系统(登陆者身份：试验操作员)"));
     EXPECT_FALSE(frame->ConfigToolBtn->isHidden());
     EXPECT_TRUE(frame->AdjustToolBtn->isHidden());
     EXPECT_FALSE(itemShown("SetSysSubMenu"));
-    EXPECT_FALSE(itemShown("PIDParaSubMenu"));
+    EXPECT_FALSE(itemShown("AnalysisParaSubMenu"));
+    // (The show's machine rules, which come after the login, give PID back on
+    // machine type 0; the command itself still wants an administrator.)
     EXPECT_TRUE(frame->TestSubMenu->isChecked());
     EXPECT_TRUE(DispLoadValue->isVisible()); // the test mode is open
 }
@@ -91,7 +94,8 @@ TEST_F(Login, WithoutAChoiceTheFirstRowIsChecked)
     EXPECT_EQ(nLoginResult, 1);
     EXPECT_EQ(nUserRight, 2);
     EXPECT_TRUE(strUserName.isEmpty());
-    EXPECT_EQ(frame->FrontMainLabel->text(), QStringLiteral("微机控制电子万能试验机测控系统(登陆者身份：试验管理员)"));
+    EXPECT_EQ(frame->FrontMainLabel->text(),
+              QStringLiteral("微机控制电子万能试验机测控系统(登陆者身份：试验管理员)"));
 }
 
 TEST_F(Login, RoleCodesOutsideTheThreeRoles)
@@ -100,7 +104,8 @@ TEST_F(Login, RoleCodesOutsideTheThreeRoles)
     dialogs.steps.push_back(login(0, QStringLiteral("x")));
     shown();
     EXPECT_EQ(nUserRight, 3);
-    EXPECT_EQ(frame->FrontMainLabel->text(), QStringLiteral("微机控制电子万能试验机测控系统(登陆者身份：试验观察员)"));
+    EXPECT_EQ(frame->FrontMainLabel->text(),
+              QStringLiteral("微机控制电子万能试验机测控系统(登陆者身份：试验观察员)"));
     EXPECT_TRUE(frame->ConfigToolBtn->isHidden());
     EXPECT_TRUE(frame->AdjustToolBtn->isHidden());
 
@@ -131,8 +136,8 @@ TEST_F(Login, AnOldPlainPasswordIsAcceptedOnceAndStoredAsItsDigest)
 
 TEST_F(Login, CancelOrAnyOtherEndClosesTheProgramWithoutTheQuestion)
 {
-    for (const DialogAnswers::Step &step :
-         {DialogAnswers::press("CancelBitBtn"), DialogAnswers::Step([](QDialog &d) { d.close(); })}) {
+    for (const ModalAnswers::Step &step :
+         {ModalAnswers::press("CancelBitBtn"), ModalAnswers::Step([](QDialog &d) { d.close(); })}) {
         SCOPED_TRACE(dialogs.shown.size());
         quits = 0;
         frame.reset();
@@ -322,8 +327,8 @@ TEST_F(Users, OnlyTheOwnPasswordChangesAndTheAccessDialogFollowsIt)
     EXPECT_EQ(strUserPassword, rows[0][1]);
 
     // The access-password dialog now takes the new password, not the old one.
-    dialogs.steps.push_back(DialogAnswers::typeAndPress(QStringLiteral("adminpw")));
-    dialogs.steps.push_back(DialogAnswers::typeAndPress(QStringLiteral("new1")));
+    dialogs.steps.push_back(ModalAnswers::typeAndPress(QStringLiteral("adminpw")));
+    dialogs.steps.push_back(ModalAnswers::typeAndPress(QStringLiteral("new1")));
     EXPECT_TRUE(AskPassword(*PasswordDlg, [] { return bPasswordOk; }));
     EXPECT_EQ(texts().last(), WrongPasswordText);
 }

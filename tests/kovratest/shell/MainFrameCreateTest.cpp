@@ -196,7 +196,12 @@ TEST_F(MainFrameCreate, StartupListCreatesTheFormsInOrderMainWindowFirst)
         for (const char *name : forms.created())
             names.emplace_back(name);
         EXPECT_EQ(names, (std::vector<std::string>{"MainFrame", "MainDataModule", "DispLoadValue",
-                                                   "DispStroke", "DispCurve", "Res", "TestCtrl"}));
+                                                   "DispStroke", "DispCurve", "UserManager", "Res", "LoginIn",
+                                                   "DebugPasswordDlg", "PasswordDlg", "TestCtrl"}));
+        EXPECT_EQ(LoginIn->parentWidget(), MainFrame);
+        EXPECT_NE(UserManager, nullptr);
+        EXPECT_NE(PasswordDlg, nullptr);
+        EXPECT_NE(DebugPasswordDlg, nullptr);
         ASSERT_NE(TestCtrl, nullptr);
         EXPECT_EQ(TestCtrl->parentWidget(), MainFrame);
         EXPECT_TRUE(TestCtrl->isWindow());
@@ -206,7 +211,9 @@ TEST_F(MainFrameCreate, StartupListCreatesTheFormsInOrderMainWindowFirst)
     }
     for (const void *global : {static_cast<const void *>(MainFrame), static_cast<const void *>(TestCtrl),
                                static_cast<const void *>(DispCurve), static_cast<const void *>(Res),
-                               static_cast<const void *>(MainDataModule)})
+                               static_cast<const void *>(MainDataModule), static_cast<const void *>(LoginIn),
+                               static_cast<const void *>(UserManager), static_cast<const void *>(PasswordDlg),
+                               static_cast<const void *>(DebugPasswordDlg)})
         EXPECT_EQ(global, nullptr);
 }
 

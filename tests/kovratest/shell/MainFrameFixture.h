@@ -3,6 +3,8 @@
 // stand-ins for the CH365 functions and the tick, and the forms of the
 // start-up list that exist. Nothing reaches real hardware or starts a thread.
 
+#include "common/DebugPasswordForm.h"
+#include "common/Password.h"
 #include "common/SysPara.h"
 #include "common/TestParameter.h"
 #include "kovratest/boards/DispCurveForm.h"
@@ -13,14 +15,12 @@
 #include "kovratest/machine/CardIo.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/records/MainDataModuleForm.h"
-#include "common/DebugPasswordForm.h"
-#include "common/Password.h"
 #include "kovratest/shell/LoginInForm.h"
 #include "kovratest/shell/MainFrameForm.h"
+#include "kovratest/shell/MainRecords.h"
 #include "kovratest/shell/PasswordForm.h"
 #include "kovratest/shell/UserManagerForm.h"
 #include "kovratest/shell/UserTable.h"
-#include "kovratest/shell/MainRecords.h"
 #include "kovratest/tick/Acquisition.h"
 #include "kovratest/tick/LiveValues.h"
 #include "platform/Ch365.h"
@@ -30,7 +30,7 @@
 #include "platform/ScopedEnvironment.h"
 #include "platform/TestFiles.h"
 
-#include "DialogAnswers.h"
+#include "ModalAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -97,10 +97,11 @@ protected:
     {
         const QString file = root + "/KovraTest.db";
         QFile::remove(file);
-        DbConnection::Create(file, {QStringLiteral("CREATE TABLE \"login\" (\"用户名\" TEXT NOT NULL UNIQUE, "
-                                                   "\"密码\" TEXT, \"权限\" TEXT)"),
-                                    QStringLiteral("CREATE TABLE \"OverLoad\" (\"ID\" INTEGER PRIMARY KEY, "
-                                                   "\"过载试验力\" TEXT, \"过载开始时间\" TEXT, \"过载百分比\" TEXT)")});
+        DbConnection::Create(
+            file, {QStringLiteral("CREATE TABLE \"login\" (\"用户名\" TEXT NOT NULL UNIQUE, "
+                                  "\"密码\" TEXT, \"权限\" TEXT)"),
+                   QStringLiteral("CREATE TABLE \"OverLoad\" (\"ID\" INTEGER PRIMARY KEY, "
+                                  "\"过载试验力\" TEXT, \"过载开始时间\" TEXT, \"过载百分比\" TEXT)")});
         DbConnection db;
         db.Open(file);
         for (const User &u : users) {
@@ -161,7 +162,10 @@ protected:
             ++tickStarts;
             return tickStarts > failTickStarts;
         };
-        h.stopTick = [this] { ++tickStops; };
+        h.stopTick = [this] {
+            ++tickStops;
+            writesAtTickStop = card.writes().size();
+        };
         h.quitProgram = [this] { ++quits; };
         if (allocationFailure)
             h.allocateRecords = [this] { return *allocationFailure; };
@@ -188,9 +192,8 @@ protected:
         new TTestCtrl(frame.get());
         new TUserManager(frame.get());
         new TLoginIn(frame.get());
-        DebugPasswordDlg = new TDebugPasswordDlg(
-            [] { return SysPara ? SysPara->DebugPassword : QString(); }, frame.get(),
-            [this] { return masterPassword; });
+        DebugPasswordDlg = new TDebugPasswordDlg([] { return SysPara ? SysPara->DebugPassword : QString(); },
+                                                 frame.get(), [this] { return masterPassword; });
         QObject::connect(DebugPasswordDlg, &QObject::destroyed, [] { DebugPasswordDlg = nullptr; });
         new TPasswordDlg(frame.get(), [this] { return masterPassword; });
         return *frame;
@@ -214,7 +217,7 @@ protected:
     ScopedEnvironment env;
     AnsweringMessageService messages;
     // Every modal dialog is answered (cancelled when no step is queued).
-    DialogAnswers dialogs;
+    ModalAnswers dialogs;
     QString masterPassword = HashPassword(QStringLiteral("kfrn6294wqe"), 1);
     SimulatedPortIo card;
     QStringList calls;
@@ -224,6 +227,7 @@ protected:
     int tickStarts = 0;
     int failTickStarts = 0;
     int tickStops = 0;
+    size_t writesAtTickStop = 0; // card writes logged when the tick was stopped
     int quits = 0;
     std::optional<QString> allocationFailure;
     std::unique_ptr<TMainFrame> frame;

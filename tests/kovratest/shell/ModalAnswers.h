@@ -14,18 +14,19 @@
 #include <deque>
 #include <functional>
 
-class DialogAnswers
+class ModalAnswers
 {
 public:
     using Step = std::function<void(QDialog &)>;
 
-    DialogAnswers() : runner_([this](QDialog &dialog) { return answer(dialog); }) {}
+    ModalAnswers() : runner_([this](QDialog &dialog) { return answer(dialog); }) {}
 
     std::deque<Step> steps;
     QStringList shown; // objectNames, in order
 
     // A step that types into an edit and presses a button.
-    static Step typeAndPress(const QString &text, const char *edit = "PasswordEdit", const char *button = "BitBtn1")
+    static Step typeAndPress(const QString &text, const char *edit = "PasswordEdit",
+                             const char *button = "BitBtn1")
     {
         return [=](QDialog &d) {
             d.findChild<QLineEdit *>(QLatin1String(edit))->setText(text);
