@@ -4,16 +4,9 @@
 // bMasterPassword. AskPassword is the one way a privileged command shows a
 // password dialog.
 
-#include <QDialog>
-#include <QString>
+#include "common/PasswordDialog.h"
 
-#include <functional>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-class TPasswordDlg : public QDialog
+class TPasswordDlg : public PasswordDialog
 {
     Q_OBJECT
 public:
@@ -21,20 +14,6 @@ public:
     // default the settings file's).
     explicit TPasswordDlg(QWidget *parent = nullptr, std::function<QString()> masterPassword = {});
     ~TPasswordDlg() override;
-
-    QLabel *Label1;
-    QLineEdit *PasswordEdit;
-    QPushButton *BitBtn1; // 确定
-    QPushButton *BitBtn2; // 取消
-
-    // Checks the typed text, sets or clears the flags (with the message on a
-    // wrong password) and closes with OK in every case; Enter does the same.
-    void BitBtn1Click();
-    // The field is emptied at every close.
-    void done(int result) override;
-
-private:
-    std::function<QString()> masterPassword_;
 };
 
 extern TPasswordDlg *PasswordDlg;
