@@ -133,10 +133,6 @@ public:
     bool bOverloadArmed = false;
     int32_t nSampleTimerPeriod = 0;
 
-    // ---- The overload the display timer captured last (read by LogOverload)
-    float fOverloadForce = 0;        // in the display unit
-    QString strOverloadTime;         // "date time" of the capture
-    float fOverloadRecordFactor = 0; // OverloadFactor at the capture
     // The overload alarm dialog (TOverLoadMessage), shown modally; a plain
     // warning while that dialog is not there.
     std::function<void()> showOverLoadMessage;
@@ -268,6 +264,8 @@ private:
     void connectHandlers();
     void installTickHandlers();
     void wireControlPanel();
+    // The test run's hooks into the boards.
+    void wireTestRun();
 
     MainWindowLink settingsLink();
     bool bringUpCard();

@@ -2,11 +2,13 @@
 #include "common/DebugPasswordForm.h"
 #include "common/SysPara.h"
 #include "kovratest/panel/TestCtrlForm.h"
+#include "kovratest/panel/TestCtrlNoStrokeForm.h"
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/shell/MainFrameForm.h"
 #include "kovratest/shell/MenuDialogs.h"
 #include "kovratest/shell/PasswordForm.h"
 #include "kovratest/shell/SplashForm.h"
+#include "kovratest/testrun/Supervision.h"
 #include "kovratest/tick/LiveValues.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
@@ -21,15 +23,6 @@
 namespace {
 
 inline const QString OverloadTimeField = QStringLiteral("过载开始时间");
-
-// The control panel without displacement of machine type 3, when it is a panel.
-TTestCtrl *panelWithoutStroke()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("TestCtrlNoStroke"))
-            return qobject_cast<TTestCtrl *>(w);
-    return nullptr;
-}
 
 void writeOverloadRow(RecordSet &log, float force, const QString &time, float factor)
 {
@@ -78,7 +71,9 @@ void TMainFrame::LogOverload(int message)
     if (message == WM_OVERLOAD && MainDataModule) {
         RecordSet &log = *MainDataModule->OverLoadADOQuery;
         try {
-            writeOverloadRow(log, fOverloadForce, strOverloadTime, fOverloadRecordFactor);
+            const SupervisionState &captured = supervisionState();
+            writeOverloadRow(log, captured.fOverloadForce, captured.strOverloadTime,
+                             captured.fOverloadRecordFactor);
         } catch (const RecordSetError &e) {
             if (log.Active() && log.GetState() != RecordSet::State::Browse)
                 log.Cancel();
@@ -91,6 +86,7 @@ void TMainFrame::LogOverload(int message)
     else
         MessageBox(QStringLiteral("试验力过载!"), QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
     bOverloadArmed = true;
+    supervisionState().bOverloadArmed = true;
 }
 
 void TMainFrame::AutoRunTest()
@@ -127,13 +123,16 @@ void TMainFrame::FormKeyDown(int key)
 {
     const int32_t machine = SysPara ? SysPara->MachineType : -1;
     if (key == Qt::Key_F5 && machine >= 0 && machine <= 7) {
-        TTestCtrl *panel = machine == 3 ? panelWithoutStroke() : TestCtrl;
-        if (panel)
-            panel->AutoRunImageClick();
+        if (machine == 3) {
+            if (TestCtrlNoStroke)
+                TestCtrlNoStroke->AutoRunImageClick();
+        } else if (TestCtrl) {
+            TestCtrl->AutoRunImageClick();
+        }
     } else if (key == Qt::Key_F6 && machine >= 0 && machine <= 7) {
         if (machine == 3) {
-            if (TTestCtrl *panel = panelWithoutStroke())
-                panel->AutoStopImageClick();
+            if (TestCtrlNoStroke)
+                TestCtrlNoStroke->AutoStopImageClick();
         } else if (TestCtrl) {
             if (machine != 2 && bHandRun)
                 TestCtrl->HandStopImageClick();

@@ -8,7 +8,10 @@
 #include "kovratest/boards/DispStrokeForm.h"
 #include "kovratest/panel/ResForm.h"
 #include "kovratest/panel/TestCtrlForm.h"
+#include "kovratest/panel/TestCtrlNoStrokeForm.h"
 #include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/settings/DeforAdjustForm.h"
+#include "kovratest/settings/LoadAdjustForm.h"
 #include "kovratest/shell/LoginInForm.h"
 #include "kovratest/shell/MainFrameForm.h"
 #include "kovratest/shell/PasswordForm.h"
@@ -55,7 +58,7 @@ const std::array<StartupForm, 58> StartupList{{
     {"DispStroke", window<TDispStroke>},
     {"DispCurve", window<TDispCurve>},
     {"AnalyzeData", nullptr},
-    {"DeforAdjust", nullptr},
+    {"DeforAdjust", window<TDeforAdjust>},
     {"UserManager", window<TUserManager>},
     {"XltPreview", nullptr},
     {"CompressionTestData", nullptr},
@@ -79,7 +82,7 @@ const std::array<StartupForm, 58> StartupList{{
     {"StrokeRateAdjust", nullptr},
     {"HardwareTest", nullptr},
     {"ConfigBatchReport", nullptr},
-    {"LoadAdjust", nullptr},
+    {"LoadAdjust", window<TLoadAdjust>},
     {"StrokeAdjust", nullptr},
     {"VehicleWireTestData", nullptr},
     {"TearTestData", nullptr},
@@ -89,7 +92,7 @@ const std::array<StartupForm, 58> StartupList{{
     {"SpringTestData", nullptr},
     {"MetalScaffoldingTestData", nullptr},
     {"PeelTestData", nullptr},
-    {"TestCtrlNoStroke", nullptr},
+    {"TestCtrlNoStroke", window<TTestCtrlNoStroke>},
     {"TestCtrl", window<TTestCtrl>},
     {"SlippageTestData", nullptr},
     {"SteelStrandTestData", nullptr},

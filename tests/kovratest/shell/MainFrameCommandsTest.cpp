@@ -2,6 +2,8 @@
 
 #include "kovratest/shell/ResultsCompaction.h"
 #include "kovratest/shell/SplashForm.h"
+#include "kovratest/testrun/Supervision.h"
+#include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/tick/NetLine.h"
 #include "platform/OfficeLauncher.h"
 
@@ -72,28 +74,31 @@ TEST_F(MainFrameCommands, BoardLockFlipsBothTicks)
 
 TEST_F(MainFrameCommands, OverloadsAreLoggedOncePerCaptureAndTheAlarmReArms)
 {
-    frame->fOverloadForce = 12.345f;
-    frame->strOverloadTime = QStringLiteral("2026-12-13 20:01:02");
-    frame->fOverloadRecordFactor = 1.03f;
+    SupervisionState &captured = supervisionState();
+    captured.fOverloadForce = 12.345f;
+    captured.strOverloadTime = QStringLiteral("2026-12-13 20:01:02");
+    captured.fOverloadRecordFactor = 1.03f;
     for (int i = 0; i < 2; ++i) {
-        frame->bOverloadArmed = false;
-        post(WM_OVERLOAD);
-        EXPECT_TRUE(frame->bOverloadArmed);
+        captured.bOverloadArmed = false;
+        testRunHooks().postOverload(); // as the display timer posts it
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(captured.bOverloadArmed);
     }
     EXPECT_EQ(overloadRows(), (std::vector<QStringList>{{"12.35", "2026-12-13 20:01:02", "1.03"}}));
     EXPECT_EQ(texts(), (QStringList{"试验力过载!", "试验力过载!"}));
 
     // The jog limit's values would be the last overload's: it only alarms.
-    frame->strOverloadTime = QStringLiteral("2026-12-13 20:05:00");
-    frame->bOverloadArmed = false;
-    post(WM_JOG_LIMIT);
-    EXPECT_TRUE(frame->bOverloadArmed);
+    captured.strOverloadTime = QStringLiteral("2026-12-13 20:05:00");
+    captured.bOverloadArmed = false;
+    testRunHooks().postJogLimit();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(captured.bOverloadArmed);
     EXPECT_EQ(overloadRows().size(), 1u);
     EXPECT_EQ(texts().size(), 3);
 
     int alarms = 0;
     frame->showOverLoadMessage = [&] { ++alarms; };
-    frame->fOverloadForce = 0.5f;
+    captured.fOverloadForce = 0.5f;
     post(WM_OVERLOAD);
     EXPECT_EQ(alarms, 1);
     ASSERT_EQ(overloadRows().size(), 2u);
@@ -103,13 +108,13 @@ TEST_F(MainFrameCommands, OverloadsAreLoggedOncePerCaptureAndTheAlarmReArms)
 TEST_F(MainFrameCommands, AFailedOverloadWriteIsReportedAndStillAlarms)
 {
     MainDataModule->MainADOConnection->Execute(QStringLiteral("DROP TABLE OverLoad"));
-    frame->strOverloadTime = QStringLiteral("2026-12-13 20:01:02");
-    frame->bOverloadArmed = false;
+    supervisionState().strOverloadTime = QStringLiteral("2026-12-13 20:01:02");
+    supervisionState().bOverloadArmed = false;
     post(WM_OVERLOAD);
     ASSERT_EQ(texts().size(), 2);
     EXPECT_TRUE(texts()[0].startsWith(QStringLiteral("过载记录未能保存：")));
     EXPECT_EQ(texts()[1], QStringLiteral("试验力过载!"));
-    EXPECT_TRUE(frame->bOverloadArmed);
+    EXPECT_TRUE(supervisionState().bOverloadArmed);
 }
 
 TEST_F(MainFrameCommands, CompactionShrinksTheFileInPlace)

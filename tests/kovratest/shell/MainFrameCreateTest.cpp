@@ -5,6 +5,8 @@
 #include "kovratest/shell/StartupList.h"
 #include "platform/PtyPair.h"
 
+#include <algorithm>
+
 namespace {
 
 using MainFrameCreate = MainFrameFixture;
@@ -195,9 +197,16 @@ TEST_F(MainFrameCreate, StartupListCreatesTheFormsInOrderMainWindowFirst)
         std::vector<std::string> names;
         for (const char *name : forms.created())
             names.emplace_back(name);
-        EXPECT_EQ(names, (std::vector<std::string>{"MainFrame", "MainDataModule", "DispLoadValue",
-                                                   "DispStroke", "DispCurve", "UserManager", "Res", "LoginIn",
-                                                   "DebugPasswordDlg", "PasswordDlg", "TestCtrl"}));
+        // Every form that exists, in the list's order.
+        std::vector<std::string> built;
+        for (const StartupForm &form : StartupList)
+            if (form.create)
+                built.emplace_back(form.global);
+        EXPECT_EQ(names, built);
+        for (const char *form : {"MainFrame", "MainDataModule", "DispLoadValue", "DispStroke", "DispCurve",
+                                 "Res", "TestCtrl", "LoadAdjust", "DeforAdjust", "TestCtrlNoStroke",
+                                 "UserManager", "LoginIn", "DebugPasswordDlg", "PasswordDlg"})
+            EXPECT_NE(std::find(names.begin(), names.end(), form), names.end()) << form;
         EXPECT_EQ(LoginIn->parentWidget(), MainFrame);
         EXPECT_NE(UserManager, nullptr);
         EXPECT_NE(PasswordDlg, nullptr);
