@@ -1433,15 +1433,9 @@ void TTestCtrl::SplitStrokeGoSpeedEditKeyPress(QChar &key)
     SetTextColor(SplitStrokeGoSpeedEdit, true);
 }
 
-void TTestCtrl::MoreCtrParaSpeedBtnClick() {}
-
-void TTestCtrl::AutoTakeDeforSpeedBtnClick() {}
-
 void TTestCtrl::PCSpeedBtnClick()
 {
     if (CardFamilyOf(SysPara->CardType) != CardFamily::Serial || !RLComm)
         return;
     RLComm->SetPortOpen(PCSpeedBtn->isChecked());
 }
-
-void TTestCtrl::ApplyWoodAutoCtrlBitBtnClick() {}
