@@ -1,5 +1,11 @@
 #include "kovratest/panel/ForceDial.h"
 
+#include "common/InstallDir.h"
+#include "common/SysPara.h"
+#include "kovratest/panel/PanelPages.h"
+
+#include <QLabel>
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -138,4 +144,14 @@ void ForceDial::paintEvent(QPaintEvent *)
     p.drawPath(needle);
     p.setBrush(QColor(50, 50, 50));
     p.drawEllipse(centre, radius * 0.07, radius * 0.07);
+}
+
+void LoadPanelDial(ForceDial &dial, QLabel &rateHint, const SYSPARA &sp)
+{
+    dial.setMovie(InstallPath(QStringLiteral("Clock.swf")));
+    for (const QString &assignment : DialFlashVars(sp.LoadFullScale, sp.CurMaxLoad))
+        dial.setFlashVars(assignment);
+    rateHint.setText(LoadRateHintText(sp.CurMaxLoad));
+    dial.setBackgroundColor(12632256); // silver
+    dial.setFrameNum(0);
 }

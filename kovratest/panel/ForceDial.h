@@ -51,3 +51,10 @@ private:
     int background_ = 0xC0C0C0;
     int frame_ = 0;
 };
+
+class QLabel;
+struct SYSPARA;
+// Loads a control panel's dial: the movie of the installation folder, the
+// scale texts of the force full scale and unit, silver, frame 0; and the
+// rate label's unit.
+void LoadPanelDial(ForceDial &dial, QLabel &rateHint, const SYSPARA &sp);

@@ -326,12 +326,7 @@ void TTestCtrl::FormCreate()
 {
     TestCtrl = this;
 
-    LoadShockwaveFlash->setMovie(InstallPath(QStringLiteral("Clock.swf")));
-    for (const QString &assignment : DialFlashVars(SysPara->LoadFullScale, SysPara->CurMaxLoad))
-        LoadShockwaveFlash->setFlashVars(assignment);
-    LoadRateHintLabel->setText(LoadRateHintText(SysPara->CurMaxLoad));
-    LoadShockwaveFlash->setBackgroundColor(12632256);
-    LoadShockwaveFlash->setFrameNum(0);
+    LoadPanelDial(*LoadShockwaveFlash, *LoadRateHintLabel, *SysPara);
 
     buildPresetTables();
 
