@@ -295,9 +295,6 @@ public:
     // Binds the tick's test end, the forms' part of a return's stop and the
     // run symbol to the panel and the displacement board.
     void InstallTestRunRequestHandlers(TickRequestPump &pump);
-    // The wood page's branch of the test start: the chosen method's set-up
-    // comes with the wood methods; the drive starts here.
-    void StartWoodMethod();
     // Binds the tick's tension stage changes to the tension page.
     void InstallTensionRequestHandlers(TickRequestPump &pump);
 

@@ -108,7 +108,7 @@ void TTestCtrl::StartWoodMethod()
                                                                         : QStringLiteral("压"));
     // The direction symbol takes the method's picture but stays hidden for the run.
     setRunSymbol(start.symbol);
-    HideRunSymbol();
+    setRunSymbol(0);
     if (start.brinellForce && AnalysisResult)
         AnalysisResult->fBrinellForce = *start.brinellForce;
     if (start.hideRateTabs) {
