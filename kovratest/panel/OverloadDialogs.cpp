@@ -1,6 +1,8 @@
 #include "kovratest/panel/OverloadDialogs.h"
 
 #include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/testrun/Supervision.h"
+#include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/tick/LiveValues.h"
 #include "platform/MessageBox.h"
 #include "platform/RecordSetGrid.h"
@@ -10,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -44,6 +47,55 @@ bool OpenOverloadQuery()
         // The alarm still comes up with its "0.0" labels: the stop has happened.
         return false;
     }
+}
+
+bool AppendOverloadRow(float force, const QString &startTime, float factor)
+{
+    if (!OpenOverloadQuery())
+        return false;
+    RecordSet *query = overloadQuery();
+    const QString timeColumn = QStringLiteral("过载开始时间");
+    try {
+        // One overload is handled by several timer events: it is logged once.
+        if (!query->IsEmpty() && query->FieldByName(timeColumn).AsString() == startTime)
+            return false;
+        query->Append();
+        query->FieldByName(QStringLiteral("过载试验力"))
+            .SetAsString(QString::asprintf("%7.2f", double(force)));
+        query->FieldByName(timeColumn).SetAsString(startTime);
+        query->FieldByName(QStringLiteral("过载百分比"))
+            .SetAsString(QString::asprintf("%7.2f", double(factor)));
+        query->Post();
+        return true;
+    } catch (const RecordSetError &) {
+        // The alarm comes up all the same; a half-made row is not left behind.
+        if (query->GetState() == RecordSet::State::Insert)
+            query->Cancel();
+        return false;
+    }
+}
+
+void LogOverload(QWidget *mainWindow)
+{
+    SupervisionState &s = supervisionState();
+    AppendOverloadRow(s.fOverloadForce, s.strOverloadTime, s.fOverloadRecordFactor);
+    {
+        TOverLoadMessage alarm(mainWindow);
+        alarm.exec();
+    }
+    s.bOverloadArmed = true;
+}
+
+void ConnectOverloadLog(QWidget *mainWindow)
+{
+    const auto post = [window = QPointer<QWidget>(mainWindow)] {
+        if (window)
+            QMetaObject::invokeMethod(
+                window, [window] { LogOverload(window); }, Qt::QueuedConnection);
+    };
+    TestRunHooks &h = testRunHooks();
+    h.postOverload = post;
+    h.postJogLimit = post;
 }
 
 // ---- TOverLoadMessage

@@ -14,6 +14,20 @@ class RecordSet;
 // when there is no data module or the table cannot be read.
 bool OpenOverloadQuery();
 
+// Logs an overload: unless the current row already holds this start time, a
+// row with the force and the factor (fixed, two decimals, width 7) and the
+// time is appended and posted; the cursor stays on it. False when nothing was
+// written.
+bool AppendOverloadRow(float force, const QString &startTime, float factor);
+
+// The main window's handler of WM_OVERLOAD and WM_JOG_LIMIT: logs the overload
+// the display timer captured, shows the alarm modally, frees it and arms the
+// overload post again.
+void LogOverload(QWidget *mainWindow);
+// Makes the display timer's WM_OVERLOAD and WM_JOG_LIMIT reach LogOverload
+// through the main window's queue.
+void ConnectOverloadLog(QWidget *mainWindow);
+
 class TOverLoadMessage : public QDialog
 {
     Q_OBJECT

@@ -13,6 +13,7 @@
 #include "kovratest/machine/CardFault.h"
 #include "kovratest/machine/CardIo.h"
 #include "kovratest/machine/Comm.h"
+#include "kovratest/panel/OverloadDialogs.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/shell/ConfigFileCommands.h"
@@ -131,6 +132,7 @@ TMainFrame::TMainFrame(QWidget *parent, StartupHooks hooks)
     ClientSocket = new NetLineClient(this);
     connectHandlers();
     installTickHandlers();
+    ConnectOverloadLog(this);
     created_ = FormCreate();
 }
 

@@ -4,6 +4,15 @@
 
 #include "kovratest/panel/OverloadDialogs.h"
 
+#include "PanelMachine.h"
+
+#include "common/TestParameter.h"
+#include "kovratest/control/ControlCommand.h"
+#include "kovratest/control/LiveControl.h"
+#include "kovratest/panel/TestCtrlForm.h"
+#include "kovratest/testrun/Supervision.h"
+#include "kovratest/testrun/TestRunHooks.h"
+
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/records/ResultsSchema.h"
 #include "kovratest/tick/LiveValues.h"
@@ -12,9 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -166,3 +178,104 @@ TEST_F(OverloadDialogs, LogShowsThreeColumnsInStoredOrderAndClearsAll)
 }
 
 } // namespace
+
+namespace {
+
+// Closes the alarm LogOverload shows with one of its buttons, noting its labels.
+void answerAlarm(const char *button, QStringList &shown)
+{
+    QTimer::singleShot(0, [button, &shown] {
+        auto *alarm = qobject_cast<TOverLoadMessage *>(QApplication::activeModalWidget());
+        ASSERT_NE(alarm, nullptr);
+        shown = {alarm->OverLoadValueLabel->text(), alarm->OverLoadStartTimeLabel->text(),
+                 alarm->OverLoadRateLabel->text()};
+        alarm->findChild<QPushButton *>(button)->click();
+    });
+}
+
+} // namespace
+
+TEST_F(OverloadDialogs, LogOverloadWritesTheCapturedOverloadOnceAndShowsIt)
+{
+    SupervisionState &s = supervisionState();
+    const SupervisionState saved = s;
+    s.fOverloadForce = 613.27f;
+    s.strOverloadTime = "2026-12-13 21:15:40";
+    s.fOverloadRecordFactor = 105;
+    s.bOverloadArmed = false;
+    QStringList shown;
+    answerAlarm("BitBtn1", shown);
+    LogOverload(nullptr);
+    EXPECT_EQ(shown, QStringList({" 613.27", "2026-12-13 21:15:40", " 105.00"}));
+    EXPECT_TRUE(s.bOverloadArmed);
+    EXPECT_FALSE(bOverloadCancelled.load());
+    EXPECT_EQ(storedRows(), 1);
+
+    // The same overload handled again by a later timer event: not logged twice.
+    s.fOverloadForce = 1.5f;
+    answerAlarm("BitBtn2", shown);
+    LogOverload(nullptr);
+    EXPECT_EQ(storedRows(), 1);
+    EXPECT_EQ(shown[0], " 613.27");
+    EXPECT_TRUE(bOverloadCancelled.load());
+
+    s.strOverloadTime = "2026-12-13 21:16:00";
+    EXPECT_TRUE(AppendOverloadRow(s.fOverloadForce, s.strOverloadTime, 100));
+    EXPECT_EQ(storedRows(), 2);
+    EXPECT_EQ(module.OverLoadADOQuery->FieldByName("过载试验力").AsString(), "   1.50");
+    s = saved;
+}
+
+TEST_F(OverloadDialogs, DisplayTimersPostReachLogOverloadThroughTheMainWindowsQueue)
+{
+    TestRunHooks &h = testRunHooks();
+    const TestRunHooks saved = h;
+    QWidget mainWindow;
+    ConnectOverloadLog(&mainWindow);
+    ASSERT_TRUE(h.postOverload && h.postJogLimit);
+    QStringList shown;
+    answerAlarm("BitBtn1", shown);
+    h.postJogLimit();
+    EXPECT_TRUE(shown.isEmpty()); // posted, not run at once
+    QCoreApplication::sendPostedEvents(&mainWindow);
+    EXPECT_EQ(shown.size(), 3);
+    h = saved;
+}
+
+TEST_F(OverloadDialogs, CancelledProtectionLastsUntilTheNextStartJogOrReturn)
+{
+    SYSPARA sys;
+    TESTPARAMETER test;
+    SetPanelMachine(sys);
+    SetLiveControlDefaults(test);
+    SYSPARA *savedSys = SysPara;
+    TESTPARAMETER *savedTest = TestPara;
+    SysPara = &sys;
+    TestPara = &test;
+    ResetControlCommands();
+    {
+        TTestCtrl panel;
+        panel.StrokeAdjFreEdit->setText("10");
+        const std::pair<const char *, std::function<void()>> runs[] = {
+            {"jog up", [&] { panel.UpImageClick(); }},
+            {"return", [&] { panel.ResetImageClick(); }},
+            {"start", [&] { panel.AutoRunImageClick(); }},
+        };
+        for (const auto &[name, run] : runs) {
+            TOverLoadMessage alarm;
+            alarm.show();
+            alarm.BitBtn2Click();
+            ASSERT_TRUE(bOverloadCancelled.load()) << name;
+            run();
+            EXPECT_FALSE(bOverloadCancelled.load()) << name;
+            panel.HandStopImageClick();
+        }
+        panel.AutoStopImageClick();
+    }
+    QCoreApplication::removePostedEvents(nullptr);
+    ResetControlCommands();
+    ResetLiveValues();
+    ResetLiveControl();
+    SysPara = savedSys;
+    TestPara = savedTest;
+}
