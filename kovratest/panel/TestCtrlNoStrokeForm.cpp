@@ -31,14 +31,6 @@ QLabel *NewLabel(QWidget *parent, const char *name, const QString &text)
     return Named(new QLabel(text, parent), name);
 }
 
-void Fill(QWidget *w, const QColor &color)
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, color);
-    w->setPalette(p);
-}
-
 } // namespace
 
 TTestCtrlNoStroke::TTestCtrlNoStroke(QWidget *parent) : QWidget(parent)
@@ -62,29 +54,15 @@ TTestCtrlNoStroke::TTestCtrlNoStroke(QWidget *parent) : QWidget(parent)
     TitleImage->setAttribute(Qt::WA_TransparentForMouseEvents);
     FrontMainLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    ClockPanel = Named(new QFrame(this), "ClockPanel");
-    ClockPanel->setGeometry(0, TitleHeight, ClientWidth, ClockHeight);
-    Fill(ClockPanel, QColor(192, 192, 192));
-    LoadShockwaveFlash = Named(new ForceDial(ClockPanel), "LoadShockwaveFlash");
-    LoadShockwaveFlash->setGeometry(2, 2, 273, 251);
-    Panel5 = Named(new QFrame(ClockPanel), "Panel5");
-    Panel5->setGeometry(2, 256, 273, 40);
+    const DialPanel d =
+        BuildDialPanel(this, QRect(0, TitleHeight, ClientWidth, ClockHeight), QStringLiteral("0.0"));
+    ClockPanel = d.ClockPanel;
+    LoadShockwaveFlash = d.LoadShockwaveFlash;
+    Panel5 = d.Panel5;
+    LoadRateHintLabel = d.LoadRateHintLabel;
+    LoadRateLabel = d.LoadRateLabel;
+    AutoTakeDeforSpeedBtn = d.AutoTakeDeforSpeedBtn;
     Panel5->setToolTip(QStringLiteral("试验力加载速度"));
-    Fill(Panel5, Qt::black);
-    LoadRateHintLabel = NewLabel(Panel5, "LoadRateHintLabel", QStringLiteral("加载速度  (kN/s)"));
-    LoadRateHintLabel->setGeometry(6, 0, 110, 40);
-    LoadRateHintLabel->setStyleSheet(QStringLiteral("color: white;"));
-    LoadRateLabel = NewLabel(Panel5, "LoadRateLabel", QStringLiteral("0.0"));
-    LoadRateLabel->setGeometry(116, 0, 150, 40);
-    LoadRateLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont rateFont(QStringLiteral("Arial"));
-    rateFont.setPixelSize(24);
-    LoadRateLabel->setFont(rateFont);
-    LoadRateLabel->setStyleSheet(QStringLiteral("color: aqua;"));
-    AutoTakeDeforSpeedBtn = Named(new QToolButton(ClockPanel), "AutoTakeDeforSpeedBtn");
-    AutoTakeDeforSpeedBtn->setText(QStringLiteral("其他设置..."));
-    AutoTakeDeforSpeedBtn->setGeometry(196, 228, 76, 22);
-    AutoTakeDeforSpeedBtn->raise();
 
     const int top = TitleHeight + ClockHeight + 4;
     TRes *res = EnsureRes();

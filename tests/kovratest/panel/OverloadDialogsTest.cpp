@@ -244,14 +244,9 @@ TEST_F(OverloadDialogs, DisplayTimersPostReachLogOverloadThroughTheMainWindowsQu
 
 TEST_F(OverloadDialogs, CancelledProtectionLastsUntilTheNextStartJogOrReturn)
 {
-    SYSPARA sys;
-    TESTPARAMETER test;
-    SetPanelMachine(sys);
-    SetLiveControlDefaults(test);
-    SYSPARA *savedSys = SysPara;
-    TESTPARAMETER *savedTest = TestPara;
-    SysPara = &sys;
-    TestPara = &test;
+    ScopedRecords records;
+    SetPanelMachine(records.sys);
+    SetLiveControlDefaults(records.test);
     ResetControlCommands();
     {
         TTestCtrl panel;
@@ -276,6 +271,4 @@ TEST_F(OverloadDialogs, CancelledProtectionLastsUntilTheNextStartJogOrReturn)
     ResetControlCommands();
     ResetLiveValues();
     ResetLiveControl();
-    SysPara = savedSys;
-    TestPara = savedTest;
 }

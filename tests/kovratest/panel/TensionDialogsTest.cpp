@@ -3,6 +3,8 @@
 
 #include "kovratest/panel/TensionDialogs.h"
 
+#include "PanelMachine.h"
+
 #include "common/SysPara.h"
 #include "common/TestParameter.h"
 #include "kovratest/tick/LiveValues.h"
@@ -22,10 +24,6 @@ class TensionDialogs : public ::testing::Test
 protected:
     void SetUp() override
     {
-        savedSys = SysPara;
-        savedTest = TestPara;
-        SysPara = &sys;
-        TestPara = &test;
         sys.CurMaxLoad = 600;
         sys.bAutoRunByValue = true;
         sys.fAutoRunByValue = 1.23456f;
@@ -40,17 +38,11 @@ protected:
         test.IndexOfAutoTakeDefor = 1;
         bTakeDeforArmed.store(false);
     }
-    void TearDown() override
-    {
-        bTakeDeforArmed.store(false);
-        SysPara = savedSys;
-        TestPara = savedTest;
-    }
+    void TearDown() override { bTakeDeforArmed.store(false); }
 
-    SYSPARA sys;
-    TESTPARAMETER test;
-    SYSPARA *savedSys = nullptr;
-    TESTPARAMETER *savedTest = nullptr;
+    ScopedRecords records;
+    SYSPARA &sys = records.sys;
+    TESTPARAMETER &test = records.test;
     AnsweringMessageService messages;
 };
 

@@ -39,10 +39,6 @@ class WoodPage : public ::testing::Test
 protected:
     void SetUp() override
     {
-        savedSys = SysPara;
-        savedTest = TestPara;
-        SysPara = &sys;
-        TestPara = &test;
         SetPanelMachine(sys);
         sys.MachineType = 4;
         SetLiveControlDefaults(test);
@@ -60,8 +56,6 @@ protected:
         ResetControlCommands();
         ResetLiveValues();
         ResetLiveControl();
-        SysPara = savedSys;
-        TestPara = savedTest;
     }
 
     void type(std::array<const char *, 4> texts)
@@ -71,10 +65,9 @@ protected:
     }
     QString ini() const { return install + "/KovraTest.ini"; }
 
-    SYSPARA sys;
-    TESTPARAMETER test;
-    SYSPARA *savedSys = nullptr;
-    TESTPARAMETER *savedTest = nullptr;
+    ScopedRecords records;
+    SYSPARA &sys = records.sys;
+    TESTPARAMETER &test = records.test;
     QTemporaryDir dir;
     ScopedEnvironment env;
     QString install;
