@@ -5,6 +5,7 @@
 #include "kovratest/panel/ForceDial.h"
 #include "kovratest/panel/TensionDialogs.h"
 #include "kovratest/panel/TitleStripDrag.h"
+#include "kovratest/testrun/TestRun.h"
 #include "kovratest/tick/LiveValues.h"
 
 #include <QFrame>
@@ -32,6 +33,39 @@ QLabel *NewLabel(QWidget *parent, const char *name, const QString &text)
 }
 
 } // namespace
+
+// The panel as the test start and end see it: no pages, no hand moves.
+class NoStrokeRunPanel : public TestRunPanel
+{
+public:
+    explicit NoStrokeRunPanel(TTestCtrlNoStroke &panel) : p(panel) {}
+
+    int activePage() const override { return -1; }
+    QString programName() const override { return {}; }
+    bool pageRefusesStart() override { return false; }
+    void showRunning(bool running) override
+    {
+        TRes *res = EnsureRes();
+        p.AutoRunImage->setPicture((running ? res->TestRunDownImage : res->TestRunUpImage)->picture());
+        p.AutoStopImage->setPicture((running ? res->TestStopUpImage : res->TestStopDownImage)->picture());
+    }
+    void lockForTest() override {}
+    void startPageControl(int) override {}
+    void idleAfterTest() override {}
+    bool writeRecord(const RecordFields &fields) override
+    {
+        return p.writeSpecimenFields && p.writeSpecimenFields(fields);
+    }
+    void setMainStatus(const QString &text) override
+    {
+        if (p.setMainStatus)
+            p.setMainStatus(text);
+    }
+    void postReturn() override {}
+
+private:
+    TTestCtrlNoStroke &p;
+};
 
 TTestCtrlNoStroke::TTestCtrlNoStroke(QWidget *parent) : QWidget(parent)
 {
@@ -134,6 +168,14 @@ void TTestCtrlNoStroke::AutoTakeDeforSpeedBtnClick()
     ShowSettingsDialog<TAutoTakeDefor>(this);
 }
 
-void TTestCtrlNoStroke::AutoRunImageClick() {}
+void TTestCtrlNoStroke::AutoRunImageClick()
+{
+    NoStrokeRunPanel panel(*this);
+    StartTest(panel, NoStrokePanelSteps);
+}
 
-void TTestCtrlNoStroke::AutoStopImageClick() {}
+void TTestCtrlNoStroke::AutoStopImageClick()
+{
+    NoStrokeRunPanel panel(*this);
+    EndTest(panel, NoStrokePanelSteps);
+}

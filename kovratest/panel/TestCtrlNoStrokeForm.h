@@ -10,6 +10,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class ForceDial;
 class QFrame;
@@ -35,9 +37,13 @@ public:
     QLabel *LoadRateHintLabel;
     QLabel *LoadRateLabel;
 
-    // Whether the main window's boards are locked (no drag then); the main
-    // window fills it in.
+    // What the panel needs of the main window, which fills these in: whether
+    // its boards are locked (no drag then), its status bar's panel 0, and the
+    // open specimen record's fields written and posted (false, writing
+    // nothing, while no record set is open).
     std::function<bool()> boardsLocked;
+    std::function<void(const QString &)> setMainStatus;
+    std::function<bool(const std::vector<std::pair<QString, QString>> &)> writeSpecimenFields;
 
     // Answer to a hit test at a screen point: 0 nowhere (boards locked), 2 the
     // title strip (drags the window), 1 the client area.
