@@ -9,6 +9,8 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,7 +18,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include <array>
 #include <optional>
@@ -79,17 +84,28 @@ QWidget *Row(QWidget *parent, std::initializer_list<QWidget *> widgets)
     return row;
 }
 
-// A button whose caption leaves a blank for an edit laid over it. The edit is
-// the button's sibling, so it stays usable while the button is disabled.
-QWidget *Overlaid(QWidget *parent, QAbstractButton *button, QLineEdit *edit)
+// A button whose caption leaves a blank for an edit laid over it: the edit
+// covers the blank after `prefix`. It is the button's sibling, so it stays
+// usable while the button is disabled.
+QWidget *Overlaid(QWidget *parent, QAbstractButton *button, QLineEdit *edit, const QString &prefix)
 {
     auto *holder = new QWidget(parent);
-    holder->setFixedSize(230, 24);
+    const QFontMetrics metrics(button->font());
+    const QString caption = button->text();
+    const QString blank =
+        caption.mid(prefix.size(), caption.indexOf(QRegularExpression("\\S"), prefix.size()) - prefix.size());
+    // The indicator and its spacing stand before the caption; half the rest of the hint after it.
+    const int indicator = button->style()->pixelMetric(QStyle::PM_IndicatorWidth) +
+                          button->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+    const int left = indicator + metrics.horizontalAdvance(prefix);
     button->setParent(holder);
-    button->setGeometry(0, 0, 230, 24);
+    button->move(0, 0);
+    button->resize(button->sizeHint());
     edit->setParent(holder);
-    edit->setGeometry(96, 2, 56, 20);
+    edit->setFixedSize(std::max(metrics.horizontalAdvance(blank) - 4, 30), button->height());
+    edit->move(left, 0);
     edit->raise();
+    holder->setMinimumSize(button->sizeHint().width() + 8, button->height());
     return holder;
 }
 
@@ -209,9 +225,6 @@ TAutoTakeDefor::TAutoTakeDefor(QWidget *owner) : QDialog(owner)
     AutoRunByValueEdit->setText(QString());
     AutoRunByValueCheckBox->setEnabled(false);
     AutoRunByValueEdit->setEnabled(false);
-    // The share's edit sits over the blank of the check box's caption.
-    AutoRunByValueEdit->setParent(AutoRunByValueCheckBox);
-    AutoRunByValueEdit->setGeometry(130, 0, 40, 20);
 
     auto *take = Named(new QGroupBox(this), "GroupBox1");
     AutoJumpTwoCheckBox = Named(new QCheckBox(QStringLiteral("自动摘除引伸计"), take), "AutoJumpTwoCheckBox");
@@ -227,18 +240,20 @@ TAutoTakeDefor::TAutoTakeDefor(QWidget *owner) : QDialog(owner)
         Named(new QRadioButton(QStringLiteral("自动计算出Rp点以后"), take), "AutoTakeDeforByCalRadioBtn");
     auto *takeLayout = new QVBoxLayout(take);
     takeLayout->addWidget(AutoJumpTwoCheckBox);
-    takeLayout->addWidget(Overlaid(take, AutoTakeDeforByDeforValueRadioBtn, DeforJumpValueEdit));
-    takeLayout->addWidget(Overlaid(take, AutoTakeDeforByLoadValueRadioBtn, LoadJumpValueEdit));
+    takeLayout->addWidget(
+        Overlaid(take, AutoTakeDeforByDeforValueRadioBtn, DeforJumpValueEdit, QStringLiteral("当变形达到")));
+    takeLayout->addWidget(
+        Overlaid(take, AutoTakeDeforByLoadValueRadioBtn, LoadJumpValueEdit, QStringLiteral("当力值达到")));
     takeLayout->addWidget(AutoTakeDeforByCalRadioBtn);
     AutoTakeDeforToStrokeCheckBox = Named(new QCheckBox(QStringLiteral("摘除引伸计后,用位移代替变形"), this),
                                           "AutoTakeDeforToStrokeCheckBox");
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(AutoRunByValueCheckBox);
+    layout->addWidget(
+        Overlaid(this, AutoRunByValueCheckBox, AutoRunByValueEdit, QStringLiteral("当力值达到当前量程的")));
     layout->addWidget(take);
     layout->addWidget(AutoTakeDeforToStrokeCheckBox);
     layout->addLayout(OkCancel(this, BitBtn1, BitBtn2));
-    AutoRunByValueCheckBox->setMinimumWidth(320);
     connect(AutoJumpTwoCheckBox, &QCheckBox::clicked, this, &TAutoTakeDefor::AutoJumpTwoCheckBoxClick);
     connect(BitBtn1, &QPushButton::clicked, this, [this] {
         if (BitBtn1Click())
