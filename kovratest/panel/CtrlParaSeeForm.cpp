@@ -102,3 +102,18 @@ void TCtrlParaSee::N1Click()
 {
     fTestTime.store(0);
 }
+
+void TCtrlParaSee::ShowTexts(const std::vector<std::pair<QString, QString>> &texts)
+{
+    for (const auto &[name, text] : texts)
+        for (QLabel *panel : panels_)
+            if (panel->objectName() == name) {
+                panel->setText(text);
+                break;
+            }
+}
+
+void TCtrlParaSee::ShowLoopsDone(int32_t loops)
+{
+    RunnedTimesPanel->setText(QString::number(loops));
+}

@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -35,6 +37,11 @@ public:
 
     // "置零": the test time restarts from 0, whichever panel the menu was opened on.
     void N1Click();
+
+    // The display timer's texts, by panel name; panels not named keep theirs.
+    void ShowTexts(const std::vector<std::pair<QString, QString>> &texts);
+    // The repetitions of the running loop, from the program's step advance.
+    void ShowLoopsDone(int32_t loops);
 
 private:
     std::vector<QLabel *> panels_;

@@ -4,7 +4,9 @@
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/analysis/ResultCalculators.h"
 #include "kovratest/boards/DispCurveForm.h"
+#include "kovratest/control/ControlCommand.h"
 #include "kovratest/machine/CardFault.h"
+#include "kovratest/panel/CtrlParaSeeForm.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/panel/TestCtrlNoStrokeForm.h"
 #include "kovratest/testrun/Supervision.h"
@@ -159,6 +161,11 @@ void DispTimerSupervision()
     sink.timeAxisSpan = [] { return fTimeAxisSpan; };
     sink.rebuildCurveAxes = h.rebuildCurveAxes;
     DisplaySupervisionEvent(supervisionState(), sp, sink);
+
+    // The observation window while it is open, on the machines that control.
+    const int32_t m = sp.MachineType;
+    if (CtrlParaSee && CtrlParaSee->isVisible() && (m == 0 || m == 4 || m == 5 || m == 6))
+        CtrlParaSee->ShowTexts(ObservationTexts(ControlView(), supervisionState(), fTestTime.load()));
 
     QWidget *panel = machinePanel();
     ForceDial *dial = machineDial();

@@ -13,6 +13,7 @@
 #include "kovratest/control/ProgramRun.h"
 #include "kovratest/panel/CtrlParaSeeForm.h"
 #include "kovratest/panel/TensionDialogs.h"
+#include "kovratest/testrun/Supervision.h"
 #include "kovratest/tick/LiveValues.h"
 #include "platform/Gbk.h"
 #include "platform/IniFile.h"
@@ -211,6 +212,20 @@ TEST(CtrlParaSee, PanelsInTheirOrderAndZeroingTheTestTime)
     fTestTime.store(12.5f);
     see.ZeroTimePopupMenu->actions().front()->trigger();
     EXPECT_EQ(fTestTime.load(), 0.0f);
+
+    // The display timer's texts land on their panels by name; the others keep theirs.
+    ControlSnapshot view;
+    view.nCtrlMode = 99; // no text: the mode panels keep theirs
+    view.Count = 3;
+    view.nJumpOption = 0;
+    const auto texts = ObservationTexts(view, SupervisionState{}, 4.25f);
+    see.ShowTexts(texts);
+    EXPECT_EQ(see.TotalStepPanel->text(), "3");
+    EXPECT_EQ(see.TimePanel->text(), "4.3");
+    EXPECT_EQ(see.ControlModePanel->text(), "0.0");
+    EXPECT_EQ(see.JumpOptionPanel->text(), "按保持时间");
+    see.ShowLoopsDone(2);
+    EXPECT_EQ(see.RunnedTimesPanel->text(), "2");
 }
 
 } // namespace
