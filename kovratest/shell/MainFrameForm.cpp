@@ -16,8 +16,10 @@
 #include "kovratest/machine/CardIo.h"
 #include "kovratest/machine/Comm.h"
 #include "kovratest/machine/SerialLinks.h"
+#include "kovratest/panel/OverloadDialogs.h"
 #include "kovratest/panel/ResForm.h"
 #include "kovratest/panel/TestCtrlForm.h"
+#include "kovratest/panel/TestCtrlNoStrokeForm.h"
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/shell/ConfigFileCommands.h"
 #include "kovratest/shell/ExternalButtonHandlers.h"
@@ -152,6 +154,7 @@ TMainFrame::TMainFrame(QWidget *parent, StartupHooks hooks)
     termination_ = new TerminationSignals([this] { QuitWithoutQuestions(); }, this);
     connectHandlers();
     installTickHandlers();
+    ConnectOverloadLog(this);
     created_ = FormCreate();
 }
 
@@ -493,6 +496,10 @@ void TMainFrame::wireControlPanel()
     if (DispStroke) {
         DispStroke->boardsLocked = [this] { return bBoardsLocked; };
         DispStroke->useLedFrame(StrokeLedFrame);
+    }
+    if (TestCtrlNoStroke) {
+        TestCtrlNoStroke->boardsLocked = [this] { return bBoardsLocked; };
+        TestCtrlNoStroke->setMainStatus = [this](const QString &text) { SetStatusPanel(0, text); };
     }
     if (!TestCtrl)
         return;
