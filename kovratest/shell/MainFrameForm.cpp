@@ -35,6 +35,7 @@
 #include "kovratest/tick/SampleTick.h"
 #include "kovratest/tick/TickRequests.h"
 #include "platform/MessageBox.h"
+#include "platform/ModalDialog.h"
 #include "platform/TerminationSignals.h"
 
 #include <QAction>
@@ -154,7 +155,11 @@ TMainFrame::TMainFrame(QWidget *parent, StartupHooks hooks)
     termination_ = new TerminationSignals([this] { QuitWithoutQuestions(); }, this);
     connectHandlers();
     installTickHandlers();
-    ConnectOverloadLog(this);
+    // The alarm of an overload or a jog limit, after the log (LogOverload).
+    showOverLoadMessage = [this] {
+        TOverLoadMessage alarm(this);
+        ShowModal(alarm);
+    };
     created_ = FormCreate();
 }
 

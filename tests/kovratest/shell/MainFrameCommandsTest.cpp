@@ -85,7 +85,7 @@ TEST_F(MainFrameCommands, OverloadsAreLoggedOncePerCaptureAndTheAlarmReArms)
         EXPECT_TRUE(captured.bOverloadArmed);
     }
     EXPECT_EQ(overloadRows(), (std::vector<QStringList>{{"12.35", "2026-12-13 20:01:02", "1.03"}}));
-    EXPECT_EQ(texts(), (QStringList{"试验力过载!", "试验力过载!"}));
+    EXPECT_EQ(dialogs.shown.count(QStringLiteral("OverLoadMessage")), 2);
 
     // The jog limit's values would be the last overload's: it only alarms.
     captured.strOverloadTime = QStringLiteral("2026-12-13 20:05:00");
@@ -94,7 +94,7 @@ TEST_F(MainFrameCommands, OverloadsAreLoggedOncePerCaptureAndTheAlarmReArms)
     QCoreApplication::processEvents();
     EXPECT_TRUE(captured.bOverloadArmed);
     EXPECT_EQ(overloadRows().size(), 1u);
-    EXPECT_EQ(texts().size(), 3);
+    EXPECT_EQ(dialogs.shown.count(QStringLiteral("OverLoadMessage")), 3);
 
     int alarms = 0;
     frame->showOverLoadMessage = [&] { ++alarms; };
@@ -111,9 +111,9 @@ TEST_F(MainFrameCommands, AFailedOverloadWriteIsReportedAndStillAlarms)
     supervisionState().strOverloadTime = QStringLiteral("2026-12-13 20:01:02");
     supervisionState().bOverloadArmed = false;
     post(WM_OVERLOAD);
-    ASSERT_EQ(texts().size(), 2);
+    ASSERT_EQ(texts().size(), 1);
     EXPECT_TRUE(texts()[0].startsWith(QStringLiteral("过载记录未能保存：")));
-    EXPECT_EQ(texts()[1], QStringLiteral("试验力过载!"));
+    EXPECT_EQ(dialogs.shown, QStringList{"OverLoadMessage"}); // the alarm all the same
     EXPECT_TRUE(supervisionState().bOverloadArmed);
 }
 
