@@ -3,6 +3,7 @@
 #include "common/CodeTables.h"
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysis/ResultCalculators.h"
 #include "kovratest/records/ResultsSchema.h"
 #include "platform/MessageBox.h"
 #include "platform/RecordSet.h"
@@ -781,4 +782,181 @@ TEST_F(ResultWritersTest, AColumnTheTableLacksStopsTheWriterWithTheSetsError)
     EXPECT_EQ(label(P::Pm, C::Load), "35.21");
     EXPECT_EQ(label(P::Pm, C::Defor), Old);
     EXPECT_EQ(set.GetState(), RecordSet::State::Insert);
+}
+
+// ---- Break values, specified points and lookups on small curves
+
+namespace {
+
+struct SmallCurve
+{
+    std::vector<float> F, D, S, T;
+    SmallCurve(std::vector<float> force, std::vector<float> defor) : F(std::move(force)), D(std::move(defor))
+    {
+        for (size_t i = 0; i < F.size(); ++i) {
+            S.push_back(10.0f + i);
+            T.push_back(0.5f * i);
+        }
+    }
+    AnalysisCurve view() const
+    {
+        AnalysisCurve c;
+        c.load = F.data();
+        c.defor = D.data();
+        c.time = T.data();
+        c.count = static_cast<int32_t>(F.size());
+        c.stroke = S.data();
+        return c;
+    }
+};
+
+} // namespace
+
+TEST(CurveLookups, FirstSampleThatReachesTheValueWithoutInterpolation)
+{
+    // Rises to 3, falls to 1, rises to 5.
+    const SmallCurve c({0, 1, 2, 3, 1, 2, 5}, {0, 0.5f, 1, 1.5f, 2, 2.5f, 3});
+    EXPECT_EQ(DeformationAtForce(c.view(), 2), 1.0f);     // equal: that sample
+    EXPECT_EQ(DeformationAtForce(c.view(), 2.5f), 1.5f);  // the first rise, not the second
+    EXPECT_EQ(DeformationAtForce(c.view(), 4), 3.0f);
+    EXPECT_EQ(DeformationAtForce(c.view(), 5.5f), 0.0f);  // above every force
+    EXPECT_EQ(DeformationAtForce(c.view(), 0), 0.0f);     // sample 0
+    EXPECT_EQ(ForceAtDeformation(c.view(), 1.2f), 3.0f);
+    EXPECT_EQ(ForceAtDeformation(c.view(), 2), 1.0f);
+    EXPECT_EQ(ForceAtDeformation(c.view(), 3.1f), 0.0f);
+    const SmallCurve empty({}, {});
+    EXPECT_EQ(DeformationAtForce(empty.view(), 0), 0.0f);
+    EXPECT_EQ(ForceAtDeformation(empty.view(), 0), 0.0f);
+
+    ANALYSISRESULT r{};
+    r.fElongAtSpecStress = 7;
+    FindSpecifiedStressPoint(r, c.view(), 9);
+    EXPECT_EQ(r.fElongAtSpecStress, 0.0f);
+    FindSpecifiedElongationPoint(r, c.view(), 2.5f);
+    EXPECT_EQ(r.fStressAtSpecElong, 2.0f);
+}
+
+TEST(BreakValues, ThirdSampleFromTheEndAndItsStressAndElongation)
+{
+    std::vector<float> force(100), defor(100);
+    for (int i = 0; i < 100; ++i) {
+        force[i] = float(i);
+        defor[i] = 2.0f * i;
+    }
+    const SmallCurve c(force, defor);
+    ANALYSISRESULT r{};
+    TakeBreakPoint(r, c.view());
+    EXPECT_EQ(r.fFbreak, 97.0f);
+    EXPECT_EQ(r.fDbreak, 194.0f);
+    EXPECT_EQ(r.fSbreak, 107.0f);
+    EXPECT_EQ(r.fTbreak, 48.5f);
+
+    // Fewer than three samples: no break point, the values stay.
+    for (int n = 0; n < 3; ++n) {
+        const SmallCurve shortCurve(std::vector<float>(n, 9.0f), std::vector<float>(n, 9.0f));
+        ANALYSISRESULT kept{};
+        kept.fFbreak = 1.5f;
+        kept.fDbreak = 2.5f;
+        TakeBreakPoint(kept, shortCurve.view());
+        EXPECT_EQ(kept.fFbreak, 1.5f) << n;
+        EXPECT_EQ(kept.fDbreak, 2.5f) << n;
+    }
+
+    SYSPARA sys;
+    r.fFbreak = 0.5f;
+    r.fWidth = 10;
+    r.fThickness = 2;
+    sys.CurMaxLoad = 600;
+    CalcBreakStress(r, sys);
+    EXPECT_FLOAT_EQ(r.fRbreak, 25.0f);
+    sys.CurMaxLoad = 5;
+    r.fFbreak = 500;
+    CalcBreakStress(r, sys);
+    EXPECT_FLOAT_EQ(r.fRbreak, 25.0f);
+    r.fThickness = 0.00001f;
+    r.fFbreak = 900;
+    CalcBreakStress(r, sys);
+    EXPECT_FLOAT_EQ(r.fRbreak, 25.0f); // unchanged
+
+    r.fDbreak = 100;
+    r.fLo = 50;
+    CalcBreakElongation(r);
+    EXPECT_EQ(r.fAbreak, 200.0f);
+    for (float lo : {0.0f, 100000.0f}) {
+        r.fLo = lo;
+        CalcBreakElongation(r);
+        EXPECT_EQ(r.fAbreak, 0.0f) << lo;
+    }
+}
+
+TEST_F(ResultWritersTest, RubberScaffoldingSpringAndSlippageFromASmallCurve)
+{
+    const SmallCurve c({0, 0.01f, 0.02f, 0.03f, 0.04f}, {0, 1.25f, 2.5f, 3.75f, 5});
+
+    // Rubber in kN: a specified stress whose force lies above the curve.
+    sys.CurrentTestType = 11;
+    r = R{};
+    r.fLo = 25;
+    r.fSo = 4;
+    FindSpecifiedStressPoint(r, c.view(), 0.05f);
+    FindSpecifiedElongationPoint(r, c.view(), 2.5f);
+    openTypedRow(11);
+    write(ResultWriter::ElongationAtSpecifiedStress);
+    write(ResultWriter::StressAtSpecifiedElongation);
+    EXPECT_EQ(column("定应力伸长率"), "");
+    EXPECT_EQ(column("定伸应力"), "5.0"); // 0.02 kN x 1000 / 4
+    FindSpecifiedStressPoint(r, c.view(), 0.03f);
+    write(ResultWriter::ElongationAtSpecifiedStress);
+    EXPECT_EQ(column("定应力伸长率"), "15.0"); // 3.75 x 100 / 25
+
+    // Scaffolding: Δ1, Δ3 from L1, L3, L2 from Δ2; a load above the curve writes empty.
+    sys.CurrentTestType = 13;
+    r = R{};
+    r.fL1 = 0.02f;
+    r.fL3 = 0.5f;
+    r.fDelta2 = 3.75f;
+    r.fDelta1 = DeformationAtForce(c.view(), r.fL1);
+    r.fDelta3 = DeformationAtForce(c.view(), r.fL3);
+    r.fL2 = ForceAtDeformation(c.view(), r.fDelta2);
+    openTypedRow(13);
+    write(ResultWriter::Scaffolding);
+    EXPECT_EQ(column("L1"), "0.02");
+    EXPECT_EQ(column("L2"), "0.03");
+    EXPECT_EQ(column("L3"), "0.5");
+    EXPECT_EQ(column("Δ1"), "2.5");
+    EXPECT_EQ(column("Δ2"), "3.75");
+    EXPECT_EQ(column("Δ3"), "");
+    EXPECT_EQ(r.fDelta3, 0.0f);
+
+    // Spring: actual deformations at the rated forces, zero rated force at sample 0.
+    sys.CurrentTestType = 101;
+    r = R{};
+    r.fRatedForce[0] = 0.01f;
+    r.fRatedForce[1] = 0.045f;
+    for (int i = 0; i < 10; ++i)
+        r.fActualDefor[i] = DeformationAtForce(c.view(), r.fRatedForce[i]);
+    openTypedRow(101);
+    write(ResultWriter::SpringActualDeformations);
+    EXPECT_EQ(column("实际变形1"), "1.25");
+    EXPECT_EQ(column("实际变形2"), "");
+    EXPECT_EQ(column("实际变形3"), ""); // rated 0: sample 0, deformation 0
+    EXPECT_EQ(column("实际力值1"), Typed);
+    r.fRatedDefor[0] = 5;
+    r.fActualForce[0] = ForceAtDeformation(c.view(), r.fRatedDefor[0]);
+    write(ResultWriter::SpringActualForces);
+    EXPECT_EQ(column("实际力值1"), "0.04");
+
+    // Slippage: only the two slips change.
+    sys.CurrentTestType = 15;
+    r = R{};
+    r.fRatedForce[0] = 0.02f;
+    r.fRatedForce[1] = 0.035f;
+    r.fActualDefor[0] = DeformationAtForce(c.view(), r.fRatedForce[0]);
+    r.fActualDefor[1] = DeformationAtForce(c.view(), r.fRatedForce[1]);
+    openTypedRow(15);
+    write(ResultWriter::Slippage);
+    EXPECT_EQ(column("△S1"), "2.5");
+    EXPECT_EQ(column("△S2"), "5.0");
+    EXPECT_EQ(column("最大力"), Typed);
+    EXPECT_EQ(changed(labels), "");
 }
