@@ -2,9 +2,9 @@
 
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
+#include "platform/MessageBox.h"
 #include "platform/NumberFormat.h"
 #include "platform/RecordSet.h"
-#include "platform/MessageBox.h"
 
 #include <QCoreApplication>
 
@@ -57,9 +57,9 @@ struct Row
     uint32_t choices = 0;       // bits of the board list's item index; 0: any item
     BoardPoint point = BoardPoint::Pm;
     BoardCell cell = BoardCell::Load;
-    QString column; // set: a column of the record; else the board's text
-    FieldRef field;               // tested, and set to 0 when missing
-    FieldRef shown;               // the value written when it differs from the tested field
+    QString column;                           // set: a column of the record; else the board's text
+    FieldRef field;                           // tested, and set to 0 when missing
+    FieldRef shown;                           // the value written when it differs from the tested field
     int32_t ANALYSISRESULT::*index = nullptr; // an index text
     bool rawIndex = false;                    // the index as it is, even below 1
     bool tested = true;
@@ -269,14 +269,10 @@ Table lowerYieldTable()
     Table t;
     t.types = {1, 2};
     t.rows = {
-        label(P::PeL, C::Load, &R::fFeL, F2),
-        label(P::PeL, C::Stress, &R::fReL, F2),
-        column("下屈服力", &R::fFeL, F2, {1}),
-        column("压缩屈服力", &R::fFeL, F2, {2}),
-        column("下屈服强度", &R::fReL, TwoDigits, {1}),
-        column("压缩屈服强度", &R::fReL, TwoDigits, {2}),
-        label(P::PeL, C::Defor, &R::fDeL, F3),
-        indexText(P::PeL, &R::nPeL),
+        label(P::PeL, C::Load, &R::fFeL, F2),           label(P::PeL, C::Stress, &R::fReL, F2),
+        column("下屈服力", &R::fFeL, F2, {1}),          column("压缩屈服力", &R::fFeL, F2, {2}),
+        column("下屈服强度", &R::fReL, TwoDigits, {1}), column("压缩屈服强度", &R::fReL, TwoDigits, {2}),
+        label(P::PeL, C::Defor, &R::fDeL, F3),          indexText(P::PeL, &R::nPeL),
     };
     return t;
 }
@@ -286,12 +282,9 @@ Table yieldPointExtensionTable()
     Table t;
     t.types = {1, 11};
     t.rows = {
-        label(P::Pe, C::Load, &R::fFe, F2),
-        label(P::Pe, C::Stress, &R::fRe, F2),
-        column("屈服点延伸率", &R::fAe, F2, {1}),
-        column("屈服点伸长率", &R::fAe, F2, {11}),
-        label(P::Pe, C::Defor, &R::fDe, F2),
-        indexText(P::Pe, &R::nPe),
+        label(P::Pe, C::Load, &R::fFe, F2),       label(P::Pe, C::Stress, &R::fRe, F2),
+        column("屈服点延伸率", &R::fAe, F2, {1}), column("屈服点伸长率", &R::fAe, F2, {11}),
+        label(P::Pe, C::Defor, &R::fDe, F2),      indexText(P::Pe, &R::nPe),
     };
     return t;
 }
@@ -358,8 +351,7 @@ Table modulusTable()
     };
     t.rows = {
         modulus(
-            {1},
-            [](const R &r) { return r.fElasticSlope > 0.001 && so(r) > 0.001 && lo(r) > 0.005; },
+            {1}, [](const R &r) { return r.fElasticSlope > 0.001 && so(r) > 0.001 && lo(r) > 0.005; },
             [](const R &r) { return double(lo(r)) * r.fElasticSlope / so(r); }, F1),
         modulus(
             {2}, [](const R &r) { return r.fElasticSlope > 0.00001 && so(r) > 0.00001; },
@@ -367,19 +359,20 @@ Table modulusTable()
         // The bend formulas divide by the bar's dimensions: those are tested.
         modulus(
             {3}, [](const R &r) { return r.fElasticSlope > 0.00001 && roundBarDivisor(r) > 0.00001; },
-            [](const R &r) { return r.fElasticSlope * std::pow(double(r.fSpan), 3) / roundBarDivisor(r); }, F2,
-            bit({0})),
+            [](const R &r) { return r.fElasticSlope * std::pow(double(r.fSpan), 3) / roundBarDivisor(r); },
+            F2, bit({0})),
         modulus(
             {3}, [](const R &r) { return r.fElasticSlope > 0.00001 && plateDivisor(r) > 0.00001; },
             [](const R &r) { return r.fElasticSlope * std::pow(double(r.fSpan), 3) / plateDivisor(r); }, F2,
             bit({1})),
         modulus(
-            {7},
-            [](const R &r) { return r.fElasticSlope > 0.00001 && so(r) > 0.0001 && lo(r) > 0.0005; },
+            {7}, [](const R &r) { return r.fElasticSlope > 0.00001 && so(r) > 0.0001 && lo(r) > 0.0005; },
             [](const R &r) { return double(r.fLe) * r.fElasticSlope / so(r); }, F1),
         modulus(
             {100},
-            [](const R &r) { return r.fElasticSlope > 0.001 && r.fThickness > 0.00001 && r.fWidth > 0.00001; },
+            [](const R &r) {
+                return r.fElasticSlope > 0.001 && r.fThickness > 0.00001 && r.fWidth > 0.00001;
+            },
             [](const R &r) {
                 return 1000.0 * r.fElasticSlope * std::pow(double(r.fSupportSpan), 3) /
                        (4.0 * r.fWidth * std::pow(double(r.fThickness), 3));
@@ -493,8 +486,8 @@ Table scaffoldingTable()
 {
     Table t;
     t.rows = {
-        column("L1", &R::fL1, OneToThree),       column("L2", &R::fL2, OneToThree),
-        column("L3", &R::fL3, OneToThree),       column("Δ1", &R::fDelta1, OneToThree),
+        column("L1", &R::fL1, OneToThree),     column("L2", &R::fL2, OneToThree),
+        column("L3", &R::fL3, OneToThree),     column("Δ1", &R::fDelta1, OneToThree),
         column("Δ2", &R::fDelta2, OneToThree), column("Δ3", &R::fDelta3, OneToThree),
     };
     return t;
@@ -504,8 +497,8 @@ Table springTable(const char *base, float (R::*values)[10])
 {
     Table t;
     for (int i = 0; i < 10; ++i)
-        t.rows.push_back(column((QByteArray(base) + QByteArray::number(i + 1)).constData(), FieldRef(values, i),
-                                OneToThree));
+        t.rows.push_back(column((QByteArray(base) + QByteArray::number(i + 1)).constData(),
+                                FieldRef(values, i), OneToThree));
     return t;
 }
 

@@ -5,8 +5,11 @@
 #include "kovratest/boards/DispLoadValueForm.h"
 #include "kovratest/boards/DispStrokeForm.h"
 #include "kovratest/panel/ResForm.h"
+#include "kovratest/panel/TestCtrlNoStrokeForm.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/settings/DeforAdjustForm.h"
+#include "kovratest/settings/LoadAdjustForm.h"
 #include "kovratest/shell/MainFrameForm.h"
 
 namespace {
@@ -41,7 +44,7 @@ const std::array<StartupForm, 58> StartupList{{
     {"DispStroke", window<TDispStroke>},
     {"DispCurve", window<TDispCurve>},
     {"AnalyzeData", window<TAnalyzeData>},
-    {"DeforAdjust", nullptr},
+    {"DeforAdjust", window<TDeforAdjust>},
     {"UserManager", nullptr},
     {"XltPreview", nullptr},
     {"CompressionTestData", nullptr},
@@ -65,7 +68,7 @@ const std::array<StartupForm, 58> StartupList{{
     {"StrokeRateAdjust", nullptr},
     {"HardwareTest", nullptr},
     {"ConfigBatchReport", nullptr},
-    {"LoadAdjust", nullptr},
+    {"LoadAdjust", window<TLoadAdjust>},
     {"StrokeAdjust", nullptr},
     {"VehicleWireTestData", nullptr},
     {"TearTestData", nullptr},
@@ -75,7 +78,7 @@ const std::array<StartupForm, 58> StartupList{{
     {"SpringTestData", nullptr},
     {"MetalScaffoldingTestData", nullptr},
     {"PeelTestData", nullptr},
-    {"TestCtrlNoStroke", nullptr},
+    {"TestCtrlNoStroke", window<TTestCtrlNoStroke>},
     {"TestCtrl", window<TTestCtrl>},
     {"SlippageTestData", nullptr},
     {"SteelStrandTestData", nullptr},

@@ -93,7 +93,8 @@ TEST_F(AnalyzeDataBoard, IncludeSwitchesComeFromTheSettingsFileAndGoBackOnClose)
     b.close();
     EXPECT_TRUE(b.isHidden());
     for (int i = 0; i < BoardPointCount; ++i)
-        EXPECT_EQ(settings().ReadString("分析", Marks[i], "missing"), i == 1 || i == 7 ? "0" : "1") << Marks[i];
+        EXPECT_EQ(settings().ReadString("分析", Marks[i], "missing"), i == 1 || i == 7 ? "0" : "1")
+            << Marks[i];
 
     // A new board reads them back.
     board.reset();
@@ -191,10 +192,9 @@ TEST_F(AnalyzeDataBoard, FullScalesOfTheStressAndStrainAxesAtTheirBounds)
         double stress, strain;
     };
     const Case cases[] = {
-        {600, 100, 50, 6000, 20},       // kN: 600 x 1000 / 100
-        {600, 0.09f, 1, 6000, 1000},    // So 0.1 or less, Lo 1 or less: the fallbacks
-        {600, 0.5f, 2, 1200000, 500},
-        {5, 100, 50, 6, 20},            // exactly 5: N
+        {600, 100, 50, 6000, 20},                          // kN: 600 x 1000 / 100
+        {600, 0.09f, 1, 6000, 1000},                       // So 0.1 or less, Lo 1 or less: the fallbacks
+        {600, 0.5f, 2, 1200000, 500}, {5, 100, 50, 6, 20}, // exactly 5: N
         {5, 0.05f, 0.5f, 6, 1000},
     };
     for (const Case &c : cases) {
