@@ -3,6 +3,7 @@
 #include "common/DebugPasswordForm.h"
 #include "common/SettingsFile.h"
 #include "common/SysPara.h"
+#include "kovratest/analysisboard/AnalyzeDataForm.h"
 #include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/boards/DispLoadValueForm.h"
 #include "kovratest/boards/DispStrokeForm.h"
@@ -57,7 +58,7 @@ const std::array<StartupForm, 58> StartupList{{
     {"DispLoadValue", window<TDispLoadValue>},
     {"DispStroke", window<TDispStroke>},
     {"DispCurve", window<TDispCurve>},
-    {"AnalyzeData", nullptr},
+    {"AnalyzeData", window<TAnalyzeData>},
     {"DeforAdjust", window<TDeforAdjust>},
     {"UserManager", window<TUserManager>},
     {"XltPreview", nullptr},

@@ -203,9 +203,10 @@ TEST_F(MainFrameCreate, StartupListCreatesTheFormsInOrderMainWindowFirst)
             if (form.create)
                 built.emplace_back(form.global);
         EXPECT_EQ(names, built);
-        for (const char *form : {"MainFrame", "MainDataModule", "DispLoadValue", "DispStroke", "DispCurve",
-                                 "Res", "TestCtrl", "LoadAdjust", "DeforAdjust", "TestCtrlNoStroke",
-                                 "UserManager", "LoginIn", "DebugPasswordDlg", "PasswordDlg"})
+        for (const char *form :
+             {"MainFrame", "MainDataModule", "DispLoadValue", "DispStroke", "DispCurve", "AnalyzeData", "Res",
+              "TestCtrl", "LoadAdjust", "DeforAdjust", "TestCtrlNoStroke", "UserManager", "LoginIn",
+              "DebugPasswordDlg", "PasswordDlg"})
             EXPECT_NE(std::find(names.begin(), names.end(), form), names.end()) << form;
         EXPECT_EQ(LoginIn->parentWidget(), MainFrame);
         EXPECT_NE(UserManager, nullptr);
