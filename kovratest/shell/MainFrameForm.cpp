@@ -572,6 +572,11 @@ void TMainFrame::wireTestRun()
             if (DispCurve)
                 DispCurve->ResetCurveAxes();
         };
+    // After a test: the analysis board's automatic analysis, as its button does.
+    h.autoCalculate = [] {
+        if (AnalyzeData)
+            AnalyzeData->AutoCalculateSpeedBtnClick();
+    };
     ConnectCurveBoard();
 }
 
