@@ -70,7 +70,8 @@ void TNewTable::buildLayout()
     setWindowTitle(QString::fromUtf8(NewTableTitle));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(DialogWidth, DialogHeight);
-    QFont dialogFont(QStringLiteral("宋体"));
+    QFont dialogFont;
+    dialogFont.setFamilies({QStringLiteral("宋体"), QStringLiteral("Noto Sans CJK SC")});
     dialogFont.setPointSize(9);
     setFont(dialogFont);
 
