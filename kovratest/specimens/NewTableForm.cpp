@@ -4,6 +4,7 @@
 #include "common/SysPara.h"
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/shell/MainFrameForm.h"
+#include "kovratest/specimens/MultiNewTableForm.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
 #include "platform/MessageBox.h"
 #include "platform/NumberFormat.h"
@@ -21,6 +22,8 @@
 
 const QString TNewTable::NewRowFailedText = QStringLiteral("新建数据记录未成功，请检查数据库是否存在或者匹配!");
 const QString TNewTable::NewRowFailedCaption = QStringLiteral("警告对话框");
+const QString TNewTable::BatchFailedText = QStringLiteral("成批新建数据记录未成功，请检查数据库是否存在或者匹配!");
+const QString TNewTable::BatchTooLargeText = QStringLiteral("编号范围太大，一次最多成批新建10000个试样!");
 
 namespace {
 
@@ -57,7 +60,9 @@ void rollBack(DbConnection *connection)
 
 } // namespace
 
-TNewTable::TNewTable(QWidget *owner) : QDialog(owner), requestProgramEnd(requestOrderlyProgramEnd)
+TNewTable::TNewTable(QWidget *owner)
+    : QDialog(owner), runRangeDialog([](TMultiNewTable &range) { return range.exec(); }),
+      requestProgramEnd(requestOrderlyProgramEnd)
 {
     setObjectName(QStringLiteral("NewTable"));
     buildLayout();
@@ -68,17 +73,12 @@ TNewTable::TNewTable(QWidget *owner) : QDialog(owner), requestProgramEnd(request
     connect(OKBitBtn, &QPushButton::clicked, this, &TNewTable::OKBitBtnClick);
     connect(CancelBitBtn, &QPushButton::clicked, this, &TNewTable::CancelBitBtnClick);
     connect(SampleModalListBox, &QListWidget::itemClicked, this, &TNewTable::SampleModalListBoxClick);
+    connect(SampleModalListBox, &QListWidget::itemActivated, this, &TNewTable::SampleModalListBoxClick);
     connect(SaveSampleModalBitBtn, &QPushButton::clicked, this, &TNewTable::SaveSampleModalBitBtnClick);
     connect(DelSampleModalBitBtn, &QPushButton::clicked, this, &TNewTable::DelSampleModalBitBtnClick);
     connect(BrowseDBGrid, &QAbstractItemView::clicked, this,
             [this](const QModelIndex &index) { BrowseDBGridCellClick(index.column()); });
-    connect(SamplePageControl, &QTabWidget::currentChanged, this, [this](int index) {
-        const QWidget *page = SamplePageControl->widget(index);
-        if (page && page->objectName() == QLatin1String("TensionTabSheet"))
-            TensionTabSheetShow();
-        else if (page && page->objectName() == QLatin1String("CompressTabSheet"))
-            CompressTabSheetShow();
-    });
+    installInputHandlers();
 }
 
 TNewTable::~TNewTable()
@@ -163,8 +163,14 @@ void TNewTable::FormShow()
             QWidget *page = SamplePageControl->widget(i);
             SamplePageControl->setTabVisible(i, page == own);
         }
-        if (own)
+        if (own) {
             SamplePageControl->setCurrentWidget(own);
+            // The two sheets that remember their shape apply it as they show.
+            if (entry->code == 1)
+                TensionTabSheetShow();
+            else if (entry->code == 2)
+                CompressTabSheetShow();
+        }
 
         if (entry) {
             // The wood sheet takes its test item before its date.
@@ -269,27 +275,97 @@ void TNewTable::NewTableBitBtnClick()
             FillSpecimenRow(*entry, identifier, *this, SysPara ? SysPara->CurGaugeLength : 0.0, *staging);
             staging->Post();
         } catch (const std::exception &) {
-            // The row that failed is never posted; rows posted before stay.
-            try {
-                if (staging->Active())
-                    staging->Cancel();
-            } catch (const RecordSetError &) {
-            }
-            MessageBox(NewRowFailedText, NewRowFailedCaption, MsgButtons::Ok, MsgIcon::Warning);
-            ending_ = true;
-            if (requestProgramEnd)
-                requestProgramEnd();
+            failedRowExit(NewRowFailedText);
         }
     }
+    bindStagingGrid(entry, false);
+}
 
-    MainDataModule->SubDataSource->SetDataSet(staging);
+// The row that failed is never posted (rows posted before stay); the program
+// then ends in its orderly way.
+void TNewTable::failedRowExit(const QString &text)
+{
+    RecordSet *staging = MainDataModule->SubADOQuery;
+    try {
+        if (staging->Active())
+            staging->Cancel();
+    } catch (const RecordSetError &) {
+    }
+    MessageBox(text, NewRowFailedCaption, MsgButtons::Ok, MsgIcon::Warning);
+    ending_ = true;
+    if (requestProgramEnd)
+        requestProgramEnd();
+}
+
+void TNewTable::bindStagingGrid(const SpecimenEntry *entry, bool batch)
+{
+    MainDataModule->SubDataSource->SetDataSet(MainDataModule->SubADOQuery);
     BrowseDBGrid->SetDataSource(MainDataModule->SubDataSource);
     if (entry)
-        LayOutStagingGrid(*entry, *BrowseDBGrid);
+        LayOutStagingGrid(*entry, *BrowseDBGrid, batch);
     OKBitBtn->setEnabled(true);
 }
 
-void TNewTable::NewMultiTableBitBtnClick() {}
+void TNewTable::NewMultiTableBitBtnClick()
+{
+    // The identifiers carry the time of this click, however long the range takes.
+    const QString stem = SpecimenIdentifierStem(clock());
+    int result = QDialog::Rejected;
+    {
+        TMultiNewTable range(this);
+        result = runRangeDialog(range);
+    }
+    if (result != QDialog::Accepted) {
+        OKBitBtn->setEnabled(true);
+        return;
+    }
+    const SpecimenEntry *entry = FindSpecimenEntry(currentTestType());
+    if (entry)
+        stageBatch(*entry, stem);
+    bindStagingGrid(entry, true);
+}
+
+void TNewTable::stageBatch(const SpecimenEntry &entry, const QString &stem)
+{
+    const TDataBoardFrame *board = DataBoardOf(entry.code);
+    if (!board)
+        return;
+    // Counted in 64 bits, so a range ending at the largest number ends.
+    if (qint64(board->nBatchTo) - qint64(board->nBatchFrom) + 1 > MaxBatchRows) {
+        MessageBox(BatchTooLargeText, NewRowFailedCaption, MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    }
+    RecordSet *staging = MainDataModule->SubADOQuery;
+    DbConnection *connection = MainDataModule->MainADOConnection;
+    const double gaugeLength = SysPara ? SysPara->CurGaugeLength : 0.0;
+    // One transaction for the whole batch; rows posted before a failure are kept.
+    bool inTransaction = false;
+    bool failed = false;
+    try {
+        connection->Execute(QStringLiteral("BEGIN IMMEDIATE"));
+        inTransaction = true;
+        for (qint64 n = board->nBatchFrom; n <= board->nBatchTo; ++n) {
+            const QString number = board->strBatchPrefix + QString::number(n) + board->strBatchSuffix;
+            staging->Append();
+            FillSpecimenRow(entry, stem + QString::number(n), *this, gaugeLength, *staging, &number);
+            staging->Post();
+        }
+        connection->Execute(QStringLiteral("COMMIT"));
+    } catch (const std::exception &) {
+        failed = true;
+    }
+    if (!failed)
+        return;
+    try {
+        if (staging->Active())
+            staging->Cancel();
+        if (inTransaction)
+            connection->Execute(QStringLiteral("COMMIT"));
+    } catch (const RecordSetError &) {
+        rollBack(connection);
+    }
+    failedRowExit(BatchFailedText);
+}
 
 void TNewTable::BrowseDBGridCellClick(int column)
 {
@@ -394,25 +470,4 @@ void TNewTable::CancelBitBtnClick()
     done(QDialog::Rejected);
 }
 
-// ---- Templates (the dialog's template commands)
 
-void TNewTable::SampleModalListBoxClick()
-{
-    SelectedTemplateIndex = SampleModalListBox->currentRow();
-    DelSampleModalBitBtn->setEnabled(SelectedTemplateIndex >= 0);
-}
-
-void TNewTable::SaveSampleModalBitBtnClick() {}
-
-void TNewTable::DelSampleModalBitBtnClick() {}
-
-// ---- Input handlers
-
-void TNewTable::ComboBox1_7Change() {}
-void TNewTable::ComboBox2_5Change() {}
-void TNewTable::ComboBox3_5Change() {}
-void TNewTable::ComboBox4_6Change() {}
-void TNewTable::ComboBox7_8Change() {}
-void TNewTable::ComboBox9_4Change() {}
-void TNewTable::TensionTabSheetShow() {}
-void TNewTable::CompressTabSheetShow() {}

@@ -9,11 +9,14 @@
 
 #include <QDateTime>
 #include <QDialog>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
 
 class DbGrid;
+class RecordSet;
+class TMultiNewTable;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
@@ -55,6 +58,8 @@ public:
 
     // The local clock the row identifiers are taken from.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    // How the range dialog of a batch runs; tests answer it without a modal loop.
+    std::function<int(TMultiNewTable &)> runRangeDialog;
     // Asks the program to end in its orderly way (tick and drive stopped
     // first); the request takes effect in the event loop.
     std::function<void()> requestProgramEnd;
@@ -85,6 +90,27 @@ public:
     void ComboBox9_4Change();
     void TensionTabSheetShow();
     void CompressTabSheetShow();
+    void ComboBox1_7Click();
+    void ComboBox2_5Click();
+    void Edit1_8Change();
+    void Edit1_9Change();
+    void Edit1_10Change();
+    void Edit2_6Change();
+    void Edit2_7Change();
+    void Edit2_8Change();
+    void Edit4_7Change();
+    void Edit4_8Change();
+    void Edit4_9Change();
+    void Edit7_9Change();
+    void Edit9_7Change();
+    void Edit9_8Change();
+    void Edit9_9Change();
+    void Edit9_10Change();
+    void Edit16_8Change();
+    void Edit17_8Change();
+
+    // The numeric inputs whose typed keys are filtered (one sign, one point).
+    static const QStringList NumericInputs;
 
     // Esc and a close act as "取消"; the failure path ends the run without it.
     void reject() override;
@@ -93,6 +119,10 @@ public:
     // The message of a row that could not be staged.
     static const QString NewRowFailedText;
     static const QString NewRowFailedCaption;
+    static const QString BatchFailedText;
+    // The most rows one batch stages; a larger range is refused before any row.
+    static constexpr qint64 MaxBatchRows = 10000;
+    static const QString BatchTooLargeText;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -102,11 +132,23 @@ private:
     QDate inputDate(const QString &input) const override;
 
     void buildLayout();
+    void installInputHandlers();
+    void layOutShape(int32_t code);
+    void shapedSheetArea(int32_t code);
+    void diameterArea(const char *diameter, const char *area);
+    void woodArea();
+    void applyRememberedShape(const char *selector, int32_t index);
     void buildSheet(const SpecimenEntry &entry);
     void runSelectorHandler(const SpecimenEntry &entry);
     void executeStatement(const QString &sql);
     bool commitStagedRows(const SpecimenEntry &entry);
     void closeQueries();
+    void bindStagingGrid(const SpecimenEntry *entry, bool batch);
+    void stageBatch(const SpecimenEntry &entry, const QString &stem);
+    void failedRowExit(const QString &text);
+    void putInput(const QString &input, const QString &text);
+    void loadTemplate(const SpecimenEntry &entry, RecordSet &row);
+    void reopenTemplates();
 
     bool shownOnce_ = false;
     bool ending_ = false; // the failure path ends the modal run

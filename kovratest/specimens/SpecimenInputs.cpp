@@ -227,14 +227,58 @@ const SpecimenEntry *FindSpecimenEntry(int32_t code)
     return nullptr;
 }
 
-QString SpecimenIdentifier(const QDateTime &at, int32_t counter)
+QString SpecimenIdentifierStem(const QDateTime &at)
 {
     const QDate d = at.date();
     const QTime t = at.time();
     QString text;
     for (int part : {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()})
         text += QString::number(part);
-    return text + QString::number(counter);
+    return text;
+}
+
+QString SpecimenIdentifier(const QDateTime &at, int32_t counter)
+{
+    return SpecimenIdentifierStem(at) + QString::number(counter);
+}
+
+std::vector<TemplateColumn> TemplateColumns(const SpecimenEntry &entry)
+{
+    std::vector<TemplateColumn> columns;
+    for (const SpecimenItem &item : entry.items) {
+        if (item.kind == InputKind::Date || item.kind == InputKind::GaugeLength)
+            continue;
+        TemplateValue value = TemplateValue::Text;
+        if (item.rule != EmptyRule::None) {
+            const bool loads = entry.code == 15 || entry.code == 16;
+            const bool hundred = QString::fromLatin1(item.ruleValue).startsWith(QLatin1String("100"));
+            value = loads ? TemplateValue::Zero : hundred ? TemplateValue::EmptyIs100 : TemplateValue::EmptyIs0;
+        }
+        columns.push_back({&item, value});
+    }
+    return columns;
+}
+
+SpecimenItem BatchItem(int32_t code, const SpecimenItem &item)
+{
+    struct Rule
+    {
+        int32_t code;
+        const char *column;
+        const char *value;
+    };
+    // Every batch default is a number, some differ from the single row's.
+    static const Rule rules[] = {{1, "面积", "100.0"}, {2, "面积", "100.0"}, {3, "跨距", "0.0"},
+                                 {4, "面积", "100.0"}, {9, "面积", "100.0"}, {15, "载荷P1", "0.0"},
+                                 {16, "预载荷", "0.0"}};
+    SpecimenItem batch = item;
+    for (const Rule &rule : rules) {
+        if (rule.code == code && qstrcmp(rule.column, item.column) == 0) {
+            batch.rule = EmptyRule::Number;
+            batch.ruleValue = rule.value;
+        }
+    }
+    return batch;
 }
 
 SpecimenValue SpecimenItemValue(const SpecimenItem &item, const SpecimenInputSource &inputs, double gaugeLength)
@@ -257,7 +301,7 @@ SpecimenValue SpecimenItemValue(const SpecimenItem &item, const SpecimenInputSou
 }
 
 void FillSpecimenRow(const SpecimenEntry &entry, const QString &identifier, const SpecimenInputSource &inputs,
-                     double gaugeLength, RecordSet &row)
+                     double gaugeLength, RecordSet &row, const QString *batchNumber)
 {
     row.FieldByName(QStringLiteral("Num")).SetAsString(identifier);
     for (const SpecimenItem &item : entry.items) {
@@ -266,7 +310,12 @@ void FillSpecimenRow(const SpecimenEntry &entry, const QString &identifier, cons
             field.SetAsFloat(gaugeLength);
             continue;
         }
-        const SpecimenValue value = SpecimenItemValue(item, inputs, gaugeLength);
+        if (batchNumber && qstrcmp(item.column, "编号") == 0) {
+            field.SetAsString(*batchNumber);
+            continue;
+        }
+        const SpecimenValue value =
+            SpecimenItemValue(batchNumber ? BatchItem(entry.code, item) : item, inputs, gaugeLength);
         if (value.number)
             field.SetAsFloat(StrToFloat(value.text));
         else
@@ -275,8 +324,9 @@ void FillSpecimenRow(const SpecimenEntry &entry, const QString &identifier, cons
     row.FieldByName(QStringLiteral("试验状态")).SetAsString(StagedState);
 }
 
-void LayOutStagingGrid(const SpecimenEntry &entry, DbGrid &grid)
+void LayOutStagingGrid(const SpecimenEntry &entry, DbGrid &grid, bool batch)
 {
+    static const std::vector<PositionRange> strandBatchHidden{{12, 12}, {14, 35}};
     const int count = grid.ColumnCount();
     forPositions(entry.white, count, [&](int p) { grid.SetColumnColor(p, QColor(255, 255, 255)); });
     forPositions(entry.shown, count, [&](int p) {
@@ -285,5 +335,7 @@ void LayOutStagingGrid(const SpecimenEntry &entry, DbGrid &grid)
     });
     if (count > 0)
         grid.SetColumnVisible(0, false);
-    forPositions(entry.hidden, count, [&](int p) { grid.SetColumnVisible(p, false); });
+    const bool strandBatch = batch && entry.code == 7;
+    forPositions(strandBatch ? strandBatchHidden : entry.hidden, count,
+                 [&](int p) { grid.SetColumnVisible(p, false); });
 }

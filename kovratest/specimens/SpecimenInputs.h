@@ -82,6 +82,23 @@ public:
     virtual QDate inputDate(const QString &input) const = 0;
 };
 
+// How a template stores an input: as typed, or as a number when the input is
+// empty (100 for areas and spans, 0 for gauge lengths and sizes), or always 0
+// (the loads of the slippage and compression-rebound sheets).
+enum class TemplateValue { Text, EmptyIs100, EmptyIs0, Zero };
+struct TemplateColumn
+{
+    const SpecimenItem *item;
+    TemplateValue value;
+};
+// The columns a sample template of the type holds, in saved order: the row's
+// columns without the date and the gauge length.
+std::vector<TemplateColumn> TemplateColumns(const SpecimenEntry &entry);
+
+// The stem of a row identifier (year to second without padding): Num without
+// its running number.
+QString SpecimenIdentifierStem(const QDateTime &at);
+
 // Num of a row: year, month, day, hour, minute and second as decimal numbers
 // without padding, then the running number (2007-03-05 09:04:07, 0 gives
 // "2007359470").
@@ -91,8 +108,10 @@ QString SpecimenIdentifier(const QDateTime &at, int32_t counter);
 // the caller has just appended to the open staging set. It neither appends
 // nor posts; a column the set lacks or refuses raises RecordSetError at that
 // column, with the columns before it written.
+// A batch row (batchNumber given) takes that 编号 and the batch's own
+// empty-input rules.
 void FillSpecimenRow(const SpecimenEntry &entry, const QString &identifier, const SpecimenInputSource &inputs,
-                     double gaugeLength, RecordSet &row);
+                     double gaugeLength, RecordSet &row, const QString *batchNumber = nullptr);
 
 // The value one item writes: its text and whether it goes through the numeric
 // setter.
@@ -102,7 +121,11 @@ struct SpecimenValue
     bool number = false;
 };
 SpecimenValue SpecimenItemValue(const SpecimenItem &item, const SpecimenInputSource &inputs, double gaugeLength);
+// The item as a batch row writes it: its empty-input rule replaced where the
+// batch has its own.
+SpecimenItem BatchItem(int32_t code, const SpecimenItem &item);
 
 // Paints the white positions, widens and shows the shown ones, hides 0 and
-// the hidden ones, in that order. Positions the grid lacks are skipped.
-void LayOutStagingGrid(const SpecimenEntry &entry, DbGrid &grid);
+// the hidden ones, in that order. Positions the grid lacks are skipped. A
+// batch hides more of the steel strand grid.
+void LayOutStagingGrid(const SpecimenEntry &entry, DbGrid &grid, bool batch = false);

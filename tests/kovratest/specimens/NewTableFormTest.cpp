@@ -1,6 +1,6 @@
 #include "kovratest/specimens/NewTableForm.h"
 
-#include "SpecimenFixture.h"
+#include "NewTableFixture.h"
 #include "common/CodeTables.h"
 #include "platform/RecordSetGrid.h"
 
@@ -16,32 +16,9 @@
 
 namespace {
 
-const QDateTime FixedClock(QDate(2007, 3, 5), QTime(9, 4, 7));
-
-class NewTableTest : public SpecimenFixture
+class NewTableTest : public NewTableFixture
 {
 protected:
-    // A dialog shown as the board shows it, on the fixed clock, whose way out
-    // is only counted.
-    std::unique_ptr<TNewTable> openDialog()
-    {
-        auto dialog = std::make_unique<TNewTable>();
-        dialog->clock = [] { return FixedClock; };
-        dialog->requestProgramEnd = [this] { ++programEnds; };
-        dialog->show();
-        return dialog;
-    }
-
-    void setText(TNewTable &dialog, const QString &input, const QString &text)
-    {
-        if (QLineEdit *edit = dialog.EditNamed(input))
-            edit->setText(text);
-        else if (QComboBox *combo = dialog.ComboNamed(input))
-            combo->setEditText(text);
-        else
-            ADD_FAILURE() << "no input " << input.toStdString();
-    }
-
     // The staged row as stored: column name to text.
     std::map<QString, QString> storedRow(const QString &table, int row)
     {
@@ -65,7 +42,6 @@ protected:
         return names;
     }
 
-    int programEnds = 0;
 };
 
 TEST_F(NewTableTest, DialogFrameAndControls)
@@ -243,7 +219,7 @@ TEST_F(NewTableTest, FillWritesEachTypesColumns)
         {4, {{"Edit4_3", "45#"}, {"Edit4_10", ""}}, {{"钢号", "45#"}, {"面积", "100.0"}}},
         {5, {{"Edit5_3", "橡胶"}}, {{"材质", "橡胶"}, {"厂家", "一号厂家"}, {"类型", "前轮"}}},
         {6, {{"Edit6_5", "25"}, {"Edit6_8", ""}}, {{"宽度", "25"}, {"分离速度", ""}, {"剥离开始点", "0.0"}}},
-        {7, {{"Edit7_10", ""}, {"Edit7_11", ""}, {"Edit7_9", "5"}},
+        {7, {{"Edit7_9", "5"}, {"Edit7_10", ""}, {"Edit7_11", ""}},
          {{"面积", "100"}, {"原始标距", "0"}, {"钢丝直径", "5"}, {"钢丝数目", "2"}}},
         {8, {{"Edit16_9", ""}, {"Edit16_10", "250"}}, {{"面积", "100"}, {"原始标距", "250"}}},
         {9, {{"Edit8_7", ""}, {"Edit8_6", "50"}}, {{"面积", ""}, {"试验速度", "50"}, {"试验方法", "拔插试验"}}},

@@ -29,6 +29,10 @@ protected:
         savedSysPara = SysPara;
         SysPara = &sys;
         sys.CurGaugeLength = 50.0;
+        // The settings file's defaults for the area texts.
+        sys.bAreaEffective = true;
+        sys.nAreaEffectiveNumber = 4;
+        sys.nAeraPrecision = 2;
         useType(1);
     }
 
