@@ -2,35 +2,25 @@
 
 #include "common/InstallDir.h"
 #include "platform/MessageBox.h"
+#include "platform/NamedChild.h"
 
 #include <QDir>
 
 TMainDataModule *MainDataModule = nullptr;
 
-namespace {
-
-template <typename T> T *component(QObject *owner, const char *name)
-{
-    auto *made = new T(owner);
-    made->setObjectName(QLatin1String(name));
-    return made;
-}
-
-} // namespace
-
 TMainDataModule::TMainDataModule(QObject *owner)
-    : QObject(owner), MainADOConnection(component<DbConnection>(this, "MainADOConnection")),
-      SubADOQuery(component<RecordSet>(this, "SubADOQuery")),
-      SubDataSource(component<DataSource>(this, "SubDataSource")),
-      OverLoadADOQuery(component<RecordSet>(this, "OverLoadADOQuery")),
-      MultiReportADOTable(component<RecordSet>(this, "MultiReportADOTable")),
-      testADOQuery(component<RecordSet>(this, "testADOQuery")),
-      RepADOQuery(component<RecordSet>(this, "RepADOQuery")),
-      MainDataSource(component<DataSource>(this, "MainDataSource")),
-      SampleADOQuery(component<RecordSet>(this, "SampleADOQuery")),
-      SubADOTable(component<RecordSet>(this, "SubADOTable")),
-      ADOTableFastReport(component<RecordSet>(this, "ADOTableFastReport")),
-      DataSourceFastReport(component<DataSource>(this, "DataSourceFastReport"))
+    : QObject(owner), MainADOConnection(NamedChild<DbConnection>(this, QStringLiteral("MainADOConnection"))),
+      SubADOQuery(NamedChild<RecordSet>(this, QStringLiteral("SubADOQuery"))),
+      SubDataSource(NamedChild<DataSource>(this, QStringLiteral("SubDataSource"))),
+      OverLoadADOQuery(NamedChild<RecordSet>(this, QStringLiteral("OverLoadADOQuery"))),
+      MultiReportADOTable(NamedChild<RecordSet>(this, QStringLiteral("MultiReportADOTable"))),
+      testADOQuery(NamedChild<RecordSet>(this, QStringLiteral("testADOQuery"))),
+      RepADOQuery(NamedChild<RecordSet>(this, QStringLiteral("RepADOQuery"))),
+      MainDataSource(NamedChild<DataSource>(this, QStringLiteral("MainDataSource"))),
+      SampleADOQuery(NamedChild<RecordSet>(this, QStringLiteral("SampleADOQuery"))),
+      SubADOTable(NamedChild<RecordSet>(this, QStringLiteral("SubADOTable"))),
+      ADOTableFastReport(NamedChild<RecordSet>(this, QStringLiteral("ADOTableFastReport"))),
+      DataSourceFastReport(NamedChild<DataSource>(this, QStringLiteral("DataSourceFastReport")))
 {
     setObjectName(QStringLiteral("MainDataModule"));
     MainDataModule = this;

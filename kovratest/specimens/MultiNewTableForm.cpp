@@ -3,6 +3,7 @@
 #include "common/SysPara.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
 #include "platform/MessageBox.h"
+#include "platform/NamedChild.h"
 #include "platform/NumberFormat.h"
 
 #include <QCoreApplication>
@@ -17,17 +18,6 @@ const QString TMultiNewTable::ExampleText = QStringLiteral(
     "           例：如果需要输入编号范围为DORVAN2003-1-NO "
     "到DORVAN2003-10-NO10根试样信息，则其前导字符为DORVAN2003-,而变化部分为1-10,后缀字符为-NO。");
 
-namespace {
-
-template <typename T> T *named(QWidget *parent, const char *name)
-{
-    auto *made = new T(parent);
-    made->setObjectName(QLatin1String(name));
-    return made;
-}
-
-} // namespace
-
 TMultiNewTable::TMultiNewTable(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("MultiNewTable"));
@@ -38,7 +28,7 @@ TMultiNewTable::TMultiNewTable(QWidget *owner) : QDialog(owner)
     dialogFont.setPointSize(9);
     setFont(dialogFont);
 
-    GroupBox1 = named<QGroupBox>(this, "GroupBox1");
+    GroupBox1 = NamedChild<QGroupBox>(this, QStringLiteral("GroupBox1"));
     GroupBox1->setTitle(QStringLiteral("编号定义"));
     GroupBox1->setGeometry(8, 6, 364, 246);
     const struct
@@ -53,27 +43,27 @@ TMultiNewTable::TMultiNewTable(QWidget *owner) : QDialog(owner)
                 {&Label3, "Label3", "后缀字符串(不变):", &EndEdit, "EndEdit"}};
     int y = 22;
     for (const auto &row : rows) {
-        *row.label = named<QLabel>(GroupBox1, row.labelName);
+        *row.label = NamedChild<QLabel>(GroupBox1, QLatin1String(row.labelName));
         (*row.label)->setText(QString::fromUtf8(row.caption));
         (*row.label)->setGeometry(12, y, 340, 18);
-        *row.edit = named<QLineEdit>(GroupBox1, row.editName);
+        *row.edit = NamedChild<QLineEdit>(GroupBox1, QLatin1String(row.editName));
         (*row.edit)->setGeometry(12, y + 18, 340, 22);
         y += 46;
     }
-    Label4 = named<QLabel>(GroupBox1, "Label4");
+    Label4 = NamedChild<QLabel>(GroupBox1, QStringLiteral("Label4"));
     Label4->setText(ExampleText);
     Label4->setWordWrap(true);
     Label4->setStyleSheet(QStringLiteral("color: maroon"));
     Label4->setGeometry(12, y, 340, 72);
 
-    BitBtn1 = named<QPushButton>(this, "BitBtn1");
+    BitBtn1 = NamedChild<QPushButton>(this, QStringLiteral("BitBtn1"));
     BitBtn1->setText(QStringLiteral("帮助"));
     BitBtn1->setGeometry(8, 260, 80, 28);
     BitBtn1->setVisible(false);
-    OKBitBtn = named<QPushButton>(this, "OKBitBtn");
+    OKBitBtn = NamedChild<QPushButton>(this, QStringLiteral("OKBitBtn"));
     OKBitBtn->setText(QStringLiteral("确定"));
     OKBitBtn->setGeometry(206, 260, 80, 28);
-    CancelBitBtn = named<QPushButton>(this, "CancelBitBtn");
+    CancelBitBtn = NamedChild<QPushButton>(this, QStringLiteral("CancelBitBtn"));
     CancelBitBtn->setText(QStringLiteral("取消"));
     CancelBitBtn->setGeometry(292, 260, 80, 28);
     for (QPushButton *button : {BitBtn1, OKBitBtn, CancelBitBtn})

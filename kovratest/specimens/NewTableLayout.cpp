@@ -5,6 +5,7 @@
 
 #include "kovratest/specimens/NewTableForm.h"
 
+#include "platform/NamedChild.h"
 #include "platform/RecordSetGrid.h"
 
 #include <QComboBox>
@@ -31,13 +32,6 @@ constexpr int InputWidth = 160;
 constexpr int RowHeight = 20;
 constexpr int DimensionWidth = 44;
 constexpr int SeparatorWidth = 8;
-
-template <typename T> T *named(QWidget *parent, const QString &name)
-{
-    auto *made = new T(parent);
-    made->setObjectName(name);
-    return made;
-}
 
 // "Edit9_7" gives "Label9_7": each input's label carries the input's numbers.
 QString labelName(const QString &input)
@@ -75,9 +69,9 @@ void TNewTable::buildLayout()
     dialogFont.setPointSize(9);
     setFont(dialogFont);
 
-    Panel1 = named<QWidget>(this, QStringLiteral("Panel1"));
+    Panel1 = NamedChild<QWidget>(this, QStringLiteral("Panel1"));
     Panel1->setGeometry(0, 0, PanelWidth, PanelHeight);
-    SamplePageControl = named<QTabWidget>(Panel1, QStringLiteral("SamplePageControl"));
+    SamplePageControl = NamedChild<QTabWidget>(Panel1, QStringLiteral("SamplePageControl"));
     SamplePageControl->setGeometry(0, 0, PanelWidth, PanelHeight);
     SamplePageControl->setDocumentMode(true);
 
@@ -88,42 +82,42 @@ void TNewTable::buildLayout()
     for (const SpecimenEntry *entry : bySheet)
         buildSheet(*entry);
 
-    GroupBox3 = named<QGroupBox>(this, QStringLiteral("GroupBox3"));
+    GroupBox3 = NamedChild<QGroupBox>(this, QStringLiteral("GroupBox3"));
     GroupBox3->setTitle(QStringLiteral("试样模板"));
     GroupBox3->setGeometry(PanelWidth + 2, 0, DialogWidth - PanelWidth - 4, PanelHeight);
-    SampleModalListBox = named<QListWidget>(GroupBox3, QStringLiteral("SampleModalListBox"));
+    SampleModalListBox = NamedChild<QListWidget>(GroupBox3, QStringLiteral("SampleModalListBox"));
     SampleModalListBox->setGeometry(8, 20, 116, 240);
-    SaveSampleModalBitBtn = named<QPushButton>(GroupBox3, QStringLiteral("SaveSampleModalBitBtn"));
+    SaveSampleModalBitBtn = NamedChild<QPushButton>(GroupBox3, QStringLiteral("SaveSampleModalBitBtn"));
     SaveSampleModalBitBtn->setText(QStringLiteral("保存模板"));
     SaveSampleModalBitBtn->setGeometry(8, 268, 116, 25);
-    DelSampleModalBitBtn = named<QPushButton>(GroupBox3, QStringLiteral("DelSampleModalBitBtn"));
+    DelSampleModalBitBtn = NamedChild<QPushButton>(GroupBox3, QStringLiteral("DelSampleModalBitBtn"));
     DelSampleModalBitBtn->setText(QStringLiteral("删除模板"));
     DelSampleModalBitBtn->setGeometry(8, 298, 116, 25);
     DelSampleModalBitBtn->setEnabled(false);
 
-    NewTableBitBtn = named<QPushButton>(this, QStringLiteral("NewTableBitBtn"));
+    NewTableBitBtn = NamedChild<QPushButton>(this, QStringLiteral("NewTableBitBtn"));
     NewTableBitBtn->setText(QStringLiteral("新建"));
     NewTableBitBtn->setGeometry(4, PanelHeight + 4, 80, 25);
-    NewMultiTableBitBtn = named<QPushButton>(this, QStringLiteral("NewMultiTableBitBtn"));
+    NewMultiTableBitBtn = NamedChild<QPushButton>(this, QStringLiteral("NewMultiTableBitBtn"));
     NewMultiTableBitBtn->setText(QStringLiteral("成批新建"));
     NewMultiTableBitBtn->setGeometry(90, PanelHeight + 4, 80, 25);
-    DelTableBitBtn = named<QPushButton>(this, QStringLiteral("DelTableBitBtn"));
+    DelTableBitBtn = NamedChild<QPushButton>(this, QStringLiteral("DelTableBitBtn"));
     DelTableBitBtn->setText(QStringLiteral("删除"));
     DelTableBitBtn->setGeometry(176, PanelHeight + 4, 80, 25);
     DelTableBitBtn->setEnabled(false);
 
-    BrowseDBGrid = named<DbGrid>(this, QStringLiteral("BrowseDBGrid"));
+    BrowseDBGrid = NamedChild<DbGrid>(this, QStringLiteral("BrowseDBGrid"));
     BrowseDBGrid->setGeometry(0, PanelHeight + 34, 435, 183);
     BrowseDBGrid->setTabKeyNavigation(true);
     BrowseDBGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
     BrowseDBGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     BrowseDBGrid->setShowGrid(true);
 
-    OKBitBtn = named<QPushButton>(this, QStringLiteral("OKBitBtn"));
+    OKBitBtn = NamedChild<QPushButton>(this, QStringLiteral("OKBitBtn"));
     OKBitBtn->setText(QStringLiteral("确定"));
     OKBitBtn->setGeometry(272, DialogHeight - 29, 75, 25);
     OKBitBtn->setEnabled(false);
-    CancelBitBtn = named<QPushButton>(this, QStringLiteral("CancelBitBtn"));
+    CancelBitBtn = NamedChild<QPushButton>(this, QStringLiteral("CancelBitBtn"));
     CancelBitBtn->setText(QStringLiteral("取消"));
     CancelBitBtn->setGeometry(355, DialogHeight - 29, 75, 25);
 
@@ -135,7 +129,7 @@ void TNewTable::buildLayout()
 
 void TNewTable::buildSheet(const SpecimenEntry &entry)
 {
-    auto *sheet = named<QWidget>(SamplePageControl, QString::fromLatin1(entry.sheet));
+    auto *sheet = NamedChild<QWidget>(SamplePageControl, QString::fromLatin1(entry.sheet));
     const int index = SamplePageControl->addTab(sheet, QStringLiteral("试样信息"));
     // In the design every tab shows but that of the pressboard sheet.
     SamplePageControl->setTabVisible(index, entry.code != 18);
@@ -153,17 +147,17 @@ void TNewTable::buildSheet(const SpecimenEntry &entry)
             // The dimension row: the size label on its own row, then three
             // inputs from the left edge of the input column.
             if (dimension == 0) {
-                auto *size = named<QLabel>(sheet, QStringLiteral("SampleLWLabel%1_0").arg(no));
+                auto *size = NamedChild<QLabel>(sheet, QStringLiteral("SampleLWLabel%1_0").arg(no));
                 size->setText(QStringLiteral("试样尺寸(长*宽):"));
                 size->setGeometry(LabelLeft, y + 2, PanelWidth - 2 * LabelLeft, RowHeight - 4);
                 y += pitch;
             }
             const int left = InputLeft + dimension * (DimensionWidth + SeparatorWidth + 6);
-            auto *edit = named<QLineEdit>(sheet, input);
+            auto *edit = NamedChild<QLineEdit>(sheet, input);
             edit->setText(QString::fromLatin1(item.initial));
             edit->setGeometry(left, y, DimensionWidth, RowHeight);
             if (dimension < 2) {
-                auto *separator = named<QLabel>(sheet, QStringLiteral("SampleLWLabel%1_%2").arg(no).arg(dimension + 1));
+                auto *separator = NamedChild<QLabel>(sheet, QStringLiteral("SampleLWLabel%1_%2").arg(no).arg(dimension + 1));
                 separator->setText(QStringLiteral("*"));
                 separator->setGeometry(left + DimensionWidth + 4, y + 2, SeparatorWidth, RowHeight - 4);
             }
@@ -171,21 +165,21 @@ void TNewTable::buildSheet(const SpecimenEntry &entry)
                 y += pitch;
             continue;
         }
-        auto *label = named<QLabel>(sheet, labelName(input));
+        auto *label = NamedChild<QLabel>(sheet, labelName(input));
         label->setText(QString::fromUtf8(item.caption));
         label->setGeometry(LabelLeft, y + 2, LabelWidth, RowHeight - 4);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         QWidget *control = nullptr;
         switch (item.kind) {
         case InputKind::Edit: {
-            auto *edit = named<QLineEdit>(sheet, input);
+            auto *edit = NamedChild<QLineEdit>(sheet, input);
             edit->setText(QString::fromLatin1(item.initial));
             control = edit;
             break;
         }
         case InputKind::Combo:
         case InputKind::FixedCombo: {
-            auto *combo = named<QComboBox>(sheet, input);
+            auto *combo = NamedChild<QComboBox>(sheet, input);
             combo->setEditable(item.kind == InputKind::Combo);
             combo->setInsertPolicy(QComboBox::NoInsert);
             for (const char *text : item.entries)
@@ -195,7 +189,7 @@ void TNewTable::buildSheet(const SpecimenEntry &entry)
             break;
         }
         case InputKind::Date: {
-            auto *picker = named<QDateEdit>(sheet, input);
+            auto *picker = NamedChild<QDateEdit>(sheet, input);
             picker->setCalendarPopup(true);
             picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
             control = picker;
