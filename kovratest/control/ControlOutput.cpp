@@ -31,7 +31,7 @@ void openLoop(TESTPARAMETER &t, const SYSPARA &sp, const ControlReadings &r, Dri
         break;
     case CtrlStateReturn: {
         const ReturnStep step = ReturnProgress(sp, t.SpringTCMode, nReturnDir.load(), r.fStrokeValue,
-                                               fReturnTarget.load(), fCuppingValue);
+                                               fReturnTarget.load(), fCuppingValue.load());
         if (!step.moving)
             break;
         fCtrlOutput = step.fast ? float(t.fSpeed) : step.creep;

@@ -8,7 +8,7 @@ float fSetPoint, fCtrlError, fCtrlErrorPrev, fCtrlErrorPrev2, fCtrlOutput, fCtrl
     fCtrlFeedback;
 int32_t bPreloadStarted, nHoldTicks, nLoopsDone;
 bool bNextProgramStepAsked;
-float fCuppingValue;
+std::atomic<float> fCuppingValue;
 
 namespace {
 

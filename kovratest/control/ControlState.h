@@ -9,6 +9,7 @@
 #include "common/TestParameter.h"
 #include "kovratest/tick/TickRequests.h"
 
+#include <atomic>
 #include <cstdint>
 
 // Control members of the main window, written and read by the tick only (the
@@ -35,7 +36,7 @@ void ClearControllerMemory();
 void ResetLiveControl();
 
 // Cupping value of the last cupping test (mm); its return ends 3 mm beyond it.
-extern float fCuppingValue;
+extern std::atomic<float> fCuppingValue;
 
 // The readings one control period works with, taken once at its start.
 struct ControlReadings

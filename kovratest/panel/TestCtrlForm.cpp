@@ -18,6 +18,7 @@
 #include "kovratest/panel/PanelEvents.h"
 #include "kovratest/panel/PanelPages.h"
 #include "kovratest/panel/TitleStripDrag.h"
+#include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/TickRequests.h"
 #include "platform/MessageBox.h"
@@ -43,10 +44,6 @@
 
 TTestCtrl *TestCtrl = nullptr;
 
-namespace {
-
-const QChar Enter(13);
-
 // The number in an edit, or the conversion error shown and nothing.
 std::optional<double> EditNumber(const QString &text)
 {
@@ -57,6 +54,10 @@ std::optional<double> EditNumber(const QString &text)
         return std::nullopt;
     }
 }
+
+namespace {
+
+const QChar Enter(13);
 
 // An empty edit reads as 0 where a run starts from the edits as they stand.
 std::optional<double> EditNumberOrZero(const QString &text)
@@ -446,6 +447,8 @@ void TTestCtrl::hideEvent(QHideEvent *event)
 
 void TTestCtrl::FormShow()
 {
+    // The automatic removal of the extensometer is armed anew for each showing.
+    bTakeDeforArmed.store(TestPara->bAutoTakeDefor);
     const auto fmt = [](double v) { return FormatFloat(QStringLiteral("###0.###"), v); };
     TensionStressAdjFreEdit->setText(fmt(TestPara->fStressRate));
     TensionLoadHoldTargetEdit->setText(fmt(TestPara->fYieldHoldPoint));
@@ -893,7 +896,8 @@ void TTestCtrl::setRunSymbol(int direction)
 {
     // The displacement board shows the direction symbol while bRunSymbol is
     // set; it takes RunUpImage or RunDownImage of the image store by direction.
-    Q_UNUSED(direction);
+    if (const auto &symbol = testRunHooks().runSymbol)
+        symbol(direction);
 }
 
 void TTestCtrl::runPage(RatePage page)
@@ -1213,89 +1217,6 @@ void TTestCtrl::DeforHoldTimeCheckBoxClick()
 }
 
 // ---- Handlers the later parts of the control core complete
-
-void TTestCtrl::AutoRunImageClick()
-{
-    // The start of a test: the shown rate page runs and the run flag is set
-    // last. Checks, records, tension and program starts come with the test start.
-    if (bTestRunning)
-        return;
-    const int page = ModePageControl->currentIndex();
-    if (page <= DeforPageIndex) {
-        RatePageParts p = parts(static_cast<RatePage>(page));
-        p.lock->setEnabled(true);
-        p.run->setEnabled(true);
-        Press(p.run);
-    } else if (page == AutoCtrlPageIndex) {
-        // The program's start command runs the drive itself.
-        if (!StartControlProgram())
-            return;
-    }
-    if (page != AutoCtrlPageIndex && SysPara->MachineType != 2 && SysPara->MachineType != 3) {
-        ControlCommand run;
-        run.drive = DriveGate::Run;
-        PostControlCommand(run);
-    }
-    AutoRunImage->setPicture(EnsureRes()->TestRunDownImage->picture());
-    AutoStopImage->setPicture(EnsureRes()->TestStopUpImage->picture());
-    bTestRunning = true;
-}
-
-void TTestCtrl::AutoStopImageClick()
-{
-    // The end of a test as far as the panel goes: run flag off first, drive
-    // stopped, the three locks pressed and the six lock and run buttons
-    // disabled. The curve file and the board's save come with the test end.
-    if (!bTestRunning)
-        return;
-    bTestRunning = false;
-    bRunSymbol = false;
-    ControlCommand stop;
-    stop.nCtrlState = CtrlStateIdle;
-    stop.drive = DriveGate::Stop;
-    PostControlCommand(stop);
-    Press(StrokeCtrlLockSpeedBtn);
-    Press(LoadCtrlLockSpeedBtn);
-    Press(DeforCtrlLockSpeedBtn);
-    for (QToolButton *b : {StrokeCtrlLockSpeedBtn, StrokeRunSpeedBtn, LoadCtrlLockSpeedBtn, LoadRunSpeedBtn,
-                           DeforCtrlLockSpeedBtn, DeforRunSpeedBtn})
-        b->setEnabled(false);
-    AutoRunImage->setPicture(EnsureRes()->TestRunUpImage->picture());
-    AutoStopImage->setPicture(EnsureRes()->TestStopDownImage->picture());
-}
-
-void TTestCtrl::HandAdjustImageClick()
-{
-    // Switches between the start and stop images and the hand images; the
-    // page control's hand layout comes with the hand moves.
-    const int machine = MachineType();
-    if (machine == 2 || machine == 3)
-        return;
-    TRes *res = EnsureRes();
-    const bool torsion = machine == TorsionSpringMachineType;
-    if (bHandRun) {
-        HandAdjustImage->setPicture(torsion ? res->TorsionSpringHandAdjustUpImage->picture()
-                                            : res->HandAdjustUpImage->picture());
-        AutoRunPanelPanel->show();
-        HandRunPanel->hide();
-        bHandRun = false;
-        bTestRunning = false;
-    } else {
-        HandAdjustImage->setPicture(torsion ? res->TorsionSpringHandAdjustDownImage->picture()
-                                            : res->HandAdjustDownImage->picture());
-        AutoRunPanelPanel->hide();
-        HandRunPanel->show();
-        bHandRun = true;
-    }
-}
-
-void TTestCtrl::UpImageClick() {}
-
-void TTestCtrl::DownImageClick() {}
-
-void TTestCtrl::HandStopImageClick() {}
-
-void TTestCtrl::ResetImageClick() {}
 
 // ---- Tension page
 

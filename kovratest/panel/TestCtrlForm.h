@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -285,6 +286,12 @@ public:
     const std::vector<QLabel *> &ProgramLabels() const { return programLabels_; }
     // Binds the step advance's requests to the program list and the hooks.
     void InstallProgramRequestHandlers(TickRequestPump &pump);
+    // Binds the tick's test end, the forms' part of a return's stop and the
+    // run symbol to the panel and the displacement board.
+    void InstallTestRunRequestHandlers(TickRequestPump &pump);
+    // The wood page's branch of the test start: the chosen method's set-up
+    // comes with the wood methods; the drive starts here.
+    void StartWoodMethod();
     // Binds the tick's tension stage changes to the tension page.
     void InstallTensionRequestHandlers(TickRequestPump &pump);
 
@@ -298,6 +305,17 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    friend class TestCtrlRunPanel;
+    // The forms' part of a hand stop: pictures, status bar, interface lock;
+    // WM_CTRL_HAND when it ended a return (state 3 before it).
+    void handStopDisplay(int32_t stateBefore);
+    // Hand mode's page layout (entering true, leaving false).
+    void setHandLayout(bool hand);
+    // The jog images, the stop and the return images for an action.
+    enum class HandAction { JogUp, JogDown, Return, Stop };
+    void showHandPictures(HandAction action);
+    void lockForHandMove(bool keepReset);
+    void jog(bool up);
     struct RatePageParts; // the controls and members of one rate page
     struct HoldParts;     // the hold controls of one rate page
     RatePageParts parts(RatePage page);
@@ -355,3 +373,6 @@ private:
 };
 
 extern TTestCtrl *TestCtrl;
+
+// The number in an edit, or the conversion error shown and nothing.
+std::optional<double> EditNumber(const QString &text);

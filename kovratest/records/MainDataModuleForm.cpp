@@ -2,25 +2,24 @@
 
 #include "common/InstallDir.h"
 #include "platform/MessageBox.h"
-#include "platform/NamedChild.h"
 
 #include <QDir>
 
 TMainDataModule *MainDataModule = nullptr;
 
 TMainDataModule::TMainDataModule(QObject *owner)
-    : QObject(owner), MainADOConnection(NamedChild<DbConnection>(this, QStringLiteral("MainADOConnection"))),
-      SubADOQuery(NamedChild<RecordSet>(this, QStringLiteral("SubADOQuery"))),
-      SubDataSource(NamedChild<DataSource>(this, QStringLiteral("SubDataSource"))),
-      OverLoadADOQuery(NamedChild<RecordSet>(this, QStringLiteral("OverLoadADOQuery"))),
-      MultiReportADOTable(NamedChild<RecordSet>(this, QStringLiteral("MultiReportADOTable"))),
-      testADOQuery(NamedChild<RecordSet>(this, QStringLiteral("testADOQuery"))),
-      RepADOQuery(NamedChild<RecordSet>(this, QStringLiteral("RepADOQuery"))),
-      MainDataSource(NamedChild<DataSource>(this, QStringLiteral("MainDataSource"))),
-      SampleADOQuery(NamedChild<RecordSet>(this, QStringLiteral("SampleADOQuery"))),
-      SubADOTable(NamedChild<RecordSet>(this, QStringLiteral("SubADOTable"))),
-      ADOTableFastReport(NamedChild<RecordSet>(this, QStringLiteral("ADOTableFastReport"))),
-      DataSourceFastReport(NamedChild<DataSource>(this, QStringLiteral("DataSourceFastReport")))
+    : QObject(owner), MainADOConnection(DataModuleComponent<DbConnection>(this, "MainADOConnection")),
+      SubADOQuery(DataModuleComponent<RecordSet>(this, "SubADOQuery")),
+      SubDataSource(DataModuleComponent<DataSource>(this, "SubDataSource")),
+      OverLoadADOQuery(DataModuleComponent<RecordSet>(this, "OverLoadADOQuery")),
+      MultiReportADOTable(DataModuleComponent<RecordSet>(this, "MultiReportADOTable")),
+      testADOQuery(DataModuleComponent<RecordSet>(this, "testADOQuery")),
+      RepADOQuery(DataModuleComponent<RecordSet>(this, "RepADOQuery")),
+      MainDataSource(DataModuleComponent<DataSource>(this, "MainDataSource")),
+      SampleADOQuery(DataModuleComponent<RecordSet>(this, "SampleADOQuery")),
+      SubADOTable(DataModuleComponent<RecordSet>(this, "SubADOTable")),
+      ADOTableFastReport(DataModuleComponent<RecordSet>(this, "ADOTableFastReport")),
+      DataSourceFastReport(DataModuleComponent<DataSource>(this, "DataSourceFastReport"))
 {
     setObjectName(QStringLiteral("MainDataModule"));
     MainDataModule = this;

@@ -316,12 +316,18 @@ TEST_F(ProgramPage, TheEditorButtonStartsTheEditorOfTheInstallationFolder)
 
 TEST_F(ProgramPage, AnEmptyProgramIsRefusedAtTheStart)
 {
+    write(QStringLiteral("empty"), {});
+    sys.LockInterfaceForTest = true;
     TTestCtrl &p = shown();
+    p.NameComboBox->addItem(QStringLiteral("empty"));
+    p.NameComboBox->setCurrentText(QStringLiteral("empty"));
     p.ModePageControl->setCurrentIndex(AutoCtrlPageIndex);
     p.AutoRunImageClick();
     tick();
     EXPECT_FALSE(bTestRunning.load());
     EXPECT_EQ(drive.runs, 0);
+    // Refused before the interface was locked.
+    EXPECT_TRUE(p.HandAdjustImage->isEnabled());
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("控制程序没有任何步骤，不能开始试验!")});
 }
 

@@ -1,0 +1,61 @@
+#pragma once
+// The curve file tmp.crv: the curve of one test as GBK text, the one layout
+// every writer and reader of the curve shares (the test end, the data boards,
+// the BLOB column `curve`, the office output, the report program).
+//
+//   "数据量：N" CR LF                                   (full-width colon)
+//   "试验力\t\t变形\t\t位移\t\t应力\t\t应变\t\t时间" CR LF
+//   N rows "%.4f\t\t%.4f\t\t%.4f\t\t%.4f\t\t%.4f\t\t%.4f" CR LF of force,
+//   deformation, displacement, stress, strain and time (time is the last
+//   column although it is the fourth sample buffer).
+//
+// Numbers always carry "." whatever the locale, and each float is widened to
+// double before it is rounded to four decimals.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+constexpr int32_t CurveFileMaxPoints = 30000;
+
+// The six columns in file order; each points at `count` values (or more).
+struct CurveColumns
+{
+    const float *load = nullptr;
+    const float *defor = nullptr;
+    const float *stroke = nullptr;
+    const float *stress = nullptr;
+    const float *strain = nullptr;
+    const float *time = nullptr;
+};
+
+// Where the columns are read into; each holds `capacity` values.
+struct CurveBuffers
+{
+    float *load = nullptr;
+    float *defor = nullptr;
+    float *stroke = nullptr;
+    float *stress = nullptr;
+    float *strain = nullptr;
+    float *time = nullptr;
+    int32_t capacity = CurveFileMaxPoints;
+};
+
+// The bytes of the file for `count` points (bounded to 0 .. 30000).
+QByteArray CurveFileBytes(const CurveColumns &columns, int32_t count);
+
+// Reads the count line, skips the header and reads at most as many rows as the
+// count names, the buffers' capacity and the file hold; white space between
+// numbers (TABs, LF or CR LF) is skipped. Returns the rows read, or -1 when the
+// bytes are not a curve file (no count line). Rows beyond those read are left
+// as they were.
+int32_t ReadCurveFileBytes(const QByteArray &bytes, const CurveBuffers &buffers);
+
+// tmp.crv in the installation folder.
+QString CurveFilePath();
+// Replaces the file whole (temporary file renamed over it). False when it
+// could not be written; the old file is then left as it was.
+bool WriteCurveFile(const QString &path, const QByteArray &bytes);
+// The whole file; empty when it cannot be read.
+QByteArray ReadCurveFile(const QString &path);

@@ -1,0 +1,126 @@
+#include "kovratest/testrun/FormLinks.h"
+
+#include "common/SysPara.h"
+#include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysis/ResultCalculators.h"
+#include "kovratest/boards/DispCurveForm.h"
+#include "kovratest/machine/CardFault.h"
+#include "kovratest/panel/TestCtrlForm.h"
+#include "kovratest/testrun/Supervision.h"
+#include "kovratest/testrun/TestRunHooks.h"
+#include "kovratest/tick/LiveValues.h"
+#include "platform/Chart.h"
+
+#include <QLabel>
+
+void ConnectCurveBoard()
+{
+    TestRunHooks &h = testRunHooks();
+    h.hideDispPp = [] {
+        if (!DispCurve)
+            return;
+        DispCurve->DispPpLabel->hide();
+        DispCurve->DispPpLabel->clear();
+    };
+    h.startCurveZoom = [] {
+        if (DispCurve)
+            DispCurve->StartCurveZoom();
+    };
+    h.clearCurveForStart = [] {
+        TDispCurve *c = DispCurve;
+        if (!c)
+            return;
+        if (c->Series1->count() >= 2)
+            for (ChartSeries *s : {c->Series1, c->Series2, c->Series3, c->Series4, c->Series5, c->Series6,
+                                   c->Series7, c->Series8, c->Series9, c->Series10})
+                s->clear();
+        for (QLabel *l : {c->LoadTimePmLabel, c->LoadTimePeHLabel, c->LoadTimePeLLabel, c->LoadTimePxLabel,
+                          c->LoadDeforPmLabel, c->LoadDeforPeHLabel, c->LoadDeforPeLLabel, c->LoadDeforPpLabel,
+                          c->LoadDeforPtLabel, c->LoadDeforPeLabel, c->LoadDeforP1Label, c->LoadDeforP2Label,
+                          c->LoadDeforPinitLabel, c->LoadDeforPendLabel, c->LoadDeforPmaxLabel,
+                          c->LoadDeforPminLabel, c->LoadDeforPxLabel})
+            l->hide();
+    };
+    h.seriesY = [](int series) {
+        std::vector<float> ys;
+        if (!DispCurve)
+            return ys;
+        const ChartSeries *s = series == 1 ? DispCurve->Series1 : DispCurve->Series2;
+        ys.reserve(size_t(s->count()));
+        for (int i = 0; i < s->count(); ++i)
+            ys.push_back(float(s->yValue(i)));
+        return ys;
+    };
+    h.fillWheelArea = [] {
+        if (!DispCurve)
+            return;
+        const ChartSeries *curve = DispCurve->Series3;
+        for (int i = 0; i + 1 < curve->count(); ++i)
+            DispCurve->Series9->addXY(curve->xValue(i), curve->yValue(i), QString(), Qt::yellow);
+    };
+    h.setDispPpText = [](const QString &text) {
+        if (DispCurve)
+            DispCurve->DispPpLabel->setText(text);
+    };
+    h.rebuildCurveAxes = [] {
+        if (DispCurve)
+            DispCurve->FormShow();
+    };
+    h.formWindow = [previous = h.formWindow](LockForm form) -> QObject * {
+        if (form == LockForm::DispCurve)
+            return DispCurve;
+        return previous ? previous(form) : nullptr;
+    };
+}
+
+void DispTimerSupervision()
+{
+    ShowCardFault();
+    SYSPARA &sp = *SysPara;
+    TestRunHooks &h = testRunHooks();
+    SupervisionSink sink;
+    sink.stopTest = [] {
+        if (TestCtrl)
+            TestCtrl->AutoStopImageClick();
+    };
+    sink.handStop = [] {
+        if (TestCtrl)
+            TestCtrl->HandStopImageClick();
+    };
+    sink.autoStart = [] {
+        if (TestCtrl && TestCtrl->isVisible())
+            TestCtrl->AutoRunImageClick();
+    };
+    sink.zeroLoad = h.zeroLoad;
+    sink.postOverload = h.postOverload;
+    sink.postJogLimit = h.postJogLimit;
+    sink.blinkRunSymbol = [&h](bool shown) {
+        if (h.runSymbol)
+            h.runSymbol(shown ? (nReturnDir.load() == 1 ? 2 : 1) : 0);
+    };
+    sink.takeDefor = [&h] {
+        if (h.pressFreshDeforTake)
+            h.pressFreshDeforTake(true);
+    };
+    sink.liveProofFound = [&sp] {
+        if (!DispCurve || !AnalysisResult || !AnalysisPara)
+            return false;
+        const ChartSeries *s = DispCurve->Series3;
+        SeriesPoints points{s->count(), [s](int32_t i) { return s->xValue(i); },
+                            [s](int32_t i) { return s->yValue(i); }};
+        return CalcLiveElasticSlope(*AnalysisResult, points, fLoadPeak.load(), fStressPeak.load(), sp, *AnalysisPara);
+    };
+    sink.setDispPp = h.setDispPpText;
+    sink.panelVisible = [] { return TestCtrl && TestCtrl->isVisible(); };
+    sink.showLoadRate = [](const QString &text) {
+        if (TestCtrl)
+            TestCtrl->LoadRateLabel->setText(text);
+    };
+    sink.timeAxisSpan = [] { return fTimeAxisSpan; };
+    sink.rebuildCurveAxes = h.rebuildCurveAxes;
+    DisplaySupervisionEvent(supervisionState(), sp, sink);
+
+    if (sp.LoadFullScale > 0.0001 && TestCtrl && TestCtrl->isVisible())
+        TestCtrl->LoadShockwaveFlash->setFrameNum(
+            DialFrame(TestCtrl->LoadShockwaveFlash->TotalFrames(), fLoadValue.load(), sp.LoadRangeFullScale));
+}

@@ -1,0 +1,392 @@
+#include "kovratest/testrun/TestRun.h"
+
+#include "common/CurveFile.h"
+#include "common/SysPara.h"
+#include "common/TestParameter.h"
+#include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/control/ControlCommand.h"
+#include "kovratest/control/ControlState.h"
+#include "kovratest/machine/CardIo.h"
+#include "kovratest/machine/Comm.h"
+#include "kovratest/tick/LiveValues.h"
+#include "kovratest/tick/SampleTick.h"
+#include "kovratest/testrun/RunState.h"
+#include "kovratest/testrun/Supervision.h"
+#include "kovratest/testrun/TestRunHooks.h"
+#include "platform/MessageBox.h"
+#include "platform/NumberFormat.h"
+
+#include <QDateTime>
+#include <QDir>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+int32_t nCurveDrawn;
+float fDeforAtProLoad;
+
+namespace {
+
+constexpr int ProgramPageIndex = 4;
+
+bool isHydraulic(int32_t machineType)
+{
+    return machineType == 2 || machineType == 3;
+}
+
+void sendRL(const SYSPARA &sp, char command)
+{
+    if (sp.CardType >= 6 && sp.CardType <= 8 && RLComm && RLComm->GetPortOpen())
+        RLComm->OutputString(QByteArray(1, command));
+}
+
+float specimen(float ANALYSISRESULT::*field)
+{
+    return AnalysisResult ? LoadShared(AnalysisResult->*field) : 0.0f;
+}
+
+} // namespace
+
+int32_t BoardStatusMessage(int32_t testType)
+{
+    switch (testType) {
+    case 1: case 15: case 16: case 17: return 1061;
+    case 2: return 1032;
+    case 3: return 1039;
+    case 4: return 1041;
+    case 5: return 1043;
+    case 6: return 1059;
+    case 7: return 1063;
+    case 8: return 1067;
+    case 9: return 1045;
+    case 10: return 1047;
+    case 11: return 1053;
+    case 12: return 1034;
+    case 13: return 1057;
+    case 14: return 1065;
+    case 18: return 1071;
+    case 100: return 1049;
+    case 101: return 1055;
+    case 102: return 1051;
+    default: return 0;
+    }
+}
+
+bool HasDataBoard(int32_t testType)
+{
+    return BoardStatusMessage(testType) != 0;
+}
+
+QString DataBoardReopenAction(const SYSPARA &sp)
+{
+    static const char *const menus[] = {
+        nullptr, nullptr, "CompressionTestDataSubMenu", "BendTestDataSubMenu", "ShearTestDataSubMenu",
+        "WheelCompressionTestDataSubMenu", "PeelTestDataSubMenu", "SteelStrandTestDataSubMenuClick",
+        "SteelWireStrandTestDataSubMenu", "VehicleWireTestDataSubMenuClick", "TearTestDataSubMenu",
+        "RubberTensionTestDataSubMenu", "AdhesiveShearTestDataSubMenu", "MetalScaffoldingTestDataSubMenu",
+        "SteelBarsTestDataSubMenu", "SlippageTestDataSubMenu", "HuiTanTestDataSubMenu",
+        "MetalsCuppingTestDataSubMenu", "PressboardPresspaperTestDataSubMenu"};
+    const int32_t type = sp.CurrentTestType;
+    if (type == 1) {
+        if (sp.bOldTensionStandard)
+            return QStringLiteral("OldTensionTestDataSubMenuClick");
+        if (sp.bSimpleTensionStandard)
+            return QStringLiteral("SimpleTensionTestDataSubMenuClick");
+        if (sp.bReHeTensionStandard)
+            return QStringLiteral("ReHeTensionTestDataSubMenuClick");
+        return QStringLiteral("TensionTestDataSubMenu");
+    }
+    if (type >= 2 && type <= 18)
+        return QString::fromLatin1(menus[type]);
+    if (type == 100 || type == 102)
+        return QStringLiteral("TestDataToolButton");
+    if (type == 101)
+        return sp.MachineType == 5 ? QStringLiteral("TestDataToolButtonClick")
+                                   : QStringLiteral("SpringTestDataSubMenuClick");
+    return {};
+}
+
+std::optional<bool> CheckTestStart(const SYSPARA &sp, float fSo, float fLo, int activePage,
+                                   const QString &programName)
+{
+    if (bTestRunning.load())
+        return std::nullopt;
+    if (sp.StressStrainCurve && !(fSo > 0.01f && fLo > 0.01f) &&
+        MessageBox(QStringLiteral("选择应力应变曲线后，开始试验之前必须输入试样面积和标距!"), QStringLiteral("警告"),
+                   MsgButtons::YesNo, MsgIcon::Information) != MsgAnswer::Yes)
+        return std::nullopt;
+
+    const int32_t m = sp.MachineType;
+    const bool programMachine = m == 0 || m == 5 || m == 6 || m == 7;
+    const bool recordMachine = programMachine || m == 1 || m == 2 || m == 4;
+    if (programMachine && activePage == ProgramPageIndex && programName.isEmpty()) {
+        MessageBox(QStringLiteral("请选择控制程序!"), QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
+        return std::nullopt;
+    }
+    // Machines without the record check keep the count while a record is open.
+    bool keepCount = !recordMachine;
+    if (recordMachine) {
+        const TestRunHooks &h = testRunHooks();
+        const std::optional<QString> state =
+            h.readRecordField ? h.readRecordField(QStringLiteral("试验状态")) : std::nullopt;
+        if (state && *state == QStringLiteral("已完成")) {
+            if (MessageBox(QStringLiteral("本试样测试已经完成,是否重做?"), QStringLiteral("试验开始"),
+                           MsgButtons::YesNo, MsgIcon::Information) != MsgAnswer::Yes)
+                return std::nullopt;
+            keepCount = true;
+        }
+    }
+    return keepCount;
+}
+
+bool StartTest(TestRunPanel &panel)
+{
+    SYSPARA &sp = *SysPara;
+    TestRunHooks &h = testRunHooks();
+    const int page = panel.activePage();
+    const std::optional<bool> keepCount =
+        CheckTestStart(sp, specimen(&ANALYSISRESULT::fSo), specimen(&ANALYSISRESULT::fLo), page, panel.programName());
+    if (!keepCount)
+        return false;
+    if (!isHydraulic(sp.MachineType) && panel.pageRefusesStart())
+        return false;
+    // Record state and the board's message.
+    const bool recordOpen = h.readRecordField && h.readRecordField(QStringLiteral("试验状态")).has_value();
+    if (!*keepCount || !recordOpen)
+        nCurveCount.store(0);
+    if (recordOpen && sp.CardType != 0) {
+        RecordFields fields;
+        if (sp.MachineType == 4) {
+            fields.emplace_back(QStringLiteral("试验开始时间"), DateTimeToStr(QDateTime::currentDateTime()));
+            fields.emplace_back(QStringLiteral("试验结束时间"), QString());
+        }
+        fields.emplace_back(QStringLiteral("试验状态"), QStringLiteral("未完成"));
+        if (panel.writeRecord(fields)) {
+            const int32_t message = BoardStatusMessage(sp.CurrentTestType);
+            if (message && h.postBoardStatus)
+                h.postBoardStatus(sp.CurrentTestType, message);
+        }
+    }
+
+    panel.showRunning(true);
+    if (sp.LockInterfaceForTest) {
+        SetInterfaceEnabled(false, sp.MachineType);
+        panel.lockForTest();
+    }
+
+    // Live state a test accumulates, before the run flag.
+    bDataUnsaved.store(false);
+    if (h.hideDispPp)
+        h.hideDispPp();
+    ControlCommand reset;
+    reset.nSineIndex = 0;
+    PostControlCommand(reset);
+    bStrokeDeforStarted.store(false);
+    fDeforAtProLoad = 0;
+    sp.CuppingAdjustPending = false;
+    fCuppingValue.store(0);
+    bOverloadCancelled.store(false);
+    if (h.pressFreshDeforTake)
+        h.pressFreshDeforTake(sp.StrokeToDefor);
+    nSampleIndex.store(0, std::memory_order_release);
+    nCurveDrawn = 0;
+    nDemoIndex.store(0);
+    nDeforAD.store(0);
+    nLoadAD.store(0);
+    supervisionState().nRateTicks = 0;
+    supervisionState().bRateSampled = false;
+    fCurveTime.store(0);
+    fLoadPeak.store(fLoadValue.load());
+    fTestTime.store(0);
+    if (h.setRunTip)
+        h.setRunTip(QStringLiteral("程控"));
+
+    // Extensometer gauge length, written only into an open record.
+    const int32_t type = sp.CurrentTestType;
+    if (AnalysisResult && (type == 1 || type == 2 || type == 7 || type == 8 || type == 14) && recordOpen) {
+        ANALYSISRESULT &r = *AnalysisResult;
+        if (sp.StrokeToDefor)
+            r.fLe = LoadShared(r.fLo);
+        else if (type == 2)
+            r.fLe = float(sp.CurGaugeLength);
+        panel.writeRecord({{QStringLiteral("引伸计标距"), FormatFloat(QStringLiteral("###.0#"), r.fLe)}});
+    }
+
+    // Displacement zero and the return target.
+    if (sp.MachineType < 5 && sp.AutoZeroStroke) {
+        nStrokeZeroCount.store(nStrokeTotal.load());
+        fStrokeValue.store(0);
+        if (sp.StrokeToDefor && h.zeroDeforAd)
+            h.zeroDeforAd();
+    }
+    fReturnTarget.store(fStrokeValue.load());
+
+    if (isHydraulic(sp.MachineType)) {
+        bRunSymbol.store(false);
+        panel.setMainStatus(QStringLiteral("试验开始"));
+    } else if (sp.MachineType >= 0 && sp.MachineType <= 7) {
+        bRunSymbol.store(true);
+        panel.startPageControl(page);
+    }
+
+    if (sp.CardType >= 6 && sp.CardType <= 8)
+        sendRL(sp, 'A');
+
+    if (sp.AxisAutoFit && h.startCurveZoom)
+        h.startCurveZoom();
+    if (h.clearCurveForStart)
+        h.clearCurveForStart();
+
+    const bool clearBuffers = sp.CardType != 0 || nCurveCount.load() <= 1;
+    if (sp.CardType == 0)
+        nDemoIndex.store(0);
+    if (clearBuffers) {
+        for (float *buffer : {LoadCurve, DeforCurve, StrokeCurve, TimeCurve})
+            std::fill(buffer, buffer + CurveBufferSize, 0.0f);
+        if (sp.CardType == 0) {
+            ResetSimulatedReadings();
+            nLoadAD.store(0);
+            nDeforAD.store(0);
+            fLoadValue.store(0);
+            fDeforValue.store(0);
+        }
+    }
+
+    ControlCommand ramp;
+    ramp.fInitSpeed = 0.0f;
+    ramp.sineRamp = BuildSineTable(0.0f, ControlView().fTargetSpeed);
+    PostControlCommand(ramp);
+
+    bTestRunning.store(true);
+    return true;
+}
+
+Elongation ElongationAfterFracture(const std::vector<float> &force, const std::vector<float> &defor,
+                                   double proLoadToLu, bool maxDeforToLu, float sysErrorToLu, float fLo)
+{
+    Elongation e;
+    e.fLo = fLo;
+    for (size_t i = 0; i < force.size(); ++i) {
+        if (force[i] >= proLoadToLu) {
+            // A deformation curve shorter than the force curve abandons the rest.
+            if (i >= defor.size())
+                return e;
+            e.fDeforAtProLoad = defor[i];
+            break;
+        }
+    }
+    e.fLo = fLo + e.fDeforAtProLoad;
+    if (maxDeforToLu) {
+        if (defor.empty())
+            return e;
+        const float dmax = *std::max_element(defor.begin(), defor.end());
+        if (e.fLo > 0.001f && e.fLo < 1000000.0f)
+            e.fLu = dmax - e.fDeforAtProLoad + e.fLo - sysErrorToLu;
+        else
+            e.fLu = dmax - e.fDeforAtProLoad - sysErrorToLu;
+    }
+    return e;
+}
+
+bool StoreFinishedCurve(int32_t count)
+{
+    count = std::clamp(count, 0, CurveBufferSize);
+    const size_t bytes = size_t(count) * sizeof(float);
+    std::memcpy(PrevLoadCurve, LoadCurve, bytes);
+    std::memcpy(PrevDeforCurve, DeforCurve, bytes);
+    std::memcpy(PrevStrokeCurve, StrokeCurve, bytes);
+    std::memcpy(PrevTimeCurve, TimeCurve, bytes);
+    std::memcpy(PrevStressCurve, StressCurve, bytes);
+    std::memcpy(PrevStrainCurve, StrainCurve, bytes);
+
+    const CurveColumns columns{LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve};
+    const QString path = CurveFilePath();
+    if (WriteCurveFile(path, CurveFileBytes(columns, count)))
+        return true;
+    MessageBox(QStringLiteral("无法写入曲线文件") + QDir::toNativeSeparators(path) +
+                   QStringLiteral("，本次试验曲线仍在内存中!"),
+               QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
+    return false;
+}
+
+bool EndTest(TestRunPanel &panel)
+{
+    if (!bTestRunning.exchange(false))
+        return false;
+    bDataUnsaved.store(true);
+    SYSPARA &sp = *SysPara;
+    TestRunHooks &h = testRunHooks();
+
+    // Panel and main window back to idle.
+    panel.showRunning(false);
+    bRunSymbol.store(false);
+    if (h.runSymbol)
+        h.runSymbol(0);
+    panel.setMainStatus(QStringLiteral("试验停止"));
+    SetInterfaceEnabled(true, sp.MachineType);
+    bJogUp.store(false);
+    bJogDown.store(false);
+    bReturnRun.store(false);
+    nReturnDir.store(0);
+    panel.idleAfterTest();
+
+    // Control state and drive: the same command the tick gives at a stop step.
+    PostControlCommand(TestEndCommand(sp.MotorType));
+    sendRL(sp, 'T');
+
+    fCurveTime.store(0);
+    const int32_t count = std::clamp(nSampleIndex.load(std::memory_order_acquire), 0, CurveBufferSize);
+    nCurveCount.store(count);
+    nPrevCurveCount.store(count);
+    StoreFinishedCurve(count);
+
+    const int32_t type = sp.CurrentTestType;
+    if (type == 0)
+        MessageBox(QStringLiteral("请打开一个数据板，以便于数据的分析和保存!"), QStringLiteral("提示"), MsgButtons::Ok,
+                   MsgIcon::Warning);
+    else if (HasDataBoard(type) && h.boardSave)
+        h.boardSave(type);
+
+    if (AnalysisResult && (type == 1 || type == 2 || type == 7 || type == 8 || type == 14)) {
+        const auto series = [&](int index, const float *buffer) {
+            return h.seriesY ? h.seriesY(index) : std::vector<float>(buffer, buffer + count);
+        };
+        ANALYSISRESULT &r = *AnalysisResult;
+        const Elongation e = ElongationAfterFracture(series(1, LoadCurve), series(2, DeforCurve), sp.ProLoadToLu,
+                                                     sp.MaxDeforToLu, sp.SysErrorToLu, LoadShared(r.fLo));
+        fDeforAtProLoad = e.fDeforAtProLoad;
+        StoreShared(r.fLo, e.fLo);
+        if (e.fLu)
+            r.fLu = *e.fLu;
+    } else if (type == 5 && h.fillWheelArea) {
+        h.fillWheelArea();
+    }
+
+    if (sp.MachineType == 4) {
+        panel.writeRecord({{QStringLiteral("试验结束时间"), DateTimeToStr(QDateTime::currentDateTime())}});
+    } else if (sp.MachineType == 7) {
+        const float stroke = fStrokeValue.load();
+        fCuppingValue.store(sp.Type == 1 ? stroke : stroke - sp.AdjustZeroDelta);
+        panel.writeRecord({{QStringLiteral("杯突值"), FormatFloat(QStringLiteral("##0.0#"), fCuppingValue.load())}});
+    }
+
+    if (h.autoCalculate)
+        h.autoCalculate();
+    if ((sp.MachineType == 5 || sp.MachineType == 6) && h.evaluateSpring)
+        h.evaluateSpring(sp.MachineType);
+    if (sp.bShiftToNext && HasDataBoard(type) && h.boardFindNext)
+        h.boardFindNext(type);
+    if (sp.bShiftToDataPanel && HasDataBoard(type) && h.reopenDataBoard)
+        h.reopenDataBoard(type);
+    if (sp.bUnloadRate)
+        panel.postReturn();
+
+    ControlCommand last;
+    last.nSineIndex = 0;
+    PostControlCommand(last);
+    bRunSymbol.store(false);
+    if (h.runSymbol)
+        h.runSymbol(0);
+    return true;
+}

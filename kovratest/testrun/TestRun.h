@@ -1,0 +1,82 @@
+#pragma once
+// One test from the panel's start to its end: the checks and resets of the
+// start, the end's single run (whoever asks), the previous-test copy, the
+// curve file, the board's save and what follows it. The control panel does
+// its own pictures and pages through TestRunPanel; the other forms are
+// reached through testRunHooks().
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+struct SYSPARA;
+struct ANALYSISRESULT;
+
+using RecordFields = std::vector<std::pair<QString, QString>>;
+
+// What the start and the end need of the control panel.
+class TestRunPanel
+{
+public:
+    virtual ~TestRunPanel() = default;
+    virtual int activePage() const = 0;
+    virtual QString programName() const = 0;
+    // The chosen page cannot start (a program without steps): says so and
+    // returns true. Runs before anything of the start is changed.
+    virtual bool pageRefusesStart() = 0;
+    // Start and stop pictures: running or idle.
+    virtual void showRunning(bool running) = 0;
+    // HandAdjustImage disabled and hidden, ResetImage enabled.
+    virtual void lockForTest() = 0;
+    // The page's control and the drive start (the start's page work).
+    virtual void startPageControl(int page) = 0;
+    // The panel's part of the end: hand images, pages by machine type, the
+    // three locks pressed, the six lock and run buttons disabled.
+    virtual void idleAfterTest() = 0;
+    // Puts the open record into edit, writes the fields, posts; false while
+    // no record set is open.
+    virtual bool writeRecord(const RecordFields &fields) = 0;
+    virtual void setMainStatus(const QString &text) = 0;
+    // WM_CTRL_RETURN to the panel's own queue.
+    virtual void postReturn() = 0;
+};
+
+// WM_UPDATE_STATUS of the data board of a test type; 0 when it has none.
+int32_t BoardStatusMessage(int32_t testType);
+// The test type has a data board (its save, next record and re-open).
+bool HasDataBoard(int32_t testType);
+// The re-open action of the main window after a test: the name of the menu
+// item or tool button to click, or of the main window's handler to call.
+QString DataBoardReopenAction(const SYSPARA &sp);
+
+// Steps 1 to 3 of the start: nullopt when the start is refused (nothing
+// changed); otherwise whether the stored curve count is kept (a finished
+// record is redone).
+std::optional<bool> CheckTestStart(const SYSPARA &sp, float fSo, float fLo, int activePage,
+                                   const QString &programName);
+
+// The whole start; false when it was refused and nothing changed.
+bool StartTest(TestRunPanel &panel);
+
+// The whole end; false when no test was running (nothing happens then).
+// bTestRunning is exchanged first, so of any number of callers one ends.
+bool EndTest(TestRunPanel &panel);
+
+// Elongation after fracture from the force and deformation curves as drawn.
+struct Elongation
+{
+    float fDeforAtProLoad = 0;
+    float fLo = 0;
+    std::optional<float> fLu; // when MaxDeforToLu is set
+};
+Elongation ElongationAfterFracture(const std::vector<float> &force, const std::vector<float> &defor,
+                                   double proLoadToLu, bool maxDeforToLu, float sysErrorToLu, float fLo);
+
+// Copies the first `count` points of the six buffers to the previous-test
+// copy and writes tmp.crv. A file that cannot be written is reported
+// ("警告") and the old one kept; the copy is made either way. True when the
+// file was written.
+bool StoreFinishedCurve(int32_t count);

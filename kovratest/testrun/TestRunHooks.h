@@ -1,0 +1,90 @@
+#pragma once
+// What a test's start, end, jogs and stops need of forms built elsewhere (the
+// main window, the value, displacement and curve boards, the data boards, the
+// analysis board, the specimen records). Each form fills in its part when it
+// is created and clears it when it goes; a hook left empty is skipped, so the
+// test runs with whatever forms exist.
+
+#include <QString>
+
+class QObject;
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// Controls of other forms locked during a test (LockInterfaceForTest) and
+// during a jog or return (LockInterfaceForUpDownReset), in their order.
+enum class LockForm { MainFrame, DispLoadValue, DispStroke, DispCurve };
+struct InterfaceLockItem
+{
+    LockForm form;
+    const char *name; // objectName of the control
+};
+const std::vector<InterfaceLockItem> &InterfaceLockList();
+
+struct TestRunHooks
+{
+    // Main window: enable or disable one control of the lock list. Left
+    // empty, the control is looked up by name in the window formWindow gives.
+    std::function<void(const InterfaceLockItem &item, bool enabled)> setLockItemEnabled;
+    std::function<QObject *(LockForm form)> formWindow;
+
+    // Main window: WM_OVERLOAD and WM_JOG_LIMIT posted to itself.
+    std::function<void()> postOverload;
+    std::function<void()> postJogLimit;
+    // Value board: ZeroLoadAdSpeedBtnClick before an automatic start.
+    std::function<void()> zeroLoad;
+
+    // Specimen records: a field of the open record as text; nullopt while no
+    // record set is open. Writes go through TTestCtrl::writeSpecimenFields.
+    std::function<std::optional<QString>(const QString &field)> readRecordField;
+
+    // The data board of a test type: post its WM_UPDATE_STATUS (message number
+    // given), its SaveToolButtonClick, its FindNextSpeedBtnClick; and the main
+    // window's re-open action of the board after a test.
+    std::function<void(int32_t testType, int32_t message)> postBoardStatus;
+    std::function<void(int32_t testType)> boardSave;
+    std::function<void(int32_t testType)> boardFindNext;
+    std::function<void(int32_t testType)> reopenDataBoard;
+
+    // Value board: FreshDeforTakeSpeedBtn set down or up and clicked;
+    // ZeroDeforAdSpeedBtnClick.
+    std::function<void(bool down)> pressFreshDeforTake;
+    std::function<void()> zeroDeforAd;
+
+    // Displacement board: RunTipLabel; the direction symbol
+    // RunUpDownSymbolImage (1 RunUpImage shown, 2 RunDownImage shown, 0 hidden).
+    std::function<void(const QString &)> setRunTip;
+    std::function<void(int32_t symbol)> runSymbol;
+
+    // Curve board at the start: DispPpLabel hidden and emptied; StartCurveZoom;
+    // Series1 .. Series10 cleared when Series1 holds 2 points or more, and the
+    // seventeen point labels hidden.
+    std::function<void()> hideDispPp;
+    std::function<void()> startCurveZoom;
+    std::function<void()> clearCurveForStart;
+    // Curve board at the end: the Y values of Series1 (force over time) or
+    // Series2 (deformation over time) as drawn; the yellow area Series9 of a
+    // wheel-compression test.
+    std::function<std::vector<float>(int series)> seriesY;
+    std::function<void()> fillWheelArea;
+    // Curve board: DispPpLabel text while hidden (live proof point).
+    std::function<void(const QString &)> setDispPpText;
+    // Curve board: FormShow after a full scale grew.
+    std::function<void()> rebuildCurveAxes;
+
+    // Analysis board: AutoCalculateSpeedBtn clicked; the spring evaluations
+    // (machine type 5 EvaluateSpringTest, 6 EvaluateTorsionSpringTest).
+    std::function<void()> autoCalculate;
+    std::function<void(int32_t machineType)> evaluateSpring;
+};
+
+// The one set of hooks of the program.
+TestRunHooks &testRunHooks();
+
+// Locks (false) or frees (true) the whole lock list. The value board's
+// UpDownSpeedBtn stays disabled on the hydraulic machines when freed.
+void SetInterfaceEnabled(bool enabled, int32_t machineType);

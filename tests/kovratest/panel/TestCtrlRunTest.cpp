@@ -1,0 +1,300 @@
+// The panel's start, end and hand moves with the tick's control step run
+// directly: a demonstration test from start to tmp.crv, one end for every
+// asker, jogs, reversal, stops of both drive types, the return, and the
+// characters the measurement controller gets.
+
+#include "kovratest/panel/TestCtrlForm.h"
+
+#include "PanelMachine.h"
+
+#include "common/CurveFile.h"
+#include "common/SysPara.h"
+#include "common/TestParameter.h"
+#include "kovratest/control/ControlCommand.h"
+#include "kovratest/control/ControlFixture.h"
+#include "kovratest/control/ControlOutput.h"
+#include "kovratest/control/LiveControl.h"
+#include "kovratest/machine/Comm.h"
+#include "kovratest/panel/PanelEvents.h"
+#include "kovratest/panel/PanelPages.h"
+#include "kovratest/testrun/TestRunHooks.h"
+#include "kovratest/tick/LiveValues.h"
+#include "kovratest/tick/RequestDrain.h"
+#include "kovratest/tick/SampleTick.h"
+#include "kovratest/tick/TickRequests.h"
+#include "platform/MessageBox.h"
+#include "platform/PtyPair.h"
+#include "platform/ScopedEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+class PanelRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        savedSys = SysPara;
+        savedTest = TestPara;
+        SysPara = &sys;
+        TestPara = test.get();
+        SetPanelMachine(sys);
+        sys.StrokePID = sys.LoadPID = sys.DeforPID = PIDPARA{1, 0, 0, 0, 50};
+        SetLiveControlDefaults(*test);
+        install = UseInstallFolder(dir, env);
+        ResetControlCommands();
+        ResetLiveValues();
+        ResetLiveControl();
+        ResetSampleTick();
+        testRunHooks() = TestRunHooks{};
+        testRunHooks().setLockItemEnabled = [this](const InterfaceLockItem &, bool on) { lockCalls += on ? 1 : -1; };
+        testRunHooks().runSymbol = [this](int32_t s) { symbol = s; };
+        takeRequests();
+        panel = std::make_unique<TTestCtrl>();
+        panel->show();
+        panel->InstallTestRunRequestHandlers(pump);
+        tick();
+        drive.take();
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        QCoreApplication::removePostedEvents(nullptr);
+        takeRequests();
+        testRunHooks() = TestRunHooks{};
+        ResetControlCommands();
+        ResetLiveValues();
+        ResetLiveControl();
+        ResetSampleTick();
+        RLComm = nullptr;
+        SysPara = savedSys;
+        TestPara = savedTest;
+    }
+    // One control period of the tick, then the GUI thread's share of it.
+    void tick()
+    {
+        ApplyPendingControlCommand(*test, drive);
+        if (test->nCtrlState != CtrlStateIdle) {
+            StepSetPoint(*test, sys, r, activeModePage.load(), drive);
+            ControlOutput(*test, sys, r, drive);
+        }
+        PublishControlState(*test);
+        for (const TickRequest &q : takeRequests())
+            tickRequests().post(q);
+        pump.drain();
+    }
+    void events() { QCoreApplication::sendPostedEvents(); }
+
+    SYSPARA sys{};
+    std::unique_ptr<TESTPARAMETER> test = std::make_unique<TESTPARAMETER>();
+    SYSPARA *savedSys = nullptr;
+    TESTPARAMETER *savedTest = nullptr;
+    QTemporaryDir dir;
+    ScopedEnvironment env;
+    QString install;
+    AnsweringMessageService messages;
+    TickRequestPump pump;
+    ControlReadings r;
+    RecordingDrive drive;
+    std::unique_ptr<TTestCtrl> panel;
+    int lockCalls = 0;
+    int32_t symbol = -1;
+};
+
+TEST_F(PanelRun, ADemonstrationTestStartsStoresItsCurveAndEndsOnce)
+{
+    TTestCtrl &p = *panel;
+    p.ModePageControl->setCurrentIndex(StrokePageIndex);
+    p.StrokeAdjFreEdit->setText(QStringLiteral("10"));
+    p.AutoRunImageClick();
+    ASSERT_TRUE(bTestRunning.load());
+    tick();
+    EXPECT_EQ(test->nCtrlState, CtrlStateRunning);
+    EXPECT_EQ(test->nCtrlMode, ControlModeOpenLoop); // the closed-loop switch is off
+    EXPECT_NE(std::find(drive.calls.begin(), drive.calls.end(), RecordingDrive::run()), drive.calls.end());
+
+    // The tick stores three samples.
+    for (int i = 0; i < 3; ++i) {
+        LoadCurve[i] = 1.5f * i;
+        TimeCurve[i] = 0.1f * i;
+        nSampleIndex.store(i + 1, std::memory_order_release);
+    }
+    // The tick ends the test at a stop step: its own stop, then the panel's end.
+    tickRequests().post(ControlTestEnd);
+    pump.drain();
+    EXPECT_FALSE(bTestRunning.load());
+    p.AutoStopImageClick(); // F6 as well: nothing more
+    EXPECT_EQ(nCurveCount.load(), 3);
+    EXPECT_EQ(PrevLoadCurve[2], 3.0f);
+    std::vector<float> load(3), none(3), time(3);
+    EXPECT_EQ(ReadCurveFileBytes(ReadCurveFile(install + "/tmp.crv"),
+                                 {load.data(), none.data(), none.data(), none.data(), none.data(), time.data(), 3}),
+              3);
+    EXPECT_EQ(time[2], 0.2f);
+    EXPECT_FALSE(p.StrokeRunSpeedBtn->isEnabled());
+    tick();
+    EXPECT_EQ(test->nCtrlState, CtrlStateIdle);
+    EXPECT_EQ(test->nCtrlMode, ControlModeNone);
+    // The board was asked for (test type 0): the message, then the end went on.
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("请打开一个数据板，以便于数据的分析和保存!")});
+}
+
+TEST_F(PanelRun, JogReversalAndServoStop)
+{
+    TTestCtrl &p = *panel;
+    p.HandAdjustImageClick();
+    ASSERT_TRUE(bHandRun.load());
+    EXPECT_EQ(p.ModePageControl->tabPosition(), QTabWidget::South);
+    p.StrokeAdjFreEdit->setText(QStringLiteral("20"));
+    fStrokeValue = 3;
+    p.UpImageClick();
+    tick();
+    EXPECT_EQ(test->nCtrlState, CtrlStateJogUp);
+    const auto calls = drive.take();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(std::vector<RecordingDrive::Call>(calls.begin(), calls.begin() + 3),
+              (std::vector<RecordingDrive::Call>{RecordingDrive::direction(1), RecordingDrive::speed(20),
+                                                 RecordingDrive::run()}));
+    EXPECT_EQ(fReturnTarget.load(), 3.0f);
+    EXPECT_EQ(symbol, 1);
+    p.UpImageClick(); // its own image again: nothing
+    EXPECT_FALSE(ControlCommandPending());
+
+    fStrokeValue = 7;
+    p.DownImageClick(); // reverses at once
+    tick();
+    EXPECT_EQ(test->nCtrlState, CtrlStateJogDown);
+    EXPECT_EQ(drive.take().front(), RecordingDrive::direction(2));
+    EXPECT_EQ(fReturnTarget.load(), 7.0f);
+    EXPECT_TRUE(bJogUp.load() && bJogDown.load());
+
+    p.HandStopImageClick();
+    tick();
+    EXPECT_EQ(test->nCtrlState, CtrlStateIdle);
+    EXPECT_FALSE(bJogUp.load() || bJogDown.load());
+    EXPECT_EQ(symbol, 0);
+    events(); // no WM_CTRL_HAND after a jog: hand mode stays
+    EXPECT_TRUE(bHandRun.load());
+
+    // Leaving hand mode on machine type 0 brings the recorded page back.
+    sys.ModePageIndex = LoadPageIndex;
+    p.HandAdjustImageClick();
+    EXPECT_EQ(p.ModePageControl->tabPosition(), QTabWidget::North);
+    EXPECT_EQ(p.ModePageControl->currentIndex(), LoadPageIndex);
+}
+
+TEST_F(PanelRun, StepperStopRunsDownAndANonNumericRatePostsNothing)
+{
+    sys.MotorType = 1;
+    TTestCtrl &p = *panel;
+    p.HandAdjustImageClick();
+    p.StrokeAdjFreEdit->setText(QStringLiteral("1..2"));
+    p.DownImageClick();
+    EXPECT_FALSE(ControlCommandPending());
+    EXPECT_FALSE(bJogDown.load());
+    ASSERT_EQ(messages.texts().size(), 1);
+
+    p.StrokeAdjFreEdit->setText(QStringLiteral("20"));
+    p.DownImageClick();
+    tick();
+    drive.take();
+    p.HandStopImageClick();
+    tick();
+    EXPECT_EQ(test->nCtrlState, CtrlStateStopping); // the tick steps the speed down
+}
+
+TEST_F(PanelRun, ReturnByUnloadRateAndBackOutOfHandMode)
+{
+    TTestCtrl &p = *panel;
+    sys.fUnloadRate = 50;
+    fMaxStrokeSpeed = 500;
+    test->fMinStrokeSpeed = 0.0005;
+    p.HandAdjustImageClick();
+    p.StrokeAdjFreEdit->setText(QStringLiteral("abc")); // not read: the unload rate is in range
+    fReturnTarget = 5;
+    fStrokeValue = r.fStrokeValue = 10; // the tick's reading as well
+    p.ResetImageClick();
+    tick();
+    EXPECT_EQ(test->nCtrlState, CtrlStateReturn);
+    EXPECT_EQ(test->fSpeed, 50);
+    EXPECT_EQ(nReturnDir.load(), 1);
+    EXPECT_EQ(drive.take().front(), RecordingDrive::direction(2));
+    EXPECT_TRUE(messages.texts().isEmpty());
+    p.ResetImageClick(); // again during the return: nothing
+    EXPECT_FALSE(ControlCommandPending());
+
+    // Stopped: the panel leaves hand mode once WM_CTRL_HAND arrives.
+    p.HandStopImageClick();
+    EXPECT_TRUE(bHandRun.load());
+    events();
+    EXPECT_FALSE(bHandRun.load());
+
+    // At the target: armed, no direction, no run.
+    p.HandAdjustImageClick();
+    tick();
+    drive.take();
+    fReturnTarget = 10;
+    p.ResetImageClick();
+    EXPECT_EQ(ControlView().nCtrlState, CtrlStateReturn);
+    EXPECT_TRUE(bReturnRun.load());
+    EXPECT_EQ(nReturnDir.load(), 0);
+    tick();
+    for (const RecordingDrive::Call &c : drive.take()) {
+        EXPECT_NE(c.op, RecordingDrive::Op::Direction);
+        EXPECT_NE(c.op, RecordingDrive::Op::Run);
+    }
+    fMaxStrokeSpeed = 0;
+}
+
+TEST_F(PanelRun, LeavingHandModeDuringATestEndsIt)
+{
+    TTestCtrl &p = *panel;
+    p.AutoRunImageClick();
+    ASSERT_TRUE(bTestRunning.load());
+    p.HandAdjustImageClick();
+    p.HandAdjustImageClick();
+    EXPECT_FALSE(bTestRunning.load());
+    EXPECT_TRUE(bDataUnsaved.load()); // the end ran: the curve waits for its record
+    EXPECT_FALSE(ReadCurveFile(install + "/tmp.crv").isEmpty());
+    tick();
+    EXPECT_EQ(test->nCtrlState, CtrlStateIdle);
+}
+
+TEST_F(PanelRun, TheControllerHearsUpDownAndStop)
+{
+    PtyPair line;
+    ASSERT_TRUE(line.ok());
+    ComEnvironment com1{1, line.slavePath()};
+    TComm rl;
+    RLComm = &rl;
+    rl.SetPortOpen(true);
+    sys.CardType = 7;
+    TTestCtrl &p = *panel;
+    p.HandAdjustImageClick();
+    p.StrokeAdjFreEdit->setText(QStringLiteral("20"));
+    p.UpImageClick();
+    tick();
+    p.DownImageClick();
+    tick();
+    p.HandStopImageClick();
+    tick();
+    EXPECT_EQ(line.receive(3), QByteArray("UDT"));
+    fReturnTarget = 1;
+    fStrokeValue = 2;
+    p.ResetImageClick(); // the return sends nothing
+    tick();
+    EXPECT_EQ(line.receive(1), QByteArray());
+    rl.SetPortOpen(false);
+    RLComm = nullptr;
+}
+
+} // namespace

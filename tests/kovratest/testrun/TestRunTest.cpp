@@ -1,0 +1,430 @@
+// One test from start to end through a recording panel and recording
+// neighbours: the refusals of the start, the order of the calls, the end's
+// single run, the curve file, the elongation after fracture and the return.
+
+#include "kovratest/testrun/TestRun.h"
+
+#include "common/CurveFile.h"
+#include "common/SysPara.h"
+#include "common/TestParameter.h"
+#include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/control/ControlCommand.h"
+#include "kovratest/control/ControlState.h"
+#include "kovratest/control/LiveControl.h"
+#include "kovratest/panel/PanelMachine.h"
+#include "kovratest/testrun/TestRunHooks.h"
+#include "kovratest/tick/LiveValues.h"
+#include "kovratest/tick/SampleTick.h"
+#include "platform/MessageBox.h"
+#include "platform/ScopedEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class RecordingPanel : public TestRunPanel
+{
+public:
+    explicit RecordingPanel(QStringList &log) : log(log) {}
+    int activePage() const override { return page; }
+    QString programName() const override { return program; }
+    bool pageRefusesStart() override
+    {
+        log << "pageRefusesStart";
+        return refuse;
+    }
+    void showRunning(bool running) override { log << (running ? "pictures running" : "pictures idle"); }
+    void lockForTest() override { log << "lockForTest"; }
+    void startPageControl(int p) override { log << QStringLiteral("startPageControl %1").arg(p); }
+    void idleAfterTest() override { log << "idleAfterTest"; }
+    bool writeRecord(const RecordFields &fields) override
+    {
+        for (const auto &[name, value] : fields)
+            log << "record " + name + "=" + value;
+        return recordOpen;
+    }
+    void setMainStatus(const QString &text) override { log << "status " + text; }
+    void postReturn() override { log << "postReturn"; }
+
+    QStringList &log;
+    int page = 0;
+    QString program = QStringLiteral("p");
+    bool refuse = false;
+    bool recordOpen = true;
+};
+
+class TestRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        savedSys = SysPara;
+        savedTest = TestPara;
+        SysPara = &sys;
+        TestPara = test.get();
+        SetPanelMachine(sys);
+        SetLiveControlDefaults(*test);
+        install = UseInstallFolder(dir, env);
+        ASSERT_TRUE(CreateAnalysisResult());
+        ResetLiveValues();
+        ResetSampleTick();
+        ResetControlCommands();
+        ResetLiveControl();
+        TestRunHooks &h = testRunHooks();
+        h = TestRunHooks{};
+        h.setLockItemEnabled = [this](const InterfaceLockItem &item, bool on) {
+            if (QLatin1StringView(item.name) == "UpDownSpeedBtn" || QLatin1StringView(item.name) == "TestModeToolBtn")
+                log << QStringLiteral("%1 %2").arg(QLatin1StringView(item.name)).arg(on);
+        };
+        h.readRecordField = [this](const QString &field) -> std::optional<QString> {
+            if (!panel.recordOpen)
+                return std::nullopt;
+            return field == QStringLiteral("试验状态") ? recordState : QString();
+        };
+        h.postBoardStatus = [this](int32_t type, int32_t message) { log << QStringLiteral("board %1 status %2").arg(type).arg(message); };
+        h.boardSave = [this](int32_t type) { log << QStringLiteral("save %1").arg(type); };
+        h.boardFindNext = [this](int32_t) { log << "findNext"; };
+        h.reopenDataBoard = [this](int32_t) { log << "reopen"; };
+        h.pressFreshDeforTake = [this](bool down) { log << QStringLiteral("freshDeforTake %1").arg(down); };
+        h.zeroDeforAd = [this] { log << "zeroDeforAd"; };
+        h.setRunTip = [this](const QString &t) { log << "runTip " + t; };
+        h.hideDispPp = [this] { log << "hideDispPp"; };
+        h.startCurveZoom = [this] { log << "startCurveZoom"; };
+        h.clearCurveForStart = [this] { log << "clearCurve"; };
+        h.autoCalculate = [this] { log << "autoCalculate"; };
+        h.evaluateSpring = [this](int32_t m) { log << QStringLiteral("evaluateSpring %1").arg(m); };
+        h.fillWheelArea = [this] { log << "fillWheelArea"; };
+    }
+    void TearDown() override
+    {
+        testRunHooks() = TestRunHooks{};
+        ReleaseAnalysisResult();
+        ResetLiveValues();
+        ResetSampleTick();
+        ResetControlCommands();
+        ResetLiveControl();
+        SysPara = savedSys;
+        TestPara = savedTest;
+    }
+    QStringList logFrom(const QString &first) const
+    {
+        const qsizetype at = log.indexOf(first);
+        return at < 0 ? QStringList{} : log.mid(at);
+    }
+
+    SYSPARA sys{};
+    std::unique_ptr<TESTPARAMETER> test = std::make_unique<TESTPARAMETER>();
+    SYSPARA *savedSys = nullptr;
+    TESTPARAMETER *savedTest = nullptr;
+    QTemporaryDir dir;
+    ScopedEnvironment env;
+    QString install;
+    AnsweringMessageService messages;
+    QStringList log;
+    RecordingPanel panel{log};
+    QString recordState = QStringLiteral("未完成");
+};
+
+TEST_F(TestRun, StartRunsItsStepsInOrderAndSetsTheRunFlagLast)
+{
+    sys.CardType = 1;
+    sys.CurrentTestType = 1;
+    sys.LockInterfaceForTest = true;
+    sys.AxisAutoFit = true;
+    sys.AutoZeroStroke = true;
+    sys.StrokeToDefor = true;
+    AnalysisResult->fLo = 50;
+    fLoadValue = 1.5f;
+    fStrokeValue = 12.5f;
+    nStrokeTotal = 400;
+    nSampleIndex = 77;
+    nCurveCount = 9;
+    LoadCurve[5] = 3;
+    ASSERT_TRUE(StartTest(panel));
+    EXPECT_TRUE(bTestRunning.load());
+    EXPECT_EQ(log, (QStringList{"pageRefusesStart", "record 试验状态=未完成", "board 1 status 1061",
+                                "pictures running", "TestModeToolBtn 0", "UpDownSpeedBtn 0", "lockForTest",
+                                "hideDispPp", "freshDeforTake 1", "runTip 程控", "record 引伸计标距=50.0",
+                                "zeroDeforAd", "startPageControl 0", "startCurveZoom", "clearCurve"}));
+    EXPECT_EQ(nSampleIndex.load(), 0);
+    EXPECT_EQ(nCurveCount.load(), 0);
+    EXPECT_EQ(fLoadPeak.load(), 1.5f); // the peak starts at the present force
+    EXPECT_EQ(fStrokeValue.load(), 0.0f);
+    EXPECT_EQ(nStrokeZeroCount.load(), 400);
+    EXPECT_EQ(fReturnTarget.load(), 0.0f);
+    EXPECT_EQ(AnalysisResult->fLe, 50.0f);
+    EXPECT_EQ(LoadCurve[5], 0.0f);
+    EXPECT_TRUE(bRunSymbol.load());
+
+    // A second start while the test runs does nothing at all.
+    log.clear();
+    EXPECT_FALSE(StartTest(panel));
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+TEST_F(TestRun, StartRefusalsChangeNothing)
+{
+    struct Case
+    {
+        const char *name;
+        int machine;
+        bool stressStrain;
+        int page;
+        QString program;
+        QString state;
+        std::deque<MsgAnswer> answers;
+        bool started;
+        QStringList texts;
+    };
+    const QString ask = QStringLiteral("选择应力应变曲线后，开始试验之前必须输入试样面积和标距!");
+    const QString redo = QStringLiteral("本试样测试已经完成,是否重做?");
+    const QString choose = QStringLiteral("请选择控制程序!");
+    const Case cases[] = {
+        {"area missing, No", 0, true, 0, "p", "未完成", {MsgAnswer::No}, false, {ask}},
+        {"area missing, Yes", 0, true, 0, "p", "未完成", {MsgAnswer::Yes}, true, {ask}},
+        {"no program chosen", 0, false, 4, "", "未完成", {}, false, {choose}},
+        {"program never checked on type 1", 1, false, 4, "", "未完成", {}, true, {}},
+        {"finished record, No", 0, false, 0, "p", "已完成", {MsgAnswer::No}, false, {redo}},
+        {"finished record, Yes", 0, false, 0, "p", "已完成", {MsgAnswer::Yes}, true, {redo}},
+        {"type 3 asks nothing", 3, false, 4, "", "已完成", {}, true, {}},
+    };
+    for (const Case &c : cases) {
+        ResetLiveValues();
+        ResetSampleTick();
+        log.clear();
+        messages.shown.clear();
+        messages.answers = c.answers;
+        sys.MachineType = c.machine;
+        sys.StressStrainCurve = c.stressStrain;
+        AnalysisResult->fSo = 0.005f; // below 0.01
+        AnalysisResult->fLo = 50;
+        panel.page = c.page;
+        panel.program = c.program;
+        recordState = c.state;
+        nCurveCount = 7;
+        EXPECT_EQ(StartTest(panel), c.started) << c.name;
+        EXPECT_EQ(bTestRunning.load(), c.started) << c.name;
+        EXPECT_EQ(messages.texts(), c.texts) << c.name;
+        if (!c.started) {
+            EXPECT_TRUE(log.isEmpty()) << c.name;
+            EXPECT_EQ(nCurveCount.load(), 7) << c.name;
+        } else {
+            // A redone finished record keeps the stored curve's count.
+            const bool keeps = c.state == QStringLiteral("已完成");
+            EXPECT_EQ(nCurveCount.load(), keeps ? 7 : 0) << c.name;
+        }
+    }
+}
+
+TEST_F(TestRun, StartRecordStateByCardAndMachine)
+{
+    // No card: the record keeps its state and the board is not told.
+    sys.CardType = 0;
+    sys.CurrentTestType = 16;
+    ASSERT_TRUE(StartTest(panel));
+    EXPECT_FALSE(log.join('|').contains("record"));
+    EXPECT_FALSE(log.join('|').contains("status 1061"));
+
+    // A card on the wood-panel machine: start time written, end time emptied.
+    bTestRunning = false;
+    log.clear();
+    sys.CardType = 2;
+    sys.MachineType = 4;
+    sys.CurrentTestType = 16;
+    ASSERT_TRUE(StartTest(panel));
+    ASSERT_GE(log.size(), 4);
+    EXPECT_TRUE(log[1].startsWith("record 试验开始时间=20"));
+    EXPECT_EQ(log[2], "record 试验结束时间=");
+    EXPECT_EQ(log[3], "record 试验状态=未完成");
+    EXPECT_EQ(log[4], "board 16 status 1061");
+
+    // With no record set open nothing is written, the gauge length included.
+    bTestRunning = false;
+    log.clear();
+    panel.recordOpen = false;
+    sys.CurrentTestType = 1;
+    nCurveCount = 5;
+    ASSERT_TRUE(StartTest(panel));
+    EXPECT_FALSE(log.join('|').contains("record"));
+    EXPECT_EQ(nCurveCount.load(), 0);
+
+    // Hydraulic: no drive, the status bar says so.
+    bTestRunning = false;
+    log.clear();
+    sys.MachineType = 2;
+    ASSERT_TRUE(StartTest(panel));
+    EXPECT_TRUE(log.contains("status 试验开始"));
+    EXPECT_FALSE(log.join('|').contains("startPageControl"));
+    EXPECT_FALSE(bRunSymbol.load());
+}
+
+TEST_F(TestRun, DemonstrationRedoKeepsTheStoredCurve)
+{
+    sys.CardType = 0;
+    recordState = QStringLiteral("已完成");
+    messages.answers = {MsgAnswer::Yes};
+    nCurveCount = 500;
+    LoadCurve[10] = 4;
+    ASSERT_TRUE(StartTest(panel));
+    EXPECT_EQ(LoadCurve[10], 4.0f);
+    bTestRunning = false;
+    recordState = QStringLiteral("未完成");
+    ASSERT_TRUE(StartTest(panel));
+    EXPECT_EQ(LoadCurve[10], 0.0f);
+}
+
+TEST_F(TestRun, EndRunsOnceAndInOrder)
+{
+    sys.CurrentTestType = 2;
+    sys.bShiftToNext = true;
+    sys.bShiftToDataPanel = true;
+    sys.bUnloadRate = true;
+    sys.MotorType = 1;
+    bTestRunning = true;
+    nSampleIndex = 3;
+    for (int i = 0; i < 3; ++i) {
+        LoadCurve[i] = float(i);
+        TimeCurve[i] = 0.5f * i;
+    }
+    ASSERT_TRUE(EndTest(panel));
+    EXPECT_EQ(log, (QStringList{"pictures idle", "status 试验停止", "TestModeToolBtn 1", "UpDownSpeedBtn 1",
+                                "idleAfterTest", "save 2", "autoCalculate", "findNext", "reopen", "postReturn"}));
+    EXPECT_FALSE(bTestRunning.load());
+    EXPECT_TRUE(bDataUnsaved.load());
+    EXPECT_EQ(nCurveCount.load(), 3);
+    EXPECT_EQ(nPrevCurveCount.load(), 3);
+    EXPECT_EQ(PrevLoadCurve[2], 2.0f);
+    EXPECT_EQ(ControlView().nCtrlState, CtrlStateStopping); // a stepper runs down
+    EXPECT_EQ(ControlView().nCtrlMode, ControlModeNone);
+
+    QByteArray bytes = ReadCurveFile(install + "/tmp.crv");
+    std::vector<float> load(3), defor(3), stroke(3), stress(3), strain(3), time(3);
+    EXPECT_EQ(ReadCurveFileBytes(bytes, {load.data(), defor.data(), stroke.data(), stress.data(), strain.data(),
+                                         time.data(), 3}),
+              3);
+    EXPECT_EQ(time[2], 1.0f);
+
+    // Asked again (the tick, the display timer, F6): nothing at all.
+    log.clear();
+    EXPECT_FALSE(EndTest(panel));
+    EXPECT_TRUE(log.isEmpty());
+}
+
+TEST_F(TestRun, OfManySimultaneousRequestsOneEnds)
+{
+    testRunHooks() = TestRunHooks{};
+    for (int round = 0; round < 20; ++round) {
+        bTestRunning = true;
+        std::atomic<int> ends{0};
+        std::vector<std::thread> askers;
+        for (int k = 0; k < 3; ++k)
+            askers.emplace_back([&] {
+                QStringList own;
+                RecordingPanel p(own);
+                ends += EndTest(p) ? 1 : 0;
+            });
+        for (auto &t : askers)
+            t.join();
+        EXPECT_EQ(ends.load(), 1);
+    }
+}
+
+TEST_F(TestRun, EndWithoutBoardOrWritableFileGoesOn)
+{
+    sys.CurrentTestType = 0;
+    bTestRunning = true;
+    nSampleIndex = 0;
+    // tmp.crv cannot be written: a folder stands in its place.
+    QDir(install).mkdir("tmp.crv");
+    ASSERT_TRUE(EndTest(panel));
+    const QStringList texts = messages.texts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("无法写入曲线文件")));
+    EXPECT_EQ(messages.shown[0].caption, QStringLiteral("警告"));
+    EXPECT_EQ(texts[1], QStringLiteral("请打开一个数据板，以便于数据的分析和保存!"));
+    EXPECT_EQ(messages.shown[1].caption, QStringLiteral("提示"));
+    EXPECT_TRUE(log.contains("autoCalculate"));
+    EXPECT_TRUE(bDataUnsaved.load());
+}
+
+TEST_F(TestRun, EndByMachineType)
+{
+    // Cupping machine: the cupping value from the displacement.
+    sys.MachineType = 7;
+    sys.Type = 1;
+    sys.AdjustZeroDelta = 0.5f;
+    fStrokeValue = 8.25f;
+    bTestRunning = true;
+    EndTest(panel);
+    EXPECT_TRUE(log.contains("record 杯突值=8.25"));
+    sys.Type = 2;
+    bTestRunning = true;
+    log.clear();
+    EndTest(panel);
+    EXPECT_TRUE(log.contains("record 杯突值=7.75"));
+
+    // Spring machines evaluate; wheel compression fills its area.
+    sys.MachineType = 5;
+    sys.CurrentTestType = 5;
+    bTestRunning = true;
+    log.clear();
+    EndTest(panel);
+    EXPECT_TRUE(log.contains("evaluateSpring 5"));
+    EXPECT_TRUE(log.contains("fillWheelArea"));
+    EXPECT_LT(log.indexOf("fillWheelArea"), log.indexOf("autoCalculate"));
+}
+
+TEST(ElongationAfterFracture, PreLoadPointAndGaugeLength)
+{
+    // The deformation at the first force reaching the pre-load is taken off.
+    Elongation e = ElongationAfterFracture({0, 1, 2, 3}, {0, 0.1f, 0.2f, 5}, 2, true, 0.5f, 50);
+    EXPECT_FLOAT_EQ(e.fDeforAtProLoad, 0.2f);
+    EXPECT_FLOAT_EQ(e.fLo, 50.2f);
+    EXPECT_FLOAT_EQ(*e.fLu, 5 - 0.2f + 50.2f - 0.5f);
+    // Never reached: Lu = Dmax + Lo - error.
+    e = ElongationAfterFracture({0, 1}, {0, 3}, 10, true, 0.5f, 50);
+    EXPECT_EQ(e.fDeforAtProLoad, 0.0f);
+    EXPECT_EQ(e.fLo, 50.0f);
+    EXPECT_FLOAT_EQ(*e.fLu, 3 + 50 - 0.5f);
+    // A gauge length of 0.001 or less is left out of Lu.
+    e = ElongationAfterFracture({0, 1}, {0, 3}, 10, true, 0.5f, 0.001f);
+    EXPECT_FLOAT_EQ(*e.fLu, 3 - 0.5f);
+    // Without MaxDeforToLu no Lu; a short deformation curve abandons the rest.
+    EXPECT_FALSE(ElongationAfterFracture({0, 5}, {0, 1}, 2, false, 0, 50).fLu);
+    e = ElongationAfterFracture({0, 1, 5}, {0}, 2, true, 0, 50);
+    EXPECT_EQ(e.fLo, 50.0f);
+    EXPECT_FALSE(e.fLu);
+}
+
+TEST(DataBoards, StatusMessagesAndReopenActions)
+{
+    const std::pair<int, int> messages[] = {{1, 1061},  {2, 1032},   {12, 1034}, {15, 1061}, {16, 1061},
+                                            {17, 1061}, {18, 1071},  {100, 1049}, {101, 1055}, {102, 1051},
+                                            {0, 0},     {19, 0}};
+    for (const auto &[type, message] : messages)
+        EXPECT_EQ(BoardStatusMessage(type), message) << type;
+    SYSPARA sp{};
+    sp.CurrentTestType = 1;
+    sp.bReHeTensionStandard = true;
+    EXPECT_EQ(DataBoardReopenAction(sp), QStringLiteral("ReHeTensionTestDataSubMenuClick"));
+    sp.bSimpleTensionStandard = true;
+    EXPECT_EQ(DataBoardReopenAction(sp), QStringLiteral("SimpleTensionTestDataSubMenuClick"));
+    sp.CurrentTestType = 101;
+    sp.MachineType = 5;
+    EXPECT_EQ(DataBoardReopenAction(sp), QStringLiteral("TestDataToolButtonClick"));
+    sp.MachineType = 0;
+    EXPECT_EQ(DataBoardReopenAction(sp), QStringLiteral("SpringTestDataSubMenuClick"));
+    sp.CurrentTestType = 9;
+    EXPECT_EQ(DataBoardReopenAction(sp), QStringLiteral("VehicleWireTestDataSubMenuClick"));
+}
+
+} // namespace
