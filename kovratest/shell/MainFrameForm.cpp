@@ -6,6 +6,7 @@
 #include "common/SysPara.h"
 #include "common/TestParameter.h"
 #include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysisboard/AnalyzeDataForm.h"
 #include "kovratest/boards/CurveTimer.h"
 #include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/boards/DispLoadValueForm.h"
@@ -15,8 +16,10 @@
 #include "kovratest/machine/CardIo.h"
 #include "kovratest/machine/Comm.h"
 #include "kovratest/machine/SerialLinks.h"
+#include "kovratest/panel/OverloadDialogs.h"
 #include "kovratest/panel/ResForm.h"
 #include "kovratest/panel/TestCtrlForm.h"
+#include "kovratest/panel/TestCtrlNoStrokeForm.h"
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/shell/ConfigFileCommands.h"
 #include "kovratest/shell/ExternalButtonHandlers.h"
@@ -137,6 +140,7 @@ TMainFrame::TMainFrame(QWidget *parent, StartupHooks hooks)
     ClientSocket = new NetLineClient(this);
     connectHandlers();
     installTickHandlers();
+    ConnectOverloadLog(this);
     created_ = FormCreate();
 }
 
@@ -274,6 +278,7 @@ MainWindowLink TMainFrame::settingsLink()
     link.left = [this] { return int32_t(x()); };
     link.top = [this] { return int32_t(y()); };
     link.strokeValue = [] { return double(fStrokeValue.load()); };
+    link.markChecked = [](int point) { return !AnalyzeData || AnalyzeData->markChecked(point); };
     return link;
 }
 
@@ -491,6 +496,12 @@ void TMainFrame::wireControlPanel()
         DispStroke->boardsLocked = [this] { return bBoardsLocked; };
         DispStroke->useLedFrame(StrokeLedFrame);
     }
+    if (AnalyzeData)
+        AnalyzeData->boardsLocked = [this] { return bBoardsLocked; };
+    if (TestCtrlNoStroke) {
+        TestCtrlNoStroke->boardsLocked = [this] { return bBoardsLocked; };
+        TestCtrlNoStroke->setMainStatus = [this](const QString &text) { SetStatusPanel(0, text); };
+    }
     if (!TestCtrl)
         return;
     TestCtrl->setMainStatus = [this](const QString &text) { SetStatusPanel(0, text); };
@@ -553,6 +564,11 @@ void TMainFrame::wireTestRun()
             if (DispCurve)
                 DispCurve->ResetCurveAxes();
         };
+    // After a test: the analysis board's automatic analysis, as its button does.
+    h.autoCalculate = [] {
+        if (AnalyzeData)
+            AnalyzeData->AutoCalculateSpeedBtnClick();
+    };
     ConnectCurveBoard();
 }
 
