@@ -281,7 +281,7 @@ TEST_F(NewTableTest, StagingGridLayout)
         // Wheel compression hides its date and tester. Where a table has
         // more columns than the highest position laid out, its last ones
         // keep the grid's own state.
-        {5, {"批号", "编号", "材质", "规格", "厂家", "类型", "curve", "analysis"}},
+        {5, {"批号", "编号", "材质", "规格", "厂家", "类型", "试验状态", "curve", "analysis"}},
         {100,
          {"批号", "编号", "试样类型", "测试项目", "试验日期", "试验人", "长度", "宽度", "厚度", "直径", "面积",
           "系数", "analysis"}},
@@ -305,9 +305,9 @@ TEST_F(NewTableTest, StagingGridLayout)
         DbGrid &grid = *dialog->BrowseDBGrid;
         const QStringList columns = SpecimenColumns(type.code);
         ASSERT_EQ(grid.ColumnCount(), columns.size());
-        // Positions, not names: the state column falls in every hidden set.
+        // Positions, not names: Num and the last hidden position.
         EXPECT_FALSE(grid.ColumnVisible(0));
-        EXPECT_FALSE(grid.ColumnVisible(int(columns.indexOf("试验状态"))));
+        EXPECT_FALSE(grid.ColumnVisible(FindSpecimenEntry(type.code)->hidden.back().to));
         EXPECT_EQ(grid.ColumnWidth(1), 80);
         EXPECT_EQ(grid.ColumnColor(1), QColor(255, 255, 255));
         EXPECT_NE(grid.ColumnColor(grid.ColumnCount() - 1), QColor(255, 255, 255));
