@@ -268,6 +268,11 @@ MainWindowLink TMainFrame::settingsLink()
     return link;
 }
 
+bool TMainFrame::WriteSysParaIni()
+{
+    return ::WriteSysParaIni(GlobalSettingsRecords(), settingsLink());
+}
+
 bool TMainFrame::bringUpCard()
 {
     const CardLibrary &card = hooks_.card;

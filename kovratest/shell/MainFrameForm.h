@@ -135,6 +135,9 @@ public:
     void FormClose();
     void OnlyOneHook();
     void ShowDemoNotice();
+    // The settings file with the main window's place and the live
+    // displacement; false when the write failed (its message shown).
+    bool WriteSysParaIni();
 
     // ---- Timers
     void DispTimerTimer();

@@ -6,6 +6,10 @@
 #include "kovratest/panel/ResForm.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/settings/DeforAdjustForm.h"
+#include "kovratest/settings/LoadAdjustForm.h"
+#include "kovratest/settings/StrokeAdjustForm.h"
+#include "kovratest/settings/StrokeRateAdjustForm.h"
 #include "kovratest/shell/MainFrameForm.h"
 
 namespace {
@@ -40,7 +44,7 @@ const std::array<StartupForm, 58> StartupList{{
     {"DispStroke", window<TDispStroke>},
     {"DispCurve", window<TDispCurve>},
     {"AnalyzeData", nullptr},
-    {"DeforAdjust", nullptr},
+    {"DeforAdjust", window<TDeforAdjust>},
     {"UserManager", nullptr},
     {"XltPreview", nullptr},
     {"CompressionTestData", nullptr},
@@ -61,11 +65,11 @@ const std::array<StartupForm, 58> StartupList{{
     {"WheelCompressionTestData", nullptr},
     {"PrintCurve", nullptr},
     {"CurvePreview", nullptr},
-    {"StrokeRateAdjust", nullptr},
+    {"StrokeRateAdjust", window<TStrokeRateAdjust>},
     {"HardwareTest", nullptr},
     {"ConfigBatchReport", nullptr},
-    {"LoadAdjust", nullptr},
-    {"StrokeAdjust", nullptr},
+    {"LoadAdjust", window<TLoadAdjust>},
+    {"StrokeAdjust", window<TStrokeAdjust>},
     {"VehicleWireTestData", nullptr},
     {"TearTestData", nullptr},
     {"WoodTestData", nullptr},

@@ -195,8 +195,10 @@ TEST_F(MainFrameCreate, StartupListCreatesTheFormsInOrderMainWindowFirst)
         std::vector<std::string> names;
         for (const char *name : forms.created())
             names.emplace_back(name);
-        EXPECT_EQ(names, (std::vector<std::string>{"MainFrame", "MainDataModule", "DispLoadValue",
-                                                   "DispStroke", "DispCurve", "Res", "TestCtrl"}));
+        EXPECT_EQ(names,
+                  (std::vector<std::string>{"MainFrame", "MainDataModule", "DispLoadValue", "DispStroke",
+                                            "DispCurve", "DeforAdjust", "Res", "StrokeRateAdjust",
+                                            "LoadAdjust", "StrokeAdjust", "TestCtrl"}));
         ASSERT_NE(TestCtrl, nullptr);
         EXPECT_EQ(TestCtrl->parentWidget(), MainFrame);
         EXPECT_TRUE(TestCtrl->isWindow());
