@@ -5,6 +5,7 @@
 #include "common/SysPara.h"
 #include "kovratest/settings/CalibrationRule.h"
 #include "kovratest/shell/MainFrameForm.h"
+#include "platform/NumberFormat.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -177,4 +178,26 @@ void CalibrationDialog::enterGain(int32_t *gain)
         return;
     if (const auto value = ConvertedInteger(AdjustEdit->text()))
         SetSharedValue(*gain, *value);
+}
+
+void CalibrationDialog::stepFactor(double &factor, double delta, const QString &format)
+{
+    SetSharedValue(factor, factor + delta);
+    AdjustEdit->setText(FormatFloat(format, factor));
+}
+
+void CalibrationDialog::calibrateFactor(const CalibrationRow &row, double reading, double &factor,
+                                        const QString &format)
+{
+    const auto value = CalibratedValue(row, reading, RangeEdit->text(), factor);
+    if (!value)
+        return;
+    SetSharedValue(factor, double(*value));
+    AdjustEdit->setText(FormatFloat(format, factor));
+}
+
+void CalibrationDialog::enterFactor(double &factor)
+{
+    if (const auto value = ConvertedFloat(AdjustEdit->text()))
+        SetSharedValue(factor, *value);
 }

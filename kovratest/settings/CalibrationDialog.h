@@ -82,6 +82,13 @@ protected:
     // The gain field's text, as an integer, into the gain.
     void enterGain(int32_t *gain);
 
+    // The double factors of the displacement dialogs, shown through
+    // `format`: the change handler then stores the factor as shown.
+    void stepFactor(double &factor, double delta, const QString &format);
+    void calibrateFactor(const CalibrationRow &row, double reading, double &factor, const QString &format);
+    // The value field's text, as a number, into the factor.
+    void enterFactor(double &factor);
+
     QGroupBox *fineBox_ = nullptr;
     QGroupBox *quickBox_ = nullptr;
     QLabel *unitLabel_ = nullptr;

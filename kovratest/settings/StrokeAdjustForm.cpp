@@ -54,31 +54,23 @@ void TStrokeAdjust::FormShow()
 
 void TStrokeAdjust::AdjustBitBtnClick()
 {
-    SYSPARA &sp = *SysPara;
-    const auto value = CalibratedValue(StrokeCalibrationRow(), double(fStrokeValue.load()), RangeEdit->text(),
-                                       sp.StrokePerPulse);
-    if (!value)
-        return;
-    SetSharedValue(sp.StrokePerPulse, double(*value));
-    showValue();
+    calibrateFactor(StrokeCalibrationRow(), double(fStrokeValue.load()), SysPara->StrokePerPulse,
+                    ValueFormat);
 }
 
 void TStrokeAdjust::UpSpeedBtnClick()
 {
-    SetSharedValue(SysPara->StrokePerPulse, SysPara->StrokePerPulse + FineStep);
-    showValue();
+    stepFactor(SysPara->StrokePerPulse, FineStep, ValueFormat);
 }
 
 void TStrokeAdjust::DownSpeedBtnClick()
 {
-    SetSharedValue(SysPara->StrokePerPulse, SysPara->StrokePerPulse - FineStep);
-    showValue();
+    stepFactor(SysPara->StrokePerPulse, -FineStep, ValueFormat);
 }
 
 void TStrokeAdjust::AdjustEditChange()
 {
-    if (const auto value = ConvertedFloat(AdjustEdit->text()))
-        SetSharedValue(SysPara->StrokePerPulse, *value);
+    enterFactor(SysPara->StrokePerPulse);
 }
 
 void TStrokeAdjust::BitBtn2Click()

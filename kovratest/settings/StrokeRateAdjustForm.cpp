@@ -81,31 +81,22 @@ void TStrokeRateAdjust::FormShow()
 
 void TStrokeRateAdjust::AdjustBitBtnClick()
 {
-    SYSPARA &sp = *SysPara;
-    const auto value =
-        CalibratedValue(StrokeRateCalibrationRow(), RealRate, RangeEdit->text(), sp.StrokeRateSoftwareAdjust);
-    if (!value)
-        return;
-    SetSharedValue(sp.StrokeRateSoftwareAdjust, double(*value));
-    showFactor();
+    calibrateFactor(StrokeRateCalibrationRow(), RealRate, SysPara->StrokeRateSoftwareAdjust, ValueFormat);
 }
 
 void TStrokeRateAdjust::UpSpeedBtnClick()
 {
-    SetSharedValue(SysPara->StrokeRateSoftwareAdjust, SysPara->StrokeRateSoftwareAdjust + FineStep);
-    showFactor();
+    stepFactor(SysPara->StrokeRateSoftwareAdjust, FineStep, ValueFormat);
 }
 
 void TStrokeRateAdjust::DownSpeedBtnClick()
 {
-    SetSharedValue(SysPara->StrokeRateSoftwareAdjust, SysPara->StrokeRateSoftwareAdjust - FineStep);
-    showFactor();
+    stepFactor(SysPara->StrokeRateSoftwareAdjust, -FineStep, ValueFormat);
 }
 
 void TStrokeRateAdjust::AdjustEditChange()
 {
-    if (const auto value = ConvertedFloat(AdjustEdit->text()))
-        SetSharedValue(SysPara->StrokeRateSoftwareAdjust, *value);
+    enterFactor(SysPara->StrokeRateSoftwareAdjust);
 }
 
 void TStrokeRateAdjust::StrokeRateRealEditChange()

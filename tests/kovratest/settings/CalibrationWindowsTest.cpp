@@ -513,15 +513,11 @@ TEST_F(CalibrationSettingsFile, AFailedWriteKeepsTheDialogOpen)
 }
 
 // The control panel's displacement speed presets fill the actual speed.
-class CalibrationFromThePanel : public ::testing::Test
+class CalibrationFromThePanel : public ::testing::Test, public TickMachine
 {
 protected:
     void SetUp() override
     {
-        savedSys = SysPara;
-        savedTest = TestPara;
-        SysPara = &sys;
-        TestPara = &test;
         SetPanelMachine(sys);
         SetLiveControlDefaults(test);
         UseInstallFolder(dir, env);
@@ -532,14 +528,8 @@ protected:
         QCoreApplication::removePostedEvents(nullptr);
         ResetControlCommands();
         ResetLiveControl();
-        SysPara = savedSys;
-        TestPara = savedTest;
     }
 
-    SYSPARA sys;
-    TESTPARAMETER test;
-    SYSPARA *savedSys = nullptr;
-    TESTPARAMETER *savedTest = nullptr;
     QTemporaryDir dir;
     ScopedEnvironment env;
     AnsweringMessageService messages;
