@@ -69,10 +69,10 @@ void CalibrationDialog::buildValueAndTarget(QWidget *area, int top, const Names 
     Label2->setGeometry(10, 22, 56, 22);
     RangeEdit = new QLineEdit(quickBox_);
     RangeEdit->setObjectName(QStringLiteral("RangeEdit"));
-    RangeEdit->setGeometry(66, 22, 90, 22);
+    RangeEdit->setGeometry(66, 22, 80, 22);
     unitLabel_ = new QLabel(unit, quickBox_);
     unitLabel_->setObjectName(QString::fromLatin1(names.unitLabel));
-    unitLabel_->setGeometry(160, 22, 44, 22);
+    unitLabel_->setGeometry(150, 22, 54, 22);
     AdjustBitBtn = new QPushButton(QStringLiteral("校准"), quickBox_);
     AdjustBitBtn->setObjectName(QStringLiteral("AdjustBitBtn"));
     AdjustBitBtn->setToolTip(calibrateHint);

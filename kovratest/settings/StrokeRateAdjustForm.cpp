@@ -39,11 +39,11 @@ TStrokeRateAdjust::TStrokeRateAdjust(QWidget *parent)
     Label3->setGeometry(10, 52, 56, 22);
     StrokeRateRealEdit = new QLineEdit(QStringLiteral("100"), GroupBox2);
     StrokeRateRealEdit->setObjectName(QStringLiteral("StrokeRateRealEdit"));
-    StrokeRateRealEdit->setGeometry(66, 52, 90, 22);
+    StrokeRateRealEdit->setGeometry(66, 52, 80, 22);
     StrokeRateRealEdit->setStyleSheet(QStringLiteral("QLineEdit { background-color: black; color: aqua; }"));
     Label4 = new QLabel(QStringLiteral("mm/min"), GroupBox2);
     Label4->setObjectName(QStringLiteral("Label4"));
-    Label4->setGeometry(160, 52, 44, 22);
+    Label4->setGeometry(150, 52, 54, 22);
     RealRate = 100;
 
     buildButtons(204);
