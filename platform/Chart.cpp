@@ -1,5 +1,7 @@
 #include "platform/Chart.h"
 
+#include "platform/NumberFormat.h"
+
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -186,6 +188,18 @@ int ChartSeries::addXY(double x, double y, const QString &label, const QColor &c
     colours_.push_back(own);
     chart_->seriesAppended(this);
     return count() - 1;
+}
+
+void ChartSeries::addXYs(const double *xs, const double *ys, int n)
+{
+    if (n <= 0)
+        return;
+    xs_.insert(xs_.end(), xs, xs + n);
+    ys_.insert(ys_.end(), ys, ys + n);
+    colours_.resize(colours_.size() + size_t(n), 0);
+    if (!labels_.empty())
+        labels_.resize(xs_.size());
+    changed();
 }
 
 void ChartSeries::clear()
@@ -385,6 +399,17 @@ void ChartAxis::setGridVisible(bool visible)
     chart_->invalidate();
 }
 
+void ChartAxis::setLabelFormat(const QString &format)
+{
+    labelFormat_ = format;
+    chart_->invalidate();
+}
+
+QString ChartAxis::labelText(double value) const
+{
+    return labelFormat_.isEmpty() ? tickText(value) : FormatFloat(labelFormat_, value);
+}
+
 // ---- mapping
 
 int Chart::Mapping::x(double v) const
@@ -421,6 +446,61 @@ ChartSeries *Chart::addSeries(SeriesKind kind, const QString &name)
     series_.push_back(std::make_unique<ChartSeries>(this, kind, name));
     invalidate();
     return series_.back().get();
+}
+
+void Chart::removeSeries(ChartSeries *series)
+{
+    const auto it =
+        std::find_if(series_.begin(), series_.end(),
+                     [series](const std::unique_ptr<ChartSeries> &s) { return s.get() == series; });
+    if (it == series_.end())
+        return;
+    series_.erase(it);
+    invalidate();
+}
+
+void Chart::setLegendVisible(bool visible)
+{
+    legendVisible_ = visible;
+    invalidate();
+}
+
+// Swatch, gap, widest name and padding; at most a third of the chart.
+int Chart::legendWidth(const QFontMetrics &fm) const
+{
+    int widest = 0;
+    for (const auto &s : series_)
+        widest = std::max(widest, fm.horizontalAdvance(s->name_));
+    if (series_.empty())
+        return 0;
+    return std::min(10 + 4 + widest + 12, std::max(width() / 3, 40));
+}
+
+void Chart::drawLegend(QPainter &p, const Mapping &m) const
+{
+    if (series_.empty())
+        return;
+    const QFontMetrics fm(p.fontMetrics());
+    const int w = legendWidth(fm) - 6;
+    const int line = fm.height() + 2;
+    const int rows = std::max(1, (m.plot.height() - 6) / line);
+    const int shown = std::min(int(series_.size()), rows);
+    const QRect box(m.plot.right() + 6, m.plot.top() + 4, w, shown * line + 4);
+    p.save();
+    // A one-pixel shadow under a white box, as the forms' legends have.
+    p.fillRect(box.translated(1, 1), Qt::gray);
+    p.fillRect(box, Qt::white);
+    p.setPen(Qt::black);
+    p.drawRect(box.adjusted(0, 0, -1, -1));
+    for (int i = 0; i < shown; ++i) {
+        const ChartSeries &s = *series_[size_t(i)];
+        const int y = box.top() + 2 + i * line;
+        p.fillRect(QRect(box.left() + 3, y + line / 2 - 2, 10, 4), s.colour_);
+        p.setPen(s.visible_ ? palette().color(QPalette::WindowText) : QColor(Qt::gray));
+        p.drawText(QRect(box.left() + 16, y, w - 18, line), Qt::AlignLeft | Qt::AlignVCenter,
+                   fm.elidedText(s.name_, Qt::ElideRight, w - 18));
+    }
+    p.restore();
 }
 
 void Chart::setBackColour(const QColor &colour)
@@ -490,14 +570,16 @@ Chart::Mapping Chart::mappingFor(const QRect &target) const
     if (left_.isVisible()) {
         int widest = 0;
         for (double v : tickValues(yMin, yMax, left_.increment()))
-            widest = std::max(widest, fm.horizontalAdvance(tickText(v)));
+            widest = std::max(widest, fm.horizontalAdvance(left_.labelText(v)));
         plot.setLeft(plot.left() + widest + 8 + (left_.title().isEmpty() ? 0 : fm.height() + 2));
         plot.setTop(plot.top() + fm.height() / 2);
     }
     if (bottom_.isVisible()) {
         plot.setBottom(plot.bottom() - fm.height() - 6 - (bottom_.title().isEmpty() ? 0 : fm.height() + 2));
-        plot.setRight(plot.right() - fm.horizontalAdvance(tickText(xMax)) / 2 - 1);
+        plot.setRight(plot.right() - fm.horizontalAdvance(bottom_.labelText(xMax)) / 2 - 1);
     }
+    if (legendVisible_)
+        plot.setRight(plot.right() - legendWidth(fm));
     m.plot = plot;
     // The axis runs from the first to the last pixel of the plot area.
     if (xMax > xMin && plot.width() > 1)
@@ -662,7 +744,7 @@ void Chart::drawAxes(QPainter &p, const Mapping &m, bool grid) const
             }
             p.setPen(palette().color(QPalette::WindowText));
             p.drawLine(plot.left() - 4, y, plot.left() - 1, y);
-            const QString text = tickText(v);
+            const QString text = left_.labelText(v);
             p.drawText(QPoint(plot.left() - 6 - fm.horizontalAdvance(text), y + fm.ascent() / 2), text);
         }
         if (!grid) {
@@ -689,7 +771,7 @@ void Chart::drawAxes(QPainter &p, const Mapping &m, bool grid) const
             }
             p.setPen(palette().color(QPalette::WindowText));
             p.drawLine(x, plot.bottom() + 1, x, plot.bottom() + 4);
-            const QString text = tickText(v);
+            const QString text = bottom_.labelText(v);
             p.drawText(QPoint(x - fm.horizontalAdvance(text) / 2, plot.bottom() + 5 + fm.ascent()), text);
         }
         if (!grid) {
@@ -716,6 +798,8 @@ void Chart::renderAll(QPainter &p, const Mapping &m, QImage *direct) const
             drawSeries(p, m, *s, 0, direct);
     p.restore();
     drawAxes(p, m, false);
+    if (legendVisible_)
+        drawLegend(p, m);
     p.restore();
 }
 
@@ -833,7 +917,7 @@ void Chart::mousePressEvent(QMouseEvent *event)
     const QPoint pos = event->position().toPoint();
     if (zoomEnabled_ && event->button() == Qt::LeftButton)
         drag_ = Drag::Zoom;
-    else if (panEnabled_ && event->button() == Qt::RightButton)
+    else if (panEnabled_ && event->button() == panButton_)
         drag_ = Drag::Pan;
     dragStart_ = dragLast_ = pos;
     QWidget::mousePressEvent(event);

@@ -41,6 +41,10 @@ public:
     // Adds a point and returns its index. An invalid colour draws the point
     // in the series' colour; a line segment takes the colour of its end point.
     int addXY(double x, double y, const QString &label = {}, const QColor &colour = {});
+    // Appends n points in the order given, in the series' own colour and
+    // without labels, and redraws once: a stored curve of many points costs
+    // one rendering, not one per point. Not X-ordered series only.
+    void addXYs(const double *xs, const double *ys, int n);
     void clear();
     int count() const { return int(xs_.size()); }
 
@@ -152,6 +156,10 @@ public:
     const QString &title() const { return title_; }
     void setGridVisible(bool visible);
     bool gridVisible() const { return gridVisible_; }
+    // Picture of the tick labels (FormatFloat); empty: up to six significant digits.
+    void setLabelFormat(const QString &format);
+    const QString &labelFormat() const { return labelFormat_; }
+    QString labelText(double value) const;
 
     bool horizontal() const { return horizontal_; }
 
@@ -165,6 +173,7 @@ private:
     bool visible_ = true;
     QString title_;
     bool gridVisible_ = true;
+    QString labelFormat_;
 };
 
 class Chart : public QWidget
@@ -178,6 +187,8 @@ public:
     ChartSeries *addSeries(SeriesKind kind, const QString &name = {});
     int seriesCount() const { return int(series_.size()); }
     ChartSeries *series(int index) const { return series_.at(index).get(); }
+    // Frees a series of this chart; pointers to it are dangling afterwards.
+    void removeSeries(ChartSeries *series);
 
     ChartAxis &leftAxis() { return left_; }
     ChartAxis &bottomAxis() { return bottom_; }
@@ -189,6 +200,10 @@ public:
     void setPanelColour(const QColor &colour);
     // Room kept around the plot area (besides that of visible axes).
     void setMargins(int margin);
+    // A legend at the right of the plot: every series' name beside a swatch
+    // of its colour, in the order added; it takes its width from the plot.
+    void setLegendVisible(bool visible);
+    bool legendVisible() const { return legendVisible_; }
 
     // The plot area in the chart's coordinates, and the value <-> pixel
     // mapping of the axes' windows onto it: the minimum at the left (bottom)
@@ -212,6 +227,10 @@ public:
     // panning (right drag); both off unless switched on.
     void setZoomEnabled(bool enabled) { zoomEnabled_ = enabled; }
     void setPanEnabled(bool enabled) { panEnabled_ = enabled; }
+    bool zoomEnabled() const { return zoomEnabled_; }
+    bool panEnabled() const { return panEnabled_; }
+    // The button that drags the view while panning is on (right by default).
+    void setPanButton(Qt::MouseButton button) { panButton_ = button; }
     void zoomToRect(const QRect &pixels);
     void undoZoom();
     bool isZoomed() const { return zoomed_; }
@@ -244,6 +263,8 @@ private:
                     QImage *direct = nullptr) const;
     void renderCache();
     void drawAxes(QPainter &painter, const Mapping &map, bool grid) const;
+    int legendWidth(const QFontMetrics &fm) const;
+    void drawLegend(QPainter &painter, const Mapping &map) const;
     std::pair<double, double> effectiveRange(const ChartAxis &axis) const;
 
 protected:
@@ -265,6 +286,8 @@ private:
     Mapping cacheMap_;
     bool cacheValid_ = false;
     bool zoomEnabled_ = false, panEnabled_ = false;
+    Qt::MouseButton panButton_ = Qt::RightButton;
+    bool legendVisible_ = false;
     bool zoomed_ = false;
     struct SavedAxis
     {

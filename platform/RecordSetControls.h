@@ -19,6 +19,15 @@
 // The application's report of a database error that reached a control.
 void ShowRecordSetError(const RecordSetError &error);
 
+// A component of a data module: made with its owner and named, so that forms
+// and stored templates find it by name.
+template <typename T> T *DataModuleComponent(QObject *owner, const char *name)
+{
+    auto *made = new T(owner);
+    made->setObjectName(QLatin1String(name));
+    return made;
+}
+
 class DataSource : public QObject
 {
     Q_OBJECT

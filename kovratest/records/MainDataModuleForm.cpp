@@ -7,30 +7,19 @@
 
 TMainDataModule *MainDataModule = nullptr;
 
-namespace {
-
-template <typename T> T *component(QObject *owner, const char *name)
-{
-    auto *made = new T(owner);
-    made->setObjectName(QLatin1String(name));
-    return made;
-}
-
-} // namespace
-
 TMainDataModule::TMainDataModule(QObject *owner)
-    : QObject(owner), MainADOConnection(component<DbConnection>(this, "MainADOConnection")),
-      SubADOQuery(component<RecordSet>(this, "SubADOQuery")),
-      SubDataSource(component<DataSource>(this, "SubDataSource")),
-      OverLoadADOQuery(component<RecordSet>(this, "OverLoadADOQuery")),
-      MultiReportADOTable(component<RecordSet>(this, "MultiReportADOTable")),
-      testADOQuery(component<RecordSet>(this, "testADOQuery")),
-      RepADOQuery(component<RecordSet>(this, "RepADOQuery")),
-      MainDataSource(component<DataSource>(this, "MainDataSource")),
-      SampleADOQuery(component<RecordSet>(this, "SampleADOQuery")),
-      SubADOTable(component<RecordSet>(this, "SubADOTable")),
-      ADOTableFastReport(component<RecordSet>(this, "ADOTableFastReport")),
-      DataSourceFastReport(component<DataSource>(this, "DataSourceFastReport"))
+    : QObject(owner), MainADOConnection(DataModuleComponent<DbConnection>(this, "MainADOConnection")),
+      SubADOQuery(DataModuleComponent<RecordSet>(this, "SubADOQuery")),
+      SubDataSource(DataModuleComponent<DataSource>(this, "SubDataSource")),
+      OverLoadADOQuery(DataModuleComponent<RecordSet>(this, "OverLoadADOQuery")),
+      MultiReportADOTable(DataModuleComponent<RecordSet>(this, "MultiReportADOTable")),
+      testADOQuery(DataModuleComponent<RecordSet>(this, "testADOQuery")),
+      RepADOQuery(DataModuleComponent<RecordSet>(this, "RepADOQuery")),
+      MainDataSource(DataModuleComponent<DataSource>(this, "MainDataSource")),
+      SampleADOQuery(DataModuleComponent<RecordSet>(this, "SampleADOQuery")),
+      SubADOTable(DataModuleComponent<RecordSet>(this, "SubADOTable")),
+      ADOTableFastReport(DataModuleComponent<RecordSet>(this, "ADOTableFastReport")),
+      DataSourceFastReport(DataModuleComponent<DataSource>(this, "DataSourceFastReport"))
 {
     setObjectName(QStringLiteral("MainDataModule"));
     MainDataModule = this;

@@ -310,3 +310,52 @@ TEST(ChartAxes, VisibleAxesTakeRoomForTheirLabels)
     EXPECT_EQ(chart.xToPixel(0), plot.left());
     EXPECT_EQ(chart.yToPixel(0), plot.bottom());
 }
+
+TEST(ChartOverlay, BulkAppendDrawsLikeSinglePointsAndSeriesCanBeRemoved)
+{
+    BareChart one(300, 200, 100, 100), bulk(300, 200, 100, 100);
+    ChartSeries *a = one.chart.addSeries(SeriesKind::Line);
+    ChartSeries *b = bulk.chart.addSeries(SeriesKind::Line);
+    a->setColour(Qt::yellow);
+    b->setColour(Qt::yellow);
+    std::vector<double> xs, ys;
+    for (int i = 0; i < 500; ++i) {
+        // X runs back for a stretch: kept in the order given.
+        xs.push_back(i < 300 ? i * 0.3 : 90 - (i - 300) * 0.2);
+        ys.push_back(50 + 40 * std::sin(i * 0.05));
+        a->addXY(xs.back(), ys.back());
+    }
+    b->addXYs(xs.data(), ys.data(), int(xs.size()));
+    ASSERT_EQ(b->count(), 500);
+    EXPECT_EQ(b->xValue(400), xs[400]);
+    EXPECT_EQ(b->pointColour(10), QColor(Qt::yellow));
+    EXPECT_EQ(differingPixels(render(one.chart), render(bulk.chart)), 0);
+
+    ChartSeries *other = bulk.chart.addSeries(SeriesKind::Line);
+    bulk.chart.removeSeries(b);
+    ASSERT_EQ(bulk.chart.seriesCount(), 1);
+    EXPECT_EQ(bulk.chart.series(0), other);
+    bulk.chart.removeSeries(b); // no longer there: nothing happens
+    EXPECT_EQ(bulk.chart.seriesCount(), 1);
+}
+
+TEST(ChartOverlay, LabelPictureAndLegendTakeTheirRoom)
+{
+    Chart chart;
+    chart.resize(400, 300);
+    chart.leftAxis().setLabelFormat("####0.#");
+    EXPECT_EQ(chart.leftAxis().labelText(12.25), "12.3");
+    EXPECT_EQ(chart.leftAxis().labelText(40), "40");
+    EXPECT_EQ(chart.bottomAxis().labelText(0.5), "0.5");
+    const int plainRight = chart.plotRect().right();
+    chart.addSeries(SeriesKind::Line, "■抗拉-A-1")->setColour(Qt::red);
+    chart.setLegendVisible(true);
+    EXPECT_LT(chart.plotRect().right(), plainRight - 20);
+    // The legend's swatch is drawn in the series' colour right of the plot.
+    const QImage image = render(chart);
+    bool red = false;
+    for (int y = 0; y < image.height() && !red; ++y)
+        for (int x = chart.plotRect().right() + 2; x < image.width() && !red; ++x)
+            red = image.pixel(x, y) == qRgb(255, 0, 0);
+    EXPECT_TRUE(red);
+}
