@@ -4,6 +4,7 @@
 #include "kovratest/boards/DispLoadValueForm.h"
 #include "kovratest/boards/DispStrokeForm.h"
 #include "kovratest/panel/ResForm.h"
+#include "kovratest/panel/TestCtrlNoStrokeForm.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/settings/DeforAdjustForm.h"
@@ -78,7 +79,7 @@ const std::array<StartupForm, 58> StartupList{{
     {"SpringTestData", nullptr},
     {"MetalScaffoldingTestData", nullptr},
     {"PeelTestData", nullptr},
-    {"TestCtrlNoStroke", nullptr},
+    {"TestCtrlNoStroke", window<TTestCtrlNoStroke>},
     {"TestCtrl", window<TTestCtrl>},
     {"SlippageTestData", nullptr},
     {"SteelStrandTestData", nullptr},
