@@ -15,8 +15,10 @@
 #include "kovratest/machine/CardIo.h"
 #include "kovratest/machine/Comm.h"
 #include "kovratest/machine/SerialLinks.h"
+#include "kovratest/panel/OverloadDialogs.h"
 #include "kovratest/panel/ResForm.h"
 #include "kovratest/panel/TestCtrlForm.h"
+#include "kovratest/panel/TestCtrlNoStrokeForm.h"
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/shell/ConfigFileCommands.h"
 #include "kovratest/shell/ExternalButtonHandlers.h"
@@ -137,6 +139,7 @@ TMainFrame::TMainFrame(QWidget *parent, StartupHooks hooks)
     ClientSocket = new NetLineClient(this);
     connectHandlers();
     installTickHandlers();
+    ConnectOverloadLog(this);
     created_ = FormCreate();
 }
 
@@ -495,6 +498,10 @@ void TMainFrame::wireControlPanel()
     if (DispStroke) {
         DispStroke->boardsLocked = [this] { return bBoardsLocked; };
         DispStroke->useLedFrame(StrokeLedFrame);
+    }
+    if (TestCtrlNoStroke) {
+        TestCtrlNoStroke->boardsLocked = [this] { return bBoardsLocked; };
+        TestCtrlNoStroke->setMainStatus = [this](const QString &text) { SetStatusPanel(0, text); };
     }
     if (!TestCtrl)
         return;
