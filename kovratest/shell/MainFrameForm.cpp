@@ -6,6 +6,7 @@
 #include "common/SysPara.h"
 #include "common/TestParameter.h"
 #include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysisboard/AnalyzeDataForm.h"
 #include "kovratest/boards/CurveTimer.h"
 #include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/boards/DispLoadValueForm.h"
@@ -277,6 +278,7 @@ MainWindowLink TMainFrame::settingsLink()
     link.left = [this] { return int32_t(x()); };
     link.top = [this] { return int32_t(y()); };
     link.strokeValue = [] { return double(fStrokeValue.load()); };
+    link.markChecked = [](int point) { return !AnalyzeData || AnalyzeData->markChecked(point); };
     return link;
 }
 
@@ -499,6 +501,8 @@ void TMainFrame::wireControlPanel()
         DispStroke->boardsLocked = [this] { return bBoardsLocked; };
         DispStroke->useLedFrame(StrokeLedFrame);
     }
+    if (AnalyzeData)
+        AnalyzeData->boardsLocked = [this] { return bBoardsLocked; };
     if (TestCtrlNoStroke) {
         TestCtrlNoStroke->boardsLocked = [this] { return bBoardsLocked; };
         TestCtrlNoStroke->setMainStatus = [this](const QString &text) { SetStatusPanel(0, text); };
@@ -565,6 +569,11 @@ void TMainFrame::wireTestRun()
             if (DispCurve)
                 DispCurve->ResetCurveAxes();
         };
+    // After a test: the analysis board's automatic analysis, as its button does.
+    h.autoCalculate = [] {
+        if (AnalyzeData)
+            AnalyzeData->AutoCalculateSpeedBtnClick();
+    };
     ConnectCurveBoard();
 }
 

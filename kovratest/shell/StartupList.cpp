@@ -1,5 +1,6 @@
 #include "kovratest/shell/StartupList.h"
 
+#include "kovratest/analysisboard/AnalyzeDataForm.h"
 #include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/boards/DispLoadValueForm.h"
 #include "kovratest/boards/DispStrokeForm.h"
@@ -44,7 +45,7 @@ const std::array<StartupForm, 58> StartupList{{
     {"DispLoadValue", window<TDispLoadValue>},
     {"DispStroke", window<TDispStroke>},
     {"DispCurve", window<TDispCurve>},
-    {"AnalyzeData", nullptr},
+    {"AnalyzeData", window<TAnalyzeData>},
     {"DeforAdjust", window<TDeforAdjust>},
     {"UserManager", nullptr},
     {"XltPreview", nullptr},

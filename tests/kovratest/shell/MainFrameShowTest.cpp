@@ -1,6 +1,7 @@
 #include "MainFrameFixture.h"
 
 #include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysisboard/AnalyzeDataForm.h"
 #include "kovratest/testrun/RunState.h"
 #include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/tick/SampleTick.h"
@@ -311,6 +312,8 @@ TEST_F(MainFrameShow, ClosingStopsEverythingBeforeTheRecordsGo)
 
 TEST_F(MainFrameShow, TheTimersAndTheTestRunReachTheBoards)
 {
+    createForms();
+    new TAnalyzeData(frame.get());
     shown();
     tickRequests().post(TickRequest{TickRequestKind::RangeSettled, nRangeChanges.load(), {}});
     frame->RequestPump().drain();
@@ -329,6 +332,11 @@ TEST_F(MainFrameShow, TheTimersAndTheTestRunReachTheBoards)
     h.pressFreshDeforTake(true);
     EXPECT_TRUE(DispLoadValue->FreshDeforTakeSpeedBtn->isChecked());
     EXPECT_TRUE(bDeforTaken.load());
+    ASSERT_TRUE(h.autoCalculate && AnalyzeData);
+    int analyses = 0;
+    AnalyzeData->autoCalculate = [&analyses] { ++analyses; };
+    h.autoCalculate();
+    EXPECT_EQ(analyses, 1);
 
     // During a test the curve timer draws what the tick stored, once.
     nCurveDrawn = 0;
