@@ -203,9 +203,9 @@ TEST_F(MainFrameCreate, StartupListCreatesTheFormsInOrderMainWindowFirst)
             if (form.create)
                 built.emplace_back(form.global);
         EXPECT_EQ(names, built);
-        for (const char *form :
-             {"MainFrame", "MainDataModule", "DispLoadValue", "DispStroke", "DispCurve", "AnalyzeData", "Res",
-              "TestCtrl", "LoadAdjust", "DeforAdjust", "StrokeAdjust", "StrokeRateAdjust", "TestCtrlNoStroke"})
+        for (const char *form : {"MainFrame", "MainDataModule", "DispLoadValue", "DispStroke", "DispCurve",
+                                 "AnalyzeData", "Res", "TestCtrl", "LoadAdjust", "DeforAdjust",
+                                 "StrokeAdjust", "StrokeRateAdjust", "TestCtrlNoStroke"})
             EXPECT_NE(std::find(names.begin(), names.end(), form), names.end()) << form;
         ASSERT_NE(TestCtrl, nullptr);
         EXPECT_EQ(TestCtrl->parentWidget(), MainFrame);
