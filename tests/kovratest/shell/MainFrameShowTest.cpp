@@ -128,6 +128,8 @@ TEST_F(MainFrameShow, ATickThatDoesNotStartEndsTheProgram)
 TEST_F(MainFrameShow, WithRightsManagementTheOperatorStartsAsObserver)
 {
     settings(QStringLiteral("MachineType=0\r\nCardType=1\r\n权限管理=1\r\n"));
+    database({{"watcher", "w", "0"}});
+    dialogs.steps.push_back(ModalAnswers::typeAndPress(QStringLiteral("w"), "PasswordEdit", "OKBitBtn"));
     shown();
     EXPECT_EQ(nUserRight, 0);
     EXPECT_EQ(frame->FrontMainLabel->text(),
@@ -301,6 +303,7 @@ TEST_F(MainFrameShow, ClosingStopsEverythingBeforeTheRecordsGo)
     settings(QStringLiteral("MachineType=0\r\nCardType=1\r\nCtrlMode=2\r\n权限管理=0\r\n"));
     shown();
     card.clearWrites();
+    messages.defaultAnswer = MsgAnswer::Yes; // "是否退出系统?"
     frame->QuitToolBtnClick();
     EXPECT_EQ(tickStops, 1);
     EXPECT_FALSE(frame->DispTimer->isActive());
