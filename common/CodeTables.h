@@ -94,12 +94,14 @@ extern const std::array<TestTypeBoard, 21> TestTypeBoards;
 QString DataBoardName(int32_t testType);
 
 // The test-method flags of SYSPARA in declared order: the key in section
-// TestMethod equals the field name; the menu text is the entry the flag shows.
+// TestMethod equals the field name; the menu text is the entry the flag shows
+// in KovraTest, the configuration text the entry of KovraDebug's check list.
 struct TestMethodFlag
 {
     const char *key;
     bool SYSPARA::*member;
     const char *menuText;
+    const char *configText;
 };
 
 extern const std::array<TestMethodFlag, 23> TestMethodFlags;

@@ -12,7 +12,8 @@ bool HasDecimalPoint(const QString &text);
 bool HasSign(const QString &text);
 
 // The filter's decision for one typed character (Backspace is QChar(8)).
-bool NumericKeyAccepted(QChar key, const QString &currentText, bool allowSign);
+// Without allowPoint the edit takes whole numbers only and "." is dropped.
+bool NumericKeyAccepted(QChar key, const QString &currentText, bool allowSign, bool allowPoint = true);
 
 // Event filter for a QLineEdit (or any widget with a "text" property): drops
 // typed characters the rule refuses. Keys that type nothing (arrows, Home,
@@ -22,14 +23,17 @@ class NumericKeyFilter : public QObject
 {
     Q_OBJECT
 public:
-    explicit NumericKeyFilter(QObject *parent = nullptr, bool allowSign = false, bool passEnter = false);
+    explicit NumericKeyFilter(QObject *parent = nullptr, bool allowSign = false, bool passEnter = false,
+                              bool allowPoint = true);
 
     // Installs a filter owned by the widget.
-    static NumericKeyFilter *install(QObject *widget, bool allowSign = false, bool passEnter = false);
+    static NumericKeyFilter *install(QObject *widget, bool allowSign = false, bool passEnter = false,
+                                     bool allowPoint = true);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool allowSign_;
     bool passEnter_;
+    bool allowPoint_;
 };

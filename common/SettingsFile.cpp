@@ -3,6 +3,7 @@
 #include "common/CodeTables.h"
 #include "common/InstallDir.h"
 #include "common/Password.h"
+#include "common/SettingsKeys.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/NumberFormat.h"
@@ -14,87 +15,15 @@
 #include <variant>
 #include <vector>
 
+using namespace SettingsKeys;
+
 namespace {
-
-enum class Use {
-    ReadWrite,
-    ReadOnly,  // maintained by the configuration tool; KovraTest never writes it
-    WriteOnly, // owned by another reader (the analysis board's check boxes)
-};
-
-enum class Form {
-    Plain,        // by the field's type: integer, "1"/"0", float text, string
-    IndexAsFloat, // written as float text, read as an integer
-    GainAsFloat,  // written as float text, read as a float truncated toward zero
-    Password,     // stored as a digest; a plain old value is converted
-};
-
-using Field = std::variant<std::monostate, int32_t *, bool *, double *, float *, QString *>;
-
-struct Entry
-{
-    QString section;
-    QString key;
-    Field field;
-    Form form = Form::Plain;
-    Use use = Use::ReadWrite;
-    double numberDefault = 0;
-    QString textDefault;
-    // Default taken at the moment the key is read (the two range full scales).
-    std::function<double()> defaultNow;
-    // Runs after the key's turn in a read, told whether the field took a value
-    // (from the file, or its default where a missing key gives the default).
-    std::function<void(bool taken)> afterRead;
-    // Value written in place of the field.
-    std::function<double()> writeValue;
-};
 
 // Holds what the file exchanges with the main window during one pass.
 struct Scratch
 {
     int32_t mainLeft = 0;
     int32_t mainTop = 0;
-};
-
-class KeyTable
-{
-public:
-    std::vector<Entry> entries;
-
-    void section(const char *name) { section_ = QString::fromUtf8(name); }
-
-    Entry &add(const QString &key, Field field, double def, Use use = Use::ReadWrite)
-    {
-        Entry e;
-        e.section = section_;
-        e.key = key;
-        e.field = field;
-        e.use = use;
-        e.numberDefault = def;
-        entries.push_back(std::move(e));
-        return entries.back();
-    }
-    Entry &add(const char *key, Field field, double def, Use use = Use::ReadWrite)
-    {
-        return add(QString::fromUtf8(key), field, def, use);
-    }
-    Entry &text(const char *key, QString &field, const QString &def, Use use = Use::ReadWrite)
-    {
-        Entry &e = add(key, &field, 0, use);
-        e.textDefault = def;
-        return e;
-    }
-
-    const Entry *find(const QString &section, const QString &key) const
-    {
-        for (const Entry &e : entries)
-            if (e.section == section && e.key == key)
-                return &e;
-        return nullptr;
-    }
-
-private:
-    QString section_;
 };
 
 void addPid(KeyTable &t, const char *section, PIDPARA &pid)
@@ -227,20 +156,11 @@ KeyTable buildKeys(const SettingsRecords &r, const MainWindowLink &link, Scratch
     k.add("LoadSensorIndex", &s.LoadSensorIndex, 0).form = Form::IndexAsFloat;
     for (int i = 1; i <= SensorSlotCount; ++i) {
         LOADSENSOR &slot = s.LoadSensor[i - 1];
-        const QString n = QString::number(i);
-        k.add("MaxLoad" + n, &slot.MaxLoad, 600);
-        k.add("FilterData" + n, &slot.FilterData, 10);
-        Entry &flag = k.add("AddSymbol" + n, &slot.AddSymbol, i == 1);
+        Entry &flag = AddLoadSlotKeys(k, slot, i);
         if (i > 1)
             flag.afterRead = [&s, &slot, i](bool) {
                 KeepSelectionOnSlotInUse(s.LoadSensorIndex, i, slot.AddSymbol);
             };
-        k.add("Amplify" + n + "_1", &slot.Amplify, 0).form = Form::GainAsFloat;
-        k.add("SelRange" + n, &slot.SelRange, 3);
-        for (int range = 1; range <= LoadRangeCount; ++range)
-            k.add("UpAdjust" + n + '_' + QString::number(range), &slot.UpAdjust[range - 1], 10000);
-        for (int range = 1; range <= LoadRangeCount; ++range)
-            k.add("DownAdjust" + n + '_' + QString::number(range), &slot.DownAdjust[range - 1], 10000);
     }
     k.add("拉硬件零点", &s.TensionHardwareZero, 128);
     k.add("压硬件零点", &s.CompressHardwareZero, 128);
@@ -253,19 +173,11 @@ KeyTable buildKeys(const SettingsRecords &r, const MainWindowLink &link, Scratch
     k.add("DeforSensorIndex", &s.DeforSensorIndex, 0).form = Form::IndexAsFloat;
     for (int i = 1; i <= SensorSlotCount; ++i) {
         DEFORSENSOR &slot = s.DeforSensor[i - 1];
-        const QString n = QString::number(i);
-        k.add("MaxDefor" + n, &slot.MaxDefor, 50);
-        k.add("FilterData" + n, &slot.FilterData, 10);
-        Entry &flag = k.add("AddSymbol" + n, &slot.AddSymbol, i == 1);
+        Entry &flag = AddDeforSlotKeys(k, slot, i);
         if (i > 1)
             flag.afterRead = [&s, &slot, i](bool) {
                 KeepSelectionOnSlotInUse(s.DeforSensorIndex, i, slot.AddSymbol);
             };
-        k.add("Range" + n + "_1", &slot.Range, 50);
-        k.add("Amplify" + n + "_1", &slot.Amplify, 0).form = Form::GainAsFloat;
-        k.add("SelRange" + n, &slot.SelRange, 3);
-        for (int range = 1; range <= DeforRangeCount; ++range)
-            k.add("Adjust" + n + '_' + QString::number(range), &slot.Adjust[range - 1], 10000);
     }
     k.add("硬件零点", &s.DeforHardwareZero, 128);
     for (int range = 1; range <= DeforRangeCount; ++range)
@@ -590,15 +502,59 @@ bool writeEntry(IniFile &ini, const Entry &e)
                 return ini.WriteFloat(e.section, e.key, *field);
             else if constexpr (std::is_same_v<P, float *>)
                 return ini.WriteFloat(e.section, e.key, double(*field)); // the float's exact digits
-            else if constexpr (std::is_same_v<P, QString *>)
+            else if constexpr (std::is_same_v<P, QString *>) {
+                // A password reaches the file only as a digest; a digest is kept as it is.
+                if (e.form == Form::Password && !IsHashedPassword(*field))
+                    return ini.WriteString(e.section, e.key, HashPassword(*field));
                 return ini.WriteString(e.section, e.key, *field);
-            else
+            } else
                 return true;
         },
         e.field);
 }
 
 } // namespace
+
+Entry &SettingsKeys::AddLoadSlotKeys(KeyTable &k, LOADSENSOR &slot, int i)
+{
+    const QString n = QString::number(i);
+    k.add("MaxLoad" + n, &slot.MaxLoad, 600);
+    k.add("FilterData" + n, &slot.FilterData, 10);
+    const size_t flag = k.entries.size();
+    k.add("AddSymbol" + n, &slot.AddSymbol, i == 1);
+    k.add("Amplify" + n + "_1", &slot.Amplify, 0).form = Form::GainAsFloat;
+    k.add("SelRange" + n, &slot.SelRange, 3);
+    for (int range = 1; range <= LoadRangeCount; ++range)
+        k.add("UpAdjust" + n + '_' + QString::number(range), &slot.UpAdjust[range - 1], 10000);
+    for (int range = 1; range <= LoadRangeCount; ++range)
+        k.add("DownAdjust" + n + '_' + QString::number(range), &slot.DownAdjust[range - 1], 10000);
+    return k.entries[flag];
+}
+
+Entry &SettingsKeys::AddDeforSlotKeys(KeyTable &k, DEFORSENSOR &slot, int i, Form adjustForm)
+{
+    const QString n = QString::number(i);
+    k.add("MaxDefor" + n, &slot.MaxDefor, 50);
+    k.add("FilterData" + n, &slot.FilterData, 10);
+    const size_t flag = k.entries.size();
+    k.add("AddSymbol" + n, &slot.AddSymbol, i == 1);
+    k.add("Range" + n + "_1", &slot.Range, 50);
+    k.add("Amplify" + n + "_1", &slot.Amplify, 0).form = Form::GainAsFloat;
+    k.add("SelRange" + n, &slot.SelRange, 3);
+    for (int range = 1; range <= DeforRangeCount; ++range)
+        k.add("Adjust" + n + '_' + QString::number(range), &slot.Adjust[range - 1], 10000).form = adjustForm;
+    return k.entries[flag];
+}
+
+void SettingsKeys::ReadEntry(IniFile &ini, const Entry &entry, bool writeBackDigest)
+{
+    readEntry(ini, entry, writeBackDigest);
+}
+
+bool SettingsKeys::WriteEntry(IniFile &ini, const Entry &entry)
+{
+    return writeEntry(ini, entry);
+}
 
 SettingsRecords GlobalSettingsRecords()
 {

@@ -36,13 +36,6 @@ void reportError()
 
 } // namespace
 
-QString RunFileDialog(QFileDialog &dialog)
-{
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles().value(0);
-}
-
 void InitOpenConfigFileDialog(QFileDialog &dialog)
 {
     initDialog(dialog, QStringLiteral("OpenConfigFileDialog"), QStringLiteral("调入配置文件"));

@@ -2,6 +2,7 @@
 // The two configuration-file commands of the main window's menu "设置":
 // "调入配置文件(&R)" (import) and "导出配置文件(&W)" (export).
 
+#include "common/FileDialogRunner.h"
 #include "common/SettingsFile.h"
 
 #include <QString>
@@ -9,11 +10,6 @@
 #include <functional>
 
 class QFileDialog;
-
-// Shows a file dialog and returns the chosen file, or empty text when the
-// user cancelled. Tests pass their own to choose a file without a dialog.
-using FileDialogRunner = std::function<QString(QFileDialog &dialog)>;
-QString RunFileDialog(QFileDialog &dialog);
 
 // The two dialogs as the main window's form creates them
 // (OpenConfigFileDialog, SaveConfigFileDialog).
