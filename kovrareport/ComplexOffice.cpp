@@ -2,6 +2,7 @@
 
 #include "platform/Gbk.h"
 #include "platform/OfficeXlsx.h"
+#include "platform/OfficeZip.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -353,6 +354,42 @@ QByteArray CurveDataSheetXml(const std::vector<OfficeCurve> &curves)
     w.writeEndElement();
     w.writeEndDocument();
     return out;
+}
+
+QByteArray CurveDataWorkbookBytes(const std::vector<OfficeCurve> &curves)
+{
+    const QByteArray head = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
+    const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    ZipArchive zip;
+    zip.write(
+        QStringLiteral("[Content_Types].xml"),
+        head +
+            R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+            R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+            R"(<Default Extension="xml" ContentType="application/xml"/>)"
+            R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>)"
+            R"(<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>)"
+            "</Types>");
+    zip.write(QStringLiteral("_rels/.rels"),
+              head +
+                  R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                  R"(<Relationship Id="rId1" Type=")" +
+                  rel +
+                  R"(/officeDocument" Target="xl/workbook.xml"/>)"
+                  "</Relationships>");
+    zip.write(QStringLiteral("xl/workbook.xml"),
+              head +
+                  R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r=")" +
+                  rel + R"("><sheets><sheet name="Sheet1" sheetId="1" r:id="rId1"/></sheets></workbook>)");
+    zip.write(QStringLiteral("xl/_rels/workbook.xml.rels"),
+              head +
+                  R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                  R"(<Relationship Id="rId1" Type=")" +
+                  rel +
+                  R"(/worksheet" Target="worksheets/sheet1.xml"/>)"
+                  "</Relationships>");
+    zip.write(QStringLiteral("xl/worksheets/sheet1.xml"), CurveDataSheetXml(curves));
+    return zip.toBytes();
 }
 
 } // namespace kovrareport

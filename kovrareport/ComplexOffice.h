@@ -102,5 +102,9 @@ std::optional<double> OfficeMajorUnit(double maximum);
 // one, curve k in columns 2k - 1 (X) and 2k (Y); no header. Written as one
 // stream, row by row.
 QByteArray CurveDataSheetXml(const std::vector<OfficeCurve> &curves);
+// A workbook whose one sheet "Sheet1" is that data sheet: the data of a chart
+// embedded in a document. Put together part by part, so the points are
+// written once and never parsed back.
+QByteArray CurveDataWorkbookBytes(const std::vector<OfficeCurve> &curves);
 
 } // namespace kovrareport

@@ -13,7 +13,6 @@
 #include "platform/NumberFormat.h"
 #include "platform/OfficeError.h"
 #include "platform/OfficeLauncher.h"
-#include "platform/OfficeSkeleton.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,7 +35,6 @@
 #include <QSaveFile>
 #include <QStatusBar>
 #include <QStatusTipEvent>
-#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -1114,7 +1112,8 @@ void TMainReport::ExcelCurveChart(XlsxDocument &report, int reportSheet)
     const CellRef at = report.namedCell(reportSheet, QStringLiteral("曲线")).value_or(CellRef{1, 1});
     report.insertChart(reportSheet, OfficeCurveChartXml(chart), at, CurveLeft, CurveTop, CurveWidth,
                        CurveHeight);
-    report.setActiveWorksheet(reportSheet);
+    // The report sheet stays the active one: the data sheet is never parsed
+    // back (50 curves of 30000 points are millions of cells).
     report.setActiveCell(reportSheet, CellRef{1, 1});
 }
 
@@ -1130,22 +1129,8 @@ void TMainReport::WordCurveChart(DocxDocument &report)
     chart.cacheValues = true;
     chart.externalDataId = QStringLiteral("rId1");
     // The chart's own data: a workbook whose only sheet "Sheet1" holds the points.
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
-        throw OfficeError(OfficeError::Kind::WriteFailed, scratch.errorString());
-    const QString workbookPath = scratch.filePath(QStringLiteral("data.xlsx"));
-    WriteOfficeSkeleton(workbookPath);
-    {
-        XlsxDocument data = XlsxDocument::open(workbookPath);
-        data.renameWorksheet(0, QStringLiteral("Empty"));
-        data.keepOnlyWorksheet(data.addWorksheet(chart.dataSheet, CurveDataSheetXml(chart.curves)));
-        data.save(workbookPath);
-    }
-    QFile workbook(workbookPath);
-    if (!workbook.open(QIODevice::ReadOnly))
-        throw OfficeError(OfficeError::Kind::WriteFailed, workbookPath);
-    report.insertChart(OfficeCurveChartXml(chart), workbook.readAll(), CurveLeft, CurveTop, CurveWidth,
-                       CurveHeight);
+    report.insertChart(OfficeCurveChartXml(chart), CurveDataWorkbookBytes(chart.curves), CurveLeft, CurveTop,
+                       CurveWidth, CurveHeight);
 }
 
 void TMainReport::MutiOutputMenuClick()
