@@ -1,4 +1,5 @@
 // KovraTest: the measurement and control program of the testing machine.
+#include "common/InstallDir.h"
 #include "kovratest/shell/MainFrameForm.h"
 #include "kovratest/shell/MainRecords.h"
 #include "kovratest/shell/SingleInstance.h"
@@ -29,6 +30,9 @@ int main(int argc, char **argv)
         SingleInstance::tellRunningInstance(SingleInstance::defaultServerName());
         return 0;
     }
+    // After the instance check: the running instance may be halfway through a write.
+    if (!PrepareInstallDir())
+        return 1;
     {
         StartupForms forms;
         if (forms.create() && MainFrame) {

@@ -327,12 +327,7 @@ void TTestCtrl::FormCreate()
 {
     TestCtrl = this;
 
-    LoadShockwaveFlash->setMovie(InstallPath(QStringLiteral("Clock.swf")));
-    for (const QString &assignment : DialFlashVars(SysPara->LoadFullScale, SysPara->CurMaxLoad))
-        LoadShockwaveFlash->setFlashVars(assignment);
-    LoadRateHintLabel->setText(LoadRateHintText(SysPara->CurMaxLoad));
-    LoadShockwaveFlash->setBackgroundColor(12632256);
-    LoadShockwaveFlash->setFrameNum(0);
+    LoadPanelDial(*LoadShockwaveFlash, *LoadRateHintLabel, *SysPara);
 
     buildPresetTables();
 
@@ -1354,15 +1349,9 @@ void TTestCtrl::SplitStrokeGoSpeedEditKeyPress(QChar &key)
     SetTextColor(SplitStrokeGoSpeedEdit, true);
 }
 
-void TTestCtrl::MoreCtrParaSpeedBtnClick() {}
-
-void TTestCtrl::AutoTakeDeforSpeedBtnClick() {}
-
 void TTestCtrl::PCSpeedBtnClick()
 {
     if (CardFamilyOf(SysPara->CardType) != CardFamily::Serial || !RLComm)
         return;
     RLComm->SetPortOpen(PCSpeedBtn->isChecked());
 }
-
-void TTestCtrl::ApplyWoodAutoCtrlBitBtnClick() {}

@@ -3,6 +3,7 @@
 #include "common/SettingsFile.h"
 #include "common/TestParameter.h"
 #include "kovratest/control/ControlState.h"
+#include "kovratest/panel/EditNumbers.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
@@ -46,29 +47,6 @@ QLineEdit *Edit(QWidget *parent, const char *name, const char *text = "")
     e->setMaxLength(10);
     e->setAttribute(Qt::WA_InputMethodEnabled, false);
     return e;
-}
-
-// The number in an edit, or the conversion error shown at the edit and none.
-std::optional<double> NumberIn(QLineEdit *edit)
-{
-    try {
-        return StrToFloat(edit->text());
-    } catch (const EConvertError &error) {
-        MessageBox(error.message(), QStringLiteral("KovraTest"), MsgButtons::Ok, MsgIcon::Error);
-        edit->setFocus();
-        return std::nullopt;
-    }
-}
-
-std::optional<int> IntegerIn(QLineEdit *edit)
-{
-    try {
-        return StrToInt(edit->text());
-    } catch (const EConvertError &error) {
-        MessageBox(error.message(), QStringLiteral("KovraTest"), MsgButtons::Ok, MsgIcon::Error);
-        edit->setFocus();
-        return std::nullopt;
-    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "common/SysPara.h"
 #include "common/TestParameter.h"
 #include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/boards/CurveTimer.h"
 #include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/boards/DispLoadValueForm.h"
 #include "kovratest/boards/DispStrokeForm.h"
@@ -13,13 +14,20 @@
 #include "kovratest/machine/CardFault.h"
 #include "kovratest/machine/CardIo.h"
 #include "kovratest/machine/Comm.h"
+#include "kovratest/machine/SerialLinks.h"
+#include "kovratest/panel/OverloadDialogs.h"
+#include "kovratest/panel/ResForm.h"
 #include "kovratest/panel/TestCtrlForm.h"
+#include "kovratest/panel/TestCtrlNoStrokeForm.h"
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/shell/ConfigFileCommands.h"
 #include "kovratest/shell/ExternalButtonHandlers.h"
 #include "kovratest/shell/MainRecords.h"
 #include "kovratest/shell/ScreenSaver.h"
 #include "kovratest/shell/SingleInstance.h"
+#include "kovratest/testrun/FormLinks.h"
+#include "kovratest/testrun/RunState.h"
+#include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/NetLine.h"
 #include "kovratest/tick/SampleTick.h"
@@ -131,6 +139,7 @@ TMainFrame::TMainFrame(QWidget *parent, StartupHooks hooks)
     ClientSocket = new NetLineClient(this);
     connectHandlers();
     installTickHandlers();
+    ConnectOverloadLog(this);
     created_ = FormCreate();
 }
 
@@ -144,6 +153,9 @@ TMainFrame::~TMainFrame()
     ClientSocket = nullptr;
     if (MainFrame == this)
         MainFrame = nullptr;
+    // The test run's hooks that reach this window.
+    TestRunHooks &h = testRunHooks();
+    h.formWindow = nullptr;
 }
 
 void TMainFrame::connectHandlers()
@@ -357,6 +369,7 @@ void TMainFrame::FormShow()
 
     // 9. The data board of the stored type is prepared, then the test mode.
     wireControlPanel();
+    wireTestRun();
     if (nLoginResult == 1) {
         TestDataToolButtonClick();
         TestToolButton->setChecked(true);
@@ -481,12 +494,73 @@ void TMainFrame::wireControlPanel()
         DispStroke->boardsLocked = [this] { return bBoardsLocked; };
         DispStroke->useLedFrame(StrokeLedFrame);
     }
+    if (TestCtrlNoStroke) {
+        TestCtrlNoStroke->boardsLocked = [this] { return bBoardsLocked; };
+        TestCtrlNoStroke->setMainStatus = [this](const QString &text) { SetStatusPanel(0, text); };
+    }
     if (!TestCtrl)
         return;
     TestCtrl->setMainStatus = [this](const QString &text) { SetStatusPanel(0, text); };
     TestCtrl->setMainTitle = [this](const QString &text) { FrontMainLabel->setText(text); };
     TestCtrl->boardsLocked = [this] { return bBoardsLocked; };
     TestCtrl->setSpecimenFields(&AnalysisResult->fSo, &AnalysisResult->fLo, &AnalysisResult->fLe);
+    TickRequestPump &pump = *pump_;
+    TestCtrl->InstallProgramRequestHandlers(pump);
+    TestCtrl->InstallTensionRequestHandlers(pump);
+    TestCtrl->InstallTestRunRequestHandlers(pump);
+}
+
+void TMainFrame::wireTestRun()
+{
+    TestRunHooks &h = testRunHooks();
+    h.formWindow = [this](LockForm form) -> QObject * {
+        switch (form) {
+        case LockForm::MainFrame:
+            return this;
+        case LockForm::DispLoadValue:
+            return DispLoadValue;
+        case LockForm::DispStroke:
+            return DispStroke;
+        case LockForm::DispCurve:
+            return DispCurve;
+        }
+        return nullptr;
+    };
+    h.zeroLoad = [] {
+        if (DispLoadValue)
+            DispLoadValue->ZeroLoadAdSpeedBtnClick();
+    };
+    h.zeroDeforAd = [] {
+        if (DispLoadValue)
+            DispLoadValue->ZeroDeforAdSpeedBtnClick();
+    };
+    h.pressFreshDeforTake = [](bool down) {
+        if (!DispLoadValue)
+            return;
+        DispLoadValue->FreshDeforTakeSpeedBtn->setChecked(down);
+        DispLoadValue->FreshDeforTakeSpeedBtnClick();
+    };
+    h.setRunTip = [](const QString &text) {
+        if (DispStroke)
+            DispStroke->RunTipLabel->setText(text);
+    };
+    h.runSymbol = [](int32_t symbol) {
+        if (!DispStroke)
+            return;
+        ImageControl *image = DispStroke->RunUpDownSymbolImage;
+        if (symbol == 0 || !Res) {
+            image->hide();
+            return;
+        }
+        image->setPicture((symbol == 1 ? Res->RunUpImage : Res->RunDownImage)->picture());
+        image->show();
+    };
+    if (DispLoadValue)
+        DispLoadValue->resetCurveAxes = [] {
+            if (DispCurve)
+                DispCurve->ResetCurveAxes();
+        };
+    ConnectCurveBoard();
 }
 
 void TMainFrame::changeEvent(QEvent *event)
@@ -538,13 +612,15 @@ void TMainFrame::OnlyOneHook()
 void TMainFrame::DispTimerTimer()
 {
     ShowValueBoards();
-    ShowCardFault();
+    ShowSerialLinkFaults();
+    DispTimerSupervision(); // the card-fault message first
 }
 
 void TMainFrame::CurveTimerTimer()
 {
-    if (bStorePaused)
+    if (bStorePaused || !DispCurve)
         return;
+    CurveTimerStep(*DispCurve, nCurveDrawn);
 }
 
 // ---- Ways out

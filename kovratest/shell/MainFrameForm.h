@@ -233,6 +233,8 @@ private:
     void connectHandlers();
     void installTickHandlers();
     void wireControlPanel();
+    // The test run's hooks into the boards.
+    void wireTestRun();
 
     MainWindowLink settingsLink();
     bool bringUpCard();

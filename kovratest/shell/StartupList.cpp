@@ -4,8 +4,11 @@
 #include "kovratest/boards/DispLoadValueForm.h"
 #include "kovratest/boards/DispStrokeForm.h"
 #include "kovratest/panel/ResForm.h"
+#include "kovratest/panel/TestCtrlNoStrokeForm.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/settings/DeforAdjustForm.h"
+#include "kovratest/settings/LoadAdjustForm.h"
 #include "kovratest/shell/MainFrameForm.h"
 
 namespace {
@@ -40,7 +43,7 @@ const std::array<StartupForm, 58> StartupList{{
     {"DispStroke", window<TDispStroke>},
     {"DispCurve", window<TDispCurve>},
     {"AnalyzeData", nullptr},
-    {"DeforAdjust", nullptr},
+    {"DeforAdjust", window<TDeforAdjust>},
     {"UserManager", nullptr},
     {"XltPreview", nullptr},
     {"CompressionTestData", nullptr},
@@ -64,7 +67,7 @@ const std::array<StartupForm, 58> StartupList{{
     {"StrokeRateAdjust", nullptr},
     {"HardwareTest", nullptr},
     {"ConfigBatchReport", nullptr},
-    {"LoadAdjust", nullptr},
+    {"LoadAdjust", window<TLoadAdjust>},
     {"StrokeAdjust", nullptr},
     {"VehicleWireTestData", nullptr},
     {"TearTestData", nullptr},
@@ -74,7 +77,7 @@ const std::array<StartupForm, 58> StartupList{{
     {"SpringTestData", nullptr},
     {"MetalScaffoldingTestData", nullptr},
     {"PeelTestData", nullptr},
-    {"TestCtrlNoStroke", nullptr},
+    {"TestCtrlNoStroke", window<TTestCtrlNoStroke>},
     {"TestCtrl", window<TTestCtrl>},
     {"SlippageTestData", nullptr},
     {"SteelStrandTestData", nullptr},

@@ -5,6 +5,8 @@
 #include "kovratest/shell/StartupList.h"
 #include "platform/PtyPair.h"
 
+#include <algorithm>
+
 namespace {
 
 using MainFrameCreate = MainFrameFixture;
@@ -195,8 +197,15 @@ TEST_F(MainFrameCreate, StartupListCreatesTheFormsInOrderMainWindowFirst)
         std::vector<std::string> names;
         for (const char *name : forms.created())
             names.emplace_back(name);
-        EXPECT_EQ(names, (std::vector<std::string>{"MainFrame", "MainDataModule", "DispLoadValue",
-                                                   "DispStroke", "DispCurve", "Res", "TestCtrl"}));
+        // Every form that exists, in the list's order.
+        std::vector<std::string> built;
+        for (const StartupForm &form : StartupList)
+            if (form.create)
+                built.emplace_back(form.global);
+        EXPECT_EQ(names, built);
+        for (const char *form : {"MainFrame", "MainDataModule", "DispLoadValue", "DispStroke", "DispCurve", "Res",
+                                 "TestCtrl", "LoadAdjust", "DeforAdjust", "TestCtrlNoStroke"})
+            EXPECT_NE(std::find(names.begin(), names.end(), form), names.end()) << form;
         ASSERT_NE(TestCtrl, nullptr);
         EXPECT_EQ(TestCtrl->parentWidget(), MainFrame);
         EXPECT_TRUE(TestCtrl->isWindow());

@@ -1,7 +1,10 @@
 #include "MainFrameFixture.h"
 
 #include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/testrun/RunState.h"
+#include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/tick/SampleTick.h"
+#include "platform/Chart.h"
 
 #include <QAction>
 #include <QLabel>
@@ -304,6 +307,48 @@ TEST_F(MainFrameShow, ClosingStopsEverythingBeforeTheRecordsGo)
     // The drive is at rest: the DA middle and the stop.
     EXPECT_EQ(card.writes(), (Writes{{0x30D, 128}, {0x30E, 128}, {0x302, 0x08}}));
     EXPECT_NE(SysPara, nullptr);
+}
+
+TEST_F(MainFrameShow, TheTimersAndTheTestRunReachTheBoards)
+{
+    shown();
+    tickRequests().post(TickRequest{TickRequestKind::RangeSettled, nRangeChanges.load(), {}});
+    frame->RequestPump().drain();
+    TestRunHooks &h = testRunHooks();
+    ASSERT_TRUE(h.formWindow);
+    EXPECT_EQ(h.formWindow(LockForm::MainFrame), frame.get());
+    EXPECT_EQ(h.formWindow(LockForm::DispStroke), DispStroke);
+    EXPECT_EQ(h.formWindow(LockForm::DispCurve), DispCurve);
+    ASSERT_TRUE(h.setRunTip && h.runSymbol && h.pressFreshDeforTake);
+    h.setRunTip(QStringLiteral("上升"));
+    EXPECT_EQ(DispStroke->RunTipLabel->text(), QStringLiteral("上升"));
+    h.runSymbol(2);
+    EXPECT_TRUE(DispStroke->RunUpDownSymbolImage->isVisible());
+    h.runSymbol(0);
+    EXPECT_FALSE(DispStroke->RunUpDownSymbolImage->isVisible());
+    h.pressFreshDeforTake(true);
+    EXPECT_TRUE(DispLoadValue->FreshDeforTakeSpeedBtn->isChecked());
+    EXPECT_TRUE(bDeforTaken.load());
+
+    // During a test the curve timer draws what the tick stored, once.
+    nCurveDrawn = 0;
+    TimeCurve[0] = 0, TimeCurve[1] = 0.1f, TimeCurve[2] = 0.2f;
+    LoadCurve[0] = 1, LoadCurve[1] = 2, LoadCurve[2] = 3;
+    nSampleIndex = 3;
+    bStorePaused = false;
+    bTestRunning = true;
+    frame->CurveTimerTimer();
+    frame->CurveTimerTimer();
+    bTestRunning = false;
+    nSampleIndex = 0;
+    EXPECT_EQ(DispCurve->Series1->count(), 3);
+    EXPECT_EQ(DispCurve->Series1->yValue(2), 3.0);
+    EXPECT_EQ(nCurveDrawn, 3);
+    for (float *curve : {TimeCurve, LoadCurve})
+        std::fill(curve, curve + 3, 0.0f);
+
+    frame.reset();
+    EXPECT_FALSE(h.formWindow); // nothing points at the window that went
 }
 
 } // namespace
