@@ -13,7 +13,10 @@ bool HasSign(const QString &text);
 
 // The filter's decision for one typed character (Backspace is QChar(8)).
 // Without allowPoint the edit takes whole numbers only and "." is dropped.
-bool NumericKeyAccepted(QChar key, const QString &currentText, bool allowSign, bool allowPoint = true);
+// Without checkPoint "." always passes, however many the text holds (the
+// force calibration's target: a second point shows as a conversion error).
+bool NumericKeyAccepted(QChar key, const QString &currentText, bool allowSign, bool allowPoint = true,
+                        bool checkPoint = true);
 
 // Event filter for a QLineEdit (or any widget with a "text" property): drops
 // typed characters the rule refuses. Keys that type nothing (arrows, Home,
@@ -24,11 +27,11 @@ class NumericKeyFilter : public QObject
     Q_OBJECT
 public:
     explicit NumericKeyFilter(QObject *parent = nullptr, bool allowSign = false, bool passEnter = false,
-                              bool allowPoint = true);
+                              bool allowPoint = true, bool checkPoint = true);
 
     // Installs a filter owned by the widget.
     static NumericKeyFilter *install(QObject *widget, bool allowSign = false, bool passEnter = false,
-                                     bool allowPoint = true);
+                                     bool allowPoint = true, bool checkPoint = true);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -36,4 +39,5 @@ private:
     bool allowSign_;
     bool passEnter_;
     bool allowPoint_;
+    bool checkPoint_;
 };

@@ -45,6 +45,12 @@ QString FormatFixed(double value, int decimals);
 // "0.100000001490116".
 QString FloatToStr(double value);
 
+// Fixed notation with exactly `digits` decimals of the value rounded to
+// `precision` significant digits, half away from zero (78.54, 0.00, 123456.80
+// at 7 and 2); more integer digits than `precision` give the general form with
+// that many digits ("1.234568E8").
+QString FloatToStrFixed(double value, int precision, int digits);
+
 // Optional blanks, sign, digits with an optional "." and an optional exponent,
 // optional blanks. StrToFloat throws "'text' is not a valid floating point value".
 double StrToFloat(const QString &text);

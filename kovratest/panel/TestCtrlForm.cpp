@@ -18,6 +18,7 @@
 #include "kovratest/panel/PanelEvents.h"
 #include "kovratest/panel/PanelPages.h"
 #include "kovratest/panel/TitleStripDrag.h"
+#include "kovratest/settings/StrokeRateAdjustForm.h"
 #include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/TickRequests.h"
@@ -708,6 +709,8 @@ void TTestCtrl::presetClick(RatePage page)
 void TTestCtrl::StrokeAdjFreSpeedBtn1Click()
 {
     presetClick(RatePage::Stroke);
+    if (StrokeRateAdjust) // its actual speed follows the preset, shown or not
+        StrokeRateAdjust->StrokeRateRealEdit->setText(TStrokeRateAdjust::SpeedText(ControlView().fSpeed));
 }
 
 void TTestCtrl::LoadAdjFreSpeedBtn1Click()

@@ -305,6 +305,11 @@ MainWindowLink TMainFrame::settingsLink()
     return link;
 }
 
+bool TMainFrame::WriteSysParaIni()
+{
+    return ::WriteSysParaIni(GlobalSettingsRecords(), settingsLink());
+}
+
 bool TMainFrame::bringUpCard()
 {
     const CardLibrary &card = hooks_.card;

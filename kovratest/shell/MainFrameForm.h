@@ -148,6 +148,9 @@ public:
     void FormClose();
     void OnlyOneHook();
     void ShowDemoNotice();
+    // The settings file with the main window's place and the live
+    // displacement; false when the write failed (its message shown).
+    bool WriteSysParaIni();
 
     // ---- Messages and keys
     // WM_OVERLOAD and WM_JOG_LIMIT: the row of a new overload, the alarm, re-armed.

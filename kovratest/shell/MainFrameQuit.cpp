@@ -73,7 +73,7 @@ void TMainFrame::prepareQuit(QuitCommand command)
     if (bStarted && SysPara) {
         if (!quiet_)
             offerSave(command);
-        WriteSysParaIni(GlobalSettingsRecords(), settingsLink());
+        WriteSysParaIni();
     }
 }
 

@@ -15,6 +15,8 @@
 #include "kovratest/reports/TempleReportForm.h"
 #include "kovratest/settings/DeforAdjustForm.h"
 #include "kovratest/settings/LoadAdjustForm.h"
+#include "kovratest/settings/StrokeAdjustForm.h"
+#include "kovratest/settings/StrokeRateAdjustForm.h"
 #include "kovratest/shell/LoginInForm.h"
 #include "kovratest/shell/MainFrameForm.h"
 #include "kovratest/shell/PasswordForm.h"
@@ -82,11 +84,11 @@ const std::array<StartupForm, 58> StartupList{{
     {"WheelCompressionTestData", nullptr},
     {"PrintCurve", nullptr},
     {"CurvePreview", nullptr},
-    {"StrokeRateAdjust", nullptr},
+    {"StrokeRateAdjust", window<TStrokeRateAdjust>},
     {"HardwareTest", nullptr},
     {"ConfigBatchReport", nullptr},
     {"LoadAdjust", window<TLoadAdjust>},
-    {"StrokeAdjust", nullptr},
+    {"StrokeAdjust", window<TStrokeAdjust>},
     {"VehicleWireTestData", nullptr},
     {"TearTestData", nullptr},
     {"WoodTestData", nullptr},

@@ -249,6 +249,24 @@ TEST(FloatToStr, FloatTextsReadBackAsTheSameFloat)
     }
 }
 
+TEST(FloatToStrFixed, SevenSignificantDigitsThenFixedDecimals)
+{
+    const struct
+    {
+        double value;
+        int digits;
+        const char *text;
+    } cases[] = {
+        {78.53981633974483, 2, "78.54"}, {0.0, 2, "0.00"},          {10.0, 2, "10.00"},
+        {113.0973, 2, "113.10"},         {0.005, 2, "0.01"},       {-0.004, 2, "0.00"},
+        {-2.3451, 2, "-2.35"},           {123456.789, 2, "123456.80"}, {9999999.4, 2, "9999999.00"},
+        {12345678.9, 2, "1.234568E7"},   {126.67686, 0, "127"},    {126.67686, 4, "126.6769"},
+        {0.000123456789, 4, "0.0001"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FloatToStrFixed(c.value, 7, c.digits), c.text) << c.value << " " << c.digits;
+}
+
 TEST(NarrowToFloat, ValuesBeyondTheFloatRangeAreNone)
 {
     const float largest = std::numeric_limits<float>::max();

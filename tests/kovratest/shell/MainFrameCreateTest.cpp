@@ -205,8 +205,9 @@ TEST_F(MainFrameCreate, StartupListCreatesTheFormsInOrderMainWindowFirst)
         EXPECT_EQ(names, built);
         for (const char *form :
              {"MainFrame", "MainDataModule", "DispLoadValue", "DispStroke", "DispCurve", "AnalyzeData", "Res",
-              "TestCtrl", "LoadAdjust", "DeforAdjust", "TestCtrlNoStroke", "UserManager", "LoginIn",
-              "DebugPasswordDlg", "PasswordDlg", "TempleReport", "FastSimpleReport"})
+              "TestCtrl", "LoadAdjust", "DeforAdjust", "StrokeAdjust", "StrokeRateAdjust", "TestCtrlNoStroke",
+              "UserManager", "LoginIn", "DebugPasswordDlg", "PasswordDlg", "TempleReport",
+              "FastSimpleReport"})
             EXPECT_NE(std::find(names.begin(), names.end(), form), names.end()) << form;
         EXPECT_EQ(LoginIn->parentWidget(), MainFrame);
         EXPECT_NE(UserManager, nullptr);
