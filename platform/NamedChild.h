@@ -10,3 +10,15 @@ template <typename T, typename Parent> T *NamedChild(Parent *parent, const QStri
     made->setObjectName(name);
     return made;
 }
+
+// An existing widget or object given its name, for building a form in place.
+template <typename W> W *Named(W *widget, const QString &name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+template <typename W> W *Named(W *widget, const char *name)
+{
+    return Named(widget, QString::fromLatin1(name));
+}

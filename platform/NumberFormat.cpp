@@ -468,29 +468,7 @@ QString FormatFloat(const QString &format, double value)
 
 QString FormatFixed(double value, int decimals)
 {
-    constexpr int Significant = 7;
-    if (!std::isfinite(value))
-        return nonFiniteText(value);
-    decimals = std::clamp(decimals, 0, 18);
-    Decimal d = toDecimal(value);
-    roundToDigits(d, std::min(Significant, d.exponent + decimals));
-    if (d.exponent > Significant)
-        return generalText(value, Significant);
-    QString text;
-    if (d.negative && !d.isZero())
-        text += QLatin1Char('-');
-    if (d.isZero() || d.exponent <= 0) {
-        text += QLatin1Char('0');
-    } else {
-        for (int i = 0; i < d.exponent; ++i)
-            text += QLatin1Char(digitAt(d, i));
-    }
-    if (decimals > 0) {
-        text += QLatin1Char('.');
-        for (int j = 0; j < decimals; ++j)
-            text += QLatin1Char(d.isZero() ? '0' : digitAt(d, d.exponent + j));
-    }
-    return text;
+    return FloatToStrFixed(value, 7, std::clamp(decimals, 0, 18));
 }
 
 namespace {

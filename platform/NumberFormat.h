@@ -37,6 +37,7 @@ QString FormatFloat(const QString &format, double value);
 // digits leave ("654321.80" for 654321.789 with 2), no point for 0 decimals.
 // From 10^7 on (after rounding) the general form with 7 digits ("1.234568E7").
 // A value that rounds to zero is printed without a sign.
+// FloatToStrFixed at precision 7.
 QString FormatFixed(double value, int decimals);
 
 // The general form with 15 significant digits and no trailing zeros: fixed

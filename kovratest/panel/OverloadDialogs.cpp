@@ -1,10 +1,10 @@
 #include "kovratest/panel/OverloadDialogs.h"
 
 #include "kovratest/records/MainDataModuleForm.h"
-#include "kovratest/testrun/Supervision.h"
-#include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/tick/LiveValues.h"
 #include "platform/MessageBox.h"
+#include "platform/NamedChild.h"
+#include "platform/NumberFormat.h"
 #include "platform/RecordSetGrid.h"
 
 #include <QGridLayout>
@@ -12,21 +12,27 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 
-template <typename W> W *Named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
 RecordSet *overloadQuery()
 {
     return MainDataModule ? MainDataModule->OverLoadADOQuery : nullptr;
+}
+
+} // namespace
+
+namespace {
+
+void openOverloadQuery(RecordSet &query)
+{
+    if (query.Active())
+        return;
+    query.SetConnection(MainDataModule->MainADOConnection);
+    query.SetSQL(QStringLiteral("select * from OverLoad"));
+    query.Open();
 }
 
 } // namespace
@@ -36,12 +42,8 @@ bool OpenOverloadQuery()
     RecordSet *query = overloadQuery();
     if (!query)
         return false;
-    if (query->Active())
-        return true;
     try {
-        query->SetConnection(MainDataModule->MainADOConnection);
-        query->SetSQL(QStringLiteral("select * from OverLoad"));
-        query->Open();
+        openOverloadQuery(*query);
         return true;
     } catch (const RecordSetError &) {
         // The alarm still comes up with its "0.0" labels: the stop has happened.
@@ -51,51 +53,27 @@ bool OpenOverloadQuery()
 
 bool AppendOverloadRow(float force, const QString &startTime, float factor)
 {
-    if (!OpenOverloadQuery())
-        return false;
     RecordSet *query = overloadQuery();
+    if (!query)
+        return false;
     const QString timeColumn = QStringLiteral("过载开始时间");
     try {
+        openOverloadQuery(*query);
         // One overload is handled by several timer events: it is logged once.
         if (!query->IsEmpty() && query->FieldByName(timeColumn).AsString() == startTime)
             return false;
         query->Append();
-        query->FieldByName(QStringLiteral("过载试验力"))
-            .SetAsString(QString::asprintf("%7.2f", double(force)));
+        query->FieldByName(QStringLiteral("过载试验力")).SetAsString(FloatToStrFixed(force, 7, 2));
         query->FieldByName(timeColumn).SetAsString(startTime);
-        query->FieldByName(QStringLiteral("过载百分比"))
-            .SetAsString(QString::asprintf("%7.2f", double(factor)));
+        query->FieldByName(QStringLiteral("过载百分比")).SetAsString(FloatToStrFixed(factor, 7, 2));
         query->Post();
         return true;
     } catch (const RecordSetError &) {
-        // The alarm comes up all the same; a half-made row is not left behind.
-        if (query->GetState() == RecordSet::State::Insert)
+        // A half-made row is not left behind; the caller says what went wrong.
+        if (query->Active() && query->GetState() != RecordSet::State::Browse)
             query->Cancel();
-        return false;
+        throw;
     }
-}
-
-void LogOverload(QWidget *mainWindow)
-{
-    SupervisionState &s = supervisionState();
-    AppendOverloadRow(s.fOverloadForce, s.strOverloadTime, s.fOverloadRecordFactor);
-    {
-        TOverLoadMessage alarm(mainWindow);
-        alarm.exec();
-    }
-    s.bOverloadArmed = true;
-}
-
-void ConnectOverloadLog(QWidget *mainWindow)
-{
-    const auto post = [window = QPointer<QWidget>(mainWindow)] {
-        if (window)
-            QMetaObject::invokeMethod(
-                window, [window] { LogOverload(window); }, Qt::QueuedConnection);
-    };
-    TestRunHooks &h = testRunHooks();
-    h.postOverload = post;
-    h.postJogLimit = post;
 }
 
 // ---- TOverLoadMessage

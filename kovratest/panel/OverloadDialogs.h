@@ -15,18 +15,11 @@ class RecordSet;
 bool OpenOverloadQuery();
 
 // Logs an overload: unless the current row already holds this start time, a
-// row with the force and the factor (fixed, two decimals, width 7) and the
-// time is appended and posted; the cursor stays on it. False when nothing was
-// written.
+// row with the force and the factor (fixed, two decimals, 7 significant
+// digits) and the time is appended and posted; the cursor stays on it. False
+// when nothing was written. A table that cannot take the row raises
+// RecordSetError, with no half-made row left behind.
 bool AppendOverloadRow(float force, const QString &startTime, float factor);
-
-// The main window's handler of WM_OVERLOAD and WM_JOG_LIMIT: logs the overload
-// the display timer captured, shows the alarm modally, frees it and arms the
-// overload post again.
-void LogOverload(QWidget *mainWindow);
-// Makes the display timer's WM_OVERLOAD and WM_JOG_LIMIT reach LogOverload
-// through the main window's queue.
-void ConnectOverloadLog(QWidget *mainWindow);
 
 class TOverLoadMessage : public QDialog
 {

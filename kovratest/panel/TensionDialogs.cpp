@@ -5,12 +5,12 @@
 #include "common/TestParameter.h"
 #include "kovratest/panel/EditNumbers.h"
 #include "kovratest/tick/LiveValues.h"
+#include "platform/NamedChild.h"
 #include "platform/NumberFormat.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFontMetrics>
-#include <QStyle>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -27,12 +28,6 @@
 #include <optional>
 
 namespace {
-
-template <typename W> W *Named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 // Every edit holds "0.5" until the show fills it; signs and one point pass,
 // Enter does not.

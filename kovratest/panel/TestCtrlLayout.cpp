@@ -3,6 +3,7 @@
 #include "kovratest/panel/TestCtrlForm.h"
 
 #include "common/InputChecks.h"
+#include "platform/NamedChild.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -28,17 +29,6 @@ constexpr int TitleHeight = 15;
 constexpr int PagesHeight = 300;
 constexpr int PresetWidth = 44;
 constexpr int PresetHeight = 30;
-
-template <typename W> W *Named(W *widget, const QString &name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-template <typename W> W *Named(W *widget, const char *name)
-{
-    return Named(widget, QString::fromLatin1(name));
-}
 
 QLabel *NewLabel(QWidget *parent, const char *name, const QString &caption)
 {

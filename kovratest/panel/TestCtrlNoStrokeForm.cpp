@@ -7,6 +7,7 @@
 #include "kovratest/panel/TitleStripDrag.h"
 #include "kovratest/testrun/TestRun.h"
 #include "kovratest/tick/LiveValues.h"
+#include "platform/NamedChild.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -20,12 +21,6 @@ namespace {
 constexpr int ClientWidth = 282;
 constexpr int TitleHeight = 20;
 constexpr int ClockHeight = 300;
-
-template <typename W> W *Named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QLabel *NewLabel(QWidget *parent, const char *name, const QString &text)
 {

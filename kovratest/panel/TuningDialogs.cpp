@@ -8,6 +8,7 @@
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/MessageBox.h"
+#include "platform/NamedChild.h"
 #include "platform/NumberFormat.h"
 
 #include <QGridLayout>
@@ -26,12 +27,6 @@
 #include <optional>
 
 namespace {
-
-template <typename W> W *Named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QPushButton *Button(QWidget *parent, const char *name, const char *caption, const char *hint = nullptr)
 {

@@ -1,6 +1,7 @@
 // The main window's messages, its overload record and its function keys.
 #include "common/DebugPasswordForm.h"
 #include "common/SysPara.h"
+#include "kovratest/panel/OverloadDialogs.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/panel/TestCtrlNoStrokeForm.h"
 #include "kovratest/records/MainDataModuleForm.h"
@@ -12,36 +13,12 @@
 #include "kovratest/tick/LiveValues.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
-#include "platform/NumberFormat.h"
 #include "platform/RecordSet.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 
 #include <memory>
-
-namespace {
-
-inline const QString OverloadTimeField = QStringLiteral("过载开始时间");
-
-void writeOverloadRow(RecordSet &log, float force, const QString &time, float factor)
-{
-    if (!log.Active()) {
-        log.SetConnection(MainDataModule->MainADOConnection);
-        log.SetSQL(QStringLiteral("select * from OverLoad"));
-        log.Open();
-    }
-    // A second message about the same capture adds no second row.
-    if (!log.IsEmpty() && log.FieldByName(OverloadTimeField).AsString() == time)
-        return;
-    log.Append();
-    log.FieldByName(QStringLiteral("过载试验力")).SetAsString(FormatFloat(QStringLiteral("0.00"), force));
-    log.FieldByName(QStringLiteral("过载百分比")).SetAsString(FormatFloat(QStringLiteral("0.00"), factor));
-    log.FieldByName(OverloadTimeField).SetAsString(time);
-    log.Post();
-}
-
-} // namespace
 
 bool TMainFrame::event(QEvent *event)
 {
@@ -68,15 +45,12 @@ void TMainFrame::LogOverload(int message)
 {
     // The jog limit captures nothing of its own: its values would be the last
     // overload's, so it only raises the alarm.
-    if (message == WM_OVERLOAD && MainDataModule) {
-        RecordSet &log = *MainDataModule->OverLoadADOQuery;
+    if (message == WM_OVERLOAD) {
         try {
             const SupervisionState &captured = supervisionState();
-            writeOverloadRow(log, captured.fOverloadForce, captured.strOverloadTime,
-                             captured.fOverloadRecordFactor);
+            AppendOverloadRow(captured.fOverloadForce, captured.strOverloadTime,
+                              captured.fOverloadRecordFactor);
         } catch (const RecordSetError &e) {
-            if (log.Active() && log.GetState() != RecordSet::State::Browse)
-                log.Cancel();
             MessageBox(QStringLiteral("过载记录未能保存：") + e.message(), QStringLiteral("错误提示"),
                        MsgButtons::Ok, MsgIcon::Error);
         }

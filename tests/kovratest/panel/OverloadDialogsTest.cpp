@@ -10,8 +10,6 @@
 #include "kovratest/control/ControlCommand.h"
 #include "kovratest/control/LiveControl.h"
 #include "kovratest/panel/TestCtrlForm.h"
-#include "kovratest/testrun/Supervision.h"
-#include "kovratest/testrun/TestRunHooks.h"
 
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/records/ResultsSchema.h"
@@ -195,51 +193,30 @@ void answerAlarm(const char *button, QStringList &shown)
 
 } // namespace
 
-TEST_F(OverloadDialogs, LogOverloadWritesTheCapturedOverloadOnceAndShowsIt)
+TEST_F(OverloadDialogs, AnOverloadIsLoggedOnceAndTheAlarmShowsItsRow)
 {
-    SupervisionState &s = supervisionState();
-    const SupervisionState saved = s;
-    s.fOverloadForce = 613.27f;
-    s.strOverloadTime = "2026-12-13 21:15:40";
-    s.fOverloadRecordFactor = 105;
-    s.bOverloadArmed = false;
     QStringList shown;
+    EXPECT_TRUE(AppendOverloadRow(613.27f, "2026-12-13 21:15:40", 105));
     answerAlarm("BitBtn1", shown);
-    LogOverload(nullptr);
-    EXPECT_EQ(shown, QStringList({" 613.27", "2026-12-13 21:15:40", " 105.00"}));
-    EXPECT_TRUE(s.bOverloadArmed);
+    TOverLoadMessage(nullptr).exec();
+    EXPECT_EQ(shown, QStringList({"613.27", "2026-12-13 21:15:40", "105.00"}));
     EXPECT_FALSE(bOverloadCancelled.load());
     EXPECT_EQ(storedRows(), 1);
 
     // The same overload handled again by a later timer event: not logged twice.
-    s.fOverloadForce = 1.5f;
+    EXPECT_FALSE(AppendOverloadRow(1.5f, "2026-12-13 21:15:40", 105));
     answerAlarm("BitBtn2", shown);
-    LogOverload(nullptr);
+    TOverLoadMessage(nullptr).exec();
     EXPECT_EQ(storedRows(), 1);
-    EXPECT_EQ(shown[0], " 613.27");
+    EXPECT_EQ(shown[0], "613.27");
     EXPECT_TRUE(bOverloadCancelled.load());
 
-    s.strOverloadTime = "2026-12-13 21:16:00";
-    EXPECT_TRUE(AppendOverloadRow(s.fOverloadForce, s.strOverloadTime, 100));
+    EXPECT_TRUE(AppendOverloadRow(1.5f, "2026-12-13 21:16:00", 100));
     EXPECT_EQ(storedRows(), 2);
-    EXPECT_EQ(module.OverLoadADOQuery->FieldByName("过载试验力").AsString(), "   1.50");
-    s = saved;
-}
-
-TEST_F(OverloadDialogs, DisplayTimersPostReachLogOverloadThroughTheMainWindowsQueue)
-{
-    TestRunHooks &h = testRunHooks();
-    const TestRunHooks saved = h;
-    QWidget mainWindow;
-    ConnectOverloadLog(&mainWindow);
-    ASSERT_TRUE(h.postOverload && h.postJogLimit);
-    QStringList shown;
-    answerAlarm("BitBtn1", shown);
-    h.postJogLimit();
-    EXPECT_TRUE(shown.isEmpty()); // posted, not run at once
-    QCoreApplication::sendPostedEvents(&mainWindow);
-    EXPECT_EQ(shown.size(), 3);
-    h = saved;
+    EXPECT_EQ(module.OverLoadADOQuery->FieldByName("过载试验力").AsString(), "1.50");
+    // Fixed with two decimals, seven significant digits in all.
+    EXPECT_TRUE(AppendOverloadRow(123456.78f, "2026-12-13 21:17:00", 100));
+    EXPECT_EQ(module.OverLoadADOQuery->FieldByName("过载试验力").AsString(), "123456.80");
 }
 
 TEST_F(OverloadDialogs, CancelledProtectionLastsUntilTheNextStartJogOrReturn)
