@@ -21,6 +21,7 @@
 #include "kovratest/shell/MainFrameForm.h"
 #include "kovratest/shell/PasswordForm.h"
 #include "kovratest/shell/UserManagerForm.h"
+#include "kovratest/testtypes/TensionTestDataForm.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ const std::array<StartupForm, 58> StartupList{{
     {"PressboardPresspaperTestData", nullptr},
     {"PIDParaAdjust", nullptr},
     {"AdjustStepMotor", nullptr},
-    {"TensionTestData", nullptr},
+    {"TensionTestData", window<TTensionTestData>},
     {"BrowseData", nullptr},
     {"SelectDispField", nullptr},
     {"PrintReportTemplet", nullptr},
