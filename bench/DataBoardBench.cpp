@@ -2,6 +2,7 @@
 // the show of such a row (curve parsed from the BLOB, arrays, the four
 // charts, the results record), on a results file in a temporary folder.
 #include "BenchApp.h"
+#include "BenchCurve.h"
 #include "common/CurveFile.h"
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
@@ -28,14 +29,8 @@ struct BoardBench
     BoardBench()
     {
         BenchApp();
-        const QByteArray registry = (dir.path() + "/registry.ini").toUtf8();
-        QFile file(QString::fromUtf8(registry));
-        file.open(QIODevice::WriteOnly);
-        file.write("[Software\\KovraTest]\r\nDir=" + dir.path().toUtf8() + "\r\n");
-        file.close();
-        setenv("KOVRATEST_REGISTRY", registry.constData(), 1);
-        CreateResultsDatabase(dir.filePath("KovraTest.db"));
-        module.ConnectMainADOConnection(dir.filePath("KovraTest.db"));
+        CreateResultsDatabase(install.filePath("KovraTest.db"));
+        module.ConnectMainADOConnection(install.filePath("KovraTest.db"));
         SysPara = &sys;
         AnalysisResult = &result;
         sys.CurGaugeLength = 50;
@@ -44,14 +39,7 @@ struct BoardBench
         board = std::make_unique<TTensionTestData>();
         board->show();
         QCoreApplication::processEvents();
-        for (int i = 0; i < CurveBufferSize; ++i) {
-            LoadCurve[i] = i * 0.0371f;
-            DeforCurve[i] = i * 0.00013f;
-            StrokeCurve[i] = i * 0.0021f;
-            TimeCurve[i] = i * 0.02f;
-            StressCurve[i] = i * 0.0743f;
-            StrainCurve[i] = i * 0.00026f;
-        }
+        FillBenchCurve();
     }
     ~BoardBench()
     {
@@ -59,10 +47,9 @@ struct BoardBench
         curve.reset();
         SysPara = nullptr;
         AnalysisResult = nullptr;
-        unsetenv("KOVRATEST_REGISTRY");
     }
 
-    QTemporaryDir dir;
+    BenchInstallFolder install;
     AnsweringMessageService messages;
     TMainDataModule module;
     SYSPARA sys{};

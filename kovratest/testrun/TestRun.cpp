@@ -345,13 +345,7 @@ Elongation ElongationAfterFracture(const std::vector<float> &force, const std::v
 bool StoreFinishedCurve(int32_t count)
 {
     count = std::clamp(count, 0, CurveBufferSize);
-    const size_t bytes = size_t(count) * sizeof(float);
-    std::memcpy(PrevLoadCurve, LoadCurve, bytes);
-    std::memcpy(PrevDeforCurve, DeforCurve, bytes);
-    std::memcpy(PrevStrokeCurve, StrokeCurve, bytes);
-    std::memcpy(PrevTimeCurve, TimeCurve, bytes);
-    std::memcpy(PrevStressCurve, StressCurve, bytes);
-    std::memcpy(PrevStrainCurve, StrainCurve, bytes);
+    KeepPreviousCurve(count);
 
     const CurveColumns columns{LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve};
     const QString path = CurveFilePath();

@@ -54,8 +54,17 @@ std::map<int32_t, QPointer<TDataBoardFrame>> &boards()
 const DataBoardSpec &specOf(int32_t code)
 {
     // A code outside the table (tests, a stored type gone) gets a board without constants.
-    static const DataBoardSpec none{0, "数据板", nullptr, nullptr, nullptr, nullptr, BoardWordWhen::Never, false,
-                                    InputsOrder::AfterRecord, "缺省报表", {}};
+    static const DataBoardSpec none{0,
+                                    "数据板",
+                                    nullptr,
+                                    nullptr,
+                                    nullptr,
+                                    nullptr,
+                                    BoardWordWhen::Never,
+                                    false,
+                                    InputsOrder::AfterRecord,
+                                    "缺省报表",
+                                    {}};
     const DataBoardSpec *spec = DataBoardSpecOf(code);
     return spec ? *spec : none;
 }
@@ -151,12 +160,12 @@ void TDataBoardFrame::buildSkeleton()
                                 QStyle::SP_DialogOpenButton);
     ExportToolBtn = toolButton(ToolBar1, "ExportToolBtn", 61, 24, QStringLiteral("导入上次试验数据"),
                                QStyle::SP_ArrowBack);
-    SaveToolButton =
-        toolButton(ToolBar1, "SaveToolButton", 93, 24, QStringLiteral("保存数据"), QStyle::SP_DialogSaveButton);
+    SaveToolButton = toolButton(ToolBar1, "SaveToolButton", 93, 24, QStringLiteral("保存数据"),
+                                QStyle::SP_DialogSaveButton);
     SaveAsToolButton = toolButton(ToolBar1, "SaveAsToolButton", 117, 24, QStringLiteral("数据另存为文本文件"),
                                   QStyle::SP_FileDialogDetailedView);
-    DeleteToolButton =
-        toolButton(ToolBar1, "DeleteToolButton", 149, 24, QStringLiteral("删除当前数据"), QStyle::SP_TrashIcon);
+    DeleteToolButton = toolButton(ToolBar1, "DeleteToolButton", 149, 24, QStringLiteral("删除当前数据"),
+                                  QStyle::SP_TrashIcon);
     ToolButton1 = toolButton(ToolBar1, "ToolButton1", 173, 24, QStringLiteral("删除打开的所有数据"),
                              QStyle::SP_DialogDiscardButton);
     PrintToolButton = toolButton(ToolBar1, "PrintToolButton", 205, 37, QString::fromUtf8(spec_.printHint),
@@ -222,7 +231,8 @@ void TDataBoardFrame::buildSkeleton()
     for (int key : {Qt::Key_F5, Qt::Key_F6}) {
         auto *shortcut = new QShortcut(QKeySequence(key), this);
         shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, key] { FormKeyDown(key == Qt::Key_F5 ? KeyF5 : KeyF6); });
+        connect(shortcut, &QShortcut::activated, this,
+                [this, key] { FormKeyDown(key == Qt::Key_F5 ? KeyF5 : KeyF6); });
     }
 }
 
@@ -436,7 +446,8 @@ void TDataBoardFrame::FormShow()
             if (spec_.purgesPlaceholders) {
                 // Only rows of tests never run: a finished '/' row is a real result.
                 q->SetConnection(MainDataModule->MainADOConnection);
-                q->SetSQL(QStringLiteral("delete from %1 where \"批号\" = :batch and \"试验状态\" = :state").arg(table));
+                q->SetSQL(QStringLiteral("delete from %1 where \"批号\" = :batch and \"试验状态\" = :state")
+                              .arg(table));
                 q->SetParameter(QStringLiteral("batch"), QStringLiteral("/"));
                 q->SetParameter(QStringLiteral("state"), QStringLiteral("未完成"));
                 q->ExecSQL();
@@ -536,7 +547,8 @@ void TDataBoardFrame::QuickNewToolButtonClick()
         }
         q->Append();
         q->FieldByName(QStringLiteral("Num")).SetAsString(key);
-        q->FieldByName(QStringLiteral("试验日期")).SetAsString(DateToStr(DatePicker ? DatePicker->date() : now.date()));
+        q->FieldByName(QStringLiteral("试验日期"))
+            .SetAsString(DateToStr(DatePicker ? DatePicker->date() : now.date()));
         q->FieldByName(QStringLiteral("试验状态")).SetAsString(QStringLiteral("未更新"));
         q->Post();
         q->Close();
@@ -616,19 +628,13 @@ void TDataBoardFrame::OpenToolButtonClick()
 
 void TDataBoardFrame::ExportToolBtnClick()
 {
-    if (MessageBox(QStringLiteral("确信要导入上一次试验的数据吗？"), QStringLiteral("警告"), MsgButtons::YesNo,
-                   MsgIcon::Warning) != MsgAnswer::Yes)
+    if (MessageBox(QStringLiteral("确信要导入上一次试验的数据吗？"), QStringLiteral("警告"),
+                   MsgButtons::YesNo, MsgIcon::Warning) != MsgAnswer::Yes)
         return;
     ClearCurveSeries();
     const int32_t count = std::clamp(nPrevCurveCount.load(), 0, CurveBufferSize);
     nCurveCount = count;
-    const size_t bytes = size_t(count) * sizeof(float);
-    std::memcpy(LoadCurve, PrevLoadCurve, bytes);
-    std::memcpy(DeforCurve, PrevDeforCurve, bytes);
-    std::memcpy(TimeCurve, PrevTimeCurve, bytes);
-    std::memcpy(StrokeCurve, PrevStrokeCurve, bytes);
-    std::memcpy(StressCurve, PrevStressCurve, bytes);
-    std::memcpy(StrainCurve, PrevStrainCurve, bytes);
+    RestorePreviousCurve(count);
     PlotCurve(count);
     bDataUnsaved = true;
 }
@@ -652,7 +658,8 @@ void TDataBoardFrame::SaveToolButtonClick()
             // record's show wrote since.
             count = std::clamp(nCurveCount.load(), 0, CurveBufferSize);
             if (count >= 2) {
-                const CurveColumns columns{LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve};
+                const CurveColumns columns{LoadCurve,   DeforCurve,  StrokeCurve,
+                                           StressCurve, StrainCurve, TimeCurve};
                 const QByteArray bytes = CurveFileBytes(columns, count);
                 q->FieldByName(QStringLiteral("curve")).SetAsBytes(bytes);
                 q->FieldByName(QStringLiteral("试验状态")).SetAsString(QStringLiteral("已完成"));
@@ -664,7 +671,8 @@ void TDataBoardFrame::SaveToolButtonClick()
                                QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
             }
         }
-        q->FieldByName(QStringLiteral("试验日期")).SetAsString(DateToStr(DatePicker ? DatePicker->date() : Clock().date()));
+        q->FieldByName(QStringLiteral("试验日期"))
+            .SetAsString(DateToStr(DatePicker ? DatePicker->date() : Clock().date()));
         q->Post();
     });
     if (!saved)
@@ -761,10 +769,9 @@ void TDataBoardFrame::UpdateStatus()
         FrontDataBaseTitleLabel->setText(title + QStringLiteral("(测试已完成)"));
     else if (state == QStringLiteral("未完成"))
         FrontDataBaseTitleLabel->setText(title + QStringLiteral("(测试未完成)"));
-    SetMainStatus(0, QStringLiteral("共打开数据%1条,当前位置为%2,编号:%3")
-                         .arg(nRecordCount)
-                         .arg(recNo)
-                         .arg(text("编号")));
+    SetMainStatus(
+        0,
+        QStringLiteral("共打开数据%1条,当前位置为%2,编号:%3").arg(nRecordCount).arg(recNo).arg(text("编号")));
     ShowSpecimenText();
     if (pointPanel)
         pointPanel->setEnabled(true);
@@ -776,7 +783,8 @@ void TDataBoardFrame::DeleteToolButtonClick()
 {
     if (noRecordSet())
         return;
-    if (MessageBox(QStringLiteral("是否删除当前记录?"), QStringLiteral("提示"), MsgButtons::YesNo) != MsgAnswer::Yes)
+    if (MessageBox(QStringLiteral("是否删除当前记录?"), QStringLiteral("提示"), MsgButtons::YesNo) !=
+        MsgAnswer::Yes)
         return;
     RecordSet *q = Query();
     if (!guarded([&] { q->Delete(); }))

@@ -8,7 +8,8 @@ std::function<int(QDialog &)> TDataBoardFrame::RunModal = [](QDialog &dialog) { 
 std::function<QDateTime()> TDataBoardFrame::Clock = [] { return QDateTime::currentDateTime(); };
 std::function<bool()> TDataBoardFrame::BoardsLocked = [] { return MainFrame && MainFrame->bBoardsLocked; };
 std::function<int32_t()> TDataBoardFrame::BoardMode = [] { return MainFrame ? MainFrame->nBoardMode : 0; };
-std::function<void(int, const QString &)> TDataBoardFrame::SetMainStatus = [](int panel, const QString &text) {
+std::function<void(int, const QString &)> TDataBoardFrame::SetMainStatus = [](int panel,
+                                                                              const QString &text) {
     if (MainFrame)
         MainFrame->SetStatusPanel(panel, text);
 };

@@ -2,8 +2,8 @@
 
 #include "platform/NumberFormat.h"
 
-std::vector<std::pair<const char *, QString>> TensionCaptions(double curMaxLoad, bool oldStandard,
-                                                              const std::optional<TensionPercentages> &percent)
+std::vector<std::pair<const char *, QString>>
+TensionCaptions(double curMaxLoad, bool oldStandard, const std::optional<TensionPercentages> &percent)
 {
     const QString unit = curMaxLoad > 5 ? QStringLiteral("(kN):") : QStringLiteral("(N):");
     const auto pick = [oldStandard](const char *current, const char *old) {

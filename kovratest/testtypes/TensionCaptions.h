@@ -17,5 +17,5 @@ struct TensionPercentages
 
 // (label objectName, caption) in the labels' order. Without percentages the
 // two captions of the second proof point are left out (they keep theirs).
-std::vector<std::pair<const char *, QString>> TensionCaptions(double curMaxLoad, bool oldStandard,
-                                                              const std::optional<TensionPercentages> &percent);
+std::vector<std::pair<const char *, QString>>
+TensionCaptions(double curMaxLoad, bool oldStandard, const std::optional<TensionPercentages> &percent);

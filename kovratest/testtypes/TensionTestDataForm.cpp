@@ -108,7 +108,8 @@ void TTensionTestData::buildPanel()
         return l;
     };
     auto edit = [this](const Input &input, const QRect &geometry) {
-        auto *e = Named(new DbEdit(Panel1), QStringLiteral("DBEdit1_%1").arg(input.number).toLatin1().constData());
+        auto *e =
+            Named(new DbEdit(Panel1), QStringLiteral("DBEdit1_%1").arg(input.number).toLatin1().constData());
         e->SetDataField(QString::fromUtf8(input.column));
         e->setGeometry(geometry);
         return e;
@@ -119,8 +120,8 @@ void TTensionTestData::buildPanel()
     int leftRow = 0;
     auto leftInput = [&](const Input &input) {
         const int y = rowY(leftRow++);
-        label(input.label, input.caption, QRect(LeftLabelX, y + 3, LeftLabelW, 16))->setToolTip(
-            input.hint ? QString::fromUtf8(input.hint) : QString());
+        label(input.label, input.caption, QRect(LeftLabelX, y + 3, LeftLabelW, 16))
+            ->setToolTip(input.hint ? QString::fromUtf8(input.hint) : QString());
         return edit(input, QRect(LeftEditX, y, LeftEditW, EditH));
     };
     for (int i = 0; i < 4; ++i)
@@ -141,8 +142,8 @@ void TTensionTestData::buildPanel()
         label(nullptr, "试样形状:", QRect(LeftLabelX, y + 3, LeftLabelW, 16));
         DBComboBox1_6 = Named(new DbComboBox(Panel1), "DBComboBox1_6");
         DBComboBox1_6->setEditable(false);
-        DBComboBox1_6->addItems({QStringLiteral("圆材"), QStringLiteral("板材"), QStringLiteral("管材"),
-                                 QStringLiteral("其他")});
+        DBComboBox1_6->addItems(
+            {QStringLiteral("圆材"), QStringLiteral("板材"), QStringLiteral("管材"), QStringLiteral("其他")});
         DBComboBox1_6->SetDataField(QStringLiteral("形状"));
         DBComboBox1_6->setGeometry(LeftEditX, y, LeftEditW, EditH);
     }
@@ -204,15 +205,15 @@ void TTensionTestData::FormCreate()
 {
     const QString gauge = FormatFloat(QStringLiteral("##0.0##"), SysPara ? SysPara->CurGaugeLength : 0.0);
     const QString slash = QStringLiteral("/"), zero = QStringLiteral("0.0");
-    strCarriedValues = {slash, slash, slash, QStringLiteral("圆材"), zero, zero, zero, zero,
-                        gauge, gauge, QStringLiteral("20.0"), slash};
+    strCarriedValues = {slash, slash, slash, QStringLiteral("圆材"), zero, zero, zero,
+                        zero,  gauge, gauge, QStringLiteral("20.0"), slash};
 }
 
 std::vector<QString> TTensionTestData::CarriedColumns() const
 {
-    return {QStringLiteral("批号"),     QStringLiteral("材质"),     QStringLiteral("规格"),
-            QStringLiteral("形状"),     QStringLiteral("尺寸1"),    QStringLiteral("尺寸2"),
-            QStringLiteral("尺寸3"),    QStringLiteral("面积"),     QStringLiteral("原始标距"),
+    return {QStringLiteral("批号"),       QStringLiteral("材质"),     QStringLiteral("规格"),
+            QStringLiteral("形状"),       QStringLiteral("尺寸1"),    QStringLiteral("尺寸2"),
+            QStringLiteral("尺寸3"),      QStringLiteral("面积"),     QStringLiteral("原始标距"),
             QStringLiteral("引伸计标距"), QStringLiteral("试验温度"), QStringLiteral("试验人")};
 }
 
@@ -309,7 +310,8 @@ void TTensionTestData::applyCaptions(bool withPercentages)
     std::optional<TensionPercentages> percent;
     if (withPercentages && AnalysisPara)
         percent = TensionPercentages{AnalysisPara->Rp, AnalysisPara->Rp1, AnalysisPara->Rt};
-    for (const auto &[name, caption] : TensionCaptions(SysPara->CurMaxLoad, SysPara->bOldTensionStandard, percent))
+    for (const auto &[name, caption] :
+         TensionCaptions(SysPara->CurMaxLoad, SysPara->bOldTensionStandard, percent))
         if (QLabel *l = Panel1->findChild<QLabel *>(QLatin1String(name)))
             l->setText(caption);
 }

@@ -1,5 +1,5 @@
-#include "common/CurveFile.h"
 #include "common/TextScanner.h"
+#include "common/CurveFile.h"
 #include "platform/Gbk.h"
 
 #include <gtest/gtest.h>
@@ -33,8 +33,8 @@ TEST(TextScanner, NumbersTakeSignDigitsPointAndExponent)
         qsizetype left;
     };
     const Case cases[] = {
-        {"  12.5\t", 12.5, 1}, {"-0.0010x", -0.001, 1}, {"+3", 3.0, 0},       {"1e3,", 1000.0, 1},
-        {"2.5E-2", 0.025, 0},  {".5", 0.5, 0},          {"7.", 7.0, 0},       {"1e", 1.0, 1},
+        {"  12.5\t", 12.5, 1}, {"-0.0010x", -0.001, 1}, {"+3", 3.0, 0},          {"1e3,", 1000.0, 1},
+        {"2.5E-2", 0.025, 0},  {".5", 0.5, 0},          {"7.", 7.0, 0},          {"1e", 1.0, 1},
         {"1e+", 1.0, 2},       {"-", std::nullopt, 1},  {"x1", std::nullopt, 2}, {"nan", std::nullopt, 3},
         {"", std::nullopt, 0}, {"1e999", HUGE_VAL, 0},
     };

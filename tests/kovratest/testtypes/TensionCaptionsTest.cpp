@@ -6,8 +6,8 @@
 
 namespace {
 
-std::map<std::string, QString> captions(double load, bool old, bool activation, double rp = 0.2, double rp1 = 0.1,
-                                        double rt = 10)
+std::map<std::string, QString> captions(double load, bool old, bool activation, double rp = 0.2,
+                                        double rp1 = 0.1, double rt = 10)
 {
     std::optional<TensionPercentages> percent;
     if (activation)
@@ -28,17 +28,17 @@ TEST(TensionCaptions, ByUnitStandardAndPercentages)
         const char *caption;
     };
     const Case cases[] = {
-        {5.0, false, true, "FmLabel", "Fm(N):"},          {5.001, false, true, "FmLabel", "Fm(kN):"},
-        {100, false, true, "FpLabel", "Fp0.2(kN):"},      {100, false, true, "RpLabel", "Rp0.2(MPa):"},
-        {100, false, true, "Fp1Label", "Fp0.1(kN):"},     {100, false, true, "Rp1Label", "Rp0.1(MPa):"},
-        {100, false, true, "FtLabel", "Ft10.0(kN):"},     {100, false, true, "RtLabel", "Rt10.0(MPa):"},
-        {1, true, true, "Rp1Label", "σp0.1(MPa):"},       {1, true, true, "FeHLabel", "FsU(N):"},
-        {1, true, true, "ALabel", "δ(％):"},              {1, true, true, "AgtLabel", "δgt(％):"},
-        {1, true, true, "ELabel", "E(GPa):"},             {100, false, false, "FpLabel", "Fp(kN):"},
-        {100, false, false, "RpLabel", "Rp(MPa):"},       {100, true, false, "RpLabel", "σp(MPa):"},
-        {3, false, false, "FtLabel", "Ft(N):"},           {100, true, false, "RtLabel", "σt(MPa):"},
-        {100, false, false, "LuLabel", "Lu(mm):"},        {100, true, false, "SuLabel", "S1(mm^2):"},
-        {100, false, false, "ReLLabel", "ReL(MPa):"},     {100, true, false, "ReLLabel", "σsL(MPa):"},
+        {5.0, false, true, "FmLabel", "Fm(N):"},      {5.001, false, true, "FmLabel", "Fm(kN):"},
+        {100, false, true, "FpLabel", "Fp0.2(kN):"},  {100, false, true, "RpLabel", "Rp0.2(MPa):"},
+        {100, false, true, "Fp1Label", "Fp0.1(kN):"}, {100, false, true, "Rp1Label", "Rp0.1(MPa):"},
+        {100, false, true, "FtLabel", "Ft10.0(kN):"}, {100, false, true, "RtLabel", "Rt10.0(MPa):"},
+        {1, true, true, "Rp1Label", "σp0.1(MPa):"},   {1, true, true, "FeHLabel", "FsU(N):"},
+        {1, true, true, "ALabel", "δ(％):"},          {1, true, true, "AgtLabel", "δgt(％):"},
+        {1, true, true, "ELabel", "E(GPa):"},         {100, false, false, "FpLabel", "Fp(kN):"},
+        {100, false, false, "RpLabel", "Rp(MPa):"},   {100, true, false, "RpLabel", "σp(MPa):"},
+        {3, false, false, "FtLabel", "Ft(N):"},       {100, true, false, "RtLabel", "σt(MPa):"},
+        {100, false, false, "LuLabel", "Lu(mm):"},    {100, true, false, "SuLabel", "S1(mm^2):"},
+        {100, false, false, "ReLLabel", "ReL(MPa):"}, {100, true, false, "ReLLabel", "σsL(MPa):"},
     };
     for (const Case &c : cases) {
         const auto byLabel = captions(c.load, c.old, c.activation);

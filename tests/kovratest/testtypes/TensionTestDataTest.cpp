@@ -33,8 +33,12 @@ protected:
         stored.fLo = 50;
         stored.fFm = fFm;
         stored.bPmShown = true;
-        insertRow("Tension", {{"Num", num}, {"试验状态", "已完成"}, {"批号", "B1"}, {"面积", "78.54"},
-                              {"原始标距", "50"}, {"试验日期", "2007-03-01"}});
+        insertRow("Tension", {{"Num", num},
+                              {"试验状态", "已完成"},
+                              {"批号", "B1"},
+                              {"面积", "78.54"},
+                              {"原始标距", "50"},
+                              {"试验日期", "2007-03-01"}});
         exec("update \"Tension\" set \"curve\" = ?, \"analysis\" = ? where \"Num\" = ?",
              {curveBytes(n), AnalysisResultBytes(stored), num});
     }
@@ -69,12 +73,12 @@ TEST_F(TensionBoard, FrameSkeletonAndControls)
     EXPECT_EQ(b.RecNoPanel->text(), "当前无记录");
     EXPECT_EQ(b.TipTimer->interval(), 1000);
     const std::pair<QToolButton *, const char *> hints[] = {
-        {b.QuickNewToolButton, "快速新建记录"}, {b.OpenToolButton, "打开历史数据记录"},
-        {b.ExportToolBtn, "导入上次试验数据"},  {b.SaveToolButton, "保存数据"},
+        {b.QuickNewToolButton, "快速新建记录"},     {b.OpenToolButton, "打开历史数据记录"},
+        {b.ExportToolBtn, "导入上次试验数据"},      {b.SaveToolButton, "保存数据"},
         {b.SaveAsToolButton, "数据另存为文本文件"}, {b.DeleteToolButton, "删除当前数据"},
-        {b.ToolButton1, "删除打开的所有数据"},  {b.PrintToolButton, "缺省报表"},
-        {b.BrowseToolButton, "数据浏览"},       {b.FindFirstSpeedBtn, "第一笔记录"},
-        {b.FindPriorSpeedBtn, "前一笔记录"},    {b.FindNextSpeedBtn, "后一笔记录"},
+        {b.ToolButton1, "删除打开的所有数据"},      {b.PrintToolButton, "缺省报表"},
+        {b.BrowseToolButton, "数据浏览"},           {b.FindFirstSpeedBtn, "第一笔记录"},
+        {b.FindPriorSpeedBtn, "前一笔记录"},        {b.FindNextSpeedBtn, "后一笔记录"},
         {b.FindLastSpeedBtn, "最后一笔记录"}};
     for (const auto &[button, hint] : hints)
         EXPECT_EQ(button->toolTip(), hint) << button->objectName().toStdString();
@@ -85,9 +89,14 @@ TEST_F(TensionBoard, FrameSkeletonAndControls)
     const auto edits = b.Panel1->findChildren<DbEdit *>();
     EXPECT_EQ(edits.size(), 32);
     EXPECT_EQ(b.Panel1->findChildren<DbComboBox *>().size(), 1);
-    const std::pair<int, const char *> columns[] = {{1, "批号"},       {30, "材质"},     {32, "引伸计标距"},
-                                                    {10, "面积"},      {14, "断后面积"}, {33, "规定非比例延伸力1"},
-                                                    {29, "最大力总伸长率"}, {9, "尺寸3"}};
+    const std::pair<int, const char *> columns[] = {{1, "批号"},
+                                                    {30, "材质"},
+                                                    {32, "引伸计标距"},
+                                                    {10, "面积"},
+                                                    {14, "断后面积"},
+                                                    {33, "规定非比例延伸力1"},
+                                                    {29, "最大力总伸长率"},
+                                                    {9, "尺寸3"}};
     for (const auto &[number, column] : columns)
         EXPECT_EQ(b.Edit(number)->DataField(), column) << number;
     EXPECT_EQ(b.DBComboBox1_6->count(), 4);
@@ -98,7 +107,8 @@ TEST_F(TensionBoard, FrameSkeletonAndControls)
     EXPECT_EQ(b.CalculateSuSpeedBtn->toolTip(), "试样断后截面尺寸");
 
     // The carried values before any save.
-    const std::vector<QString> carried = {"/", "/", "/", "圆材", "0.0", "0.0", "0.0", "0.0", "50.0", "50.0", "20.0", "/"};
+    const std::vector<QString> carried = {"/",   "/",   "/",    "圆材", "0.0",  "0.0",
+                                          "0.0", "0.0", "50.0", "50.0", "20.0", "/"};
     EXPECT_EQ(b.strCarriedValues, carried);
 }
 
@@ -112,8 +122,10 @@ TEST_F(TensionBoard, SetUpPurgesPlaceholdersAndQuickNewMakesTheRecordSet)
     EXPECT_EQ(column("Tension", "Num"), (QStringList{"old-done", key(0)}));
     std::map<QString, QString> made = row(key(0));
     const std::pair<const char *, const char *> expected[] = {
-        {"试验状态", "未完成"}, {"批号", "/"},     {"材质", "/"},     {"形状", "圆材"},   {"尺寸1", "0.0"},
-        {"面积", "0.0"},       {"原始标距", "50.0"}, {"引伸计标距", "50.0"}, {"试验温度", "20.0"}, {"试验日期", "2007-03-05"}};
+        {"试验状态", "未完成"},    {"批号", "/"},          {"材质", "/"},
+        {"形状", "圆材"},          {"尺寸1", "0.0"},       {"面积", "0.0"},
+        {"原始标距", "50.0"},      {"引伸计标距", "50.0"}, {"试验温度", "20.0"},
+        {"试验日期", "2007-03-05"}};
     for (const auto &[name, value] : expected)
         EXPECT_EQ(QString::fromUtf8(QByteArray::fromHex(made[name].toLatin1())), value) << name;
     EXPECT_EQ(b.nRecordCount, 1);
@@ -174,7 +186,8 @@ TEST_F(TensionBoard, SaveStoresTheTestEndsCurveAndResults)
     b.SaveToolButtonClick();
     settle();
     EXPECT_EQ(blob(key(0), "curve"), ReadCurveFile(CurveFilePath()));
-    EXPECT_EQ(blob(key(0), "curve").left(11), QByteArray("\xca\xfd\xbe\xdd\xc1\xbf\xa3\xba" "500"));
+    EXPECT_EQ(blob(key(0), "curve").left(11), QByteArray("\xca\xfd\xbe\xdd\xc1\xbf\xa3\xba"
+                                                         "500"));
     EXPECT_EQ(blob(key(0), "analysis"), AnalysisResultBytes(result));
     EXPECT_EQ(blob(key(0), "analysis").size(), 912);
     EXPECT_EQ(column("Tension", "试验状态"), QStringList{"已完成"});
@@ -290,7 +303,9 @@ TEST_F(TensionBoard, PagingShowsStoredRowsAndNeverWritesThem)
 TEST_F(TensionBoard, StoredCurvesOutOfBoundsOrEmptyShowNothingStale)
 {
     insertTested("big", 10, 1.0f, 1.0f);
-    QByteArray big = "\xca\xfd\xbe\xdd\xc1\xbf\xa3\xba" "40000\r\n" + curveBytes(0).mid(curveBytes(0).indexOf('\n') + 1);
+    QByteArray big = "\xca\xfd\xbe\xdd\xc1\xbf\xa3\xba"
+                     "40000\r\n" +
+                     curveBytes(0).mid(curveBytes(0).indexOf('\n') + 1);
     for (int i = 0; i < 30001; ++i)
         big += "1.0000\t\t2.0000\t\t3.0000\t\t4.0000\t\t5.0000\t\t6.0000\r\n";
     exec("update \"Tension\" set \"curve\" = ? where \"Num\" = 'big'", {big});
