@@ -11,6 +11,7 @@
 #include "kovratest/panel/ResForm.h"
 #include "kovratest/panel/TitleStripDrag.h"
 #include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/records/OpenTableForm.h"
 #include "kovratest/reports/TempleReportForm.h"
 #include "kovratest/specimens/NewTableForm.h"
 #include "kovratest/testrun/TestRunHooks.h"
@@ -612,18 +613,22 @@ void TDataBoardFrame::OpenToolButtonClick()
     if (Source())
         Source()->SetDataSet(nullptr);
     bOpenCancelled = false;
-    if (RunOpenTable)
-        RunOpenTable(*this);
-    else
-        bOpenCancelled = true; // no open dialog in this build: nothing was opened
-    if (nRecordCount >= 1 && !bOpenCancelled) {
-        PostShowRecord();
-        PostUpdateStatus();
-        EnableNavigation(true, true, true, true);
+    {
+        const std::unique_ptr<TOpenTable> dialog = std::make_unique<TOpenTable>(this);
+        RunModal(*dialog);
     }
+    if (nRecordCount >= 1 && !bOpenCancelled)
+        ShowRecordSetAfterDialog();
     if (Source())
         Source()->SetDataSet(Query());
-    RecordSetChanged();
+    RefreshInputsAfterOpen();
+}
+
+void TDataBoardFrame::ShowRecordSetAfterDialog()
+{
+    PostShowRecord();
+    PostUpdateStatus();
+    EnableNavigation(true, true, true, true);
 }
 
 void TDataBoardFrame::ExportToolBtnClick()

@@ -98,6 +98,9 @@ public:
     // dialog modally with this board as owner, free it whatever its result,
     // re-display when the record set holds rows, attach the controls again.
     void NewSubMenuClick();
+    // "打开历史数据记录": the same round for the open dialog; clears
+    // bOpenCancelled first, and re-displays only when rows were opened and
+    // the dialog was not cancelled.
     void OpenToolButtonClick();
     virtual void ExportToolBtnClick();
     void SaveToolButtonClick();
@@ -141,9 +144,7 @@ public:
     static std::function<bool()> BoardsLocked;
     static std::function<int32_t()> BoardMode;
     static std::function<void(int panel, const QString &text)> SetMainStatus;
-    // Dialogs of neighbours not always there: the open dialog (it sets
-    // nRecordCount and bOpenCancelled), the office report and the browse grid.
-    static std::function<void(TDataBoardFrame &board)> RunOpenTable;
+    // Dialogs of neighbours not always there: the office report and the browse grid.
     static std::function<void()> ShowPrintReportTemplet;
     static std::function<void()> ShowBrowseData;
 
@@ -153,6 +154,11 @@ signals:
 
 protected:
     // ---- Variation points
+    // The re-display after the open dialog opened rows: the show and the
+    // status posted, paging enabled.
+    virtual void ShowRecordSetAfterDialog();
+    // After the open dialog, whatever it did (the board's inputs again).
+    virtual void RefreshInputsAfterOpen() { RecordSetChanged(); }
     // The columns of strCarriedValues, in order.
     virtual std::vector<QString> CarriedColumns() const { return {}; }
     // The specimen inputs of the current row into the results record (throws

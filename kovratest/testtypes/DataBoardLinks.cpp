@@ -13,6 +13,5 @@ std::function<void(int, const QString &)> TDataBoardFrame::SetMainStatus = [](in
     if (MainFrame)
         MainFrame->SetStatusPanel(panel, text);
 };
-std::function<void(TDataBoardFrame &)> TDataBoardFrame::RunOpenTable;
 std::function<void()> TDataBoardFrame::ShowPrintReportTemplet;
 std::function<void()> TDataBoardFrame::ShowBrowseData;

@@ -5,6 +5,7 @@
 #include "kovratest/testrun/TestRunHooks.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QTimer>
 #include <QToolButton>
@@ -46,17 +47,20 @@ protected:
     // Opens the given rows as the open dialog would, and shows the first.
     void openRows(const QStringList &nums)
     {
-        TDataBoardFrame::RunOpenTable = [&](TDataBoardFrame &board) {
+        const auto saved = TDataBoardFrame::RunModal;
+        // The open dialog's OK on a query of those rows.
+        TDataBoardFrame::RunModal = [&](QDialog &) {
             RecordSet &q = query();
             q.Close();
             q.SetConnection(module.MainADOConnection);
             q.SetSQL(QStringLiteral("select * from \"Tension\" where \"Num\" in ('%1') order by \"Num\"")
                          .arg(nums.join("','")));
             q.Open();
-            board.nRecordCount = q.RecordCount();
+            tension->nRecordCount = q.RecordCount();
+            return int(QDialog::Accepted);
         };
         tension->OpenToolButtonClick();
-        TDataBoardFrame::RunOpenTable = nullptr;
+        TDataBoardFrame::RunModal = saved;
         settle();
     }
 };
