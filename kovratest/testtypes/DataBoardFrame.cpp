@@ -146,8 +146,9 @@ void TDataBoardFrame::buildSkeleton()
     QuitSpeedBtn = Named(new QToolButton(Panel4), "QuitSpeedBtn");
     QuitSpeedBtn->setGeometry(0, -2, 14, 18);
     QuitSpeedBtn->setAutoRaise(true);
-    QuitSpeedBtn->setText(QStringLiteral("×"));
+    QuitSpeedBtn->setText(QStringLiteral("x"));
     connect(QuitSpeedBtn, &QToolButton::clicked, this, &TDataBoardFrame::QuitSpeedBtnClick);
+    Panel4->raise();
 
     ToolBar1 = Named(new QFrame(this), "ToolBar1");
     ToolBar1->setGeometry(0, 16, 282, 27);

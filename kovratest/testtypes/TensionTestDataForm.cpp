@@ -10,20 +10,24 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QToolButton>
+
+#include <algorithm>
+#include <initializer_list>
 
 TTensionTestData *TensionTestData = nullptr;
 
 namespace {
 
 // Two columns of 16 rows: the specimen and after-fracture inputs on the left,
-// the results on the right.
+// the results on the right. The captions' widths are measured in the board's
+// font (the captions change with unit and standard), the edits take the rest.
 constexpr int RowPitch = 26;
 constexpr int Top = 6;
-constexpr int LeftLabelX = 4, LeftLabelW = 62, LeftEditX = 66, LeftEditW = 70;
-constexpr int RightLabelX = 140, RightLabelW = 74, RightEditX = 214, RightEditW = 62;
 constexpr int EditH = 21;
+constexpr int LeftLabelX = 4, ColumnEnd = 137, RightLabelX = 141, PanelEnd = 277;
 
 struct Input
 {
@@ -115,6 +119,17 @@ void TTensionTestData::buildPanel()
         return e;
     };
     auto rowY = [](int row) { return Top + row * RowPitch; };
+    const QFontMetrics metrics(font());
+    auto widest = [&metrics](std::initializer_list<const char *> texts) {
+        int w = 0;
+        for (const char *t : texts)
+            w = std::max(w, metrics.horizontalAdvance(QString::fromUtf8(t)));
+        return w + 2;
+    };
+    const int LeftLabelW = widest({"试样批号:", "So(mm^2):", "S1(mm^2):", "Su(mm^2):"});
+    const int LeftEditX = LeftLabelX + LeftLabelW, LeftEditW = ColumnEnd - LeftEditX;
+    const int RightLabelW = widest({"Rt10.0(MPa):", "σt10.0(MPa):", "Fp0.2(kN):", "σsU(MPa):", "δgt(％):"});
+    const int RightEditX = RightLabelX + RightLabelW, RightEditW = PanelEnd - RightEditX;
 
     // Left column: rows 0-3 text inputs, 4 date, 5-6 text, 7 shape, 8 dimensions, 9-15 inputs.
     int leftRow = 0;
@@ -130,8 +145,9 @@ void TTensionTestData::buildPanel()
         const int y = rowY(leftRow++);
         label(nullptr, "试验日期:", QRect(LeftLabelX, y + 3, LeftLabelW, 16));
         DateTimePicker1_3 = Named(new QDateEdit(Panel1), "DateTimePicker1_3");
-        DateTimePicker1_3->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        DateTimePicker1_3->setCalendarPopup(true);
+        // The short date form, as the board's column has little room.
+        DateTimePicker1_3->setDisplayFormat(QStringLiteral("yyyy-M-d"));
+        DateTimePicker1_3->setButtonSymbols(QAbstractSpinBox::NoButtons);
         DateTimePicker1_3->setGeometry(LeftEditX, y, LeftEditW, EditH);
         DatePicker = DateTimePicker1_3;
     }
@@ -150,12 +166,13 @@ void TTensionTestData::buildPanel()
     {
         const int y = rowY(leftRow++);
         SampleLWLabel = label("SampleLWLabel", "试样尺寸:", QRect(LeftLabelX, y + 3, LeftLabelW, 16));
-        edit({7, "尺寸1", nullptr, nullptr, nullptr}, QRect(LeftEditX, y, 31, EditH));
-        SampleLWLabel1 = label("SampleLWLabel1", "*", QRect(LeftEditX + 32, y + 3, 6, 16));
-        edit({8, "尺寸2", nullptr, nullptr, nullptr}, QRect(LeftEditX + 39, y, 31, EditH));
-        SampleLWLabel2 = label("SampleLWLabel2", "*", QRect(LeftEditX + 71, y + 3, 6, 16));
+        const int w = (LeftEditW - 7) / 2;
+        edit({7, "尺寸1", nullptr, nullptr, nullptr}, QRect(LeftEditX, y, w, EditH));
+        SampleLWLabel1 = label("SampleLWLabel1", "*", QRect(LeftEditX + w + 1, y + 3, 6, 16));
+        edit({8, "尺寸2", nullptr, nullptr, nullptr}, QRect(LeftEditX + w + 7, y, w, EditH));
+        SampleLWLabel2 = label("SampleLWLabel2", "*", QRect(LeftEditX + 2 * w + 8, y + 3, 6, 16));
         SampleLWLabel2->hide();
-        edit({9, "尺寸3", nullptr, nullptr, nullptr}, QRect(LeftEditX + 78, y, 31, EditH))->hide();
+        edit({9, "尺寸3", nullptr, nullptr, nullptr}, QRect(LeftEditX + 2 * w + 14, y, w, EditH))->hide();
     }
     for (size_t i = 6; i < std::size(LeftInputs); ++i) {
         DbEdit *e = leftInput(LeftInputs[i]);

@@ -516,3 +516,26 @@ TEST_F(TensionBoard, TheTestRunsHooksReachTheBoard)
 }
 
 } // namespace
+
+namespace {
+
+// Pictures of the board for a person to look at: runs only when
+// KOVRA_SCREENSHOT_DIR names a folder (under Xvfb with the xcb platform).
+TEST_F(TensionBoard, Screenshot)
+{
+    const QString out = qEnvironmentVariable("KOVRA_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "KOVRA_SCREENSHOT_DIR not set";
+    QDir().mkpath(out);
+    TTensionTestData &b = shown();
+    b.FormActivate();
+    settle();
+    b.grab().save(out + "/tension-board-kN.png");
+    sys.CurMaxLoad = 5;
+    sys.bOldTensionStandard = true;
+    b.FormActivate();
+    settle();
+    b.grab().save(out + "/tension-board-old-N.png");
+}
+
+} // namespace
