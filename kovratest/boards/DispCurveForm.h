@@ -310,6 +310,21 @@ public:
     void PlaceLoadDeforMarkLabels();
     void HidePointSpeedBtnClick();
     void AnalyzeCurvePopupMenuPopup();
+    // Each clears its point and flag in the results record, redraws the marks
+    // and lets the analysis board rewrite the point's results.
+    void DeletePxPoint();
+    void DeletePmPoint();
+    void DeletePeHPoint();
+    void DeletePeLPoint();
+    void DeletePpPoint();
+    void DeletePtPoint();
+    void DeletePePoint();
+    void DeleteP1Point();
+    void DeleteP2Point();
+    void DeletePinitPoint();
+    void DeletePendPoint();
+    void DeletePmaxPoint();
+    void DeletePminPoint();
 
     Chart *ChartOf(CurveChart chart) const;
     // The specimen's area So and gauge length Lo from the results record (0 without one).

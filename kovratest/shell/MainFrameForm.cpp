@@ -582,6 +582,10 @@ void TMainFrame::wireTestRun()
         if (AnalyzeData)
             AnalyzeData->AutoCalculateSpeedBtnClick();
     };
+    h.storeAnalysisBytes = [] {
+        if (MainDataModule && AnalysisResult)
+            StoreAnalysisIntoRecord(MainDataModule->testADOQuery, *AnalysisResult);
+    };
     ConnectCurveBoard();
 }
 

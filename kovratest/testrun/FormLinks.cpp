@@ -1,8 +1,7 @@
 #include "kovratest/testrun/FormLinks.h"
 
 #include "common/SysPara.h"
-#include "kovratest/analysis/AnalysisResult.h"
-#include "kovratest/analysis/ResultCalculators.h"
+#include "kovratest/analysisboard/AnalyzeDataForm.h"
 #include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/control/ControlCommand.h"
 #include "kovratest/machine/CardFault.h"
@@ -39,10 +38,10 @@ void ConnectCurveBoard()
                                    c->Series7, c->Series8, c->Series9, c->Series10})
                 s->clear();
         for (QLabel *l : {c->LoadTimePmLabel, c->LoadTimePeHLabel, c->LoadTimePeLLabel, c->LoadTimePxLabel,
-                          c->LoadDeforPmLabel, c->LoadDeforPeHLabel, c->LoadDeforPeLLabel, c->LoadDeforPpLabel,
-                          c->LoadDeforPtLabel, c->LoadDeforPeLabel, c->LoadDeforP1Label, c->LoadDeforP2Label,
-                          c->LoadDeforPinitLabel, c->LoadDeforPendLabel, c->LoadDeforPmaxLabel,
-                          c->LoadDeforPminLabel, c->LoadDeforPxLabel})
+                          c->LoadDeforPmLabel, c->LoadDeforPeHLabel, c->LoadDeforPeLLabel,
+                          c->LoadDeforPpLabel, c->LoadDeforPtLabel, c->LoadDeforPeLabel, c->LoadDeforP1Label,
+                          c->LoadDeforP2Label, c->LoadDeforPinitLabel, c->LoadDeforPendLabel,
+                          c->LoadDeforPmaxLabel, c->LoadDeforPminLabel, c->LoadDeforPxLabel})
             l->hide();
     };
     h.seriesY = [](int series) {
@@ -138,14 +137,7 @@ void DispTimerSupervision()
         if (h.pressFreshDeforTake)
             h.pressFreshDeforTake(true);
     };
-    sink.liveProofFound = [&sp] {
-        if (!DispCurve || !AnalysisResult || !AnalysisPara)
-            return false;
-        const ChartSeries *s = DispCurve->Series3;
-        SeriesPoints points{s->count(), [s](int32_t i) { return s->xValue(i); },
-                            [s](int32_t i) { return s->yValue(i); }};
-        return CalcLiveElasticSlope(*AnalysisResult, points, fLoadPeak.load(), fStressPeak.load(), sp, *AnalysisPara);
-    };
+    sink.liveProofFound = [] { return AnalyzeData && AnalyzeData->CalcLiveElasticSlope(); };
     sink.setDispPp = h.setDispPpText;
     sink.panelVisible = [] {
         return (TestCtrl && TestCtrl->isVisible()) || (TestCtrlNoStroke && TestCtrlNoStroke->isVisible());
