@@ -186,10 +186,11 @@ void TAnalyzeData::drawMovedOffsetLine()
     const bool ss = SysPara->StressStrainCurve;
     const double x = ss ? r.fEp : r.fDp;
     const double y = ss ? r.fRp : r.fFp;
-    const double threshold = ss ? 0.00001 : 0.1;
-    const double s = r.fElasticSlope;
-    if (!(s > threshold))
+    // Compared as the stored float, so that a slope of exactly 0.1 draws nothing.
+    const float threshold = ss ? 0.00001f : 0.1f;
+    if (!(r.fElasticSlope > threshold))
         return;
+    const double s = r.fElasticSlope;
     const double foot = x - y / s;
     c.Series8->clear();
     c.Series8->addXY(x, y, {}, Aqua);

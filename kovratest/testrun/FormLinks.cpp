@@ -38,10 +38,10 @@ void ConnectCurveBoard()
                                    c->Series7, c->Series8, c->Series9, c->Series10})
                 s->clear();
         for (QLabel *l : {c->LoadTimePmLabel, c->LoadTimePeHLabel, c->LoadTimePeLLabel, c->LoadTimePxLabel,
-                          c->LoadDeforPmLabel, c->LoadDeforPeHLabel, c->LoadDeforPeLLabel,
-                          c->LoadDeforPpLabel, c->LoadDeforPtLabel, c->LoadDeforPeLabel, c->LoadDeforP1Label,
-                          c->LoadDeforP2Label, c->LoadDeforPinitLabel, c->LoadDeforPendLabel,
-                          c->LoadDeforPmaxLabel, c->LoadDeforPminLabel, c->LoadDeforPxLabel})
+                          c->LoadDeforPmLabel, c->LoadDeforPeHLabel, c->LoadDeforPeLLabel, c->LoadDeforPpLabel,
+                          c->LoadDeforPtLabel, c->LoadDeforPeLabel, c->LoadDeforP1Label, c->LoadDeforP2Label,
+                          c->LoadDeforPinitLabel, c->LoadDeforPendLabel, c->LoadDeforPmaxLabel,
+                          c->LoadDeforPminLabel, c->LoadDeforPxLabel})
             l->hide();
     };
     h.seriesY = [](int series) {
