@@ -130,40 +130,40 @@ void TAnalyzeConfigPara::buildLayout()
     text(this, QStringLiteral("屈服阶段开始点"), 16, top);
     perMaxEdit = edit(this, "perMaxEdit", 178, top, 60);
     text(this, QStringLiteral("%峰值"), 244, top);
-    top += 27;
+    top += 25;
     text(this, QStringLiteral("上屈服点衰减阀值"), 16, top);
     UpYeildSwitchEdit = edit(this, "UpYeildSwitchEdit", 178, top, 60);
     text(this, QStringLiteral("N"), 244, top);
-    top += 27;
+    top += 25;
     PpLabel = named(text(this, QStringLiteral("规定非比例延伸/压缩力点"), 16, top, 160), "PpLabel");
     RpComboBox = percentBox(this, "RpComboBox", 178, top);
     text(this, QStringLiteral("%"), 244, top);
-    top += 27;
+    top += 25;
     text(this, QStringLiteral("规定非比例延伸/压缩力点1"), 16, top);
     Rp1ComboBox = percentBox(this, "Rp1ComboBox", 178, top);
     text(this, QStringLiteral("%"), 244, top);
-    top += 27;
+    top += 25;
     PtLabel = named(text(this, QStringLiteral("规定总延伸/压缩力点"), 16, top, 160), "PtLabel");
     RtComboBox = percentBox(this, "RtComboBox", 178, top);
     text(this, QStringLiteral("%"), 244, top);
 
-    top += 32;
+    top += 28;
     CurveCutSpineCheckBox =
         named(new QCheckBox(QStringLiteral("对试验曲线进行去毛刺处理"), this), "CurveCutSpineCheckBox");
     CurveCutSpineCheckBox->setGeometry(16, top, 270, 20);
     CurveSlipMeanCheckBox =
         named(new QCheckBox(QStringLiteral("对试验曲线进行平滑处理"), this), "CurveSlipMeanCheckBox");
-    CurveSlipMeanCheckBox->setGeometry(16, top + 22, 270, 20);
+    CurveSlipMeanCheckBox->setGeometry(16, top + 20, 270, 20);
     CurveInterCheckBox =
         named(new QCheckBox(QStringLiteral("对试验曲线进行插值处理"), this), "CurveInterCheckBox");
-    CurveInterCheckBox->setGeometry(16, top + 44, 270, 20);
+    CurveInterCheckBox->setGeometry(16, top + 40, 270, 20);
     CurveInterCheckBox->setEnabled(false);
 
     BitBtn1 = named(new QPushButton(QStringLiteral("确定"), this), "BitBtn1");
-    BitBtn1->setGeometry(56, ClientHeight - 36, 80, 26);
+    BitBtn1->setGeometry(56, ClientHeight - 34, 80, 26);
     BitBtn1->setDefault(true);
     BitBtn2 = named(new QPushButton(QStringLiteral("取消"), this), "BitBtn2");
-    BitBtn2->setGeometry(166, ClientHeight - 36, 80, 26);
+    BitBtn2->setGeometry(166, ClientHeight - 34, 80, 26);
 
     // Digits, Backspace, one sign and one point; the other four edits take anything.
     for (QLineEdit *e : {FirstForceEdit, SecondForceEdit, RpComboBox->lineEdit(), Rp1ComboBox->lineEdit(),
