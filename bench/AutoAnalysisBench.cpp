@@ -4,6 +4,7 @@
 // board and an open row of the results database. Argument: the three
 // preprocessing switches off (0) or on (1).
 #include "BenchApp.h"
+#include "TensionCurveSample.h"
 
 #include "common/SettingsTestSupport.h"
 #include "common/SysPara.h"
@@ -27,45 +28,13 @@
 
 namespace {
 
-constexpr int32_t Samples = 30000;
-
-// Straight rise, yield drop and plateau, hardening, necking; a little noise.
-void FillTensionCurve(std::vector<float> &F, std::vector<float> &D, std::vector<float> &S,
-                      std::vector<float> &T)
-{
-    uint32_t noise = 12345;
-    for (int32_t i = 0; i < Samples; ++i) {
-        const double x = static_cast<double>(i) / Samples;
-        double f;
-        if (x < 0.1)
-            f = 400 * x;
-        else if (x < 0.2)
-            f = 36 + 2 * std::sin(60 * x);
-        else if (x < 0.8)
-            f = 38 + 22 * (1 - std::exp(-(x - 0.2) * 6));
-        else
-            f = 60 - 80 * (x - 0.8) * (x - 0.8) * 10;
-        noise = noise * 1664525u + 1013904223u;
-        F[i] = static_cast<float>(f + ((noise >> 16) % 100) * 0.0005);
-        D[i] = static_cast<float>(x < 0.1 ? 0.5 * x / 0.1 : 0.5 + 30 * (x - 0.1));
-        S[i] = static_cast<float>(25 * x);
-        T[i] = static_cast<float>(0.02 * i);
-    }
-}
-
 void AutoAnalysisPress(benchmark::State &state)
 {
     BenchApp();
     EnsureRes();
     TempInstallFolder folder;
-    SYSPARA sys;
-    ANALYSISPARA para;
-    REPORTPARA report;
-    TESTPARAMETER test;
-    SysPara = &sys;
-    AnalysisPara = &para;
-    ReportPara = &report;
-    TestPara = &test;
+    InstalledRecords records;
+    SYSPARA &sys = records.sys;
     sys.CurMaxLoad = 600;
     sys.LoadFullScale = sys.LoadRangeFullScale = 600;
     sys.DeforFullScale = sys.DeforRangeFullScale = 10;
@@ -75,17 +44,6 @@ void AutoAnalysisPress(benchmark::State &state)
     sys.CurrentTestType = 1;
     sys.NumericRounding = true;
     sys.bCurveCutSpine = sys.bCurveInter = sys.bCurveSlipMean = state.range(0) != 0;
-    para.YieldStartPercent = 45;
-    para.MaxForcePercent = 15;
-    para.ReHThreshold = 20;
-    para.ModulusMethod = 1;
-    para.ModulusPoint1 = 10;
-    para.ModulusPoint2 = 60;
-    para.Rp = 0.2;
-    para.Rp1 = 0.1;
-    para.Rt = 10;
-    para.AInterval = 0.5;
-    para.AEndPercent = 70;
 
     CreateResultsDatabase(folder.path("KovraTest.db"));
     auto module = std::make_unique<TMainDataModule>();
@@ -101,16 +59,15 @@ void AutoAnalysisPress(benchmark::State &state)
     AnalysisResult->fLo = 50;
     AnalysisResult->fLe = 50;
 
-    std::vector<float> F(Samples), D(Samples), S(Samples), T(Samples);
-    FillTensionCurve(F, D, S, T);
+    const TensionCurve recorded;
     for (auto _ : state) {
         state.PauseTiming();
         // Each press starts from the recorded curve, as after a test.
-        std::memcpy(LoadCurve, F.data(), sizeof(float) * Samples);
-        std::memcpy(DeforCurve, D.data(), sizeof(float) * Samples);
-        std::memcpy(StrokeCurve, S.data(), sizeof(float) * Samples);
-        std::memcpy(TimeCurve, T.data(), sizeof(float) * Samples);
-        nCurveCount = Samples;
+        std::memcpy(LoadCurve, recorded.F.data(), sizeof(float) * TensionCurveSamples);
+        std::memcpy(DeforCurve, recorded.D.data(), sizeof(float) * TensionCurveSamples);
+        std::memcpy(StrokeCurve, recorded.S.data(), sizeof(float) * TensionCurveSamples);
+        std::memcpy(TimeCurve, recorded.T.data(), sizeof(float) * TensionCurveSamples);
+        nCurveCount = TensionCurveSamples;
         state.ResumeTiming();
         board->AutoCalculateSpeedBtnClick();
     }
@@ -122,10 +79,6 @@ void AutoAnalysisPress(benchmark::State &state)
     module.reset();
     ReleaseAnalysisResult();
     ResetSampleTick();
-    SysPara = nullptr;
-    AnalysisPara = nullptr;
-    ReportPara = nullptr;
-    TestPara = nullptr;
 }
 BENCHMARK(AutoAnalysisPress)
     ->Arg(0)

@@ -31,11 +31,6 @@ protected:
     void SetUp() override
     {
         EnsureRes();
-        saved = {SysPara, AnalysisPara, ReportPara, TestPara};
-        SysPara = &sys;
-        AnalysisPara = &para;
-        ReportPara = &report;
-        TestPara = &test;
         sys.CurMaxLoad = 600; // forces in kN
         sys.LoadFullScale = 600;
         sys.LoadRangeFullScale = 600;
@@ -46,17 +41,6 @@ protected:
         sys.CurvePeriod = 400;
         sys.CurveFastPeriod = 50;
         sys.NumericRounding = true;
-        para.YieldStartPercent = 45;
-        para.MaxForcePercent = 15;
-        para.ReHThreshold = 20;
-        para.ModulusMethod = 1;
-        para.ModulusPoint1 = 10;
-        para.ModulusPoint2 = 60;
-        para.Rp = 0.2;
-        para.Rp1 = 0.1;
-        para.Rt = 10;
-        para.AInterval = 0.5;
-        para.AEndPercent = 70;
         ResetSampleTick();
         curve = std::make_unique<TDispCurve>();
         curve->show();
@@ -76,10 +60,6 @@ protected:
         module.reset();
         ReleaseAnalysisResult();
         ResetSampleTick();
-        SysPara = saved.sys;
-        AnalysisPara = saved.para;
-        ReportPara = saved.report;
-        TestPara = saved.test;
         QCoreApplication::removePostedEvents(nullptr);
     }
 
@@ -119,17 +99,10 @@ protected:
 
     TempInstallFolder folder;
     AnsweringMessageService messages;
-    SYSPARA sys;
-    ANALYSISPARA para;
-    REPORTPARA report;
-    TESTPARAMETER test;
-    struct
-    {
-        SYSPARA *sys;
-        ANALYSISPARA *para;
-        REPORTPARA *report;
-        TESTPARAMETER *test;
-    } saved{};
+    InstalledRecords records;
+    SYSPARA &sys = records.sys;
+    ANALYSISPARA &para = records.analysis;
+    TESTPARAMETER &test = *records.test;
     std::unique_ptr<TMainDataModule> module;
     std::unique_ptr<TDispCurve> curve;
     std::unique_ptr<TAnalyzeData> board;

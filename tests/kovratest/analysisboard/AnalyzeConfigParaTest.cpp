@@ -32,35 +32,6 @@ namespace {
 class AnalyzeConfigParaDialog : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        saved = {SysPara, AnalysisPara, ReportPara, TestPara};
-        SysPara = &sys;
-        AnalysisPara = &para;
-        ReportPara = &report;
-        TestPara = &test;
-        para.YieldStartPercent = 45;
-        para.MaxForcePercent = 15;
-        para.ReHThreshold = 20;
-        para.ModulusMethod = 1;
-        para.ModulusPoint1 = 10;
-        para.ModulusPoint2 = 60;
-        para.Rp = 0.2;
-        para.Rp1 = 0.1;
-        para.Rt = 10;
-        para.AInterval = 0.5;
-        para.AEndPercent = 70;
-        dialog = std::make_unique<TAnalyzeConfigPara>();
-    }
-    void TearDown() override
-    {
-        dialog.reset();
-        SysPara = saved.sys;
-        AnalysisPara = saved.para;
-        ReportPara = saved.report;
-        TestPara = saved.test;
-    }
-
     // Shows the start-up dialog modally and lets the step work it.
     int run(ModalAnswers::Step step)
     {
@@ -77,18 +48,10 @@ protected:
 
     TempInstallFolder folder;
     AnsweringMessageService messages;
-    SYSPARA sys;
-    ANALYSISPARA para;
-    REPORTPARA report;
-    TESTPARAMETER test;
-    struct
-    {
-        SYSPARA *sys;
-        ANALYSISPARA *para;
-        REPORTPARA *report;
-        TESTPARAMETER *test;
-    } saved{};
-    std::unique_ptr<TAnalyzeConfigPara> dialog;
+    InstalledRecords records;
+    SYSPARA &sys = records.sys;
+    ANALYSISPARA &para = records.analysis;
+    std::unique_ptr<TAnalyzeConfigPara> dialog = std::make_unique<TAnalyzeConfigPara>();
 };
 
 } // namespace
