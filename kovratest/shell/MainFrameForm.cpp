@@ -590,6 +590,10 @@ void TMainFrame::wireTestRun()
         else if (machineType == 6)
             AnalyzeData->EvaluateTorsionSpringTest();
     };
+    h.storeAnalysisBytes = [] {
+        if (MainDataModule && AnalysisResult)
+            StoreAnalysisIntoRecord(MainDataModule->testADOQuery, *AnalysisResult);
+    };
     ConnectCurveBoard();
 }
 

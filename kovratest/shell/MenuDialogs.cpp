@@ -1,5 +1,6 @@
 #include "kovratest/shell/MenuDialogs.h"
 
+#include "kovratest/analysisboard/AnalyzeConfigParaForm.h"
 #include "platform/ModalDialog.h"
 
 #include <QApplication>
@@ -11,7 +12,7 @@
 const std::array<OwnDialog, 6> OwnDialogs{{
     {"TConfigSysPara", nullptr},
     {"TPIDPara", nullptr},
-    {"TAnalyzeConfigPara", nullptr},
+    {"TAnalyzeConfigPara", [](QWidget *owner) -> QDialog * { return new TAnalyzeConfigPara(owner); }},
     {"TSelectLoadSensor", nullptr},
     {"TSelectDeforSensor", nullptr},
     {"TAboutThisSoftWare", nullptr},

@@ -3,6 +3,7 @@
 #include "common/DebugPasswordForm.h"
 #include "common/SettingsFile.h"
 #include "common/SysPara.h"
+#include "kovratest/analysisboard/AnalyzeConfigParaForm.h"
 #include "kovratest/analysisboard/AnalyzeDataForm.h"
 #include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/browse/BrowseDataForm.h"
@@ -74,7 +75,7 @@ const std::array<StartupForm, 58> StartupList{{
     {"AdhesiveShearTestData", nullptr},
     {"Res", imageStore},
     {"LoginIn", window<TLoginIn>},
-    {"AnalyzeConfigPara", nullptr},
+    {"AnalyzeConfigPara", window<TAnalyzeConfigPara>},
     {"CtrlParaSee", nullptr},
     {"StepMotorPIDParaAdjust", nullptr},
     {"MoreCtrPara", nullptr},

@@ -336,10 +336,11 @@ TEST_F(MainFrameShow, TheTimersAndTheTestRunReachTheBoards)
     EXPECT_TRUE(DispLoadValue->FreshDeforTakeSpeedBtn->isChecked());
     EXPECT_TRUE(bDeforTaken.load());
     ASSERT_TRUE(h.autoCalculate && AnalyzeData);
-    int analyses = 0;
-    AnalyzeData->autoCalculate = [&analyses] { ++analyses; };
+    // The hook runs the analysis board's automatic analysis (which sets the previous-test count).
+    nCurveCount = 0;
+    nPrevCurveCount = 7;
     h.autoCalculate();
-    EXPECT_EQ(analyses, 1);
+    EXPECT_EQ(nPrevCurveCount.load(), 0);
 
     // During a test the curve timer draws what the tick stored, once.
     nCurveDrawn = 0;
