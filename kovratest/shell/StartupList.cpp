@@ -7,6 +7,9 @@
 #include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/boards/DispLoadValueForm.h"
 #include "kovratest/boards/DispStrokeForm.h"
+#include "kovratest/curveprint/CurvePreviewForm.h"
+#include "kovratest/curveprint/PrintCurveForm.h"
+#include "kovratest/office/PrintReportTempletForm.h"
 #include "kovratest/panel/ResForm.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/panel/TestCtrlNoStrokeForm.h"
@@ -82,8 +85,8 @@ const std::array<StartupForm, 58> StartupList{{
     {"ShearTestData", nullptr},
     {"CalculateSu", nullptr},
     {"WheelCompressionTestData", nullptr},
-    {"PrintCurve", nullptr},
-    {"CurvePreview", nullptr},
+    {"PrintCurve", window<TPrintCurve>},
+    {"CurvePreview", window<TCurvePreview>},
     {"StrokeRateAdjust", window<TStrokeRateAdjust>},
     {"HardwareTest", nullptr},
     {"ConfigBatchReport", nullptr},
@@ -112,7 +115,7 @@ const std::array<StartupForm, 58> StartupList{{
     {"TensionTestData", nullptr},
     {"BrowseData", nullptr},
     {"SelectDispField", nullptr},
-    {"PrintReportTemplet", nullptr},
+    {"PrintReportTemplet", window<TPrintReportTemplet>},
     {"TempleReport", window<TTempleReport>},
     {"FastSimpleReport", window<TFastSimpleReport>},
 }};
