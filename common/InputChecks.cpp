@@ -42,6 +42,8 @@ bool NumericKeyFilter::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
+    if (anyPoints_ && key->matches(QKeySequence::Paste))
+        return true;
     switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -60,5 +62,7 @@ bool NumericKeyFilter::eventFilter(QObject *watched, QEvent *event)
         return false; // moves the caret or is a function key: nothing is typed
     if (typed.size() != 1)
         return true;
+    if (anyPoints_ && typed.front() == u'.')
+        return false;
     return !NumericKeyAccepted(typed.front(), watched->property("text").toString(), allowSign_, allowPoint_);
 }

@@ -32,8 +32,14 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    // A point passes however many the text holds, and pasting is refused
+    // (its text would pass the rule unchecked); for fields whose reader
+    // checks the number itself.
+    void setAnyNumberOfPoints(bool any) { anyPoints_ = any; }
+
 private:
     bool allowSign_;
     bool passEnter_;
     bool allowPoint_;
+    bool anyPoints_ = false;
 };
