@@ -8,6 +8,8 @@
 #include "kovratest/records/ResultsSchema.h"
 #include "platform/Chart.h"
 #include "platform/MessageBox.h"
+#include "platform/OfficeLauncher.h"
+#include "platform/OfficeSkeleton.h"
 #include "platform/RecordSetConnection.h"
 
 #include <benchmark/benchmark.h>
@@ -62,6 +64,17 @@ const QString &benchInstall()
     return root;
 }
 
+// The 50 specimens of batch "B" in the found list.
+void findBatchB(kovrareport::TMainReport &window)
+{
+    window.TestTypeComboBox->setCurrentIndex(0);
+    window.TestTypeComboBoxSelect();
+    window.FieldNameComboBox->setCurrentText(QStringLiteral("批号"));
+    window.FieldNameComboBoxSelect();
+    window.FieldDataComboBox->setCurrentText(QStringLiteral("B"));
+    window.FieldDataComboBoxSelect();
+}
+
 void BM_ReportLoadFiftyCurves(benchmark::State &state)
 {
     BenchApp();
@@ -72,12 +85,7 @@ void BM_ReportLoadFiftyCurves(benchmark::State &state)
     kovrareport::TMainDataModule dataModule;
     window.resize(1024, 700);
     window.show();
-    window.TestTypeComboBox->setCurrentIndex(0);
-    window.TestTypeComboBoxSelect();
-    window.FieldNameComboBox->setCurrentText(QStringLiteral("批号"));
-    window.FieldNameComboBoxSelect();
-    window.FieldDataComboBox->setCurrentText(QStringLiteral("B"));
-    window.FieldDataComboBoxSelect();
+    findBatchB(window);
     for (auto _ : state) {
         window.AddSpeedBtnClick();
         window.MutiCurveChart->repaint();
@@ -88,5 +96,47 @@ void BM_ReportLoadFiftyCurves(benchmark::State &state)
     kovrareport::MainReport = nullptr;
 }
 BENCHMARK(BM_ReportLoadFiftyCurves)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The peak resident memory of the process so far, in MiB.
+double peakMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    return 0;
+}
+
+// The Excel output of the same 50 specimens with the chart of their curves:
+// template read, names written, data sheet and chart made, report saved.
+void BM_ReportExcelOutputWithChart(benchmark::State &state)
+{
+    BenchApp();
+    const QString root = benchInstall();
+    QDir().mkpath(root + "/Temple");
+    const QString templ = root + "/Temple/report.xlsx";
+    if (!QFile::exists(templ))
+        WriteOfficeSkeleton(templ);
+    AnsweringMessageService quiet;
+    RecordingDocumentLauncher launcher;
+    kovrareport::TMainReport window;
+    kovrareport::MainReport = &window;
+    kovrareport::TMainDataModule dataModule;
+    window.FormShow();
+    findBatchB(window);
+    window.AddSpeedBtnClick();
+    window.askTemplateFile = [&](const QString &, const QString &, const QString &) { return templ; };
+    for (auto _ : state)
+        window.ExcelSpeedBtnClick();
+    if (launcher.opened.size() != size_t(state.iterations()) || !quiet.shown.empty())
+        state.SkipWithError("the output failed");
+    state.counters["peak_MiB"] = peakMiB();
+    for (const QString &file : launcher.opened)
+        QFile::remove(file);
+    kovrareport::MainReport = nullptr;
+}
+BENCHMARK(BM_ReportExcelOutputWithChart)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -1,75 +1,12 @@
 #include "common/DebugPasswordForm.h"
 
-#include "common/MasterPassword.h"
-#include "common/Password.h"
-#include "platform/MessageBox.h"
-
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
-
 TDebugPasswordDlg *DebugPasswordDlg = nullptr;
 bool bDebugPasswordOk = false;
-bool bMasterPassword = false;
 
 TDebugPasswordDlg::TDebugPasswordDlg(std::function<QString()> debugPassword, QWidget *parent,
                                      std::function<QString()> masterPassword)
-    : QDialog(parent), debugPassword_(std::move(debugPassword)),
-      masterPassword_(masterPassword ? std::move(masterPassword)
-                                     : std::function<QString()>(MasterPasswordSetting))
+    : PasswordDialog(
+          {QStringLiteral("DebugPasswordDlg"), QStringLiteral("身份验证"), QStringLiteral("输入配置密码：")},
+          bDebugPasswordOk, std::move(debugPassword), std::move(masterPassword), parent)
 {
-    setObjectName(QStringLiteral("DebugPasswordDlg"));
-    setWindowTitle(QStringLiteral("身份验证"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-
-    Label1 = new QLabel(QStringLiteral("输入配置密码："), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    PasswordEdit = new QLineEdit(this);
-    PasswordEdit->setObjectName(QStringLiteral("PasswordEdit"));
-    PasswordEdit->setEchoMode(QLineEdit::Password);
-    PasswordEdit->setMinimumWidth(180);
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true); // Enter in the field runs the same check
-    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Label1);
-    layout->addWidget(PasswordEdit);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    connect(BitBtn1, &QPushButton::clicked, this, &TDebugPasswordDlg::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TDebugPasswordDlg::BitBtn1Click()
-{
-    const QString typed = PasswordEdit->text();
-    if (CheckPassword(typed, masterPassword_())) {
-        bDebugPasswordOk = true;
-        bMasterPassword = true;
-    } else if (CheckPassword(typed, debugPassword_ ? debugPassword_() : QString())) {
-        bDebugPasswordOk = true;
-        bMasterPassword = false;
-    } else {
-        bDebugPasswordOk = false;
-        bMasterPassword = false;
-        MessageBox(WrongPasswordText, QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
-    }
-    accept();
-}
-
-void TDebugPasswordDlg::done(int result)
-{
-    PasswordEdit->clear();
-    QDialog::done(result);
 }

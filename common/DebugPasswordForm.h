@@ -4,16 +4,9 @@
 // password and says which through the two flags; it never writes the settings
 // file.
 
-#include <QDialog>
-#include <QString>
+#include "common/PasswordDialog.h"
 
-#include <functional>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-class TDebugPasswordDlg : public QDialog
+class TDebugPasswordDlg : public PasswordDialog
 {
     Q_OBJECT
 public:
@@ -22,26 +15,8 @@ public:
     // the settings file's).
     explicit TDebugPasswordDlg(std::function<QString()> debugPassword, QWidget *parent = nullptr,
                                std::function<QString()> masterPassword = {});
-
-    QLabel *Label1;
-    QLineEdit *PasswordEdit;
-    QPushButton *BitBtn1; // 确定
-    QPushButton *BitBtn2; // 取消
-
-    // Checks the typed text, sets or clears the flags (with the message on a
-    // wrong password) and closes with OK in every case.
-    void BitBtn1Click();
-    // The field is emptied at every close.
-    void done(int result) override;
-
-private:
-    std::function<QString()> debugPassword_;
-    std::function<QString()> masterPassword_;
 };
 
 extern TDebugPasswordDlg *DebugPasswordDlg;
-// Set by the dialog at every check, left as they are when it is cancelled.
+// Set by the dialog at every check, left as it is when it is cancelled.
 extern bool bDebugPasswordOk;
-extern bool bMasterPassword;
-
-inline const QString WrongPasswordText = QStringLiteral("密码错误! ");

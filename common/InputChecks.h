@@ -13,7 +13,10 @@ bool HasSign(const QString &text);
 
 // The filter's decision for one typed character (Backspace is QChar(8)).
 // Without allowPoint the edit takes whole numbers only and "." is dropped.
-bool NumericKeyAccepted(QChar key, const QString &currentText, bool allowSign, bool allowPoint = true);
+// Without checkPoint "." always passes, however many the text holds (the
+// force calibration's target: a second point shows as a conversion error).
+bool NumericKeyAccepted(QChar key, const QString &currentText, bool allowSign, bool allowPoint = true,
+                        bool checkPoint = true);
 
 // Event filter for a QLineEdit (or any widget with a "text" property): drops
 // typed characters the rule refuses. Keys that type nothing (arrows, Home,
@@ -24,22 +27,21 @@ class NumericKeyFilter : public QObject
     Q_OBJECT
 public:
     explicit NumericKeyFilter(QObject *parent = nullptr, bool allowSign = false, bool passEnter = false,
-                              bool allowPoint = true);
+                              bool allowPoint = true, bool checkPoint = true);
 
     // Installs a filter owned by the widget.
     static NumericKeyFilter *install(QObject *widget, bool allowSign = false, bool passEnter = false,
-                                     bool allowPoint = true);
+                                     bool allowPoint = true, bool checkPoint = true);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    // A point passes however many the text holds, and pasting is refused
-    // (its text would pass the rule unchecked); for fields whose reader
-    // checks the number itself.
-    void setAnyNumberOfPoints(bool any) { anyPoints_ = any; }
+    // Pasting is refused: its text would pass the rule unchecked.
+    void setRefusePaste(bool refuse) { refusePaste_ = refuse; }
 
 private:
     bool allowSign_;
     bool passEnter_;
     bool allowPoint_;
-    bool anyPoints_ = false;
+    bool checkPoint_;
+    bool refusePaste_ = false;
 };

@@ -1,5 +1,6 @@
 #include "common/MasterPassword.h"
 
+#include "common/Password.h"
 #include "common/SettingsFile.h"
 #include "platform/IniFile.h"
 
@@ -12,4 +13,16 @@ QString MasterPasswordSetting()
 {
     const IniFile ini(SettingsFilePath());
     return ReadMasterPassword(ini);
+}
+
+void ConvertMasterPasswordSetting()
+{
+    IniFile ini(SettingsFilePath());
+    const QString section = QStringLiteral("System");
+    const QString key = QStringLiteral("MasterPassword");
+    if (!ini.ValueExists(section, key))
+        return;
+    const QString stored = ini.ReadString(section, key, DefaultMasterPassword);
+    if (!IsHashedPassword(stored))
+        ini.WriteString(section, key, HashPassword(stored));
 }

@@ -15,3 +15,6 @@ inline const QString DefaultMasterPassword = QStringLiteral("kfrn6294wqe");
 QString ReadMasterPassword(const IniFile &ini);
 // The same from the settings file of the installation folder.
 QString MasterPasswordSetting();
+// KovraTest's start-up: a plain master password in the settings file is
+// replaced by its digest; a file without the key keeps the default.
+void ConvertMasterPasswordSetting();

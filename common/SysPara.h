@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 struct PIDPARA
@@ -317,3 +318,16 @@ double DeforRangeFullScaleFor(const SYSPARA &para, int range);
 // Returns the working calibration factors into the selected slots, each to the
 // range it came from, before the settings are written or exported.
 void CopyBackCalibration(SYSPARA &para);
+
+// The calibration the sampling tick converts with (the force and deformation
+// gains, StrokePerPulse, StrokeRateSoftwareAdjust) changes under the
+// calibration dialogs while the tick runs: both sides reach those fields
+// through these, so each read sees a whole value.
+template <typename T> T SharedValue(const T &field)
+{
+    return std::atomic_ref<T>(const_cast<T &>(field)).load(std::memory_order_relaxed);
+}
+template <typename T> void SetSharedValue(T &field, T value)
+{
+    std::atomic_ref<T>(field).store(value, std::memory_order_relaxed);
+}

@@ -3,6 +3,8 @@
 // reading numbers from edits so that a dialog checks every field before it
 // stores any, and a key-press hook for edits.
 
+#include "platform/NamedChild.h"
+
 #include <QDialog>
 #include <QString>
 #include <functional>
@@ -12,13 +14,6 @@
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
-
-// Gives the widget its objectName, the name the forms know it by.
-template <typename W> W *Named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QPushButton *NewButton(QWidget *parent, const char *name, const char *caption);
 // The buttons at the right end of a row.

@@ -1,14 +1,18 @@
 #include "kovrareport/KovraReportForm.h"
 
 #include "common/InstallDir.h"
+#include "common/office/OfficeRoutines.h"
 #include "kovrareport/ConfigCruvePositionForm.h"
 #include "kovrareport/MainDataModuleForm.h"
 #include "kovrareport/OverlayCurves.h"
 #include "platform/Chart.h"
 #include "platform/DefaultPrinter.h"
+#include "platform/Gbk.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/NumberFormat.h"
+#include "platform/OfficeError.h"
+#include "platform/OfficeLauncher.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +32,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QSaveFile>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTextCursor>
@@ -115,6 +120,9 @@ TMainReport::TMainReport(QWidget *parent) : QMainWindow(parent)
         return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
                    ? dialog.selectedFiles().constFirst()
                    : QString();
+    };
+    askTemplateFile = [this](const QString &title, const QString &filter, const QString &startFolder) {
+        return QFileDialog::getOpenFileName(this, title, startFolder, filter);
     };
     showPrintPreview = [this](Chart &chart) {
         QPrinter printer(QPrinter::HighResolution);
@@ -911,12 +919,244 @@ void TMainReport::CurveInfoSpeedBtnClick()
     runDialog(dialog);
 }
 
-// ---- office output: filled in by the office output of the report program
+// ---- office output
 
-void TMainReport::ExcelSpeedBtnClick() {}
+QString TMainReport::chooseTemplate(const QString &title, const QString &filter)
+{
+    const QString temple = InstallPath(QStringLiteral("Temple"));
+    return askTemplateFile(title, filter, temple.isEmpty() ? QString() : temple + QLatin1Char('/'));
+}
 
-void TMainReport::WordSpeedBtnClick() {}
+void TMainReport::fillTicked(
+    const std::function<void(const QString &name, const RecordSet &rows, int column)> &write)
+{
+    RecordSet &rows = *MainDataModule->RepADODataSet;
+    for (int i = 0; i < InfoCheckListBox->count(); ++i) {
+        const QListWidgetItem *item = InfoCheckListBox->item(i);
+        if (item->checkState() != Qt::Checked)
+            continue;
+        const SpecimenKey key = KeyOfItem(item);
+        const ReportTestType *type = ReportTestTypeOf(key.code);
+        if (!type)
+            continue;
+        const int n = SpecimenCounters.next(key.code);
+        querySpecimen(key);
+        // A specimen no longer in its table fills its names with empty text.
+        const bool found = !rows.IsEmpty();
+        if (found)
+            rows.First();
+        for (int c = 0; c < rows.FieldCount(); ++c)
+            write(PlaceholderName(QString::fromUtf8(type->officeId), rows.Fields(c).FieldName(), n), rows,
+                  found ? c : -1);
+    }
+}
 
-void TMainReport::MutiOutputMenuClick() {}
+namespace {
+
+// The report's folder: Temple/Output of the installation, made when missing.
+QString outputFolder()
+{
+    const QString folder = InstallPath(QStringLiteral("Temple/Output"));
+    if (!folder.isEmpty())
+        QDir().mkpath(folder);
+    return folder;
+}
+
+} // namespace
+
+void TMainReport::ExcelSpeedBtnClick()
+{
+    SpecimenCounters.reset();
+    const QString file =
+        chooseTemplate(QStringLiteral("请选择Excel模板"), QStringLiteral("Excel模板 (*.xlsx *.xltx *.xls)"));
+    if (file.isEmpty())
+        return;
+    ProgressBar1->setValue(0);
+    ProgressBar1->setRange(0, 100);
+    showProgressOverStatusBar();
+    try {
+        XlsxDocument report = XlsxDocument::open(file);
+        int sheet = report.activeWorksheet();
+        if (sheet < 0)
+            sheet = 0;
+        report.keepOnlyWorksheet(sheet);
+        sheet = 0;
+        ProgressBar1->setValue(25);
+        fillTicked([&report](const QString &name, const RecordSet &rows, int column) {
+            if (column < 0) {
+                ExcelSetNamedCell(report, name, QString());
+                return;
+            }
+            const RecordField field = rows.Fields(column);
+            if (!field.IsBlob())
+                ExcelSetNamedCell(report, name, field.AsString());
+            else if (field.FieldName().compare(QLatin1String("curve"), Qt::CaseInsensitive) == 0)
+                // The curve file is text; one too long for a cell is left out.
+                ExcelSetNamedCell(report, name, fromGbk(field.AsBytes()));
+        });
+        if (PrintCurveCheckBox->isChecked()) {
+            ProgressBar1->setValue(75);
+            ExcelCurveChart(report, sheet);
+        }
+        const QString output = ComplexOutputPath(outputFolder(), file, false, QDateTime::currentDateTime());
+        report.save(output);
+        ProgressBar1->setValue(100);
+        if (!OpenDocument(output))
+            throw OfficeError(OfficeError::Kind::WriteFailed, output);
+    } catch (const OfficeError &e) {
+        ProgressBar1->hide();
+        ProgressBar1->setValue(0);
+        // An old binary workbook is named as such; the rest is the office's failure.
+        MessageBox(e.kind() == OfficeError::Kind::OldBinaryFile
+                       ? e.message()
+                       : QStringLiteral("请确认已经正确安装Microsoft Excel!"),
+                   QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    } catch (const RecordSetError &) {
+        ProgressBar1->hide();
+        ProgressBar1->setValue(0);
+        MessageBox(QStringLiteral("请确认已经正确安装Microsoft Excel!"), QStringLiteral("警告"),
+                   MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    }
+    ProgressBar1->hide();
+    ProgressBar1->setValue(0);
+}
+
+void TMainReport::WordSpeedBtnClick()
+{
+    SpecimenCounters.reset();
+    const QString file =
+        chooseTemplate(QStringLiteral("请选择Word模板"), QStringLiteral("Word模板 (*.docx *.dotx *.doc)"));
+    if (file.isEmpty())
+        return;
+    ProgressBar1->setValue(0);
+    ProgressBar1->setRange(0, 100);
+    showProgressOverStatusBar();
+    auto failed = [this](const QString &text) {
+        ProgressBar1->setValue(0);
+        ProgressBar1->hide();
+        MessageBox(text.isEmpty() ? QStringLiteral("请确认已经正确安装Microsoft Word！") : text,
+                   QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
+    };
+    try {
+        DocxDocument report = DocxDocument::open(file);
+        ProgressBar1->setValue(25);
+        fillTicked([&report](const QString &name, const RecordSet &rows, int column) {
+            if (column >= 0 && rows.Fields(column).IsBlob())
+                return;
+            const QString value = column < 0 ? QString() : rows.Fields(column).AsString();
+            WordReplaceAll(report, QLatin1Char('%') + name + QLatin1Char('%'), value, false, true);
+        });
+        ProgressBar1->setValue(50);
+        if (PrintCurveCheckBox->isChecked() && WordFindText(report, QStringLiteral("%曲线%"))) {
+            WordCurveChart(report);
+            // Placeholders left unfilled go, the curve mark with them.
+            WordReplaceAll(report, DocxDocument::PlaceholderPattern, QString(), true, false);
+        }
+        const QString output = ComplexOutputPath(outputFolder(), file, true, QDateTime::currentDateTime());
+        report.save(output);
+        ProgressBar1->setValue(100);
+        if (!OpenDocument(output))
+            throw OfficeError(OfficeError::Kind::WriteFailed, output);
+    } catch (const OfficeError &e) {
+        failed(e.kind() == OfficeError::Kind::OldBinaryFile ? e.message() : QString());
+        return;
+    } catch (const RecordSetError &) {
+        failed(QString());
+        return;
+    }
+    ProgressBar1->hide();
+    ProgressBar1->setValue(0);
+}
+
+std::vector<OfficeCurve> TMainReport::tickedCurves()
+{
+    std::vector<OfficeCurve> curves;
+    RecordSet &rows = *MainDataModule->RepADODataSet;
+    const int curveType = CurveTypeComboBox->currentIndex();
+    for (int i = 0; i < InfoCheckListBox->count(); ++i) {
+        const QListWidgetItem *item = InfoCheckListBox->item(i);
+        if (item->checkState() != Qt::Checked)
+            continue;
+        const SpecimenKey key = KeyOfItem(item);
+        querySpecimen(key);
+        QByteArray curve;
+        if (!rows.IsEmpty()) {
+            rows.First();
+            const int column = rows.FieldIndex(QStringLiteral("curve"));
+            if (column >= 0)
+                curve = rows.Fields(column).AsBytes();
+        }
+        CurvePoints points = StoredCurvePoints(curve, curveType);
+        // A specimen without a curve gets no series; the next one takes its place.
+        if (points.xs.empty())
+            continue;
+        curves.push_back({key.number, ExcelSeriesColorIndex(i), std::move(points.xs), std::move(points.ys)});
+    }
+    return curves;
+}
+
+void TMainReport::ExcelCurveChart(XlsxDocument &report, int reportSheet)
+{
+    OfficeCurveChart chart;
+    chart.curves = tickedCurves();
+    chart.curveType = CurveTypeComboBox->currentIndex();
+    chart.xMax = double(CurveXMax);
+    chart.yMax = double(CurveYMax);
+    chart.fontSize = 10;
+    chart.dataSheet = QStringLiteral("Sheet2");
+    for (int n = 3; report.worksheetIndex(chart.dataSheet) >= 0; ++n)
+        chart.dataSheet = QStringLiteral("Sheet%1").arg(n);
+    report.addWorksheet(chart.dataSheet, CurveDataSheetXml(chart.curves));
+    const CellRef at = report.namedCell(reportSheet, QStringLiteral("曲线")).value_or(CellRef{1, 1});
+    report.insertChart(reportSheet, OfficeCurveChartXml(chart), at, CurveLeft, CurveTop, CurveWidth,
+                       CurveHeight);
+    // The report sheet stays the active one: the data sheet is never parsed
+    // back (50 curves of 30000 points are millions of cells).
+    report.setActiveCell(reportSheet, CellRef{1, 1});
+}
+
+void TMainReport::WordCurveChart(DocxDocument &report)
+{
+    OfficeCurveChart chart;
+    chart.curves = tickedCurves();
+    chart.curveType = CurveTypeComboBox->currentIndex();
+    chart.xMax = double(CurveXMax);
+    chart.yMax = double(CurveYMax);
+    chart.fontSize = 16;
+    chart.dataSheet = QStringLiteral("Sheet1");
+    chart.cacheValues = true;
+    chart.externalDataId = QStringLiteral("rId1");
+    // The chart's own data: a workbook whose only sheet "Sheet1" holds the points.
+    report.insertChart(OfficeCurveChartXml(chart), CurveDataWorkbookBytes(chart.curves), CurveLeft, CurveTop,
+                       CurveWidth, CurveHeight);
+}
+
+void TMainReport::MutiOutputMenuClick()
+{
+    const QString path = InstallPath(QStringLiteral("Readme.txt"));
+    const int row = TestTypeComboBox->currentIndex();
+    const ReportTestType *type =
+        row >= 0 && row < int(ReportTestTypes.size()) ? &ReportTestTypes[size_t(row)] : nullptr;
+    QStringList columns;
+    if (const RecordSet *set = MainDataModule ? MainDataModule->testADOQuery : nullptr; set && set->Active())
+        for (int i = 1; i < set->FieldCount(); ++i)
+            if (!set->IsBlobField(i))
+                columns << set->Fields(i).FieldName();
+    const QByteArray bytes =
+        ComplexReadmeBytes(type ? TestTypeComboBox->currentText() : QString(),
+                           type ? QString::fromUtf8(type->officeId) : QString(), columns);
+    QSaveFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        file.write(bytes) != bytes.size() || !file.commit()) {
+        MessageBox(QStringLiteral("写文件时出现错误"), QStringLiteral("错误"), MsgButtons::Ok,
+                   MsgIcon::Error);
+        return;
+    }
+    if (!OpenDocument(path))
+        MessageBox(QStringLiteral("打开文件失败！"), QStringLiteral("警告"), MsgButtons::Ok,
+                   MsgIcon::Warning);
+}
 
 } // namespace kovrareport

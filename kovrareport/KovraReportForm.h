@@ -8,6 +8,7 @@
 // from the lists is used only when it is a text column of the current table.
 
 #include "common/SysPara.h"
+#include "kovrareport/ComplexOffice.h"
 #include "kovrareport/ReportTestTypes.h"
 
 #include <QMainWindow>
@@ -18,6 +19,9 @@
 #include <vector>
 
 class Chart;
+class DocxDocument;
+class RecordSet;
+class XlsxDocument;
 class ChartSeries;
 class QAction;
 class QCheckBox;
@@ -87,10 +91,18 @@ public:
     // Each axis' label increment becomes a tenth of its window.
     void ResetAxisIncrements();
 
-    // ---- Office output (the office output's own work)
+    // ---- Office output: the ticked specimens into a copy of a template in
+    // Temple, saved to Temple/Output and opened; the column list for authors.
     void ExcelSpeedBtnClick();
     void WordSpeedBtnClick();
     void MutiOutputMenuClick();
+    // The chart of the ticked specimens' curves on the report sheet, its
+    // points on an added data sheet.
+    void ExcelCurveChart(XlsxDocument &report, int reportSheet);
+    // The same chart floating behind the text in the selected paragraph, its
+    // points in an embedded workbook.
+    void WordCurveChart(DocxDocument &report);
+    SpecimenCounter SpecimenCounters;
 
     // ---- State
     QString TableName;
@@ -122,6 +134,9 @@ public:
     std::function<int(QDialog &)> runDialog;
     // The picture file chosen in the save dialog (empty: cancelled).
     std::function<QString(const QString &startFolder)> askPictureFile;
+    // The template chosen in the open dialog (empty: cancelled).
+    std::function<QString(const QString &title, const QString &filter, const QString &startFolder)>
+        askTemplateFile;
     // The print preview of the chart, modal.
     std::function<void(Chart &)> showPrintPreview;
 
@@ -146,6 +161,11 @@ private:
     QString checkedTextColumn(const QString &name) const;
     // Runs the query of one specimen's row into RepADODataSet.
     void querySpecimen(const SpecimenKey &key);
+    // The curves of the ticked specimens with a stored curve, in list order.
+    std::vector<OfficeCurve> tickedCurves();
+    // The ticked specimens' values into the report, one call per column.
+    void fillTicked(const std::function<void(const QString &name, const RecordSet &rows, int column)> &write);
+    QString chooseTemplate(const QString &title, const QString &filter);
 
     bool shown_ = false;
     bool terminated_ = false;

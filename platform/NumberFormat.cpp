@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -409,6 +410,30 @@ QString FloatToStr(double value)
     return generalText(value, 15);
 }
 
+QString FloatToStrFixed(double value, int precision, int digits)
+{
+    if (!std::isfinite(value))
+        return nonFiniteText(value);
+    digits = std::max(0, digits);
+    Decimal d = toDecimal(value);
+    roundToDigits(d, std::min(precision, d.exponent + digits));
+    if (d.exponent > precision)
+        return generalText(value, precision);
+    QString text;
+    if (d.negative && !d.isZero())
+        text += QLatin1Char('-');
+    if (d.isZero() || d.exponent <= 0)
+        text += QLatin1Char('0');
+    for (int i = 0; i < d.exponent && !d.isZero(); ++i)
+        text += QLatin1Char(digitAt(d, i));
+    if (digits > 0) {
+        text += QLatin1Char('.');
+        for (int k = 0; k < digits; ++k)
+            text += QLatin1Char(d.isZero() ? '0' : digitAt(d, d.exponent + k));
+    }
+    return text;
+}
+
 QString FormatFloat(const QString &format, double value)
 {
     if (format.isEmpty())
@@ -439,6 +464,11 @@ QString FormatFloat(const QString &format, double value)
     if (value < 0 && index == 0)
         text.prepend(QLatin1Char('-'));
     return text;
+}
+
+QString FormatFixed(double value, int decimals)
+{
+    return FloatToStrFixed(value, 7, std::clamp(decimals, 0, 18));
 }
 
 namespace {

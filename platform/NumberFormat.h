@@ -31,11 +31,26 @@ private:
 // zero section and no minus sign. An empty picture gives FloatToStr's text.
 QString FormatFloat(const QString &format, double value);
 
+// Fixed notation with exactly `decimals` decimals (0 to 18): the value rounded
+// half away from zero, on its own binary value, to at most 7 significant
+// digits and at most `decimals` decimals, zeros filling the places the 7
+// digits leave ("654321.80" for 654321.789 with 2), no point for 0 decimals.
+// From 10^7 on (after rounding) the general form with 7 digits ("1.234568E7").
+// A value that rounds to zero is printed without a sign.
+// FloatToStrFixed at precision 7.
+QString FormatFixed(double value, int decimals);
+
 // The general form with 15 significant digits and no trailing zeros: fixed
 // notation for up to 15 integer digits and down to 0.0001, otherwise "1E-5",
 // "1.5E20". A float widened to double shows its binary error: 0.1f gives
 // "0.100000001490116".
 QString FloatToStr(double value);
+
+// Fixed notation with exactly `digits` decimals of the value rounded to
+// `precision` significant digits, half away from zero (78.54, 0.00, 123456.80
+// at 7 and 2); more integer digits than `precision` give the general form with
+// that many digits ("1.234568E8").
+QString FloatToStrFixed(double value, int precision, int digits);
 
 // Optional blanks, sign, digits with an optional "." and an optional exponent,
 // optional blanks. StrToFloat throws "'text' is not a valid floating point value".

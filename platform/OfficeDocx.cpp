@@ -267,9 +267,9 @@ QStringList DocxDocument::paragraphTexts() const
     return texts;
 }
 
-void DocxDocument::insertPicture(const QByteArray &png, double left, double top)
+XmlNode *DocxDocument::floatingAnchor(double left, double top, qint64 cx, qint64 cy, bool behindText,
+                                      const QString &kind, const QString &uri, int &shapeId)
 {
-    const QSize pixels = PngPixelSize(png);
     if (paragraphs_.empty()) {
         // A body needs a paragraph to anchor to; it goes before the section
         // properties, which end the body.
@@ -281,30 +281,21 @@ void DocxDocument::insertPicture(const QByteArray &png, double left, double top)
     }
     XmlNode *paragraph = paragraphs_[qMin(selectedParagraph_, paragraphs_.size() - 1)].element;
 
-    const QString mediaPart = package_.unusedPartName(QStringLiteral("word/media/image%1.png"));
-    package_.setBytes(mediaPart, png);
-    package_.ensureDefaultContentType(QStringLiteral("png"), QStringLiteral("image/png"));
-    const QString imageId =
-        package_.addRelationship(documentPart_, OfficeNs::RelType + QStringLiteral("image"), mediaPart);
-
-    int nextId = 1;
+    shapeId = 1;
     int nextHeight = 251659264; // the z-order Word starts floating shapes at
     body_->forEachElement([&](XmlNode *node) {
         if (node->is(Wp, QStringLiteral("docPr")))
-            nextId = qMax(nextId, node->attributeValue(QStringLiteral("id")).toInt() + 1);
+            shapeId = qMax(shapeId, node->attributeValue(QStringLiteral("id")).toInt() + 1);
         if (node->is(Wp, QStringLiteral("anchor")))
             nextHeight = qMax(nextHeight, node->attributeValue(QStringLiteral("relativeHeight")).toInt() + 1);
         return true;
     });
-    const QString cx = QString::number(qint64(pixels.width()) * EmuPerPixel);
-    const QString cy = QString::number(qint64(pixels.height()) * EmuPerPixel);
     const QString a = OfficeNs::DrawingMain;
     auto attrs = [](XmlNode *node, std::initializer_list<std::pair<const char *, QString>> list) {
         for (const auto &[name, value] : list)
             node->setAttribute(QString::fromLatin1(name), value);
         return node;
     };
-
     const XmlNode *pPr = paragraph->firstChild(W, QStringLiteral("pPr"));
     XmlNode *run = paragraph->insertElement(pPr ? paragraph->indexOf(pPr) + 1 : 0, W, QStringLiteral("r"));
     XmlNode *anchor =
@@ -315,7 +306,7 @@ void DocxDocument::insertPicture(const QByteArray &png, double left, double top)
                    {"distR", "0"},
                    {"simplePos", "0"},
                    {"relativeHeight", QString::number(nextHeight)},
-                   {"behindDoc", "0"},
+                   {"behindDoc", behindText ? "1" : "0"},
                    {"locked", "0"},
                    {"layoutInCell", "1"},
                    {"allowOverlap", "1"}});
@@ -328,18 +319,43 @@ void DocxDocument::insertPicture(const QByteArray &png, double left, double top)
         attrs(anchor->appendElement(Wp, QStringLiteral("positionV"), "wp"), {{"relativeFrom", "paragraph"}});
     v->appendElement(Wp, QStringLiteral("posOffset"), "wp")
         ->setInnerText(QString::number(std::llround(top * EmuPerPoint)));
-    attrs(anchor->appendElement(Wp, QStringLiteral("extent"), "wp"), {{"cx", cx}, {"cy", cy}});
+    attrs(anchor->appendElement(Wp, QStringLiteral("extent"), "wp"),
+          {{"cx", QString::number(cx)}, {"cy", QString::number(cy)}});
     attrs(anchor->appendElement(Wp, QStringLiteral("effectExtent"), "wp"),
           {{"l", "0"}, {"t", "0"}, {"r", "0"}, {"b", "0"}});
     anchor->appendElement(Wp, QStringLiteral("wrapNone"), "wp");
     attrs(anchor->appendElement(Wp, QStringLiteral("docPr"), "wp"),
-          {{"id", QString::number(nextId)}, {"name", QStringLiteral("Picture %1").arg(nextId)}});
-    attrs(anchor->appendElement(Wp, QStringLiteral("cNvGraphicFramePr"), "wp")
-              ->appendElement(a, "graphicFrameLocks", "a"),
-          {{"noChangeAspect", "1"}});
-    XmlNode *data =
-        attrs(anchor->appendElement(a, QStringLiteral("graphic"), "a")->appendElement(a, "graphicData", "a"),
-              {{"uri", OfficeNs::Picture}});
+          {{"id", QString::number(shapeId)}, {"name", QStringLiteral("%1 %2").arg(kind).arg(shapeId)}});
+    XmlNode *frame = anchor->appendElement(Wp, QStringLiteral("cNvGraphicFramePr"), "wp");
+    if (kind == QLatin1String("Picture"))
+        attrs(frame->appendElement(a, "graphicFrameLocks", "a"), {{"noChangeAspect", "1"}});
+    return attrs(
+        anchor->appendElement(a, QStringLiteral("graphic"), "a")->appendElement(a, "graphicData", "a"),
+        {{"uri", uri}});
+}
+
+void DocxDocument::insertPicture(const QByteArray &png, double left, double top)
+{
+    const QSize pixels = PngPixelSize(png);
+    const QString mediaPart = package_.unusedPartName(QStringLiteral("word/media/image%1.png"));
+    package_.setBytes(mediaPart, png);
+    package_.ensureDefaultContentType(QStringLiteral("png"), QStringLiteral("image/png"));
+    const QString imageId =
+        package_.addRelationship(documentPart_, OfficeNs::RelType + QStringLiteral("image"), mediaPart);
+
+    const qint64 cxValue = qint64(pixels.width()) * EmuPerPixel;
+    const qint64 cyValue = qint64(pixels.height()) * EmuPerPixel;
+    const QString cx = QString::number(cxValue);
+    const QString cy = QString::number(cyValue);
+    const QString a = OfficeNs::DrawingMain;
+    auto attrs = [](XmlNode *node, std::initializer_list<std::pair<const char *, QString>> list) {
+        for (const auto &[name, value] : list)
+            node->setAttribute(QString::fromLatin1(name), value);
+        return node;
+    };
+    int shapeId = 1;
+    XmlNode *data = floatingAnchor(left, top, cxValue, cyValue, false, QStringLiteral("Picture"),
+                                   OfficeNs::Picture, shapeId);
     XmlNode *pic = data->appendElement(OfficeNs::Picture, QStringLiteral("pic"), "pic");
     XmlNode *nv = pic->appendElement(OfficeNs::Picture, QStringLiteral("nvPicPr"), "pic");
     attrs(nv->appendElement(OfficeNs::Picture, QStringLiteral("cNvPr"), "pic"),
@@ -355,6 +371,37 @@ void DocxDocument::insertPicture(const QByteArray &png, double left, double top)
     attrs(xfrm->appendElement(a, QStringLiteral("ext"), "a"), {{"cx", cx}, {"cy", cy}});
     XmlNode *geometry = attrs(spPr->appendElement(a, QStringLiteral("prstGeom"), "a"), {{"prst", "rect"}});
     geometry->appendElement(a, QStringLiteral("avLst"), "a");
+    package_.changed(documentPart_);
+}
+
+void DocxDocument::insertChart(const QByteArray &chartXml, const QByteArray &workbook, double left,
+                               double top, double width, double height)
+{
+    const QString chartPart = package_.unusedPartName(QStringLiteral("word/charts/chart%1.xml"));
+    package_.setBytes(chartPart, chartXml);
+    package_.setContentType(
+        chartPart, QStringLiteral("application/vnd.openxmlformats-officedocument.drawingml.chart+xml"));
+    if (!workbook.isEmpty()) {
+        const QString embedded =
+            package_.unusedPartName(QStringLiteral("word/embeddings/Microsoft_Excel_Worksheet%1.xlsx"));
+        package_.setBytes(embedded, workbook);
+        package_.ensureDefaultContentType(
+            QStringLiteral("xlsx"),
+            QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"));
+        const QString id =
+            package_.addRelationship(chartPart, OfficeNs::RelType + QStringLiteral("package"), embedded);
+        if (id != QLatin1String("rId1"))
+            throw OfficeError(OfficeError::Kind::BadRequest, QStringLiteral("图表的数据关系不是rId1"));
+    }
+    const QString chartId =
+        package_.addRelationship(documentPart_, OfficeNs::RelType + QStringLiteral("chart"), chartPart);
+    const QString chartNs = QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/chart");
+    int shapeId = 1;
+    XmlNode *data = floatingAnchor(left, top, std::llround(std::max(width, 0.0) * EmuPerPoint),
+                                   std::llround(std::max(height, 0.0) * EmuPerPoint), true,
+                                   QStringLiteral("Chart"), chartNs, shapeId);
+    data->appendElement(chartNs, QStringLiteral("chart"), "c")
+        ->setAttribute(QStringLiteral("id"), chartId, OfficeNs::Relationships, QStringLiteral("r"));
     package_.changed(documentPart_);
 }
 

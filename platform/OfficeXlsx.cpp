@@ -507,15 +507,7 @@ void XlsxDocument::renameWorksheet(int sheet, const QString &name)
 {
     const Sheet &target = worksheet(sheet);
     const QString old = target.element->attributeValue(QStringLiteral("name"));
-    static const QRegularExpression forbidden(QStringLiteral("[:\\\\/?*\\[\\]]"));
-    if (name.isEmpty() || name.size() > 31 || name.contains(forbidden) || name.startsWith(u'\'') ||
-        name.endsWith(u'\''))
-        badRequest(QStringLiteral("工作表名称“%1”无效").arg(name));
-    for (const Sheet &other : sheets_) {
-        if (&other != &target &&
-            other.element->attributeValue(QStringLiteral("name")).compare(name, Qt::CaseInsensitive) == 0)
-            badRequest(QStringLiteral("工作表名称“%1”已被使用").arg(name));
-    }
+    checkNewSheetName(name, &target);
     if (old == name)
         return;
     target.element->setAttribute(QStringLiteral("name"), name);
@@ -559,6 +551,19 @@ void XlsxDocument::renameWorksheet(int sheet, const QString &name)
         if (part.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) &&
             package_.contentType(part) == ChartType)
             renameIn(part, [](const XmlNode *node) { return node->is(ChartNs, QStringLiteral("f")); });
+    }
+}
+
+void XlsxDocument::checkNewSheetName(const QString &name, const Sheet *renamed) const
+{
+    static const QRegularExpression forbidden(QStringLiteral("[:\\\\/?*\\[\\]]"));
+    if (name.isEmpty() || name.size() > 31 || name.contains(forbidden) || name.startsWith(u'\'') ||
+        name.endsWith(u'\''))
+        badRequest(QStringLiteral("工作表名称“%1”无效").arg(name));
+    for (const Sheet &other : sheets_) {
+        if (&other != renamed &&
+            other.element->attributeValue(QStringLiteral("name")).compare(name, Qt::CaseInsensitive) == 0)
+            badRequest(QStringLiteral("工作表名称“%1”已被使用").arg(name));
     }
 }
 
@@ -784,12 +789,10 @@ XlsxDocument::CellContent XlsxDocument::cell(int sheet, CellRef ref)
     return content;
 }
 
-void XlsxDocument::insertPicture(int sheet, const QByteArray &png, CellRef at, double offsetX, double offsetY)
+std::pair<QString, XmlNode *> XlsxDocument::drawingOf(int sheet)
 {
-    const QSize pixels = PngPixelSize(png);
     const QString sheetPart = worksheet(sheet).part;
     XmlNode *root = worksheetRoot(sheet);
-
     QString drawingPart;
     if (const XmlNode *drawing = root->firstChild(Sml, QStringLiteral("drawing")))
         drawingPart = package_.targetPart(
@@ -814,21 +817,18 @@ void XlsxDocument::insertPicture(int sheet, const QByteArray &png, CellRef at, d
         drawing->setAttribute(QStringLiteral("id"), id, OfficeNs::Relationships, QStringLiteral("r"));
         package_.changed(sheetPart);
     }
+    return {drawingPart, wsDr};
+}
 
-    const QString mediaPart = package_.unusedPartName(QStringLiteral("xl/media/image%1.png"));
-    package_.setBytes(mediaPart, png);
-    package_.ensureDefaultContentType(QStringLiteral("png"), QStringLiteral("image/png"));
-    const QString imageId =
-        package_.addRelationship(drawingPart, OfficeNs::RelType + QStringLiteral("image"), mediaPart);
-
-    int nextId = 1;
+XmlNode *XlsxDocument::cellAnchor(XmlNode *wsDr, CellRef at, double offsetX, double offsetY, qint64 cx,
+                                  qint64 cy, int &shapeId)
+{
+    shapeId = 1;
     wsDr->forEachElement([&](XmlNode *node) {
         if (node->localName == QLatin1String("cNvPr"))
-            nextId = qMax(nextId, node->attributeValue(QStringLiteral("id")).toInt() + 1);
+            shapeId = qMax(shapeId, node->attributeValue(QStringLiteral("id")).toInt() + 1);
         return true;
     });
-    const qint64 cx = qint64(pixels.width()) * EmuPerPixel;
-    const qint64 cy = qint64(pixels.height()) * EmuPerPixel;
     auto text = [](XmlNode *parent, const QString &local, qint64 value) {
         parent->appendElement(Xdr, local, QStringLiteral("xdr"))->setInnerText(QString::number(value));
     };
@@ -841,6 +841,24 @@ void XlsxDocument::insertPicture(int sheet, const QByteArray &png, CellRef at, d
     XmlNode *ext = anchor->appendElement(Xdr, QStringLiteral("ext"), QStringLiteral("xdr"));
     ext->setAttribute(QStringLiteral("cx"), QString::number(cx));
     ext->setAttribute(QStringLiteral("cy"), QString::number(cy));
+    return anchor;
+}
+
+void XlsxDocument::insertPicture(int sheet, const QByteArray &png, CellRef at, double offsetX, double offsetY)
+{
+    const QSize pixels = PngPixelSize(png);
+    const auto [drawingPart, wsDr] = drawingOf(sheet);
+
+    const QString mediaPart = package_.unusedPartName(QStringLiteral("xl/media/image%1.png"));
+    package_.setBytes(mediaPart, png);
+    package_.ensureDefaultContentType(QStringLiteral("png"), QStringLiteral("image/png"));
+    const QString imageId =
+        package_.addRelationship(drawingPart, OfficeNs::RelType + QStringLiteral("image"), mediaPart);
+
+    const qint64 cx = qint64(pixels.width()) * EmuPerPixel;
+    const qint64 cy = qint64(pixels.height()) * EmuPerPixel;
+    int nextId = 1;
+    XmlNode *anchor = cellAnchor(wsDr, at, offsetX, offsetY, cx, cy, nextId);
     XmlNode *pic = anchor->appendElement(Xdr, QStringLiteral("pic"), QStringLiteral("xdr"));
     XmlNode *nv = pic->appendElement(Xdr, QStringLiteral("nvPicPr"), QStringLiteral("xdr"));
     XmlNode *cNvPr = nv->appendElement(Xdr, QStringLiteral("cNvPr"), QStringLiteral("xdr"));
@@ -868,6 +886,113 @@ void XlsxDocument::insertPicture(int sheet, const QByteArray &png, CellRef at, d
     geometry->appendElement(OfficeNs::DrawingMain, QStringLiteral("avLst"), QStringLiteral("a"));
     anchor->appendElement(Xdr, QStringLiteral("clientData"), QStringLiteral("xdr"));
     package_.changed(drawingPart);
+}
+
+void XlsxDocument::insertChart(int sheet, const QByteArray &chartXml, CellRef at, double offsetX,
+                               double offsetY, double width, double height)
+{
+    const auto [drawingPart, wsDr] = drawingOf(sheet);
+    const QString chartPart = package_.unusedPartName(QStringLiteral("xl/charts/chart%1.xml"));
+    package_.setBytes(chartPart, chartXml);
+    package_.setContentType(chartPart, ChartType);
+    const QString chartId =
+        package_.addRelationship(drawingPart, OfficeNs::RelType + QStringLiteral("chart"), chartPart);
+
+    const qint64 cx = std::llround(std::max(width, 0.0) * EmuPerPoint);
+    const qint64 cy = std::llround(std::max(height, 0.0) * EmuPerPoint);
+    int shapeId = 1;
+    XmlNode *anchor = cellAnchor(wsDr, at, offsetX, offsetY, cx, cy, shapeId);
+    XmlNode *frame = anchor->appendElement(Xdr, QStringLiteral("graphicFrame"), QStringLiteral("xdr"));
+    frame->setAttribute(QStringLiteral("macro"), QString());
+    XmlNode *nv = frame->appendElement(Xdr, QStringLiteral("nvGraphicFramePr"), QStringLiteral("xdr"));
+    XmlNode *cNvPr = nv->appendElement(Xdr, QStringLiteral("cNvPr"), QStringLiteral("xdr"));
+    cNvPr->setAttribute(QStringLiteral("id"), QString::number(shapeId));
+    cNvPr->setAttribute(QStringLiteral("name"), QStringLiteral("Chart %1").arg(shapeId));
+    nv->appendElement(Xdr, QStringLiteral("cNvGraphicFramePr"), QStringLiteral("xdr"));
+    XmlNode *xfrm = frame->appendElement(Xdr, QStringLiteral("xfrm"), QStringLiteral("xdr"));
+    XmlNode *off = xfrm->appendElement(OfficeNs::DrawingMain, QStringLiteral("off"), QStringLiteral("a"));
+    off->setAttribute(QStringLiteral("x"), QStringLiteral("0"));
+    off->setAttribute(QStringLiteral("y"), QStringLiteral("0"));
+    XmlNode *size = xfrm->appendElement(OfficeNs::DrawingMain, QStringLiteral("ext"), QStringLiteral("a"));
+    size->setAttribute(QStringLiteral("cx"), QStringLiteral("0"));
+    size->setAttribute(QStringLiteral("cy"), QStringLiteral("0"));
+    XmlNode *data =
+        frame->appendElement(OfficeNs::DrawingMain, QStringLiteral("graphic"), QStringLiteral("a"))
+            ->appendElement(OfficeNs::DrawingMain, QStringLiteral("graphicData"), QStringLiteral("a"));
+    data->setAttribute(QStringLiteral("uri"), ChartNs);
+    data->appendElement(ChartNs, QStringLiteral("chart"), QStringLiteral("c"))
+        ->setAttribute(QStringLiteral("id"), chartId, OfficeNs::Relationships, QStringLiteral("r"));
+    anchor->appendElement(Xdr, QStringLiteral("clientData"), QStringLiteral("xdr"));
+    package_.changed(drawingPart);
+}
+
+void XlsxDocument::keepOnlyWorksheet(int sheet)
+{
+    const int keptTab = position(sheet);
+    const Sheet kept = worksheet(sheet);
+    QStringList removedNames;
+    for (int tab = 0; tab < int(sheets_.size()); ++tab) {
+        if (tab == keptTab)
+            continue;
+        const Sheet &gone = sheets_[size_t(tab)];
+        removedNames << gone.element->attributeValue(QStringLiteral("name"));
+        if (!gone.part.isEmpty()) {
+            package_.removeRelationshipsTo(workbookPart_, gone.part);
+            if (package_.contains(gone.part))
+                package_.removePart(gone.part);
+        }
+        gone.element->parent->removeChild(gone.element);
+    }
+    sheets_ = {kept};
+    indexes_.clear();
+    if (XmlNode *names = definedNames(false)) {
+        for (XmlNode *dn : names->childElements(Sml, QStringLiteral("definedName"))) {
+            const XmlAttribute *scope = dn->attribute(QStringLiteral("localSheetId"));
+            bool drop = scope && scope->value.trimmed().toInt() != keptTab;
+            const QString formula = dn->innerText();
+            for (const QString &name : removedNames)
+                drop = drop || RenameSheetInFormula(formula, name, QStringLiteral("\x01")) != formula;
+            if (drop)
+                names->removeChild(dn);
+            else if (scope)
+                dn->setAttribute(QStringLiteral("localSheetId"), QStringLiteral("0"));
+        }
+        if (names->childElements(Sml, QStringLiteral("definedName")).empty())
+            workbook_->removeChild(names);
+    }
+    names_.clear();
+    namesIndexed_ = false;
+    // The chain lists cells of the sheets that went; Excel rebuilds it.
+    dropCalcChain();
+    if (XmlNode *views = workbook_->firstChild(Sml, QStringLiteral("bookViews")))
+        for (XmlNode *view : views->childElements(Sml, QStringLiteral("workbookView"))) {
+            view->removeAttribute(QStringLiteral("firstSheet"));
+            view->setAttribute(QStringLiteral("activeTab"), QStringLiteral("0"));
+        }
+    package_.changed(workbookPart_);
+    setActiveWorksheet(0);
+}
+
+int XlsxDocument::addWorksheet(const QString &name, const QByteArray &sheetXml)
+{
+    checkNewSheetName(name, nullptr);
+    XmlNode *sheets = childOrCreate(workbook_, QStringLiteral("sheets"), WorkbookOrder);
+    int sheetId = 0;
+    for (const Sheet &s : sheets_)
+        sheetId = qMax(sheetId, s.element->attributeValue(QStringLiteral("sheetId")).toInt());
+    const QString part = package_.unusedPartName(QStringLiteral("xl/worksheets/sheet%1.xml"));
+    package_.setBytes(part, sheetXml);
+    package_.setContentType(
+        part, QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"));
+    const QString id =
+        package_.addRelationship(workbookPart_, OfficeNs::RelType + QStringLiteral("worksheet"), part);
+    XmlNode *element = sheets->appendElement(Sml, QStringLiteral("sheet"));
+    element->setAttribute(QStringLiteral("name"), name);
+    element->setAttribute(QStringLiteral("sheetId"), QString::number(sheetId + 1));
+    element->setAttribute(QStringLiteral("id"), id, OfficeNs::Relationships, QStringLiteral("r"));
+    package_.changed(workbookPart_);
+    sheets_.push_back({element, part, true});
+    return worksheetCount() - 1;
 }
 
 int XlsxDocument::activeWorksheet()
@@ -956,18 +1081,23 @@ void XlsxDocument::setActiveCell(int sheet, CellRef ref)
     package_.changed(worksheet(sheet).part);
 }
 
+void XlsxDocument::dropCalcChain()
+{
+    const QString chain =
+        package_.targetPartOfType(workbookPart_, OfficeNs::RelType + QStringLiteral("calcChain"));
+    if (chain.isEmpty())
+        return;
+    package_.removeRelationshipsTo(workbookPart_, chain);
+    if (package_.contains(chain))
+        package_.removePart(chain);
+}
+
 void XlsxDocument::save(const QString &path)
 {
     if (formulaDropped_) {
         // The calculation chain lists formula cells; one that lost its formula
         // would make Excel call the file damaged. Excel rebuilds the chain.
-        const QString chain =
-            package_.targetPartOfType(workbookPart_, OfficeNs::RelType + QStringLiteral("calcChain"));
-        if (!chain.isEmpty()) {
-            package_.removeRelationshipsTo(workbookPart_, chain);
-            if (package_.contains(chain))
-                package_.removePart(chain);
-        }
+        dropCalcChain();
     }
     if (valuesChanged_) {
         childOrCreate(workbook_, QStringLiteral("calcPr"), WorkbookOrder)

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <optional>
+#include <utility>
 
 // A cell by its 1-based row and column (A is column 1).
 struct CellRef
@@ -74,6 +75,22 @@ public:
     // points right and down of the cell's corner, shown at its pixel size.
     void insertPicture(int sheet, const QByteArray &png, CellRef at, double offsetX, double offsetY);
 
+    // A chart part (its bytes as written) shown on a worksheet: its top-left
+    // corner `offsetX`/`offsetY` points right and down of the cell's corner,
+    // `width` x `height` points.
+    void insertChart(int sheet, const QByteArray &chartXml, CellRef at, double offsetX, double offsetY,
+                     double width, double height);
+
+    // Leaves the workbook holding only this worksheet, as a copy of the sheet
+    // in a new workbook would: the other sheets go, with the names scoped to
+    // them or referring to them and the calculation chain; the kept sheet is
+    // active. Its own names stay.
+    void keepOnlyWorksheet(int sheet);
+    // A worksheet added at the end whose part is `sheetXml` as given (a large
+    // sheet is written by its producer, not cell by cell); returns its index.
+    // BadRequest for a name Excel refuses or one that is taken.
+    int addWorksheet(const QString &name, const QByteArray &sheetXml);
+
     // The active worksheet, or -1 when a chart sheet is active.
     int activeWorksheet();
     void setActiveWorksheet(int sheet);
@@ -110,6 +127,13 @@ private:
     XmlNode *cellForWrite(int sheet, CellRef ref);
     QString sharedString(int index);
     XmlNode *definedNames(bool create);
+    void checkNewSheetName(const QString &name, const Sheet *renamed) const;
+    void dropCalcChain();
+    // The sheet's drawing part and its root, made when the sheet has none.
+    std::pair<QString, XmlNode *> drawingOf(int sheet);
+    // An anchor at a cell in the drawing, with the first free shape id.
+    XmlNode *cellAnchor(XmlNode *wsDr, CellRef at, double offsetX, double offsetY, qint64 cx, qint64 cy,
+                        int &shapeId);
 
     OfficePackage package_;
     QString workbookPart_;

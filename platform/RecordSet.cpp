@@ -560,7 +560,11 @@ void RecordSet::Edit()
     checkActive();
     if (state_ == State::Edit || state_ == State::Insert)
         return;
-    checkBrowseRow();
+    // Nothing to edit: a new row takes the values, as the forms expect.
+    if (current_ < 0) {
+        Append();
+        return;
+    }
     if (!CanModify())
         error(QStringLiteral("The rows of this statement cannot be changed"));
     pending_.assign(columns_.size(), PendingValue());

@@ -115,6 +115,7 @@ public:
 
     // ---- Changes
     void Append();
+    // Nothing to do in edit or insert state; on a set without rows it appends one.
     void Edit();
     void Post();
     void Cancel();

@@ -267,6 +267,28 @@ void DbGrid::DeleteCurrentRow()
     }
 }
 
+void DbGrid::PostEdit()
+{
+    const QModelIndex current = currentIndex();
+    if (QWidget *editor = current.isValid() ? indexWidget(current) : nullptr) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    RecordSet *set = model_->dataSet();
+    if (set && set->GetState() != RecordSet::State::Browse)
+        set->Post();
+}
+
+void DbGrid::CancelEdit()
+{
+    const QModelIndex current = currentIndex();
+    if (QWidget *editor = current.isValid() ? indexWidget(current) : nullptr)
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    RecordSet *set = model_->dataSet();
+    if (set && set->GetState() != RecordSet::State::Browse)
+        set->Cancel();
+}
+
 void DbGrid::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Delete && (event->modifiers() & Qt::ControlModifier)) {

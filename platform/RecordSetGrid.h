@@ -78,6 +78,12 @@ public:
     // Ctrl+Delete: asks, then deletes the current row.
     void DeleteCurrentRow();
 
+    // A cell being edited and a row changed but not yet posted: PostEdit
+    // hands the cell's text to the row and posts it (raises RecordSetError
+    // when the post is refused), CancelEdit drops both.
+    void PostEdit();
+    void CancelEdit();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;

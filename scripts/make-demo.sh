@@ -8,7 +8,7 @@
 set -euo pipefail
 dir=${1:?usage: make-demo.sh DIR [BUILD_DIR]}
 build=${2:-}
-mkdir -p "$dir/Control" "$dir/Report"
+mkdir -p "$dir/Control" "$dir/Report" "$dir/Temple/Output"
 dir=$(cd "$dir" && pwd)
 if [ ! -f "$dir/KovraTest.ini" ]; then
   # Rights management off (权限管理=0): the demonstration starts without a login.

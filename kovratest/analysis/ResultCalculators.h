@@ -87,3 +87,23 @@ struct SeriesPoints
 // (force unit or MPa); otherwise the proof fields are cleared.
 bool CalcLiveElasticSlope(ANALYSISRESULT &r, const SeriesPoints &series, float loadPeak, float stressPeak,
                           const SYSPARA &sys, const ANALYSISPARA &para);
+
+// ---- Break values, specified points and curve lookups
+
+// The break values (force, deformation, displacement, time) from the third
+// sample before the curve's end; a curve of fewer than three samples has no
+// break point and leaves them unchanged.
+void TakeBreakPoint(ANALYSISRESULT &r, const AnalysisCurve &curve);
+// fRbreak = fFbreak / (width x thickness), in MPa; unchanged without both sizes.
+void CalcBreakStress(ANALYSISRESULT &r, const SYSPARA &sys);
+// fAbreak = fDbreak x 100 / fLo; 0 for a gauge length outside (0.00001, 100000).
+void CalcBreakElongation(ANALYSISRESULT &r);
+
+// The first sample, from index 0, whose force (deformation) reaches the given
+// value: its deformation (force); 0 when no sample does. No interpolation.
+float DeformationAtForce(const AnalysisCurve &curve, float force);
+float ForceAtDeformation(const AnalysisCurve &curve, float deformation);
+// fElongAtSpecStress := the deformation where the force reaches `force`.
+void FindSpecifiedStressPoint(ANALYSISRESULT &r, const AnalysisCurve &curve, float force);
+// fStressAtSpecElong := the force where the deformation reaches `deformation`.
+void FindSpecifiedElongationPoint(ANALYSISRESULT &r, const AnalysisCurve &curve, float deformation);

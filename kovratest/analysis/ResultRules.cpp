@@ -55,6 +55,7 @@ AnalysisCurve SampleBufferCurve()
     curve.time = TimeCurve;
     curve.stress = StressCurve;
     curve.strain = StrainCurve;
+    curve.stroke = StrokeCurve;
     curve.count = std::clamp(nCurveCount.load(), 0, CurveBufferSize);
     return curve;
 }

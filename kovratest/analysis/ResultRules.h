@@ -30,7 +30,7 @@ inline bool GaugeLengthValid(float length)
     return length > 0.00001 && length < 100000;
 }
 
-// What the calculators read of a curve: the six channels of its samples.
+// What the calculators read of a curve: the channels of its samples.
 struct AnalysisCurve
 {
     const float *load = nullptr;
@@ -39,6 +39,7 @@ struct AnalysisCurve
     const float *stress = nullptr;
     const float *strain = nullptr;
     int32_t count = 0;
+    const float *stroke = nullptr; // displacement (mm); only the break point reads it
 };
 // The sample buffers with nCurveCount samples (bounded by the buffers).
 AnalysisCurve SampleBufferCurve();

@@ -2,6 +2,8 @@
 // Controls the value boards build alike: the title strip, the black halves and
 // their headers (a disabled captionless button with the header's text on it).
 
+#include "platform/NamedChild.h"
+
 #include <QRect>
 #include <QString>
 
@@ -10,12 +12,6 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QWidget;
-
-template <typename W> W *Named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 // The board's window: frameless tool window of a fixed client size in the
 // boards' font. The title picture and label let presses through to the

@@ -5,6 +5,7 @@
 #include "kovratest/boards/CurveScrollBar.h"
 #include "kovratest/panel/ResForm.h"
 #include "platform/Chart.h"
+#include "platform/NamedChild.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -34,12 +35,6 @@ constexpr int ToolBarHeight = 22;
 const QColor PanelGrey(0x5F, 0x5F, 0x5F);
 const QColor BackGrey(0x50, 0x50, 0x50);
 const QColor LightCyan(128, 255, 255);
-
-template <typename W> W *Named(W *widget, const QString &name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
 
 QToolButton *SpeedButton(QWidget *parent, const QString &name, const QString &caption, const QString &hint,
                          bool checkable)

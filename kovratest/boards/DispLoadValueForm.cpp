@@ -567,10 +567,7 @@ void TDispLoadValue::showLoadAdjustRange(int range)
     if (sp.LoadDirection != 1 && sp.LoadDirection != 2)
         return;
     const size_t i = size_t(range - 1);
-    const int32_t adjust = sp.LoadDirection == 1 ? sp.CurUpAdjust[i] : sp.CurDownAdjust[i];
-    LoadAdjust->AdjustEdit->setText(QString::number(adjust));
-    if (!LoadAdjust->AdjustTouched[i])
-        LoadAdjust->SavedAdjust[i] = adjust;
+    LoadAdjust->RangeShown(range, sp.LoadDirection == 1 ? sp.CurUpAdjust[i] : sp.CurDownAdjust[i]);
 }
 
 void TDispLoadValue::showDeforAdjustRange(int range)
@@ -581,10 +578,7 @@ void TDispLoadValue::showDeforAdjustRange(int range)
     const AdjustRangeTexts texts = DeforAdjustTexts(sp.DeforRangeFullScale);
     DeforAdjust->RangeEdit->setText(texts.range);
     DeforAdjust->RangeGroupBox->setTitle(*texts.group);
-    const size_t i = size_t(range - 1);
-    DeforAdjust->AdjustEdit->setText(QString::number(sp.CurDeforAdjust[i]));
-    if (!DeforAdjust->AdjustTouched[i])
-        DeforAdjust->SavedAdjust[i] = sp.CurDeforAdjust[i];
+    DeforAdjust->RangeShown(range, sp.CurDeforAdjust[size_t(range - 1)]);
 }
 
 void TDispLoadValue::relabelDials()

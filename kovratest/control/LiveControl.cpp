@@ -15,6 +15,14 @@ namespace {
 
 constexpr int32_t TensionPage = 3;
 constexpr int32_t ProgramPage = 4;
+constexpr int32_t WoodProgramPage = 5;
+constexpr int32_t WoodMachineType = 4;
+
+// The wood machine's built-in programs run from its own program page.
+bool stepsAdvanceOn(int32_t activePage, const SYSPARA &sp)
+{
+    return activePage == ProgramPage || (activePage == WoodProgramPage && sp.MachineType == WoodMachineType);
+}
 
 bool isClosedLoop(int32_t mode)
 {
@@ -120,7 +128,7 @@ void running(TESTPARAMETER &t, const SYSPARA &sp, const ControlReadings &r, int3
 {
     if (activePage == TensionPage)
         CheckTensionStages(t, r, fDeforAtTake.load(), drive);
-    else if (activePage == ProgramPage && t.bAutoJump)
+    else if (stepsAdvanceOn(activePage, sp) && t.bAutoJump)
         AdvanceProgramStep(t, sp, r, fLoadPeak.load(), drive);
 
     if (!bPreloadStarted) {

@@ -600,7 +600,7 @@ void SetMotorSpeed(float speed)
 {
     CardPortLock lock;
     const int card = cardType();
-    double t = std::fabs(speed * SysPara->StrokeRateSoftwareAdjust);
+    double t = std::fabs(speed * SharedValue(SysPara->StrokeRateSoftwareAdjust));
     if (SysPara->MachineType == TorsionSpringMachineType)
         t *= 100;
     switch (SysPara->CtrlMode) {

@@ -1,5 +1,13 @@
 #include "kovratest/panel/ForceDial.h"
 
+#include "common/InstallDir.h"
+#include "common/SysPara.h"
+#include "kovratest/panel/PanelPages.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QToolButton>
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -138,4 +146,64 @@ void ForceDial::paintEvent(QPaintEvent *)
     p.drawPath(needle);
     p.setBrush(QColor(50, 50, 50));
     p.drawEllipse(centre, radius * 0.07, radius * 0.07);
+}
+
+void LoadPanelDial(ForceDial &dial, QLabel &rateHint, const SYSPARA &sp)
+{
+    dial.setMovie(InstallPath(QStringLiteral("Clock.swf")));
+    for (const QString &assignment : DialFlashVars(sp.LoadFullScale, sp.CurMaxLoad))
+        dial.setFlashVars(assignment);
+    rateHint.setText(LoadRateHintText(sp.CurMaxLoad));
+    dial.setBackgroundColor(12632256); // silver
+    dial.setFrameNum(0);
+}
+
+namespace {
+
+template <typename W> W *dialPart(W *w, const char *name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+void fill(QWidget *w, const QColor &color)
+{
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, color);
+    w->setPalette(p);
+}
+
+} // namespace
+
+DialPanel BuildDialPanel(QWidget *parent, const QRect &geometry, const QString &rateText)
+{
+    DialPanel d;
+    d.ClockPanel = dialPart(new QFrame(parent), "ClockPanel");
+    d.ClockPanel->setGeometry(geometry);
+    fill(d.ClockPanel, QColor(192, 192, 192));
+    d.LoadShockwaveFlash = dialPart(new ForceDial(d.ClockPanel), "LoadShockwaveFlash");
+    d.LoadShockwaveFlash->setGeometry(2, 2, 273, 251);
+
+    d.Panel5 = dialPart(new QFrame(d.ClockPanel), "Panel5");
+    d.Panel5->setGeometry(2, 256, 273, 40);
+    fill(d.Panel5, Qt::black);
+    d.LoadRateHintLabel =
+        dialPart(new QLabel(QStringLiteral("加载速度  (kN/s)"), d.Panel5), "LoadRateHintLabel");
+    d.LoadRateHintLabel->setGeometry(6, 0, 110, 40);
+    d.LoadRateHintLabel->setStyleSheet(QStringLiteral("color: white;"));
+    d.LoadRateLabel = dialPart(new QLabel(rateText, d.Panel5), "LoadRateLabel");
+    d.LoadRateLabel->setGeometry(116, 0, 150, 40);
+    d.LoadRateLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont rateFont(QStringLiteral("Arial"));
+    rateFont.setPixelSize(24);
+    d.LoadRateLabel->setFont(rateFont);
+    d.LoadRateLabel->setStyleSheet(QStringLiteral("color: aqua;"));
+
+    d.AutoTakeDeforSpeedBtn = dialPart(new QToolButton(d.ClockPanel), "AutoTakeDeforSpeedBtn");
+    d.AutoTakeDeforSpeedBtn->setText(QStringLiteral("其他设置..."));
+    d.AutoTakeDeforSpeedBtn->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    d.AutoTakeDeforSpeedBtn->setGeometry(196, 228, 76, 22);
+    d.AutoTakeDeforSpeedBtn->raise();
+    return d;
 }

@@ -51,3 +51,25 @@ private:
     int background_ = 0xC0C0C0;
     int frame_ = 0;
 };
+
+class QFrame;
+class QLabel;
+class QToolButton;
+struct SYSPARA;
+
+// The dial panel of both control panels: silver ClockPanel with the dial,
+// the black Panel5 with the loading-rate texts, and the "其他设置..." button.
+struct DialPanel
+{
+    QFrame *ClockPanel;
+    ForceDial *LoadShockwaveFlash;
+    QFrame *Panel5;
+    QLabel *LoadRateHintLabel;
+    QLabel *LoadRateLabel;
+    QToolButton *AutoTakeDeforSpeedBtn;
+};
+DialPanel BuildDialPanel(QWidget *parent, const QRect &geometry, const QString &rateText);
+// Loads a control panel's dial: the movie of the installation folder, the
+// scale texts of the force full scale and unit, silver, frame 0; and the
+// rate label's unit.
+void LoadPanelDial(ForceDial &dial, QLabel &rateHint, const SYSPARA &sp);

@@ -18,6 +18,7 @@
 #include "kovratest/panel/PanelEvents.h"
 #include "kovratest/panel/PanelPages.h"
 #include "kovratest/panel/TitleStripDrag.h"
+#include "kovratest/settings/StrokeRateAdjustForm.h"
 #include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/TickRequests.h"
@@ -327,12 +328,7 @@ void TTestCtrl::FormCreate()
 {
     TestCtrl = this;
 
-    LoadShockwaveFlash->setMovie(InstallPath(QStringLiteral("Clock.swf")));
-    for (const QString &assignment : DialFlashVars(SysPara->LoadFullScale, SysPara->CurMaxLoad))
-        LoadShockwaveFlash->setFlashVars(assignment);
-    LoadRateHintLabel->setText(LoadRateHintText(SysPara->CurMaxLoad));
-    LoadShockwaveFlash->setBackgroundColor(12632256);
-    LoadShockwaveFlash->setFrameNum(0);
+    LoadPanelDial(*LoadShockwaveFlash, *LoadRateHintLabel, *SysPara);
 
     buildPresetTables();
 
@@ -713,6 +709,8 @@ void TTestCtrl::presetClick(RatePage page)
 void TTestCtrl::StrokeAdjFreSpeedBtn1Click()
 {
     presetClick(RatePage::Stroke);
+    if (StrokeRateAdjust) // its actual speed follows the preset, shown or not
+        StrokeRateAdjust->StrokeRateRealEdit->setText(TStrokeRateAdjust::SpeedText(ControlView().fSpeed));
 }
 
 void TTestCtrl::LoadAdjFreSpeedBtn1Click()
@@ -1354,15 +1352,9 @@ void TTestCtrl::SplitStrokeGoSpeedEditKeyPress(QChar &key)
     SetTextColor(SplitStrokeGoSpeedEdit, true);
 }
 
-void TTestCtrl::MoreCtrParaSpeedBtnClick() {}
-
-void TTestCtrl::AutoTakeDeforSpeedBtnClick() {}
-
 void TTestCtrl::PCSpeedBtnClick()
 {
     if (CardFamilyOf(SysPara->CardType) != CardFamily::Serial || !RLComm)
         return;
     RLComm->SetPortOpen(PCSpeedBtn->isChecked());
 }
-
-void TTestCtrl::ApplyWoodAutoCtrlBitBtnClick() {}

@@ -282,6 +282,12 @@ public:
     // step of the chosen program and starts the drive. False, with a message,
     // when the program has no step.
     bool StartControlProgram();
+    // The wood page's branch of the test start. WoodValuesReady is one of the
+    // start's checks: the chosen method's values convert (an empty edit takes
+    // its default where the method has one), else a message and false.
+    // StartWoodMethod starts the method and the drive.
+    bool WoodValuesReady();
+    void StartWoodMethod();
     // The program list's labels, four a row (title, mode, jump, loop).
     const std::vector<QLabel *> &ProgramLabels() const { return programLabels_; }
     // Binds the step advance's requests to the program list and the hooks.
@@ -289,9 +295,6 @@ public:
     // Binds the tick's test end, the forms' part of a return's stop and the
     // run symbol to the panel and the displacement board.
     void InstallTestRunRequestHandlers(TickRequestPump &pump);
-    // The wood page's branch of the test start: the chosen method's set-up
-    // comes with the wood methods; the drive starts here.
-    void StartWoodMethod();
     // Binds the tick's tension stage changes to the tension page.
     void InstallTensionRequestHandlers(TickRequestPump &pump);
 

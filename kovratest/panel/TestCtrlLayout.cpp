@@ -3,6 +3,7 @@
 #include "kovratest/panel/TestCtrlForm.h"
 
 #include "common/InputChecks.h"
+#include "platform/NamedChild.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -28,17 +29,6 @@ constexpr int TitleHeight = 15;
 constexpr int PagesHeight = 300;
 constexpr int PresetWidth = 44;
 constexpr int PresetHeight = 30;
-
-template <typename W> W *Named(W *widget, const QString &name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-template <typename W> W *Named(W *widget, const char *name)
-{
-    return Named(widget, QString::fromLatin1(name));
-}
 
 QLabel *NewLabel(QWidget *parent, const char *name, const QString &caption)
 {
@@ -423,36 +413,14 @@ void TTestCtrl::buildProgramPages()
 
 void TTestCtrl::buildClockPanel()
 {
-    ClockPanel = Named(new QFrame(Panel3), "ClockPanel");
-    ClockPanel->setGeometry(0, 0, ClientWidth, PagesHeight);
-    ClockPanel->setAutoFillBackground(true);
-    QPalette silver = ClockPanel->palette();
-    silver.setColor(QPalette::Window, QColor(192, 192, 192));
-    ClockPanel->setPalette(silver);
-    LoadShockwaveFlash = Named(new ForceDial(ClockPanel), "LoadShockwaveFlash");
-    LoadShockwaveFlash->setGeometry(2, 2, 273, 251);
-
-    Panel5 = Named(new QFrame(ClockPanel), "Panel5");
-    Panel5->setGeometry(2, 256, 273, 40);
-    Panel5->setAutoFillBackground(true);
-    QPalette black = Panel5->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    Panel5->setPalette(black);
-    LoadRateHintLabel = NewLabel(Panel5, "LoadRateHintLabel", QStringLiteral("加载速度  (kN/s)"));
-    LoadRateHintLabel->setGeometry(6, 0, 110, 40);
-    LoadRateHintLabel->setStyleSheet(QStringLiteral("color: white;"));
-    LoadRateLabel = NewLabel(Panel5, "LoadRateLabel", QStringLiteral("500.0"));
-    LoadRateLabel->setGeometry(116, 0, 150, 40);
-    LoadRateLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont rateFont(QStringLiteral("Arial"));
-    rateFont.setPixelSize(24);
-    LoadRateLabel->setFont(rateFont);
-    LoadRateLabel->setStyleSheet(QStringLiteral("color: aqua;"));
-
-    AutoTakeDeforSpeedBtn =
-        SpeedButton(ClockPanel, "AutoTakeDeforSpeedBtn", QStringLiteral("其他设置..."), false);
-    AutoTakeDeforSpeedBtn->setGeometry(196, 228, 76, 22);
-    AutoTakeDeforSpeedBtn->raise();
+    const DialPanel d =
+        BuildDialPanel(Panel3, QRect(0, 0, ClientWidth, PagesHeight), QStringLiteral("500.0"));
+    ClockPanel = d.ClockPanel;
+    LoadShockwaveFlash = d.LoadShockwaveFlash;
+    Panel5 = d.Panel5;
+    LoadRateHintLabel = d.LoadRateHintLabel;
+    LoadRateLabel = d.LoadRateLabel;
+    AutoTakeDeforSpeedBtn = d.AutoTakeDeforSpeedBtn;
     ClockPanel->hide();
 }
 

@@ -61,6 +61,9 @@ public:
 
     bool pageRefusesStart() override
     {
+        // A wood value that does not convert is refused here, not after the lock.
+        if (activePage() == WoodAutoCtrlPageIndex)
+            return !p.WoodValuesReady();
         if (activePage() != AutoCtrlPageIndex)
             return false;
         // The program is read again as the start reads it; one without steps
@@ -202,13 +205,6 @@ void TTestCtrl::AutoStopImageClick()
 {
     TestCtrlRunPanel panel(*this);
     EndTest(panel);
-}
-
-void TTestCtrl::StartWoodMethod()
-{
-    ControlCommand run;
-    run.drive = DriveGate::Run;
-    PostControlCommand(run);
 }
 
 void TTestCtrl::InstallTestRunRequestHandlers(TickRequestPump &pump)

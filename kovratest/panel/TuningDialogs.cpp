@@ -3,10 +3,12 @@
 #include "common/SettingsFile.h"
 #include "common/TestParameter.h"
 #include "kovratest/control/ControlState.h"
+#include "kovratest/panel/EditNumbers.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/MessageBox.h"
+#include "platform/NamedChild.h"
 #include "platform/NumberFormat.h"
 
 #include <QGridLayout>
@@ -26,12 +28,6 @@
 
 namespace {
 
-template <typename W> W *Named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
 QPushButton *Button(QWidget *parent, const char *name, const char *caption, const char *hint = nullptr)
 {
     auto *b = Named(new QPushButton(QString::fromUtf8(caption), parent), name);
@@ -46,29 +42,6 @@ QLineEdit *Edit(QWidget *parent, const char *name, const char *text = "")
     e->setMaxLength(10);
     e->setAttribute(Qt::WA_InputMethodEnabled, false);
     return e;
-}
-
-// The number in an edit, or the conversion error shown at the edit and none.
-std::optional<double> NumberIn(QLineEdit *edit)
-{
-    try {
-        return StrToFloat(edit->text());
-    } catch (const EConvertError &error) {
-        MessageBox(error.message(), QStringLiteral("KovraTest"), MsgButtons::Ok, MsgIcon::Error);
-        edit->setFocus();
-        return std::nullopt;
-    }
-}
-
-std::optional<int> IntegerIn(QLineEdit *edit)
-{
-    try {
-        return StrToInt(edit->text());
-    } catch (const EConvertError &error) {
-        MessageBox(error.message(), QStringLiteral("KovraTest"), MsgButtons::Ok, MsgIcon::Error);
-        edit->setFocus();
-        return std::nullopt;
-    }
 }
 
 } // namespace

@@ -211,7 +211,7 @@ void TFastSimpleReport::buildItemArea()
         label(this, text(l.caption), QRect(l.x, l.y + 2, 74, 16));
         QLineEdit *field = edit(this, l.name, QRect(l.x + 74, l.y, 50, 20));
         // Digits, backspace and points only; nothing pasted or dropped in.
-        NumericKeyFilter::install(field)->setAnyNumberOfPoints(true);
+        NumericKeyFilter::install(field, false, false, true, false)->setRefusePaste(true);
         field->setContextMenuPolicy(Qt::NoContextMenu);
         field->setAcceptDrops(false);
         this->*l.member = field;

@@ -2,10 +2,12 @@
 
 #include "common/CodeTables.h"
 #include "common/InstallDir.h"
+#include "common/MasterPassword.h"
 #include "common/SettingsFile.h"
 #include "common/SysPara.h"
 #include "common/TestParameter.h"
 #include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysisboard/AnalyzeDataForm.h"
 #include "kovratest/boards/CurveTimer.h"
 #include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/boards/DispLoadValueForm.h"
@@ -15,8 +17,10 @@
 #include "kovratest/machine/CardIo.h"
 #include "kovratest/machine/Comm.h"
 #include "kovratest/machine/SerialLinks.h"
+#include "kovratest/panel/OverloadDialogs.h"
 #include "kovratest/panel/ResForm.h"
 #include "kovratest/panel/TestCtrlForm.h"
+#include "kovratest/panel/TestCtrlNoStrokeForm.h"
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/shell/ConfigFileCommands.h"
 #include "kovratest/shell/ExternalButtonHandlers.h"
@@ -25,12 +29,15 @@
 #include "kovratest/shell/SingleInstance.h"
 #include "kovratest/testrun/FormLinks.h"
 #include "kovratest/testrun/RunState.h"
+#include "kovratest/testrun/Supervision.h"
 #include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/NetLine.h"
 #include "kovratest/tick/SampleTick.h"
 #include "kovratest/tick/TickRequests.h"
 #include "platform/MessageBox.h"
+#include "platform/ModalDialog.h"
+#include "platform/TerminationSignals.h"
 
 #include <QAction>
 #include <QApplication>
@@ -135,8 +142,25 @@ TMainFrame::TMainFrame(QWidget *parent, StartupHooks hooks)
     CompressDeforComm = new TComm;
     SlippageComm = new TComm;
     ClientSocket = new NetLineClient(this);
+    clientSocketPort = NetLinePort;
+    connectClientSocket();
+    // The display timer's overload and jog-limit alarms come as messages.
+    testRunHooks().postOverload = [this] {
+        QCoreApplication::postEvent(this, new QEvent(QEvent::Type(WM_OVERLOAD)));
+    };
+    testRunHooks().postJogLimit = [this] {
+        QCoreApplication::postEvent(this, new QEvent(QEvent::Type(WM_JOG_LIMIT)));
+    };
+    // The window answers its function keys whichever of its controls has the focus.
+    qApp->installEventFilter(this);
+    termination_ = new TerminationSignals([this] { QuitWithoutQuestions(); }, this);
     connectHandlers();
     installTickHandlers();
+    // The alarm of an overload or a jog limit, after the log (LogOverload).
+    showOverLoadMessage = [this] {
+        TOverLoadMessage alarm(this);
+        ShowModal(alarm);
+    };
     created_ = FormCreate();
 }
 
@@ -153,6 +177,8 @@ TMainFrame::~TMainFrame()
     // The test run's hooks that reach this window.
     TestRunHooks &h = testRunHooks();
     h.formWindow = nullptr;
+    h.postOverload = nullptr;
+    h.postJogLimit = nullptr;
 }
 
 void TMainFrame::connectHandlers()
@@ -254,6 +280,7 @@ bool TMainFrame::FormCreate()
     SetLiveControlDefaults(*TestPara);
 
     ReadSysParaIni(GlobalSettingsRecords(), settingsLink());
+    ConvertMasterPasswordSetting();
     AdjustAfterSettingsRead(*SysPara, *TestPara);
 
     if (!bringUpCard()) {
@@ -274,7 +301,13 @@ MainWindowLink TMainFrame::settingsLink()
     link.left = [this] { return int32_t(x()); };
     link.top = [this] { return int32_t(y()); };
     link.strokeValue = [] { return double(fStrokeValue.load()); };
+    link.markChecked = [](int point) { return !AnalyzeData || AnalyzeData->markChecked(point); };
     return link;
+}
+
+bool TMainFrame::WriteSysParaIni()
+{
+    return ::WriteSysParaIni(GlobalSettingsRecords(), settingsLink());
 }
 
 bool TMainFrame::bringUpCard()
@@ -359,7 +392,7 @@ void TMainFrame::FormShow()
     // 8. Login, or everybody is administrator.
     if (SysPara->RightsManagement) {
         UserManageSubMenu->setVisible(true);
-        applyObserverLogin();
+        runLogin();
     } else {
         applyRightsOff();
     }
@@ -394,6 +427,7 @@ void TMainFrame::resetRunState()
     bAutoRunLatch = false;
     bDataUnsaved = false;
     bOverloadArmed = true;
+    supervisionState().bOverloadArmed = true;
     fReturnTarget = 0;
     nReturnDir = 0;
     bDeforTaken = false;
@@ -423,22 +457,6 @@ void TMainFrame::applyRightsOff()
         setComponentVisible(name, false);
     if (machine == 6)
         LoadAdjustSubMenu->setText(QStringLiteral("扭距传感器检定(&L)..."));
-}
-
-void TMainFrame::applyObserverLogin()
-{
-    // Until users can log in, the operator starts as an observer: the login's
-    // outcome for role 0.
-    nUserRight = 0;
-    nLoginResult = 1;
-    const auto title = LoginTitle(SysPara->MachineType);
-    if (!title)
-        return;
-    TestSubMenu->setChecked(true);
-    TestSubMenu->setEnabled(true);
-    ConfigToolBtn->setVisible(false);
-    AdjustToolBtn->setVisible(false);
-    FrontMainLabel->setText(*title + RoleSuffix(nUserRight));
 }
 
 void TMainFrame::applyShowRules()
@@ -490,6 +508,12 @@ void TMainFrame::wireControlPanel()
     if (DispStroke) {
         DispStroke->boardsLocked = [this] { return bBoardsLocked; };
         DispStroke->useLedFrame(StrokeLedFrame);
+    }
+    if (AnalyzeData)
+        AnalyzeData->boardsLocked = [this] { return bBoardsLocked; };
+    if (TestCtrlNoStroke) {
+        TestCtrlNoStroke->boardsLocked = [this] { return bBoardsLocked; };
+        TestCtrlNoStroke->setMainStatus = [this](const QString &text) { SetStatusPanel(0, text); };
     }
     if (!TestCtrl)
         return;
@@ -553,6 +577,11 @@ void TMainFrame::wireTestRun()
             if (DispCurve)
                 DispCurve->ResetCurveAxes();
         };
+    // After a test: the analysis board's automatic analysis, as its button does.
+    h.autoCalculate = [] {
+        if (AnalyzeData)
+            AnalyzeData->AutoCalculateSpeedBtnClick();
+    };
     ConnectCurveBoard();
 }
 
@@ -575,15 +604,6 @@ void TMainFrame::FormActivate()
     }
     if (SysPara->MachineType >= 0 && SysPara->MachineType <= 7)
         SetStatusPanel(1, QString());
-}
-
-bool TMainFrame::event(QEvent *event)
-{
-    if (event->type() == QEvent::Type(WM_DEMO_NOTICE)) {
-        ShowDemoNotice();
-        return true;
-    }
-    return QWidget::event(event);
 }
 
 void TMainFrame::ShowDemoNotice()
@@ -638,49 +658,6 @@ void TMainFrame::endStartup()
     StopForExit();
     bStarted = false;
     close();
-}
-
-void TMainFrame::closeEvent(QCloseEvent *event)
-{
-    bool canClose = false;
-    FormCloseQuery(canClose);
-    if (!canClose) {
-        event->ignore();
-        return;
-    }
-    FormClose();
-    event->accept();
-    hooks_.quitProgram();
-}
-
-void TMainFrame::FormCloseQuery(bool &canClose)
-{
-    // Until the quit asks its question, every close is the unconditional one
-    // of a start-up that did not complete.
-    StopForExit();
-    RemoveOnlyOneHook();
-    canClose = true;
-}
-
-void TMainFrame::FormClose()
-{
-    if (SysPara && (SysPara->CardType == 4 || SysPara->CardType == 5))
-        hooks_.card.closeDevice(0);
-}
-
-void TMainFrame::ExitSubMenuClick()
-{
-    close();
-}
-
-void TMainFrame::QuitToolBtnClick()
-{
-    close();
-}
-
-void TMainFrame::QuitSpeedBtnClick()
-{
-    QuitToolBtnClick();
 }
 
 // ---- Modes and board placement
@@ -967,29 +944,3 @@ void TMainFrame::SaveConfigFileSubMenuClick()
 {
     SaveConfigFileCommand(*SaveConfigFileDialog, GlobalSettingsRecords(), settingsLink());
 }
-
-// The commands below come with the paging, the quit, the settings and
-// calibration dialogs, the users and the tools.
-void TMainFrame::LeftToolButtonClick() {}
-void TMainFrame::RightToolButtonClick() {}
-void TMainFrame::SelectLoadSensorSubMenuClick() {}
-void TMainFrame::SelectDeforSensorSubMenuClick() {}
-void TMainFrame::SetSysSubMenuClick() {}
-void TMainFrame::AnalysisParaSubMenuClick() {}
-void TMainFrame::PIDParaSubMenuClick() {}
-void TMainFrame::N4Click() {}
-void TMainFrame::N13Click() {}
-void TMainFrame::LoadAdjustSubMenuClick() {}
-void TMainFrame::DeforAdjustSubMenuClick() {}
-void TMainFrame::StrokeAdjustSubMenuClick() {}
-void TMainFrame::StrokeRateAdjustSubMenuClick() {}
-void TMainFrame::PIDAdjustSubMenuClick() {}
-void TMainFrame::StepAdjustSubMenuClick() {}
-void TMainFrame::ComplexReportSubMenuClick() {}
-void TMainFrame::CompactDbSubMenuClick() {}
-void TMainFrame::CtrParaSeeSubMenuClick() {}
-void TMainFrame::N6Click() {}
-void TMainFrame::LockSubMenuClick() {}
-void TMainFrame::UnlockSubMenuClick() {}
-void TMainFrame::AboutSubMenuClick() {}
-void TMainFrame::HelpSubMenuClick() {}

@@ -7,6 +7,7 @@
 
 #include "common/SettingsFile.h"
 #include "kovratest/shell/BringUp.h"
+#include "kovratest/shell/LoginRules.h"
 #include "kovratest/shell/MainFrameRules.h"
 
 #include <QWidget>
@@ -22,6 +23,7 @@ class QLabel;
 class QMenu;
 class QTimer;
 class QToolButton;
+class TerminationSignals;
 class TickRequestPump;
 
 // Login state shared with the login and the quit: the start-up is complete
@@ -31,8 +33,12 @@ extern bool bStarted;
 extern int32_t nUserRight;
 extern int32_t nLoginResult;
 
-// The demonstration notice, posted by the show when no card is configured.
-constexpr int WM_DEMO_NOTICE = 1027;
+// The main window's messages (posted events of these types, both parameters 0).
+constexpr int WM_OVERLOAD = 1025;    // the display timer captured an overload
+constexpr int WM_JOG_LIMIT = 1026;   // the jog force limit was reached
+constexpr int WM_DEMO_NOTICE = 1027; // the show, when no card is configured
+constexpr int WM_AUTO_RUN = 1064;    // start a test (from outside)
+constexpr int WM_SHOW_SPLASH = 1124; // play the splash (from outside)
 inline const QString DemoNoticeText =
     QStringLiteral("未配置采集卡，程序运行在演示状态：显示的试验力、变形和位移是模拟数据，不驱动试验机。");
 
@@ -127,6 +133,13 @@ public:
     bool bOverloadArmed = false;
     int32_t nSampleTimerPeriod = 0;
 
+    // The overload alarm dialog (TOverLoadMessage), shown modally; a plain
+    // warning while that dialog is not there.
+    std::function<void()> showOverLoadMessage;
+
+    // The port of "网络连接" (the form's 1024).
+    quint16 clientSocketPort;
+
     // ---- Creation, show, close
     bool FormCreate();
     void FormShow();
@@ -135,6 +148,26 @@ public:
     void FormClose();
     void OnlyOneHook();
     void ShowDemoNotice();
+    // The settings file with the main window's place and the live
+    // displacement; false when the write failed (its message shown).
+    bool WriteSysParaIni();
+
+    // ---- Messages and keys
+    // WM_OVERLOAD and WM_JOG_LIMIT: the row of a new overload, the alarm, re-armed.
+    void LogOverload(int message = WM_OVERLOAD);
+    void AutoRunTest();
+    void ShowSplash();
+    // F5, F6 and F8; the key goes on to the control that has the focus.
+    void FormKeyDown(int key);
+    void ClientSocketConnect();
+    void ClientSocketError();
+
+    // The way out of every close: the save offer and the settings write (not
+    // for a signal), then the close, which asks (not for a signal) and stops
+    // everything in order.
+    void QuitProgram(QuitCommand command);
+    // SIGTERM and SIGINT: the same way out without any question.
+    void QuitWithoutQuestions();
 
     // ---- Timers
     void DispTimerTimer();
@@ -219,6 +252,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -240,7 +274,6 @@ private:
     bool bringUpCard();
     void resetRunState();
     void applyRightsOff();
-    void applyObserverLogin();
     void applyShowRules();
     void setComponentVisible(const char *name, bool visible);
     // Ends a start-up that cannot go on: everything stopped, the window closed.
@@ -252,6 +285,13 @@ private:
     void switchTestType(const char *item);
     void triggerTestDataItem(const char *item);
 
+    void runLogin();
+    void connectClientSocket();
+    // The role-2 guard and the password protocol of a privileged command.
+    bool privilegedCommandAllowed();
+    void offerSave(QuitCommand command);
+    void prepareQuit(QuitCommand command);
+
     StartupHooks hooks_;
     std::unique_ptr<TickRequestPump> pump_;
     bool created_ = false;
@@ -259,6 +299,9 @@ private:
     bool startupDone_ = false;
     bool tickRunning_ = false;
     bool dragging_ = false;
+    bool quitPrepared_ = false; // the quit command already offered the save and wrote the settings
+    bool quiet_ = false;        // a signal: no question
+    TerminationSignals *termination_ = nullptr;
     QPoint dragOffset_;
 };
 

@@ -1,17 +1,26 @@
 #include "kovratest/shell/StartupList.h"
 
+#include "common/DebugPasswordForm.h"
+#include "common/SettingsFile.h"
+#include "common/SysPara.h"
+#include "kovratest/analysisboard/AnalyzeDataForm.h"
 #include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/boards/DispLoadValueForm.h"
 #include "kovratest/boards/DispStrokeForm.h"
 #include "kovratest/panel/ResForm.h"
-#include "kovratest/panel/TestCtrlNoStrokeForm.h"
 #include "kovratest/panel/TestCtrlForm.h"
+#include "kovratest/panel/TestCtrlNoStrokeForm.h"
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/reports/FastSimpleReportForm.h"
 #include "kovratest/reports/TempleReportForm.h"
 #include "kovratest/settings/DeforAdjustForm.h"
 #include "kovratest/settings/LoadAdjustForm.h"
+#include "kovratest/settings/StrokeAdjustForm.h"
+#include "kovratest/settings/StrokeRateAdjustForm.h"
+#include "kovratest/shell/LoginInForm.h"
 #include "kovratest/shell/MainFrameForm.h"
+#include "kovratest/shell/PasswordForm.h"
+#include "kovratest/shell/UserManagerForm.h"
 
 namespace {
 
@@ -36,6 +45,15 @@ QObject *imageStore(QWidget *)
     return EnsureRes();
 }
 
+QObject *debugPasswordDlg(QWidget *mainFrame)
+{
+    // The configuration password as read at start; KovraTest never changes it.
+    DebugPasswordDlg = new TDebugPasswordDlg(
+        [] { return SysPara ? SysPara->DebugPassword : DefaultDebugPassword; }, mainFrame);
+    QObject::connect(DebugPasswordDlg, &QObject::destroyed, [] { DebugPasswordDlg = nullptr; });
+    return DebugPasswordDlg;
+}
+
 } // namespace
 
 const std::array<StartupForm, 58> StartupList{{
@@ -44,33 +62,33 @@ const std::array<StartupForm, 58> StartupList{{
     {"DispLoadValue", window<TDispLoadValue>},
     {"DispStroke", window<TDispStroke>},
     {"DispCurve", window<TDispCurve>},
-    {"AnalyzeData", nullptr},
+    {"AnalyzeData", window<TAnalyzeData>},
     {"DeforAdjust", window<TDeforAdjust>},
-    {"UserManager", nullptr},
+    {"UserManager", window<TUserManager>},
     {"XltPreview", nullptr},
     {"CompressionTestData", nullptr},
     {"AdhesiveShearTestData", nullptr},
     {"Res", imageStore},
-    {"LoginIn", nullptr},
+    {"LoginIn", window<TLoginIn>},
     {"AnalyzeConfigPara", nullptr},
     {"CtrlParaSee", nullptr},
     {"StepMotorPIDParaAdjust", nullptr},
     {"MoreCtrPara", nullptr},
     {"AutoTakeDefor", nullptr},
     {"HardwareZeroValue", nullptr},
-    {"DebugPasswordDlg", nullptr},
-    {"PasswordDlg", nullptr},
+    {"DebugPasswordDlg", debugPasswordDlg},
+    {"PasswordDlg", window<TPasswordDlg>},
     {"BendTestData", nullptr},
     {"ShearTestData", nullptr},
     {"CalculateSu", nullptr},
     {"WheelCompressionTestData", nullptr},
     {"PrintCurve", nullptr},
     {"CurvePreview", nullptr},
-    {"StrokeRateAdjust", nullptr},
+    {"StrokeRateAdjust", window<TStrokeRateAdjust>},
     {"HardwareTest", nullptr},
     {"ConfigBatchReport", nullptr},
     {"LoadAdjust", window<TLoadAdjust>},
-    {"StrokeAdjust", nullptr},
+    {"StrokeAdjust", window<TStrokeAdjust>},
     {"VehicleWireTestData", nullptr},
     {"TearTestData", nullptr},
     {"WoodTestData", nullptr},

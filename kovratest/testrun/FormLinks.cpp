@@ -4,9 +4,13 @@
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/analysis/ResultCalculators.h"
 #include "kovratest/boards/DispCurveForm.h"
+#include "kovratest/control/ControlCommand.h"
 #include "kovratest/machine/CardFault.h"
+#include "kovratest/panel/CtrlParaSeeForm.h"
 #include "kovratest/panel/TestCtrlForm.h"
+#include "kovratest/panel/TestCtrlNoStrokeForm.h"
 #include "kovratest/testrun/Supervision.h"
+#include "kovratest/testrun/TestRun.h"
 #include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/tick/LiveValues.h"
 #include "platform/Chart.h"
@@ -26,11 +30,11 @@ void ConnectCurveBoard()
         if (DispCurve)
             DispCurve->StartCurveZoom();
     };
-    h.clearCurveForStart = [] {
+    h.clearCurveForStart = [](bool always) {
         TDispCurve *c = DispCurve;
         if (!c)
             return;
-        if (c->Series1->count() >= 2)
+        if (always || c->Series1->count() >= 2)
             for (ChartSeries *s : {c->Series1, c->Series2, c->Series3, c->Series4, c->Series5, c->Series6,
                                    c->Series7, c->Series8, c->Series9, c->Series10})
                 s->clear();
@@ -51,11 +55,15 @@ void ConnectCurveBoard()
             ys.push_back(float(s->yValue(i)));
         return ys;
     };
-    h.fillWheelArea = [] {
+    h.fillWheelArea = [](bool toFall) {
         if (!DispCurve)
             return;
         const ChartSeries *curve = DispCurve->Series3;
-        for (int i = 0; i + 1 < curve->count(); ++i)
+        std::vector<float> force;
+        for (int i = 0; i < curve->count(); ++i)
+            force.push_back(float(curve->yValue(i)));
+        const int points = WheelAreaPointCount(force, toFall);
+        for (int i = 0; i < points; ++i)
             DispCurve->Series9->addXY(curve->xValue(i), curve->yValue(i), QString(), Qt::yellow);
     };
     h.setDispPpText = [](const QString &text) {
@@ -73,6 +81,28 @@ void ConnectCurveBoard()
     };
 }
 
+namespace {
+
+// The control panel of the machine: the one without displacement on type 3.
+bool noStrokeMachine()
+{
+    return SysPara->MachineType == 3;
+}
+
+QWidget *machinePanel()
+{
+    return noStrokeMachine() ? static_cast<QWidget *>(TestCtrlNoStroke) : static_cast<QWidget *>(TestCtrl);
+}
+
+ForceDial *machineDial()
+{
+    if (noStrokeMachine())
+        return TestCtrlNoStroke ? TestCtrlNoStroke->LoadShockwaveFlash : nullptr;
+    return TestCtrl ? TestCtrl->LoadShockwaveFlash : nullptr;
+}
+
+} // namespace
+
 void DispTimerSupervision()
 {
     ShowCardFault();
@@ -80,8 +110,12 @@ void DispTimerSupervision()
     TestRunHooks &h = testRunHooks();
     SupervisionSink sink;
     sink.stopTest = [] {
-        if (TestCtrl)
+        if (noStrokeMachine()) {
+            if (TestCtrlNoStroke)
+                TestCtrlNoStroke->AutoStopImageClick();
+        } else if (TestCtrl) {
             TestCtrl->AutoStopImageClick();
+        }
     };
     sink.handStop = [] {
         if (TestCtrl)
@@ -90,6 +124,8 @@ void DispTimerSupervision()
     sink.autoStart = [] {
         if (TestCtrl && TestCtrl->isVisible())
             TestCtrl->AutoRunImageClick();
+        else if (TestCtrlNoStroke && TestCtrlNoStroke->isVisible())
+            TestCtrlNoStroke->AutoRunImageClick();
     };
     sink.zeroLoad = h.zeroLoad;
     sink.postOverload = h.postOverload;
@@ -111,16 +147,28 @@ void DispTimerSupervision()
         return CalcLiveElasticSlope(*AnalysisResult, points, fLoadPeak.load(), fStressPeak.load(), sp, *AnalysisPara);
     };
     sink.setDispPp = h.setDispPpText;
-    sink.panelVisible = [] { return TestCtrl && TestCtrl->isVisible(); };
+    sink.panelVisible = [] {
+        return (TestCtrl && TestCtrl->isVisible()) || (TestCtrlNoStroke && TestCtrlNoStroke->isVisible());
+    };
     sink.showLoadRate = [](const QString &text) {
-        if (TestCtrl)
+        if (noStrokeMachine()) {
+            if (TestCtrlNoStroke)
+                TestCtrlNoStroke->LoadRateLabel->setText(text);
+        } else if (TestCtrl) {
             TestCtrl->LoadRateLabel->setText(text);
+        }
     };
     sink.timeAxisSpan = [] { return fTimeAxisSpan; };
     sink.rebuildCurveAxes = h.rebuildCurveAxes;
     DisplaySupervisionEvent(supervisionState(), sp, sink);
 
-    if (sp.LoadFullScale > 0.0001 && TestCtrl && TestCtrl->isVisible())
-        TestCtrl->LoadShockwaveFlash->setFrameNum(
-            DialFrame(TestCtrl->LoadShockwaveFlash->TotalFrames(), fLoadValue.load(), sp.LoadRangeFullScale));
+    // The observation window while it is open, on the machines that control.
+    const int32_t m = sp.MachineType;
+    if (CtrlParaSee && CtrlParaSee->isVisible() && (m == 0 || m == 4 || m == 5 || m == 6))
+        CtrlParaSee->ShowTexts(ObservationTexts(ControlView(), supervisionState(), fTestTime.load()));
+
+    QWidget *panel = machinePanel();
+    ForceDial *dial = machineDial();
+    if (sp.LoadFullScale > 0.0001 && panel && dial && panel->isVisible())
+        dial->setFrameNum(DialFrame(dial->TotalFrames(), fLoadValue.load(), sp.LoadRangeFullScale));
 }

@@ -8,11 +8,12 @@
 #include "kovratest/control/ControlState.h"
 #include "kovratest/machine/CardIo.h"
 #include "kovratest/machine/Comm.h"
-#include "kovratest/tick/LiveValues.h"
-#include "kovratest/tick/SampleTick.h"
 #include "kovratest/testrun/RunState.h"
 #include "kovratest/testrun/Supervision.h"
 #include "kovratest/testrun/TestRunHooks.h"
+#include "kovratest/tick/LiveValues.h"
+#include "kovratest/tick/NetLine.h"
+#include "kovratest/tick/SampleTick.h"
 #include "platform/MessageBox.h"
 #include "platform/NumberFormat.h"
 
@@ -46,7 +47,57 @@ float specimen(float ANALYSISRESULT::*field)
     return AnalysisResult ? LoadShared(AnalysisResult->*field) : 0.0f;
 }
 
+// A text to the remote station; only over a connected client.
+void sendRemote(const SYSPARA &sp, const char *text)
+{
+    if (text && sp.bTelecontrol && ClientSocket && ClientSocket->isActive())
+        ClientSocket->sendText(QString::fromLatin1(text));
+}
+
+TestRunSteps noStrokeSteps()
+{
+    TestRunSteps s;
+    s.askArea = true;
+    s.recordCheckAlways = true;
+    s.lockAlways = true;
+    s.controlResets = false;
+    s.pageControl = false;
+    s.zoomBeforeGauge = true;
+    s.clearCurveAlways = true;
+    s.stepperRamp = false;
+    s.panelAndDrive = false;
+    s.analysisBeforeSave = true;
+    s.elongationAlways = true;
+    s.wheelAreaToFall = true;
+    s.machineEndSteps = false;
+    s.withoutSpringBoards = true;
+    s.returnAfter = false;
+    s.startText = "StartTest";
+    s.stopText = "StopTest";
+    return s;
+}
+
 } // namespace
+
+const TestRunSteps ControlPanelSteps{};
+const TestRunSteps NoStrokePanelSteps = noStrokeSteps();
+
+int WheelAreaPointCount(const std::vector<float> &force, bool toFall)
+{
+    const int n = int(force.size());
+    if (!toFall)
+        return std::max(n - 1, 0);
+    if (n == 0)
+        return 0;
+    const float peak = *std::max_element(force.begin(), force.end());
+    bool peakReached = false;
+    for (int i = 0; i < n; ++i) {
+        peakReached = peakReached || force[size_t(i)] >= peak;
+        if (peakReached && double(force[size_t(i)]) <= 0.7 * double(peak))
+            return i + 1;
+    }
+    return n;
+}
 
 int32_t BoardStatusMessage(int32_t testType)
 {
@@ -108,9 +159,13 @@ QString DataBoardReopenAction(const SYSPARA &sp)
 }
 
 std::optional<bool> CheckTestStart(const SYSPARA &sp, float fSo, float fLo, int activePage,
-                                   const QString &programName)
+                                   const QString &programName, const TestRunSteps &steps)
 {
     if (bTestRunning.load())
+        return std::nullopt;
+    if (steps.askArea && fSo <= 0.0001f &&
+        MessageBox(QStringLiteral("试验之前，请先输入试样面积!"), QStringLiteral("试提示"), MsgButtons::YesNo,
+                   MsgIcon::Information) == MsgAnswer::Yes)
         return std::nullopt;
     if (sp.StressStrainCurve && !(fSo > 0.01f && fLo > 0.01f) &&
         MessageBox(QStringLiteral("选择应力应变曲线后，开始试验之前必须输入试样面积和标距!"), QStringLiteral("警告"),
@@ -119,8 +174,9 @@ std::optional<bool> CheckTestStart(const SYSPARA &sp, float fSo, float fLo, int 
 
     const int32_t m = sp.MachineType;
     const bool programMachine = m == 0 || m == 5 || m == 6 || m == 7;
-    const bool recordMachine = programMachine || m == 1 || m == 2 || m == 4;
-    if (programMachine && activePage == ProgramPageIndex && programName.isEmpty()) {
+    const bool recordMachine = steps.recordCheckAlways || programMachine || m == 1 || m == 2 || m == 4;
+    if (!steps.recordCheckAlways && programMachine && activePage == ProgramPageIndex &&
+        programName.isEmpty()) {
         MessageBox(QStringLiteral("请选择控制程序!"), QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
         return std::nullopt;
     }
@@ -140,13 +196,13 @@ std::optional<bool> CheckTestStart(const SYSPARA &sp, float fSo, float fLo, int 
     return keepCount;
 }
 
-bool StartTest(TestRunPanel &panel)
+bool StartTest(TestRunPanel &panel, const TestRunSteps &steps)
 {
     SYSPARA &sp = *SysPara;
     TestRunHooks &h = testRunHooks();
     const int page = panel.activePage();
-    const std::optional<bool> keepCount =
-        CheckTestStart(sp, specimen(&ANALYSISRESULT::fSo), specimen(&ANALYSISRESULT::fLo), page, panel.programName());
+    const std::optional<bool> keepCount = CheckTestStart(
+        sp, specimen(&ANALYSISRESULT::fSo), specimen(&ANALYSISRESULT::fLo), page, panel.programName(), steps);
     if (!keepCount)
         return false;
     if (!isHydraulic(sp.MachineType) && panel.pageRefusesStart())
@@ -170,7 +226,7 @@ bool StartTest(TestRunPanel &panel)
     }
 
     panel.showRunning(true);
-    if (sp.LockInterfaceForTest) {
+    if (sp.LockInterfaceForTest || steps.lockAlways) {
         SetInterfaceEnabled(false, sp.MachineType);
         panel.lockForTest();
     }
@@ -179,13 +235,17 @@ bool StartTest(TestRunPanel &panel)
     bDataUnsaved.store(false);
     if (h.hideDispPp)
         h.hideDispPp();
-    ControlCommand reset;
-    reset.nSineIndex = 0;
-    PostControlCommand(reset);
+    if (steps.controlResets) {
+        ControlCommand reset;
+        reset.nSineIndex = 0;
+        PostControlCommand(reset);
+    }
     bStrokeDeforStarted.store(false);
     fDeforAtProLoad = 0;
-    sp.CuppingAdjustPending = false;
-    fCuppingValue.store(0);
+    if (steps.controlResets) {
+        sp.CuppingAdjustPending = false;
+        fCuppingValue.store(0);
+    }
     bOverloadCancelled.store(false);
     if (h.pressFreshDeforTake)
         h.pressFreshDeforTake(sp.StrokeToDefor);
@@ -198,9 +258,16 @@ bool StartTest(TestRunPanel &panel)
     supervisionState().bRateSampled = false;
     fCurveTime.store(0);
     fLoadPeak.store(fLoadValue.load());
-    fTestTime.store(0);
-    if (h.setRunTip)
-        h.setRunTip(QStringLiteral("程控"));
+    if (steps.controlResets) {
+        fTestTime.store(0);
+        if (h.setRunTip)
+            h.setRunTip(QStringLiteral("程控"));
+    } else {
+        bRunSymbol.store(false);
+        panel.setMainStatus(QStringLiteral("试验开始"));
+    }
+    if (steps.zoomBeforeGauge && sp.AxisAutoFit && h.startCurveZoom)
+        h.startCurveZoom();
 
     // Extensometer gauge length, written only into an open record.
     const int32_t type = sp.CurrentTestType;
@@ -213,30 +280,32 @@ bool StartTest(TestRunPanel &panel)
         panel.writeRecord({{QStringLiteral("引伸计标距"), FormatFloat(QStringLiteral("###.0#"), r.fLe)}});
     }
 
-    // Displacement zero and the return target.
-    if (sp.MachineType < 5 && sp.AutoZeroStroke) {
-        nStrokeZeroCount.store(nStrokeTotal.load());
-        fStrokeValue.store(0);
-        if (sp.StrokeToDefor && h.zeroDeforAd)
-            h.zeroDeforAd();
+    if (steps.pageControl) {
+        // Displacement zero and the return target.
+        if (sp.MachineType < 5 && sp.AutoZeroStroke) {
+            nStrokeZeroCount.store(nStrokeTotal.load());
+            fStrokeValue.store(0);
+            if (sp.StrokeToDefor && h.zeroDeforAd)
+                h.zeroDeforAd();
+        }
+        fReturnTarget.store(fStrokeValue.load());
+
+        if (isHydraulic(sp.MachineType)) {
+            bRunSymbol.store(false);
+            panel.setMainStatus(QStringLiteral("试验开始"));
+        } else if (sp.MachineType >= 0 && sp.MachineType <= 7) {
+            bRunSymbol.store(true);
+            panel.startPageControl(page);
+        }
+
+        if (sp.CardType >= 6 && sp.CardType <= 8)
+            sendRL(sp, 'A');
     }
-    fReturnTarget.store(fStrokeValue.load());
 
-    if (isHydraulic(sp.MachineType)) {
-        bRunSymbol.store(false);
-        panel.setMainStatus(QStringLiteral("试验开始"));
-    } else if (sp.MachineType >= 0 && sp.MachineType <= 7) {
-        bRunSymbol.store(true);
-        panel.startPageControl(page);
-    }
-
-    if (sp.CardType >= 6 && sp.CardType <= 8)
-        sendRL(sp, 'A');
-
-    if (sp.AxisAutoFit && h.startCurveZoom)
+    if (!steps.zoomBeforeGauge && sp.AxisAutoFit && h.startCurveZoom)
         h.startCurveZoom();
     if (h.clearCurveForStart)
-        h.clearCurveForStart();
+        h.clearCurveForStart(steps.clearCurveAlways);
 
     const bool clearBuffers = sp.CardType != 0 || nCurveCount.load() <= 1;
     if (sp.CardType == 0)
@@ -253,12 +322,15 @@ bool StartTest(TestRunPanel &panel)
         }
     }
 
-    ControlCommand ramp;
-    ramp.fInitSpeed = 0.0f;
-    ramp.sineRamp = BuildSineTable(0.0f, ControlView().fTargetSpeed);
-    PostControlCommand(ramp);
+    if (steps.stepperRamp) {
+        ControlCommand ramp;
+        ramp.fInitSpeed = 0.0f;
+        ramp.sineRamp = BuildSineTable(0.0f, ControlView().fTargetSpeed);
+        PostControlCommand(ramp);
+    }
 
     bTestRunning.store(true);
+    sendRemote(sp, steps.startText);
     return true;
 }
 
@@ -310,7 +382,7 @@ bool StoreFinishedCurve(int32_t count)
     return false;
 }
 
-bool EndTest(TestRunPanel &panel)
+bool EndTest(TestRunPanel &panel, const TestRunSteps &steps)
 {
     if (!bTestRunning.exchange(false))
         return false;
@@ -325,15 +397,18 @@ bool EndTest(TestRunPanel &panel)
         h.runSymbol(0);
     panel.setMainStatus(QStringLiteral("试验停止"));
     SetInterfaceEnabled(true, sp.MachineType);
-    bJogUp.store(false);
-    bJogDown.store(false);
-    bReturnRun.store(false);
+    if (steps.panelAndDrive) {
+        bJogUp.store(false);
+        bJogDown.store(false);
+        bReturnRun.store(false);
+    }
     nReturnDir.store(0);
-    panel.idleAfterTest();
-
-    // Control state and drive: the same command the tick gives at a stop step.
-    PostControlCommand(TestEndCommand(sp.MotorType));
-    sendRL(sp, 'T');
+    if (steps.panelAndDrive) {
+        panel.idleAfterTest();
+        // Control state and drive: the same command the tick gives at a stop step.
+        PostControlCommand(TestEndCommand(sp.MotorType));
+        sendRL(sp, 'T');
+    }
 
     fCurveTime.store(0);
     const int32_t count = std::clamp(nSampleIndex.load(std::memory_order_acquire), 0, CurveBufferSize);
@@ -342,13 +417,18 @@ bool EndTest(TestRunPanel &panel)
     StoreFinishedCurve(count);
 
     const int32_t type = sp.CurrentTestType;
+    // The spring boards' types have no next record or re-open on this panel.
+    const bool springBoard = steps.withoutSpringBoards && (type == 100 || type == 102);
+    if (steps.analysisBeforeSave && h.autoCalculate)
+        h.autoCalculate();
     if (type == 0)
         MessageBox(QStringLiteral("请打开一个数据板，以便于数据的分析和保存!"), QStringLiteral("提示"), MsgButtons::Ok,
                    MsgIcon::Warning);
-    else if (HasDataBoard(type) && h.boardSave)
+    else if (HasDataBoard(type) && h.boardSave && !(steps.withoutSpringBoards && type == 102))
         h.boardSave(type);
 
-    if (AnalysisResult && (type == 1 || type == 2 || type == 7 || type == 8 || type == 14)) {
+    const bool elongation = type == 1 || type == 2 || type == 7 || type == 8 || type == 14;
+    if (AnalysisResult && (elongation || steps.elongationAlways)) {
         const auto series = [&](int index, const float *buffer) {
             return h.seriesY ? h.seriesY(index) : std::vector<float>(buffer, buffer + count);
         };
@@ -359,11 +439,13 @@ bool EndTest(TestRunPanel &panel)
         StoreShared(r.fLo, e.fLo);
         if (e.fLu)
             r.fLu = *e.fLu;
-    } else if (type == 5 && h.fillWheelArea) {
-        h.fillWheelArea();
     }
+    if (type == 5 && h.fillWheelArea)
+        h.fillWheelArea(steps.wheelAreaToFall);
 
-    if (sp.MachineType == 4) {
+    if (!steps.machineEndSteps) {
+        // No wood end time, cupping value or spring evaluation on this panel.
+    } else if (sp.MachineType == 4) {
         panel.writeRecord({{QStringLiteral("试验结束时间"), DateTimeToStr(QDateTime::currentDateTime())}});
     } else if (sp.MachineType == 7) {
         const float stroke = fStrokeValue.load();
@@ -371,22 +453,24 @@ bool EndTest(TestRunPanel &panel)
         panel.writeRecord({{QStringLiteral("杯突值"), FormatFloat(QStringLiteral("##0.0#"), fCuppingValue.load())}});
     }
 
-    if (h.autoCalculate)
+    if (!steps.analysisBeforeSave && h.autoCalculate)
         h.autoCalculate();
-    if ((sp.MachineType == 5 || sp.MachineType == 6) && h.evaluateSpring)
+    if (steps.machineEndSteps && (sp.MachineType == 5 || sp.MachineType == 6) && h.evaluateSpring)
         h.evaluateSpring(sp.MachineType);
-    if (sp.bShiftToNext && HasDataBoard(type) && h.boardFindNext)
+    if (sp.bShiftToNext && HasDataBoard(type) && !springBoard && h.boardFindNext)
         h.boardFindNext(type);
-    if (sp.bShiftToDataPanel && HasDataBoard(type) && h.reopenDataBoard)
+    if (sp.bShiftToDataPanel && HasDataBoard(type) && !springBoard && h.reopenDataBoard)
         h.reopenDataBoard(type);
-    if (sp.bUnloadRate)
-        panel.postReturn();
-
-    ControlCommand last;
-    last.nSineIndex = 0;
-    PostControlCommand(last);
-    bRunSymbol.store(false);
-    if (h.runSymbol)
-        h.runSymbol(0);
+    if (steps.returnAfter) {
+        if (sp.bUnloadRate)
+            panel.postReturn();
+        ControlCommand last;
+        last.nSineIndex = 0;
+        PostControlCommand(last);
+        bRunSymbol.store(false);
+        if (h.runSymbol)
+            h.runSymbol(0);
+    }
+    sendRemote(sp, steps.stopText);
     return true;
 }

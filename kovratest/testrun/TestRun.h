@@ -52,18 +52,53 @@ bool HasDataBoard(int32_t testType);
 // item or tool button to click, or of the main window's handler to call.
 QString DataBoardReopenAction(const SYSPARA &sp);
 
+// Which steps a panel's start and end take. The control panel takes them
+// all; the panel of the machine without displacement leaves out the drive,
+// the pages and the return, and moves or widens a few others.
+struct TestRunSteps
+{
+    // Start.
+    bool askArea = false; // "试验之前，请先输入试样面积!" before the stress-strain question
+    bool recordCheckAlways = false; // the finished-record question on every machine, no program check
+    bool lockAlways = false;        // the interface lock whatever LockInterfaceForTest
+    bool controlResets = true;      // nSineIndex, the cupping value, the test time, the run tip
+    bool pageControl = true;        // displacement zero, return target, the page's run, "A"
+    bool zoomBeforeGauge = false;   // the curve zoom before the gauge length, not with the series
+    bool clearCurveAlways = false;  // the series cleared whatever their number of points
+    bool stepperRamp = true;        // fInitSpeed and the sine table before the run flag
+    // End.
+    bool panelAndDrive = true;        // the panel's pages and jog flags, the control state, "T"
+    bool analysisBeforeSave = false;  // the automatic analysis before the board's save
+    bool elongationAlways = false;    // the elongation after fracture for every test type
+    bool wheelAreaToFall = false;     // the wheel-compression area ends at 70 % after the peak
+    bool machineEndSteps = true;      // wood end time, cupping value, spring evaluation
+    bool withoutSpringBoards = false; // types 100 and 102: no next record, no re-open; 102 no save
+    bool returnAfter = true;          // the crosshead's return and the table reset
+    // Sent through the main window's network client when bTelecontrol is set.
+    const char *startText = nullptr;
+    const char *stopText = nullptr;
+};
+extern const TestRunSteps ControlPanelSteps;
+extern const TestRunSteps NoStrokePanelSteps;
+
 // Steps 1 to 3 of the start: nullopt when the start is refused (nothing
 // changed); otherwise whether the stored curve count is kept (a finished
 // record is redone).
 std::optional<bool> CheckTestStart(const SYSPARA &sp, float fSo, float fLo, int activePage,
-                                   const QString &programName);
+                                   const QString &programName, const TestRunSteps &steps = ControlPanelSteps);
 
 // The whole start; false when it was refused and nothing changed.
-bool StartTest(TestRunPanel &panel);
+bool StartTest(TestRunPanel &panel, const TestRunSteps &steps = ControlPanelSteps);
 
 // The whole end; false when no test was running (nothing happens then).
 // bTestRunning is exchanged first, so of any number of callers one ends.
-bool EndTest(TestRunPanel &panel);
+bool EndTest(TestRunPanel &panel, const TestRunSteps &steps = ControlPanelSteps);
+
+// Points of the force-deformation curve (forces in order) that fill the
+// wheel-compression area: all but the last; or, ending at the fall, from the
+// first up to the first point at or after the peak whose force is 70 % of
+// the peak or less.
+int WheelAreaPointCount(const std::vector<float> &force, bool toFall);
 
 // Elongation after fracture from the force and deformation curves as drawn.
 struct Elongation

@@ -61,16 +61,16 @@ struct TestRunHooks
     std::function<void(int32_t symbol)> runSymbol;
 
     // Curve board at the start: DispPpLabel hidden and emptied; StartCurveZoom;
-    // Series1 .. Series10 cleared when Series1 holds 2 points or more, and the
-    // seventeen point labels hidden.
+    // Series1 .. Series10 cleared when Series1 holds 2 points or more (or
+    // always), and the seventeen point labels hidden.
     std::function<void()> hideDispPp;
     std::function<void()> startCurveZoom;
-    std::function<void()> clearCurveForStart;
+    std::function<void(bool always)> clearCurveForStart;
     // Curve board at the end: the Y values of Series1 (force over time) or
     // Series2 (deformation over time) as drawn; the yellow area Series9 of a
-    // wheel-compression test.
+    // wheel-compression test (WheelAreaPointCount's points).
     std::function<std::vector<float>(int series)> seriesY;
-    std::function<void()> fillWheelArea;
+    std::function<void(bool toFall)> fillWheelArea;
     // Curve board: DispPpLabel text while hidden (live proof point).
     std::function<void(const QString &)> setDispPpText;
     // Curve board: FormShow after a full scale grew.

@@ -167,7 +167,7 @@ void convertLoad(const SYSPARA &sp)
         return;
     const auto &adjust = direction == 1 ? sp.CurUpAdjust : sp.CurDownAdjust;
     const auto &zero = direction == 1 ? sp.TensionSoftwareZero : sp.CompressSoftwareZero;
-    const double c = LoadCalibration(range, adjust[0], adjust[range - 1]);
+    const double c = LoadCalibration(range, SharedValue(adjust[0]), SharedValue(adjust[range - 1]));
     const float value = QuantisedReading(c, sub32(nLoadAD.load(), zero[range - 1]), sp.LoadRangeFullScale);
     fLoadValue.store(direction == 2 ? -value : value);
 }
@@ -177,7 +177,8 @@ void convertDefor(const SYSPARA &sp)
     const int32_t range = sp.DeforRangeIndex;
     if (range < 1 || range > 4)
         return;
-    const double c = DeforCalibration(range, sp.CurDeforAdjust[0], sp.CurDeforAdjust[range - 1]);
+    const double c =
+        DeforCalibration(range, SharedValue(sp.CurDeforAdjust[0]), SharedValue(sp.CurDeforAdjust[range - 1]));
     fDeforValue.store(
         QuantisedReading(c, sub32(nDeforAD.load(), sp.DeforSoftwareZero[range - 1]), sp.DeforRangeFullScale));
 }
@@ -298,17 +299,18 @@ void acquireStroke(const SYSPARA &sp)
         nStrokeZero.store(sub32(nStrokeTotal.load(), nStrokeZeroCount.load()));
 
     const double zero = nStrokeZero.load();
+    const double perPulse = SharedValue(sp.StrokePerPulse);
     if (sp.MachineType != 5) {
-        fStrokeValue.store(float(zero * sp.StrokePerPulse));
+        fStrokeValue.store(float(zero * perPulse));
         return;
     }
     const double compensation = SpringStrokeCorrection(fLoadValue.load(), sp.StrokeRepair, sp.LoadFullScale);
     switch (TestPara->SpringTCMode) {
     case 1:
-        fStrokeValue.store(float((-zero * sp.StrokePerPulse + sp.InitialStroke) - compensation));
+        fStrokeValue.store(float((-zero * perPulse + sp.InitialStroke) - compensation));
         break;
     case 2:
-        fStrokeValue.store(float((zero * sp.StrokePerPulse + sp.InitialStroke) - compensation));
+        fStrokeValue.store(float((zero * perPulse + sp.InitialStroke) - compensation));
         break;
     default:
         break;

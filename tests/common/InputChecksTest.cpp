@@ -39,6 +39,31 @@ TEST(NumericKeyAccepted, DecisionTable)
             << "key '" << c.key << "' on \"" << c.text << "\" signs " << c.allowSign;
 }
 
+TEST(NumericKeyAccepted, PointModes)
+{
+    struct Case
+    {
+        char key;
+        const char *text;
+        bool allowPoint, checkPoint;
+        bool accepted;
+    } cases[] = {
+        // Whole numbers: no point at all, signs and digits as before.
+        {'.', "", false, true, false},
+        {'.', "12", false, false, false},
+        {'-', "12", false, true, true},
+        {'5', "-1", false, true, true},
+        // A point never checked: a second and third point pass.
+        {'.', "1.2", true, false, true},
+        {'.', "1.2.3", true, false, true},
+        {'.', "1.2", true, true, false},
+        {'+', "-1.2.", true, false, false}, // the sign still once
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(NumericKeyAccepted(QChar(c.key), c.text, true, c.allowPoint, c.checkPoint), c.accepted)
+            << "key '" << c.key << "' on \"" << c.text << "\"";
+}
+
 TEST(NumericKeyFilter, LineEditDropsASecondPointAndLettersButKeepsEditing)
 {
     QLineEdit edit;

@@ -129,6 +129,75 @@ TEST(FormatFloat, PicturesGiveTheTextsOfTheFormatTable)
             << "format \"" << c.format << "\" value " << c.value;
 }
 
+TEST(FormatFixed, SevenSignificantDigitsThenZerosAndTheExponentFormFromTenMillion)
+{
+    struct Case
+    {
+        double value;
+        int decimals;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {45.6789, 2, "45.68"},
+        {0.5, 2, "0.50"},
+        {654321.789, 2, "654321.80"}, // seven digits, then zeros
+        {2345.6789, 5, "2345.67900"},
+        {1234567.891, 2, "1234568.00"},
+        {0.04, 1, "0.0"},
+        {20345.6, 0, "20346"},
+        {0.5, 0, "1"},
+        {0.006, 2, "0.01"},
+        {0.004, 2, "0.00"},
+        {-12.345, 1, "-12.3"},
+        {-0.001, 2, "0.00"}, // rounds to zero: no sign
+        {0, 3, "0.000"},
+        // Binary ties round away from zero.
+        {0.125, 2, "0.13"},
+        {-0.125, 2, "-0.13"},
+        {2.5, 0, "3"},
+        // Floats widened: the stored value decides.
+        {double(2.675f), 2, "2.67"},         // 2.67499995...
+        {double(0.1235f), 3, "0.123"},       // 0.12349999...
+        {double(56.2345f), 3, "56.235"},     // 56.23450088...
+        {double(0.00012f), 2, "0.00"},
+        {double(35210.7f), 5, "35210.70000"}, // seven digits, then zeros
+        // From 10^7 on the general form with seven digits.
+        {9999999.4, 2, "9999999.00"},
+        {9999999.6, 2, "1E7"},
+        {10000000, 2, "1E7"},
+        {12345678.9, 1, "1.234568E7"},
+        {-1e8 * 1000, 2, "-1E11"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FormatFixed(c.value, c.decimals).toStdString(), c.expected)
+            << c.value << " with " << c.decimals;
+}
+
+TEST(FormatFloat, ResultPatternsRoundTheStoredFloat)
+{
+    struct Case
+    {
+        const char *format;
+        double value;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"###0.##", 235.0, "235"},
+        {"###0.##", 235.456, "235.46"},
+        {"###0.##", 0.004, "0"},
+        {"###0.##", double(2.675f), "2.67"},
+        {"###0.##", 0.125, "0.13"},
+        {"###0.0#", 12, "12.0"},
+        {"###0.0#", 0.5, "0.5"},
+        {"###0.0##", 21.5, "21.5"},
+        {"###0.0##", 21.5678, "21.568"},
+        {"####0.0##", double(0.00005f), "0.0"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FormatFloat(QString::fromUtf8(c.format), c.value).toStdString(), c.expected)
+            << c.format << " " << c.value;
+}
+
 TEST(FloatToStr, GeneralFormWithFifteenSignificantDigits)
 {
     struct Case
@@ -178,6 +247,24 @@ TEST(FloatToStr, FloatTextsReadBackAsTheSameFloat)
         const QString text = FloatToStr(double(f));
         EXPECT_EQ(float(StrToFloat(text)), f) << text.toStdString();
     }
+}
+
+TEST(FloatToStrFixed, SevenSignificantDigitsThenFixedDecimals)
+{
+    const struct
+    {
+        double value;
+        int digits;
+        const char *text;
+    } cases[] = {
+        {78.53981633974483, 2, "78.54"}, {0.0, 2, "0.00"},          {10.0, 2, "10.00"},
+        {113.0973, 2, "113.10"},         {0.005, 2, "0.01"},       {-0.004, 2, "0.00"},
+        {-2.3451, 2, "-2.35"},           {123456.789, 2, "123456.80"}, {9999999.4, 2, "9999999.00"},
+        {12345678.9, 2, "1.234568E7"},   {126.67686, 0, "127"},    {126.67686, 4, "126.6769"},
+        {0.000123456789, 4, "0.0001"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FloatToStrFixed(c.value, 7, c.digits), c.text) << c.value << " " << c.digits;
 }
 
 TEST(NarrowToFloat, ValuesBeyondTheFloatRangeAreNone)

@@ -186,6 +186,18 @@ TEST_F(RecordSetTest, CursorCases)
     }
 }
 
+TEST_F(RecordSetTest, EditOnASetWithoutRowsStartsANewRow)
+{
+    openAll();
+    ASSERT_EQ(set.RecordCount(), 0);
+    set.Edit();
+    EXPECT_EQ(set.GetState(), RecordSet::State::Insert);
+    set.FieldByName("批号").SetAsString("N");
+    set.Post();
+    EXPECT_EQ(set.RecordCount(), 1);
+    EXPECT_EQ(set.FieldByName("批号").AsString(), "N");
+}
+
 TEST_F(RecordSetTest, EditsReachTheFileAndAMovePostsThem)
 {
     insertRows({"A", "B"});

@@ -5,6 +5,7 @@
 // through the registry lookup file.
 
 #include "common/SysPara.h"
+#include "common/TestParameter.h"
 #include "platform/ScopedEnvironment.h"
 #include "platform/TestFiles.h"
 
@@ -43,3 +44,29 @@ inline QString UseInstallFolder(const QTemporaryDir &dir, ScopedEnvironment &env
     env.set("KOVRATEST_REGISTRY", (dir.path() + "/registry.ini").toUtf8());
     return root;
 }
+
+// The shared records of one test, put in place of the program's for its
+// lifetime: SysPara and TestPara point at its own copies.
+class ScopedRecords
+{
+public:
+    ScopedRecords() : savedSys_(SysPara), savedTest_(TestPara)
+    {
+        SysPara = &sys;
+        TestPara = &test;
+    }
+    ~ScopedRecords()
+    {
+        SysPara = savedSys_;
+        TestPara = savedTest_;
+    }
+    ScopedRecords(const ScopedRecords &) = delete;
+    ScopedRecords &operator=(const ScopedRecords &) = delete;
+
+    SYSPARA sys;
+    TESTPARAMETER test;
+
+private:
+    SYSPARA *savedSys_;
+    TESTPARAMETER *savedTest_;
+};

@@ -113,6 +113,8 @@ TEST_F(BoardPlacement, DataButtonOfASingleTypeMachine)
     settings(QStringLiteral("MachineType=6\r\nCardType=0\r\n权限管理=1\r\n数据板类型=1\r\n"));
     QWidget *torsion = standIn("TorsionSpringTestData", QSize(300, 200));
     QWidget *analyze = standIn("AnalyzeData", QSize(400, 300));
+    database({{"watcher", "w", "0"}}); // logs in as an observer
+    dialogs.steps.push_back(ModalAnswers::typeAndPress(QStringLiteral("w"), "PasswordEdit", "OKBitBtn"));
     shown();
     EXPECT_EQ(SysPara->CurrentTestType, 102);
     frame->TestDataToolButtonClick();

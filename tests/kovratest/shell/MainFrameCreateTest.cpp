@@ -203,10 +203,16 @@ TEST_F(MainFrameCreate, StartupListCreatesTheFormsInOrderMainWindowFirst)
             if (form.create)
                 built.emplace_back(form.global);
         EXPECT_EQ(names, built);
-        for (const char *form : {"MainFrame", "MainDataModule", "DispLoadValue", "DispStroke", "DispCurve", "Res",
-                                 "TestCtrl", "LoadAdjust", "DeforAdjust", "TestCtrlNoStroke", "TempleReport",
-                                 "FastSimpleReport"})
+        for (const char *form :
+             {"MainFrame", "MainDataModule", "DispLoadValue", "DispStroke", "DispCurve", "AnalyzeData", "Res",
+              "TestCtrl", "LoadAdjust", "DeforAdjust", "StrokeAdjust", "StrokeRateAdjust", "TestCtrlNoStroke",
+              "UserManager", "LoginIn", "DebugPasswordDlg", "PasswordDlg", "TempleReport",
+              "FastSimpleReport"})
             EXPECT_NE(std::find(names.begin(), names.end(), form), names.end()) << form;
+        EXPECT_EQ(LoginIn->parentWidget(), MainFrame);
+        EXPECT_NE(UserManager, nullptr);
+        EXPECT_NE(PasswordDlg, nullptr);
+        EXPECT_NE(DebugPasswordDlg, nullptr);
         ASSERT_NE(TestCtrl, nullptr);
         EXPECT_EQ(TestCtrl->parentWidget(), MainFrame);
         EXPECT_TRUE(TestCtrl->isWindow());
@@ -216,7 +222,9 @@ TEST_F(MainFrameCreate, StartupListCreatesTheFormsInOrderMainWindowFirst)
     }
     for (const void *global : {static_cast<const void *>(MainFrame), static_cast<const void *>(TestCtrl),
                                static_cast<const void *>(DispCurve), static_cast<const void *>(Res),
-                               static_cast<const void *>(MainDataModule)})
+                               static_cast<const void *>(MainDataModule), static_cast<const void *>(LoginIn),
+                               static_cast<const void *>(UserManager), static_cast<const void *>(PasswordDlg),
+                               static_cast<const void *>(DebugPasswordDlg)})
         EXPECT_EQ(global, nullptr);
 }
 

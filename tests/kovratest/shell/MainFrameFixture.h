@@ -3,6 +3,8 @@
 // stand-ins for the CH365 functions and the tick, and the forms of the
 // start-up list that exist. Nothing reaches real hardware or starts a thread.
 
+#include "common/DebugPasswordForm.h"
+#include "common/Password.h"
 #include "common/SysPara.h"
 #include "common/TestParameter.h"
 #include "kovratest/boards/DispCurveForm.h"
@@ -13,15 +15,22 @@
 #include "kovratest/machine/CardIo.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/shell/LoginInForm.h"
 #include "kovratest/shell/MainFrameForm.h"
 #include "kovratest/shell/MainRecords.h"
+#include "kovratest/shell/PasswordForm.h"
+#include "kovratest/shell/UserManagerForm.h"
+#include "kovratest/shell/UserTable.h"
 #include "kovratest/tick/Acquisition.h"
 #include "kovratest/tick/LiveValues.h"
 #include "platform/Ch365.h"
 #include "platform/Gbk.h"
 #include "platform/MessageBox.h"
+#include "platform/RecordSetConnection.h"
 #include "platform/ScopedEnvironment.h"
 #include "platform/TestFiles.h"
+
+#include "ModalAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +80,51 @@ protected:
         bStarted = false;
         nUserRight = 0;
         nLoginResult = 0;
+        strUserName.clear();
+        strUserPassword.clear();
+        bPasswordOk = bDebugPasswordOk = bMasterPassword = false;
+        UserPasswordIterations = 1;
+    }
+
+    struct User
+    {
+        const char *name, *password, *role;
+        bool plain = false; // an old row holding its password in clear
+    };
+    // The results file with the users table (these rows, in this order) and
+    // the overload log, in place of the empty file.
+    void database(const std::vector<User> &users)
+    {
+        const QString file = root + "/KovraTest.db";
+        QFile::remove(file);
+        DbConnection::Create(
+            file, {QStringLiteral("CREATE TABLE \"login\" (\"用户名\" TEXT NOT NULL UNIQUE, "
+                                  "\"密码\" TEXT, \"权限\" TEXT)"),
+                   QStringLiteral("CREATE TABLE \"OverLoad\" (\"ID\" INTEGER PRIMARY KEY, "
+                                  "\"过载试验力\" TEXT, \"过载开始时间\" TEXT, \"过载百分比\" TEXT)")});
+        DbConnection db;
+        db.Open(file);
+        for (const User &u : users) {
+            const QString password = QString::fromUtf8(u.password);
+            db.Execute(QStringLiteral("INSERT INTO login VALUES (?, ?, ?)"),
+                       {QString::fromUtf8(u.name), u.plain ? password : HashPassword(password, 1),
+                        QString::fromUtf8(u.role)});
+        }
+    }
+    // Stored rows of the users table: name, password (digest or plain), role.
+    std::vector<QStringList> userRows()
+    {
+        DbConnection db;
+        db.Open(root + "/KovraTest.db");
+        auto statement = db.Prepare(QStringLiteral("SELECT * FROM login ORDER BY rowid"));
+        std::vector<QStringList> rows;
+        auto text = [&](int column) {
+            const std::string_view t = statement->Text(column);
+            return QString::fromUtf8(t.data(), qsizetype(t.size()));
+        };
+        while (statement->Step())
+            rows.push_back({text(0), text(1), text(2)});
+        return rows;
     }
 
     // The settings file: the section [System] with these lines, then `more`.
@@ -108,7 +162,10 @@ protected:
             ++tickStarts;
             return tickStarts > failTickStarts;
         };
-        h.stopTick = [this] { ++tickStops; };
+        h.stopTick = [this] {
+            ++tickStops;
+            writesAtTickStop = card.writes().size();
+        };
         h.quitProgram = [this] { ++quits; };
         if (allocationFailure)
             h.allocateRecords = [this] { return *allocationFailure; };
@@ -133,6 +190,12 @@ protected:
         new TDispStroke(frame.get());
         new TDispCurve(frame.get());
         new TTestCtrl(frame.get());
+        new TUserManager(frame.get());
+        new TLoginIn(frame.get());
+        DebugPasswordDlg = new TDebugPasswordDlg([] { return SysPara ? SysPara->DebugPassword : QString(); },
+                                                 frame.get(), [this] { return masterPassword; });
+        QObject::connect(DebugPasswordDlg, &QObject::destroyed, [] { DebugPasswordDlg = nullptr; });
+        new TPasswordDlg(frame.get(), [this] { return masterPassword; });
         return *frame;
     }
 
@@ -153,6 +216,9 @@ protected:
     QString root;
     ScopedEnvironment env;
     AnsweringMessageService messages;
+    // Every modal dialog is answered (cancelled when no step is queued).
+    ModalAnswers dialogs;
+    QString masterPassword = HashPassword(QStringLiteral("kfrn6294wqe"), 1);
     SimulatedPortIo card;
     QStringList calls;
     std::deque<intptr_t> openResults;
@@ -161,6 +227,7 @@ protected:
     int tickStarts = 0;
     int failTickStarts = 0;
     int tickStops = 0;
+    size_t writesAtTickStop = 0; // card writes logged when the tick was stopped
     int quits = 0;
     std::optional<QString> allocationFailure;
     std::unique_ptr<TMainFrame> frame;

@@ -1,6 +1,7 @@
 #include "MainFrameFixture.h"
 
 #include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysisboard/AnalyzeDataForm.h"
 #include "kovratest/testrun/RunState.h"
 #include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/tick/SampleTick.h"
@@ -127,6 +128,8 @@ TEST_F(MainFrameShow, ATickThatDoesNotStartEndsTheProgram)
 TEST_F(MainFrameShow, WithRightsManagementTheOperatorStartsAsObserver)
 {
     settings(QStringLiteral("MachineType=0\r\nCardType=1\r\n权限管理=1\r\n"));
+    database({{"watcher", "w", "0"}});
+    dialogs.steps.push_back(ModalAnswers::typeAndPress(QStringLiteral("w"), "PasswordEdit", "OKBitBtn"));
     shown();
     EXPECT_EQ(nUserRight, 0);
     EXPECT_EQ(frame->FrontMainLabel->text(),
@@ -300,6 +303,7 @@ TEST_F(MainFrameShow, ClosingStopsEverythingBeforeTheRecordsGo)
     settings(QStringLiteral("MachineType=0\r\nCardType=1\r\nCtrlMode=2\r\n权限管理=0\r\n"));
     shown();
     card.clearWrites();
+    messages.defaultAnswer = MsgAnswer::Yes; // "是否退出系统?"
     frame->QuitToolBtnClick();
     EXPECT_EQ(tickStops, 1);
     EXPECT_FALSE(frame->DispTimer->isActive());
@@ -311,6 +315,8 @@ TEST_F(MainFrameShow, ClosingStopsEverythingBeforeTheRecordsGo)
 
 TEST_F(MainFrameShow, TheTimersAndTheTestRunReachTheBoards)
 {
+    createForms();
+    new TAnalyzeData(frame.get());
     shown();
     tickRequests().post(TickRequest{TickRequestKind::RangeSettled, nRangeChanges.load(), {}});
     frame->RequestPump().drain();
@@ -329,6 +335,11 @@ TEST_F(MainFrameShow, TheTimersAndTheTestRunReachTheBoards)
     h.pressFreshDeforTake(true);
     EXPECT_TRUE(DispLoadValue->FreshDeforTakeSpeedBtn->isChecked());
     EXPECT_TRUE(bDeforTaken.load());
+    ASSERT_TRUE(h.autoCalculate && AnalyzeData);
+    int analyses = 0;
+    AnalyzeData->autoCalculate = [&analyses] { ++analyses; };
+    h.autoCalculate();
+    EXPECT_EQ(analyses, 1);
 
     // During a test the curve timer draws what the tick stored, once.
     nCurveDrawn = 0;

@@ -14,6 +14,7 @@
 #include "kovratest/panel/PanelMachine.h"
 #include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/tick/LiveValues.h"
+#include "kovratest/tick/NetLine.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/MessageBox.h"
 #include "platform/ScopedEnvironment.h"
@@ -21,7 +22,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <atomic>
 #include <memory>
@@ -98,10 +102,12 @@ protected:
         h.setRunTip = [this](const QString &t) { log << "runTip " + t; };
         h.hideDispPp = [this] { log << "hideDispPp"; };
         h.startCurveZoom = [this] { log << "startCurveZoom"; };
-        h.clearCurveForStart = [this] { log << "clearCurve"; };
+        h.clearCurveForStart = [this](bool always) { log << (always ? "clearCurve always" : "clearCurve"); };
         h.autoCalculate = [this] { log << "autoCalculate"; };
         h.evaluateSpring = [this](int32_t m) { log << QStringLiteral("evaluateSpring %1").arg(m); };
-        h.fillWheelArea = [this] { log << "fillWheelArea"; };
+        h.fillWheelArea = [this](bool toFall) {
+            log << (toFall ? "fillWheelArea to fall" : "fillWheelArea");
+        };
     }
     void TearDown() override
     {
@@ -428,3 +434,180 @@ TEST(DataBoards, StatusMessagesAndReopenActions)
 }
 
 } // namespace
+
+// ---- The panel of the machine without displacement
+
+TEST_F(TestRun, NoStrokeStartLeavesOutTheDriveAndMovesTheZoom)
+{
+    sys.MachineType = 3;
+    sys.CardType = 1;
+    sys.CurrentTestType = 1;
+    sys.LockInterfaceForTest = false; // locked all the same
+    sys.AxisAutoFit = true;
+    sys.AutoZeroStroke = true;
+    sys.StrokeToDefor = true;
+    AnalysisResult->fSo = 78.5f;
+    AnalysisResult->fLo = 50;
+    fStrokeValue = 12.5f;
+    nStrokeTotal = 400;
+    fReturnTarget = 3;
+    fTestTime = 7;
+    fCuppingValue = 2;
+    ResetControlCommands();
+    ASSERT_TRUE(StartTest(panel, NoStrokePanelSteps));
+    EXPECT_TRUE(bTestRunning.load());
+    EXPECT_EQ(log, (QStringList{"record 试验状态=未完成", "board 1 status 1061", "pictures running",
+                                "TestModeToolBtn 0", "UpDownSpeedBtn 0", "lockForTest", "hideDispPp",
+                                "freshDeforTake 1", "status 试验开始", "startCurveZoom",
+                                "record 引伸计标距=50.0", "clearCurve always"}));
+    EXPECT_FALSE(bRunSymbol.load());
+    // No displacement zero, return target, test time or cupping reset, and no command to the drive.
+    EXPECT_EQ(fStrokeValue.load(), 12.5f);
+    EXPECT_EQ(nStrokeZeroCount.load(), 0);
+    EXPECT_EQ(fReturnTarget.load(), 3.0f);
+    EXPECT_EQ(fTestTime.load(), 7.0f);
+    EXPECT_EQ(fCuppingValue.load(), 2.0f);
+    EXPECT_FALSE(ControlCommandPending());
+}
+
+TEST_F(TestRun, NoStrokeStartAsksForTheAreaAndAlwaysForARedo)
+{
+    sys.MachineType = 3;
+    const QString area = QStringLiteral("试验之前，请先输入试样面积!");
+    const QString redo = QStringLiteral("本试样测试已经完成,是否重做?");
+    struct Case
+    {
+        const char *name;
+        float fSo;
+        QString state;
+        std::deque<MsgAnswer> answers;
+        bool started;
+        QStringList texts;
+        int curveCount; // after the start
+    };
+    const Case cases[] = {
+        {"no area, Yes ends", 0.0001f, "未完成", {MsgAnswer::Yes}, false, {area}, 9},
+        {"no area, No goes on", 0, "未完成", {MsgAnswer::No}, true, {area}, 0},
+        {"finished, No", 10, "已完成", {MsgAnswer::No}, false, {redo}, 9},
+        {"finished, Yes keeps the count", 10, "已完成", {MsgAnswer::Yes}, true, {redo}, 9},
+    };
+    for (const Case &c : cases) {
+        bTestRunning = false;
+        nCurveCount = 9;
+        AnalysisResult->fSo = c.fSo;
+        recordState = c.state;
+        messages.shown.clear();
+        messages.answers = c.answers;
+        EXPECT_EQ(StartTest(panel, NoStrokePanelSteps), c.started) << c.name;
+        EXPECT_EQ(messages.texts(), c.texts) << c.name;
+        EXPECT_EQ(nCurveCount.load(), c.curveCount) << c.name;
+        if (!c.texts.isEmpty() && c.texts[0] == area) {
+            EXPECT_EQ(messages.shown[0].caption, QStringLiteral("试提示"));
+            EXPECT_EQ(messages.shown[0].buttons, MsgButtons::YesNo);
+        }
+    }
+}
+
+TEST_F(TestRun, NoStrokeEndAnalysesBeforeTheSaveAndLeavesTheDriveAlone)
+{
+    sys.MachineType = 3;
+    sys.bShiftToNext = true;
+    sys.bShiftToDataPanel = true;
+    sys.bUnloadRate = true;
+    sys.CardType = 6;
+    struct Case
+    {
+        int32_t type;
+        QStringList calls; // of the save and after
+    };
+    const Case cases[] = {
+        {1, {"autoCalculate", "save 1", "findNext", "reopen"}},
+        {5, {"autoCalculate", "save 5", "fillWheelArea to fall", "findNext", "reopen"}},
+        {101, {"autoCalculate", "save 101", "findNext", "reopen"}},
+        {100, {"autoCalculate", "save 100"}},
+        {102, {"autoCalculate"}},
+    };
+    for (const Case &c : cases) {
+        sys.CurrentTestType = c.type;
+        bTestRunning = true;
+        bJogUp = true;
+        nReturnDir = 2;
+        log.clear();
+        ResetControlCommands();
+        ASSERT_TRUE(EndTest(panel, NoStrokePanelSteps)) << c.type;
+        EXPECT_EQ(logFrom("autoCalculate"), c.calls) << c.type;
+        EXPECT_FALSE(log.contains("idleAfterTest")) << c.type;
+        EXPECT_FALSE(log.contains("postReturn")) << c.type;
+        EXPECT_TRUE(log.contains("status 试验停止")) << c.type;
+        EXPECT_FALSE(ControlCommandPending()) << c.type; // no control-state reset, no stop
+        EXPECT_TRUE(bJogUp.load()) << c.type;
+        EXPECT_EQ(nReturnDir.load(), 0) << c.type;
+        EXPECT_FALSE(bRunSymbol.load()) << c.type;
+    }
+    // The elongation after fracture on every test type.
+    sys.CurrentTestType = 3;
+    sys.MaxDeforToLu = true;
+    AnalysisResult->fLo = 50;
+    AnalysisResult->fLu = 0;
+    nSampleIndex = 3;
+    DeforCurve[0] = 0, DeforCurve[1] = 1, DeforCurve[2] = 4;
+    bTestRunning = true;
+    EndTest(panel, NoStrokePanelSteps);
+    EXPECT_FLOAT_EQ(AnalysisResult->fLu, 54.0f);
+}
+
+TEST(WheelArea, FillEndsAtSeventyPercentAfterThePeak)
+{
+    const std::vector<float> curve = {0, 5, 10, 8, 7.1f, 7, 3, 9};
+    EXPECT_EQ(WheelAreaPointCount(curve, false), 7);        // all but the last
+    EXPECT_EQ(WheelAreaPointCount(curve, true), 6);         // up to 7 (70 % of 10) included
+    EXPECT_EQ(WheelAreaPointCount({0, 5, 10, 8}, true), 4); // never falls: the whole curve
+    EXPECT_EQ(WheelAreaPointCount({3, 2, 10, 1}, true), 4); // points before the peak do not end it
+    EXPECT_EQ(WheelAreaPointCount({}, true), 0);
+    EXPECT_EQ(WheelAreaPointCount({}, false), 0);
+}
+
+TEST_F(TestRun, NoStrokeSendsStartAndStopToTheRemoteStation)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    NetLineClient client;
+    NetLineClient *savedClient = ClientSocket;
+    ClientSocket = &client;
+    sys.MachineType = 3;
+    sys.bTelecontrol = true;
+    AnalysisResult->fSo = 10;
+
+    // Not connected: nothing is handed to the client.
+    ASSERT_TRUE(StartTest(panel, NoStrokePanelSteps));
+    ASSERT_TRUE(EndTest(panel, NoStrokePanelSteps));
+    EXPECT_EQ(client.socket()->bytesToWrite(), 0);
+
+    client.connectTo(QStringLiteral("127.0.0.1"), server.serverPort());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.isActive() && server.hasPendingConnections(); }, 5000));
+    QTcpSocket *peer = server.nextPendingConnection();
+    QByteArray received;
+    const auto receive = [&](const QByteArray &expected) {
+        return QTest::qWaitFor(
+            [&] {
+                received += peer->readAll();
+                return received.size() >= expected.size();
+            },
+            5000);
+    };
+    ASSERT_TRUE(StartTest(panel, NoStrokePanelSteps));
+    EXPECT_TRUE(receive("StartTest"));
+    EXPECT_EQ(received, "StartTest");
+    ASSERT_TRUE(EndTest(panel, NoStrokePanelSteps));
+    EXPECT_TRUE(receive("StartTestStopTest"));
+    EXPECT_EQ(received, "StartTestStopTest");
+
+    // The other panel sends neither.
+    ASSERT_TRUE(StartTest(panel));
+    ASSERT_TRUE(EndTest(panel));
+    QTest::qWait(50);
+    received += peer->readAll();
+    EXPECT_EQ(received, "StartTestStopTest");
+    client.close();
+    ClientSocket = savedClient;
+}

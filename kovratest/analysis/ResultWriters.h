@@ -1,0 +1,70 @@
+#pragma once
+// The result writers: each copies one point's or one group's values out of the
+// results record into the analysis board's row of that point and, as text,
+// into the current row of the open record set, by the current test type.
+// Every writer follows one rule: nothing while the set is closed; nothing for
+// a test type it does not handle; otherwise one edit request, then its values
+// in order, a value present above its threshold (0.0001 as a rule) and
+// otherwise written as "" (or "0") with its field set to 0; the row is left in
+// edit state, never posted. The writers are tables (ResultWriters.cpp), one
+// row per label or column.
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+struct ANALYSISRESULT;
+struct ANALYSISPARA;
+struct SYSPARA;
+class RecordSet;
+
+// The eight rows of the analysis board, in its order.
+enum class BoardPoint { Pm, PeH, PeL, Pp, Pt, Pe, P1, P2 };
+inline constexpr int BoardPointCount = 8;
+// The texts of a row: index, force, stress, deformation.
+enum class BoardCell { Index, Load, Stress, Defor };
+
+enum class ResultWriter {
+    MaxForce,
+    Peel,
+    AValue,
+    UpperYield,
+    LowerYield,
+    YieldPointExtension,
+    ElasticPoints,
+    Modulus,
+    Rp,
+    Rt,
+    ReductionOfArea,
+    ElongationAfterFracture,
+    Break,
+    ElongationAtSpecifiedStress,
+    StressAtSpecifiedElongation,
+    Scaffolding,
+    SpringActualForces,
+    SpringActualDeformations,
+    Slippage,
+};
+
+// What a writer reads and where it writes.
+struct ResultTarget
+{
+    ANALYSISRESULT &r;
+    const SYSPARA &sys;
+    const ANALYSISPARA &para;
+    RecordSet *set = nullptr; // the record set of the current test type
+    // The board's label of a point; unset: no board.
+    std::function<void(BoardPoint, BoardCell, const QString &)> showText;
+    // Item indices of the data boards' lists the writers read (-1: none chosen).
+    int32_t bendShape = -1;         // 0 round bar, 1 plate, 2 tube, 3 other
+    int32_t vehicleWireMethod = -1; // the vehicle-wire board's test method
+};
+
+// Runs one writer. A column the open table lacks, or a set that refuses the
+// edit, stops the writer with the record set's error shown; what it wrote
+// before stays written.
+void WriteResults(ResultWriter writer, const ResultTarget &target);
+
+// The index text of a board row: the index from 1 on, "0" below.
+QString PointIndexText(int32_t index);

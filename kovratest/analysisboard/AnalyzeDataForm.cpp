@@ -1,0 +1,452 @@
+#include "kovratest/analysisboard/AnalyzeDataForm.h"
+
+#include "common/SettingsFile.h"
+#include "common/SysPara.h"
+#include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysis/ResultCalculators.h"
+#include "kovratest/analysisboard/UpDownControl.h"
+#include "kovratest/boards/BoardParts.h"
+#include "kovratest/boards/CurveAxes.h"
+#include "kovratest/control/ProgramRun.h"
+#include "kovratest/panel/ResForm.h"
+#include "kovratest/panel/TitleStripDrag.h"
+#include "kovratest/records/MainDataModuleForm.h"
+#include "platform/IniFile.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QStyle>
+#include <QToolButton>
+
+TAnalyzeData *AnalyzeData = nullptr;
+
+namespace {
+
+constexpr int ClientWidth = 508;
+constexpr int ClientHeight = 129;
+constexpr int TitleHeight = 15;
+constexpr int HeaderTop = 16;
+constexpr int HeaderHeight = 16;
+constexpr int RowPitch = 21;
+constexpr int TableHeight = 172;
+
+const char *const PointNames[BoardPointCount] = {"Pm", "PeH", "PeL", "Pp", "Pt", "Pe", "P1", "P2"};
+
+const char *const AnalysisSection = "分析";
+
+// Design captions of the name labels.
+const char *const DesignCaptions[BoardPointCount] = {
+    "Pm/Pbc(最大力点)",
+    "PeH(上屈服力点)",
+    "PeL/Psc(下屈服力点)",
+    "Pp/Ppc(规定非比例延伸/压缩/弯曲力点)",
+    "Pt/Ptc(规定总延伸/压缩/弯曲力点)",
+    "Pe(屈服结束点)",
+    "P1(弹性段标志点)",
+    "P2(弹性段标志点)",
+};
+
+// The five captions that follow the standard, for (old standard, current one).
+struct StandardCaption
+{
+    BoardPoint point;
+    const char *old;
+    const char *current;
+};
+const StandardCaption StandardCaptions[] = {
+    {BoardPoint::Pm, "Pb/Pbc(最大力点)", "Pm/Pbc(最大力点)"},
+    {BoardPoint::PeH, "PsU(上屈服力点)", "PeH(上屈服力点)"},
+    {BoardPoint::PeL, "PsL/Psc(下屈服力点)", "PeL/Psc(下屈服力点)"},
+    {BoardPoint::Pp, "Pp/Ppc(规定非比例伸长/压缩力点)", "Pp/Ppc(规定非比例延伸/压缩力点)"},
+    {BoardPoint::Pt, "Pt/Ptc(规定总伸长/压缩力点)", "Pt/Ptc(规定总延伸/压缩力点)"},
+};
+
+int32_t ANALYSISRESULT::*const PointIndices[BoardPointCount] = {
+    &ANALYSISRESULT::nPm, &ANALYSISRESULT::nPeH, &ANALYSISRESULT::nPeL, &ANALYSISRESULT::nPp,
+    &ANALYSISRESULT::nPt, &ANALYSISRESULT::nPe,  &ANALYSISRESULT::nP1,  &ANALYSISRESULT::nP2,
+};
+
+QString markKey(int point)
+{
+    return QString::fromLatin1(PointNames[point]) + QStringLiteral("Checked");
+}
+
+QString named(BoardPoint point, const char *role)
+{
+    return TAnalyzeData::PointName(point) + QString::fromLatin1(role);
+}
+
+QLabel *headerPanel(QWidget *parent, const char *name, const QString &text, int left, int width)
+{
+    auto *panel = Named(new QLabel(text, parent), name);
+    panel->setGeometry(left, HeaderTop, width, HeaderHeight);
+    panel->setAlignment(Qt::AlignCenter);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    return panel;
+}
+
+QFrame *tablePanel(QWidget *parent, const char *name, int left, int width)
+{
+    auto *panel = Named(new QFrame(parent), name);
+    panel->setGeometry(left, 0, width, TableHeight);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    return panel;
+}
+
+QLabel *valueLabel(QWidget *parent, const QString &name, int left, int top, int width)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setGeometry(left, top, width, 17);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+QToolButton *sideButton(QWidget *parent, const char *name, const QString &hint, QStyle::StandardPixmap icon,
+                        int top)
+{
+    auto *button = Named(new QToolButton(parent), name);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setToolTip(hint);
+    button->setIcon(parent->style()->standardIcon(icon));
+    button->setGeometry(ClientWidth - 19, top, 19, 20);
+    return button;
+}
+
+} // namespace
+
+QString TAnalyzeData::PointName(BoardPoint point)
+{
+    return QString::fromLatin1(PointNames[static_cast<int>(point)]);
+}
+
+TAnalyzeData::TAnalyzeData(QWidget *parent) : QWidget(parent)
+{
+    buildLayout();
+    connect(SpeedButton1, &QToolButton::clicked, this, &TAnalyzeData::SpeedButton1Click);
+    connect(AutoCalculateSpeedBtn, &QToolButton::clicked, this, &TAnalyzeData::AutoCalculateSpeedBtnClick);
+    connect(DeletePointSpeedBtn, &QToolButton::clicked, this, &TAnalyzeData::DeletePointSpeedBtnClick);
+    for (int i = 0; i < BoardPointCount; ++i) {
+        const auto point = static_cast<BoardPoint>(i);
+        connect(Rows[i].CheckBox, &QCheckBox::toggled, this, [this, point] { CheckBoxClick(point); });
+    }
+    new TitleStripDrag(this, [this](const QPoint &p) { return WMNCHitTest(p); });
+    FormCreate();
+}
+
+TAnalyzeData::~TAnalyzeData()
+{
+    if (AnalyzeData == this)
+        AnalyzeData = nullptr;
+}
+
+void TAnalyzeData::buildLayout()
+{
+    SetUpBoardWindow(this, "AnalyzeData", ClientWidth, ClientHeight);
+    BuildTitleStrip(this, ClientWidth, TitleHeight, QStringLiteral("分析板"), TitleImage, FrontMainLabel);
+
+    PositionHeaderPanel = headerPanel(this, "PositionHeaderPanel", QStringLiteral("曲线点位置"), 0, 71);
+    PointHeaderPanel = headerPanel(this, "PointHeaderPanel", QStringLiteral("机械性能标志点"), 71, 227);
+    LoadPanel = headerPanel(this, "LoadPanel", QStringLiteral("负荷(kN)/应力(MPa)"), 298, 115);
+    DeforHeaderPanel = headerPanel(this, "DeforHeaderPanel", QStringLiteral("变形(mm)"), 413, 75);
+
+    ScrollBox1 = Named(new QScrollArea(this), "ScrollBox1");
+    ScrollBox1->setGeometry(0, HeaderTop + HeaderHeight, 489, 95);
+    ScrollBox1->setFrameStyle(QFrame::NoFrame);
+    ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto *table = new QWidget;
+    table->setObjectName(QStringLiteral("ScrollBox1Contents"));
+    table->setFixedSize(469, TableHeight);
+    PositionPanel = tablePanel(table, "PositionPanel", 0, 70);
+    PointPanel = tablePanel(table, "PointPanel", 70, 227);
+    Panel5 = tablePanel(table, "Panel5", 297, 115);
+    Panel7 = tablePanel(table, "Panel7", 412, 57);
+    ScrollBox1->setWidget(table);
+
+    for (int i = 0; i < BoardPointCount; ++i) {
+        const auto point = static_cast<BoardPoint>(i);
+        const int top = 2 + RowPitch * i;
+        PointRow &row = Rows[i];
+        row.CheckBox = new QCheckBox(PositionPanel);
+        row.CheckBox->setObjectName(named(point, "CheckBox"));
+        row.CheckBox->setGeometry(3, top, 16, 17);
+        row.StaticText = valueLabel(PositionPanel, named(point, "StaticText"), 19, top, 32);
+        row.StaticText->setText(QStringLiteral("0"));
+        row.UpDown = new UpDownControl(PositionPanel);
+        row.UpDown->setObjectName(named(point, "UpDown"));
+        row.UpDown->setGeometry(52, top, 15, 17);
+        row.UpDown->Min = -1;
+        row.UpDown->Max = 5000;
+        row.UpDown->Increment = 1;
+        row.UpDown->Wrap = false;
+        row.UpDown->Buddy = row.StaticText;
+        row.UpDown->setEnabled(false);
+        row.Label = new QLabel(QString::fromUtf8(DesignCaptions[i]), PointPanel);
+        row.Label->setObjectName(named(point, "Label"));
+        row.Label->setGeometry(4, top, 219, 17);
+        row.LoadLabel = valueLabel(Panel5, named(point, "LoadLabel"), 2, top, 54);
+        row.StressLabel = valueLabel(Panel5, named(point, "StressLabel"), 58, top, 54);
+        row.DeforLabel = valueLabel(Panel7, named(point, "DeforLabel"), 2, top, 52);
+    }
+
+    SpeedButton1 = sideButton(this, "SpeedButton1", QStringLiteral("分析方法设置"),
+                              QStyle::SP_FileDialogDetailedView, HeaderTop);
+    AutoCalculateSpeedBtn = sideButton(this, "AutoCalculateSpeedBtn", QStringLiteral("自动分析"),
+                                       QStyle::SP_MediaPlay, HeaderTop + 21);
+    DeletePointSpeedBtn = sideButton(this, "DeletePointSpeedBtn", QStringLiteral("删除所有点"),
+                                     QStyle::SP_DialogDiscardButton, HeaderTop + 42);
+}
+
+// ---- Form events
+
+void TAnalyzeData::FormCreate()
+{
+    AnalyzeData = this;
+    const IniFile ini(SettingsFilePath());
+    for (int i = 0; i < BoardPointCount; ++i) {
+        Rows[i].CheckBox->setChecked(ini.ReadBool(QString::fromUtf8(AnalysisSection), markKey(i), true));
+        // As a click would: the up-down follows the box even when it did not change.
+        CheckBoxClick(static_cast<BoardPoint>(i));
+    }
+    CreateAnalysisResult();
+}
+
+void TAnalyzeData::FormClose()
+{
+    IniFile ini(SettingsFilePath());
+    IniFile::Batch batch(ini);
+    for (int i = 0; i < BoardPointCount; ++i)
+        ini.WriteBool(QString::fromUtf8(AnalysisSection), markKey(i), Rows[i].CheckBox->isChecked());
+    batch.commit();
+}
+
+void TAnalyzeData::FormShow()
+{
+    const RecordSet *set = MainDataModule ? MainDataModule->testADOQuery : nullptr;
+    if (set && set->Active() && AnalysisResult) {
+        for (int i = 0; i < BoardPointCount; ++i)
+            Rows[i].StaticText->setText(PointIndexText(AnalysisResult->*PointIndices[i]));
+        PointPanel->setEnabled(true);
+    } else {
+        PointPanel->setEnabled(false);
+    }
+    FormActivate();
+}
+
+void TAnalyzeData::FormActivate()
+{
+    if (!SysPara)
+        return;
+    for (const StandardCaption &c : StandardCaptions)
+        Row(c.point).Label->setText(QString::fromUtf8(SysPara->bOldTensionStandard ? c.old : c.current));
+    LoadPanel->setText(SysPara->CurMaxLoad > 5 ? QStringLiteral("负荷(kN)/应力(MPa)")
+                                               : QStringLiteral("负荷(N)/应力(MPa)"));
+}
+
+int TAnalyzeData::WMNCHitTest(const QPoint &screenPoint) const
+{
+    // Locked, the whole board is client area: no drag, the buttons still work.
+    if (boardsLocked && boardsLocked())
+        return HTCLIENT;
+    return TitleStripHitTest(*this, *TitleImage, screenPoint, false);
+}
+
+void TAnalyzeData::CheckBoxClick(BoardPoint point)
+{
+    PointRow &row = Row(point);
+    row.UpDown->setEnabled(row.CheckBox->isChecked());
+}
+
+bool TAnalyzeData::markChecked(int point) const
+{
+    return point >= 0 && point < BoardPointCount ? Rows[point].CheckBox->isChecked() : true;
+}
+
+void TAnalyzeData::SpeedButton1Click()
+{
+    if (showAnalysisSettings)
+        showAnalysisSettings();
+}
+
+void TAnalyzeData::AutoCalculateSpeedBtnClick()
+{
+    if (autoCalculate)
+        autoCalculate();
+}
+
+void TAnalyzeData::DeletePointSpeedBtnClick()
+{
+    if (deleteAllPoints)
+        deleteAllPoints();
+}
+
+void TAnalyzeData::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TAnalyzeData::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    QWidget::closeEvent(event);
+}
+
+void TAnalyzeData::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TAnalyzeData::UpdateStressStrainScale()
+{
+    if (!SysPara || !AnalysisResult)
+        return;
+    SysPara->StressFullScale = StressFullScaleOf(*SysPara, LoadShared(AnalysisResult->fSo));
+    SysPara->StrainFullScale = StrainFullScaleOf(*SysPara, LoadShared(AnalysisResult->fLo));
+}
+
+// ---- Calculators
+
+void TAnalyzeData::ClearResults()
+{
+    ::ClearResults(*AnalysisResult);
+}
+void TAnalyzeData::FindMaxForce()
+{
+    ::FindMaxForce(*AnalysisResult, SampleBufferCurve());
+}
+void TAnalyzeData::FindMaxForcePoint()
+{
+    ::FindMaxForcePoint(*AnalysisResult, SampleBufferCurve());
+}
+void TAnalyzeData::CalcMaxForceStrength()
+{
+    ::CalcMaxForceStrength(*AnalysisResult, *SysPara, bendShape ? bendShape() : -1, nWoodTestItem.load());
+}
+void TAnalyzeData::CalcUpperYieldStrength()
+{
+    ::CalcUpperYieldStrength(*AnalysisResult, *SysPara);
+}
+void TAnalyzeData::CalcLowerYieldStrength()
+{
+    ::CalcLowerYieldStrength(*AnalysisResult, *SysPara);
+}
+void TAnalyzeData::CalcElasticSlope()
+{
+    ::CalcElasticSlope(*AnalysisResult, SampleBufferCurve(), *SysPara, *AnalysisPara,
+                       modulusText ? modulusText() : QString());
+}
+void TAnalyzeData::FindRpPoint()
+{
+    ::FindRpPoint(*AnalysisResult, SampleBufferCurve(), *SysPara, *AnalysisPara);
+}
+void TAnalyzeData::FindRtPoint()
+{
+    ::FindRtPoint(*AnalysisResult, SampleBufferCurve(), *SysPara, *AnalysisPara);
+}
+void TAnalyzeData::CalcRpStrength()
+{
+    ::CalcRpStrength(*AnalysisResult, *SysPara);
+}
+void TAnalyzeData::CalcRp1Strength()
+{
+    ::CalcRp1Strength(*AnalysisResult, *SysPara);
+}
+void TAnalyzeData::CalcRtStrength()
+{
+    ::CalcRtStrength(*AnalysisResult, *SysPara);
+}
+void TAnalyzeData::CalcAgt()
+{
+    ::CalcAgt(*AnalysisResult, *SysPara);
+}
+void TAnalyzeData::CalcYieldPointExtension()
+{
+    ::CalcYieldPointExtension(*AnalysisResult, *SysPara);
+}
+void TAnalyzeData::CalcElongationAfterFracture()
+{
+    ::CalcElongationAfterFracture(*AnalysisResult, *SysPara);
+}
+void TAnalyzeData::CalcReductionOfArea()
+{
+    ::CalcReductionOfArea(*AnalysisResult, *SysPara);
+}
+void TAnalyzeData::CalcPeelForces()
+{
+    ::CalcPeelForces(*AnalysisResult, SampleBufferCurve(), *SysPara);
+}
+void TAnalyzeData::TakeBreakPoint()
+{
+    ::TakeBreakPoint(*AnalysisResult, SampleBufferCurve());
+}
+void TAnalyzeData::CalcBreakStress()
+{
+    ::CalcBreakStress(*AnalysisResult, *SysPara);
+}
+void TAnalyzeData::CalcBreakElongation()
+{
+    ::CalcBreakElongation(*AnalysisResult);
+}
+void TAnalyzeData::FindSpecifiedStressPoint(float force)
+{
+    ::FindSpecifiedStressPoint(*AnalysisResult, SampleBufferCurve(), force);
+}
+void TAnalyzeData::FindSpecifiedElongationPoint(float deformation)
+{
+    ::FindSpecifiedElongationPoint(*AnalysisResult, SampleBufferCurve(), deformation);
+}
+float TAnalyzeData::DeformationAtForce(float force) const
+{
+    return ::DeformationAtForce(SampleBufferCurve(), force);
+}
+float TAnalyzeData::ForceAtDeformation(float deformation) const
+{
+    return ::ForceAtDeformation(SampleBufferCurve(), deformation);
+}
+
+// ---- Writers
+
+void TAnalyzeData::showText(BoardPoint point, BoardCell cell, const QString &text)
+{
+    PointRow &row = Row(point);
+    switch (cell) {
+    case BoardCell::Index:
+        row.StaticText->setText(text);
+        break;
+    case BoardCell::Load:
+        row.LoadLabel->setText(text);
+        break;
+    case BoardCell::Stress:
+        row.StressLabel->setText(text);
+        break;
+    case BoardCell::Defor:
+        row.DeforLabel->setText(text);
+        break;
+    }
+}
+
+void TAnalyzeData::write(ResultWriter writer)
+{
+    if (!AnalysisResult || !SysPara || !AnalysisPara)
+        return;
+    const ResultTarget target{
+        *AnalysisResult,
+        *SysPara,
+        *AnalysisPara,
+        MainDataModule ? MainDataModule->testADOQuery : nullptr,
+        [this](BoardPoint point, BoardCell cell, const QString &text) { showText(point, cell, text); },
+        bendShape ? bendShape() : -1,
+        nVehicleWireMethod.load(),
+    };
+    WriteResults(writer, target);
+}

@@ -1,0 +1,7 @@
+#include "kovratest/shell/DataBoardCommands.h"
+
+DataBoardCommands &dataBoardCommands()
+{
+    static DataBoardCommands commands;
+    return commands;
+}

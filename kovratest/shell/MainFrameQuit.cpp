@@ -1,0 +1,146 @@
+// The main window's record paging and its ways out.
+#include "common/CodeTables.h"
+#include "common/SettingsFile.h"
+#include "common/SysPara.h"
+#include "kovratest/shell/DataBoardCommands.h"
+#include "kovratest/shell/MainFrameForm.h"
+#include "kovratest/shell/SingleInstance.h"
+#include "kovratest/tick/LiveValues.h"
+#include "platform/MessageBox.h"
+
+#include <QCloseEvent>
+
+namespace {
+
+bool hasDataBoard(int32_t testType)
+{
+    return !DataBoardName(testType).isEmpty();
+}
+
+void boardCommand(const std::function<void(int32_t)> &command, int32_t testType)
+{
+    if (command)
+        command(testType);
+}
+
+bool askSave(const QString &text)
+{
+    return MessageBox(text, QStringLiteral("提示"), MsgButtons::YesNo) == MsgAnswer::Yes;
+}
+
+} // namespace
+
+// ---- Paging
+
+void TMainFrame::LeftToolButtonClick()
+{
+    const int32_t type = SysPara->CurrentTestType;
+    if (hasDataBoard(type))
+        boardCommand(dataBoardCommands().findPrior, type);
+}
+
+void TMainFrame::RightToolButtonClick()
+{
+    const int32_t type = SysPara->CurrentTestType;
+    if (!hasDataBoard(type))
+        return;
+    if (bDataUnsaved) {
+        if (askSave(SavePromptText))
+            boardCommand(dataBoardCommands().save, type);
+        else
+            bDataUnsaved = false; // not asked about again
+    }
+    boardCommand(dataBoardCommands().findNext, type);
+}
+
+// ---- Quit
+
+void TMainFrame::offerSave(QuitCommand command)
+{
+    const int32_t type = SysPara->CurrentTestType;
+    if (!bDataUnsaved || !hasDataBoard(type))
+        return;
+    const SavePrompt prompt = QuitSavePrompt(command, type);
+    if (askSave(prompt.text))
+        boardCommand(dataBoardCommands().save, type);
+    else if (prompt.noClearsFlag)
+        bDataUnsaved = false;
+}
+
+void TMainFrame::prepareQuit(QuitCommand command)
+{
+    // Before the question: "No" to it leaves the settings written.
+    if (bStarted && SysPara) {
+        if (!quiet_)
+            offerSave(command);
+        WriteSysParaIni();
+    }
+}
+
+void TMainFrame::QuitProgram(QuitCommand command)
+{
+    prepareQuit(command);
+    quitPrepared_ = true;
+    close();
+    quitPrepared_ = false;
+}
+
+void TMainFrame::QuitWithoutQuestions()
+{
+    quiet_ = true;
+    QuitProgram(QuitCommand::WindowManager);
+}
+
+void TMainFrame::ExitSubMenuClick()
+{
+    QuitProgram(QuitCommand::ExitSubMenu);
+}
+
+void TMainFrame::QuitToolBtnClick()
+{
+    QuitProgram(QuitCommand::QuitToolBtn);
+}
+
+void TMainFrame::QuitSpeedBtnClick()
+{
+    QuitToolBtnClick();
+}
+
+void TMainFrame::closeEvent(QCloseEvent *event)
+{
+    // The window system's close goes the quit commands' way.
+    if (!quitPrepared_)
+        prepareQuit(QuitCommand::WindowManager);
+    quitPrepared_ = false;
+    bool canClose = false;
+    FormCloseQuery(canClose);
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+    hooks_.quitProgram();
+}
+
+void TMainFrame::FormCloseQuery(bool &canClose)
+{
+    // A start-up that did not complete, and a signal, close without asking.
+    if (bStarted && !quiet_ &&
+        MessageBox(QuitQuestionText, QStringLiteral("警告"), MsgButtons::YesNo, MsgIcon::Warning) !=
+            MsgAnswer::Yes) {
+        canClose = false;
+        return;
+    }
+    // Nothing of the live loop runs after this: the timers and the tick
+    // stop before the drive, the lines and the records.
+    StopForExit();
+    RemoveOnlyOneHook();
+    canClose = true;
+}
+
+void TMainFrame::FormClose()
+{
+    if (SysPara && (SysPara->CardType == 4 || SysPara->CardType == 5))
+        hooks_.card.closeDevice(0);
+}

@@ -1,0 +1,46 @@
+#include "kovratest/shell/MenuDialogs.h"
+
+#include "platform/ModalDialog.h"
+
+#include <QApplication>
+#include <QDialog>
+
+#include <cstring>
+#include <memory>
+
+const std::array<OwnDialog, 6> OwnDialogs{{
+    {"TConfigSysPara", nullptr},
+    {"TPIDPara", nullptr},
+    {"TAnalyzeConfigPara", nullptr},
+    {"TSelectLoadSensor", nullptr},
+    {"TSelectDeforSensor", nullptr},
+    {"TAboutThisSoftWare", nullptr},
+}};
+
+bool OpenOwnDialog(const char *name, QWidget *owner)
+{
+    for (const OwnDialog &entry : OwnDialogs)
+        if (std::strcmp(entry.name, name) == 0 && entry.create) {
+            std::unique_ptr<QDialog> dialog(entry.create(owner));
+            ShowModal(*dialog);
+            return true;
+        }
+    return false;
+}
+
+bool ShowStartupInstance(const char *name, bool modal)
+{
+    const QString objectName = QString::fromLatin1(name);
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() != objectName)
+            continue;
+        if (auto *dialog = qobject_cast<QDialog *>(w); dialog && modal) {
+            ShowModal(*dialog);
+        } else {
+            w->show();
+            w->raise();
+        }
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,104 @@
+#include "kovratest/specimens/SpecimenAreas.h"
+
+#include "common/Rounding.h"
+#include "common/SysPara.h"
+#include "platform/NumberFormat.h"
+
+namespace {
+
+// The sheets' own constant; the wire and bar sheets use the full one.
+constexpr double SheetPi = 3.1415926;
+constexpr double FullPi = 3.141592653589793;
+
+} // namespace
+
+float DimensionValue(const QString &text)
+{
+    return text.isEmpty() ? 0.0f : float(StrToFloat(text));
+}
+
+float RoundArea(float diameter)
+{
+    return float(SheetPi * diameter * diameter * 0.25);
+}
+
+float PlateArea(float width, float thickness)
+{
+    return float(double(width) * thickness);
+}
+
+float PipeArea(float outer, float wall)
+{
+    const float area = float(SheetPi * wall * double(outer - wall));
+    return area < 0.1f ? 0.0f : area;
+}
+
+std::optional<float> StrandArea(int wireIndex, float diameter)
+{
+    // The wire count times 3.1415926 / 4.
+    static constexpr double factors[] = {1.5707963, 2.35619445, 5.49778705};
+    if (wireIndex < 0 || wireIndex > 2)
+        return std::nullopt;
+    return float(factors[wireIndex] * diameter * diameter);
+}
+
+float WireArea(float diameter)
+{
+    return float(FullPi * diameter * diameter * 0.25);
+}
+
+std::optional<WoodInputs> WoodItemInputs(int item)
+{
+    // clang-format off
+    static constexpr WoodInputs items[] = {
+        {1, 1, 0, 0, 1, 0, 0, 0}, // 内结合强度
+        {0, 1, 1, 0, 1, 0, 1, 0}, // 静曲强度
+        {0, 1, 1, 0, 1, 0, 1, 0}, // 弹性模量
+        {0, 1, 1, 0, 1, 0, 1, 0}, // 静曲强度和弹性模量
+        {1, 1, 1, 0, 0, 0, 0, 0}, // 握螺钉力
+        {0, 0, 0, 1, 1, 0, 0, 0}, // 表面结合强度
+        {0, 0, 0, 0, 1, 0, 0, 0}, // 表面胶合强度
+        {1, 1, 0, 0, 1, 1, 0, 0}, // 胶合强度
+        {1, 1, 0, 0, 1, 0, 0, 0}, // 胶层剪切强度
+        {0, 1, 1, 0, 1, 0, 0, 0}, // 顺纹抗压强度
+        {0, 1, 1, 0, 1, 0, 0, 0}, // 表面抗拉强度
+        {0, 0, 0, 0, 0, 0, 0, 0}, // 布氏硬度
+        {0, 0, 0, 0, 1, 1, 0, 1}, // 木材硬度
+    };
+    // clang-format on
+    if (item < 0 || item >= int(std::size(items)))
+        return std::nullopt;
+    return items[item];
+}
+
+WoodAreaFormula WoodItemFormula(int item)
+{
+    switch (item) {
+    case 0:
+    case 7:
+    case 8:
+        return WoodAreaFormula::LengthWidth;
+    case 1:
+    case 2:
+    case 3:
+    case 9:
+    case 10:
+        return WoodAreaFormula::WidthThickness;
+    case 5:
+        return WoodAreaFormula::Diameter;
+    default:
+        return WoodAreaFormula::None;
+    }
+}
+
+QString FixedAreaText(float area)
+{
+    return FloatToStrFixed(area, 7, 2);
+}
+
+QString SettingsAreaText(float area, const SYSPARA &settings)
+{
+    if (settings.bAreaEffective)
+        return RoundDecimalString(double(area), settings.nAreaEffectiveNumber);
+    return FloatToStrFixed(area, 7, settings.nAeraPrecision);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The cross-section areas the new-specimen sheets compute from their
+// dimension inputs, and the texts they are written in. Inputs and results
+// are held in float, as the sheets hold them; intermediates are double.
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+struct SYSPARA;
+
+// A dimension input: the empty text is 0, anything else goes through
+// StrToFloat (EConvertError for a text that is no number) and is rounded to
+// float.
+float DimensionValue(const QString &text);
+
+// Shapes of the shaped sheets, by the selector's index.
+enum SpecimenShape { RoundShape = 0, PlateShape = 1, PipeShape = 2, OtherShape = 3 };
+
+// Round: 3.1415926 d² / 4; plate: a b; pipe: 3.1415926 t (D - t), 0 below 0.1.
+float RoundArea(float diameter);
+float PlateArea(float width, float thickness);
+float PipeArea(float outer, float wall);
+
+// Steel strand of 2, 3 or 7 wires (selector index 0, 1, 2); nothing for any
+// other index.
+std::optional<float> StrandArea(int wireIndex, float diameter);
+// Steel wire and bar: π d² / 4 with π to full double precision.
+float WireArea(float diameter);
+
+// The wood sheet's inputs by test item: length, width, thickness, diameter,
+// area, coefficient, support span, moisture (Edit9_7 to Edit9_14).
+using WoodInputs = std::array<bool, 8>;
+std::optional<WoodInputs> WoodItemInputs(int item);
+// Which dimensions feed the area of a wood test item.
+enum class WoodAreaFormula { None, LengthWidth, WidthThickness, Diameter };
+WoodAreaFormula WoodItemFormula(int item);
+
+// Fixed two decimals of the value at 7 significant digits (78.54, 0.00).
+QString FixedAreaText(float area);
+// By the settings: nAreaEffectiveNumber significant digits when bAreaEffective,
+// else nAeraPrecision decimals.
+QString SettingsAreaText(float area, const SYSPARA &settings);

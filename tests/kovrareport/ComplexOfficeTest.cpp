@@ -1,0 +1,384 @@
+#include "kovrareport/ComplexOffice.h"
+#include "platform/Gbk.h"
+#include "platform/OfficeDocx.h"
+#include "platform/OfficeLauncher.h"
+#include "platform/OfficeXlsx.h"
+#include "tests/kovrareport/ReportTestSupport.h"
+#include "tests/platform/OfficeTestFiles.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QProgressBar>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace kovrareport;
+using namespace office_test;
+
+namespace {
+
+QByteArray shortCurve(int n, float peak)
+{
+    return makeCurve(n, [=](int i) {
+        const float f = float(i) / float(n - 1);
+        return std::array<float, 4>{peak * f, 2 * f, 3 * f, 10 * f};
+    });
+}
+
+// The single file the output folder holds after one output.
+QStringList outputs(const ReportInstall &install)
+{
+    return QDir(install.path("Temple/Output")).entryList(QDir::Files, QDir::Name);
+}
+
+int count(const QString &text, const QString &what)
+{
+    return int(text.count(what));
+}
+
+} // namespace
+
+TEST(ComplexOffice, ReadmeInGbkWithCrLf)
+{
+    const QByteArray readme =
+        ComplexReadmeBytes(QStringLiteral("人造板性能试验"), QStringLiteral("ID11"), {"批号", "编号"});
+    const QByteArray expected =
+        toGbk(QStringLiteral("人造板性能试验\r\n\r\n当前试验在Office中的定义名称：ID11\r\n\r\n"
+                             "比如您可以将当前试验的第一条数据的批号定义为：ID11批号1，以此类推。\r\n\r\n"
+                             "===========================================\r\n\r\n批号\r\n编号\r\n"));
+    EXPECT_EQ(readme, expected);
+    // No type chosen: the first line and the id are empty.
+    EXPECT_TRUE(ComplexReadmeBytes({}, {}, {})
+                    .startsWith(toGbk(QStringLiteral("\r\n\r\n当前试验在Office中的定义名称：\r\n"))));
+}
+
+TEST(ComplexOffice, ColumnLettersMajorUnitsAndOutputNames)
+{
+    const std::pair<int, std::pair<const char *, const char *>> letters[] = {
+        {1, {"A", "B"}}, {2, {"C", "D"}}, {13, {"Y", "Z"}}, {14, {"AA", "AB"}}, {25, {"AW", "AX"}}};
+    for (const auto &[k, pair] : letters)
+        EXPECT_EQ(SeriesColumnLetters(k), std::make_pair(QString(pair.first), QString(pair.second))) << k;
+    EXPECT_DOUBLE_EQ(*OfficeMajorUnit(500), 100);
+    EXPECT_DOUBLE_EQ(*OfficeMajorUnit(12.37), 2.4);
+    EXPECT_DOUBLE_EQ(*OfficeMajorUnit(0.5), 0.1);
+    EXPECT_FALSE(OfficeMajorUnit(0.4).has_value());
+    EXPECT_FALSE(OfficeMajorUnit(0).has_value());
+
+    QTemporaryDir dir;
+    const QDateTime at(QDate(2026, 12, 13), QTime(9, 5, 7));
+    EXPECT_EQ(ComplexOutputPath(dir.path(), "/t/报告.xltx", false, at),
+              dir.filePath("报告_20261213-090507.xlsx"));
+    writeFileBytes(dir.filePath("报告_20261213-090507.docx"), "x");
+    EXPECT_EQ(ComplexOutputPath(dir.path(), "/t/报告.dotx", true, at),
+              dir.filePath("报告_20261213-090507-2.docx"));
+    EXPECT_EQ(OfficePaletteColour(32), 0x0000FFu);
+    EXPECT_EQ(OfficePaletteColour(25), 0x000080u);
+    EXPECT_EQ(OfficePaletteColour(57), 0x000000u);
+}
+
+TEST(ComplexOffice, ChartPartReadsItsColumnsWithColoursTitlesAndUnits)
+{
+    OfficeCurveChart chart;
+    chart.dataSheet = "Sheet2";
+    chart.curveType = 1;
+    chart.xMax = 12.37;
+    chart.yMax = 0.4;
+    chart.curves = {{"3", 3, {0, 1}, {0, 5}}, {"7", 9, {0, 1, 2}, {0, 4, 8}}};
+    const QString xml = QString::fromUtf8(OfficeCurveChartXml(chart));
+    EXPECT_TRUE(xml.contains("<c:f>Sheet2!$A$1:$A$2</c:f>"));
+    EXPECT_TRUE(xml.contains("<c:f>Sheet2!$B$1:$B$2</c:f>"));
+    EXPECT_TRUE(xml.contains("<c:f>Sheet2!$C$1:$C$3</c:f>"));
+    EXPECT_TRUE(xml.contains("<c:f>Sheet2!$D$1:$D$3</c:f>"));
+    EXPECT_TRUE(xml.contains("<c:v>7</c:v>"));
+    EXPECT_TRUE(xml.contains(R"(<a:ln w="9525"><a:solidFill><a:srgbClr val="FF0000"/>)"));
+    EXPECT_TRUE(xml.contains(R"(<a:ln w="25400"><a:solidFill><a:srgbClr val="800000"/>)"));
+    EXPECT_TRUE(xml.contains(R"(<c:scatterStyle val="smoothMarker"/>)"));
+    EXPECT_TRUE(xml.contains(R"(<c:symbol val="none"/>)"));
+    for (const char *title : {"试验力-变形曲线", "变形(mm)", "试验力(kN)"})
+        EXPECT_TRUE(xml.contains(QString::fromUtf8(title))) << title;
+    EXPECT_EQ(count(xml, R"(sz="1000")"), 9); // three titles (two each), two axes, the chart
+    EXPECT_TRUE(xml.contains(R"(<c:max val="12.37"/>)"));
+    EXPECT_EQ(count(xml, "<c:majorUnit"), 1); // the Y axis below 0.5 keeps its automatic unit
+    EXPECT_TRUE(xml.contains(R"(<c:majorUnit val="2.4000000000000004"/>)") ||
+                xml.contains(R"(<c:majorUnit val="2.4"/>)"));
+    EXPECT_FALSE(xml.contains("numCache"));
+    EXPECT_FALSE(xml.contains("externalData"));
+    EXPECT_FALSE(xml.contains("majorGridlines"));
+
+    // Another curve type index: no titles, the axes still set.
+    chart.curveType = 7;
+    const QString untitled = QString::fromUtf8(OfficeCurveChartXml(chart));
+    EXPECT_FALSE(untitled.contains("<c:title>"));
+    EXPECT_EQ(count(untitled, "<c:valAx>"), 2);
+
+    const QString sheet = QString::fromUtf8(CurveDataSheetXml(chart.curves));
+    EXPECT_TRUE(sheet.contains(R"(<row r="3"><c r="C3"><v>2</v></c><c r="D3"><v>8</v></c></row>)"));
+    EXPECT_TRUE(sheet.contains(R"(<row r="1"><c r="A1"><v>0</v></c><c r="B1"><v>0</v></c><c r="C1">)"));
+}
+
+class ComplexOutputTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(install.path("Temple"));
+        install.addSpecimen("Tension", "A", "1", shortCurve(5, 30), {{"材质", "Q235"}});
+        install.addSpecimen("Compress", "B", "2", shortCurve(4, 80));
+        install.addSpecimen("Tension", "C", "3", QByteArray());
+        install.addSpecimen("Tension", "D", "4", shortCurve(6, 20));
+        window = std::make_unique<ReportWindow>();
+        ReportWindow &w = *window;
+        w.addByValue(0, "批号", "A");
+        w.addByValue(1, "批号", "B");
+        w.addByValue(0, "批号", "C");
+        w.addByValue(0, "批号", "D");
+        ASSERT_EQ(w->InfoCheckListBox->count(), 4);
+        w->CurveLeft = 5;
+        w->CurveTop = 6;
+        w->CurveWidth = 300;
+        w->CurveHeight = 200;
+        w->askTemplateFile = [this](const QString &, const QString &, const QString &start) {
+            offered = start;
+            return chosen;
+        };
+    }
+
+    QString writeWorkbook(const QString &name, const QString &names, const QString &cells = "<sheetData/>")
+    {
+        WorkbookLayout layout;
+        layout.sheets = {{"封面"}, {"Sheet1", cells}};
+        layout.definedNames = names;
+        layout.workbookExtra = R"(<bookViews><workbookView activeTab="1"/></bookViews>)";
+        const QString path = install.path("Temple/" + name);
+        writeZip(path, workbookParts(layout));
+        return path;
+    }
+
+    ReportInstall install;
+    std::unique_ptr<ReportWindow> window;
+    RecordingDocumentLauncher launcher;
+    QString chosen, offered;
+};
+
+TEST_F(ComplexOutputTest, ExcelNumbersPerTypeWritesTickedOnlyAndDrawsTheChart)
+{
+    ReportWindow &w = *window;
+    w->InfoCheckListBox->item(3)->setCheckState(Qt::Unchecked); // D stays out
+    QString names;
+    for (const char *n :
+         {"ID1批号1", "ID2批号1", "ID1批号2", "ID1批号3", "ID1材质1", "ID1curve1", "ID1analysis1"})
+        names += QStringLiteral(R"(<definedName name="%1">Sheet1!$B$%2</definedName>)")
+                     .arg(QString::fromUtf8(n))
+                     .arg(names.count("<definedName") + 1);
+    names +=
+        R"(<definedName name="曲线">Sheet1!$C$20</definedName><definedName name="x" localSheetId="0">封面!$A$1</definedName>)";
+    chosen = writeWorkbook("报告.xlsx", names);
+    const QByteArray templateBytes = fileBytes(chosen);
+    w->ExcelSpeedBtnClick();
+    EXPECT_EQ(offered, install.path("Temple/"));
+    EXPECT_TRUE(w.messages.shown.empty()) << w.messages.texts().join(";").toStdString();
+    ASSERT_EQ(outputs(install).size(), 1);
+    const QString out = install.path("Temple/Output/" + outputs(install)[0]);
+    EXPECT_TRUE(QFileInfo(out).fileName().startsWith("报告_"));
+    EXPECT_EQ(launcher.opened, QStringList{out});
+    EXPECT_EQ(fileBytes(chosen), templateBytes);
+    EXPECT_EQ(externalZipCheck(out).value_or(true), true);
+
+    XlsxDocument report = XlsxDocument::open(out);
+    // The copy holds the active sheet alone, with its names, and the data sheet.
+    ASSERT_EQ(report.worksheetCount(), 2);
+    EXPECT_EQ(report.worksheetName(0), "Sheet1");
+    EXPECT_EQ(report.worksheetName(1), "Sheet2");
+    auto text = [&](const char *name) {
+        const auto cell = report.namedCell(0, QString::fromUtf8(name));
+        return cell ? report.cell(0, *cell).text : QStringLiteral("<no name>");
+    };
+    EXPECT_EQ(text("ID1批号1"), "A");
+    EXPECT_EQ(text("ID2批号1"), "B");
+    EXPECT_EQ(text("ID1批号2"), "C");
+    EXPECT_EQ(text("ID1批号3"), ""); // D is not ticked
+    EXPECT_EQ(text("ID1材质1"), "Q235");
+    EXPECT_TRUE(text("ID1curve1").startsWith(QStringLiteral("数据量：5")));
+    EXPECT_EQ(text("ID1analysis1"), "");
+    EXPECT_FALSE(partText(out, "xl/workbook.xml").contains("封面"));
+
+    // The chart: C (no curve) takes no series; B becomes series 2 in C and D.
+    const QString chart = partText(out, "xl/charts/chart1.xml");
+    EXPECT_TRUE(chart.contains("<c:f>Sheet2!$A$1:$A$5</c:f>"));
+    EXPECT_TRUE(chart.contains("<c:f>Sheet2!$D$1:$D$4</c:f>"));
+    EXPECT_EQ(count(chart, "<c:ser>"), 2);
+    EXPECT_TRUE(chart.contains(R"(<c:v>2</c:v>)")); // named by its specimen number
+    EXPECT_TRUE(
+        chart.contains(R"(<a:ln w="25400"><a:solidFill><a:srgbClr val="0000FF"/>)")); // place 1: index 5
+    EXPECT_TRUE(chart.contains(R"(<c:max val="10"/>)"));                              // time 10 gives 10
+    EXPECT_TRUE(chart.contains(R"(<c:majorUnit val="2"/>)"));
+    EXPECT_TRUE(chart.contains(QStringLiteral("试验力-时间曲线")));
+    const QString drawing = partText(out, "xl/drawings/drawing1.xml");
+    EXPECT_TRUE(drawing.contains("<xdr:col>2</xdr:col><xdr:colOff>63500</xdr:colOff><xdr:row>19</xdr:row>"
+                                 "<xdr:rowOff>76200</xdr:rowOff>"));
+    EXPECT_TRUE(drawing.contains(R"(<xdr:ext cx="3810000" cy="2540000"/>)"));
+    EXPECT_EQ(report.cell(1, CellRef{4, 4}).text, "80");
+    EXPECT_EQ(report.cell(1, CellRef{5, 1}).text, "10");
+    EXPECT_EQ(report.cell(1, CellRef{5, 3}).text, "");
+
+    // A second output right after numbers them the same way, into a new file.
+    launcher.opened.clear();
+    w->ExcelSpeedBtnClick();
+    ASSERT_EQ(launcher.opened.size(), 1);
+    EXPECT_NE(launcher.opened[0], out);
+    XlsxDocument again = XlsxDocument::open(launcher.opened[0]);
+    EXPECT_EQ(again.cell(0, *again.namedCell(0, "ID1批号2")).text, "C");
+}
+
+TEST_F(ComplexOutputTest, ExcelOverLongCurveIsLeftOutAndFailuresSaySo)
+{
+    ReportWindow &w = *window;
+    w.addByValue(0, "批号", "A"); // already chosen
+    // A curve longer than a cell holds.
+    install.addSpecimen("Tension", "L", "9", shortCurve(2000, 5));
+    w.addByValue(0, "批号", "L");
+    for (int i = 0; i < 4; ++i)
+        w->InfoCheckListBox->item(i)->setCheckState(Qt::Unchecked);
+    w->PrintCurveCheckBox->setChecked(false);
+    chosen = writeWorkbook("长.xltx", R"(<definedName name="ID1curve1">Sheet1!$A$1</definedName>
+        <definedName name="ID1批号1">Sheet1!$A$2</definedName>)");
+    w->ExcelSpeedBtnClick();
+    ASSERT_EQ(launcher.opened.size(), 1);
+    XlsxDocument report = XlsxDocument::open(launcher.opened[0]);
+    EXPECT_EQ(report.cell(0, CellRef{1, 1}).text, "");
+    EXPECT_EQ(report.cell(0, CellRef{2, 1}).text, "L");
+    EXPECT_FALSE(partText(launcher.opened[0], "[Content_Types].xml").contains("chart"));
+
+    struct Case
+    {
+        const char *file;
+        QByteArray bytes;
+        const char *message;
+    } cases[] = {
+        {"old.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(1024, '\0'), nullptr},
+        {"text.xlsx", QByteArray("名称,数值\r\n"), "请确认已经正确安装Microsoft Excel!"},
+    };
+    for (const Case &c : cases) {
+        w.messages.shown.clear();
+        const int before = outputs(install).size();
+        chosen = install.path(QStringLiteral("Temple/") + c.file);
+        writeFileBytes(chosen, c.bytes);
+        w->ExcelSpeedBtnClick();
+        ASSERT_EQ(w.messages.shown.size(), 1u) << c.file;
+        EXPECT_EQ(w.messages.shown[0].caption, "警告");
+        if (c.message)
+            EXPECT_EQ(w.messages.shown[0].text, QString::fromUtf8(c.message));
+        else
+            EXPECT_NE(w.messages.shown[0].text, QStringLiteral("请确认已经正确安装Microsoft Excel!"));
+        EXPECT_FALSE(w->ProgressBar1->isVisible());
+        EXPECT_EQ(outputs(install).size(), before) << c.file;
+    }
+    // The output cannot be opened for the operator.
+    w.messages.shown.clear();
+    launcher.result = false;
+    chosen = writeWorkbook("ok.xlsx", {});
+    w->ExcelSpeedBtnClick();
+    EXPECT_EQ(w.messages.texts(), QStringList{"请确认已经正确安装Microsoft Excel!"});
+    // Cancelled: nothing at all.
+    w.messages.shown.clear();
+    chosen.clear();
+    w->ExcelSpeedBtnClick();
+    EXPECT_TRUE(w.messages.shown.empty());
+}
+
+TEST_F(ComplexOutputTest, WordFillsWholeWordsAndPlacesTheChartAtTheMark)
+{
+    ReportWindow &w = *window;
+    const QString body = para({"批号%ID1批号1%", "-%ID2批号1% %ID1批号2%"}) + para({"值 %ID1批号1%x"}) +
+                         para({"编号 %ID1编号3%"}) + para({"曲线：", "%曲线%"}) + para({"伸长率(%) 保持"});
+    chosen = install.path("Temple/报告.docx");
+    writeZip(chosen, documentParts(body));
+    w->WordSpeedBtnClick();
+    EXPECT_TRUE(w.messages.shown.empty()) << w.messages.texts().join(";").toStdString();
+    ASSERT_EQ(launcher.opened.size(), 1);
+    const QString out = launcher.opened[0];
+    EXPECT_TRUE(out.endsWith(".docx"));
+    DocxDocument doc = DocxDocument::open(out);
+    const QStringList paragraphs = doc.paragraphTexts();
+    // Whole words only: "批号%ID1批号1%" and "%ID1批号1%x" touch a letter and
+    // are not filled; the clean-up then takes every placeholder left.
+    EXPECT_EQ(paragraphs.at(0), "批号-B C");
+    EXPECT_EQ(paragraphs.at(1), "值 x");
+    EXPECT_EQ(paragraphs.at(2), "编号 4");
+    EXPECT_EQ(paragraphs.at(3), "曲线：");
+    EXPECT_EQ(paragraphs.at(4), "伸长率(%) 保持");
+    const QString document = partText(out, "word/document.xml");
+    // The chart floats behind the text in the mark's paragraph.
+    const qsizetype chartAt = document.indexOf("<c:chart ");
+    ASSERT_GT(chartAt, 0);
+    EXPECT_GT(chartAt, document.indexOf("编号 "));
+    EXPECT_LT(chartAt, document.indexOf("伸长率"));
+    EXPECT_TRUE(document.contains(R"(behindDoc="1")"));
+    EXPECT_TRUE(document.contains("<wp:wrapNone/>"));
+    EXPECT_TRUE(document.contains(R"(<wp:extent cx="3810000" cy="2540000"/>)"));
+    EXPECT_TRUE(document.contains("<wp:posOffset>63500</wp:posOffset>"));
+    const QString chart = partText(out, "word/charts/chart1.xml");
+    EXPECT_TRUE(chart.contains("<c:f>Sheet1!$A$1:$A$5</c:f>"));
+    EXPECT_TRUE(chart.contains("numCache"));
+    EXPECT_TRUE(chart.contains(R"(<c:externalData r:id="rId1">)"));
+    EXPECT_EQ(count(chart, R"(sz="1600")"), 9);
+    EXPECT_EQ(count(chart, "<c:ser>"), 3);
+    // The embedded workbook holds the points on its sheet "Sheet1".
+    const QByteArray embedded = part(out, "word/embeddings/Microsoft_Excel_Worksheet1.xlsx");
+    ASSERT_FALSE(embedded.isEmpty());
+    QTemporaryDir dir;
+    writeFileBytes(dir.filePath("e.xlsx"), embedded);
+    XlsxDocument data = XlsxDocument::open(dir.filePath("e.xlsx"));
+    ASSERT_EQ(data.worksheetCount(), 1);
+    EXPECT_EQ(data.worksheetName(0), "Sheet1");
+    EXPECT_EQ(data.cell(0, CellRef{4, 4}).text, "80");
+    EXPECT_EQ(externalZipCheck(out).value_or(true), true);
+}
+
+TEST_F(ComplexOutputTest, WordWithoutTheMarkKeepsItsPlaceholdersAndHasNoChart)
+{
+    ReportWindow &w = *window;
+    chosen = install.path("Temple/无曲线.dotx");
+    writeZip(chosen, documentParts(para({"%ID1批号1% %ID1批号9%"}), true));
+    w->WordSpeedBtnClick();
+    ASSERT_EQ(launcher.opened.size(), 1);
+    DocxDocument doc = DocxDocument::open(launcher.opened[0]);
+    EXPECT_EQ(doc.paragraphTexts().at(0), "A %ID1批号9%");
+    EXPECT_FALSE(partText(launcher.opened[0], "[Content_Types].xml").contains("chart"));
+    // An old binary document is named as such.
+    w.messages.shown.clear();
+    chosen = install.path("Temple/old.doc");
+    writeFileBytes(chosen, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(1024, '\0'));
+    w->WordSpeedBtnClick();
+    ASSERT_EQ(w.messages.shown.size(), 1u);
+    EXPECT_NE(w.messages.shown[0].text, QStringLiteral("请确认已经正确安装Microsoft Word！"));
+    chosen = install.path("Temple/bad.docx");
+    writeFileBytes(chosen, "not a zip");
+    w.messages.shown.clear();
+    w->WordSpeedBtnClick();
+    EXPECT_EQ(w.messages.texts(), QStringList{"请确认已经正确安装Microsoft Word！"});
+    EXPECT_EQ(outputs(install).size(), 1);
+}
+
+TEST_F(ComplexOutputTest, ReadmeOfTheCurrentTypeIsWrittenAndOpened)
+{
+    ReportWindow &w = *window;
+    w.chooseType(11); // springs
+    w->MutiOutputMenu->trigger();
+    const QString readme = install.path("Readme.txt");
+    EXPECT_EQ(launcher.opened, QStringList{readme});
+    QStringList columns = SpecimenColumns(101).mid(1);
+    columns.removeAll("curve");
+    columns.removeAll("analysis");
+    EXPECT_EQ(fileBytes(readme), ComplexReadmeBytes("弹簧性能试验", "ID12", columns));
+    EXPECT_TRUE(
+        fileBytes(readme).startsWith(toGbk("弹簧性能试验\r\n\r\n当前试验在Office中的定义名称：ID12\r\n")));
+    // A file that cannot be written says so.
+    QFile::remove(readme);
+    QDir().mkpath(readme); // a folder in its place
+    w->MutiOutputMenuClick();
+    EXPECT_EQ(w.messages.texts(), QStringList{"写文件时出现错误"});
+    EXPECT_EQ(w.messages.shown.at(0).caption, "错误");
+}
