@@ -5,8 +5,10 @@
 #include "platform/RecordSetGrid.h"
 #include "platform/report/ReportOutput.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -401,4 +403,31 @@ TEST_F(DesignerTest, APreviewInEditModeLeavesTheTemplateAsItWas)
     EXPECT_EQ(fileBytes(templatePath("甲")), stored);
     EXPECT_TRUE(QFile::exists(install.path("Report/tmp.frf")));
     EXPECT_TRUE(messages.shown.empty());
+}
+
+// A picture of the designer for a person to look at. Runs only when
+// KOVRA_SCREENSHOT_DIR names a folder (under Xvfb with the xcb platform).
+TEST_F(DesignerTest, Screenshot)
+{
+    const QString out = qEnvironmentVariable("KOVRA_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "KOVRA_SCREENSHOT_DIR not set";
+    QDir().mkpath(out);
+    Report report;
+    ReportPage &page = report.addPage();
+    memo(page, "Memo_Caption1", "金属材料拉伸试验报告");
+    memo(page, "Memo_Hint", "拉伸报告");
+    memo(page, "Memo_Cruve_Height", "400");
+    memo(page, "Memo_Cruve_Width", "600");
+    page.append(ReportPictureView::create("Picture_LoadDefor"));
+    itemObjects(page, "H", "批号", 0, "批号");
+    itemObjects(page, "H", "编号", 1, "试样编号");
+    itemObjects(page, "C", "材质", 2, "材质");
+    itemObjects(page, "CT", "面积", 3, "面积(mm^2)");
+    itemObjects(page, "F", "试验人", 4, "试验人");
+    editTemplate("截图", report);
+    designer->show();
+    QApplication::processEvents();
+    designer->grab().save(out + "/simple-designer.png");
+    designer->hide();
 }
