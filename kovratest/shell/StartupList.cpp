@@ -14,6 +14,8 @@
 #include "kovratest/reports/FastSimpleReportForm.h"
 #include "kovratest/reports/TempleReportForm.h"
 #include "kovratest/settings/DeforAdjustForm.h"
+#include "kovratest/settings/HardwareTestForm.h"
+#include "kovratest/settings/HardwareZeroValueForm.h"
 #include "kovratest/settings/LoadAdjustForm.h"
 #include "kovratest/settings/StrokeAdjustForm.h"
 #include "kovratest/settings/StrokeRateAdjustForm.h"
@@ -75,7 +77,7 @@ const std::array<StartupForm, 58> StartupList{{
     {"StepMotorPIDParaAdjust", nullptr},
     {"MoreCtrPara", nullptr},
     {"AutoTakeDefor", nullptr},
-    {"HardwareZeroValue", nullptr},
+    {"HardwareZeroValue", window<THardwareZeroValue>},
     {"DebugPasswordDlg", debugPasswordDlg},
     {"PasswordDlg", window<TPasswordDlg>},
     {"BendTestData", nullptr},
@@ -85,7 +87,7 @@ const std::array<StartupForm, 58> StartupList{{
     {"PrintCurve", nullptr},
     {"CurvePreview", nullptr},
     {"StrokeRateAdjust", window<TStrokeRateAdjust>},
-    {"HardwareTest", nullptr},
+    {"HardwareTest", window<THardwareTest>},
     {"ConfigBatchReport", nullptr},
     {"LoadAdjust", window<TLoadAdjust>},
     {"StrokeAdjust", window<TStrokeAdjust>},
