@@ -2,6 +2,7 @@
 
 #include "common/CodeTables.h"
 #include "common/SysPara.h"
+#include "kovratest/settings/CalibrationDialog.h"
 #include "kovratest/shell/ModifyRecordForm.h"
 #include "platform/ModalDialog.h"
 #include "platform/NamedChild.h"
@@ -9,10 +10,8 @@
 #include <QApplication>
 #include <QFont>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
 
@@ -75,8 +74,7 @@ void TAboutThisSoftWare::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen(*this);
     FormShow();
 }
 

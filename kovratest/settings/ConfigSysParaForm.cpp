@@ -20,13 +20,11 @@
 #include <QComboBox>
 #include <QFont>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -94,6 +92,7 @@ TConfigSysPara::TConfigSysPara(QWidget *owner) : QDialog(owner)
 
     writeSettings = WriteCalibrationSettings;
     installKeyFilters();
+    placeEditsInBlanks();
     connectHandlers();
 }
 
@@ -124,8 +123,7 @@ void TConfigSysPara::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen(*this);
     FormShow();
 }
 
@@ -223,6 +221,7 @@ void TConfigSysPara::applyCaptions()
         else if (auto *b = qobject_cast<QAbstractButton *>(control))
             b->setText(caption);
     }
+    placeEditsInBlanks();
 }
 
 void TConfigSysPara::applyLayout()

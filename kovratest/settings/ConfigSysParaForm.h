@@ -114,6 +114,7 @@ private:
     void buildSpringPage();
     void buildOptionPage();
     void installKeyFilters();
+    void placeEditsInBlanks();
     void connectHandlers();
 
     void fillValues();
@@ -122,4 +123,5 @@ private:
     void applyLayout();
 
     QString initStrokeText_; // the position edit's text as last taken
+    QLabel *cuppingStrokeLabel_ = nullptr;
 };

@@ -6,11 +6,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTabWidget>
 
 namespace {
@@ -73,13 +75,6 @@ QWidget *page(QTabWidget *pages, const char *name, const QString &caption)
     return p;
 }
 
-// An edit laid over the blanks of a caption: after `chars` characters of the
-// caption, as wide as its blanks.
-int blankLeft(int captionLeft, int indicator, int chars)
-{
-    return captionLeft + indicator + chars * 12;
-}
-
 const QStringList DigitItems{"0", "1", "2", "3", "4"};
 
 } // namespace
@@ -93,16 +88,16 @@ void TConfigSysPara::buildSystemPage()
     label(GroupBox2, nullptr, QStringLiteral("％"), 200, 20);
     GroupBox3 = group(GroupBox2, "GroupBox3", QStringLiteral("判断条件"), 8, 44, 293, 90);
     RuptureValueRadioBtn = radio(GroupBox3, "RuptureValueRadioBtn", QStringLiteral("力值下降 >"), 8, 18, 136);
-    RuptureValueEdit = edit(GroupBox3, "RuptureValueEdit", 150, 18, 70);
-    RuptureValueUnitLabel = label(GroupBox3, "RuptureValueUnitLabel", QStringLiteral("kN"), 226, 18, 40);
+    RuptureValueEdit = edit(GroupBox3, "RuptureValueEdit", 164, 18, 66);
+    RuptureValueUnitLabel = label(GroupBox3, "RuptureValueUnitLabel", QStringLiteral("kN"), 236, 18, 40);
     RuptureScaleRadioBtn =
-        radio(GroupBox3, "RuptureScaleRadioBtn", QStringLiteral("力值下降超过峰值的"), 8, 42, 140);
-    RuptureScaleEdit = edit(GroupBox3, "RuptureScaleEdit", 150, 42, 70);
-    label(GroupBox3, nullptr, QStringLiteral("％"), 226, 42);
+        radio(GroupBox3, "RuptureScaleRadioBtn", QStringLiteral("力值下降超过峰值的"), 8, 42, 154);
+    RuptureScaleEdit = edit(GroupBox3, "RuptureScaleEdit", 164, 42, 66);
+    label(GroupBox3, nullptr, QStringLiteral("％"), 236, 42);
     RuptureValueToRadioBtn =
         radio(GroupBox3, "RuptureValueToRadioBtn", QStringLiteral("力值下降至"), 8, 66, 136);
-    RuptureValueToEdit = edit(GroupBox3, "RuptureValueToEdit", 150, 66, 70);
-    RuptureValueToUnitLabel = label(GroupBox3, "RuptureValueToUnitLabel", QStringLiteral("kN"), 226, 66, 40);
+    RuptureValueToEdit = edit(GroupBox3, "RuptureValueToEdit", 164, 66, 66);
+    RuptureValueToUnitLabel = label(GroupBox3, "RuptureValueToUnitLabel", QStringLiteral("kN"), 236, 66, 40);
 
     TouchGroupBox = group(p, "TouchGroupBox", QStringLiteral("试样接触判断(变形开始)"), 6, 148, 309, 46);
     label(TouchGroupBox, nullptr, QStringLiteral("当试验力大于"), 10, 18);
@@ -143,7 +138,6 @@ void TConfigSysPara::buildDisplayPage()
         c = combo(GroupBox1, comboName, DigitItems, 146, y - 1, 56);
         unit = label(GroupBox1, unitName, QStringLiteral("位"), 208, y, 20);
         automatic = check(GroupBox1, checkName, QStringLiteral("自动"), 236, y, 60);
-        automatic->setToolTip(QStringLiteral("自动控制试验时数据显示的精度"));
     };
     QLabel *deforLabel = nullptr, *loadUnit = nullptr, *deforUnit = nullptr;
     precisionRow(20, "LoadPrecisionLabel", QStringLiteral("试验力小数点后显示："), "LoadPrecisionComboBox",
@@ -197,7 +191,7 @@ void TConfigSysPara::buildCurvePage()
     HaveDrawCurveLoadCheckBox = check(
         p, "HaveDrawCurveLoadCheckBox",
         QStringLiteral("试验力大于") + QString(8, u' ') + QStringLiteral("kN时，开始绘制曲线"), 10, 188, 300);
-    DrawCurveLoadEdit = edit(p, "DrawCurveLoadEdit", blankLeft(10, 20, 5), 188, 48);
+    DrawCurveLoadEdit = edit(p, "DrawCurveLoadEdit", 0, 188, 48);
     StressStrainCurveCheckBox =
         check(p, "StressStrainCurveCheckBox", QStringLiteral("用应力-应变曲线替代力-变形曲线"), 10, 212, 300);
     auto *note = label(p, "Label9",
@@ -260,13 +254,13 @@ void TConfigSysPara::buildOptionPage()
     AutoTakeDeforByDeforValueRadioBtn =
         radio(AutoTakeDeforGroupBox, "AutoTakeDeforByDeforValueRadioBtn",
               QStringLiteral("当变形达到") + QString(14, u' ') + QStringLiteral("mm 时"), 10, 24, 280);
-    DeforJumpValueEdit = edit(AutoTakeDeforGroupBox, "DeforJumpValueEdit", blankLeft(10, 20, 5), 24, 76);
+    DeforJumpValueEdit = edit(AutoTakeDeforGroupBox, "DeforJumpValueEdit", 0, 24, 76);
     AutoTakeDeforByCalRadioBtn = radio(AutoTakeDeforGroupBox, "AutoTakeDeforByCalRadioBtn",
                                        QStringLiteral("自动计算出Rp点以后"), 10, 48, 280);
     AutoTakeDeforByLoadValueRadioBtn =
         radio(AutoTakeDeforGroupBox, "AutoTakeDeforByLoadValueRadioBtn",
               QStringLiteral("当力值达到") + QString(14, u' ') + QStringLiteral("kN 时"), 10, 72, 280);
-    LoadJumpValueEdit = edit(AutoTakeDeforGroupBox, "LoadJumpValueEdit", blankLeft(10, 20, 5), 72, 76);
+    LoadJumpValueEdit = edit(AutoTakeDeforGroupBox, "LoadJumpValueEdit", 0, 72, 76);
 
     AutoTakeDeforToStrokeCheckBox = check(p, "AutoTakeDeforToStrokeCheckBox",
                                           QStringLiteral("摘除引伸计后,用位移代替变形"), 10, 108, 300);
@@ -274,11 +268,12 @@ void TConfigSysPara::buildOptionPage()
 
     MetalsCuppingGroupBox =
         group(p, "MetalsCuppingGroupBox", QStringLiteral("进行杯突试验时"), 6, 152, 309, 112);
-    label(MetalsCuppingGroupBox, nullptr,
-          QStringLiteral("当位移达到") + QString(12, u' ') + QStringLiteral("mm后"), 10, 20);
+    cuppingStrokeLabel_ =
+        label(MetalsCuppingGroupBox, nullptr,
+              QStringLiteral("当位移达到") + QString(12, u' ') + QStringLiteral("mm后"), 10, 20);
     MetalsCuppingAdjustToStrokeEdit =
-        edit(MetalsCuppingGroupBox, "MetalsCuppingAdjustToStrokeEdit", blankLeft(10, 0, 5), 20, 66);
-    label(MetalsCuppingGroupBox, nullptr, QStringLiteral("速度变为"), 190, 20);
+        edit(MetalsCuppingGroupBox, "MetalsCuppingAdjustToStrokeEdit", 0, 20, 66);
+    label(MetalsCuppingGroupBox, nullptr, QStringLiteral("速度变为"), 10, 44);
     MetalsCuppingAdjustToSpeedEdit =
         edit(MetalsCuppingGroupBox, "MetalsCuppingAdjustToSpeedEdit", 100, 44, 66);
     label(MetalsCuppingGroupBox, nullptr, QStringLiteral("mm/min"), 172, 44);
@@ -290,6 +285,37 @@ void TConfigSysPara::buildOptionPage()
     SendDataForNetCheckBox = check(p, "SendDataForNetCheckBox", QStringLiteral("网络实时发送"), 10, 272, 110);
     label(p, nullptr, QStringLiteral("IP:"), 124, 272);
     IPAddrEdit = edit(p, "IPAddrEdit", 146, 272, 150);
+}
+
+void TConfigSysPara::placeEditsInBlanks()
+{
+    // Each edit covers the run of blanks its caption leaves for it, measured
+    // in the caption's own font after the check mark or radio mark.
+    const auto place = [](QWidget *owner, const QString &caption, QLineEdit *e) {
+        const int first = caption.indexOf(QStringLiteral("  "));
+        if (first < 0)
+            return;
+        int last = first;
+        while (last < caption.size() && caption[last] == u' ')
+            ++last;
+        int mark = 0;
+        QStyle *style = owner->style();
+        if (qobject_cast<QCheckBox *>(owner))
+            mark = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, owner) +
+                   style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, owner);
+        else if (qobject_cast<QRadioButton *>(owner))
+            mark = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, owner) +
+                   style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, owner);
+        const QFontMetrics metrics(owner->font());
+        const int left = owner->x() + mark + metrics.horizontalAdvance(caption.left(first));
+        const int width = metrics.horizontalAdvance(caption.mid(first, last - first));
+        e->setGeometry(left, owner->y(), std::max(width, 24), RowHeight);
+        e->raise();
+    };
+    place(HaveDrawCurveLoadCheckBox, HaveDrawCurveLoadCheckBox->text(), DrawCurveLoadEdit);
+    place(AutoTakeDeforByDeforValueRadioBtn, AutoTakeDeforByDeforValueRadioBtn->text(), DeforJumpValueEdit);
+    place(AutoTakeDeforByLoadValueRadioBtn, AutoTakeDeforByLoadValueRadioBtn->text(), LoadJumpValueEdit);
+    place(cuppingStrokeLabel_, cuppingStrokeLabel_->text(), MetalsCuppingAdjustToStrokeEdit);
 }
 
 void TConfigSysPara::installKeyFilters()
