@@ -142,6 +142,13 @@ public:
     void pressLoadRange(int range);
     void pressDeforRange(int range);
 
+    // A range change waits for the amplifier before anything is shown or
+    // stored: the pause is raised (and the display timer stopped) first.
+    void startSettlePause();
+    // The range rows laid out for CurLoadSelRange / CurDeforSelRange.
+    void layoutLoadRow();
+    void layoutDeforRow();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -158,16 +165,12 @@ private:
     // The range buttons' actions (Parts of one family: same steps, the range's constants).
     void loadRangeClick(int range);
     void deforRangeClick(int range);
-    // A range change waits for the amplifier before anything is shown or stored.
-    void startSettlePause();
     void showLoadAdjustRange(int range);
     void showDeforAdjustRange(int range);
     void relabelDials();
 
     void restoreLoadRange();
     void restoreDeforRange();
-    void layoutLoadRow();
-    void layoutDeforRow();
     // One wide disabled button in place of the deformation row.
     void mergeDeforRow();
     void takeExtensometerOff();

@@ -21,6 +21,8 @@
 #include "kovratest/reports/FastSimpleReportForm.h"
 #include "kovratest/reports/TempleReportForm.h"
 #include "kovratest/settings/DeforAdjustForm.h"
+#include "kovratest/settings/HardwareTestForm.h"
+#include "kovratest/settings/HardwareZeroValueForm.h"
 #include "kovratest/settings/LoadAdjustForm.h"
 #include "kovratest/settings/StrokeAdjustForm.h"
 #include "kovratest/settings/StrokeRateAdjustForm.h"
@@ -83,7 +85,7 @@ const std::array<StartupForm, 58> StartupList{{
     {"StepMotorPIDParaAdjust", nullptr},
     {"MoreCtrPara", nullptr},
     {"AutoTakeDefor", nullptr},
-    {"HardwareZeroValue", nullptr},
+    {"HardwareZeroValue", window<THardwareZeroValue>},
     {"DebugPasswordDlg", debugPasswordDlg},
     {"PasswordDlg", window<TPasswordDlg>},
     {"BendTestData", nullptr},
@@ -93,7 +95,7 @@ const std::array<StartupForm, 58> StartupList{{
     {"PrintCurve", window<TPrintCurve>},
     {"CurvePreview", window<TCurvePreview>},
     {"StrokeRateAdjust", window<TStrokeRateAdjust>},
-    {"HardwareTest", nullptr},
+    {"HardwareTest", window<THardwareTest>},
     {"ConfigBatchReport", window<TConfigBatchReport>},
     {"LoadAdjust", window<TLoadAdjust>},
     {"StrokeAdjust", window<TStrokeAdjust>},
