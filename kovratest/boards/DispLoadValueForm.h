@@ -142,6 +142,14 @@ public:
     void pressLoadRange(int range);
     void pressDeforRange(int range);
 
+    // The deformation range row (also used by the compression switches):
+    // laid out for CurDeforSelRange from the design places, or folded into
+    // one wide disabled button while the serial meter measures; and the
+    // remembered range pressed.
+    void layoutDeforRow();
+    void mergeDeforRow();
+    void restoreDeforRange();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -165,11 +173,7 @@ private:
     void relabelDials();
 
     void restoreLoadRange();
-    void restoreDeforRange();
     void layoutLoadRow();
-    void layoutDeforRow();
-    // One wide disabled button in place of the deformation row.
-    void mergeDeforRow();
     void takeExtensometerOff();
     void machineSpecials();
     void showDirection();
