@@ -253,3 +253,40 @@ TEST_F(TestTypeSwitchTest, LeavingCompressionWithTheMeterGivesEveryRangeBack)
         SetUp();
     }
 }
+
+TEST_F(TestTypeSwitchTest, BendClosesAndShowsItsBoardAgainAndNothingIsWritten)
+{
+    start(3);
+    const QByteArray ini = fileBytes(root + "/KovraTest.ini");
+    frame->BendTestDataSubMenuClick();
+    TDataBoardFrame *bend = board(3);
+    ASSERT_TRUE(bend->isVisible());
+    int hides = 0;
+    struct HideCounter : QObject
+    {
+        int *hides;
+        explicit HideCounter(int *counter) : hides(counter) {}
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Hide)
+                ++*hides;
+            return false;
+        }
+    } counter(&hides);
+    bend->installEventFilter(&counter);
+    frame->BendTestDataSubMenuClick();
+    EXPECT_EQ(hides, 1);
+    EXPECT_TRUE(bend->isVisible());
+    bend->removeEventFilter(&counter);
+
+    // Analysis mode docks the board beside the analysis board.
+    frame->nBoardMode = 1;
+    auto analyze = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    analyze->setObjectName("AnalyzeData");
+    analyze->setGeometry(10, 300, 400, 200);
+    analyze->show();
+    frame->ShearTestDataSubMenuClick();
+    frame->BendTestDataSubMenuClick();
+    EXPECT_EQ(bend->x(), analyze->x() + analyze->frameGeometry().width());
+    EXPECT_EQ(fileBytes(root + "/KovraTest.ini"), ini);
+}
