@@ -145,9 +145,14 @@ public:
     // A range change waits for the amplifier before anything is shown or
     // stored: the pause is raised (and the display timer stopped) first.
     void startSettlePause();
-    // The range rows laid out for CurLoadSelRange / CurDeforSelRange.
+    // The range rows laid out for CurLoadSelRange / CurDeforSelRange from
+    // their design places (the deformation row also by the compression
+    // switches), the deformation row folded into one wide disabled button
+    // while the serial meter measures, and the remembered range pressed.
     void layoutLoadRow();
     void layoutDeforRow();
+    void mergeDeforRow();
+    void restoreDeforRange();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -170,9 +175,6 @@ private:
     void relabelDials();
 
     void restoreLoadRange();
-    void restoreDeforRange();
-    // One wide disabled button in place of the deformation row.
-    void mergeDeforRow();
     void takeExtensometerOff();
     void machineSpecials();
     void showDirection();
