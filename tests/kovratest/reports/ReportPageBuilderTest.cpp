@@ -12,7 +12,6 @@
 
 namespace {
 
-using Rows = std::vector<std::vector<QByteArray>>;
 using Build = TFastSimpleReport::PageBuild;
 
 class PageBuilderTest : public ReportFixture
@@ -41,12 +40,6 @@ protected:
         table.FieldByName("表头").SetAsString(head ? "是" : "否");
         table.FieldByName("表尾").SetAsString(foot ? "是" : "否");
         table.Post();
-    }
-
-    Rows items()
-    {
-        return rows("select \"项目名称\", \"项目标题\", \"通栏\", \"表头\", \"表尾\" from fastsimplereport "
-                    "order by ID");
     }
 
     // The page's objects from `from` on, as "name left,top,width,height".
