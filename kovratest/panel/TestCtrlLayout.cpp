@@ -3,6 +3,7 @@
 #include "kovratest/panel/TestCtrlForm.h"
 
 #include "common/InputChecks.h"
+#include "platform/DropDownComboBox.h"
 #include "platform/NamedChild.h"
 
 #include <QButtonGroup>
@@ -192,24 +193,6 @@ void TTestCtrl::buildLayout()
 
 namespace {
 
-// A combo box that tells before its list drops down (to fill it afresh).
-class DropDownComboBox : public QComboBox
-{
-public:
-    DropDownComboBox(std::function<void()> dropDown, QWidget *parent)
-        : QComboBox(parent), dropDown_(std::move(dropDown))
-    {
-    }
-    void showPopup() override
-    {
-        dropDown_();
-        QComboBox::showPopup();
-    }
-
-private:
-    std::function<void()> dropDown_;
-};
-
 // Hold target and hold time rows of a page.
 void HoldRows(QWidget *page, QVBoxLayout *layout, const char *prefix, const QString &noneLabel,
               QLabel *&valueLabel, QLineEdit *&valueEdit, QCheckBox *&timeBox, QLineEdit *&timeEdit,
@@ -379,7 +362,7 @@ void TTestCtrl::buildProgramPages()
     auto *layout = PageLayout(page);
     Label5 = NewLabel(page, "Label5", QStringLiteral("控制程序:"));
     layout->addWidget(Label5);
-    NameComboBox = Named(new DropDownComboBox([this] { NameComboBoxDropDown(); }, page), "NameComboBox");
+    NameComboBox = Named(new DropDownComboBox(page, [this] { NameComboBoxDropDown(); }), "NameComboBox");
     NameComboBox->setFixedWidth(209);
     layout->addWidget(NameComboBox);
     BrushSpeedBtn = SpeedButton(page, "BrushSpeedBtn", QStringLiteral("刷新程序"), false);

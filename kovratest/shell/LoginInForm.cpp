@@ -20,13 +20,6 @@
 
 TLoginIn *LoginIn = nullptr;
 
-void DropDownComboBox::showPopup()
-{
-    if (onDropDown)
-        onDropDown();
-    QComboBox::showPopup();
-}
-
 TLoginIn::TLoginIn(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("LoginIn"));

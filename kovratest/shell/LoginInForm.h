@@ -3,23 +3,14 @@
 // table and types his password; the role then decides the main window's
 // caption and which settings and calibration menus it shows.
 
-#include <QComboBox>
+#include "platform/DropDownComboBox.h"
+
 #include <QDialog>
 
 #include <functional>
 
 class QLineEdit;
 class QPushButton;
-
-// A drop-down list that is filled each time it drops down.
-class DropDownComboBox : public QComboBox
-{
-    Q_OBJECT
-public:
-    using QComboBox::QComboBox;
-    std::function<void()> onDropDown;
-    void showPopup() override;
-};
 
 class TLoginIn : public QDialog
 {

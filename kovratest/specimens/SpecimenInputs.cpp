@@ -324,18 +324,23 @@ void FillSpecimenRow(const SpecimenEntry &entry, const QString &identifier, cons
     row.FieldByName(QStringLiteral("试验状态")).SetAsString(StagedState);
 }
 
-void LayOutStagingGrid(const SpecimenEntry &entry, DbGrid &grid, bool batch)
+void LayOutGridColumns(DbGrid &grid, const std::vector<PositionRange> &white, const std::vector<PositionRange> &shown,
+                       const std::vector<PositionRange> &hidden)
 {
-    static const std::vector<PositionRange> strandBatchHidden{{12, 12}, {14, 35}};
     const int count = grid.ColumnCount();
-    forPositions(entry.white, count, [&](int p) { grid.SetColumnColor(p, QColor(255, 255, 255)); });
-    forPositions(entry.shown, count, [&](int p) {
+    forPositions(white, count, [&](int p) { grid.SetColumnColor(p, QColor(255, 255, 255)); });
+    forPositions(shown, count, [&](int p) {
         grid.SetColumnWidth(p, ShownColumnWidth);
         grid.SetColumnVisible(p, true);
     });
     if (count > 0)
         grid.SetColumnVisible(0, false);
+    forPositions(hidden, count, [&](int p) { grid.SetColumnVisible(p, false); });
+}
+
+void LayOutStagingGrid(const SpecimenEntry &entry, DbGrid &grid, bool batch)
+{
+    static const std::vector<PositionRange> strandBatchHidden{{12, 12}, {14, 35}};
     const bool strandBatch = batch && entry.code == 7;
-    forPositions(strandBatch ? strandBatchHidden : entry.hidden, count,
-                 [&](int p) { grid.SetColumnVisible(p, false); });
+    LayOutGridColumns(grid, entry.white, entry.shown, strandBatch ? strandBatchHidden : entry.hidden);
 }

@@ -126,6 +126,9 @@ SpecimenValue SpecimenItemValue(const SpecimenItem &item, const SpecimenInputSou
 SpecimenItem BatchItem(int32_t code, const SpecimenItem &item);
 
 // Paints the white positions, widens and shows the shown ones, hides 0 and
-// the hidden ones, in that order. Positions the grid lacks are skipped. A
-// batch hides more of the steel strand grid.
+// the hidden ones, in that order. Positions the grid lacks are skipped.
+void LayOutGridColumns(DbGrid &grid, const std::vector<PositionRange> &white, const std::vector<PositionRange> &shown,
+                       const std::vector<PositionRange> &hidden);
+// The staging grid of a sheet laid out so; a batch hides more of the steel
+// strand grid.
 void LayOutStagingGrid(const SpecimenEntry &entry, DbGrid &grid, bool batch = false);

@@ -2,6 +2,7 @@
 
 #include "common/CodeTables.h"
 #include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/records/OpenTableForm.h"
 #include "kovratest/specimens/NewTableForm.h"
 
 #include <QDialog>
@@ -52,6 +53,22 @@ void TDataBoardFrame::NewSubMenuClick()
         ShowRecordSetAfterDialog();
     if (MainDataModule)
         MainDataModule->MainDataSource->SetDataSet(MainDataModule->testADOQuery);
+}
+
+void TDataBoardFrame::OpenToolButtonClick()
+{
+    if (MainDataModule)
+        MainDataModule->MainDataSource->SetDataSet(nullptr);
+    bOpenCancelled = false;
+    {
+        const std::unique_ptr<TOpenTable> dialog = std::make_unique<TOpenTable>(this);
+        RunModal(*dialog);
+    }
+    if (nRecordCount > 0 && !bOpenCancelled)
+        ShowRecordSetAfterDialog();
+    if (MainDataModule)
+        MainDataModule->MainDataSource->SetDataSet(MainDataModule->testADOQuery);
+    RefreshInputsAfterOpen();
 }
 
 TDataBoardFrame *DataBoardOf(int32_t testType)

@@ -38,6 +38,10 @@ public:
     // dialog modally with this board as owner, free it whatever its result,
     // re-display when the record set holds rows, attach the controls again.
     void NewSubMenuClick();
+    // "打开历史数据记录": the same round for the open dialog; clears
+    // bOpenCancelled first, and re-displays only when rows were opened and
+    // the dialog was not cancelled.
+    void OpenToolButtonClick();
 
     // How the dialog runs; tests drive it without a modal loop.
     static std::function<int(QDialog &)> RunModal;
@@ -46,6 +50,9 @@ protected:
     // The board's own re-display of the record set after the dialog (curve,
     // record view, navigation buttons); each board supplies it.
     virtual void ShowRecordSetAfterDialog() {}
+    // What the board refreshes of its own inputs after the open dialog,
+    // whatever it did.
+    virtual void RefreshInputsAfterOpen() {}
 
 private:
     int32_t testType_;
