@@ -10,6 +10,9 @@
 #include "kovratest/browse/SelectDispFieldForm.h"
 #include "kovratest/boards/DispLoadValueForm.h"
 #include "kovratest/boards/DispStrokeForm.h"
+#include "kovratest/curveprint/CurvePreviewForm.h"
+#include "kovratest/curveprint/PrintCurveForm.h"
+#include "kovratest/office/PrintReportTempletForm.h"
 #include "kovratest/panel/ResForm.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/panel/TestCtrlNoStrokeForm.h"
@@ -24,6 +27,7 @@
 #include "kovratest/shell/MainFrameForm.h"
 #include "kovratest/shell/PasswordForm.h"
 #include "kovratest/shell/UserManagerForm.h"
+#include "kovratest/testtypes/TensionTestDataForm.h"
 
 namespace {
 
@@ -85,8 +89,8 @@ const std::array<StartupForm, 58> StartupList{{
     {"ShearTestData", nullptr},
     {"CalculateSu", nullptr},
     {"WheelCompressionTestData", nullptr},
-    {"PrintCurve", nullptr},
-    {"CurvePreview", nullptr},
+    {"PrintCurve", window<TPrintCurve>},
+    {"CurvePreview", window<TCurvePreview>},
     {"StrokeRateAdjust", window<TStrokeRateAdjust>},
     {"HardwareTest", nullptr},
     {"ConfigBatchReport", window<TConfigBatchReport>},
@@ -112,10 +116,10 @@ const std::array<StartupForm, 58> StartupList{{
     {"PressboardPresspaperTestData", nullptr},
     {"PIDParaAdjust", nullptr},
     {"AdjustStepMotor", nullptr},
-    {"TensionTestData", nullptr},
+    {"TensionTestData", window<TTensionTestData>},
     {"BrowseData", window<TBrowseData>},
     {"SelectDispField", window<TSelectDispField>},
-    {"PrintReportTemplet", nullptr},
+    {"PrintReportTemplet", window<TPrintReportTemplet>},
     {"TempleReport", window<TTempleReport>},
     {"FastSimpleReport", window<TFastSimpleReport>},
 }};
