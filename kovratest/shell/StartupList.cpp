@@ -5,11 +5,11 @@
 #include "common/SysPara.h"
 #include "kovratest/analysisboard/AnalyzeDataForm.h"
 #include "kovratest/boards/DispCurveForm.h"
+#include "kovratest/boards/DispLoadValueForm.h"
+#include "kovratest/boards/DispStrokeForm.h"
 #include "kovratest/browse/BrowseDataForm.h"
 #include "kovratest/browse/ConfigBatchReportForm.h"
 #include "kovratest/browse/SelectDispFieldForm.h"
-#include "kovratest/boards/DispLoadValueForm.h"
-#include "kovratest/boards/DispStrokeForm.h"
 #include "kovratest/panel/ResForm.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/panel/TestCtrlNoStrokeForm.h"
@@ -24,7 +24,11 @@
 #include "kovratest/shell/MainFrameForm.h"
 #include "kovratest/shell/PasswordForm.h"
 #include "kovratest/shell/UserManagerForm.h"
+#include "kovratest/testtypes/BendTestDataForm.h"
+#include "kovratest/testtypes/CompressionTestDataForm.h"
+#include "kovratest/testtypes/ShearTestDataForm.h"
 #include "kovratest/testtypes/TensionTestDataForm.h"
+#include "kovratest/testtypes/WheelCompressionTestDataForm.h"
 
 namespace {
 
@@ -70,7 +74,7 @@ const std::array<StartupForm, 58> StartupList{{
     {"DeforAdjust", window<TDeforAdjust>},
     {"UserManager", window<TUserManager>},
     {"XltPreview", nullptr},
-    {"CompressionTestData", nullptr},
+    {"CompressionTestData", window<TCompressionTestData>},
     {"AdhesiveShearTestData", nullptr},
     {"Res", imageStore},
     {"LoginIn", window<TLoginIn>},
@@ -82,10 +86,10 @@ const std::array<StartupForm, 58> StartupList{{
     {"HardwareZeroValue", nullptr},
     {"DebugPasswordDlg", debugPasswordDlg},
     {"PasswordDlg", window<TPasswordDlg>},
-    {"BendTestData", nullptr},
-    {"ShearTestData", nullptr},
+    {"BendTestData", window<TBendTestData>},
+    {"ShearTestData", window<TShearTestData>},
     {"CalculateSu", nullptr},
-    {"WheelCompressionTestData", nullptr},
+    {"WheelCompressionTestData", window<TWheelCompressionTestData>},
     {"PrintCurve", nullptr},
     {"CurvePreview", nullptr},
     {"StrokeRateAdjust", window<TStrokeRateAdjust>},
