@@ -42,15 +42,7 @@ TBendTestData::~TBendTestData()
 
 void TBendTestData::buildPanel()
 {
-    addEdit({1, "批号", nullptr, "试样批号:", nullptr, nullptr, 61, 9, 214});
-    addEdit({2, "编号", nullptr, "试样编号:", nullptr, nullptr, 61, 33, 214});
-    addDatePicker(57);
-    addEdit({4, "试验温度", nullptr, "温度(℃):", nullptr, nullptr, 61, 81, 214});
-    addEdit({5, "试验人", nullptr, "试验人:", nullptr, nullptr, 61, 105, 214});
-    DBComboBox1_6 = addList(
-        "DBComboBox1_6", "形状", "试样类型:",
-        {QStringLiteral("圆材"), QStringLiteral("板材"), QStringLiteral("管材"), QStringLiteral("其他")},
-        130);
+    addSpecimenRows();
     addShapeRow(154, 172);
     const Row rows[] = {
         {10, "跨距", "S0Label", "跨距(mm):", nullptr, Hint, 62, 196, 60},

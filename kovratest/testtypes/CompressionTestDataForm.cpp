@@ -32,15 +32,7 @@ TCompressionTestData::~TCompressionTestData()
 
 void TCompressionTestData::buildPanel()
 {
-    addEdit({1, "批号", nullptr, "试样批号:", nullptr, nullptr, 61, 9, 214});
-    addEdit({2, "编号", nullptr, "试样编号:", nullptr, nullptr, 61, 33, 214});
-    addDatePicker(57);
-    addEdit({4, "试验温度", nullptr, "温度(℃):", nullptr, nullptr, 61, 81, 214});
-    addEdit({5, "试验人", nullptr, "试验人:", nullptr, nullptr, 61, 105, 214});
-    DBComboBox1_6 = addList(
-        "DBComboBox1_6", "形状", "试样类型:",
-        {QStringLiteral("圆材"), QStringLiteral("板材"), QStringLiteral("管材"), QStringLiteral("其他")},
-        130);
+    addSpecimenRows();
     addShapeRow(154, 172);
     const Row rows[] = {
         {10, "面积", "Label12", "So(mm^2):", "原始横截面积", "直接修改无效", 62, 196, 60},
@@ -65,22 +57,8 @@ void TCompressionTestData::buildPanel()
     connect(DBComboBox1_6, &QComboBox::currentIndexChanged, this, [this] { DBComboBox1_6Change(); });
     connect(DBComboBox1_6, &QComboBox::activated, this, [this] { DBComboBox1_6Click(); });
 
-    for (int dimension : {7, 8, 9})
-        numeric(
-            dimension, [this, dimension] { SetTextColour(dimension, Qt::red); },
-            [this, dimension] {
-                ApplyAreaRule();
-                ShowAreaText(10);
-                SetTextColour(dimension, Qt::black);
-                recalculateAll();
-            });
-    // Whatever is typed into the area is replaced by the area of the dimensions.
-    numeric(
-        10, [this] { ApplyAreaRule(); }, [this] { recalculateAll(); },
-        [this] {
-            ApplyAreaRule();
-            ShowAreaText(10);
-        });
+    // The area always follows the dimensions (its hint: "直接修改无效").
+    areaInputs([this] { recalculateAll(); });
     numeric(11, [this] { StoreShared(AnalysisResult->fLo, EditValue(11)); });
     numeric(
         12, [this] { AnalysisResult->fFm = EditValue(12); },
@@ -125,22 +103,12 @@ std::vector<QString> TCompressionTestData::CarriedColumns() const
 
 void TCompressionTestData::ReadSpecimenInputs()
 {
-    // A new row: empty texts count as 0.
-    StoreShared(AnalysisResult->fSo, RowValue("面积"));
-    ShowSpecimenText();
-    StoreShared(AnalysisResult->fLo, RowValue("原始标距"));
+    readAreaAndGaugeLength(false);
 }
 
 void TCompressionTestData::ReadShownInputs()
 {
-    // A shown row's area and gauge length replace the stored results'; an
-    // empty or unreadable area keeps those and the date as they are.
-    try {
-        StoreShared(AnalysisResult->fSo, RowValue("面积", true));
-        StoreShared(AnalysisResult->fLo, RowValue("原始标距", true));
-        ReadDateFromRow();
-    } catch (const std::exception &) {
-    }
+    readShownAreaRow();
 }
 
 void TCompressionTestData::recalculateAll()

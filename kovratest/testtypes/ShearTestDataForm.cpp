@@ -63,23 +63,8 @@ void TShearTestData::buildPanel()
 
     connect(DBComboBox1_6, &QComboBox::currentIndexChanged, this, [this] { DBComboBox1_6Change(); });
 
-    for (int dimension : {7, 8, 9})
-        numeric(
-            dimension, [this, dimension] { SetTextColour(dimension, Qt::red); },
-            [this, dimension] {
-                ApplyAreaRule();
-                ShowAreaText(10);
-                SetTextColour(dimension, Qt::black);
-                recalculate();
-            });
-    // The area edit always shows the area of the dimensions: typing into it
-    // puts that back; a loaded row only sets the area in memory.
-    numeric(
-        10, [this] { ApplyAreaRule(); }, [] { recalculate(); },
-        [this] {
-            ApplyAreaRule();
-            ShowAreaText(10);
-        });
+    // The area always follows the dimensions (its hint: "直接修改无效").
+    areaInputs([] { recalculate(); });
     numeric(11, [this] { StoreShared(AnalysisResult->fLo, EditValue(11)); });
     numeric(
         12,
@@ -107,21 +92,12 @@ std::vector<QString> TShearTestData::CarriedColumns() const
 
 void TShearTestData::ReadSpecimenInputs()
 {
-    StoreShared(AnalysisResult->fSo, RowValue("面积"));
-    ShowSpecimenText();
-    StoreShared(AnalysisResult->fLo, RowValue("原始标距"));
+    readAreaAndGaugeLength(false);
 }
 
 void TShearTestData::ReadShownInputs()
 {
-    // The row's area and gauge length replace the stored results'; an empty
-    // area keeps those and the date.
-    try {
-        StoreShared(AnalysisResult->fSo, RowValue("面积", true));
-        StoreShared(AnalysisResult->fLo, RowValue("原始标距", true));
-        ReadDateFromRow();
-    } catch (const std::exception &) {
-    }
+    readShownAreaRow();
 }
 
 void TShearTestData::DBComboBox1_6Change()

@@ -133,6 +133,19 @@ void TSpecimenInputsBoard::addShapeRow(int labelY, int editY)
     Edit(9)->hide();
 }
 
+void TSpecimenInputsBoard::addSpecimenRows()
+{
+    addEdit({1, "批号", nullptr, "试样批号:", nullptr, nullptr, 61, 9, 214});
+    addEdit({2, "编号", nullptr, "试样编号:", nullptr, nullptr, 61, 33, 214});
+    addDatePicker(57);
+    addEdit({4, "试验温度", nullptr, "温度(℃):", nullptr, nullptr, 61, 81, 214});
+    addEdit({5, "试验人", nullptr, "试验人:", nullptr, nullptr, 61, 105, 214});
+    DBComboBox1_6 = addList(
+        "DBComboBox1_6", "形状", "试样类型:",
+        {QStringLiteral("圆材"), QStringLiteral("板材"), QStringLiteral("管材"), QStringLiteral("其他")},
+        130);
+}
+
 void TSpecimenInputsBoard::numeric(int number, std::function<void()> changed, std::function<void()> entered,
                                    std::function<void()> typed)
 {
@@ -260,4 +273,40 @@ void TSpecimenInputsBoard::ShowAreaText(int areaEdit)
     if (Edit(areaEdit)->text() != text)
         Edit(areaEdit)->setText(text);
     SetMainStatus(1, QStringLiteral("试样面积:") + text + QStringLiteral("mm^2"));
+}
+
+void TSpecimenInputsBoard::areaInputs(const std::function<void()> &recalculate)
+{
+    for (int dimension : {7, 8, 9})
+        numeric(
+            dimension, [this, dimension] { SetTextColour(dimension, Qt::red); },
+            [this, dimension, recalculate] {
+                ApplyAreaRule();
+                ShowAreaText(10);
+                SetTextColour(dimension, Qt::black);
+                recalculate();
+            });
+    numeric(
+        10, [this] { ApplyAreaRule(); }, recalculate,
+        [this] {
+            ApplyAreaRule();
+            ShowAreaText(10);
+        });
+}
+
+void TSpecimenInputsBoard::readAreaAndGaugeLength(bool strict)
+{
+    StoreShared(AnalysisResult->fSo, RowValue("面积", strict));
+    if (!strict)
+        ShowSpecimenText();
+    StoreShared(AnalysisResult->fLo, RowValue("原始标距", strict));
+}
+
+void TSpecimenInputsBoard::readShownAreaRow()
+{
+    try {
+        readAreaAndGaugeLength(true);
+        ReadDateFromRow();
+    } catch (const std::exception &) {
+    }
 }

@@ -51,6 +51,9 @@ protected:
                         int y);
     // The shape caption at y and the dimension edits 7, 8 and 9 below it.
     void addShapeRow(int labelY, int editY);
+    // Batch, number, date, temperature, tester and the shape list, from the
+    // top of the panel (the compression and bend boards).
+    void addSpecimenRows();
 
     // A numeric input: the key filter (one sign, one point, Enter passes);
     // changed runs on every change of the text, typed after the operator's
@@ -70,6 +73,18 @@ protected:
     // The area text by the settings into the row's 面积 (the area edit) and
     // the status bar.
     void ShowAreaText(int areaEdit);
+    // The dimensions 7 to 9 and the area edit 10 of the boards whose area
+    // always follows the dimensions: a dimension turns red while typed and
+    // on Enter sets the area, turns black and recalculates; the area edit
+    // takes the area of the dimensions on every change (in memory while a
+    // row loads; typed over, the text too) and recalculates on Enter.
+    void areaInputs(const std::function<void()> &recalculate);
+    // The area and the gauge length of the current row; strict: an empty
+    // text stops as a text that is no number does.
+    void readAreaAndGaugeLength(bool strict);
+    // A shown row's area and gauge length replace the stored results'; an
+    // empty or unreadable area keeps those and the date as they are.
+    void readShownAreaRow();
 
     // An edit's text as a number, empty text 0 (throws EConvertError).
     float EditValue(int number) const;
