@@ -342,12 +342,14 @@ TEST_F(OfficeReport, FileListButtonsAndDelete)
     EXPECT_FALSE(QFile::exists(inReport("b.XLSX")));
     EXPECT_EQ(window->FileListBox->count(), 1);
 
-    // A template that cannot be deleted says so.
-    ASSERT_TRUE(QDir().mkpath(inReport("d.xlt/inside")));
-    window->SetDirectory(install.path(""));
-    window->SetDirectory(install.path("Report"));
-    window->FileListBox->setCurrentRow(window->FileListBox->count() - 1);
-    ASSERT_TRUE(window->SelectedFile().endsWith("a.xltx"));
+    // A template that cannot be deleted (here: gone meanwhile) says so.
+    window->FileListBox->setCurrentRow(0);
+    ASSERT_EQ(window->SelectedFile(), inReport("a.xltx"));
+    ASSERT_TRUE(QFile::remove(inReport("a.xltx")));
+    messages.answers.push_back(MsgAnswer::Yes);
+    window->DeleteBtnClick();
+    EXPECT_EQ(messages.shown.back().text, "模板文件" + inReport("a.xltx") + "未能删除!");
+    EXPECT_EQ(window->FileListBox->count(), 0);
 }
 
 TEST_F(OfficeReport, NewWritesASkeletonInReportAndOpensIt)
