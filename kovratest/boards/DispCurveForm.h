@@ -310,6 +310,19 @@ public:
     void PlaceLoadDeforMarkLabels();
     void HidePointSpeedBtnClick();
     void AnalyzeCurvePopupMenuPopup();
+    // The data boards' clearing: Series1 to Series9 emptied (Series10 stays),
+    // and the seventeen point-name labels hidden.
+    void ClearCurveSeries();
+    void HidePointLabels();
+    // A point taken off the curve: its shown flag cleared, the marks redrawn.
+    void DeletePmPoint();
+    void DeletePeHPoint();
+    void DeletePeLPoint();
+    void DeletePpPoint();
+    void DeletePtPoint();
+    void DeletePePoint();
+    void DeleteP1Point();
+    void DeleteP2Point();
 
     Chart *ChartOf(CurveChart chart) const;
     // The specimen's area So and gauge length Lo from the results record (0 without one).
@@ -324,6 +337,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void deletePoint(int point);
     // The components of one chart's page, as the generic code reaches them.
     struct AxisParts
     {

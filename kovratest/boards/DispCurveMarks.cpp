@@ -313,6 +313,61 @@ void TDispCurve::PlaceTipLabels()
     }
 }
 
+void TDispCurve::ClearCurveSeries()
+{
+    for (ChartSeries *s : {Series1, Series2, Series3, Series4, Series5, Series6, Series7, Series8, Series9})
+        s->clear();
+}
+
+void TDispCurve::HidePointLabels()
+{
+    for (QLabel *l : {LoadTimePmLabel, LoadTimePeHLabel, LoadTimePeLLabel, LoadTimePxLabel, LoadDeforPmLabel,
+                      LoadDeforPeHLabel, LoadDeforPeLLabel, LoadDeforPpLabel, LoadDeforPtLabel, LoadDeforPeLabel,
+                      LoadDeforP1Label, LoadDeforP2Label, LoadDeforPinitLabel, LoadDeforPendLabel,
+                      LoadDeforPmaxLabel, LoadDeforPminLabel, LoadDeforPxLabel})
+        l->hide();
+}
+
+void TDispCurve::deletePoint(int point)
+{
+    if (AnalysisResult)
+        AnalysisResult->*Points[point].shown = false;
+    ShowAnalysisPoints();
+}
+
+void TDispCurve::DeletePmPoint()
+{
+    deletePoint(Pm);
+}
+void TDispCurve::DeletePeHPoint()
+{
+    deletePoint(PeH);
+}
+void TDispCurve::DeletePeLPoint()
+{
+    deletePoint(PeL);
+}
+void TDispCurve::DeletePpPoint()
+{
+    deletePoint(Pp);
+}
+void TDispCurve::DeletePtPoint()
+{
+    deletePoint(Pt);
+}
+void TDispCurve::DeletePePoint()
+{
+    deletePoint(Pe);
+}
+void TDispCurve::DeleteP1Point()
+{
+    deletePoint(P1);
+}
+void TDispCurve::DeleteP2Point()
+{
+    deletePoint(P2);
+}
+
 void TDispCurve::HidePointSpeedBtnClick()
 {
     const bool hide = HidePointSpeedBtn->isChecked();

@@ -29,6 +29,7 @@
 #include "kovratest/shell/MainFrameForm.h"
 #include "kovratest/shell/PasswordForm.h"
 #include "kovratest/shell/UserManagerForm.h"
+#include "kovratest/testtypes/TensionTestDataForm.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ const std::array<StartupForm, 58> StartupList{{
     {"PressboardPresspaperTestData", nullptr},
     {"PIDParaAdjust", nullptr},
     {"AdjustStepMotor", nullptr},
-    {"TensionTestData", nullptr},
+    {"TensionTestData", window<TTensionTestData>},
     {"BrowseData", window<TBrowseData>},
     {"SelectDispField", window<TSelectDispField>},
     {"PrintReportTemplet", window<TPrintReportTemplet>},

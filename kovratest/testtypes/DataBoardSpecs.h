@@ -1,0 +1,46 @@
+#pragma once
+// The constants in which the data boards' common handlers differ, one row per
+// test type. The board's form name and message pair are the test-type table's
+// (common/CodeTables); this table adds what only the boards use.
+
+#include "kovratest/analysis/AnalysisResult.h"
+
+#include <cstdint>
+#include <vector>
+
+// An input that blinks red and white while its results-record slot is below
+// the threshold (compared in double).
+struct BlinkInput
+{
+    const char *control; // objectName of the data-aware edit
+    float ANALYSISRESULT::*slot;
+    double threshold;
+};
+
+// When the board sends its test-type word through the main window's client
+// socket (only with bTelecontrol set).
+enum class BoardWordWhen { Never, EveryShow, AtSetUp };
+
+// How a shown row is read back: the tension family reads the specimen inputs
+// first and lets the stored results record replace them; the other boards read
+// the inputs after the record.
+enum class InputsOrder { BeforeRecord, AfterRecord };
+
+struct DataBoardSpec
+{
+    int32_t code;
+    const char *title; // "(测试已完成)" / "(测试未完成)" follow it
+    // Status-bar panel 1: caption + slot ("###0.#") + unit; no caption: none.
+    const char *specimenCaption;
+    float ANALYSISRESULT::*specimenSlot;
+    const char *specimenUnit;
+    const char *word;
+    BoardWordWhen wordWhen;
+    bool purgesPlaceholders; // set-up deletes the '/' rows still "未完成"
+    InputsOrder inputsOrder;
+    const char *printHint;
+    std::vector<BlinkInput> blink;
+};
+
+// The row of a test type; null for a code without a board.
+const DataBoardSpec *DataBoardSpecOf(int32_t code);
