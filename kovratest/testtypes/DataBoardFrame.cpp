@@ -13,6 +13,7 @@
 #include "kovratest/panel/TitleStripDrag.h"
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/records/OpenTableForm.h"
+#include "kovratest/records/TestDataFile.h"
 #include "kovratest/reports/TempleReportForm.h"
 #include "kovratest/specimens/NewTableForm.h"
 #include "kovratest/testrun/TestRunHooks.h"
@@ -24,11 +25,15 @@
 #include "platform/NumberFormat.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -113,7 +118,9 @@ TDataBoardFrame::TDataBoardFrame(int32_t testType, QWidget *parent)
     if (!TestTypeTable(testType).isEmpty())
         boards()[testType] = this;
     buildSkeleton();
-    blinkPhases_.assign(spec_.blink.size(), true);
+    for (const BlinkInput &input : spec_.blink)
+        blinkPhases_[QString::fromLatin1(input.control)] = true;
+    PrintToolButton->setVisible(!spec_.printHidden);
 }
 
 TDataBoardFrame::~TDataBoardFrame()
@@ -287,6 +294,17 @@ void TDataBoardFrame::UnbindControls()
 void TDataBoardFrame::PostShowRecord()
 {
     QCoreApplication::postEvent(this, new QEvent(QEvent::Type(DataBoardShowRecordMessage(testType_))));
+}
+
+void TDataBoardFrame::postPair(PostOrder order)
+{
+    if (order == PostOrder::ShowFirst) {
+        PostShowRecord();
+        PostUpdateStatus();
+    } else {
+        PostUpdateStatus();
+        PostShowRecord();
+    }
 }
 
 void TDataBoardFrame::PostUpdateStatus()
@@ -512,15 +530,17 @@ void TDataBoardFrame::TipTimerTimer()
         return;
     for (size_t i = 0; i < spec_.blink.size(); ++i) {
         const BlinkInput &input = spec_.blink[i];
-        auto *edit = Panel1->findChild<QLineEdit *>(QString::fromLatin1(input.control));
-        if (!edit)
+        const QString control = QString::fromLatin1(input.control);
+        auto *edit = Panel1->findChild<QLineEdit *>(control);
+        if (!edit || !BlinkWatched(i))
             continue;
         // A NaN compares false and blinks, as a missing value does.
         const bool present = double(LoadShared(AnalysisResult->*input.slot)) >= input.threshold;
         bool red = false;
         if (!present) {
-            red = blinkPhases_[i];
-            blinkPhases_[i] = !blinkPhases_[i];
+            bool &phase = blinkPhases_[control];
+            red = phase;
+            phase = !phase;
         }
         QPalette palette = edit->palette();
         palette.setColor(QPalette::Base, red ? Qt::red : Qt::white);
@@ -538,6 +558,7 @@ void TDataBoardFrame::QuickNewToolButtonClick()
     const QDateTime now = Clock();
     if (DatePicker)
         DatePicker->setDate(now.date());
+    QuickNewStarting();
     const QString key = quickNewKey(now, nQuickNewCounter);
     ++nQuickNewCounter;
     Source()->SetDataSet(nullptr);
@@ -581,7 +602,7 @@ void TDataBoardFrame::QuickNewToolButtonClick()
     });
     if (made && nRecordCount >= 1) {
         if (!bDataUnsaved)
-            ReadShownInputs();
+            ReadNewRowInputs();
         PostUpdateStatus();
         EnableNavigation(true, true, true, true);
     }
@@ -600,9 +621,12 @@ void TDataBoardFrame::NewSubMenuClick()
     if (nRecordCount > 0 && Query() && Query()->Active()) {
         if (!bDataUnsaved) {
             ClearStep();
-            ReadShownInputs();
+            ReadNewRowInputs();
         }
-        PostUpdateStatus();
+        if (spec_.newShowsRecord)
+            PostShowRecord();
+        else
+            PostUpdateStatus();
         EnableNavigation(true, true, true, true);
     }
     if (Source())
@@ -628,8 +652,7 @@ void TDataBoardFrame::OpenToolButtonClick()
 
 void TDataBoardFrame::ShowRecordSetAfterDialog()
 {
-    PostShowRecord();
-    PostUpdateStatus();
+    postPair(spec_.openOrder);
     EnableNavigation(true, true, true, true);
 }
 
@@ -644,6 +667,75 @@ void TDataBoardFrame::ExportToolBtnClick()
     RestorePreviousCurve(count);
     PlotCurve(count);
     bDataUnsaved = true;
+}
+
+// ---- Text export
+
+void TDataBoardFrame::SaveAsToolButtonClick()
+{
+    if (noRecordSet())
+        return;
+    try {
+        QFileDialog dialog(this, QStringLiteral("另存为文本文件"), QString(),
+                           QStringLiteral("文本文件 (*.txt)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("txt"));
+        const QString path = RunSaveDialog(dialog);
+        if (path.isEmpty())
+            return;
+        if (QFileInfo::exists(path) && MessageBox(QStringLiteral("是否覆盖原有文件"), QStringLiteral("确认"),
+                                                  MsgButtons::OkCancel) != MsgAnswer::Ok)
+            return;
+        // Every column but Num and the last three (state and the two BLOBs).
+        RecordSet *q = Query();
+        QStringList names, values;
+        for (int column = 1; column < q->FieldCount() - 3; ++column) {
+            names << q->Fields(column).FieldName();
+            values << (q->IsEmpty() ? QString() : q->Fields(column).AsString());
+        }
+        const CurveColumns curve{LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve};
+        const QByteArray bytes = TestDataFileBytes(
+            testType_, names, values, curve, std::clamp(nCurveCount.load(), 0, CurveBufferSize),
+            AnalysisResult ? SaveResultsForRecord(*AnalysisResult) : QByteArray());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            MessageBox(QStringLiteral("存文件时出现错误"), QStringLiteral("错误"), MsgButtons::Ok);
+            return;
+        }
+        if (file.write(bytes) != bytes.size() || !file.flush())
+            throw std::runtime_error("write failed");
+    } catch (const std::exception &) {
+        MessageBox(QString::fromUtf8(spec_.exportErrorText), QStringLiteral("警告"), MsgButtons::Ok);
+    }
+}
+
+// ---- Focus colours
+
+namespace {
+
+class FocusColours : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            auto *control = static_cast<QWidget *>(watched);
+            QPalette palette = control->palette();
+            palette.setColor(QPalette::Base, event->type() == QEvent::FocusIn
+                                                 ? QColor(Qt::cyan)
+                                                 : control->style()->standardPalette().color(QPalette::Base));
+            control->setPalette(palette);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void TDataBoardFrame::InstallFocusColours(QWidget *control)
+{
+    control->installEventFilter(new FocusColours(control));
 }
 
 // ---- Save, show, status
@@ -754,7 +846,7 @@ void TDataBoardFrame::UpdateStatus()
 {
     RecordSet *q = Query();
     const QString title = QString::fromUtf8(spec_.title);
-    QWidget *pointPanel = AnalyzeData ? AnalyzeData->PointPanel : nullptr;
+    QWidget *pointPanel = AnalyzeData && spec_.statusTogglesPointPanel ? AnalyzeData->PointPanel : nullptr;
     if (!q || !q->Active()) {
         RecNoPanel->setStyleSheet(QStringLiteral("color: gray;"));
         RecNoPanel->setText(QStringLiteral("当前无记录"));
@@ -782,6 +874,42 @@ void TDataBoardFrame::UpdateStatus()
     ShowSpecimenText();
     if (pointPanel)
         pointPanel->setEnabled(true);
+}
+
+void TDataBoardFrame::ReshowStoredPoints()
+{
+    if (!AnalyzeData || !AnalysisResult)
+        return;
+    const ANALYSISRESULT &r = *AnalysisResult;
+    const auto tick = [](BoardPoint point) { AnalyzeData->Row(point).CheckBox->setChecked(true); };
+    if (r.bPmShown) {
+        tick(BoardPoint::Pm);
+        AnalyzeData->ShowMaxForceResults();
+    }
+    if (r.bPeHShown) {
+        tick(BoardPoint::PeH);
+        AnalyzeData->ShowUpperYieldResults();
+    }
+    if (r.bPeLShown) {
+        tick(BoardPoint::PeL);
+        AnalyzeData->ShowLowerYieldResults();
+    }
+    if (r.bPpShown) {
+        tick(BoardPoint::Pp);
+        AnalyzeData->ShowRpResults();
+    }
+    if (r.bPtShown) {
+        tick(BoardPoint::Pt);
+        AnalyzeData->ShowRtResults();
+    }
+    if (r.bP1Shown)
+        tick(BoardPoint::P1);
+    if (r.bP2Shown)
+        tick(BoardPoint::P2);
+    if (r.bP1Shown && r.bP2Shown) {
+        AnalyzeData->ShowElasticPoints();
+        AnalyzeData->ShowModulusResults();
+    }
 }
 
 // ---- Deleting
@@ -829,7 +957,9 @@ void TDataBoardFrame::ToolButton1Click()
 
 void TDataBoardFrame::ClearAllPointsAndClose()
 {
-    if (DispCurve) {
+    if (DispCurve && spec_.lastDeleteClearsPmOnly) {
+        DispCurve->DeletePmPoint();
+    } else if (DispCurve) {
         DispCurve->DeletePmPoint();
         DispCurve->DeletePeHPoint();
         DispCurve->DeletePeLPoint();
@@ -916,8 +1046,7 @@ void TDataBoardFrame::moveTo(int how)
             q->Last();
             break;
         }
-        PostUpdateStatus();
-        PostShowRecord();
+        postPair(spec_.pageOrder);
         RecordSetChanged();
         switch (Move(how)) {
         case Move::First:

@@ -12,6 +12,7 @@
 // private message pair is posted to the board (QEvent types of the same
 // numbers), never sent.
 
+#include "common/FileDialogRunner.h"
 #include "kovratest/testtypes/DataBoardSpecs.h"
 
 #include <QDateTime>
@@ -20,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <vector>
 
 class DataSource;
@@ -104,7 +106,9 @@ public:
     void OpenToolButtonClick();
     virtual void ExportToolBtnClick();
     void SaveToolButtonClick();
-    virtual void SaveAsToolButtonClick() {}
+    // "数据另存为文本文件": the current row, the curve in memory and the
+    // results record into the exported test-data file of this test type.
+    virtual void SaveAsToolButtonClick();
     void DeleteToolButtonClick();
     void ToolButton1Click();
     void PrintToolButtonClick();
@@ -146,6 +150,12 @@ public:
     static std::function<void(int panel, const QString &text)> SetMainStatus;
     // The office report, a neighbour not always there.
     static std::function<void()> ShowPrintReportTemplet;
+    // The save dialog of the text export (tests answer it).
+    static FileDialogRunner RunSaveDialog;
+
+    // Aqua while the control has the focus, the window colour after; the
+    // blinking repaints over it.
+    static void InstallFocusColours(QWidget *control);
 
 signals:
     // A shown record was loaded (tests and benchmarks wait for it).
@@ -166,11 +176,17 @@ protected:
     // A shown row's inputs; the default reads the specimen inputs, stopping
     // silently at the first that cannot be read.
     virtual void ReadShownInputs();
+    // The inputs of a row quick new or the new-specimen dialog made; the
+    // default reads them as a shown row's.
+    virtual void ReadNewRowInputs() { ReadShownInputs(); }
+    // Whether blink input i (of the spec row) is watched now.
+    virtual bool BlinkWatched(size_t) const { return true; }
     // The stored points back onto the analysis board (check boxes, writers).
     virtual void ShowStoredPoints() {}
     // After the record set or the row changed (shape layout, fonts); after
     // quick new (the remembered shape first).
     virtual void RecordSetChanged() {}
+    virtual void QuickNewStarting() {}
     virtual void QuickNewDone() { RecordSetChanged(); }
     // Captions at show; the board's own activation steps.
     virtual void CaptionsAtShow() {}
@@ -189,10 +205,14 @@ protected:
     void LoadStoredResults();
     void ReadDateFromRow();
     void ClearStep();
+    // Pm, PeH, PeL, Pp, Pt, P1 and P2 of the results record shown again on
+    // the analysis board (check boxes and writers).
+    static void ReshowStoredPoints();
 
 private:
     void buildSkeleton();
     void moveTo(int how);
+    void postPair(PostOrder order);
     // The eight points off the curve board, the series emptied, the controls
     // let go and the record set closed (the last row deleted).
     void ClearAllPointsAndClose();
@@ -204,7 +224,8 @@ private:
     int32_t testType_;
     const DataBoardSpec &spec_;
     TitleStripDrag *drag_ = nullptr;
-    std::vector<bool> blinkPhases_;
+    // One phase per watched control: inputs that share an edit share it.
+    std::map<QString, bool> blinkPhases_;
 };
 
 // The board of a test type, or null when none exists (or the code is not in

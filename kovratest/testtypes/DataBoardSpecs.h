@@ -26,6 +26,9 @@ enum class BoardWordWhen { Never, EveryShow, AtSetUp };
 // the inputs after the record.
 enum class InputsOrder { BeforeRecord, AfterRecord };
 
+// Which of the private pair a board posts first after a move or an open.
+enum class PostOrder { StatusFirst, ShowFirst };
+
 struct DataBoardSpec
 {
     int32_t code;
@@ -40,6 +43,19 @@ struct DataBoardSpec
     InputsOrder inputsOrder;
     const char *printHint;
     std::vector<BlinkInput> blink;
+    // The order of the pair after the open dialog and after paging; what the
+    // new-specimen dialog's re-display posts (the status, or the record).
+    PostOrder openOrder = PostOrder::ShowFirst;
+    PostOrder pageOrder = PostOrder::StatusFirst;
+    bool newShowsRecord = false;
+    // The status enables the analysis board's point panel (and disables it
+    // without a record set).
+    bool statusTogglesPointPanel = true;
+    // Deleting the last row takes only Pm off the curve board.
+    bool lastDeleteClearsPmOnly = false;
+    bool printHidden = false;
+    // What a failed text export shows.
+    const char *exportErrorText = "有错误!";
 };
 
 // The row of a test type; null for a code without a board.
