@@ -19,6 +19,7 @@
 #include "kovratest/tick/NetLine.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/Chart.h"
+#include "platform/Gbk.h"
 #include "platform/MessageBox.h"
 #include "platform/NumberFormat.h"
 
@@ -28,6 +29,11 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -410,6 +416,51 @@ void TDataBoardFrame::ReadShownInputs()
     }
 }
 
+void TDataBoardFrame::FormCreate()
+{
+    strCarriedValues.clear();
+    for (const CarriedColumn &c : spec_.carried)
+        strCarriedValues.push_back(QString::fromUtf8(c.first));
+}
+
+std::vector<QString> TDataBoardFrame::CarriedColumns() const
+{
+    std::vector<QString> columns;
+    for (const CarriedColumn &c : spec_.carried)
+        columns.push_back(QString::fromUtf8(c.column));
+    return columns;
+}
+
+QString TDataBoardFrame::QuickNewCarriedValue(size_t i) const
+{
+    if (i < spec_.carried.size() && spec_.carried[i].gauge)
+        return FloatToStr(SysPara ? SysPara->CurGaugeLength : 0.0);
+    return i < strCarriedValues.size() ? strCarriedValues[i] : QString();
+}
+
+void TDataBoardFrame::ApplyForceCaptions()
+{
+    const bool kN = SysPara && SysPara->CurMaxLoad > 5;
+    for (const ForceCaption &c : spec_.forceCaptions)
+        if (auto *label = Panel1->findChild<QLabel *>(QLatin1String(c.label)))
+            label->setText(QString::fromUtf8(kN ? c.kN : c.N));
+}
+
+void TDataBoardFrame::CaptionsAtShow()
+{
+    ApplyForceCaptions();
+}
+
+void TDataBoardFrame::ActivateBoard()
+{
+    if (spec_.captionsWhen == CaptionsWhen::ShowAndActivate)
+        ApplyForceCaptions();
+    const bool typed = SysPara && SysPara->AllowModifyData;
+    for (const char *name : spec_.typedResults)
+        if (auto *edit = Panel1->findChild<QWidget *>(QLatin1String(name)))
+            edit->setEnabled(typed);
+}
+
 // ---- Show, activation, close
 
 void TDataBoardFrame::showEvent(QShowEvent *event)
@@ -480,6 +531,8 @@ void TDataBoardFrame::FormShow()
 
 void TDataBoardFrame::FormActivate()
 {
+    if (!spec_.activates)
+        return;
     ActivateBoard();
     PostUpdateStatus();
 }
@@ -537,6 +590,7 @@ void TDataBoardFrame::QuickNewToolButtonClick()
     const QDateTime now = Clock();
     if (DatePicker)
         DatePicker->setDate(now.date());
+    QuickNewStarting();
     const QString key = quickNewKey(now, nQuickNewCounter);
     ++nQuickNewCounter;
     Source()->SetDataSet(nullptr);
@@ -552,6 +606,8 @@ void TDataBoardFrame::QuickNewToolButtonClick()
         q->FieldByName(QStringLiteral("试验日期"))
             .SetAsString(DateToStr(DatePicker ? DatePicker->date() : now.date()));
         q->FieldByName(QStringLiteral("试验状态")).SetAsString(QStringLiteral("未更新"));
+        for (const auto &[column, value] : AppendedColumns())
+            q->FieldByName(column).SetAsString(value);
         q->Post();
         q->Close();
 
@@ -572,10 +628,12 @@ void TDataBoardFrame::QuickNewToolButtonClick()
         if (nRecordCount >= 1 && !bDataUnsaved) {
             ClearStep();
             const std::vector<QString> columns = CarriedColumns();
-            q->Edit();
-            for (size_t i = 0; i < columns.size() && i < strCarriedValues.size(); ++i)
-                q->FieldByName(columns[i]).SetAsString(strCarriedValues[i]);
-            q->Post();
+            if (!columns.empty()) {
+                q->Edit();
+                for (size_t i = 0; i < columns.size() && i < strCarriedValues.size(); ++i)
+                    q->FieldByName(columns[i]).SetAsString(QuickNewCarriedValue(i));
+                q->Post();
+            }
         }
     });
     if (made && nRecordCount >= 1) {
@@ -606,7 +664,7 @@ void TDataBoardFrame::NewSubMenuClick()
     }
     if (Source())
         Source()->SetDataSet(Query());
-    RecordSetChanged();
+    NewDone();
 }
 
 void TDataBoardFrame::OpenToolButtonClick()
@@ -634,6 +692,8 @@ void TDataBoardFrame::ShowRecordSetAfterDialog()
 
 void TDataBoardFrame::ExportToolBtnClick()
 {
+    if (refusedWhileTesting(QStringLiteral("导入上次试验数据")))
+        return;
     if (MessageBox(QStringLiteral("确信要导入上一次试验的数据吗？"), QStringLiteral("警告"),
                    MsgButtons::YesNo, MsgIcon::Warning) != MsgAnswer::Yes)
         return;
@@ -643,6 +703,83 @@ void TDataBoardFrame::ExportToolBtnClick()
     RestorePreviousCurve(count);
     PlotCurve(count);
     bDataUnsaved = true;
+}
+
+bool TDataBoardFrame::refusedWhileTesting(const QString &what)
+{
+    if (!bTestRunning)
+        return false;
+    MessageBox(QStringLiteral("试验进行中，不能") + what + QStringLiteral("!"), QStringLiteral("提示"),
+               MsgButtons::Ok, MsgIcon::Warning);
+    return true;
+}
+
+namespace {
+
+// The exported test-data file of the current row: the ID and name lines, one
+// line per column between Num and the state, the curve as tmp.crv holds it,
+// and the results record with every LF stored as CR LF.
+QByteArray testDataFileBytes(int32_t code, const RecordSet &q, int32_t count, const ANALYSISRESULT &result)
+{
+    const QString rule = QString(25, QLatin1Char('='));
+    const QString rule26 = QString(26, QLatin1Char('='));
+    QString text =
+        QStringLiteral("试验ID：%1\r\n试验名称：%2\r\n").arg(code).arg(NameOfCode(TestTypes, code));
+    for (int i = 1; i < q.FieldCount() - 3; ++i) {
+        const RecordField field = q.Fields(i);
+        QString value = q.IsEmpty() ? QString() : field.AsString();
+        if (value.isEmpty())
+            value = QStringLiteral("0");
+        // A line end inside a value is stored as the text stream stores one.
+        value.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+            .replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        text += field.FieldName() + QStringLiteral(": ") + value + QStringLiteral("\t\r\n");
+    }
+    text += QStringLiteral("\r\n") + rule + QStringLiteral("曲线数据") + rule26 + QStringLiteral("\r\n");
+    QByteArray bytes = toGbk(text);
+    bytes += CurveFileBytes({LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve}, count);
+    bytes +=
+        toGbk(QStringLiteral("\r\n") + rule + QStringLiteral("分析信息") + rule26 + QStringLiteral("\r\n"));
+    for (char c : AnalysisResultBytes(result)) {
+        if (c == '\n')
+            bytes += '\r';
+        bytes += c;
+    }
+    return bytes;
+}
+
+} // namespace
+
+void TDataBoardFrame::SaveAsToolButtonClick()
+{
+    if (noRecordSet() || refusedWhileTesting(QStringLiteral("另存数据")))
+        return;
+    QFileDialog dialog(this, QStringLiteral("另存为文本文件"), QString(), QStringLiteral("文本文件 (*.txt)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    QString path = RunSaveDialog(dialog);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".txt");
+    if (QFileInfo::exists(path) && MessageBox(QStringLiteral("是否覆盖原有文件"), QStringLiteral("确认"),
+                                              MsgButtons::OkCancel) != MsgAnswer::Ok)
+        return;
+    QByteArray bytes;
+    try {
+        const int32_t count = std::clamp(nCurveCount.load(), 0, CurveBufferSize);
+        ANALYSISRESULT empty{};
+        bytes = testDataFileBytes(testType_, *Query(), count, AnalysisResult ? *AnalysisResult : empty);
+    } catch (const std::exception &) {
+        MessageBox(QStringLiteral("有错误！"), QStringLiteral("警告"), MsgButtons::Ok);
+        return;
+    }
+    // The whole file is built before the old one is replaced: a failure leaves it as it was.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+        MessageBox(QStringLiteral("存文件时出现错误"), QStringLiteral("错误"), MsgButtons::Ok);
+        return;
+    }
 }
 
 // ---- Save, show, status
@@ -740,13 +877,31 @@ void TDataBoardFrame::ShowRecord()
         if (spec_.inputsOrder == InputsOrder::AfterRecord)
             ReadShownInputs();
         ShowStoredPoints();
-        if (DispCurve)
+        if (DispCurve && spec_.reshowsPoints)
             DispCurve->ShowAnalysisPoints();
-    } catch (const std::exception &) {
+    } catch (const RecordSetError &e) {
         // What was read or drawn before the failure stays.
+        if (spec_.showFailsLoudly)
+            ShowRecordSetError(e);
+    } catch (const std::exception &e) {
+        if (spec_.showFailsLoudly)
+            MessageBox(QStringLiteral("显示记录时出错：") + QString::fromLocal8Bit(e.what()),
+                       QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
     }
     RecordSetChanged();
     emit RecordShown();
+}
+
+void TDataBoardFrame::setTitle(const QString &title)
+{
+    // The longest titles take a smaller font rather than run under the close button.
+    QFont font = this->font();
+    int pixels = QFontInfo(font).pixelSize();
+    const int room = FrontDataBaseTitleLabel->width();
+    while (QFontMetrics(font).horizontalAdvance(title) > room && pixels > 8)
+        font.setPixelSize(--pixels);
+    FrontDataBaseTitleLabel->setFont(font);
+    FrontDataBaseTitleLabel->setText(title);
 }
 
 void TDataBoardFrame::UpdateStatus()
@@ -758,7 +913,7 @@ void TDataBoardFrame::UpdateStatus()
         RecNoPanel->setStyleSheet(QStringLiteral("color: gray;"));
         RecNoPanel->setText(QStringLiteral("当前无记录"));
         SetMainStatus(0, QString());
-        FrontDataBaseTitleLabel->setText(title);
+        setTitle(title);
         if (pointPanel)
             pointPanel->setEnabled(false);
         return;
@@ -772,9 +927,9 @@ void TDataBoardFrame::UpdateStatus()
     };
     const QString state = text("试验状态");
     if (state == QStringLiteral("已完成"))
-        FrontDataBaseTitleLabel->setText(title + QStringLiteral("(测试已完成)"));
+        setTitle(title + QStringLiteral("(测试已完成)"));
     else if (state == QStringLiteral("未完成"))
-        FrontDataBaseTitleLabel->setText(title + QStringLiteral("(测试未完成)"));
+        setTitle(title + QStringLiteral("(测试未完成)"));
     SetMainStatus(
         0,
         QStringLiteral("共打开数据%1条,当前位置为%2,编号:%3").arg(nRecordCount).arg(recNo).arg(text("编号")));

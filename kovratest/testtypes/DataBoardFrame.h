@@ -12,6 +12,7 @@
 // private message pair is posted to the board (QEvent types of the same
 // numbers), never sent.
 
+#include "common/FileDialogRunner.h"
 #include "kovratest/testtypes/DataBoardSpecs.h"
 
 #include <QDateTime>
@@ -86,7 +87,8 @@ public:
     std::vector<QString> strCarriedValues;
 
     // ---- Handlers
-    virtual void FormCreate() {}
+    // The carried values' first texts (the table's, for boards that list them there).
+    virtual void FormCreate();
     void FormShow();
     void FormActivate();
     void FormClose();
@@ -104,7 +106,9 @@ public:
     void OpenToolButtonClick();
     virtual void ExportToolBtnClick();
     void SaveToolButtonClick();
-    virtual void SaveAsToolButtonClick() {}
+    // The current row, the curve and the results record into a text file the
+    // operator names (the layout the open dialog imports).
+    virtual void SaveAsToolButtonClick();
     void DeleteToolButtonClick();
     void ToolButton1Click();
     void PrintToolButtonClick();
@@ -147,6 +151,8 @@ public:
     // Dialogs of neighbours not always there: the office report and the browse grid.
     static std::function<void()> ShowPrintReportTemplet;
     static std::function<void()> ShowBrowseData;
+    // The export's file dialog.
+    static FileDialogRunner RunSaveDialog;
 
 signals:
     // A shown record was loaded (tests and benchmarks wait for it).
@@ -159,8 +165,16 @@ protected:
     virtual void ShowRecordSetAfterDialog();
     // After the open dialog, whatever it did (the board's inputs again).
     virtual void RefreshInputsAfterOpen() { RecordSetChanged(); }
-    // The columns of strCarriedValues, in order.
-    virtual std::vector<QString> CarriedColumns() const { return {}; }
+    // The columns of strCarriedValues, in order (the table's by default).
+    virtual std::vector<QString> CarriedColumns() const;
+    // What quick new writes into carried column i.
+    virtual QString QuickNewCarriedValue(size_t i) const;
+    // Columns quick new writes into the row it appends, beside the key, date and state.
+    virtual std::vector<std::pair<QString, QString>> AppendedColumns() const { return {}; }
+    // Quick new's first step, before the row is appended.
+    virtual void QuickNewStarting() {}
+    // After the new-specimen dialog.
+    virtual void NewDone() { RecordSetChanged(); }
     // The specimen inputs of the current row into the results record (throws
     // on a text that is no number).
     virtual void ReadSpecimenInputs() {}
@@ -174,8 +188,9 @@ protected:
     virtual void RecordSetChanged() {}
     virtual void QuickNewDone() { RecordSetChanged(); }
     // Captions at show; the board's own activation steps.
-    virtual void CaptionsAtShow() {}
-    virtual void ActivateBoard() {}
+    // The defaults set the table's force captions and enable its typed results.
+    virtual void CaptionsAtShow();
+    virtual void ActivateBoard();
 
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -190,6 +205,10 @@ protected:
     void LoadStoredResults();
     void ReadDateFromRow();
     void ClearStep();
+    // The table's force captions by the load sensor's capacity.
+    void ApplyForceCaptions();
+    // Export and restore work on the arrays the sampling tick fills: refused while a test runs.
+    bool refusedWhileTesting(const QString &what);
 
 private:
     void buildSkeleton();
@@ -198,6 +217,7 @@ private:
     // let go and the record set closed (the last row deleted).
     void ClearAllPointsAndClose();
     void sendBoardWord();
+    void setTitle(const QString &title);
     // Runs a record action; a database error is shown and a pending change
     // dropped, so nothing is left half written.
     bool guarded(const std::function<void()> &action);
