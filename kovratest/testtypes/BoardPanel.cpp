@@ -23,7 +23,7 @@ void LayOutPanelColumn(QWidget *panel, const std::vector<PanelRow> &rows, int le
         if (row.label)
             label->setObjectName(QLatin1String(row.label));
         label->setGeometry(left, y + 3, labelWidth, 16);
-        const QString name = QLatin1String(row.control);
+        const QString name = QString::fromStdString(row.control);
         QWidget *control = nullptr;
         if (name.startsWith(QLatin1String("DBComboBox"))) {
             auto *combo = new DbComboBox(panel);

@@ -5,13 +5,14 @@
 // The kind of control follows its name: DBEdit (data-aware edit), DBComboBox
 // (data-aware drop-down list) or DateTimePicker (short date, not data-aware).
 
+#include <string>
 #include <vector>
 
 class QWidget;
 
 struct PanelRow
 {
-    const char *control; // objectName
+    std::string control; // objectName
     const char *column;  // bound column; null for the date picker
     const char *label;   // objectName of the caption; null: a plain caption
     const char *caption;
@@ -21,6 +22,9 @@ struct PanelRow
 
 // Lays the rows out top-down between x = left and x = right of the panel.
 void LayOutPanelColumn(QWidget *panel, const std::vector<PanelRow> &rows, int left, int right);
+
+// The hint of the edits whose value takes effect with Enter.
+inline constexpr const char *EnterHint = "按回车后生效";
 
 inline constexpr int PanelRowPitch = 26;
 inline constexpr int PanelTop = 6;

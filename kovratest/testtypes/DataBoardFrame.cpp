@@ -24,6 +24,7 @@
 #include "platform/NumberFormat.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -49,6 +50,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -353,6 +355,35 @@ void TDataBoardFrame::ClearStep()
     HidePointLabels();
     if (AnalysisResult)
         ClearResults(*AnalysisResult);
+}
+
+void TDataBoardFrame::ReshowStoredPoints(bool yieldPoints, bool modulus)
+{
+    if (!AnalyzeData || !AnalysisResult)
+        return;
+    const ANALYSISRESULT &r = *AnalysisResult;
+    const auto tick = [](BoardPoint point) { AnalyzeData->Row(point).CheckBox->setChecked(true); };
+    const std::tuple<bool, BoardPoint, void (TAnalyzeData::*)()> shown[] = {
+        {r.bPmShown, BoardPoint::Pm, &TAnalyzeData::ShowMaxForceResults},
+        {yieldPoints && r.bPeHShown, BoardPoint::PeH, &TAnalyzeData::ShowUpperYieldResults},
+        {yieldPoints && r.bPeLShown, BoardPoint::PeL, &TAnalyzeData::ShowLowerYieldResults},
+        {r.bPpShown, BoardPoint::Pp, &TAnalyzeData::ShowRpResults},
+        {r.bPtShown, BoardPoint::Pt, &TAnalyzeData::ShowRtResults},
+        {r.bP1Shown, BoardPoint::P1, nullptr},
+        {r.bP2Shown, BoardPoint::P2, nullptr},
+    };
+    for (const auto &[set, point, writer] : shown) {
+        if (!set)
+            continue;
+        tick(point);
+        if (writer)
+            (AnalyzeData->*writer)();
+    }
+    if (r.bP1Shown && r.bP2Shown) {
+        AnalyzeData->ShowElasticPoints();
+        if (modulus)
+            AnalyzeData->ShowModulusResults();
+    }
 }
 
 void TDataBoardFrame::PlotCurve(int32_t count)

@@ -205,6 +205,11 @@ protected:
     void LoadStoredResults();
     void ReadDateFromRow();
     void ClearStep();
+    // The stored points of the results record back on the analysis board
+    // (boxes ticked, the writers showing their values): Pm, the two yield
+    // points when asked, Pp, Pt, P1 and P2, the elastic points when both are
+    // set and the modulus when asked.
+    void ReshowStoredPoints(bool yieldPoints, bool modulus);
     // The table's force captions by the load sensor's capacity.
     void ApplyForceCaptions();
     // Export and restore work on the arrays the sampling tick fills: refused while a test runs.

@@ -3,6 +3,7 @@
 #include "common/CodeTables.h"
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -27,6 +28,28 @@ std::vector<CarriedColumn> SteelCarried(const char *diameter, bool wireCount)
 
 const std::vector<ForceCaption> WireForceCaptions{
     {"FmLabel", "Fb(kN):", "Fb(N):"}, {"FpLabel", "Fp(kN):", "Fp(N):"}, {"FtLabel", "Ft(kN):", "Ft(N):"}};
+
+// A prestressing steel board: the area line, the three blinking inputs (So,
+// Lo, Le; Lo is DBEdit1_11 on all three).
+DataBoardSpec SteelRow(int32_t code, const char *title, const char *area, const char *gauge,
+                       std::vector<CarriedColumn> carried, std::vector<ForceCaption> captions,
+                       std::vector<const char *> typed)
+{
+    return {.code = code,
+            .title = title,
+            .specimenCaption = "试样面积:",
+            .specimenSlot = &R::fSo,
+            .specimenUnit = "mm^2",
+            .word = nullptr,
+            .wordWhen = Never,
+            .purgesPlaceholders = true,
+            .inputsOrder = After,
+            .printHint = "缺省报表",
+            .blink = {{area, &R::fSo, 0.1}, {"DBEdit1_11", &R::fLo, 0.1}, {gauge, &R::fLe, 0.1}},
+            .carried = std::move(carried),
+            .forceCaptions = std::move(captions),
+            .typedResults = std::move(typed)};
+}
 
 // Boards whose own issue is not built yet carry what the frame needs today;
 // they complete their blink inputs with their panels.
@@ -77,36 +100,13 @@ const std::array<DataBoardSpec, 21> Specs{{
      {}},
     {5, "数据板-车轮静压试验", "试样面积:", &R::fSo, "mm^2", nullptr, Never, true, Before, "缺省报表", {}},
     {6, "数据板-剥离试验", "试样宽度:", &R::fWidth, "mm", nullptr, Never, true, After, "打印报告", {}},
-    {.code = 7,
-     .title = "数据板-预应力混凝土用钢绞线试验",
-     .specimenCaption = "试样面积:",
-     .specimenSlot = &R::fSo,
-     .specimenUnit = "mm^2",
-     .word = nullptr,
-     .wordWhen = Never,
-     .purgesPlaceholders = true,
-     .inputsOrder = After,
-     .printHint = "缺省报表",
-     .blink = {{"DBEdit1_10", &R::fSo, 0.1}, {"DBEdit1_11", &R::fLo, 0.1}, {"DBEdit1_14", &R::fLe, 0.1}},
-     .carried = SteelCarried("钢丝直径", true),
-     .forceCaptions = {{"FmLabel", "Fm(kN):", "Fm(N):"},
-                       {"FpLabel", "Fp(kN):", "Fp(N):"},
-                       {"FtLabel", "Ft(kN):", "Ft(N):"}},
-     .typedResults = {"DBEdit1_15", "DBEdit1_17", "DBEdit1_19", "DBEdit1_21"}},
-    {.code = 8,
-     .title = "数据板-预应力混凝土用钢丝试验",
-     .specimenCaption = "试样面积:",
-     .specimenSlot = &R::fSo,
-     .specimenUnit = "mm^2",
-     .word = nullptr,
-     .wordWhen = Never,
-     .purgesPlaceholders = true,
-     .inputsOrder = After,
-     .printHint = "缺省报表",
-     .blink = {{"DBEdit1_9", &R::fSo, 0.1}, {"DBEdit1_11", &R::fLo, 0.1}, {"DBEdit1_10", &R::fLe, 0.1}},
-     .carried = SteelCarried("钢丝直径", false),
-     .forceCaptions = WireForceCaptions,
-     .typedResults = {"DBEdit1_16", "DBEdit1_18", "DBEdit1_20", "DBEdit1_22"}},
+    SteelRow(7, "数据板-预应力混凝土用钢绞线试验", "DBEdit1_10", "DBEdit1_14", SteelCarried("钢丝直径", true),
+             {{"FmLabel", "Fm(kN):", "Fm(N):"},
+              {"FpLabel", "Fp(kN):", "Fp(N):"},
+              {"FtLabel", "Ft(kN):", "Ft(N):"}},
+             {"DBEdit1_15", "DBEdit1_17", "DBEdit1_19", "DBEdit1_21"}),
+    SteelRow(8, "数据板-预应力混凝土用钢丝试验", "DBEdit1_9", "DBEdit1_10", SteelCarried("钢丝直径", false),
+             WireForceCaptions, {"DBEdit1_16", "DBEdit1_18", "DBEdit1_20", "DBEdit1_22"}),
     {.code = 9,
      .title = "数据板-车用电线束插接器试验",
      .specimenCaption = "试样面积:",
@@ -162,20 +162,8 @@ const std::array<DataBoardSpec, 21> Specs{{
                  {"试验人", "/"}},
      .activates = false,
      .reshowsPoints = false},
-    {.code = 14,
-     .title = "数据板-预应力混凝土用钢棒试验",
-     .specimenCaption = "试样面积:",
-     .specimenSlot = &R::fSo,
-     .specimenUnit = "mm^2",
-     .word = nullptr,
-     .wordWhen = Never,
-     .purgesPlaceholders = true,
-     .inputsOrder = After,
-     .printHint = "缺省报表",
-     .blink = {{"DBEdit1_9", &R::fSo, 0.1}, {"DBEdit1_11", &R::fLo, 0.1}, {"DBEdit1_10", &R::fLe, 0.1}},
-     .carried = SteelCarried("钢棒直径", false),
-     .forceCaptions = WireForceCaptions,
-     .typedResults = {"DBEdit1_14", "DBEdit1_16", "DBEdit1_18", "DBEdit1_20"}},
+    SteelRow(14, "数据板-预应力混凝土用钢棒试验", "DBEdit1_9", "DBEdit1_10", SteelCarried("钢棒直径", false),
+             WireForceCaptions, {"DBEdit1_14", "DBEdit1_16", "DBEdit1_18", "DBEdit1_20"}),
     {15, "数据板-滑移性能试验", nullptr, nullptr, nullptr, nullptr, Never, true, After, "缺省报表", {}},
     {16, "数据板-压缩回弹试验", nullptr, nullptr, nullptr, nullptr, Never, true, After, "缺省报表", {}},
     {17, "数据板-金属杯突试验", "试样面积:", &R::fSo, "mm^2", nullptr, Never, true, After, "缺省报表", {}},

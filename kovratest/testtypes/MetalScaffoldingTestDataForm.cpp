@@ -9,7 +9,7 @@ TMetalScaffoldingTestData *MetalScaffoldingTestData = nullptr;
 
 namespace {
 
-constexpr const char *Enter = "按回车后生效";
+constexpr const char *Enter = EnterHint;
 
 const std::vector<PanelRow> Rows{
     {"DBEdit1_1", "批号", nullptr, "试样批号:"},

@@ -23,6 +23,47 @@ float textValue(const QString &text, float empty)
 
 } // namespace
 
+std::vector<PanelRow> SteelTextRows()
+{
+    return {
+        {"DBEdit1_1", "批号", nullptr, "试样批号:"},
+        {"DBEdit1_2", "编号", nullptr, "试样编号:"},
+        {"DBEdit1_3", "品种", nullptr, "品种:"},
+        {"DBEdit1_4", "规格", nullptr, "规格:"},
+        {"DateTimePicker1_5", nullptr, nullptr, "试验日期:"},
+        {"DBEdit1_6", "试验人", nullptr, "试验人:"},
+        {"DBEdit1_7", "强度级别", nullptr, "强度级别:"},
+    };
+}
+
+std::vector<PanelRow> WireInputRows(const char *diameterColumn, const char *diameterCaption)
+{
+    return {
+        {"DBEdit1_8", diameterColumn, "SampleLWLabel", diameterCaption, EnterHint},
+        {"DBEdit1_9", "面积", nullptr, "So(mm^2):", "直接修改无效"},
+        {"DBEdit1_11", "原始标距", nullptr, "Lo(mm):", EnterHint},
+        {"DBEdit1_10", "引伸计标距", nullptr, "Le(mm):", EnterHint},
+        {"DBEdit1_12", "断后标距", nullptr, "L1(mm):", EnterHint},
+        {"DBEdit1_13", "断后伸长率", nullptr, "δ(％):"},
+    };
+}
+
+std::vector<PanelRow> WireResultRows(int first)
+{
+    const auto edit = [first](int offset) { return "DBEdit1_" + std::to_string(first + offset); };
+    return {
+        {edit(0), "最大力", "FmLabel", "Fb(kN):", EnterHint},
+        {edit(1), "抗拉强度", "RmLabel", "σb(MPa):"},
+        {edit(2), "规定非比例延伸力", "FpLabel", "Fp(kN):", EnterHint},
+        {edit(3), "规定非比例延伸强度", "RpLabel", "σp(MPa):"},
+        {edit(4), "规定总延伸力", "FtLabel", "Ft(kN):", EnterHint},
+        {edit(5), "规定总延伸强度", "RtLabel", "σt(MPa):"},
+        {edit(6), "最大力总伸长", nullptr, "Lb(mm):", EnterHint},
+        {edit(7), "最大力总伸长率", nullptr, "δgt(％):"},
+        {edit(8), "屈强比", nullptr, "屈强比:", EnterHint},
+    };
+}
+
 TPrestressingSteelBoard::TPrestressingSteelBoard(int32_t testType, const SteelPanel &panel, QWidget *parent)
     : TDataBoardFrame(testType, parent), panel_(panel)
 {
@@ -73,32 +114,8 @@ void TPrestressingSteelBoard::ReadShownInputs()
 
 void TPrestressingSteelBoard::ShowStoredPoints()
 {
-    if (!AnalyzeData)
-        return;
-    const ANALYSISRESULT &r = *AnalysisResult;
     // The writers only show here: a row being loaded is never written.
-    const auto tick = [](BoardPoint point) { AnalyzeData->Row(point).CheckBox->setChecked(true); };
-    if (r.bPmShown) {
-        tick(BoardPoint::Pm);
-        AnalyzeData->ShowMaxForceResults();
-    }
-    if (r.bPpShown) {
-        tick(BoardPoint::Pp);
-        AnalyzeData->ShowRpResults();
-    }
-    if (r.bPtShown) {
-        tick(BoardPoint::Pt);
-        AnalyzeData->ShowRtResults();
-    }
-    if (r.bP1Shown)
-        tick(BoardPoint::P1);
-    if (r.bP2Shown)
-        tick(BoardPoint::P2);
-    if (r.bP1Shown && r.bP2Shown) {
-        AnalyzeData->ShowElasticPoints();
-        if (panel_.showsModulus)
-            AnalyzeData->ShowModulusResults();
-    }
+    ReshowStoredPoints(false, panel_.showsModulus);
 }
 
 void TPrestressingSteelBoard::SetTextBlack(const char *control)

@@ -21,6 +21,14 @@ struct SteelPanel
     bool showsModulus;                      // the table has `弹性模量`
 };
 
+// The seven text rows every steel panel starts with (batch to strength grade, the date among them).
+std::vector<PanelRow> SteelTextRows();
+// The wire and bar panels' inputs after them: diameter, area, the gauge
+// lengths, the elongation after fracture.
+std::vector<PanelRow> WireInputRows(const char *diameterColumn, const char *diameterCaption);
+// The wire and bar panels' results, numbered from DBEdit1_<first>.
+std::vector<PanelRow> WireResultRows(int first);
+
 class TPrestressingSteelBoard : public TDataBoardFrame
 {
     Q_OBJECT

@@ -8,17 +8,12 @@ TSteelStrandTestData *SteelStrandTestData = nullptr;
 
 namespace {
 
-constexpr const char *Enter = "按回车后生效";
+constexpr const char *Enter = EnterHint;
 
-const SteelPanel Panel{
-    {
-        {"DBEdit1_1", "批号", nullptr, "试样批号:"},
-        {"DBEdit1_2", "编号", nullptr, "试样编号:"},
-        {"DBEdit1_3", "品种", nullptr, "品种:"},
-        {"DBEdit1_4", "规格", nullptr, "规格:"},
-        {"DateTimePicker1_5", nullptr, nullptr, "试验日期:"},
-        {"DBEdit1_6", "试验人", nullptr, "试验人:"},
-        {"DBEdit1_7", "强度级别", nullptr, "强度级别:"},
+std::vector<PanelRow> leftRows()
+{
+    std::vector<PanelRow> rows = SteelTextRows();
+    const PanelRow inputs[] = {
         {"DBComboBox1_8", "钢丝数目", nullptr, "钢丝数目:", nullptr, "2|3|7|其他"},
         {"DBEdit1_9", "钢丝直径", "SampleLWLabel", "钢丝直径(mm):", Enter},
         {"DBEdit1_10", "面积", nullptr, "So(mm^2):", "直接修改无效"},
@@ -26,7 +21,13 @@ const SteelPanel Panel{
         {"DBEdit1_14", "引伸计标距", nullptr, "Le(mm):", Enter},
         {"DBEdit1_12", "断后标距", nullptr, "Lu(mm):", Enter},
         {"DBEdit1_13", "断后伸长率", nullptr, "A(％):"},
-    },
+    };
+    rows.insert(rows.end(), std::begin(inputs), std::end(inputs));
+    return rows;
+}
+
+const SteelPanel Panel{
+    leftRows(),
     {
         {"DBEdit1_15", "最大力", "FmLabel", "Fm(kN):", Enter},
         {"DBEdit1_16", "抗拉强度", "RmLabel", "Rm(MPa):"},

@@ -263,38 +263,7 @@ void TTensionTestData::ReadShownInputs()
 
 void TTensionTestData::ShowStoredPoints()
 {
-    if (!AnalyzeData)
-        return;
-    const ANALYSISRESULT &r = *AnalysisResult;
-    const auto tick = [](BoardPoint point) { AnalyzeData->Row(point).CheckBox->setChecked(true); };
-    if (r.bPmShown) {
-        tick(BoardPoint::Pm);
-        AnalyzeData->ShowMaxForceResults();
-    }
-    if (r.bPeHShown) {
-        tick(BoardPoint::PeH);
-        AnalyzeData->ShowUpperYieldResults();
-    }
-    if (r.bPeLShown) {
-        tick(BoardPoint::PeL);
-        AnalyzeData->ShowLowerYieldResults();
-    }
-    if (r.bPpShown) {
-        tick(BoardPoint::Pp);
-        AnalyzeData->ShowRpResults();
-    }
-    if (r.bPtShown) {
-        tick(BoardPoint::Pt);
-        AnalyzeData->ShowRtResults();
-    }
-    if (r.bP1Shown)
-        tick(BoardPoint::P1);
-    if (r.bP2Shown)
-        tick(BoardPoint::P2);
-    if (r.bP1Shown && r.bP2Shown) {
-        AnalyzeData->ShowElasticPoints();
-        AnalyzeData->ShowModulusResults();
-    }
+    ReshowStoredPoints(true, true);
 }
 
 void TTensionTestData::DBComboBox1_6Change()
