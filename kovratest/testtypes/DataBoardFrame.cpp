@@ -357,6 +357,20 @@ void TDataBoardFrame::ClearStep()
         ClearResults(*AnalysisResult);
 }
 
+void TDataBoardFrame::ReadAreaAndGaugeLengths()
+{
+    RecordSet *q = Query();
+    ANALYSISRESULT &r = *AnalysisResult;
+    const auto value = [q](const char *column, float empty) {
+        const QString text = q->FieldByName(QString::fromUtf8(column)).AsString();
+        return text.isEmpty() ? empty : float(StrToFloat(text));
+    };
+    StoreShared(r.fSo, value("面积", 0));
+    ShowSpecimenText();
+    StoreShared(r.fLo, value("原始标距", 0));
+    r.fLe = value("引伸计标距", SysPara ? float(SysPara->CurGaugeLength) : 0.0f);
+}
+
 void TDataBoardFrame::ReshowStoredPoints(bool yieldPoints, bool modulus)
 {
     if (!AnalyzeData || !AnalysisResult)

@@ -210,6 +210,10 @@ protected:
     // points when asked, Pp, Pt, P1 and P2, the elastic points when both are
     // set and the modulus when asked.
     void ReshowStoredPoints(bool yieldPoints, bool modulus);
+    // fSo from `面积` (the area line follows), fLo from `原始标距`, fLe from
+    // `引伸计标距` or the extensometer's gauge length; an empty text is 0.
+    // Throws on a text that is no number.
+    void ReadAreaAndGaugeLengths();
     // The table's force captions by the load sensor's capacity.
     void ApplyForceCaptions();
     // Export and restore work on the arrays the sampling tick fills: refused while a test runs.
