@@ -5,11 +5,11 @@
 #include "common/SysPara.h"
 #include "kovratest/analysisboard/AnalyzeDataForm.h"
 #include "kovratest/boards/DispCurveForm.h"
+#include "kovratest/boards/DispLoadValueForm.h"
+#include "kovratest/boards/DispStrokeForm.h"
 #include "kovratest/browse/BrowseDataForm.h"
 #include "kovratest/browse/ConfigBatchReportForm.h"
 #include "kovratest/browse/SelectDispFieldForm.h"
-#include "kovratest/boards/DispLoadValueForm.h"
-#include "kovratest/boards/DispStrokeForm.h"
 #include "kovratest/curveprint/CurvePreviewForm.h"
 #include "kovratest/curveprint/PrintCurveForm.h"
 #include "kovratest/office/PrintReportTempletForm.h"
@@ -27,12 +27,16 @@
 #include "kovratest/shell/MainFrameForm.h"
 #include "kovratest/shell/PasswordForm.h"
 #include "kovratest/shell/UserManagerForm.h"
+#include "kovratest/testtypes/BendTestDataForm.h"
+#include "kovratest/testtypes/CompressionTestDataForm.h"
 #include "kovratest/testtypes/MetalScaffoldingTestDataForm.h"
+#include "kovratest/testtypes/ShearTestDataForm.h"
 #include "kovratest/testtypes/SteelBarsTestDataForm.h"
 #include "kovratest/testtypes/SteelStrandTestDataForm.h"
 #include "kovratest/testtypes/SteelWireStrandTestDataForm.h"
 #include "kovratest/testtypes/TensionTestDataForm.h"
 #include "kovratest/testtypes/VehicleWireTestDataForm.h"
+#include "kovratest/testtypes/WheelCompressionTestDataForm.h"
 
 namespace {
 
@@ -78,7 +82,7 @@ const std::array<StartupForm, 58> StartupList{{
     {"DeforAdjust", window<TDeforAdjust>},
     {"UserManager", window<TUserManager>},
     {"XltPreview", nullptr},
-    {"CompressionTestData", nullptr},
+    {"CompressionTestData", window<TCompressionTestData>},
     {"AdhesiveShearTestData", nullptr},
     {"Res", imageStore},
     {"LoginIn", window<TLoginIn>},
@@ -90,10 +94,10 @@ const std::array<StartupForm, 58> StartupList{{
     {"HardwareZeroValue", nullptr},
     {"DebugPasswordDlg", debugPasswordDlg},
     {"PasswordDlg", window<TPasswordDlg>},
-    {"BendTestData", nullptr},
-    {"ShearTestData", nullptr},
+    {"BendTestData", window<TBendTestData>},
+    {"ShearTestData", window<TShearTestData>},
     {"CalculateSu", nullptr},
-    {"WheelCompressionTestData", nullptr},
+    {"WheelCompressionTestData", window<TWheelCompressionTestData>},
     {"PrintCurve", window<TPrintCurve>},
     {"CurvePreview", window<TCurvePreview>},
     {"StrokeRateAdjust", window<TStrokeRateAdjust>},

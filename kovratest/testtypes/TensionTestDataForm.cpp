@@ -257,7 +257,7 @@ void TTensionTestData::ReadShownInputs()
 
 void TTensionTestData::ShowStoredPoints()
 {
-    ReshowStoredPoints(true, true);
+    ReshowStoredPoints();
 }
 
 void TTensionTestData::DBComboBox1_6Change()
