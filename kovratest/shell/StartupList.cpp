@@ -13,6 +13,7 @@
 #include "kovratest/curveprint/CurvePreviewForm.h"
 #include "kovratest/curveprint/PrintCurveForm.h"
 #include "kovratest/office/PrintReportTempletForm.h"
+#include "kovratest/office/XltPreviewForm.h"
 #include "kovratest/panel/ResForm.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/panel/TestCtrlNoStrokeForm.h"
@@ -81,7 +82,7 @@ const std::array<StartupForm, 58> StartupList{{
     {"AnalyzeData", window<TAnalyzeData>},
     {"DeforAdjust", window<TDeforAdjust>},
     {"UserManager", window<TUserManager>},
-    {"XltPreview", nullptr},
+    {"XltPreview", window<TXltPreview>},
     {"CompressionTestData", window<TCompressionTestData>},
     {"AdhesiveShearTestData", nullptr},
     {"Res", imageStore},
