@@ -33,8 +33,13 @@
 #include "kovratest/shell/UserManagerForm.h"
 #include "kovratest/testtypes/BendTestDataForm.h"
 #include "kovratest/testtypes/CompressionTestDataForm.h"
+#include "kovratest/testtypes/MetalScaffoldingTestDataForm.h"
 #include "kovratest/testtypes/ShearTestDataForm.h"
+#include "kovratest/testtypes/SteelBarsTestDataForm.h"
+#include "kovratest/testtypes/SteelStrandTestDataForm.h"
+#include "kovratest/testtypes/SteelWireStrandTestDataForm.h"
 #include "kovratest/testtypes/TensionTestDataForm.h"
+#include "kovratest/testtypes/VehicleWireTestDataForm.h"
 #include "kovratest/testtypes/WheelCompressionTestDataForm.h"
 
 namespace {
@@ -104,20 +109,20 @@ const std::array<StartupForm, 58> StartupList{{
     {"ConfigBatchReport", window<TConfigBatchReport>},
     {"LoadAdjust", window<TLoadAdjust>},
     {"StrokeAdjust", window<TStrokeAdjust>},
-    {"VehicleWireTestData", nullptr},
+    {"VehicleWireTestData", window<TVehicleWireTestData>},
     {"TearTestData", nullptr},
     {"WoodTestData", nullptr},
     {"TorsionSpringTestData", nullptr},
     {"RubberTensionTestData", nullptr},
     {"SpringTestData", nullptr},
-    {"MetalScaffoldingTestData", nullptr},
+    {"MetalScaffoldingTestData", window<TMetalScaffoldingTestData>},
     {"PeelTestData", nullptr},
     {"TestCtrlNoStroke", window<TTestCtrlNoStroke>},
     {"TestCtrl", window<TTestCtrl>},
     {"SlippageTestData", nullptr},
-    {"SteelStrandTestData", nullptr},
-    {"SteelBarsTestData", nullptr},
-    {"SteelWireStrandTestData", nullptr},
+    {"SteelStrandTestData", window<TSteelStrandTestData>},
+    {"SteelBarsTestData", window<TSteelBarsTestData>},
+    {"SteelWireStrandTestData", window<TSteelWireStrandTestData>},
     {"MetalsCuppingTestData", nullptr},
     {"BrowseOverLoadMessage", nullptr},
     {"HuiTanTestData", nullptr},

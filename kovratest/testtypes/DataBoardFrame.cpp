@@ -7,8 +7,8 @@
 #include "kovratest/analysisboard/AnalyzeDataForm.h"
 #include "kovratest/boards/BoardKeys.h"
 #include "kovratest/boards/BoardParts.h"
-#include "kovratest/browse/BrowseDataForm.h"
 #include "kovratest/boards/DispCurveForm.h"
+#include "kovratest/browse/BrowseDataForm.h"
 #include "kovratest/panel/ResForm.h"
 #include "kovratest/panel/TitleStripDrag.h"
 #include "kovratest/records/MainDataModuleForm.h"
@@ -21,6 +21,7 @@
 #include "kovratest/tick/NetLine.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/Chart.h"
+#include "platform/Gbk.h"
 #include "platform/MessageBox.h"
 #include "platform/NumberFormat.h"
 
@@ -34,6 +35,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,6 +52,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -368,6 +372,49 @@ void TDataBoardFrame::ClearStep()
         ClearResults(*AnalysisResult);
 }
 
+void TDataBoardFrame::ReadAreaAndGaugeLengths()
+{
+    RecordSet *q = Query();
+    ANALYSISRESULT &r = *AnalysisResult;
+    const auto value = [q](const char *column, float empty) {
+        const QString text = q->FieldByName(QString::fromUtf8(column)).AsString();
+        return text.isEmpty() ? empty : float(StrToFloat(text));
+    };
+    StoreShared(r.fSo, value("面积", 0));
+    ShowSpecimenText();
+    StoreShared(r.fLo, value("原始标距", 0));
+    r.fLe = value("引伸计标距", SysPara ? float(SysPara->CurGaugeLength) : 0.0f);
+}
+
+void TDataBoardFrame::ReshowStoredPoints(bool yieldPoints, bool modulus)
+{
+    if (!AnalyzeData || !AnalysisResult)
+        return;
+    const ANALYSISRESULT &r = *AnalysisResult;
+    const auto tick = [](BoardPoint point) { AnalyzeData->Row(point).CheckBox->setChecked(true); };
+    const std::tuple<bool, BoardPoint, void (TAnalyzeData::*)()> shown[] = {
+        {r.bPmShown, BoardPoint::Pm, &TAnalyzeData::ShowMaxForceResults},
+        {yieldPoints && r.bPeHShown, BoardPoint::PeH, &TAnalyzeData::ShowUpperYieldResults},
+        {yieldPoints && r.bPeLShown, BoardPoint::PeL, &TAnalyzeData::ShowLowerYieldResults},
+        {r.bPpShown, BoardPoint::Pp, &TAnalyzeData::ShowRpResults},
+        {r.bPtShown, BoardPoint::Pt, &TAnalyzeData::ShowRtResults},
+        {r.bP1Shown, BoardPoint::P1, nullptr},
+        {r.bP2Shown, BoardPoint::P2, nullptr},
+    };
+    for (const auto &[set, point, writer] : shown) {
+        if (!set)
+            continue;
+        tick(point);
+        if (writer)
+            (AnalyzeData->*writer)();
+    }
+    if (r.bP1Shown && r.bP2Shown) {
+        AnalyzeData->ShowElasticPoints();
+        if (modulus)
+            AnalyzeData->ShowModulusResults();
+    }
+}
+
 void TDataBoardFrame::PlotCurve(int32_t count)
 {
     if (!DispCurve)
@@ -427,6 +474,51 @@ void TDataBoardFrame::ReadShownInputs()
     } catch (const std::exception &) {
         // The inputs read before the first bad one stay.
     }
+}
+
+void TDataBoardFrame::FormCreate()
+{
+    strCarriedValues.clear();
+    for (const CarriedColumn &c : spec_.carried)
+        strCarriedValues.push_back(QString::fromUtf8(c.first));
+}
+
+std::vector<QString> TDataBoardFrame::CarriedColumns() const
+{
+    std::vector<QString> columns;
+    for (const CarriedColumn &c : spec_.carried)
+        columns.push_back(QString::fromUtf8(c.column));
+    return columns;
+}
+
+QString TDataBoardFrame::QuickNewCarriedValue(size_t i) const
+{
+    if (i < spec_.carried.size() && spec_.carried[i].gauge)
+        return FloatToStr(SysPara ? SysPara->CurGaugeLength : 0.0);
+    return i < strCarriedValues.size() ? strCarriedValues[i] : QString();
+}
+
+void TDataBoardFrame::ApplyForceCaptions()
+{
+    const bool kN = SysPara && SysPara->CurMaxLoad > 5;
+    for (const ForceCaption &c : spec_.forceCaptions)
+        if (auto *label = Panel1->findChild<QLabel *>(QLatin1String(c.label)))
+            label->setText(QString::fromUtf8(kN ? c.kN : c.N));
+}
+
+void TDataBoardFrame::CaptionsAtShow()
+{
+    ApplyForceCaptions();
+}
+
+void TDataBoardFrame::ActivateBoard()
+{
+    if (spec_.captionsWhen == CaptionsWhen::ShowAndActivate)
+        ApplyForceCaptions();
+    const bool typed = SysPara && SysPara->AllowModifyData;
+    for (const char *name : spec_.typedResults)
+        if (auto *edit = Panel1->findChild<QWidget *>(QLatin1String(name)))
+            edit->setEnabled(typed);
 }
 
 // ---- Show, activation, close
@@ -499,6 +591,8 @@ void TDataBoardFrame::FormShow()
 
 void TDataBoardFrame::FormActivate()
 {
+    if (!spec_.activates)
+        return;
     ActivateBoard();
     PostUpdateStatus();
 }
@@ -574,6 +668,8 @@ void TDataBoardFrame::QuickNewToolButtonClick()
         q->FieldByName(QStringLiteral("试验日期"))
             .SetAsString(DateToStr(DatePicker ? DatePicker->date() : now.date()));
         q->FieldByName(QStringLiteral("试验状态")).SetAsString(QStringLiteral("未更新"));
+        for (const auto &[column, value] : AppendedColumns())
+            q->FieldByName(column).SetAsString(value);
         q->Post();
         q->Close();
 
@@ -594,10 +690,12 @@ void TDataBoardFrame::QuickNewToolButtonClick()
         if (nRecordCount >= 1 && !bDataUnsaved) {
             ClearStep();
             const std::vector<QString> columns = CarriedColumns();
-            q->Edit();
-            for (size_t i = 0; i < columns.size() && i < strCarriedValues.size(); ++i)
-                q->FieldByName(columns[i]).SetAsString(strCarriedValues[i]);
-            q->Post();
+            if (!columns.empty()) {
+                q->Edit();
+                for (size_t i = 0; i < columns.size() && i < strCarriedValues.size(); ++i)
+                    q->FieldByName(columns[i]).SetAsString(QuickNewCarriedValue(i));
+                q->Post();
+            }
         }
     });
     if (made && nRecordCount >= 1) {
@@ -631,7 +729,7 @@ void TDataBoardFrame::NewSubMenuClick()
     }
     if (Source())
         Source()->SetDataSet(Query());
-    RecordSetChanged();
+    NewDone();
 }
 
 void TDataBoardFrame::OpenToolButtonClick()
@@ -658,6 +756,8 @@ void TDataBoardFrame::ShowRecordSetAfterDialog()
 
 void TDataBoardFrame::ExportToolBtnClick()
 {
+    if (refusedWhileTesting(QStringLiteral("导入上次试验数据")))
+        return;
     if (MessageBox(QStringLiteral("确信要导入上一次试验的数据吗？"), QStringLiteral("警告"),
                    MsgButtons::YesNo, MsgIcon::Warning) != MsgAnswer::Yes)
         return;
@@ -669,20 +769,31 @@ void TDataBoardFrame::ExportToolBtnClick()
     bDataUnsaved = true;
 }
 
+bool TDataBoardFrame::refusedWhileTesting(const QString &what)
+{
+    if (!bTestRunning)
+        return false;
+    MessageBox(QStringLiteral("试验进行中，不能") + what + QStringLiteral("!"), QStringLiteral("提示"),
+               MsgButtons::Ok, MsgIcon::Warning);
+    return true;
+}
+
 // ---- Text export
 
 void TDataBoardFrame::SaveAsToolButtonClick()
 {
-    if (noRecordSet())
+    if (noRecordSet() || refusedWhileTesting(QStringLiteral("另存数据")))
         return;
     try {
         QFileDialog dialog(this, QStringLiteral("另存为文本文件"), QString(),
                            QStringLiteral("文本文件 (*.txt)"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("txt"));
-        const QString path = RunSaveDialog(dialog);
+        QString path = RunSaveDialog(dialog);
         if (path.isEmpty())
             return;
+        if (QFileInfo(path).suffix().isEmpty())
+            path += QStringLiteral(".txt");
         if (QFileInfo::exists(path) && MessageBox(QStringLiteral("是否覆盖原有文件"), QStringLiteral("确认"),
                                                   MsgButtons::OkCancel) != MsgAnswer::Ok)
             return;
@@ -833,13 +944,31 @@ void TDataBoardFrame::ShowRecord()
         if (spec_.inputsOrder == InputsOrder::AfterRecord)
             ReadShownInputs();
         ShowStoredPoints();
-        if (DispCurve)
+        if (DispCurve && spec_.reshowsPoints)
             DispCurve->ShowAnalysisPoints();
-    } catch (const std::exception &) {
+    } catch (const RecordSetError &e) {
         // What was read or drawn before the failure stays.
+        if (spec_.showFailsLoudly)
+            ShowRecordSetError(e);
+    } catch (const std::exception &e) {
+        if (spec_.showFailsLoudly)
+            MessageBox(QStringLiteral("显示记录时出错：") + QString::fromLocal8Bit(e.what()),
+                       QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
     }
     RecordSetChanged();
     emit RecordShown();
+}
+
+void TDataBoardFrame::setTitle(const QString &title)
+{
+    // The longest titles take a smaller font rather than run under the close button.
+    QFont font = this->font();
+    int pixels = QFontInfo(font).pixelSize();
+    const int room = FrontDataBaseTitleLabel->width();
+    while (QFontMetrics(font).horizontalAdvance(title) > room && pixels > 8)
+        font.setPixelSize(--pixels);
+    FrontDataBaseTitleLabel->setFont(font);
+    FrontDataBaseTitleLabel->setText(title);
 }
 
 void TDataBoardFrame::UpdateStatus()
@@ -851,7 +980,7 @@ void TDataBoardFrame::UpdateStatus()
         RecNoPanel->setStyleSheet(QStringLiteral("color: gray;"));
         RecNoPanel->setText(QStringLiteral("当前无记录"));
         SetMainStatus(0, QString());
-        FrontDataBaseTitleLabel->setText(title);
+        setTitle(title);
         if (pointPanel)
             pointPanel->setEnabled(false);
         return;
@@ -865,51 +994,15 @@ void TDataBoardFrame::UpdateStatus()
     };
     const QString state = text("试验状态");
     if (state == QStringLiteral("已完成"))
-        FrontDataBaseTitleLabel->setText(title + QStringLiteral("(测试已完成)"));
+        setTitle(title + QStringLiteral("(测试已完成)"));
     else if (state == QStringLiteral("未完成"))
-        FrontDataBaseTitleLabel->setText(title + QStringLiteral("(测试未完成)"));
+        setTitle(title + QStringLiteral("(测试未完成)"));
     SetMainStatus(
         0,
         QStringLiteral("共打开数据%1条,当前位置为%2,编号:%3").arg(nRecordCount).arg(recNo).arg(text("编号")));
     ShowSpecimenText();
     if (pointPanel)
         pointPanel->setEnabled(true);
-}
-
-void TDataBoardFrame::ReshowStoredPoints()
-{
-    if (!AnalyzeData || !AnalysisResult)
-        return;
-    const ANALYSISRESULT &r = *AnalysisResult;
-    const auto tick = [](BoardPoint point) { AnalyzeData->Row(point).CheckBox->setChecked(true); };
-    if (r.bPmShown) {
-        tick(BoardPoint::Pm);
-        AnalyzeData->ShowMaxForceResults();
-    }
-    if (r.bPeHShown) {
-        tick(BoardPoint::PeH);
-        AnalyzeData->ShowUpperYieldResults();
-    }
-    if (r.bPeLShown) {
-        tick(BoardPoint::PeL);
-        AnalyzeData->ShowLowerYieldResults();
-    }
-    if (r.bPpShown) {
-        tick(BoardPoint::Pp);
-        AnalyzeData->ShowRpResults();
-    }
-    if (r.bPtShown) {
-        tick(BoardPoint::Pt);
-        AnalyzeData->ShowRtResults();
-    }
-    if (r.bP1Shown)
-        tick(BoardPoint::P1);
-    if (r.bP2Shown)
-        tick(BoardPoint::P2);
-    if (r.bP1Shown && r.bP2Shown) {
-        AnalyzeData->ShowElasticPoints();
-        AnalyzeData->ShowModulusResults();
-    }
 }
 
 // ---- Deleting

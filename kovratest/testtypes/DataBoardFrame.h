@@ -88,7 +88,8 @@ public:
     std::vector<QString> strCarriedValues;
 
     // ---- Handlers
-    virtual void FormCreate() {}
+    // The carried values' first texts (the table's, for boards that list them there).
+    virtual void FormCreate();
     void FormShow();
     void FormActivate();
     void FormClose();
@@ -168,8 +169,16 @@ protected:
     virtual void ShowRecordSetAfterDialog();
     // After the open dialog, whatever it did (the board's inputs again).
     virtual void RefreshInputsAfterOpen() { RecordSetChanged(); }
-    // The columns of strCarriedValues, in order.
-    virtual std::vector<QString> CarriedColumns() const { return {}; }
+    // The columns of strCarriedValues, in order (the table's by default).
+    virtual std::vector<QString> CarriedColumns() const;
+    // What quick new writes into carried column i.
+    virtual QString QuickNewCarriedValue(size_t i) const;
+    // Columns quick new writes into the row it appends, beside the key, date and state.
+    virtual std::vector<std::pair<QString, QString>> AppendedColumns() const { return {}; }
+    // Quick new's first step, before the row is appended.
+    virtual void QuickNewStarting() {}
+    // After the new-specimen dialog.
+    virtual void NewDone() { RecordSetChanged(); }
     // The specimen inputs of the current row into the results record (throws
     // on a text that is no number).
     virtual void ReadSpecimenInputs() {}
@@ -186,11 +195,11 @@ protected:
     // After the record set or the row changed (shape layout, fonts); after
     // quick new (the remembered shape first).
     virtual void RecordSetChanged() {}
-    virtual void QuickNewStarting() {}
     virtual void QuickNewDone() { RecordSetChanged(); }
     // Captions at show; the board's own activation steps.
-    virtual void CaptionsAtShow() {}
-    virtual void ActivateBoard() {}
+    // The defaults set the table's force captions and enable its typed results.
+    virtual void CaptionsAtShow();
+    virtual void ActivateBoard();
 
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -205,9 +214,19 @@ protected:
     void LoadStoredResults();
     void ReadDateFromRow();
     void ClearStep();
-    // Pm, PeH, PeL, Pp, Pt, P1 and P2 of the results record shown again on
-    // the analysis board (check boxes and writers).
-    static void ReshowStoredPoints();
+    // The stored points of the results record back on the analysis board
+    // (boxes ticked, the writers showing their values): Pm, the two yield
+    // points when asked, Pp, Pt, P1 and P2, the elastic points when both are
+    // set and the modulus when asked.
+    static void ReshowStoredPoints(bool yieldPoints = true, bool modulus = true);
+    // fSo from `面积` (the area line follows), fLo from `原始标距`, fLe from
+    // `引伸计标距` or the extensometer's gauge length; an empty text is 0.
+    // Throws on a text that is no number.
+    void ReadAreaAndGaugeLengths();
+    // The table's force captions by the load sensor's capacity.
+    void ApplyForceCaptions();
+    // Export and restore work on the arrays the sampling tick fills: refused while a test runs.
+    bool refusedWhileTesting(const QString &what);
 
 private:
     void buildSkeleton();
@@ -217,6 +236,7 @@ private:
     // let go and the record set closed (the last row deleted).
     void ClearAllPointsAndClose();
     void sendBoardWord();
+    void setTitle(const QString &title);
     // Runs a record action; a database error is shown and a pending change
     // dropped, so nothing is left half written.
     bool guarded(const std::function<void()> &action);

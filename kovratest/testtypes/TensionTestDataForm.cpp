@@ -236,13 +236,7 @@ std::vector<QString> TTensionTestData::CarriedColumns() const
 
 void TTensionTestData::ReadSpecimenInputs()
 {
-    RecordSet *q = Query();
-    ANALYSISRESULT &r = *AnalysisResult;
-    StoreShared(r.fSo, textValue(q->FieldByName(QStringLiteral("面积")).AsString(), 0));
-    ShowSpecimenText();
-    StoreShared(r.fLo, textValue(q->FieldByName(QStringLiteral("原始标距")).AsString(), 0));
-    r.fLe = textValue(q->FieldByName(QStringLiteral("引伸计标距")).AsString(),
-                      SysPara ? float(SysPara->CurGaugeLength) : 0.0f);
+    ReadAreaAndGaugeLengths();
 }
 
 void TTensionTestData::ReadShownInputs()
