@@ -343,7 +343,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    void deletePoint(int point);
     // The components of one chart's page, as the generic code reaches them.
     struct AxisParts
     {
