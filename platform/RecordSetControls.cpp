@@ -204,3 +204,27 @@ void DbComboBox::UpdateRecord()
 {
     writeTyped(currentText());
 }
+
+// ---- DbText
+
+DbText::DbText(QWidget *parent) : QLabel(parent) {}
+
+void DbText::SetDataSource(DataSource *source)
+{
+    attach(
+        this, source, [this] { refresh(); }, [] {});
+}
+
+void DbText::SetDataField(const QString &field)
+{
+    DataFieldLink::SetDataField(field);
+    refresh();
+}
+
+void DbText::refresh()
+{
+    const int column = fieldIndex();
+    const QString value = column < 0 ? QString() : dataSet()->Fields(column).AsString();
+    if (value != text())
+        setText(value);
+}

@@ -10,6 +10,7 @@
 #include "platform/RecordSet.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QObject>
 #include <QPointer>
@@ -111,6 +112,22 @@ public:
     void SetDataField(const QString &field);
 
     void UpdateRecord();
+
+private:
+    void refresh();
+};
+
+// A read-only text bound to a column: it shows the column of the current row
+// and follows every move; empty while its source has no open data set.
+class DbText : public QLabel, public DataFieldLink
+{
+    Q_OBJECT
+public:
+    explicit DbText(QWidget *parent = nullptr);
+
+    void SetDataSource(DataSource *source);
+    DataSource *GetDataSource() const { return source_; }
+    void SetDataField(const QString &field);
 
 private:
     void refresh();

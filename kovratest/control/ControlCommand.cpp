@@ -52,6 +52,8 @@ void overlay(ControlSnapshot &s, const ControlCommand &c)
     if (c.program) {
         s.Count = c.program->Count;
         s.LoadPlusDirect = c.program->LoadPlusDirect;
+        s.SpringTCMode = c.program->SpringTCMode;
+        s.SpringTestMode = c.program->SpringTestMode;
     }
 #define KOVRA_OVERLAY(type, name)                                                                            \
     if (c.name)                                                                                              \
@@ -157,8 +159,14 @@ void ControlCommand::merge(const ControlCommand &later)
 #undef KOVRA_MERGE
     clearControllerMemory = clearControllerMemory || later.clearControllerMemory;
     nextProgramStep = nextProgramStep || later.nextProgramStep;
-    if (later.program)
+    if (later.program) {
         program = later.program;
+        // The later program's spring modes win over a board's earlier choice.
+        if (!later.SpringTestMode)
+            SpringTestMode.reset();
+        if (!later.SpringTCMode)
+            SpringTCMode.reset();
+    }
     // A later table restarts the stepper profile, whatever index came before.
     if ((later.sineRamp || later.levelRamp) && !later.nSineIndex)
         nSineIndex.reset();

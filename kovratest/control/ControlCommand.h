@@ -88,6 +88,8 @@ LevelRamp BuildLevelTable(float fTargetSpeed);
     X(double, fTarget)                                                                                       \
     X(int32_t, nTargetState)                                                                                 \
     X(int32_t, nApproachDir)                                                                                 \
+    X(int32_t, SpringTestMode)                                                                               \
+    X(int32_t, SpringTCMode)                                                                                 \
     X(int32_t, nCtrlState)
 
 // Control members of the main window a command may set (LiveControl.h).

@@ -256,14 +256,27 @@ bool TTestCtrl::StartControlProgram()
             showUpDownCaption(QStringLiteral("拉"));
         else if (sp.LoadDirection == 2)
             showUpDownCaption(QStringLiteral("压"));
-    } else if (sp.MachineType == SpringMachineType || sp.MachineType == TorsionSpringMachineType) {
+    } else if (sp.MachineType == SpringMachineType) {
         const auto texts = springTexts(sp.MachineType, p.SpringTCMode, p.SpringTestMode, sp.LoadDirection);
         if (texts && !texts->manner.isEmpty() && writeSpecimenFields &&
-            writeSpecimenFields({{QStringLiteral("试验方式"), texts->manner}})) {
-            if (setMainTitle)
-                setMainTitle(texts->title);
-            if (sp.MachineType == TorsionSpringMachineType && showUpDownCaption)
-                showUpDownCaption(sp.LoadDirection == 1 ? QStringLiteral("左") : QStringLiteral("右"));
+            writeSpecimenFields({{QStringLiteral("试验方式"), texts->manner}}) && setMainTitle)
+            setMainTitle(texts->title);
+    } else if (sp.MachineType == TorsionSpringMachineType) {
+        // The row names the method whose results the evaluation writes into it.
+        const auto texts = springTexts(sp.MachineType, p.SpringTCMode, p.SpringTestMode, sp.LoadDirection);
+        std::vector<std::pair<QString, QString>> fields;
+        if (!texts->manner.isEmpty())
+            fields.emplace_back(QStringLiteral("试验方式"), texts->manner);
+        fields.emplace_back(QStringLiteral("试验方法"), texts->method);
+        if (writeSpecimenFields && writeSpecimenFields(fields)) {
+            if (!texts->manner.isEmpty()) {
+                if (setMainTitle)
+                    setMainTitle(texts->title);
+                if (showUpDownCaption)
+                    showUpDownCaption(sp.LoadDirection == 1 ? QStringLiteral("左") : QStringLiteral("右"));
+            }
+            if (springMethodChanged)
+                springMethodChanged();
         }
     }
 

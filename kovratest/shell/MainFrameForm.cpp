@@ -31,6 +31,8 @@
 #include "kovratest/testrun/RunState.h"
 #include "kovratest/testrun/Supervision.h"
 #include "kovratest/testrun/TestRunHooks.h"
+#include "kovratest/testtypes/DataBoardFrame.h"
+#include "kovratest/testtypes/SpringBoards.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/NetLine.h"
 #include "kovratest/tick/SampleTick.h"
@@ -514,12 +516,18 @@ void TMainFrame::wireControlPanel()
     if (TestCtrlNoStroke) {
         TestCtrlNoStroke->boardsLocked = [this] { return bBoardsLocked; };
         TestCtrlNoStroke->setMainStatus = [this](const QString &text) { SetStatusPanel(0, text); };
+        TestCtrlNoStroke->writeSpecimenFields = WriteOpenRecordFields;
     }
     if (!TestCtrl)
         return;
     TestCtrl->setMainStatus = [this](const QString &text) { SetStatusPanel(0, text); };
     TestCtrl->setMainTitle = [this](const QString &text) { FrontMainLabel->setText(text); };
     TestCtrl->boardsLocked = [this] { return bBoardsLocked; };
+    TestCtrl->writeSpecimenFields = WriteOpenRecordFields;
+    TestCtrl->springMethodChanged = [] {
+        if (SysPara)
+            RunSpringMethodSwitch(SysPara->MachineType);
+    };
     TestCtrl->setSpecimenFields(&AnalysisResult->fSo, &AnalysisResult->fLo, &AnalysisResult->fLe);
     TickRequestPump &pump = *pump_;
     TestCtrl->InstallProgramRequestHandlers(pump);

@@ -34,11 +34,14 @@
 #include "kovratest/testtypes/BendTestDataForm.h"
 #include "kovratest/testtypes/CompressionTestDataForm.h"
 #include "kovratest/testtypes/MetalScaffoldingTestDataForm.h"
+#include "kovratest/testtypes/MetalsCuppingTestDataForm.h"
 #include "kovratest/testtypes/ShearTestDataForm.h"
+#include "kovratest/testtypes/SpringTestDataForm.h"
 #include "kovratest/testtypes/SteelBarsTestDataForm.h"
 #include "kovratest/testtypes/SteelStrandTestDataForm.h"
 #include "kovratest/testtypes/SteelWireStrandTestDataForm.h"
 #include "kovratest/testtypes/TensionTestDataForm.h"
+#include "kovratest/testtypes/TorsionSpringTestDataForm.h"
 #include "kovratest/testtypes/VehicleWireTestDataForm.h"
 #include "kovratest/testtypes/WheelCompressionTestDataForm.h"
 
@@ -112,9 +115,9 @@ const std::array<StartupForm, 58> StartupList{{
     {"VehicleWireTestData", window<TVehicleWireTestData>},
     {"TearTestData", nullptr},
     {"WoodTestData", nullptr},
-    {"TorsionSpringTestData", nullptr},
+    {"TorsionSpringTestData", window<TTorsionSpringTestData>},
     {"RubberTensionTestData", nullptr},
-    {"SpringTestData", nullptr},
+    {"SpringTestData", window<TSpringTestData>},
     {"MetalScaffoldingTestData", window<TMetalScaffoldingTestData>},
     {"PeelTestData", nullptr},
     {"TestCtrlNoStroke", window<TTestCtrlNoStroke>},
@@ -123,7 +126,7 @@ const std::array<StartupForm, 58> StartupList{{
     {"SteelStrandTestData", window<TSteelStrandTestData>},
     {"SteelBarsTestData", window<TSteelBarsTestData>},
     {"SteelWireStrandTestData", window<TSteelWireStrandTestData>},
-    {"MetalsCuppingTestData", nullptr},
+    {"MetalsCuppingTestData", window<TMetalsCuppingTestData>},
     {"BrowseOverLoadMessage", nullptr},
     {"HuiTanTestData", nullptr},
     {"PressboardPresspaperTestData", nullptr},

@@ -285,6 +285,8 @@ void TDataBoardFrame::BindControls()
         edit->SetDataSource(Source());
     for (DbComboBox *combo : Panel1->findChildren<DbComboBox *>())
         combo->SetDataSource(Source());
+    for (DbText *text : Panel1->findChildren<DbText *>())
+        text->SetDataSource(Source());
 }
 
 void TDataBoardFrame::UnbindControls()
@@ -293,6 +295,8 @@ void TDataBoardFrame::UnbindControls()
         edit->SetDataSource(nullptr);
     for (DbComboBox *combo : Panel1->findChildren<DbComboBox *>())
         combo->SetDataSource(nullptr);
+    for (DbText *text : Panel1->findChildren<DbText *>())
+        text->SetDataSource(nullptr);
 }
 
 void TDataBoardFrame::PostShowRecord()
@@ -761,6 +765,7 @@ void TDataBoardFrame::ExportToolBtnClick()
     if (MessageBox(QStringLiteral("确信要导入上一次试验的数据吗？"), QStringLiteral("警告"),
                    MsgButtons::YesNo, MsgIcon::Warning) != MsgAnswer::Yes)
         return;
+    RestoreConfirmed();
     ClearCurveSeries();
     const int32_t count = std::clamp(nPrevCurveCount.load(), 0, CurveBufferSize);
     nCurveCount = count;
@@ -997,6 +1002,7 @@ void TDataBoardFrame::UpdateStatus()
         setTitle(title + QStringLiteral("(测试已完成)"));
     else if (state == QStringLiteral("未完成"))
         setTitle(title + QStringLiteral("(测试未完成)"));
+    StatusOfOpenSet();
     SetMainStatus(
         0,
         QStringLiteral("共打开数据%1条,当前位置为%2,编号:%3").arg(nRecordCount).arg(recNo).arg(text("编号")));
@@ -1179,6 +1185,27 @@ std::optional<QString> ReadOpenRecordField(const QString &field)
     if (q->FieldIndex(field) < 0 || q->RecordCount() == 0)
         return QString();
     return q->FieldByName(field).AsString();
+}
+
+bool WriteOpenRecordFields(const std::vector<std::pair<QString, QString>> &fields)
+{
+    RecordSet *q = MainDataModule ? MainDataModule->testADOQuery : nullptr;
+    if (!q || !q->Active() || q->IsEmpty())
+        return false;
+    try {
+        q->Edit();
+        for (const auto &[name, text] : fields)
+            q->FieldByName(name).SetAsString(text);
+        q->Post();
+        return true;
+    } catch (const RecordSetError &e) {
+        try {
+            q->Cancel();
+        } catch (const RecordSetError &) {
+        }
+        ShowRecordSetError(e);
+        return false;
+    }
 }
 
 void PostDataBoardMessage(int32_t testType, int32_t message)

@@ -149,6 +149,8 @@ public:
     static std::function<bool()> BoardsLocked;
     static std::function<int32_t()> BoardMode;
     static std::function<void(int panel, const QString &text)> SetMainStatus;
+    // The main window's caption label (FrontMainLabel).
+    static std::function<void(const QString &text)> SetMainCaption;
     // The office report, a neighbour not always there.
     static std::function<void()> ShowPrintReportTemplet;
     // The save dialog of the text export (tests answer it).
@@ -200,6 +202,11 @@ protected:
     // The defaults set the table's force captions and enable its typed results.
     virtual void CaptionsAtShow();
     virtual void ActivateBoard();
+    // The status refresh with a record set open, after the title and before
+    // the position text.
+    virtual void StatusOfOpenSet() {}
+    // The restore of the previous test, once the operator said yes.
+    virtual void RestoreConfirmed() {}
 
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -251,6 +258,11 @@ private:
 // The board of a test type, or null when none exists (or the code is not in
 // the test-type table).
 TDataBoardFrame *DataBoardOf(int32_t testType);
+
+// Puts the open record set's current row into edit, writes the fields (name,
+// text) and posts it; false, writing nothing, while no record set is open or
+// when the row refuses them (reported, the edit cancelled).
+bool WriteOpenRecordFields(const std::vector<std::pair<QString, QString>> &fields);
 
 // Text shown when a stored curve names more points than the arrays hold.
 inline const QString CurveCutText = QStringLiteral("曲线数据超过30000点，只读入前30000点!");

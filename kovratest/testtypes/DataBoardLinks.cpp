@@ -3,6 +3,7 @@
 #include "kovratest/testtypes/DataBoardFrame.h"
 
 #include <QDialog>
+#include <QLabel>
 
 std::function<int(QDialog &)> TDataBoardFrame::RunModal = [](QDialog &dialog) { return dialog.exec(); };
 std::function<QDateTime()> TDataBoardFrame::Clock = [] { return QDateTime::currentDateTime(); };
@@ -12,6 +13,10 @@ std::function<void(int, const QString &)> TDataBoardFrame::SetMainStatus = [](in
                                                                               const QString &text) {
     if (MainFrame)
         MainFrame->SetStatusPanel(panel, text);
+};
+std::function<void(const QString &)> TDataBoardFrame::SetMainCaption = [](const QString &text) {
+    if (MainFrame)
+        MainFrame->FrontMainLabel->setText(text);
 };
 std::function<void()> TDataBoardFrame::ShowPrintReportTemplet;
 FileDialogRunner TDataBoardFrame::RunSaveDialog = RunFileDialog;

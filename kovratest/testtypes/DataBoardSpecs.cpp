@@ -52,6 +52,34 @@ DataBoardSpec SteelRow(int32_t code, const char *title, const char *area, const 
             .typedResults = std::move(typed)};
 }
 
+// The spring boards carry the header, the kind and method and the spring
+// data; the torsion spring has no free height but carries 初拉力 unshown.
+DataBoardSpec SpringRow(int32_t code, const char *kind, const char *method, bool freeHeight)
+{
+    std::vector<CarriedColumn> carried{{"批号", "/"},     {"材质", "/"},      {"规格", "/"},
+                                       {"试验人", "/"},   {"审核人", "/"},    {"检测依据", "/"},
+                                       {"检测设备", "/"}, {"试验方式", kind}, {"试验方法", method}};
+    if (freeHeight)
+        carried.push_back({"自由高度", ""});
+    for (const char *column : {"初拉力", "弹簧中径", "弹簧外径", "簧丝直径", "有效圈数", "总圈数", "旋绕方向",
+                               "弹簧节距", "中心垂直度", "热处理硬度", "表面处理"})
+        carried.push_back({column, ""});
+    return {.code = code,
+            .title = "数据板",
+            .specimenCaption = nullptr,
+            .specimenSlot = nullptr,
+            .specimenUnit = nullptr,
+            .word = nullptr,
+            .wordWhen = Never,
+            .purgesPlaceholders = true,
+            .inputsOrder = After,
+            .printHint = "缺省报表",
+            .blink = {},
+            .carried = std::move(carried),
+            .activates = false,
+            .reshowsPoints = false};
+}
+
 // Boards whose own issue is not built yet carry what the frame needs today;
 // they complete their blink inputs with their panels.
 const std::array<DataBoardSpec, 21> Specs{{
@@ -213,7 +241,26 @@ const std::array<DataBoardSpec, 21> Specs{{
              WireForceCaptions, {"DBEdit1_14", "DBEdit1_16", "DBEdit1_18", "DBEdit1_20"}),
     {15, "数据板-滑移性能试验", nullptr, nullptr, nullptr, nullptr, Never, true, After, "缺省报表", {}},
     {16, "数据板-压缩回弹试验", nullptr, nullptr, nullptr, nullptr, Never, true, After, "缺省报表", {}},
-    {17, "数据板-金属杯突试验", "试样面积:", &R::fSo, "mm^2", nullptr, Never, true, After, "缺省报表", {}},
+    {.code = 17,
+     .title = "数据板-金属杯突试验",
+     .specimenCaption = "试样面积:",
+     .specimenSlot = &R::fSo,
+     .specimenUnit = "mm^2",
+     .word = nullptr,
+     .wordWhen = Never,
+     .purgesPlaceholders = true,
+     .inputsOrder = After,
+     .printHint = "缺省报表",
+     .blink = {},
+     .carried = {{"批号", "/"},
+                 {"材质", "/"},
+                 {"试验温度", "20.0"},
+                 {"试验人", "/"},
+                 {"润滑质", "/"},
+                 {"厚度", "0"},
+                 {"宽度", "0.0"}},
+     .activates = false,
+     .reshowsPoints = false},
     {18,
      "数据板-电工用压纸板和薄纸板试验",
      nullptr,
@@ -226,8 +273,8 @@ const std::array<DataBoardSpec, 21> Specs{{
      "缺省报表",
      {}},
     {100, "数据板", "试样面积:", &R::fSo, "mm^2", nullptr, Never, true, After, "缺省报表", {}},
-    {101, "数据板", nullptr, nullptr, nullptr, nullptr, Never, true, After, "缺省报表", {}},
-    {102, "数据板", nullptr, nullptr, nullptr, nullptr, Never, true, After, "缺省报表", {}},
+    SpringRow(101, "压缩", "设力值求对应点的高度", true),
+    SpringRow(102, "左旋", "设扭距求对应点的角度", false),
 }};
 
 } // namespace

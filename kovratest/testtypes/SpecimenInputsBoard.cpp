@@ -15,6 +15,8 @@
 #include <QDateEdit>
 #include <QLabel>
 
+#include <utility>
+
 namespace {
 
 constexpr int EditH = 21;
@@ -149,7 +151,12 @@ void TSpecimenInputsBoard::addSpecimenRows()
 void TSpecimenInputsBoard::numeric(int number, std::function<void()> changed, std::function<void()> entered,
                                    std::function<void()> typed)
 {
-    DbEdit *edit = Edit(number);
+    numeric(Edit(number), std::move(changed), std::move(entered), std::move(typed));
+}
+
+void TSpecimenInputsBoard::numeric(DbEdit *edit, std::function<void()> changed, std::function<void()> entered,
+                                   std::function<void()> typed)
+{
     NumericKeyFilter::install(edit, true, true);
     if (changed)
         connect(edit, &QLineEdit::textChanged, this, [changed] { runInput(changed, false); });
@@ -306,6 +313,14 @@ void TSpecimenInputsBoard::readShownAreaRow()
 {
     try {
         readAreaAndGaugeLength(true);
+        ReadDateFromRow();
+    } catch (const std::exception &) {
+    }
+}
+
+void TSpecimenInputsBoard::ReadDateQuietly()
+{
+    try {
         ReadDateFromRow();
     } catch (const std::exception &) {
     }

@@ -62,6 +62,8 @@ protected:
     // or silently while a row is being loaded.
     void numeric(int number, std::function<void()> changed = {}, std::function<void()> entered = {},
                  std::function<void()> typed = {});
+    void numeric(DbEdit *edit, std::function<void()> changed = {}, std::function<void()> entered = {},
+                 std::function<void()> typed = {});
 
     // The dimension row by the shape's item: caption, which edits show, and
     // the row lined up from the left of the anchor edit.
@@ -85,6 +87,8 @@ protected:
     // A shown row's area and gauge length replace the stored results'; an
     // empty or unreadable area keeps those and the date as they are.
     void readShownAreaRow();
+    // The row's date into the picker; a text that is no date leaves the picker.
+    void ReadDateQuietly();
 
     // An edit's text as a number, empty text 0 (throws EConvertError).
     float EditValue(int number) const;

@@ -135,6 +135,30 @@ TEST_F(BoundControlsTest, ComboBoxShowsTheColumnAndWritesAChoice)
     EXPECT_EQ(combo.currentText(), "");
 }
 
+// A bound text shows the row's column, follows moves and values written by a
+// form, lets go with its source, and never puts the set into edit state.
+TEST_F(BoundControlsTest, TextFollowsTheRowAndLetsGo)
+{
+    DbText text;
+    text.SetDataField("批号");
+    text.SetDataSource(&source);
+    EXPECT_EQ(text.text(), "A");
+    set.Next();
+    EXPECT_EQ(text.text(), "B");
+    set.Edit();
+    set.FieldByName("批号").SetAsString("B2");
+    EXPECT_EQ(text.text(), "B2");
+    set.Cancel();
+    EXPECT_EQ(text.text(), "B");
+    EXPECT_EQ(set.GetState(), RecordSet::State::Browse);
+    source.SetDataSet(nullptr);
+    EXPECT_EQ(text.text(), "");
+    source.SetDataSet(&set);
+    EXPECT_EQ(text.text(), "B");
+    set.Close();
+    EXPECT_EQ(text.text(), "");
+}
+
 TEST_F(BoundControlsTest, GridFollowsTheCursorAndPostsAnEditWhenTheRowIsLeft)
 {
     DbGrid grid;

@@ -203,6 +203,36 @@ TEST_F(ControlCommandTest, MergeIsLaterOverEarlier)
     EXPECT_FLOAT_EQ(t.fSineTable[10], 10);
 }
 
+// A board's spring method and kind reach the record with the next command
+// taken; a program posted after them brings its own modes, one posted before
+// them yields to the board's.
+TEST_F(ControlCommandTest, SpringModesFromABoardAndFromAProgram)
+{
+    ControlCommand board;
+    board.SpringTestMode = 3;
+    board.SpringTCMode = 2;
+    PostControlCommand(board);
+    EXPECT_EQ(ControlView().SpringTestMode, 3);
+    EXPECT_EQ(ControlView().SpringTCMode, 2);
+    ControlCommand program;
+    program.program = ProgramCopy{};
+    program.program->SpringTestMode = 1;
+    program.program->SpringTCMode = 1;
+    PostControlCommand(program);
+    EXPECT_EQ(ControlView().SpringTestMode, 1);
+    ApplyPendingControlCommand(t, drive);
+    EXPECT_EQ(t.SpringTestMode, 1);
+    EXPECT_EQ(t.SpringTCMode, 1);
+
+    PostControlCommand(program);
+    ControlCommand none;
+    none.SpringTestMode = -1;
+    PostControlCommand(none);
+    ApplyPendingControlCommand(t, drive);
+    EXPECT_EQ(t.SpringTestMode, -1);
+    EXPECT_EQ(t.SpringTCMode, 1);
+}
+
 TEST_F(ControlCommandTest, TablesAreSwappedInByTheTickNotWrittenUnderIt)
 {
     // The tick runs the start ramp from the table it has.

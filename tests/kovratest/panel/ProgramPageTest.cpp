@@ -365,4 +365,47 @@ TEST_F(ProgramPage, ASpringProgramWritesTheRecordAndFillsTheLimits)
     EXPECT_EQ(sys.LoadDirection, 1);
 }
 
+// The start of a torsion-spring program writes the direction and the
+// program's method into the row and then runs the board's method switch, so
+// the row never names one method while the evaluation writes the other's.
+TEST_F(ProgramPage, ATorsionStartWritesTheProgramsMethodThenSwitches)
+{
+    sys.MachineType = TorsionSpringMachineType;
+    auto p = std::make_unique<TESTPARAMETER>();
+    p->Count = 4;
+    p->LoadPlusDirect = 2;
+    p->SpringTestMode = 1;
+    for (int i = 0; i < 3; ++i)
+        p->Step[i] = Step(ControlModeOpenLoop, 5, 0);
+    p->Step[3] = Step(ControlModeStop, 0, 0);
+    ASSERT_TRUE(WriteControlProgram(*p, QStringLiteral("torsion")));
+    TTestCtrl &panelRef = shown();
+    std::vector<std::vector<std::pair<QString, QString>>> written;
+    QStringList events;
+    panelRef.writeSpecimenFields = [&](const std::vector<std::pair<QString, QString>> &fields) {
+        written.push_back(fields);
+        events << QStringLiteral("write");
+        return true;
+    };
+    panelRef.setMainTitle = [&](const QString &t) { events << t; };
+    panelRef.springMethodChanged = [&] { events << QStringLiteral("switch"); };
+    panelRef.NameComboBox->addItem(QStringLiteral("torsion"));
+    panelRef.NameComboBox->setCurrentText(QStringLiteral("torsion"));
+    panelRef.ModePageControl->setCurrentIndex(AutoCtrlPageIndex);
+    activeModePage.store(AutoCtrlPageIndex);
+    written.clear();
+    events.clear();
+    panelRef.AutoRunImageClick();
+    // The program is read again first (its own write and switch); the start's write comes last.
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written.back(), (std::vector<std::pair<QString, QString>>{
+                                  {QStringLiteral("试验方式"), QStringLiteral("右旋")},
+                                  {QStringLiteral("试验方法"), QStringLiteral("设角度求对应点的扭距")}}));
+    ASSERT_GE(events.size(), 3);
+    EXPECT_EQ(events.mid(events.size() - 3),
+              (QStringList{QStringLiteral("write"), QStringLiteral("微机控制扭转弹簧试验机测控系统--右旋"),
+                           QStringLiteral("switch")}));
+    EXPECT_EQ(sys.LoadDirection, 2);
+}
+
 } // namespace

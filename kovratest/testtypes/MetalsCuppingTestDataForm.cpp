@@ -1,0 +1,162 @@
+#include "kovratest/testtypes/MetalsCuppingTestDataForm.h"
+
+#include "common/SysPara.h"
+#include "kovratest/control/ControlState.h"
+#include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/shell/MainFrameForm.h"
+#include "kovratest/shell/TestTypeSwitch.h"
+#include "kovratest/testtypes/BoardPanel.h"
+#include "kovratest/tick/LiveValues.h"
+#include "platform/MessageBox.h"
+#include "platform/NumberFormat.h"
+#include "platform/RecordSetControls.h"
+
+#include <QCoreApplication>
+#include <QDateEdit>
+
+TMetalsCuppingTestData *MetalsCuppingTestData = nullptr;
+
+namespace {
+
+constexpr int32_t CuppingType = 17;
+
+const std::vector<PanelRow> Rows{
+    {"DBEdit1_1", "批号", nullptr, "试样批号:"},
+    {"DBEdit1_2", "编号", nullptr, "试样编号:"},
+    {"DBEdit1_3", "材质", nullptr, "材质:"},
+    {"DateTimePicker1_4", nullptr, nullptr, "试验日期:"},
+    {"DBEdit1_5", "试验温度", nullptr, "温度(℃):"},
+    {"DBEdit1_6", "试验人", nullptr, "试验人:"},
+    {"DBComboBox1_7", "试验方法", nullptr, "试验方法:", nullptr, "GB4156-84|E643-78"},
+    {"DBEdit1_8", "润滑质", nullptr, "润滑质:"},
+    {"DBEdit1_9", "试验速度", nullptr, "试验速度(mm/min):"},
+    {"DBEdit1_10", "冲头球形直径", nullptr, "冲头球形直径(mm):"},
+    {"DBEdit1_11", "压模孔径", nullptr, "压模孔径(mm):"},
+    {"DBEdit1_12", "垫模孔径", nullptr, "垫模孔径(mm):"},
+    {"DBEdit1_13", "厚度", nullptr, "厚度(mm):"},
+    {"DBEdit1_14", "宽度", nullptr, "宽度(mm):"},
+    {"DBEdit1_15", "杯突值", nullptr, "杯突值(mm):"},
+};
+
+QString cuppingTest(const QString &standard)
+{
+    return QStringLiteral("金属杯突试验(") + standard + QStringLiteral(")");
+}
+
+} // namespace
+
+TMetalsCuppingTestData::TMetalsCuppingTestData(QWidget *parent) : TSpecimenInputsBoard(CuppingType, parent)
+{
+    LayOutPanelColumn(Panel1, Rows, 4, 277);
+    DateTimePicker1_4 = Panel1->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1_4"));
+    DatePicker = DateTimePicker1_4;
+    DBComboBox1_7 = Panel1->findChild<DbComboBox *>(QStringLiteral("DBComboBox1_7"));
+    connect(DBComboBox1_7, &QComboBox::activated, this, [this] { DBComboBox1_7Change(); });
+    for (int number : {13, 14, 15})
+        numeric(Edit(number));
+    connect(Edit(15), &QLineEdit::returnPressed, this, &TMetalsCuppingTestData::DBEdit1_15Enter);
+    for (DbEdit *edit : Panel1->findChildren<DbEdit *>())
+        InstallFocusColours(edit);
+    MetalsCuppingTestData = this;
+    FormCreate();
+}
+
+TMetalsCuppingTestData::~TMetalsCuppingTestData()
+{
+    if (MetalsCuppingTestData == this)
+        MetalsCuppingTestData = nullptr;
+}
+
+std::optional<QString> TMetalsCuppingTestData::CuppingCaption(const QString &standard)
+{
+    const TestTypeSwitchRow *row = TestTypeSwitchOf(CuppingType);
+    if (!row || !SysPara)
+        return std::nullopt;
+    const QByteArray test = cuppingTest(standard).toUtf8();
+    return SwitchCaption(*row, *SysPara, nUserRight, test.constData());
+}
+
+void TMetalsCuppingTestData::DBComboBox1_7Change()
+{
+    const int index = DBComboBox1_7->currentIndex();
+    // No standard chosen is no standard to store.
+    if (index >= 0 && SysPara)
+        SysPara->Type = index;
+    const auto caption = CuppingCaption(index == 1 ? QStringLiteral("E643-78") : QStringLiteral("GB4156-84"));
+    if (caption && SetMainCaption)
+        SetMainCaption(*caption);
+}
+
+void TMetalsCuppingTestData::DBEdit1_15Enter()
+{
+    DbEdit *edit = Edit(15);
+    RecordSet *q = Query();
+    if (!RowWritable())
+        return;
+    const QString text = edit->text();
+    const QString column = QStringLiteral("杯突值");
+    double value = 0;
+    if (!TryStrToFloat(text, value)) {
+        // The row keeps its value: what the edit would write back is that value.
+        edit->setText(q->FieldByName(column).AsString());
+        try {
+            StrToFloat(text);
+        } catch (const EConvertError &e) {
+            MessageBox(e.message(), QCoreApplication::applicationName(), MsgButtons::Ok, MsgIcon::Error);
+        }
+        return;
+    }
+    try {
+        q->Edit();
+        q->FieldByName(column).SetAsString(text);
+        q->Post();
+    } catch (const RecordSetError &e) {
+        try {
+            q->Cancel();
+        } catch (const RecordSetError &) {
+        }
+        ShowRecordSetError(e);
+        return;
+    }
+    // A running test or return ends at the value it started with.
+    if (!bTestRunning && !bReturnRun)
+        fCuppingValue.store(float(value));
+}
+
+void TMetalsCuppingTestData::QuickNewStarting()
+{
+    if (SysPara)
+        DBComboBox1_7->setCurrentIndex(SysPara->Type);
+}
+
+void TMetalsCuppingTestData::QuickNewDone()
+{
+    if (SysPara)
+        DBComboBox1_7->setCurrentIndex(SysPara->Type);
+    DBComboBox1_7Change();
+}
+
+void TMetalsCuppingTestData::StatusOfOpenSet()
+{
+    if (!SysPara)
+        return;
+    QString standard;
+    switch (SysPara->Type) {
+    case 0:
+        standard = QStringLiteral("GB4156-84");
+        break;
+    case 1:
+        standard = QStringLiteral("E643-78");
+        break;
+    default:
+        standard = QStringLiteral("GB4156-84/E643-78");
+        break;
+    }
+    if (const auto caption = CuppingCaption(standard); caption && SetMainCaption)
+        SetMainCaption(*caption);
+}
+
+void TMetalsCuppingTestData::RestoreConfirmed()
+{
+    HidePointLabels();
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The data board of the metal cupping test (test type 17, table
+// MetalsCupping): the sheet, tool and lubricant of a specimen, the standard
+// (the system's cupping variant Type, also in the main caption) and the
+// cupping value, measured at the end of a test or typed with Enter.
+
+#include "kovratest/testtypes/SpecimenInputsBoard.h"
+
+#include <optional>
+
+class TMetalsCuppingTestData : public TSpecimenInputsBoard
+{
+    Q_OBJECT
+public:
+    explicit TMetalsCuppingTestData(QWidget *parent = nullptr);
+    ~TMetalsCuppingTestData() override;
+
+    QDateEdit *DateTimePicker1_4;
+    DbComboBox *DBComboBox1_7;
+
+    // The standard: Type from the list's index (none keeps it), then the
+    // main caption on the machines that name this test.
+    void DBComboBox1_7Change();
+    // Enter in 杯突值: the typed value into the row (posted) and, unless a
+    // test or a return runs on it, into fCuppingValue.
+    void DBEdit1_15Enter();
+
+    // The main caption of the cupping test with the standard named; none
+    // on the machine types whose caption no test changes (4 to 6).
+    static std::optional<QString> CuppingCaption(const QString &standard);
+
+protected:
+    void ReadShownInputs() override { ReadDateQuietly(); }
+    void QuickNewStarting() override;
+    void QuickNewDone() override;
+    void StatusOfOpenSet() override;
+    void RestoreConfirmed() override;
+};
+
+extern TMetalsCuppingTestData *MetalsCuppingTestData;

@@ -1,0 +1,305 @@
+// The spring and torsion-spring boards: the method switch by the row's text,
+// the kind and direction with the main caption, the look-ups on Enter, the
+// carried values and the loads of a row.
+#include "SpringCuppingFixture.h"
+
+#include "common/TestParameter.h"
+#include "platform/RecordSetControls.h"
+
+namespace {
+
+class SpringBoards : public SpringCuppingFixture
+{
+protected:
+    QStringList methodTabs(int m)
+    {
+        const SpringMethod &method = static_cast<TSpringBoard &>(*made).Methods()[size_t(m)];
+        return {QStringLiteral("SpringParaTabSheet"), QString::fromUtf8(method.presetTab),
+                QString::fromUtf8(method.resultTab)};
+    }
+};
+
+// Each stored text gives its method's tabs and SpringTestMode; the
+// new-specimen dialog's words for a method select it too; an empty or
+// unknown text shows method 0 and hands over -1.
+TEST_F(SpringBoards, SpringMethodOfEachStoredText)
+{
+    TSpringTestData &b = spring();
+    const struct
+    {
+        const char *text;
+        int mode;
+    } cases[] = {
+        {"设力值求对应点的高度", 0},
+        {"设力值求对应点的变形", 1},
+        {"设高度求对应点的力值", 2},
+        {"设变形求对应点的力值", 3},
+        {"设力值，求对应点的变形量", 1},
+        {"设高度及力值上下限，判对应点是否合格", 2},
+        {"设变形及力值上下限，判对应点是否合格", 3},
+        {"设力值,求对应点的变形", -1}, // the program list's words are no row text
+        {"", -1},
+    };
+    QStringList nums;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        nums << QStringLiteral("r%1").arg(i);
+        insertTested(nums.back(), 5, {{"试验方法", cases[i].text}});
+    }
+    shown();
+    openRows(nums);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        if (i > 0)
+            b.FindNextSpeedBtnClick();
+        settle();
+        SCOPED_TRACE(cases[i].text);
+        EXPECT_EQ(ControlView().SpringTestMode, cases[i].mode);
+        EXPECT_EQ(visibleTabs(b), methodTabs(std::max(cases[i].mode, 0)));
+        EXPECT_EQ(b.DBComboBox1_9->currentIndex(), cases[i].mode);
+        // The dialog's text stays in the row: the switch only reads it.
+        EXPECT_EQ(field("试验方法"), QString::fromUtf8(cases[i].text));
+    }
+    EXPECT_EQ(query().GetState(), RecordSet::State::Browse);
+}
+
+// The operator's picks: the method writes the row and hands over its index;
+// the kind hands over 2 or 1 and writes the spring machine's caption.
+TEST_F(SpringBoards, SpringPicksOfMethodAndKind)
+{
+    TSpringTestData &b = spring();
+    shown();
+    EXPECT_EQ(visibleTabs(b), methodTabs(0));
+    pick(b.DBComboBox1_9, 3);
+    EXPECT_EQ(visibleTabs(b),
+              (QStringList{"SpringParaTabSheet", "ProDeforByForLoadTabSheet", "ResultForDeforTabSheet"}));
+    EXPECT_EQ(ControlView().SpringTestMode, 3);
+    EXPECT_EQ(field("试验方法"), "设变形求对应点的力值");
+
+    EXPECT_EQ(b.DBComboBox1_8->itemText(0), "压缩");
+    pick(b.DBComboBox1_8, 0);
+    EXPECT_EQ(ControlView().SpringTCMode, 2);
+    EXPECT_EQ(caption, "微机控制弹簧试验机测控系统--压簧试验");
+    pick(b.DBComboBox1_8, 1);
+    EXPECT_EQ(ControlView().SpringTCMode, 1);
+    EXPECT_EQ(caption, "微机控制弹簧试验机测控系统--拉簧试验");
+    EXPECT_EQ(field("试验方式"), "拉伸");
+}
+
+// Enter in a rated force of method 1 or a rated deformation of method 3
+// looks every point up on the loaded curve and rewrites all ten actual
+// values; a point the curve never reaches, or no curve, gives an empty text.
+TEST_F(SpringBoards, SpringLookUpsOnEnter)
+{
+    TSpringTestData &b = spring();
+    // Force i / 3 and deformation 0.01 i at point i.
+    insertTested("c1", 100, {{"实际变形1", "9"}, {"实际力值4", "9"}});
+    shown();
+    openRows({"c1"});
+    ASSERT_EQ(nCurveCount.load(), 100);
+    EXPECT_EQ(b.RatedForceEdits[2]->objectName(), "DBEdit1_56a");
+    EXPECT_EQ(b.RatedDeforEdits[0]->objectName(), "DBEdit1_114a");
+
+    type(b.RatedForceEdits[0], "40"); // above every force of the curve
+    EXPECT_EQ(field("实际变形1"), "");
+    type(b.RatedForceEdits[2], "10");
+    EXPECT_FLOAT_EQ(result.fRatedForce[2], 10.0f);
+    EXPECT_FLOAT_EQ(result.fActualDefor[2], 0.3f);
+    EXPECT_EQ(result.fActualDefor[0], 0.0f);
+    EXPECT_EQ(field("实际变形3"), "0.3");
+    EXPECT_EQ(field("实际变形1"), "");
+    EXPECT_EQ(b.EditOn("ResultForLoadDeforTabSheet", "实际变形3")->text(), "0.3");
+
+    type(b.RatedDeforEdits[1], "0.5");
+    EXPECT_NEAR(result.fActualForce[1], 50.0f / 3, 1e-4);
+    EXPECT_EQ(field("实际力值2"), "16.667");
+    EXPECT_EQ(field("实际力值4"), "");
+    // 实际力值 is shared by the result tabs of methods 2 and 3.
+    EXPECT_EQ(b.EditOn("ResultForHighTabSheet", "实际力值2")->text(), "16.667");
+
+    // The same column on the method-0 tab: no filter, no look-up.
+    DbEdit *plain = b.EditOn("ProLoadByForHighTabSheet", "额定力值5");
+    type(plain, "5x");
+    EXPECT_EQ(plain->text(), "5x");
+    EXPECT_EQ(result.fRatedForce[4], 0.0f);
+    EXPECT_EQ(field("实际变形5"), "");
+
+    // A trailing minus passes the filter and fails the conversion: reported, slot kept.
+    type(b.RatedForceEdits[2], "5-", false);
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_EQ(messages.shown.back().icon, MsgIcon::Error);
+    EXPECT_FLOAT_EQ(result.fRatedForce[2], 5.0f);
+    type(b.RatedForceEdits[2], "1.2.3-+", false);
+    EXPECT_EQ(b.RatedForceEdits[2]->text(), "1.23-");
+
+    // No curve: every looked-up value is 0 and its column empty.
+    b.SaveToolButtonClick();
+    nCurveCount = 0;
+    type(b.RatedForceEdits[2], "10");
+    EXPECT_EQ(result.fActualDefor[2], 0.0f);
+    EXPECT_EQ(field("实际变形3"), "");
+}
+
+// Each result row shows its judgement read-only in maroon, on all four
+// result tabs; the stiffness between points 1 and 2 is 分段刚度1.
+TEST_F(SpringBoards, SpringJudgementsAndStiffness)
+{
+    TSpringTestData &b = spring();
+    insertTested("j1", 5, {{"判定结果1", "合格"}, {"判定结果10", "弱"}, {"分段刚度9", "3.5"}});
+    shown();
+    openRows({"j1"});
+    for (const char *tab : {"ResultForLoadHighTabSheet", "ResultForLoadDeforTabSheet",
+                            "ResultForHighTabSheet", "ResultForDeforTabSheet"}) {
+        SCOPED_TRACE(tab);
+        DbText *first = b.TextOn(tab, "判定结果1");
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->text(), "合格");
+        EXPECT_EQ(b.TextOn(tab, "判定结果10")->text(), "弱");
+        EXPECT_EQ(first->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+        EXPECT_EQ(b.EditOn(tab, "分段刚度9")->text(), "3.5");
+        EXPECT_EQ(b.EditOn(tab, "分段刚度10"), nullptr);
+    }
+    const QWidget *page = b.TabSheet("ResultForLoadHighTabSheet");
+    QStringList captions;
+    for (const QLabel *label : page->findChildren<QLabel *>())
+        if (!qobject_cast<const DbText *>(label))
+            captions << label->text();
+    EXPECT_TRUE(captions.contains("分段刚度F'12(N/mm):"));
+    EXPECT_TRUE(captions.contains("分段刚度F'910(N/mm):"));
+    EXPECT_TRUE(captions.contains("实际高度10(mm):"));
+    EXPECT_TRUE(b.TabSheet("ProHighByForLoadTabSheet")->findChildren<QLabel *>().size() == 30);
+}
+
+// The 21 values of the saved row open the next quick-new row, its method
+// among them; the free height follows every shown row, after its stored
+// results, and a text that is no number is none.
+TEST_F(SpringBoards, SpringCarriedValuesAndTheFreeHeight)
+{
+    TSpringTestData &b = spring();
+    shown();
+    EXPECT_EQ(field("批号"), "/");
+    EXPECT_EQ(field("检测设备"), "/");
+    EXPECT_EQ(field("试验方式"), "压缩");
+    EXPECT_EQ(field("试验方法"), "设力值求对应点的高度");
+    EXPECT_EQ(field("自由高度"), "");
+    type(b.DBEdit1_12, "52.5", false);
+    EXPECT_FLOAT_EQ(result.fFreeHeight, 52.5f);
+    DbEdit *surface = b.EditOn("SpringParaTabSheet", "表面处理");
+    surface->setText("镀锌");
+    emit surface->textEdited(surface->text());
+    pick(b.DBComboBox1_9, 2);
+    type(b.EditOn("ProHighByForLoadTabSheet", "额定高度1"), "30", false);
+    b.SaveToolButtonClick();
+    b.QuickNewToolButtonClick();
+    settle();
+    EXPECT_EQ(made->nRecordCount, 1);
+    EXPECT_EQ(field("试验方法"), "设高度求对应点的力值");
+    EXPECT_EQ(field("自由高度"), "52.5");
+    EXPECT_EQ(field("表面处理"), "镀锌");
+    EXPECT_EQ(field("额定高度1"), "");
+    EXPECT_EQ(ControlView().SpringTestMode, 2);
+    EXPECT_EQ(visibleTabs(b), methodTabs(2));
+
+    ANALYSISRESULT stored{};
+    stored.fFreeHeight = 10;
+    stored.fFm = 7;
+    insertTested("h1", 5, {{"自由高度", "40"}}, stored);
+    insertTested("h2", 5, {{"自由高度", "4x"}}, stored);
+    insertTested("h3", 5, {{"自由高度", "41"}, {"试验日期", "no date"}}, stored);
+    openRows({"h1", "h2", "h3"});
+    EXPECT_FLOAT_EQ(result.fFreeHeight, 40.0f);
+    EXPECT_FLOAT_EQ(result.fFm, 7.0f);
+    EXPECT_EQ(b.DateTimePicker1_3->date(), QDate(2007, 3, 1));
+    b.FindNextSpeedBtnClick();
+    settle();
+    EXPECT_EQ(result.fFreeHeight, 0.0f);
+    // A date that is no date stops neither the results nor the free height.
+    b.FindNextSpeedBtnClick();
+    settle();
+    EXPECT_FLOAT_EQ(result.fFm, 7.0f);
+    EXPECT_FLOAT_EQ(result.fFreeHeight, 41.0f);
+    EXPECT_EQ(b.DateTimePicker1_3->date(), QDate(2007, 3, 1));
+    EXPECT_FALSE(status.count(1)) << "the spring board has no specimen text";
+}
+
+// The torsion board: the method shows its tabs and hands nothing over; the
+// direction sets LoadDirection and the caption; 初拉力 is carried unseen; a
+// date that is no date leaves the stored results loaded; panel 1 is emptied.
+TEST_F(SpringBoards, TorsionMethodDirectionAndLoads)
+{
+    TTorsionSpringTestData &b = torsion();
+    shown();
+    EXPECT_EQ(visibleTabs(b), (QStringList{"SpringParaTabSheet", "ProTorsionByForAngleTabSheet",
+                                           "ResultForTorsionTabSheet"}));
+    EXPECT_EQ(field("试验方法"), "设扭距求对应点的角度");
+    EXPECT_EQ(field("试验方式"), "左旋");
+    EXPECT_EQ(status[1], "");
+    PostControlCommand([] {
+        ControlCommand c;
+        c.SpringTestMode = 0;
+        return c;
+    }());
+    pick(b.DBComboBox1_9, 1);
+    EXPECT_EQ(visibleTabs(b),
+              (QStringList{"SpringParaTabSheet", "ProAngleByForTorsionTabSheet", "ResultForAngleTabSheet"}));
+    EXPECT_EQ(ControlView().SpringTestMode, 0);
+    EXPECT_EQ(b.EditOn("ProAngleByForTorsionTabSheet", "扭距下限10") != nullptr, true);
+    EXPECT_TRUE(b.TextOn("ResultForAngleTabSheet", "判定结果3"));
+
+    sys.LoadDirection = 0;
+    pick(b.DBComboBox1_8, 1);
+    EXPECT_EQ(sys.LoadDirection, 2);
+    EXPECT_EQ(caption, "微机控制扭转弹簧试验机测控系统--右旋");
+    pick(b.DBComboBox1_8, 0);
+    EXPECT_EQ(sys.LoadDirection, 1);
+    EXPECT_EQ(caption, "微机控制扭转弹簧试验机测控系统--左旋");
+
+    // 初拉力 has no control here, but travels with the carried values.
+    query().Edit();
+    query().FieldByName("初拉力").SetAsString("12.5");
+    b.SaveToolButtonClick();
+    b.QuickNewToolButtonClick();
+    settle();
+    EXPECT_EQ(field("初拉力"), "12.5");
+    EXPECT_EQ(field("试验方法"), "设角度求对应点的扭距");
+    EXPECT_EQ(visibleTabs(b),
+              (QStringList{"SpringParaTabSheet", "ProAngleByForTorsionTabSheet", "ResultForAngleTabSheet"}));
+
+    ANALYSISRESULT stored{};
+    stored.fFm = 3;
+    insertTested("t1", 5, {{"试验日期", "no date"}, {"试验方法", "其他"}}, stored);
+    status[1] = "x";
+    openRows({"t1"});
+    EXPECT_FLOAT_EQ(result.fFm, 3.0f);
+    EXPECT_EQ(nCurveCount.load(), 5);
+    EXPECT_EQ(status[1], "");
+    EXPECT_EQ(visibleTabs(b), (QStringList{"SpringParaTabSheet", "ProTorsionByForAngleTabSheet",
+                                           "ResultForTorsionTabSheet"}));
+}
+
+// What the control panel hands over when a program is chosen: the kind and
+// method written into the open row, then the method switch of the machine's
+// board (the spring's on type 5, the torsion spring's on type 6).
+TEST_F(SpringBoards, AProgramsTextsReachTheBoardOfTheMachine)
+{
+    EXPECT_FALSE(WriteOpenRecordFields({{"试验方法", "设变形求对应点的力值"}})) << "no record set open";
+    TSpringTestData &b = spring();
+    shown();
+    ASSERT_TRUE(WriteOpenRecordFields({{"试验方式", "拉伸"}, {"试验方法", "设变形求对应点的力值"}}));
+    EXPECT_EQ(stored(key(0), "试验方法"), "设变形求对应点的力值");
+    RunSpringMethodSwitch(SpringMachineType);
+    EXPECT_EQ(visibleTabs(b), methodTabs(3));
+    EXPECT_EQ(ControlView().SpringTestMode, 3);
+
+    TTorsionSpringTestData &t = torsion();
+    query().Close();
+    shown();
+    ASSERT_TRUE(WriteOpenRecordFields({{"试验方式", "右旋"}, {"试验方法", "设角度求对应点的扭距"}}));
+    RunSpringMethodSwitch(TorsionSpringMachineType);
+    EXPECT_EQ(visibleTabs(t),
+              (QStringList{"SpringParaTabSheet", "ProAngleByForTorsionTabSheet", "ResultForAngleTabSheet"}));
+    // A row that refuses a field writes nothing and says why.
+    EXPECT_FALSE(WriteOpenRecordFields({{"试验方法", "设扭距求对应点的角度"}, {"no such column", "x"}}));
+    EXPECT_FALSE(messages.shown.empty());
+    EXPECT_EQ(stored(key(0), "试验方法"), "设角度求对应点的扭距");
+}
+
+} // namespace
