@@ -5,7 +5,7 @@
 // results back; and the common handlers (set-up, quick new, new, open, save,
 // show, status, delete, paging, keys, blinking, reports). A board adds its
 // panel and fills the variation points; the constants in which boards differ
-// are the test-type table's and DataBoardSpecs'.
+// are the test-type table's and DataBoardConstants'.
 //
 // A board is found by its test-type code; each frame registers itself under
 // its code while it lives. Everything here runs on the GUI thread: the
@@ -13,7 +13,7 @@
 // numbers), never sent.
 
 #include "common/FileDialogRunner.h"
-#include "kovratest/testtypes/DataBoardSpecs.h"
+#include "kovratest/testtypes/DataBoardConstants.h"
 
 #include <QDateTime>
 #include <QString>
@@ -49,7 +49,7 @@ public:
     ~TDataBoardFrame() override;
 
     int32_t TestType() const { return testType_; }
-    const DataBoardSpec &Spec() const { return spec_; }
+    const DataBoardConstants &Constants() const { return constants_; }
     QString TableName() const;
 
     // ---- Components
@@ -188,7 +188,7 @@ protected:
     // The inputs of a row quick new or the new-specimen dialog made; the
     // default reads them as a shown row's.
     virtual void ReadNewRowInputs() { ReadShownInputs(); }
-    // Whether blink input i (of the spec row) is watched now.
+    // Whether blink input i (of the board's table row) is watched now.
     virtual bool BlinkWatched(size_t) const { return true; }
     // The stored points back onto the analysis board (check boxes, writers).
     virtual void ShowStoredPoints() {}
@@ -242,7 +242,7 @@ private:
     bool guarded(const std::function<void()> &action);
 
     int32_t testType_;
-    const DataBoardSpec &spec_;
+    const DataBoardConstants &constants_;
     TitleStripDrag *drag_ = nullptr;
     // One phase per watched control: inputs that share an edit share it.
     std::map<QString, bool> blinkPhases_;
