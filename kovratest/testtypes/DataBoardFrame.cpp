@@ -502,7 +502,7 @@ QString TDataBoardFrame::QuickNewCarriedValue(size_t i) const
 void TDataBoardFrame::ApplyForceCaptions()
 {
     const bool kN = SysPara && SysPara->CurMaxLoad > 5;
-    for (const ForceCaption &c : constants_.forceCaptions)
+    for (const ::ForceCaption &c : constants_.forceCaptions)
         if (auto *label = Panel1->findChild<QLabel *>(QLatin1String(c.label)))
             label->setText(QString::fromUtf8(kN ? c.kN : c.N));
 }

@@ -21,10 +21,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <vector>
 
 class DataSource;
+class QColor;
+class DbEdit;
 class ImageControl;
 class QDateEdit;
 class QDialog;
@@ -158,11 +161,35 @@ public:
     // blinking repaints over it.
     static void InstallFocusColours(QWidget *control);
 
+    // The data-aware edit DBEdit1_<number> of Panel1, or null.
+    DbEdit *Edit(int number) const;
+
 signals:
     // A shown record was loaded (tests and benchmarks wait for it).
     void RecordShown();
 
 protected:
+    // ---- The boards' numeric inputs
+    // A numeric input: the key filter (one sign, one point, Enter passes);
+    // changed runs on every change of the text, typed after the operator's
+    // typing, entered on Enter (the typed text in the row first). A text
+    // that is no number ends the handler with the conversion error shown,
+    // or silently while a row is being loaded.
+    void numeric(int number, std::function<void()> changed = {}, std::function<void()> entered = {},
+                 std::function<void()> typed = {});
+    void SetTextColour(int number, const QColor &colour);
+    // An edit's text as a number, empty text 0 (throws EConvertError).
+    float EditValue(int number) const;
+    // A column of the current row as a number; empty text 0 unless strict.
+    static float RowValue(const char *column, bool strict = false);
+    // The row can take a write: a record set open with a current row.
+    static bool RowWritable();
+    // Writes into the current row (errors shown, the edit cancelled).
+    static void WriteRow(const std::function<void()> &write);
+    // "(kN):" above 5 kN of capacity, else "(N):".
+    static QString ForceCaption(const char *symbol);
+    static void EnableForAllowModify(std::initializer_list<DbEdit *> edits);
+
     // ---- Variation points
     // The re-display after the open dialog opened rows: the show and the
     // status posted, paging enabled.
