@@ -45,7 +45,7 @@ QString cuppingTest(const QString &standard)
 
 } // namespace
 
-TMetalsCuppingTestData::TMetalsCuppingTestData(QWidget *parent) : TSpecimenInputsBoard(CuppingType, parent)
+TMetalsCuppingTestData::TMetalsCuppingTestData(QWidget *parent) : TDataBoardFrame(CuppingType, parent)
 {
     LayOutPanelColumn(Panel1, Rows, 4, 277);
     DateTimePicker1_4 = Panel1->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1_4"));

@@ -4,11 +4,11 @@
 // (the system's cupping variant Type, also in the main caption) and the
 // cupping value, measured at the end of a test or typed with Enter.
 
-#include "kovratest/testtypes/SpecimenInputsBoard.h"
+#include "kovratest/testtypes/DataBoardFrame.h"
 
 #include <optional>
 
-class TMetalsCuppingTestData : public TSpecimenInputsBoard
+class TMetalsCuppingTestData : public TDataBoardFrame
 {
     Q_OBJECT
 public:

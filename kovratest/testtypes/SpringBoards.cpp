@@ -48,7 +48,7 @@ DbEdit *edit(QWidget *page, const QString &column, int x, int y, int w)
 } // namespace
 
 TSpringBoard::TSpringBoard(int32_t testType, const SpringBoardLayout &layout, QWidget *parent)
-    : TSpecimenInputsBoard(testType, parent), layout_(layout)
+    : TDataBoardFrame(testType, parent), layout_(layout)
 {
     const std::vector<PanelRow> header{
         {"DBEdit1_1", "批号", nullptr, "试样批号:"},

@@ -7,7 +7,7 @@
 // method switch shows the two tabs of the current method; it runs after
 // every change of the record set or the row.
 
-#include "kovratest/testtypes/SpecimenInputsBoard.h"
+#include "kovratest/testtypes/DataBoardFrame.h"
 
 #include <array>
 #include <vector>
@@ -39,7 +39,7 @@ struct SpringBoardLayout
     const char *stiffnessUnit;
 };
 
-class TSpringBoard : public TSpecimenInputsBoard
+class TSpringBoard : public TDataBoardFrame
 {
     Q_OBJECT
 public:
