@@ -514,12 +514,15 @@ void TMainFrame::wireControlPanel()
     if (TestCtrlNoStroke) {
         TestCtrlNoStroke->boardsLocked = [this] { return bBoardsLocked; };
         TestCtrlNoStroke->setMainStatus = [this](const QString &text) { SetStatusPanel(0, text); };
+        TestCtrlNoStroke->writeSpecimenFields = WriteOpenRecordFields;
     }
     if (!TestCtrl)
         return;
     TestCtrl->setMainStatus = [this](const QString &text) { SetStatusPanel(0, text); };
     TestCtrl->setMainTitle = [this](const QString &text) { FrontMainLabel->setText(text); };
     TestCtrl->boardsLocked = [this] { return bBoardsLocked; };
+    // Written on the GUI thread: the tick's values reach it through the request queue.
+    TestCtrl->writeSpecimenFields = WriteOpenRecordFields;
     TestCtrl->setSpecimenFields(&AnalysisResult->fSo, &AnalysisResult->fLo, &AnalysisResult->fLe);
     TickRequestPump &pump = *pump_;
     TestCtrl->InstallProgramRequestHandlers(pump);
