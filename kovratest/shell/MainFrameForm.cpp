@@ -179,6 +179,7 @@ TMainFrame::~TMainFrame()
     h.formWindow = nullptr;
     h.postOverload = nullptr;
     h.postJogLimit = nullptr;
+    h.reopenDataBoard = nullptr;
 }
 
 void TMainFrame::connectHandlers()
@@ -596,6 +597,13 @@ void TMainFrame::wireTestRun()
     h.storeAnalysisBytes = [] {
         if (MainDataModule && AnalysisResult)
             StoreAnalysisIntoRecord(MainDataModule->testADOQuery, *AnalysisResult);
+    };
+    // A finished test brings its board back through the entry of its type,
+    // as the data-board button does: the tension variant its flags name, the
+    // standard compression entry for compression.
+    h.reopenDataBoard = [this](int32_t) {
+        if (const char *item = DataButtonSwitch(*SysPara))
+            triggerTestDataItem(item);
     };
     ConnectCurveBoard();
 }

@@ -4,6 +4,7 @@
 #include "kovratest/analysisboard/AnalyzeDataForm.h"
 #include "kovratest/machine/Comm.h"
 #include "kovratest/records/ResultsSchema.h"
+#include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/testtypes/CompressionTestDataForm.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
 #include "kovratest/testtypes/TensionTestDataForm.h"
@@ -532,6 +533,33 @@ TEST_F(TestTypeSwitchTest, OwnTypeRuleAndCaptionOnOtherMachines)
     EXPECT_EQ(frame->FrontMainLabel->text(),
               QStringLiteral("微机屏显液压式万能试验机测量系统(登陆者身份：试验管理员)--[预应力混凝土用钢棒试验(GB/T5223.3-2005)]"));
     nUserRight = 0;
+}
+
+// A finished test with "shift to the data board" re-opens its board through
+// the entry of its type: the tension variant its flags name, the standard
+// compression entry whatever variant was chosen.
+TEST_F(TestTypeSwitchTest, TestEndReopensTheBoardThroughItsEntry)
+{
+    start(1, {}, {2}, true);
+    ASSERT_TRUE(testRunHooks().reopenDataBoard);
+    frame->OldTensionTestDataSubMenuClick();
+    tension->hide();
+    frame->FrontMainLabel->setText("x");
+    testRunHooks().reopenDataBoard(1);
+    EXPECT_TRUE(tension->isVisible());
+    EXPECT_TRUE(SysPara->bOldTensionStandard);
+    EXPECT_EQ(frame->FrontMainLabel->text(),
+              QStringLiteral("微机控制电子万能试验机测控系统--[金属材料室温拉伸试验(GB/T228-87)]"));
+
+    frame->PaperboxCompressTestDataSubMenuClick();
+    board(2)->hide();
+    testRunHooks().reopenDataBoard(2);
+    EXPECT_TRUE(board(2)->isVisible());
+    EXPECT_FALSE(SysPara->bPaperboxCompressStandard);
+    EXPECT_EQ(frame->FrontMainLabel->text(),
+              QStringLiteral("微机控制电子万能试验机测控系统--[金属材料压缩试验(GB7314-87)]"));
+    frame.reset();
+    EXPECT_FALSE(testRunHooks().reopenDataBoard);
 }
 
 // Pictures of the paper-box and heat-seal layouts for a person to look at:
