@@ -181,6 +181,7 @@ TMainFrame::~TMainFrame()
     h.formWindow = nullptr;
     h.postOverload = nullptr;
     h.postJogLimit = nullptr;
+    h.reopenDataBoard = nullptr;
 }
 
 void TMainFrame::connectHandlers()
@@ -523,6 +524,7 @@ void TMainFrame::wireControlPanel()
     TestCtrl->setMainStatus = [this](const QString &text) { SetStatusPanel(0, text); };
     TestCtrl->setMainTitle = [this](const QString &text) { FrontMainLabel->setText(text); };
     TestCtrl->boardsLocked = [this] { return bBoardsLocked; };
+    // Written on the GUI thread: the tick's values reach it through the request queue.
     TestCtrl->writeSpecimenFields = WriteOpenRecordFields;
     TestCtrl->springMethodChanged = [] {
         if (SysPara)
@@ -601,6 +603,13 @@ void TMainFrame::wireTestRun()
     h.storeAnalysisBytes = [] {
         if (MainDataModule && AnalysisResult)
             StoreAnalysisIntoRecord(MainDataModule->testADOQuery, *AnalysisResult);
+    };
+    // A finished test brings its board back through the entry of its type,
+    // as the data-board button does: the tension variant its flags name, the
+    // standard compression entry for compression.
+    h.reopenDataBoard = [this](int32_t) {
+        if (const char *item = DataButtonSwitch(*SysPara))
+            triggerTestDataItem(item);
     };
     ConnectCurveBoard();
 }

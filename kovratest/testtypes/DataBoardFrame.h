@@ -291,10 +291,5 @@ private:
 // the test-type table).
 TDataBoardFrame *DataBoardOf(int32_t testType);
 
-// Puts the open record set's current row into edit, writes the fields (name,
-// text) and posts it; false, writing nothing, while no record set is open or
-// when the row refuses them (reported, the edit cancelled).
-bool WriteOpenRecordFields(const std::vector<std::pair<QString, QString>> &fields);
-
 // Text shown when a stored curve names more points than the arrays hold.
 inline const QString CurveCutText = QStringLiteral("曲线数据超过30000点，只读入前30000点!");

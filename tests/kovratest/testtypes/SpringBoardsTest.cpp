@@ -4,6 +4,7 @@
 #include "SpringCuppingFixture.h"
 
 #include "common/TestParameter.h"
+#include "kovratest/testrun/TestRunHooks.h"
 #include "platform/RecordSetControls.h"
 
 namespace {
