@@ -663,6 +663,7 @@ void TDispCurve::mouseReleaseEvent(QMouseEvent *event)
 
 bool TDispCurve::eventFilter(QObject *watched, QEvent *event)
 {
+    routePointerEvent(watched, event);
     if (event->type() == QEvent::Resize) {
         for (CurveChart c : {LoadTimeCurve, DeforTimeCurve, LoadDeforCurve, LoadStrokeCurve})
             if (watched == parts_[c].tab)
