@@ -154,7 +154,7 @@ void TDispCurve::SaveBMPCurveSpeedBtnClick()
     }
     // Each axis from 0 to a round number above its largest value.
     auto axis = [](ChartAxis &a, double largest, const QString &title) {
-        const double maximum = NiceAxisStep(float(largest * 1.1111111111111112));
+        const double maximum = ::NiceAxisStep(float(largest * 1.1111111111111112));
         a.setMinMax(0, maximum);
         a.setIncrement(maximum * 0.1);
         a.setTitle(title);

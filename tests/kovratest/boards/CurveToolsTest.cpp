@@ -184,6 +184,8 @@ TEST_F(CurveTools, ReadoutAndPickTakeTheSampleLeftOfTheCursor)
 
 TEST_F(CurveTools, PxBecomesANamedPointAndTheMenusDelete)
 {
+    openTable("Tension");
+    board->AutoCalculateSpeedBtn->click();
     ANALYSISRESULT &r = *AnalysisResult;
     r.nPx = 30;
     r.fFx = LoadCurve[30];
