@@ -94,33 +94,45 @@ QString TestTypeStagingTable(int32_t code)
 }
 
 const std::array<TestTypeBoard, 21> TestTypeBoards{{
-    {1, "TensionTestData"},
-    {2, "CompressionTestData"},
-    {3, "BendTestData"},
-    {4, "ShearTestData"},
-    {5, "WheelCompressionTestData"},
-    {6, "PeelTestData"},
-    {7, "SteelStrandTestData"},
-    {8, "SteelWireStrandTestData"},
-    {9, "VehicleWireTestData"},
-    {10, "TearTestData"},
-    {11, "RubberTensionTestData"},
-    {12, "AdhesiveShearTestData"},
-    {13, "MetalScaffoldingTestData"},
-    {14, "SteelBarsTestData"},
-    {15, "SlippageTestData"},
-    {16, "HuiTanTestData"},
-    {17, "MetalsCuppingTestData"},
-    {18, "PressboardPresspaperTestData"},
-    {100, "WoodTestData"},
-    {101, "SpringTestData"},
-    {102, "TorsionSpringTestData"},
+    {1, "TensionTestData", 1060, 1061},
+    {2, "CompressionTestData", 1031, 1032},
+    {3, "BendTestData", 1038, 1039},
+    {4, "ShearTestData", 1040, 1041},
+    {5, "WheelCompressionTestData", 1042, 1043},
+    {6, "PeelTestData", 1058, 1059},
+    {7, "SteelStrandTestData", 1062, 1063},
+    {8, "SteelWireStrandTestData", 1066, 1067},
+    {9, "VehicleWireTestData", 1044, 1045},
+    {10, "TearTestData", 1046, 1047},
+    {11, "RubberTensionTestData", 1052, 1053},
+    {12, "AdhesiveShearTestData", 1033, 1034},
+    {13, "MetalScaffoldingTestData", 1056, 1057},
+    {14, "SteelBarsTestData", 1064, 1065},
+    {15, "SlippageTestData", 1060, 1061},
+    {16, "HuiTanTestData", 1060, 1061},
+    {17, "MetalsCuppingTestData", 1060, 1061},
+    {18, "PressboardPresspaperTestData", 1070, 1071},
+    {100, "WoodTestData", 1048, 1049},
+    {101, "SpringTestData", 1054, 1055},
+    {102, "TorsionSpringTestData", 1050, 1051},
 }};
 
 QString DataBoardName(int32_t testType)
 {
     const TestTypeBoard *row = FindCode(TestTypeBoards, testType);
     return row ? QString::fromLatin1(row->board) : QString();
+}
+
+int32_t DataBoardShowRecordMessage(int32_t testType)
+{
+    const TestTypeBoard *row = FindCode(TestTypeBoards, testType);
+    return row ? row->showRecord : 0;
+}
+
+int32_t DataBoardUpdateStatusMessage(int32_t testType)
+{
+    const TestTypeBoard *row = FindCode(TestTypeBoards, testType);
+    return row ? row->updateStatus : 0;
 }
 
 const std::array<TestMethodFlag, 23> TestMethodFlags{{

@@ -83,15 +83,22 @@ QString TestTypeTable(int32_t code);
 QString TestTypeStagingTable(int32_t code);
 
 // The data board of each test type: the global name of its form, which is
-// also the form's objectName. Types not listed have no data board.
+// also the form's objectName, and the board's private message pair, posted
+// only to that board (several boards share a pair). Types not listed have no
+// data board.
 struct TestTypeBoard
 {
     int32_t code;
     const char *board;
+    int32_t showRecord;   // WM_SHOW_RECORD: load and show the current record
+    int32_t updateStatus; // WM_UPDATE_STATUS: position, state in the title, status bar
 };
 extern const std::array<TestTypeBoard, 21> TestTypeBoards;
 // The data board's name of a test type; empty for a type without one.
 QString DataBoardName(int32_t testType);
+// The board's message pair; 0 for a type without a board.
+int32_t DataBoardShowRecordMessage(int32_t testType);
+int32_t DataBoardUpdateStatusMessage(int32_t testType);
 
 // The test-method flags of SYSPARA in declared order: the key in section
 // TestMethod equals the field name; the menu text is the entry the flag shows

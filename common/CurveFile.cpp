@@ -1,6 +1,7 @@
 #include "common/CurveFile.h"
 
 #include "common/InstallDir.h"
+#include "common/TextScanner.h"
 #include "platform/Gbk.h"
 
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -34,8 +36,7 @@ const QByteArray &countPrefix()
 
 const QByteArray &headerLine()
 {
-    static const QByteArray line =
-        toGbk(QStringLiteral("试验力\t\t变形\t\t位移\t\t应力\t\t应变\t\t时间\r\n"));
+    static const QByteArray line = toGbk(CurveFileHeader() + QStringLiteral("\r\n"));
     return line;
 }
 
@@ -113,6 +114,39 @@ int32_t ReadCurveFileBytes(const QByteArray &bytes, const CurveBuffers &b)
                 columns[k][rows] = row[k];
     }
     return rows;
+}
+
+QString CurveFileHeader()
+{
+    return QStringLiteral("试验力\t\t变形\t\t位移\t\t应力\t\t应变\t\t时间");
+}
+
+CurveScan ScanCurveText(const QByteArray &bytes, const QString &header, float *const *columns, int columnCount,
+                        int32_t capacity)
+{
+    CurveScan scan;
+    TextScanner in(bytes);
+    if (!in.match(countPrefix()))
+        return scan;
+    const std::optional<long long> named = in.readInt();
+    if (!named)
+        return scan;
+    scan.countRead = true;
+    scan.named = *named;
+    in.match("\n");
+    in.match(toGbk(header + QLatin1Char('\n')));
+    const long long limit = std::min<long long>(std::max(scan.named, 0LL), std::max(capacity, 0));
+    for (long long row = 0; row < limit; ++row) {
+        for (int k = 0; k < columnCount; ++k) {
+            const std::optional<double> value = in.readFloat();
+            if (!value)
+                return scan;
+            if (columns[k])
+                columns[k][row] = static_cast<float>(*value);
+        }
+        ++scan.rows;
+    }
+    return scan;
 }
 
 QString CurveFilePath()

@@ -52,6 +52,22 @@ QByteArray CurveFileBytes(const CurveColumns &columns, int32_t count);
 // as they were.
 int32_t ReadCurveFileBytes(const QByteArray &bytes, const CurveBuffers &buffers);
 
+// The stored curve read back by the rules of TextScanner: "数据量：" and the
+// count, the header line matched literally (white space as any run), then
+// rows of columnCount numbers into the columns (file order). Values are
+// stored as they are read, so a row that breaks off keeps its earlier values;
+// at most `capacity` rows are read.
+struct CurveScan
+{
+    bool countRead = false; // the count line was there
+    long long named = 0;    // the count it names (unbounded)
+    int32_t rows = 0;       // whole rows read
+};
+CurveScan ScanCurveText(const QByteArray &bytes, const QString &header, float *const *columns, int columnCount,
+                        int32_t capacity);
+// The header line of tmp.crv (six columns), without its line end.
+QString CurveFileHeader();
+
 // tmp.crv in the installation folder.
 QString CurveFilePath();
 // Replaces the file whole (temporary file renamed over it). False when it

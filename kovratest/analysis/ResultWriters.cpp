@@ -540,6 +540,8 @@ const Table &tableOf(ResultWriter writer)
     return tables[static_cast<size_t>(writer)];
 }
 
+int recordLoads = 0;
+
 void writeRow(const Row &row, const ResultTarget &target)
 {
     ANALYSISRESULT &r = target.r;
@@ -566,8 +568,10 @@ void writeRow(const Row &row, const ResultTarget &target)
             v *= row.factorKN;
         text = (kN || row.N.unset() ? row.kN : row.N).text(v);
     }
-    if (!row.column.isEmpty())
-        target.set->FieldByName(row.column).SetAsString(text);
+    if (!row.column.isEmpty()) {
+        if (!recordLoads)
+            target.set->FieldByName(row.column).SetAsString(text);
+    }
     else if (target.showText)
         target.showText(row.point, row.cell, text);
     if (zeroField)
@@ -575,6 +579,21 @@ void writeRow(const Row &row, const ResultTarget &target)
 }
 
 } // namespace
+
+RecordLoadGuard::RecordLoadGuard()
+{
+    ++recordLoads;
+}
+
+RecordLoadGuard::~RecordLoadGuard()
+{
+    --recordLoads;
+}
+
+bool RecordLoading()
+{
+    return recordLoads > 0;
+}
 
 QString PointIndexText(int32_t index)
 {
@@ -584,7 +603,9 @@ QString PointIndexText(int32_t index)
 void WriteResults(ResultWriter writer, const ResultTarget &target)
 {
     const Table &table = tableOf(writer);
-    if (table.needsRecordSet && !(target.set && target.set->Active()))
+    // While a record loads the writers show on the board only: the row stays as stored.
+    const bool columns = table.needsRecordSet && !recordLoads;
+    if (columns && !(target.set && target.set->Active()))
         return;
     const int32_t type = target.sys.CurrentTestType;
     if (!handles(table.types, type))
@@ -595,7 +616,7 @@ void WriteResults(ResultWriter writer, const ResultTarget &target)
     else if (table.choice == Table::Choice::VehicleWireMethod)
         choice = target.vehicleWireMethod;
     try {
-        if (table.needsRecordSet)
+        if (columns)
             target.set->Edit();
         if (table.keepsColumns && table.keepsColumns(target))
             return;

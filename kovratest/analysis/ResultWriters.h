@@ -66,6 +66,19 @@ struct ResultTarget
 // before stays written.
 void WriteResults(ResultWriter writer, const ResultTarget &target);
 
+// While a data board loads a stored row into memory and onto the boards: the
+// writers show on the analysis board only and the input change handlers touch
+// memory only, so showing a row never changes it. GUI thread only.
+class RecordLoadGuard
+{
+public:
+    RecordLoadGuard();
+    ~RecordLoadGuard();
+    RecordLoadGuard(const RecordLoadGuard &) = delete;
+    RecordLoadGuard &operator=(const RecordLoadGuard &) = delete;
+};
+bool RecordLoading();
+
 // The index text of a board row: the index from 1 on, "0" below.
 QString PointIndexText(int32_t index);
 

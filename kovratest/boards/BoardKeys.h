@@ -22,3 +22,7 @@ enum class BoardKeyAction {
 BoardKeyAction LoadBoardKeyAction(int32_t machineType, int32_t key, bool handRun);
 // The displacement board: F6 stops a hand move first, on every machine type.
 BoardKeyAction StrokeBoardKeyAction(int32_t key, bool handRun);
+
+// Runs the action on the control panel it names (the panels' globals; nothing
+// while that panel does not exist).
+void PressBoardKey(BoardKeyAction action);

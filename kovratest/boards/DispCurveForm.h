@@ -311,6 +311,10 @@ public:
     void PlaceLoadDeforMarkLabels();
     void HidePointSpeedBtnClick();
     void AnalyzeCurvePopupMenuPopup();
+    // The data boards' clearing: Series1 to Series9 emptied (Series10 stays),
+    // and the seventeen point-name labels hidden.
+    void ClearCurveSeries();
+    void HidePointLabels();
     // Each clears its point and flag in the results record, redraws the marks
     // and lets the analysis board rewrite the point's results.
     void DeletePxPoint();

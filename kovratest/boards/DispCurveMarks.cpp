@@ -313,6 +313,21 @@ void TDispCurve::PlaceTipLabels()
     }
 }
 
+void TDispCurve::ClearCurveSeries()
+{
+    for (ChartSeries *s : {Series1, Series2, Series3, Series4, Series5, Series6, Series7, Series8, Series9})
+        s->clear();
+}
+
+void TDispCurve::HidePointLabels()
+{
+    for (QLabel *l : {LoadTimePmLabel, LoadTimePeHLabel, LoadTimePeLLabel, LoadTimePxLabel, LoadDeforPmLabel,
+                      LoadDeforPeHLabel, LoadDeforPeLLabel, LoadDeforPpLabel, LoadDeforPtLabel, LoadDeforPeLabel,
+                      LoadDeforP1Label, LoadDeforP2Label, LoadDeforPinitLabel, LoadDeforPendLabel,
+                      LoadDeforPmaxLabel, LoadDeforPminLabel, LoadDeforPxLabel})
+        l->hide();
+}
+
 void TDispCurve::HidePointSpeedBtnClick()
 {
     const bool hide = HidePointSpeedBtn->isChecked();

@@ -729,30 +729,7 @@ void TDispLoadValue::N4Click()
 
 void TDispLoadValue::FormKeyDown(int key)
 {
-    switch (LoadBoardKeyAction(SysPara->MachineType, key, bHandRun.load())) {
-    case BoardKeyAction::Run:
-        if (TestCtrl)
-            TestCtrl->AutoRunImageClick();
-        break;
-    case BoardKeyAction::Stop:
-        if (TestCtrl)
-            TestCtrl->AutoStopImageClick();
-        break;
-    case BoardKeyAction::HandStop:
-        if (TestCtrl)
-            TestCtrl->HandStopImageClick();
-        break;
-    case BoardKeyAction::NoStrokeRun:
-        if (TestCtrlNoStroke)
-            TestCtrlNoStroke->AutoRunImageClick();
-        break;
-    case BoardKeyAction::NoStrokeStop:
-        if (TestCtrlNoStroke)
-            TestCtrlNoStroke->AutoStopImageClick();
-        break;
-    case BoardKeyAction::None:
-        break;
-    }
+    PressBoardKey(LoadBoardKeyAction(SysPara->MachineType, key, bHandRun.load()));
 }
 
 void TDispLoadValue::keyPressEvent(QKeyEvent *event)

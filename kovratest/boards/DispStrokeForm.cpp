@@ -165,21 +165,7 @@ void TDispStroke::ZeroStrokeValueSpeedBtnClick()
 
 void TDispStroke::FormKeyDown(int key)
 {
-    if (!TestCtrl)
-        return;
-    switch (StrokeBoardKeyAction(key, bHandRun.load())) {
-    case BoardKeyAction::Run:
-        TestCtrl->AutoRunImageClick();
-        break;
-    case BoardKeyAction::Stop:
-        TestCtrl->AutoStopImageClick();
-        break;
-    case BoardKeyAction::HandStop:
-        TestCtrl->HandStopImageClick();
-        break;
-    default:
-        break;
-    }
+    PressBoardKey(StrokeBoardKeyAction(key, bHandRun.load()));
 }
 
 void TDispStroke::keyPressEvent(QKeyEvent *event)

@@ -2,9 +2,9 @@
 #include "common/CodeTables.h"
 #include "common/SettingsFile.h"
 #include "common/SysPara.h"
-#include "kovratest/shell/DataBoardCommands.h"
 #include "kovratest/shell/MainFrameForm.h"
 #include "kovratest/shell/SingleInstance.h"
+#include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/tick/LiveValues.h"
 #include "platform/MessageBox.h"
 
@@ -36,7 +36,7 @@ void TMainFrame::LeftToolButtonClick()
 {
     const int32_t type = SysPara->CurrentTestType;
     if (hasDataBoard(type))
-        boardCommand(dataBoardCommands().findPrior, type);
+        boardCommand(testRunHooks().boardFindPrior, type);
 }
 
 void TMainFrame::RightToolButtonClick()
@@ -46,11 +46,11 @@ void TMainFrame::RightToolButtonClick()
         return;
     if (bDataUnsaved) {
         if (askSave(SavePromptText))
-            boardCommand(dataBoardCommands().save, type);
+            boardCommand(testRunHooks().boardSave, type);
         else
             bDataUnsaved = false; // not asked about again
     }
-    boardCommand(dataBoardCommands().findNext, type);
+    boardCommand(testRunHooks().boardFindNext, type);
 }
 
 // ---- Quit
@@ -62,7 +62,7 @@ void TMainFrame::offerSave(QuitCommand command)
         return;
     const SavePrompt prompt = QuitSavePrompt(command, type);
     if (askSave(prompt.text))
-        boardCommand(dataBoardCommands().save, type);
+        boardCommand(testRunHooks().boardSave, type);
     else if (prompt.noClearsFlag)
         bDataUnsaved = false;
 }

@@ -37,12 +37,7 @@ void ConnectCurveBoard()
             for (ChartSeries *s : {c->Series1, c->Series2, c->Series3, c->Series4, c->Series5, c->Series6,
                                    c->Series7, c->Series8, c->Series9, c->Series10})
                 s->clear();
-        for (QLabel *l : {c->LoadTimePmLabel, c->LoadTimePeHLabel, c->LoadTimePeLLabel, c->LoadTimePxLabel,
-                          c->LoadDeforPmLabel, c->LoadDeforPeHLabel, c->LoadDeforPeLLabel, c->LoadDeforPpLabel,
-                          c->LoadDeforPtLabel, c->LoadDeforPeLabel, c->LoadDeforP1Label, c->LoadDeforP2Label,
-                          c->LoadDeforPinitLabel, c->LoadDeforPendLabel, c->LoadDeforPmaxLabel,
-                          c->LoadDeforPminLabel, c->LoadDeforPxLabel})
-            l->hide();
+        c->HidePointLabels();
     };
     h.seriesY = [](int series) {
         std::vector<float> ys;

@@ -1,5 +1,6 @@
 #include "kovratest/testrun/TestRun.h"
 
+#include "common/CodeTables.h"
 #include "common/CurveFile.h"
 #include "common/SysPara.h"
 #include "common/TestParameter.h"
@@ -101,27 +102,7 @@ int WheelAreaPointCount(const std::vector<float> &force, bool toFall)
 
 int32_t BoardStatusMessage(int32_t testType)
 {
-    switch (testType) {
-    case 1: case 15: case 16: case 17: return 1061;
-    case 2: return 1032;
-    case 3: return 1039;
-    case 4: return 1041;
-    case 5: return 1043;
-    case 6: return 1059;
-    case 7: return 1063;
-    case 8: return 1067;
-    case 9: return 1045;
-    case 10: return 1047;
-    case 11: return 1053;
-    case 12: return 1034;
-    case 13: return 1057;
-    case 14: return 1065;
-    case 18: return 1071;
-    case 100: return 1049;
-    case 101: return 1055;
-    case 102: return 1051;
-    default: return 0;
-    }
+    return DataBoardUpdateStatusMessage(testType);
 }
 
 bool HasDataBoard(int32_t testType)
@@ -364,13 +345,7 @@ Elongation ElongationAfterFracture(const std::vector<float> &force, const std::v
 bool StoreFinishedCurve(int32_t count)
 {
     count = std::clamp(count, 0, CurveBufferSize);
-    const size_t bytes = size_t(count) * sizeof(float);
-    std::memcpy(PrevLoadCurve, LoadCurve, bytes);
-    std::memcpy(PrevDeforCurve, DeforCurve, bytes);
-    std::memcpy(PrevStrokeCurve, StrokeCurve, bytes);
-    std::memcpy(PrevTimeCurve, TimeCurve, bytes);
-    std::memcpy(PrevStressCurve, StressCurve, bytes);
-    std::memcpy(PrevStrainCurve, StrainCurve, bytes);
+    KeepPreviousCurve(count);
 
     const CurveColumns columns{LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve};
     const QString path = CurveFilePath();

@@ -25,6 +25,15 @@ struct InterfaceLockItem
 };
 const std::vector<InterfaceLockItem> &InterfaceLockList();
 
+// The data board of a test type as the test run, the control panels and the
+// main window's paging and quit reach it (defined by the data-board frame).
+// Each does nothing while the type has no board.
+std::optional<QString> ReadOpenRecordField(const QString &field);
+void PostDataBoardMessage(int32_t testType, int32_t message);
+void DataBoardSave(int32_t testType);
+void DataBoardFindNext(int32_t testType);
+void DataBoardFindPrior(int32_t testType);
+
 struct TestRunHooks
 {
     // Main window: enable or disable one control of the lock list. Left
@@ -40,14 +49,16 @@ struct TestRunHooks
 
     // Specimen records: a field of the open record as text; nullopt while no
     // record set is open. Writes go through TTestCtrl::writeSpecimenFields.
-    std::function<std::optional<QString>(const QString &field)> readRecordField;
+    std::function<std::optional<QString>(const QString &field)> readRecordField = ReadOpenRecordField;
 
     // The data board of a test type: post its WM_UPDATE_STATUS (message number
-    // given), its SaveToolButtonClick, its FindNextSpeedBtnClick; and the main
-    // window's re-open action of the board after a test.
-    std::function<void(int32_t testType, int32_t message)> postBoardStatus;
-    std::function<void(int32_t testType)> boardSave;
-    std::function<void(int32_t testType)> boardFindNext;
+    // given), its SaveToolButtonClick, its FindNextSpeedBtnClick and
+    // FindPriorSpeedBtnClick (also the main window's paging and quit); and the
+    // main window's re-open action of the board after a test.
+    std::function<void(int32_t testType, int32_t message)> postBoardStatus = PostDataBoardMessage;
+    std::function<void(int32_t testType)> boardSave = DataBoardSave;
+    std::function<void(int32_t testType)> boardFindNext = DataBoardFindNext;
+    std::function<void(int32_t testType)> boardFindPrior = DataBoardFindPrior;
     std::function<void(int32_t testType)> reopenDataBoard;
 
     // Value board: FreshDeforTakeSpeedBtn set down or up and clicked;

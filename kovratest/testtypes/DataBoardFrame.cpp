@@ -1,15 +1,58 @@
 #include "kovratest/testtypes/DataBoardFrame.h"
 
 #include "common/CodeTables.h"
+#include "common/CurveFile.h"
+#include "common/SysPara.h"
+#include "kovratest/analysis/ResultWriters.h"
+#include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/boards/BoardKeys.h"
+#include "kovratest/boards/BoardParts.h"
+#include "kovratest/boards/DispCurveForm.h"
+#include "kovratest/browse/BrowseDataForm.h"
+#include "kovratest/panel/ResForm.h"
+#include "kovratest/panel/TitleStripDrag.h"
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/records/OpenTableForm.h"
+#include "kovratest/records/TestDataFile.h"
+#include "kovratest/reports/TempleReportForm.h"
 #include "kovratest/specimens/NewTableForm.h"
+#include "kovratest/testrun/TestRunHooks.h"
+#include "kovratest/tick/LiveValues.h"
+#include "kovratest/tick/NetLine.h"
+#include "kovratest/tick/SampleTick.h"
+#include "platform/Chart.h"
+#include "platform/Gbk.h"
+#include "platform/MessageBox.h"
+#include "platform/NumberFormat.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateEdit>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
+#include <QShortcut>
+#include <QStyle>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -19,19 +62,69 @@ std::map<int32_t, QPointer<TDataBoardFrame>> &boards()
     return registered;
 }
 
-bool knownTestType(int32_t code)
+const DataBoardSpec &specOf(int32_t code)
 {
-    return !TestTypeTable(code).isEmpty();
+    // A code outside the table (tests, a stored type gone) gets a board without constants.
+    static const DataBoardSpec none{0,
+                                    "数据板",
+                                    nullptr,
+                                    nullptr,
+                                    nullptr,
+                                    nullptr,
+                                    BoardWordWhen::Never,
+                                    false,
+                                    InputsOrder::AfterRecord,
+                                    "缺省报表",
+                                    {}};
+    const DataBoardSpec *spec = DataBoardSpecOf(code);
+    return spec ? *spec : none;
+}
+
+const QString NoRecordSetText = QStringLiteral("请先打开试样数据集!");
+
+bool noRecordSet()
+{
+    const RecordSet *q = MainDataModule ? MainDataModule->testADOQuery : nullptr;
+    if (q && q->Active())
+        return false;
+    MessageBox(NoRecordSetText, QStringLiteral("提示"), MsgButtons::Ok);
+    return true;
+}
+
+QToolButton *toolButton(QWidget *bar, const char *name, int left, int width, const QString &hint,
+                        QStyle::StandardPixmap icon)
+{
+    auto *button = Named(new QToolButton(bar), name);
+    button->setGeometry(left, 1, width, 24);
+    button->setAutoRaise(true);
+    button->setToolTip(hint);
+    button->setIcon(bar->style()->standardIcon(icon));
+    return button;
+}
+
+// The quick-new key: year, month, day, hour, minute and second without
+// leading zeros, then the counter.
+QString quickNewKey(const QDateTime &now, int32_t counter)
+{
+    const QDate d = now.date();
+    const QTime t = now.time();
+    QString key;
+    for (int part : {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()})
+        key += QString::number(part);
+    return key + QString::number(counter);
 }
 
 } // namespace
 
-std::function<int(QDialog &)> TDataBoardFrame::RunModal = [](QDialog &dialog) { return dialog.exec(); };
-
-TDataBoardFrame::TDataBoardFrame(int32_t testType, QWidget *parent) : QWidget(parent), testType_(testType)
+TDataBoardFrame::TDataBoardFrame(int32_t testType, QWidget *parent)
+    : QWidget(parent), testType_(testType), spec_(specOf(testType))
 {
-    if (knownTestType(testType))
+    if (!TestTypeTable(testType).isEmpty())
         boards()[testType] = this;
+    buildSkeleton();
+    for (const BlinkInput &input : spec_.blink)
+        blinkPhases_[QString::fromLatin1(input.control)] = true;
+    PrintToolButton->setVisible(!spec_.printHidden);
 }
 
 TDataBoardFrame::~TDataBoardFrame()
@@ -41,40 +134,1073 @@ TDataBoardFrame::~TDataBoardFrame()
         boards().erase(it);
 }
 
+QString TDataBoardFrame::TableName() const
+{
+    return TestTypeTable(testType_);
+}
+
+void TDataBoardFrame::buildSkeleton()
+{
+    const QString name = DataBoardName(testType_);
+    SetUpBoardWindow(this, name.isEmpty() ? "DataBoard" : name.toLatin1().constData(), 278, 516);
+
+    TitleImage = Named(new ImageControl(this), "TitleImage");
+    TitleImage->setGeometry(0, 0, 297, 15);
+    TitleImage->setScaledContents(true);
+    TitleImage->setPicture(TitleStripPicture(297, 15));
+    TitleImage->setAttribute(Qt::WA_TransparentForMouseEvents);
+    FrontDataBaseTitleLabel = Named(new QLabel(QStringLiteral("数据板"), this), "FrontDataBaseTitleLabel");
+    FrontDataBaseTitleLabel->setGeometry(2, 0, 258, 15);
+    FrontDataBaseTitleLabel->setStyleSheet(QStringLiteral("color: black;"));
+    FrontDataBaseTitleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Panel4 = Named(new QFrame(this), "Panel4");
+    Panel4->setGeometry(263, 1, 14, 14);
+    QuitSpeedBtn = Named(new QToolButton(Panel4), "QuitSpeedBtn");
+    QuitSpeedBtn->setGeometry(0, -2, 14, 18);
+    QuitSpeedBtn->setAutoRaise(true);
+    QuitSpeedBtn->setText(QStringLiteral("x"));
+    connect(QuitSpeedBtn, &QToolButton::clicked, this, &TDataBoardFrame::QuitSpeedBtnClick);
+    Panel4->raise();
+
+    ToolBar1 = Named(new QFrame(this), "ToolBar1");
+    ToolBar1->setGeometry(0, 16, 282, 27);
+    QuickNewToolButton = toolButton(ToolBar1, "QuickNewToolButton", 0, 37, QStringLiteral("快速新建记录"),
+                                    QStyle::SP_FileIcon);
+    NewPopupMenu = Named(new QMenu(this), "NewPopupMenu");
+    NewSubMenu = Named(NewPopupMenu->addAction(QStringLiteral("新建试样数据记录")), "NewSubMenu");
+    QuickNewToolButton->setMenu(NewPopupMenu);
+    QuickNewToolButton->setPopupMode(QToolButton::MenuButtonPopup);
+    OpenToolButton = toolButton(ToolBar1, "OpenToolButton", 37, 24, QStringLiteral("打开历史数据记录"),
+                                QStyle::SP_DialogOpenButton);
+    ExportToolBtn = toolButton(ToolBar1, "ExportToolBtn", 61, 24, QStringLiteral("导入上次试验数据"),
+                               QStyle::SP_ArrowBack);
+    SaveToolButton = toolButton(ToolBar1, "SaveToolButton", 93, 24, QStringLiteral("保存数据"),
+                                QStyle::SP_DialogSaveButton);
+    SaveAsToolButton = toolButton(ToolBar1, "SaveAsToolButton", 117, 24, QStringLiteral("数据另存为文本文件"),
+                                  QStyle::SP_FileDialogDetailedView);
+    DeleteToolButton = toolButton(ToolBar1, "DeleteToolButton", 149, 24, QStringLiteral("删除当前数据"),
+                                  QStyle::SP_TrashIcon);
+    ToolButton1 = toolButton(ToolBar1, "ToolButton1", 173, 24, QStringLiteral("删除打开的所有数据"),
+                             QStyle::SP_DialogDiscardButton);
+    PrintToolButton = toolButton(ToolBar1, "PrintToolButton", 205, 37, QString::fromUtf8(spec_.printHint),
+                                 QStyle::SP_FileDialogContentsView);
+    PrintPopupMenu = Named(new QMenu(this), "PrintPopupMenu");
+    Office1 = Named(PrintPopupMenu->addAction(QStringLiteral("输出报表至Office")), "Office1");
+    PrintToolButton->setMenu(PrintPopupMenu);
+    PrintToolButton->setPopupMode(QToolButton::MenuButtonPopup);
+    BrowseToolButton = toolButton(ToolBar1, "BrowseToolButton", 242, 24, QStringLiteral("数据浏览"),
+                                  QStyle::SP_FileDialogListView);
+
+    Label1 = Named(new QLabel(QStringLiteral("记录位置/记录总数："), this), "Label1");
+    Label1->setGeometry(3, 45, 113, 22);
+    RecNoPanel = Named(new QLabel(QStringLiteral("当前无记录"), this), "RecNoPanel");
+    RecNoPanel->setGeometry(116, 45, 158, 22);
+    RecNoPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    RecNoPanel->setAlignment(Qt::AlignCenter);
+    RecNoPanel->setStyleSheet(QStringLiteral("color: gray;"));
+    auto navigation = [this](const char *name, int left, const QString &hint, Qt::ArrowType arrow) {
+        auto *button = Named(new QToolButton(RecNoPanel), name);
+        button->setGeometry(left, 1, 20, 20);
+        button->setAutoRaise(true);
+        button->setToolTip(hint);
+        button->setArrowType(arrow);
+        return button;
+    };
+    FindFirstSpeedBtn = navigation("FindFirstSpeedBtn", 1, QStringLiteral("第一笔记录"), Qt::UpArrow);
+    FindPriorSpeedBtn = navigation("FindPriorSpeedBtn", 21, QStringLiteral("前一笔记录"), Qt::LeftArrow);
+    FindNextSpeedBtn = navigation("FindNextSpeedBtn", 116, QStringLiteral("后一笔记录"), Qt::RightArrow);
+    FindLastSpeedBtn = navigation("FindLastSpeedBtn", 137, QStringLiteral("最后一笔记录"), Qt::DownArrow);
+
+    Panel1 = Named(new QFrame(this), "Panel1");
+    Panel1->setGeometry(-2, 72, 282, 446);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+
+    TipTimer = Named(new QTimer(this), "TipTimer");
+    TipTimer->setInterval(1000);
+    connect(TipTimer, &QTimer::timeout, this, &TDataBoardFrame::TipTimerTimer);
+
+    const std::pair<QToolButton *, void (TDataBoardFrame::*)()> clicks[] = {
+        {QuickNewToolButton, &TDataBoardFrame::QuickNewToolButtonClick},
+        {OpenToolButton, &TDataBoardFrame::OpenToolButtonClick},
+        {SaveToolButton, &TDataBoardFrame::SaveToolButtonClick},
+        {DeleteToolButton, &TDataBoardFrame::DeleteToolButtonClick},
+        {ToolButton1, &TDataBoardFrame::ToolButton1Click},
+        {PrintToolButton, &TDataBoardFrame::PrintToolButtonClick},
+        {BrowseToolButton, &TDataBoardFrame::BrowseToolButtonClick},
+        {FindFirstSpeedBtn, &TDataBoardFrame::FindFirstSpeedBtnClick},
+        {FindPriorSpeedBtn, &TDataBoardFrame::FindPriorSpeedBtnClick},
+        {FindNextSpeedBtn, &TDataBoardFrame::FindNextSpeedBtnClick},
+        {FindLastSpeedBtn, &TDataBoardFrame::FindLastSpeedBtnClick},
+    };
+    for (const auto &[button, handler] : clicks)
+        connect(button, &QToolButton::clicked, this, handler);
+    // Virtual: the board's own import or restore, and its export.
+    connect(ExportToolBtn, &QToolButton::clicked, this, [this] { ExportToolBtnClick(); });
+    connect(SaveAsToolButton, &QToolButton::clicked, this, [this] { SaveAsToolButtonClick(); });
+    connect(NewSubMenu, &QAction::triggered, this, &TDataBoardFrame::NewSubMenuClick);
+    connect(Office1, &QAction::triggered, this, &TDataBoardFrame::Office1Click);
+
+    drag_ = new TitleStripDrag(this, [this](const QPoint &p) { return WMNCHitTest(p); });
+    // The board sees F5 and F6 whichever of its controls has the focus.
+    for (int key : {Qt::Key_F5, Qt::Key_F6}) {
+        auto *shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this,
+                [this, key] { FormKeyDown(key == Qt::Key_F5 ? KeyF5 : KeyF6); });
+    }
+}
+
+// ---- Record set and links
+
+RecordSet *TDataBoardFrame::Query()
+{
+    return MainDataModule ? MainDataModule->testADOQuery : nullptr;
+}
+
+DataSource *TDataBoardFrame::Source()
+{
+    return MainDataModule ? MainDataModule->MainDataSource : nullptr;
+}
+
+bool TDataBoardFrame::guarded(const std::function<void()> &action)
+{
+    try {
+        action();
+        return true;
+    } catch (const RecordSetError &e) {
+        if (RecordSet *q = Query(); q && q->Active() && q->GetState() != RecordSet::State::Browse) {
+            try {
+                q->Cancel();
+            } catch (const RecordSetError &) {
+            }
+        }
+        ShowRecordSetError(e);
+        return false;
+    }
+}
+
+void TDataBoardFrame::BindControls()
+{
+    for (DbEdit *edit : Panel1->findChildren<DbEdit *>())
+        edit->SetDataSource(Source());
+    for (DbComboBox *combo : Panel1->findChildren<DbComboBox *>())
+        combo->SetDataSource(Source());
+}
+
+void TDataBoardFrame::UnbindControls()
+{
+    for (DbEdit *edit : Panel1->findChildren<DbEdit *>())
+        edit->SetDataSource(nullptr);
+    for (DbComboBox *combo : Panel1->findChildren<DbComboBox *>())
+        combo->SetDataSource(nullptr);
+}
+
+void TDataBoardFrame::PostShowRecord()
+{
+    QCoreApplication::postEvent(this, new QEvent(QEvent::Type(DataBoardShowRecordMessage(testType_))));
+}
+
+void TDataBoardFrame::postPair(PostOrder order)
+{
+    if (order == PostOrder::ShowFirst) {
+        PostShowRecord();
+        PostUpdateStatus();
+    } else {
+        PostUpdateStatus();
+        PostShowRecord();
+    }
+}
+
+void TDataBoardFrame::PostUpdateStatus()
+{
+    QCoreApplication::postEvent(this, new QEvent(QEvent::Type(DataBoardUpdateStatusMessage(testType_))));
+}
+
+bool TDataBoardFrame::event(QEvent *event)
+{
+    const int type = int(event->type());
+    if (type == DataBoardShowRecordMessage(testType_) && type != 0) {
+        ShowRecord();
+        return true;
+    }
+    if (type == DataBoardUpdateStatusMessage(testType_) && type != 0) {
+        UpdateStatus();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+int TDataBoardFrame::WMNCHitTest(const QPoint &screenPoint) const
+{
+    return TitleStripHitTest(*this, *TitleImage, screenPoint, BoardsLocked && BoardsLocked());
+}
+
+void TDataBoardFrame::EnableNavigation(bool first, bool prior, bool next, bool last)
+{
+    FindFirstSpeedBtn->setEnabled(first);
+    FindPriorSpeedBtn->setEnabled(prior);
+    FindNextSpeedBtn->setEnabled(next);
+    FindLastSpeedBtn->setEnabled(last);
+}
+
+// ---- Curve board and results
+
+void TDataBoardFrame::ClearCurveSeries()
+{
+    if (DispCurve)
+        DispCurve->ClearCurveSeries();
+}
+
+void TDataBoardFrame::HidePointLabels()
+{
+    if (DispCurve)
+        DispCurve->HidePointLabels();
+}
+
+void TDataBoardFrame::ZeroCurveArrays()
+{
+    for (float *curve : {LoadCurve, DeforCurve, StrokeCurve, TimeCurve})
+        std::fill(curve, curve + CurveBufferSize, 0.0f);
+}
+
+void TDataBoardFrame::ClearStep()
+{
+    ClearCurveSeries();
+    ZeroCurveArrays();
+    HidePointLabels();
+    if (AnalysisResult)
+        ClearResults(*AnalysisResult);
+}
+
+void TDataBoardFrame::ReadAreaAndGaugeLengths()
+{
+    RecordSet *q = Query();
+    ANALYSISRESULT &r = *AnalysisResult;
+    const auto value = [q](const char *column, float empty) {
+        const QString text = q->FieldByName(QString::fromUtf8(column)).AsString();
+        return text.isEmpty() ? empty : float(StrToFloat(text));
+    };
+    StoreShared(r.fSo, value("面积", 0));
+    ShowSpecimenText();
+    StoreShared(r.fLo, value("原始标距", 0));
+    r.fLe = value("引伸计标距", SysPara ? float(SysPara->CurGaugeLength) : 0.0f);
+}
+
+void TDataBoardFrame::ReshowStoredPoints(bool yieldPoints, bool modulus)
+{
+    if (!AnalyzeData || !AnalysisResult)
+        return;
+    const ANALYSISRESULT &r = *AnalysisResult;
+    const auto tick = [](BoardPoint point) { AnalyzeData->Row(point).CheckBox->setChecked(true); };
+    const std::tuple<bool, BoardPoint, void (TAnalyzeData::*)()> shown[] = {
+        {r.bPmShown, BoardPoint::Pm, &TAnalyzeData::ShowMaxForceResults},
+        {yieldPoints && r.bPeHShown, BoardPoint::PeH, &TAnalyzeData::ShowUpperYieldResults},
+        {yieldPoints && r.bPeLShown, BoardPoint::PeL, &TAnalyzeData::ShowLowerYieldResults},
+        {r.bPpShown, BoardPoint::Pp, &TAnalyzeData::ShowRpResults},
+        {r.bPtShown, BoardPoint::Pt, &TAnalyzeData::ShowRtResults},
+        {r.bP1Shown, BoardPoint::P1, nullptr},
+        {r.bP2Shown, BoardPoint::P2, nullptr},
+    };
+    for (const auto &[set, point, writer] : shown) {
+        if (!set)
+            continue;
+        tick(point);
+        if (writer)
+            (AnalyzeData->*writer)();
+    }
+    if (r.bP1Shown && r.bP2Shown) {
+        AnalyzeData->ShowElasticPoints();
+        if (modulus)
+            AnalyzeData->ShowModulusResults();
+    }
+}
+
+void TDataBoardFrame::PlotCurve(int32_t count)
+{
+    if (!DispCurve)
+        return;
+    count = std::clamp(count, 0, CurveBufferSize);
+    const bool stressStrain = SysPara && SysPara->StressStrainCurve;
+    std::vector<double> xs(static_cast<size_t>(count)), ys(static_cast<size_t>(count));
+    auto plot = [&](ChartSeries *series, const float *x, const float *y) {
+        series->clear();
+        for (int32_t i = 0; i < count; ++i) {
+            xs[size_t(i)] = x[i];
+            ys[size_t(i)] = y[i];
+        }
+        series->addXYs(xs.data(), ys.data(), count);
+    };
+    plot(DispCurve->Series1, TimeCurve, LoadCurve);
+    plot(DispCurve->Series2, TimeCurve, DeforCurve);
+    if (stressStrain)
+        plot(DispCurve->Series3, StrainCurve, StressCurve);
+    else
+        plot(DispCurve->Series3, DeforCurve, LoadCurve);
+    plot(DispCurve->Series4, StrokeCurve, LoadCurve);
+}
+
+void TDataBoardFrame::ShowSpecimenText()
+{
+    if (!spec_.specimenCaption || !AnalysisResult)
+        return;
+    const float value = LoadShared(AnalysisResult->*spec_.specimenSlot);
+    SetMainStatus(1, QString::fromUtf8(spec_.specimenCaption) + FormatFloat(QStringLiteral("###0.#"), value) +
+                         QString::fromUtf8(spec_.specimenUnit));
+}
+
+void TDataBoardFrame::AskSaveBeforeMove()
+{
+    if (!bDataUnsaved)
+        return;
+    if (MessageBox(QStringLiteral(" 数据还未保存，保存吗?"), QStringLiteral("提示"), MsgButtons::YesNo) ==
+        MsgAnswer::Yes)
+        SaveToolButtonClick();
+    else
+        bDataUnsaved = false;
+}
+
+void TDataBoardFrame::ReadDateFromRow()
+{
+    if (DatePicker)
+        DatePicker->setDate(StrToDate(Query()->FieldByName(QStringLiteral("试验日期")).AsString()));
+}
+
+void TDataBoardFrame::ReadShownInputs()
+{
+    try {
+        ReadSpecimenInputs();
+        ShowSpecimenText();
+        ReadDateFromRow();
+    } catch (const std::exception &) {
+        // The inputs read before the first bad one stay.
+    }
+}
+
+void TDataBoardFrame::FormCreate()
+{
+    strCarriedValues.clear();
+    for (const CarriedColumn &c : spec_.carried)
+        strCarriedValues.push_back(QString::fromUtf8(c.first));
+}
+
+std::vector<QString> TDataBoardFrame::CarriedColumns() const
+{
+    std::vector<QString> columns;
+    for (const CarriedColumn &c : spec_.carried)
+        columns.push_back(QString::fromUtf8(c.column));
+    return columns;
+}
+
+QString TDataBoardFrame::QuickNewCarriedValue(size_t i) const
+{
+    if (i < spec_.carried.size() && spec_.carried[i].gauge)
+        return FloatToStr(SysPara ? SysPara->CurGaugeLength : 0.0);
+    return i < strCarriedValues.size() ? strCarriedValues[i] : QString();
+}
+
+void TDataBoardFrame::ApplyForceCaptions()
+{
+    const bool kN = SysPara && SysPara->CurMaxLoad > 5;
+    for (const ForceCaption &c : spec_.forceCaptions)
+        if (auto *label = Panel1->findChild<QLabel *>(QLatin1String(c.label)))
+            label->setText(QString::fromUtf8(kN ? c.kN : c.N));
+}
+
+void TDataBoardFrame::CaptionsAtShow()
+{
+    ApplyForceCaptions();
+}
+
+void TDataBoardFrame::ActivateBoard()
+{
+    if (spec_.captionsWhen == CaptionsWhen::ShowAndActivate)
+        ApplyForceCaptions();
+    const bool typed = SysPara && SysPara->AllowModifyData;
+    for (const char *name : spec_.typedResults)
+        if (auto *edit = Panel1->findChild<QWidget *>(QLatin1String(name)))
+            edit->setEnabled(typed);
+}
+
+// ---- Show, activation, close
+
+void TDataBoardFrame::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TDataBoardFrame::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    QWidget::closeEvent(event);
+}
+
+void TDataBoardFrame::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TDataBoardFrame::sendBoardWord()
+{
+    if (spec_.word && SysPara && SysPara->bTelecontrol && ClientSocket)
+        ClientSocket->sendText(QString::fromLatin1(spec_.word));
+}
+
+void TDataBoardFrame::FormShow()
+{
+    RecordSet *q = Query();
+    if (q && !q->Active()) {
+        const bool setUp = guarded([&] {
+            nRecordCount = 0;
+            const QString table = DbConnection::QuoteName(TableName());
+            if (spec_.purgesPlaceholders) {
+                // Only rows of tests never run: a finished '/' row is a real result.
+                q->SetConnection(MainDataModule->MainADOConnection);
+                q->SetSQL(QStringLiteral("delete from %1 where \"批号\" = :batch and \"试验状态\" = :state")
+                              .arg(table));
+                q->SetParameter(QStringLiteral("batch"), QStringLiteral("/"));
+                q->SetParameter(QStringLiteral("state"), QStringLiteral("未完成"));
+                q->ExecSQL();
+            }
+            q->SetConnection(MainDataModule->MainADOConnection);
+            q->SetSQL(QStringLiteral("select * from %1").arg(table));
+            Source()->SetDataSet(q);
+            q->Open();
+        });
+        if (setUp) {
+            EnableNavigation(false, false, false, false);
+            BindControls();
+            if (DatePicker)
+                DatePicker->setDate(Clock().date());
+            if (spec_.wordWhen == BoardWordWhen::AtSetUp)
+                sendBoardWord();
+            QuickNewToolButtonClick();
+        }
+    }
+    PostUpdateStatus();
+    CaptionsAtShow();
+    nQuickNewCounter = 0;
+    if (!spec_.blink.empty())
+        TipTimer->start();
+    if (spec_.wordWhen == BoardWordWhen::EveryShow)
+        sendBoardWord();
+}
+
+void TDataBoardFrame::FormActivate()
+{
+    if (!spec_.activates)
+        return;
+    ActivateBoard();
+    PostUpdateStatus();
+}
+
+void TDataBoardFrame::FormClose()
+{
+    TipTimer->stop();
+}
+
+void TDataBoardFrame::QuitSpeedBtnClick()
+{
+    if (BoardMode && BoardMode() != 0) {
+        MessageBox(QStringLiteral("分析模式锁定数据板!"), QStringLiteral("提示"), MsgButtons::Ok,
+                   MsgIcon::Information);
+        return;
+    }
+    close();
+}
+
+void TDataBoardFrame::FormKeyDown(int key)
+{
+    if (SysPara)
+        PressBoardKey(LoadBoardKeyAction(SysPara->MachineType, key, bHandRun.load()));
+}
+
+void TDataBoardFrame::TipTimerTimer()
+{
+    if (!AnalysisResult)
+        return;
+    for (size_t i = 0; i < spec_.blink.size(); ++i) {
+        const BlinkInput &input = spec_.blink[i];
+        const QString control = QString::fromLatin1(input.control);
+        auto *edit = Panel1->findChild<QLineEdit *>(control);
+        if (!edit || !BlinkWatched(i))
+            continue;
+        // A NaN compares false and blinks, as a missing value does.
+        const bool present = double(LoadShared(AnalysisResult->*input.slot)) >= input.threshold;
+        bool red = false;
+        if (!present) {
+            bool &phase = blinkPhases_[control];
+            red = phase;
+            phase = !phase;
+        }
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Base, red ? Qt::red : Qt::white);
+        edit->setPalette(palette);
+    }
+}
+
+// ---- Creating and opening records
+
+void TDataBoardFrame::QuickNewToolButtonClick()
+{
+    RecordSet *q = Query();
+    if (!q)
+        return;
+    const QDateTime now = Clock();
+    if (DatePicker)
+        DatePicker->setDate(now.date());
+    QuickNewStarting();
+    const QString key = quickNewKey(now, nQuickNewCounter);
+    ++nQuickNewCounter;
+    Source()->SetDataSet(nullptr);
+    const QString table = DbConnection::QuoteName(TableName());
+    const bool made = guarded([&] {
+        if (!q->Active()) {
+            q->SetConnection(MainDataModule->MainADOConnection);
+            q->SetSQL(QStringLiteral("select * from %1").arg(table));
+            q->Open();
+        }
+        q->Append();
+        q->FieldByName(QStringLiteral("Num")).SetAsString(key);
+        q->FieldByName(QStringLiteral("试验日期"))
+            .SetAsString(DateToStr(DatePicker ? DatePicker->date() : now.date()));
+        q->FieldByName(QStringLiteral("试验状态")).SetAsString(QStringLiteral("未更新"));
+        for (const auto &[column, value] : AppendedColumns())
+            q->FieldByName(column).SetAsString(value);
+        q->Post();
+        q->Close();
+
+        // Every row still "未更新" (the new one, and one an interrupted creation left) joins the set.
+        q->SetConnection(MainDataModule->MainADOConnection);
+        q->SetSQL(QStringLiteral("select * from %1 where \"试验状态\" = :state").arg(table));
+        q->SetParameter(QStringLiteral("state"), QStringLiteral("未更新"));
+        q->Open();
+        q->First();
+        while (!q->Eof()) {
+            q->Edit();
+            q->FieldByName(QStringLiteral("试验状态")).SetAsString(QStringLiteral("未完成"));
+            q->Post();
+            q->Next();
+        }
+        nRecordCount = q->RecordCount();
+        q->First();
+        if (nRecordCount >= 1 && !bDataUnsaved) {
+            ClearStep();
+            const std::vector<QString> columns = CarriedColumns();
+            if (!columns.empty()) {
+                q->Edit();
+                for (size_t i = 0; i < columns.size() && i < strCarriedValues.size(); ++i)
+                    q->FieldByName(columns[i]).SetAsString(QuickNewCarriedValue(i));
+                q->Post();
+            }
+        }
+    });
+    if (made && nRecordCount >= 1) {
+        if (!bDataUnsaved)
+            ReadNewRowInputs();
+        PostUpdateStatus();
+        EnableNavigation(true, true, true, true);
+    }
+    Source()->SetDataSet(q);
+    QuickNewDone();
+}
+
 void TDataBoardFrame::NewSubMenuClick()
 {
-    if (MainDataModule)
-        MainDataModule->MainDataSource->SetDataSet(nullptr);
+    if (Source())
+        Source()->SetDataSet(nullptr);
     {
         const std::unique_ptr<TNewTable> dialog = std::make_unique<TNewTable>(this);
         RunModal(*dialog);
     }
-    if (nRecordCount > 0)
-        ShowRecordSetAfterDialog();
-    if (MainDataModule)
-        MainDataModule->MainDataSource->SetDataSet(MainDataModule->testADOQuery);
+    if (nRecordCount > 0 && Query() && Query()->Active()) {
+        if (!bDataUnsaved) {
+            ClearStep();
+            ReadNewRowInputs();
+        }
+        if (spec_.newShowsRecord)
+            PostShowRecord();
+        else
+            PostUpdateStatus();
+        EnableNavigation(true, true, true, true);
+    }
+    if (Source())
+        Source()->SetDataSet(Query());
+    NewDone();
 }
 
 void TDataBoardFrame::OpenToolButtonClick()
 {
-    if (MainDataModule)
-        MainDataModule->MainDataSource->SetDataSet(nullptr);
+    if (Source())
+        Source()->SetDataSet(nullptr);
     bOpenCancelled = false;
     {
         const std::unique_ptr<TOpenTable> dialog = std::make_unique<TOpenTable>(this);
         RunModal(*dialog);
     }
-    if (nRecordCount > 0 && !bOpenCancelled)
+    if (nRecordCount >= 1 && !bOpenCancelled)
         ShowRecordSetAfterDialog();
-    if (MainDataModule)
-        MainDataModule->MainDataSource->SetDataSet(MainDataModule->testADOQuery);
+    if (Source())
+        Source()->SetDataSet(Query());
     RefreshInputsAfterOpen();
 }
 
+void TDataBoardFrame::ShowRecordSetAfterDialog()
+{
+    postPair(spec_.openOrder);
+    EnableNavigation(true, true, true, true);
+}
+
+void TDataBoardFrame::ExportToolBtnClick()
+{
+    if (refusedWhileTesting(QStringLiteral("导入上次试验数据")))
+        return;
+    if (MessageBox(QStringLiteral("确信要导入上一次试验的数据吗？"), QStringLiteral("警告"),
+                   MsgButtons::YesNo, MsgIcon::Warning) != MsgAnswer::Yes)
+        return;
+    ClearCurveSeries();
+    const int32_t count = std::clamp(nPrevCurveCount.load(), 0, CurveBufferSize);
+    nCurveCount = count;
+    RestorePreviousCurve(count);
+    PlotCurve(count);
+    bDataUnsaved = true;
+}
+
+bool TDataBoardFrame::refusedWhileTesting(const QString &what)
+{
+    if (!bTestRunning)
+        return false;
+    MessageBox(QStringLiteral("试验进行中，不能") + what + QStringLiteral("!"), QStringLiteral("提示"),
+               MsgButtons::Ok, MsgIcon::Warning);
+    return true;
+}
+
+// ---- Text export
+
+void TDataBoardFrame::SaveAsToolButtonClick()
+{
+    if (noRecordSet() || refusedWhileTesting(QStringLiteral("另存数据")))
+        return;
+    try {
+        QFileDialog dialog(this, QStringLiteral("另存为文本文件"), QString(),
+                           QStringLiteral("文本文件 (*.txt)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("txt"));
+        QString path = RunSaveDialog(dialog);
+        if (path.isEmpty())
+            return;
+        if (QFileInfo(path).suffix().isEmpty())
+            path += QStringLiteral(".txt");
+        if (QFileInfo::exists(path) && MessageBox(QStringLiteral("是否覆盖原有文件"), QStringLiteral("确认"),
+                                                  MsgButtons::OkCancel) != MsgAnswer::Ok)
+            return;
+        // Every column but Num and the last three (state and the two BLOBs).
+        RecordSet *q = Query();
+        QStringList names, values;
+        for (int column = 1; column < q->FieldCount() - 3; ++column) {
+            names << q->Fields(column).FieldName();
+            values << (q->IsEmpty() ? QString() : q->Fields(column).AsString());
+        }
+        const CurveColumns curve{LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve};
+        const QByteArray bytes = TestDataFileBytes(
+            testType_, names, values, curve, std::clamp(nCurveCount.load(), 0, CurveBufferSize),
+            AnalysisResult ? SaveResultsForRecord(*AnalysisResult) : QByteArray());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            MessageBox(QStringLiteral("存文件时出现错误"), QStringLiteral("错误"), MsgButtons::Ok);
+            return;
+        }
+        if (file.write(bytes) != bytes.size() || !file.flush())
+            throw std::runtime_error("write failed");
+    } catch (const std::exception &) {
+        MessageBox(QString::fromUtf8(spec_.exportErrorText), QStringLiteral("警告"), MsgButtons::Ok);
+    }
+}
+
+// ---- Focus colours
+
+namespace {
+
+class FocusColours : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            auto *control = static_cast<QWidget *>(watched);
+            QPalette palette = control->palette();
+            palette.setColor(QPalette::Base, event->type() == QEvent::FocusIn
+                                                 ? QColor(Qt::cyan)
+                                                 : control->style()->standardPalette().color(QPalette::Base));
+            control->setPalette(palette);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void TDataBoardFrame::InstallFocusColours(QWidget *control)
+{
+    control->installEventFilter(new FocusColours(control));
+}
+
+// ---- Save, show, status
+
+void TDataBoardFrame::SaveToolButtonClick()
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (noRecordSet())
+        return;
+    RecordSet *q = Query();
+    bool curveStored = false;
+    int32_t count = 0;
+    const bool saved = guarded([&] {
+        q->Edit();
+        q->FieldByName(QStringLiteral("analysis")).SetAsBytes(SaveResultsForRecord(*AnalysisResult));
+        if (bDataUnsaved) {
+            // The count the test end, a crop, an import or a restore left: the
+            // curve stored is the one in memory, never a tmp.crv another
+            // record's show wrote since.
+            count = std::clamp(nCurveCount.load(), 0, CurveBufferSize);
+            if (count >= 2) {
+                const CurveColumns columns{LoadCurve,   DeforCurve,  StrokeCurve,
+                                           StressCurve, StrainCurve, TimeCurve};
+                const QByteArray bytes = CurveFileBytes(columns, count);
+                q->FieldByName(QStringLiteral("curve")).SetAsBytes(bytes);
+                q->FieldByName(QStringLiteral("试验状态")).SetAsString(QStringLiteral("已完成"));
+                curveStored = true;
+                const QString path = CurveFilePath();
+                if (!WriteCurveFile(path, bytes))
+                    MessageBox(QStringLiteral("无法写入曲线文件") + QDir::toNativeSeparators(path) +
+                                   QStringLiteral("，曲线已存入记录!"),
+                               QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
+            }
+        }
+        q->FieldByName(QStringLiteral("试验日期"))
+            .SetAsString(DateToStr(DatePicker ? DatePicker->date() : Clock().date()));
+        q->Post();
+    });
+    if (!saved)
+        return;
+    if (curveStored) {
+        bDataUnsaved = false;
+        PlotCurve(count);
+    }
+    PostUpdateStatus();
+    const std::vector<QString> columns = CarriedColumns();
+    strCarriedValues.resize(columns.size());
+    for (size_t i = 0; i < columns.size(); ++i)
+        strCarriedValues[i] = q->FieldByName(columns[i]).AsString();
+}
+
+void TDataBoardFrame::LoadStoredCurve()
+{
+    RecordSet *q = Query();
+    ClearCurveSeries();
+    const QByteArray bytes = q->FieldByName(QStringLiteral("curve")).AsBytes();
+    // The scratch file follows the shown row, as the report program expects.
+    WriteCurveFile(CurveFilePath(), bytes);
+    float *columns[6] = {LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve};
+    const CurveScan scan = ScanCurveText(bytes, CurveFileHeader(), columns, 6, CurveBufferSize);
+    if (scan.named > CurveBufferSize)
+        MessageBox(CurveCutText, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning);
+    // An empty or unreadable curve shows none, never what the previous row left.
+    nCurveCount = scan.rows;
+    PlotCurve(scan.rows);
+}
+
+void TDataBoardFrame::LoadStoredResults()
+{
+    const QByteArray blob = Query()->FieldByName(QStringLiteral("analysis")).AsBytes();
+    // Only a whole record: anything else is not a results record of ours.
+    if (blob.size() == AnalysisResultSize)
+        LoadResultsFromRecord(*AnalysisResult, blob);
+}
+
+void TDataBoardFrame::ShowRecord()
+{
+    RecordSet *q = Query();
+    if (!q || !q->Active() || !AnalysisResult)
+        return;
+    // Loading shows the row; it never writes into it.
+    const RecordLoadGuard loading;
+    try {
+        const bool unsaved = bDataUnsaved;
+        if (spec_.inputsOrder == InputsOrder::BeforeRecord)
+            ReadShownInputs();
+        if (SysPara && SysPara->StressStrainCurve && DispCurve)
+            DispCurve->IntialSpeedBtnClick();
+        if (!unsaved)
+            LoadStoredCurve();
+        HidePointLabels();
+        ClearResults(*AnalysisResult);
+        if (!unsaved)
+            LoadStoredResults();
+        if (spec_.inputsOrder == InputsOrder::AfterRecord)
+            ReadShownInputs();
+        ShowStoredPoints();
+        if (DispCurve && spec_.reshowsPoints)
+            DispCurve->ShowAnalysisPoints();
+    } catch (const RecordSetError &e) {
+        // What was read or drawn before the failure stays.
+        if (spec_.showFailsLoudly)
+            ShowRecordSetError(e);
+    } catch (const std::exception &e) {
+        if (spec_.showFailsLoudly)
+            MessageBox(QStringLiteral("显示记录时出错：") + QString::fromLocal8Bit(e.what()),
+                       QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
+    }
+    RecordSetChanged();
+    emit RecordShown();
+}
+
+void TDataBoardFrame::setTitle(const QString &title)
+{
+    // The longest titles take a smaller font rather than run under the close button.
+    QFont font = this->font();
+    int pixels = QFontInfo(font).pixelSize();
+    const int room = FrontDataBaseTitleLabel->width();
+    while (QFontMetrics(font).horizontalAdvance(title) > room && pixels > 8)
+        font.setPixelSize(--pixels);
+    FrontDataBaseTitleLabel->setFont(font);
+    FrontDataBaseTitleLabel->setText(title);
+}
+
+void TDataBoardFrame::UpdateStatus()
+{
+    RecordSet *q = Query();
+    const QString title = QString::fromUtf8(spec_.title);
+    QWidget *pointPanel = AnalyzeData && spec_.statusTogglesPointPanel ? AnalyzeData->PointPanel : nullptr;
+    if (!q || !q->Active()) {
+        RecNoPanel->setStyleSheet(QStringLiteral("color: gray;"));
+        RecNoPanel->setText(QStringLiteral("当前无记录"));
+        SetMainStatus(0, QString());
+        setTitle(title);
+        if (pointPanel)
+            pointPanel->setEnabled(false);
+        return;
+    }
+    const int recNo = q->RecNo();
+    RecNoPanel->setStyleSheet(QStringLiteral("color: black;"));
+    RecNoPanel->setText(QString::asprintf("%d/%d", recNo, nRecordCount));
+    // A set whose rows were all deleted elsewhere has no current row to read.
+    const auto text = [q](const char *name) {
+        return q->IsEmpty() ? QString() : q->FieldByName(QString::fromUtf8(name)).AsString();
+    };
+    const QString state = text("试验状态");
+    if (state == QStringLiteral("已完成"))
+        setTitle(title + QStringLiteral("(测试已完成)"));
+    else if (state == QStringLiteral("未完成"))
+        setTitle(title + QStringLiteral("(测试未完成)"));
+    SetMainStatus(
+        0,
+        QStringLiteral("共打开数据%1条,当前位置为%2,编号:%3").arg(nRecordCount).arg(recNo).arg(text("编号")));
+    ShowSpecimenText();
+    if (pointPanel)
+        pointPanel->setEnabled(true);
+}
+
+// ---- Deleting
+
+void TDataBoardFrame::DeleteToolButtonClick()
+{
+    if (noRecordSet())
+        return;
+    if (MessageBox(QStringLiteral("是否删除当前记录?"), QStringLiteral("提示"), MsgButtons::YesNo) !=
+        MsgAnswer::Yes)
+        return;
+    RecordSet *q = Query();
+    if (!guarded([&] { q->Delete(); }))
+        return;
+    --nRecordCount;
+    if (nRecordCount <= 0) {
+        ClearAllPointsAndClose();
+        PostUpdateStatus();
+        return;
+    }
+    PostUpdateStatus();
+    // The row now current is shown, so a save cannot store the deleted row's
+    // results into it.
+    PostShowRecord();
+}
+
+void TDataBoardFrame::ToolButton1Click()
+{
+    if (noRecordSet())
+        return;
+    if (MessageBox(QStringLiteral("是否删除改组的全部记录?"), QStringLiteral("提示"), MsgButtons::YesNo) !=
+        MsgAnswer::Yes)
+        return;
+    RecordSet *q = Query();
+    const bool all = guarded([&] {
+        q->First();
+        while (!q->IsEmpty())
+            q->Delete();
+    });
+    nRecordCount = all ? 0 : q->RecordCount();
+    if (all)
+        ClearAllPointsAndClose();
+    PostUpdateStatus();
+}
+
+void TDataBoardFrame::ClearAllPointsAndClose()
+{
+    if (DispCurve && spec_.lastDeleteClearsPmOnly) {
+        DispCurve->DeletePmPoint();
+    } else if (DispCurve) {
+        DispCurve->DeletePmPoint();
+        DispCurve->DeletePeHPoint();
+        DispCurve->DeletePeLPoint();
+        DispCurve->DeletePpPoint();
+        DispCurve->DeletePtPoint();
+        DispCurve->DeletePePoint();
+        DispCurve->DeleteP1Point();
+        DispCurve->DeleteP2Point();
+    }
+    ClearCurveSeries();
+    Source()->SetDataSet(nullptr);
+    Query()->Close();
+}
+
+// ---- Reports
+
+void TDataBoardFrame::PrintToolButtonClick()
+{
+    OpenTempleReport(); // it answers a closed record set itself
+}
+
+void TDataBoardFrame::Office1Click()
+{
+    if (!noRecordSet() && ShowPrintReportTemplet)
+        ShowPrintReportTemplet();
+}
+
+void TDataBoardFrame::BrowseToolButtonClick()
+{
+    OpenBrowseData(); // it answers a closed record set itself
+}
+
+// ---- Paging
+
+namespace {
+
+enum class Move { First, Prior, Next, Last };
+
+} // namespace
+
+void TDataBoardFrame::FindFirstSpeedBtnClick()
+{
+    moveTo(int(Move::First));
+}
+
+void TDataBoardFrame::FindPriorSpeedBtnClick()
+{
+    moveTo(int(Move::Prior));
+}
+
+void TDataBoardFrame::FindNextSpeedBtnClick()
+{
+    moveTo(int(Move::Next));
+}
+
+void TDataBoardFrame::FindLastSpeedBtnClick()
+{
+    moveTo(int(Move::Last));
+}
+
+void TDataBoardFrame::moveTo(int how)
+{
+    RecordSet *q = Query();
+    // Paging ends silently on any failure, a closed record set among them.
+    try {
+        AskSaveBeforeMove();
+        if (!q || !q->Active())
+            return;
+        switch (Move(how)) {
+        case Move::First:
+            q->First();
+            break;
+        case Move::Prior:
+            if (q->Bof())
+                return;
+            q->Prior();
+            break;
+        case Move::Next:
+            if (q->Eof())
+                return;
+            q->Next();
+            break;
+        case Move::Last:
+            q->Last();
+            break;
+        }
+        postPair(spec_.pageOrder);
+        RecordSetChanged();
+        switch (Move(how)) {
+        case Move::First:
+            EnableNavigation(false, false, true, true);
+            break;
+        case Move::Prior:
+            FindNextSpeedBtn->setEnabled(true);
+            FindLastSpeedBtn->setEnabled(true);
+            break;
+        case Move::Next:
+            FindFirstSpeedBtn->setEnabled(true);
+            FindPriorSpeedBtn->setEnabled(true);
+            break;
+        case Move::Last:
+            EnableNavigation(true, true, false, false);
+            break;
+        }
+    } catch (const std::exception &) {
+    }
+}
+
+// ---- The board of a test type
+
 TDataBoardFrame *DataBoardOf(int32_t testType)
 {
-    if (!knownTestType(testType))
+    if (TestTypeTable(testType).isEmpty())
         return nullptr;
     const auto it = boards().find(testType);
     return it == boards().end() ? nullptr : it->second.data();
+}
+
+std::optional<QString> ReadOpenRecordField(const QString &field)
+{
+    const RecordSet *q = MainDataModule ? MainDataModule->testADOQuery : nullptr;
+    if (!q || !q->Active())
+        return std::nullopt;
+    if (q->FieldIndex(field) < 0 || q->RecordCount() == 0)
+        return QString();
+    return q->FieldByName(field).AsString();
+}
+
+void PostDataBoardMessage(int32_t testType, int32_t message)
+{
+    if (TDataBoardFrame *board = DataBoardOf(testType); board && message)
+        QCoreApplication::postEvent(board, new QEvent(QEvent::Type(message)));
+}
+
+void DataBoardSave(int32_t testType)
+{
+    if (TDataBoardFrame *board = DataBoardOf(testType))
+        board->SaveToolButtonClick();
+}
+
+void DataBoardFindNext(int32_t testType)
+{
+    if (TDataBoardFrame *board = DataBoardOf(testType))
+        board->FindNextSpeedBtnClick();
+}
+
+void DataBoardFindPrior(int32_t testType)
+{
+    if (TDataBoardFrame *board = DataBoardOf(testType))
+        board->FindPriorSpeedBtnClick();
 }

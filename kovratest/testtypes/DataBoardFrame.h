@@ -1,15 +1,42 @@
 #pragma once
-// The frame every data board of a test type is built on: the members through
-// which the specimen dialogs hand their results back to the board of the
-// current test type, and the board's "新建试样数据记录" command. A board is
-// found by its test-type code; each frame registers itself under its code
-// while it lives.
+// The frame every data board of a test type is built on: the 278 x 516
+// borderless window with its title strip, tool bar, record position and
+// specimen panel; the members through which the specimen dialogs hand their
+// results back; and the common handlers (set-up, quick new, new, open, save,
+// show, status, delete, paging, keys, blinking, reports). A board adds its
+// panel and fills the variation points; the constants in which boards differ
+// are the test-type table's and DataBoardSpecs'.
+//
+// A board is found by its test-type code; each frame registers itself under
+// its code while it lives. Everything here runs on the GUI thread: the
+// private message pair is posted to the board (QEvent types of the same
+// numbers), never sent.
 
+#include "common/FileDialogRunner.h"
+#include "kovratest/testtypes/DataBoardSpecs.h"
+
+#include <QDateTime>
 #include <QString>
 #include <QWidget>
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <vector>
+
+class DataSource;
+class ImageControl;
+class QDateEdit;
+class QDialog;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QAction;
+class QTimer;
+class QToolButton;
+class RecordSet;
+class TitleStripDrag;
 
 class TDataBoardFrame : public QWidget
 {
@@ -22,9 +49,31 @@ public:
     ~TDataBoardFrame() override;
 
     int32_t TestType() const { return testType_; }
+    const DataBoardSpec &Spec() const { return spec_; }
+    QString TableName() const;
 
-    // Rows of the record set while the board shows it (the record number of
-    // its last row); -1 when the set is empty.
+    // ---- Components
+    ImageControl *TitleImage;
+    QLabel *FrontDataBaseTitleLabel;
+    QFrame *Panel4;
+    QToolButton *QuitSpeedBtn;
+    QFrame *ToolBar1;
+    QToolButton *QuickNewToolButton, *OpenToolButton, *ExportToolBtn, *SaveToolButton, *SaveAsToolButton,
+        *DeleteToolButton, *ToolButton1, *PrintToolButton, *BrowseToolButton;
+    QMenu *NewPopupMenu;
+    QAction *NewSubMenu;
+    QMenu *PrintPopupMenu;
+    QAction *Office1;
+    QLabel *Label1;
+    QLabel *RecNoPanel;
+    QToolButton *FindFirstSpeedBtn, *FindPriorSpeedBtn, *FindNextSpeedBtn, *FindLastSpeedBtn;
+    QFrame *Panel1; // the board's own labels and data-aware controls
+    QTimer *TipTimer;
+    // The board's date picker (short date, not data-aware); set by the board.
+    QDateEdit *DatePicker = nullptr;
+
+    // ---- Members the dialogs write
+    // Rows of the record set as the board counts them.
     int32_t nRecordCount = 0;
     // The open dialog was cancelled: no re-display after it.
     bool bOpenCancelled = false;
@@ -33,7 +82,21 @@ public:
     int32_t nBatchTo = 0;
     QString strBatchPrefix;
     QString strBatchSuffix;
+    // Running number after the clock in Num; 0 at the end of every show.
+    int32_t nQuickNewCounter = 0;
+    // What quick new writes into each new row, one per CarriedColumns() entry.
+    std::vector<QString> strCarriedValues;
 
+    // ---- Handlers
+    // The carried values' first texts (the table's, for boards that list them there).
+    virtual void FormCreate();
+    void FormShow();
+    void FormActivate();
+    void FormClose();
+    void FormKeyDown(int key);
+    void TipTimerTimer();
+    void QuitSpeedBtnClick();
+    void QuickNewToolButtonClick();
     // "新建试样数据记录": detach the bound controls, run the new-specimen
     // dialog modally with this board as owner, free it whatever its result,
     // re-display when the record set holds rows, attach the controls again.
@@ -42,22 +105,152 @@ public:
     // bOpenCancelled first, and re-displays only when rows were opened and
     // the dialog was not cancelled.
     void OpenToolButtonClick();
+    virtual void ExportToolBtnClick();
+    void SaveToolButtonClick();
+    // "数据另存为文本文件": the current row, the curve in memory and the
+    // results record into the exported test-data file of this test type.
+    virtual void SaveAsToolButtonClick();
+    void DeleteToolButtonClick();
+    void ToolButton1Click();
+    void PrintToolButtonClick();
+    void Office1Click();
+    void BrowseToolButtonClick();
+    void FindFirstSpeedBtnClick();
+    void FindPriorSpeedBtnClick();
+    void FindNextSpeedBtnClick();
+    void FindLastSpeedBtnClick();
+    // The handlers of the private pair.
+    void ShowRecord();
+    void UpdateStatus();
+    int WMNCHitTest(const QPoint &screenPoint) const;
 
-    // How the dialog runs; tests drive it without a modal loop.
+    // ---- Frame procedures
+    void PostShowRecord();
+    void PostUpdateStatus();
+    void ClearCurveSeries();
+    void HidePointLabels();
+    void ZeroCurveArrays();
+    void ShowSpecimenText();
+    void AskSaveBeforeMove();
+    // Series1 to Series4 from points 0 .. count - 1 of the curve arrays.
+    void PlotCurve(int32_t count);
+    // The board's data-aware controls (those of Panel1) to MainDataSource, or
+    // let go of it (the test-type switches' teardown).
+    void BindControls();
+    void UnbindControls();
+
+    // ---- Links, replaceable by tests
+    // How the dialogs run (tests drive them without a modal loop).
     static std::function<int(QDialog &)> RunModal;
+    // The clock of quick new's key and date.
+    static std::function<QDateTime()> Clock;
+    // The main window: its lock of the boards, its mode (0 test, 1 analysis)
+    // and its status-bar panels.
+    static std::function<bool()> BoardsLocked;
+    static std::function<int32_t()> BoardMode;
+    static std::function<void(int panel, const QString &text)> SetMainStatus;
+    // The office report, a neighbour not always there.
+    static std::function<void()> ShowPrintReportTemplet;
+    // The save dialog of the text export (tests answer it).
+    static FileDialogRunner RunSaveDialog;
+
+    // Aqua while the control has the focus, the window colour after; the
+    // blinking repaints over it.
+    static void InstallFocusColours(QWidget *control);
+
+signals:
+    // A shown record was loaded (tests and benchmarks wait for it).
+    void RecordShown();
 
 protected:
-    // The board's own re-display of the record set after the dialog (curve,
-    // record view, navigation buttons); each board supplies it.
-    virtual void ShowRecordSetAfterDialog() {}
-    // What the board refreshes of its own inputs after the open dialog,
-    // whatever it did.
-    virtual void RefreshInputsAfterOpen() {}
+    // ---- Variation points
+    // The re-display after the open dialog opened rows: the show and the
+    // status posted, paging enabled.
+    virtual void ShowRecordSetAfterDialog();
+    // After the open dialog, whatever it did (the board's inputs again).
+    virtual void RefreshInputsAfterOpen() { RecordSetChanged(); }
+    // The columns of strCarriedValues, in order (the table's by default).
+    virtual std::vector<QString> CarriedColumns() const;
+    // What quick new writes into carried column i.
+    virtual QString QuickNewCarriedValue(size_t i) const;
+    // Columns quick new writes into the row it appends, beside the key, date and state.
+    virtual std::vector<std::pair<QString, QString>> AppendedColumns() const { return {}; }
+    // Quick new's first step, before the row is appended.
+    virtual void QuickNewStarting() {}
+    // After the new-specimen dialog.
+    virtual void NewDone() { RecordSetChanged(); }
+    // The specimen inputs of the current row into the results record (throws
+    // on a text that is no number).
+    virtual void ReadSpecimenInputs() {}
+    // A shown row's inputs; the default reads the specimen inputs, stopping
+    // silently at the first that cannot be read.
+    virtual void ReadShownInputs();
+    // The inputs of a row quick new or the new-specimen dialog made; the
+    // default reads them as a shown row's.
+    virtual void ReadNewRowInputs() { ReadShownInputs(); }
+    // Whether blink input i (of the spec row) is watched now.
+    virtual bool BlinkWatched(size_t) const { return true; }
+    // The stored points back onto the analysis board (check boxes, writers).
+    virtual void ShowStoredPoints() {}
+    // After the record set or the row changed (shape layout, fonts); after
+    // quick new (the remembered shape first).
+    virtual void RecordSetChanged() {}
+    virtual void QuickNewDone() { RecordSetChanged(); }
+    // Captions at show; the board's own activation steps.
+    // The defaults set the table's force captions and enable its typed results.
+    virtual void CaptionsAtShow();
+    virtual void ActivateBoard();
+
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+    static RecordSet *Query();
+    static DataSource *Source();
+    void EnableNavigation(bool first, bool prior, bool next, bool last);
+    // The curve of the current row and its results record into memory.
+    void LoadStoredCurve();
+    void LoadStoredResults();
+    void ReadDateFromRow();
+    void ClearStep();
+    // The stored points of the results record back on the analysis board
+    // (boxes ticked, the writers showing their values): Pm, the two yield
+    // points when asked, Pp, Pt, P1 and P2, the elastic points when both are
+    // set and the modulus when asked.
+    static void ReshowStoredPoints(bool yieldPoints = true, bool modulus = true);
+    // fSo from `面积` (the area line follows), fLo from `原始标距`, fLe from
+    // `引伸计标距` or the extensometer's gauge length; an empty text is 0.
+    // Throws on a text that is no number.
+    void ReadAreaAndGaugeLengths();
+    // The table's force captions by the load sensor's capacity.
+    void ApplyForceCaptions();
+    // Export and restore work on the arrays the sampling tick fills: refused while a test runs.
+    bool refusedWhileTesting(const QString &what);
 
 private:
+    void buildSkeleton();
+    void moveTo(int how);
+    void postPair(PostOrder order);
+    // The eight points off the curve board, the series emptied, the controls
+    // let go and the record set closed (the last row deleted).
+    void ClearAllPointsAndClose();
+    void sendBoardWord();
+    void setTitle(const QString &title);
+    // Runs a record action; a database error is shown and a pending change
+    // dropped, so nothing is left half written.
+    bool guarded(const std::function<void()> &action);
+
     int32_t testType_;
+    const DataBoardSpec &spec_;
+    TitleStripDrag *drag_ = nullptr;
+    // One phase per watched control: inputs that share an edit share it.
+    std::map<QString, bool> blinkPhases_;
 };
 
 // The board of a test type, or null when none exists (or the code is not in
 // the test-type table).
 TDataBoardFrame *DataBoardOf(int32_t testType);
+
+// Text shown when a stored curve names more points than the arrays hold.
+inline const QString CurveCutText = QStringLiteral("曲线数据超过30000点，只读入前30000点!");

@@ -11,6 +11,8 @@
 #include "platform/MessageBox.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 
 float LoadCurve[CurveBufferSize];
 float DeforCurve[CurveBufferSize];
@@ -262,6 +264,30 @@ void InstallSampleTickHandlers(TickRequestPump &pump)
         MessageBox(QString::fromUtf8(SampleStoreFullText), QStringLiteral("提示"), MsgButtons::Ok,
                    MsgIcon::Information);
     });
+}
+
+namespace {
+
+void copyCurves(bool keep, int32_t count)
+{
+    float *const now[] = {LoadCurve, DeforCurve, StrokeCurve, TimeCurve, StressCurve, StrainCurve};
+    float *const previous[] = {PrevLoadCurve, PrevDeforCurve,  PrevStrokeCurve,
+                               PrevTimeCurve, PrevStressCurve, PrevStrainCurve};
+    const size_t bytes = size_t(std::clamp(count, 0, CurveBufferSize)) * sizeof(float);
+    for (size_t i = 0; i < std::size(now); ++i)
+        std::memcpy(keep ? previous[i] : now[i], keep ? now[i] : previous[i], bytes);
+}
+
+} // namespace
+
+void KeepPreviousCurve(int32_t count)
+{
+    copyCurves(true, count);
+}
+
+void RestorePreviousCurve(int32_t count)
+{
+    copyCurves(false, count);
 }
 
 void ResetSampleTick()

@@ -71,5 +71,10 @@ void BeginRangeSettle();
 // no newer change waits, so the display and curve timers may run again.
 bool RangeSettleIsLatest(int32_t settledChange);
 
+// The first count points (bounded to the buffers) of the six curve arrays into
+// the previous test's copies (the test end), or back (a board's restore).
+void KeepPreviousCurve(int32_t count);
+void RestorePreviousCurve(int32_t count);
+
 // Tick state to its start-up values (tests; the main window is created zero-filled).
 void ResetSampleTick();

@@ -1078,3 +1078,31 @@ TEST_F(ResultWritersTest, RubberScaffoldingSpringAndSlippageFromASmallCurve)
     EXPECT_EQ(column("最大力"), Typed);
     EXPECT_EQ(changed(labels), "");
 }
+
+// While a record loads, the writers show on the board only: the row is not
+// put into edit state and no column changes, with the set open or closed.
+TEST_F(ResultWritersTest, WhileARecordLoadsTheWritersShowOnTheBoardOnly)
+{
+    r = fullRecord();
+    sys.CurrentTestType = 1;
+    set.SetTableName(TestTypeTable(1));
+    set.Open();
+    {
+        const RecordLoadGuard loading;
+        EXPECT_TRUE(RecordLoading());
+        write(ResultWriter::MaxForce);
+        write(ResultWriter::ElasticPoints);
+        EXPECT_EQ(set.GetState(), RecordSet::State::Browse);
+        set.Close();
+        write(ResultWriter::UpperYield);
+    }
+    EXPECT_FALSE(RecordLoading());
+    EXPECT_EQ(label(P::P1, C::Load), "5.00");
+    EXPECT_NE(changed(labels), "");
+    EXPECT_EQ(set.GetState(), RecordSet::State::Inactive);
+
+    // Afterwards the writers write the row again.
+    openTypedRow(1);
+    write(ResultWriter::MaxForce);
+    EXPECT_NE(column("最大力"), Typed);
+}

@@ -1,6 +1,6 @@
 #include "MainFrameFixture.h"
 
-#include "kovratest/shell/DataBoardCommands.h"
+#include "kovratest/testrun/TestRunHooks.h"
 #include "platform/IniFile.h"
 
 #include <QCloseEvent>
@@ -17,18 +17,17 @@ protected:
     void SetUp() override
     {
         MainFrameFixture::SetUp();
-        dataBoardCommands() = {
-            [this](int32_t type) { boardCalls << QStringLiteral("prior %1").arg(type); },
-            [this](int32_t type) { boardCalls << QStringLiteral("next %1").arg(type); },
-            [this](int32_t type) {
-                boardCalls << QStringLiteral("save %1").arg(type);
-                bDataUnsaved = false;
-            },
+        TestRunHooks &h = testRunHooks();
+        h.boardFindPrior = [this](int32_t type) { boardCalls << QStringLiteral("prior %1").arg(type); };
+        h.boardFindNext = [this](int32_t type) { boardCalls << QStringLiteral("next %1").arg(type); };
+        h.boardSave = [this](int32_t type) {
+            boardCalls << QStringLiteral("save %1").arg(type);
+            bDataUnsaved = false;
         };
     }
     void TearDown() override
     {
-        dataBoardCommands() = {};
+        testRunHooks() = TestRunHooks{};
         MainFrameFixture::TearDown();
     }
 

@@ -530,7 +530,7 @@ TEST_F(NewTableTest, BoardRunsTheDialogInItsCallingOrder)
     struct Board : TDataBoardFrame
     {
         using TDataBoardFrame::TDataBoardFrame;
-        void ShowRecordSetAfterDialog() override { ++shown; }
+        void ReadSpecimenInputs() override { ++shown; }
         int shown = 0;
     };
     Board own(1);

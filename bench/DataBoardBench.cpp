@@ -1,0 +1,89 @@
+// The tension board's save of a finished 30000-point test into its row, and
+// the show of such a row (curve parsed from the BLOB, arrays, the four
+// charts, the results record), on a results file in a temporary folder.
+#include "BenchApp.h"
+#include "BenchCurve.h"
+#include "common/CurveFile.h"
+#include "common/SysPara.h"
+#include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/boards/DispCurveForm.h"
+#include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/records/ResultsSchema.h"
+#include "kovratest/testtypes/TensionTestDataForm.h"
+#include "kovratest/tick/LiveValues.h"
+#include "kovratest/tick/SampleTick.h"
+#include "platform/MessageBox.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+struct BoardBench
+{
+    BoardBench()
+    {
+        BenchApp();
+        CreateResultsDatabase(install.filePath("KovraTest.db"));
+        module.ConnectMainADOConnection(install.filePath("KovraTest.db"));
+        SysPara = &sys;
+        AnalysisResult = &result;
+        sys.CurGaugeLength = 50;
+        sys.CurMaxLoad = 100;
+        curve = std::make_unique<TDispCurve>();
+        board = std::make_unique<TTensionTestData>();
+        board->show();
+        QCoreApplication::processEvents();
+        FillBenchCurve();
+    }
+    ~BoardBench()
+    {
+        board.reset();
+        curve.reset();
+        SysPara = nullptr;
+        AnalysisResult = nullptr;
+    }
+
+    BenchInstallFolder install;
+    AnsweringMessageService messages;
+    TMainDataModule module;
+    SYSPARA sys{};
+    ANALYSISRESULT result{};
+    std::unique_ptr<TDispCurve> curve;
+    std::unique_ptr<TTensionTestData> board;
+};
+
+void SaveOfAFullTest(benchmark::State &state)
+{
+    BoardBench bench;
+    for (auto _ : state) {
+        bDataUnsaved = true;
+        nCurveCount = CurveBufferSize;
+        bench.board->SaveToolButtonClick();
+    }
+    QCoreApplication::processEvents();
+}
+BENCHMARK(SaveOfAFullTest)->Unit(benchmark::kMillisecond);
+
+void ShowOfAFullRecord(benchmark::State &state)
+{
+    BoardBench bench;
+    bDataUnsaved = true;
+    nCurveCount = CurveBufferSize;
+    bench.board->SaveToolButtonClick();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        bench.board->ShowRecord();
+        benchmark::DoNotOptimize(nCurveCount.load());
+    }
+    if (nCurveCount.load() != CurveBufferSize)
+        state.SkipWithError("the stored curve did not come back whole");
+}
+BENCHMARK(ShowOfAFullRecord)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,43 @@
+#pragma once
+// Reads text the way the formatted reads of the stored files did: a pattern's
+// white space matches any run of white space in the input (none too, line
+// ends included); every other character must match exactly, and the first one
+// that does not ends that pattern without being consumed. A number skips white
+// space, then takes an optional sign, digits, an optional point with digits
+// and an optional exponent, and ends at the first character that cannot
+// belong to it. The curve file, the exported test-data file and the curve
+// import all read through it.
+
+#include <QByteArray>
+
+#include <optional>
+
+class TextScanner
+{
+public:
+    // Keeps its own (shared) copy of the bytes.
+    explicit TextScanner(const QByteArray &bytes)
+        : bytes_(bytes), p_(bytes_.constData()), end_(p_ + bytes_.size())
+    {
+    }
+
+    // The pattern (bytes as stored, GBK for Chinese text). False at the first
+    // character that does not match; the input stays just before it.
+    bool match(const QByteArray &pattern);
+    // %d and %f. Nothing (and nothing consumed but white space) when no digit
+    // follows.
+    std::optional<long long> readInt();
+    std::optional<double> readFloat();
+
+    bool atEnd() const { return p_ >= end_; }
+    qsizetype remaining() const { return end_ - p_; }
+
+private:
+    void skipSpace();
+    // The length of a number at p_ (sign, digits, point, exponent), 0 for none.
+    qsizetype numberLength(bool fraction) const;
+
+    const QByteArray bytes_;
+    const char *p_;
+    const char *end_;
+};

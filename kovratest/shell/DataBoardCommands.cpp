@@ -1,7 +1,0 @@
-#include "kovratest/shell/DataBoardCommands.h"
-
-DataBoardCommands &dataBoardCommands()
-{
-    static DataBoardCommands commands;
-    return commands;
-}

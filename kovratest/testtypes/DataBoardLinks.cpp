@@ -1,0 +1,17 @@
+// The data boards' links to the main window and their replaceable dialogs.
+#include "kovratest/shell/MainFrameForm.h"
+#include "kovratest/testtypes/DataBoardFrame.h"
+
+#include <QDialog>
+
+std::function<int(QDialog &)> TDataBoardFrame::RunModal = [](QDialog &dialog) { return dialog.exec(); };
+std::function<QDateTime()> TDataBoardFrame::Clock = [] { return QDateTime::currentDateTime(); };
+std::function<bool()> TDataBoardFrame::BoardsLocked = [] { return MainFrame && MainFrame->bBoardsLocked; };
+std::function<int32_t()> TDataBoardFrame::BoardMode = [] { return MainFrame ? MainFrame->nBoardMode : 0; };
+std::function<void(int, const QString &)> TDataBoardFrame::SetMainStatus = [](int panel,
+                                                                              const QString &text) {
+    if (MainFrame)
+        MainFrame->SetStatusPanel(panel, text);
+};
+std::function<void()> TDataBoardFrame::ShowPrintReportTemplet;
+FileDialogRunner TDataBoardFrame::RunSaveDialog = RunFileDialog;
