@@ -1,5 +1,8 @@
 #include "kovratest/boards/CurvePicking.h"
 
+#include "kovratest/tick/LiveValues.h"
+#include "kovratest/tick/SampleTick.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -22,28 +25,16 @@ int32_t SampleUnderCursor(const float *x, int32_t count, double v)
     return nearest;
 }
 
+int32_t ReadableCurveSamples()
+{
+    if (bTestRunning.load())
+        return std::clamp(nSampleIndex.load(std::memory_order_acquire), 0, CurveBufferSize);
+    return std::clamp(nCurveCount.load(), 0, CurveBufferSize);
+}
+
 QString ReadoutNumber(double value)
 {
     const double m = std::fabs(value);
     const char *format = m < 10 ? "%5.3f" : m < 100 ? "%5.2f" : m < 1000 ? "%5.1f" : "%5.0f";
     return QString::asprintf(format, value);
-}
-
-CropGauge CropGaugeLengths(const float *force, const float *defor, int32_t count, double proLoadToLu,
-                           bool maxDeforToLu, float lo, float preLoadDeforInLo)
-{
-    CropGauge g;
-    for (int32_t i = 0; i < count; ++i)
-        if (double(force[i]) >= proLoadToLu) {
-            g.preLoadDefor = defor[i];
-            break;
-        }
-    g.fLo = lo - preLoadDeforInLo + g.preLoadDefor;
-    if (maxDeforToLu && count > 0) {
-        const float dmax = *std::max_element(defor, defor + count);
-        g.fLu = dmax - g.preLoadDefor;
-        if (g.fLo > 0.001f && g.fLo < 1000000.0f)
-            *g.fLu += g.fLo;
-    }
-    return g;
 }

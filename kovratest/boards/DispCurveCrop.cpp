@@ -9,13 +9,12 @@
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/analysisboard/AnalyzeDataForm.h"
 #include "kovratest/boards/CurveAxes.h"
-#include "kovratest/boards/CurvePicking.h"
-#include "kovratest/shell/MenuDialogs.h"
+#include "kovratest/curveprint/PrintCurveForm.h"
 #include "kovratest/testrun/RunState.h"
+#include "kovratest/testrun/TestRun.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/Chart.h"
-#include "platform/DefaultPrinter.h"
 #include "platform/MessageBox.h"
 #include "platform/NumberFormat.h"
 
@@ -77,13 +76,17 @@ void TDispCurve::ClearSpeedBtnClick()
     bDataUnsaved.store(true);
 
     if (AnalysisResult) {
+        // Lo holds the pre-load deformation of this curve at most once: the
+        // one counted before comes out, the shortened curve's goes in.
         ANALYSISRESULT &r = *AnalysisResult;
-        const CropGauge g = CropGaugeLengths(LoadCurve, DeforCurve, count, SysPara->ProLoadToLu,
-                                             SysPara->MaxDeforToLu, LoadShared(r.fLo), fDeforAtProLoad);
-        fDeforAtProLoad = g.preLoadDefor;
-        StoreShared(r.fLo, g.fLo);
-        if (g.fLu)
-            r.fLu = *g.fLu;
+        const Elongation e =
+            ElongationAfterFracture(std::vector<float>(LoadCurve, LoadCurve + count),
+                                    std::vector<float>(DeforCurve, DeforCurve + count), SysPara->ProLoadToLu,
+                                    SysPara->MaxDeforToLu, 0, LoadShared(r.fLo) - fDeforAtProLoad);
+        fDeforAtProLoad = e.fDeforAtProLoad;
+        StoreShared(r.fLo, e.fLo);
+        if (e.fLu)
+            r.fLu = *e.fLu;
     }
     if (AnalyzeData)
         AnalyzeData->AutoCalculateSpeedBtn->click();
@@ -91,12 +94,7 @@ void TDispCurve::ClearSpeedBtnClick()
 
 void TDispCurve::PrintCurveSpeedBtnClick()
 {
-    if (!HasDefaultPrinter()) {
-        MessageBox(QStringLiteral("没有缺省打印机，请退出本系统后安装打印机..."), QStringLiteral("警告"),
-                   MsgButtons::Ok, MsgIcon::Warning);
-        return;
-    }
-    ShowStartupInstance("PrintCurve", true);
+    OpenPrintCurve();
 }
 
 namespace {

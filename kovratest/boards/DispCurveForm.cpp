@@ -663,6 +663,8 @@ void TDispCurve::mouseReleaseEvent(QMouseEvent *event)
 
 bool TDispCurve::eventFilter(QObject *watched, QEvent *event)
 {
+    if (routeLabelEvent(watched, event))
+        return true;
     routePointerEvent(watched, event);
     if (event->type() == QEvent::Resize) {
         for (CurveChart c : {LoadTimeCurve, DeforTimeCurve, LoadDeforCurve, LoadStrokeCurve})

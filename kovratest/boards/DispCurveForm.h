@@ -13,6 +13,7 @@
 #include "kovratest/boards/CurveAxis.h"
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QPoint>
 #include <QWidget>
@@ -352,7 +353,10 @@ public:
     void LoadTimeChartMouseDown(Qt::MouseButton b, const QPoint &p) { ChartMouseDown(LoadTimeCurve, b, p); }
     void DeforTimeChartMouseDown(Qt::MouseButton b, const QPoint &p) { ChartMouseDown(DeforTimeCurve, b, p); }
     void LoadDeforChartMouseDown(Qt::MouseButton b, const QPoint &p) { ChartMouseDown(LoadDeforCurve, b, p); }
-    void LoadStrokeChartMouseDown(Qt::MouseButton b, const QPoint &p) { ChartMouseDown(LoadStrokeCurve, b, p); }
+    void LoadStrokeChartMouseDown(Qt::MouseButton b, const QPoint &p)
+    {
+        ChartMouseDown(LoadStrokeCurve, b, p);
+    }
     void LoadTimeChartMouseMove(const QPoint &p) { ChartMouseMove(LoadTimeCurve, p); }
     void DeforTimeChartMouseMove(const QPoint &p) { ChartMouseMove(DeforTimeCurve, p); }
     void LoadDeforChartMouseMove(const QPoint &p) { ChartMouseMove(LoadDeforCurve, p); }
@@ -362,10 +366,20 @@ public:
     void LoadDeforChartMouseUp(const QPoint &p) { ChartMouseUp(LoadDeforCurve, p); }
     void LoadStrokeChartMouseUp(const QPoint &p) { ChartMouseUp(LoadStrokeCurve, p); }
     void XYPanelMouseMove();
+    void WinZoomSpeedBtnClick();
     // F5 and F6 by machine type; true when the key was taken.
     bool FormKeyDown(int key);
     // The read-out text of a chart for the axis values (x, y).
     QString ReadoutText(CurveChart chart, double x, double y) const;
+
+    // ---- the point labels as handles: a right press with no tool arms the
+    // delete menu for the point, a hover reads the point out, a move with the
+    // left button held drags the point along the curve. The pointer position
+    // is the one on the label's chart, in chart pixels.
+    void PointLabelMouseDown(QLabel *label, Qt::MouseButton button);
+    void PointLabelMouseMove(QLabel *label, Qt::MouseButtons buttons, const QPoint &chartPos);
+    // The menu a right click on the label opens (null: none).
+    QMenu *LabelPopupMenu(const QLabel *label) const { return labelMenus_.value(label); }
 
     // ---- crop, print and picture export
     void ClearSpeedBtnClick();
@@ -428,7 +442,13 @@ private:
     void setPointerTool(int mode);
     // The tip timer's placing of the labels of every shown point.
     void PlaceTipLabels();
-    void drawOffsetLine();
+    // The offset line through (x, y) parallel to the elastic line, its foot
+    // marker and the caption of Pp's non-proportional extension.
+    void drawOffsetLine(double x, double y, const QColor &colour = {});
+    void buildLabelHandles();
+    // The peel start or end written into the open record; false (said once
+    // per drag) when the record set cannot take it.
+    bool writePeelRecord(const QString &field, float deformation);
     void drawElasticLine(bool deformationGuards);
     double yFullScale(CurveChart chart, bool stressStrainFromRecord) const;
     double xFullScale(CurveChart chart, bool stressStrainFromRecord) const;
@@ -436,6 +456,8 @@ private:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Mouse events of the charts and the read-out panel to the pointer tools.
     void routePointerEvent(QObject *watched, QEvent *event);
+    // Mouse events of the point labels to their handlers; true when taken.
+    bool routeLabelEvent(QObject *watched, QEvent *event);
     void resizeEvent(QResizeEvent *event) override;
 
     std::array<ChartParts, 4> parts_;
@@ -443,6 +465,8 @@ private:
     std::array<QColor, 4> gridColour_;
     bool dragging_ = false;
     QPoint dragOffset_;
+    QHash<const QLabel *, QMenu *> labelMenus_;
+    bool peelRefusalSaid_ = false;
 };
 
 extern TDispCurve *DispCurve;

@@ -104,6 +104,7 @@ void TDispCurve::buildForm()
     buildSeries();
     buildMarkLabels();
     buildMenus();
+    buildLabelHandles();
 
     CurveTipTimer = Named(new QTimer(this), QStringLiteral("CurveTipTimer"));
     CurveTipTimer->setInterval(1000);
@@ -189,13 +190,7 @@ void TDispCurve::buildToolBar()
             HidePointSpeedBtn->setChecked(false);
         ShiftCurvePeriodSpeedBtnClick();
     });
-    connect(WinZoomSpeedBtn, &QToolButton::clicked, this, [this] {
-        bBoardMaximized = !bBoardMaximized;
-        if (bBoardMaximized)
-            showMaximized();
-        else
-            showNormal();
-    });
+    connect(WinZoomSpeedBtn, &QToolButton::clicked, this, &TDispCurve::WinZoomSpeedBtnClick);
 }
 
 TDispCurve::ChartParts TDispCurve::buildChartPage(CurveChart c)

@@ -26,15 +26,6 @@
 
 namespace {
 
-// The samples a pick or drag may read: while a test stores, only those below
-// the published store index.
-int32_t readableSamples()
-{
-    if (bTestRunning.load())
-        return std::clamp(nSampleIndex.load(std::memory_order_acquire), 0, CurveBufferSize);
-    return std::clamp(nCurveCount.load(), 0, CurveBufferSize);
-}
-
 QString forceName()
 {
     return SysPara->CurMaxLoad > 5 ? QStringLiteral("力(kN): ") : QStringLiteral("力(N): ");
@@ -87,7 +78,7 @@ void TDispCurve::ChartMouseDown(CurveChart chart, Qt::MouseButton button, const 
     const Chart *c = ChartOf(chart);
     const double v = c->xFromPixel(pos.x());
     const float *xs = chart == LoadTimeCurve ? TimeCurve : (ss ? StrainCurve : DeforCurve);
-    const int32_t i = SampleUnderCursor(xs, readableSamples(), v);
+    const int32_t i = SampleUnderCursor(xs, ReadableCurveSamples(), v);
     if (i < 0)
         return;
     ANALYSISRESULT &r = *AnalysisResult;
@@ -126,18 +117,8 @@ void TDispCurve::ChartMouseMove(CurveChart chart, const QPoint &pos)
     if (nPointerMode == 3) {
         const double x = c->xFromPixel(pos.x());
         const double y = c->yFromPixel(pos.y());
-        if (chart == LoadDeforCurve && bELineShown && AnalysisResult && AnalysisResult->fElasticSlope > 0.1) {
-            const ANALYSISRESULT &r = *AnalysisResult;
-            const double e = r.fElasticSlope;
-            const double foot = x - y / e;
-            Series8->clear();
-            Series8->addXY(x, y, {}, QColor(0, 255, 255));
-            Series8->addXY(foot, 0, {}, QColor(0, 255, 255));
-            if (double(fLoadDeforXSpan) > 0.0001)
-                fELineOffset = float(foot * LoadDeforChart->width() / fLoadDeforXSpan);
-            ELinePanel->move(int(LoadDeforCurvePanel->x() + fELineOffset), ELinePanel->y());
-            ELineLabel->move(int(ELineLabel->width() + fELineOffset - 20), ELineLabel->y());
-        }
+        if (chart == LoadDeforCurve && bELineShown && AnalysisResult && AnalysisResult->fElasticSlope > 0.1f)
+            drawOffsetLine(x, y, QColor(0, 255, 255));
         XYPanel->raise();
         XYPanel->show();
         XYPanel->setText(ReadoutText(chart, x, y));
@@ -170,19 +151,18 @@ void TDispCurve::ChartMouseMove(CurveChart chart, const QPoint &pos)
 
 void TDispCurve::ChartMouseUp(CurveChart chart, const QPoint &pos)
 {
-    if (nPointerMode != 1)
+    // A release that ends no band (a right click on a force chart) zooms nothing.
+    if (nPointerMode != 1 || !bDragging)
         return;
     Chart *c = ChartOf(chart);
-    if (bDragging) {
-        if (pos.x() > ptDragStart.x()) {
-            ptDragEnd = pos;
-        } else {
-            ptDragEnd = ptDragStart;
-            ptDragStart = pos;
-        }
-        c->setBand(QRect(), QPen());
-        bDragging = false;
+    if (pos.x() > ptDragStart.x()) {
+        ptDragEnd = pos;
+    } else {
+        ptDragEnd = ptDragStart;
+        ptDragStart = pos;
     }
+    c->setBand(QRect(), QPen());
+    bDragging = false;
     const CurveAxis &xAxis = Axis(CurveAxisId(chart * 2));
     const CurveAxis &yAxis = Axis(CurveAxisId(chart * 2 + 1));
     const double w = std::max(c->width(), 1);
@@ -217,6 +197,15 @@ void TDispCurve::ChartMouseUp(CurveChart chart, const QPoint &pos)
         PlaceLoadTimeMarkLabels();
     else if (chart == LoadDeforCurve)
         PlaceLoadDeforMarkLabels();
+}
+
+void TDispCurve::WinZoomSpeedBtnClick()
+{
+    bBoardMaximized = !bBoardMaximized;
+    if (bBoardMaximized)
+        showMaximized();
+    else
+        showNormal();
 }
 
 void TDispCurve::XYPanelMouseMove()

@@ -174,14 +174,47 @@ int32_t nClickedPoint = 0;
 
 void TDispCurve::N2Click()
 {
-    using Delete = void (TDispCurve::*)();
-    static const Delete family[] = {
-        &TDispCurve::DeletePmPoint,   &TDispCurve::DeletePeHPoint,  &TDispCurve::DeletePeLPoint,
-        &TDispCurve::DeletePpPoint,   &TDispCurve::DeletePtPoint,   &TDispCurve::DeletePePoint,
-        &TDispCurve::DeleteP1Point,   &TDispCurve::DeleteP2Point,   &TDispCurve::DeletePinitPoint,
-        &TDispCurve::DeletePendPoint, &TDispCurve::DeletePmaxPoint, &TDispCurve::DeletePminPoint};
-    if (nClickedPoint >= 1 && nClickedPoint <= 12)
-        (this->*family[nClickedPoint - 1])();
+    // Any code outside 1 to 12 deletes nothing.
+    switch (nClickedPoint) {
+    case 1:
+        DeletePmPoint();
+        break;
+    case 2:
+        DeletePeHPoint();
+        break;
+    case 3:
+        DeletePeLPoint();
+        break;
+    case 4:
+        DeletePpPoint();
+        break;
+    case 5:
+        DeletePtPoint();
+        break;
+    case 6:
+        DeletePePoint();
+        break;
+    case 7:
+        DeleteP1Point();
+        break;
+    case 8:
+        DeleteP2Point();
+        break;
+    case 9:
+        DeletePinitPoint();
+        break;
+    case 10:
+        DeletePendPoint();
+        break;
+    case 11:
+        DeletePmaxPoint();
+        break;
+    case 12:
+        DeletePminPoint();
+        break;
+    default:
+        break;
+    }
 }
 
 void TDispCurve::N3Click()
