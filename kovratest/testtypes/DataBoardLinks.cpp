@@ -1,4 +1,5 @@
 // The data boards' links to the main window and their replaceable dialogs.
+#include "kovratest/office/PrintReportTempletForm.h"
 #include "kovratest/shell/MainFrameForm.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
 
@@ -18,5 +19,9 @@ std::function<void(const QString &)> TDataBoardFrame::SetMainCaption = [](const 
     if (MainFrame)
         MainFrame->FrontMainLabel->setText(text);
 };
-std::function<void()> TDataBoardFrame::ShowPrintReportTemplet;
+// The office report dialog, modal over the board.
+std::function<void()> TDataBoardFrame::ShowPrintReportTemplet = [] {
+    if (PrintReportTemplet)
+        RunModal(*PrintReportTemplet);
+};
 FileDialogRunner TDataBoardFrame::RunSaveDialog = RunFileDialog;
