@@ -30,8 +30,18 @@ public:
     QToolButton *CalculateSuSpeedBtn;
 
     void FormCreate() override;
-    // The shape list's change handling (the dimension layout by shape).
+    // The shape list's change handling (the dimension layout by shape), and
+    // its click (the shape remembered for the next quick new).
     void DBComboBox1_6Change();
+    void DBComboBox1_6Click();
+    // Enter in an input: its recalculation (R1 ... R13 by the edit's number;
+    // nothing for an input without one).
+    void EnterPressed(int number);
+    // A change of an input's text: the results record's field it keeps.
+    void InputChanged(int number);
+    void CalculateSuSpeedBtnClick();
+    // The Su calculator, shown modally (nothing while it does not exist).
+    static std::function<void()> ShowCalculateSu;
 
 protected:
     std::vector<QString> CarriedColumns() const override;
@@ -45,6 +55,12 @@ protected:
 
 private:
     void buildPanel();
+    void wireInputs();
+    // The area of the shape from the dimension texts (Enter in 尺寸1 or 尺寸2).
+    void applyDimensions();
+    void writeAreaText();
+    void resetStressStrainAxes();
+    void setFontColour(int number, Qt::GlobalColor colour);
     void applyCaptions(bool withPercentages);
 };
 

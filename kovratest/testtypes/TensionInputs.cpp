@@ -1,0 +1,334 @@
+// What the tension board does with what the operator types: the numeric key
+// filter, the results-record field each input keeps, the dimension layout by
+// shape, the area, and the recalculation that Enter starts.
+#include "common/InputChecks.h"
+#include "common/SysPara.h"
+#include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysis/ResultWriters.h"
+#include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/boards/CurveAxis.h"
+#include "kovratest/boards/DispCurveForm.h"
+#include "kovratest/specimens/SpecimenAreas.h"
+#include "kovratest/testtypes/TensionTestDataForm.h"
+#include "platform/MessageBox.h"
+#include "platform/NumberFormat.h"
+#include "platform/RecordSetControls.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QToolButton>
+
+namespace {
+
+// Inputs with the numeric filter, and those whose Enter acts ("按回车后生效").
+constexpr int FilteredInputs[] = {7,  8,  9,  10, 11, 32, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                                  22, 23, 33, 34, 24, 25, 26, 27, 28, 29};
+constexpr int EnterHinted[] = {7, 8, 9, 11, 32, 12, 14, 16, 18, 20, 22, 33, 24, 26, 28};
+
+using Field = float ANALYSISRESULT::*;
+
+// The field an input keeps equal to its text.
+Field fieldOf(int number)
+{
+    switch (number) {
+    case 10:
+        return &ANALYSISRESULT::fSo;
+    case 32:
+        return &ANALYSISRESULT::fLe;
+    case 14:
+        return &ANALYSISRESULT::fSu;
+    case 16:
+        return &ANALYSISRESULT::fFm;
+    case 18:
+        return &ANALYSISRESULT::fFeH;
+    case 20:
+        return &ANALYSISRESULT::fFeL;
+    case 22:
+        return &ANALYSISRESULT::fFp;
+    case 33:
+        return &ANALYSISRESULT::fFp1;
+    case 24:
+        return &ANALYSISRESULT::fFt;
+    default:
+        return nullptr;
+    }
+}
+
+void showConversionError(const EConvertError &e)
+{
+    MessageBox(e.message(), QCoreApplication::applicationName(), MsgButtons::Ok, MsgIcon::Error);
+}
+
+} // namespace
+
+void TTensionTestData::wireInputs()
+{
+    for (int number : FilteredInputs) {
+        DbEdit *e = Edit(number);
+        NumericKeyFilter::install(e, true, true);
+        connect(e, &QLineEdit::returnPressed, this, [this, number] { EnterPressed(number); });
+    }
+    for (int number : EnterHinted)
+        Edit(number)->setToolTip(QStringLiteral("按回车后生效"));
+    for (int number : {7, 8, 9, 10, 11, 12, 32, 14, 16, 18, 20, 22, 33, 24})
+        connect(Edit(number), &QLineEdit::textChanged, this, [this, number] { InputChanged(number); });
+    connect(DBComboBox1_6, &QComboBox::currentIndexChanged, this, [this] { DBComboBox1_6Change(); });
+    connect(DBComboBox1_6, &QComboBox::activated, this, [this] { DBComboBox1_6Click(); });
+    connect(CalculateSuSpeedBtn, &QToolButton::clicked, this, &TTensionTestData::CalculateSuSpeedBtnClick);
+}
+
+void TTensionTestData::setFontColour(int number, Qt::GlobalColor colour)
+{
+    DbEdit *e = Edit(number);
+    QPalette palette = e->palette();
+    palette.setColor(QPalette::Text, colour);
+    e->setPalette(palette);
+}
+
+void TTensionTestData::InputChanged(int number)
+{
+    if (!AnalysisResult)
+        return;
+    ANALYSISRESULT &r = *AnalysisResult;
+    if (number == 7 || number == 8 || number == 9) {
+        setFontColour(number, Qt::red);
+        return;
+    }
+    try {
+        if (number == 11 || number == 12) {
+            // Both read both: the gauge length and the length after fracture go together.
+            StoreShared(r.fLo, DimensionValue(Edit(11)->text()));
+            r.fLu = DimensionValue(Edit(12)->text());
+            return;
+        }
+        const Field field = fieldOf(number);
+        if (!field)
+            return;
+        const float value = DimensionValue(Edit(number)->text());
+        if (field == &ANALYSISRESULT::fSo) {
+            StoreShared(r.fSo, value);
+            ShowSpecimenText();
+        } else {
+            r.*field = value;
+        }
+        if (number == 16)
+            setFontColour(16, Qt::black);
+    } catch (const EConvertError &e) {
+        // A row being shown is read silently; what the operator typed is answered.
+        if (!RecordLoading())
+            showConversionError(e);
+    }
+}
+
+void TTensionTestData::DBComboBox1_6Change()
+{
+    const int shape = DBComboBox1_6->currentIndex();
+    if (shape < 0 || shape > 3)
+        return;
+    static const char *const captions[] = {"试样尺寸[直径(mm)]:", "试样尺寸[宽度(mm)*厚度(mm)]:",
+                                           "试样尺寸[外径(mm)*壁厚(mm)]:", "试样尺寸:"};
+    SampleLWLabel->setText(QString::fromUtf8(captions[shape]));
+    SampleLWLabel->setVisible(shape != OtherShape);
+    Edit(7)->setVisible(shape != OtherShape);
+    const bool two = shape == PlateShape || shape == PipeShape;
+    SampleLWLabel1->setVisible(two);
+    Edit(8)->setVisible(two);
+    SampleLWLabel2->hide();
+    Edit(9)->hide();
+    // Left to right from the area edit's left edge: the "*" 4 pixels after a
+    // dimension, the next dimension 2 pixels after the "*".
+    DbEdit *first = Edit(7);
+    first->move(Edit(10)->x(), first->y());
+    SampleLWLabel1->move(first->x() + first->width() + 4, SampleLWLabel1->y());
+    Edit(8)->move(SampleLWLabel1->x() + SampleLWLabel1->width() + 2, Edit(8)->y());
+    SampleLWLabel2->move(Edit(8)->x() + Edit(8)->width() + 4, SampleLWLabel2->y());
+    Edit(9)->move(SampleLWLabel2->x() + SampleLWLabel2->width() + 2, Edit(9)->y());
+}
+
+void TTensionTestData::DBComboBox1_6Click()
+{
+    if (SysPara)
+        SysPara->nTensionSampleFormTypeIndex = DBComboBox1_6->currentIndex();
+}
+
+void TTensionTestData::writeAreaText()
+{
+    const QString text = SettingsAreaText(LoadShared(AnalysisResult->fSo), *SysPara);
+    RecordSet *q = Query();
+    if (q && q->Active()) {
+        // Into the row: the bound edit shows it and its change handler takes
+        // the shown value back into fSo.
+        q->Edit();
+        q->FieldByName(QStringLiteral("面积")).SetAsString(text);
+    } else {
+        Edit(10)->setText(text);
+    }
+    SetMainStatus(1, QStringLiteral("试样面积:") + text + QStringLiteral("mm^2"));
+}
+
+void TTensionTestData::applyDimensions()
+{
+    const float a = DimensionValue(Edit(7)->text());
+    const float b = DimensionValue(Edit(8)->text());
+    float area = 0;
+    switch (DBComboBox1_6->currentIndex()) {
+    case RoundShape:
+        area = RoundArea(a);
+        break;
+    case PlateShape:
+        area = PlateArea(a, b);
+        break;
+    case PipeShape:
+        area = PipeArea(a, b);
+        break;
+    default:
+        return; // the operator types the area itself
+    }
+    StoreShared(AnalysisResult->fSo, area);
+    writeAreaText();
+    for (int number : {7, 8, 9})
+        setFontColour(number, Qt::black);
+}
+
+void TTensionTestData::resetStressStrainAxes()
+{
+    if (!SysPara || !SysPara->StressStrainCurve || !AnalyzeData || !DispCurve)
+        return;
+    AnalyzeData->UpdateStressStrainScale();
+    DispCurve->Axis(LoadDeforXAxis).Setup(SysPara->StrainFullScale);
+    DispCurve->Axis(LoadDeforYAxis).Setup(SysPara->StressFullScale);
+    DispCurve->DrawLoadDeforChartGrid(QColor(128, 128, 128));
+}
+
+void TTensionTestData::EnterPressed(int number)
+{
+    if (!AnalysisResult || !SysPara || !AnalyzeData)
+        return;
+    TAnalyzeData &a = *AnalyzeData;
+    const ANALYSISRESULT &r = *AnalysisResult;
+    const auto proofPoints = [&] {
+        if (r.bPpShown) {
+            a.FindRpPoint();
+            a.CalcRpStrength();
+            a.ShowRpResults();
+        }
+        if (r.bPtShown) {
+            a.FindRtPoint();
+            a.CalcRtStrength();
+            a.ShowRtResults();
+        }
+    };
+    try {
+        switch (number) {
+        case 7: // R1
+            applyDimensions();
+            a.CalcMaxForceStrength();
+            a.CalcUpperYieldStrength();
+            a.CalcLowerYieldStrength();
+            a.CalcReductionOfArea();
+            a.ShowMaxForceResults();
+            a.ShowUpperYieldResults();
+            a.ShowLowerYieldResults();
+            a.ShowReductionOfArea();
+            a.CalcElasticSlope();
+            a.ShowElasticPoints();
+            a.ShowModulusResults();
+            proofPoints();
+            a.ShowModulusResults();
+            resetStressStrainAxes();
+            break;
+        case 8: // R2
+            applyDimensions();
+            a.CalcMaxForceStrength();
+            a.CalcUpperYieldStrength();
+            a.CalcLowerYieldStrength();
+            a.CalcRpStrength();
+            a.CalcRtStrength();
+            a.CalcReductionOfArea();
+            a.ShowMaxForceResults();
+            a.ShowUpperYieldResults();
+            a.ShowLowerYieldResults();
+            a.ShowRpResults();
+            a.ShowRtResults();
+            a.ShowReductionOfArea();
+            a.ShowModulusResults();
+            resetStressStrainAxes();
+            break;
+        case 10: // R3
+            if (DBComboBox1_6->currentIndex() == OtherShape)
+                writeAreaText();
+            a.CalcMaxForceStrength();
+            a.ShowMaxForceResults();
+            a.CalcReductionOfArea();
+            a.ShowReductionOfArea();
+            a.CalcUpperYieldStrength();
+            a.ShowUpperYieldResults();
+            a.CalcLowerYieldStrength();
+            a.ShowLowerYieldResults();
+            a.CalcRpStrength();
+            a.ShowRpResults();
+            a.CalcRtStrength();
+            a.ShowRtResults();
+            a.ShowModulusResults();
+            break;
+        case 11: // R4
+            a.CalcElongationAfterFracture();
+            a.ShowElongationAfterFracture();
+            a.CalcElasticSlope();
+            a.ShowElasticPoints();
+            a.ShowModulusResults();
+            break;
+        case 32: // R5
+            proofPoints();
+            resetStressStrainAxes();
+            break;
+        case 12: // R6
+            a.CalcElongationAfterFracture();
+            a.ShowElongationAfterFracture();
+            break;
+        case 14: // R7
+            a.CalcReductionOfArea();
+            a.ShowReductionOfArea();
+            break;
+        case 16: // R8
+            a.CalcMaxForceStrength();
+            a.ShowMaxForceResults();
+            break;
+        case 18: // R9
+            a.CalcUpperYieldStrength();
+            a.ShowUpperYieldResults();
+            break;
+        case 20: // R10
+            a.CalcLowerYieldStrength();
+            a.ShowLowerYieldResults();
+            break;
+        case 22: // R11
+            a.CalcRpStrength();
+            a.ShowRpResults();
+            break;
+        case 33: // R12
+            a.CalcRp1Strength();
+            a.ShowRpResults();
+            break;
+        case 24: // R13
+            a.CalcRtStrength();
+            a.ShowRtResults();
+            break;
+        default:
+            break;
+        }
+    } catch (const EConvertError &e) {
+        showConversionError(e);
+    }
+}
+
+void TTensionTestData::CalculateSuSpeedBtnClick()
+{
+    RecordSet *q = Query();
+    if (!q || !q->Active()) {
+        MessageBox(QStringLiteral("请先打开试样数据集!"), QStringLiteral("提示"), MsgButtons::Ok);
+        return;
+    }
+    if (ShowCalculateSu)
+        ShowCalculateSu();
+}
