@@ -5,8 +5,14 @@
 #include "common/SysPara.h"
 #include "kovratest/analysisboard/AnalyzeDataForm.h"
 #include "kovratest/boards/DispCurveForm.h"
+#include "kovratest/browse/BrowseDataForm.h"
+#include "kovratest/browse/ConfigBatchReportForm.h"
+#include "kovratest/browse/SelectDispFieldForm.h"
 #include "kovratest/boards/DispLoadValueForm.h"
 #include "kovratest/boards/DispStrokeForm.h"
+#include "kovratest/curveprint/CurvePreviewForm.h"
+#include "kovratest/curveprint/PrintCurveForm.h"
+#include "kovratest/office/PrintReportTempletForm.h"
 #include "kovratest/panel/ResForm.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/panel/TestCtrlNoStrokeForm.h"
@@ -83,11 +89,11 @@ const std::array<StartupForm, 58> StartupList{{
     {"ShearTestData", nullptr},
     {"CalculateSu", nullptr},
     {"WheelCompressionTestData", nullptr},
-    {"PrintCurve", nullptr},
-    {"CurvePreview", nullptr},
+    {"PrintCurve", window<TPrintCurve>},
+    {"CurvePreview", window<TCurvePreview>},
     {"StrokeRateAdjust", window<TStrokeRateAdjust>},
     {"HardwareTest", nullptr},
-    {"ConfigBatchReport", nullptr},
+    {"ConfigBatchReport", window<TConfigBatchReport>},
     {"LoadAdjust", window<TLoadAdjust>},
     {"StrokeAdjust", window<TStrokeAdjust>},
     {"VehicleWireTestData", nullptr},
@@ -111,9 +117,9 @@ const std::array<StartupForm, 58> StartupList{{
     {"PIDParaAdjust", nullptr},
     {"AdjustStepMotor", nullptr},
     {"TensionTestData", window<TTensionTestData>},
-    {"BrowseData", nullptr},
-    {"SelectDispField", nullptr},
-    {"PrintReportTemplet", nullptr},
+    {"BrowseData", window<TBrowseData>},
+    {"SelectDispField", window<TSelectDispField>},
+    {"PrintReportTemplet", window<TPrintReportTemplet>},
     {"TempleReport", window<TTempleReport>},
     {"FastSimpleReport", window<TFastSimpleReport>},
 }};
