@@ -163,6 +163,8 @@ void TTensionTestData::writeAreaText()
     } else {
         Edit(10)->setText(text);
     }
+    // The shown value also when the row held this text already (no change then).
+    StoreShared(AnalysisResult->fSo, DimensionValue(text));
     SetMainStatus(1, QStringLiteral("试样面积:") + text + QStringLiteral("mm^2"));
 }
 
