@@ -7,12 +7,13 @@
 #include "kovratest/analysisboard/AnalyzeDataForm.h"
 #include "kovratest/boards/BoardKeys.h"
 #include "kovratest/boards/BoardParts.h"
-#include "kovratest/browse/BrowseDataForm.h"
 #include "kovratest/boards/DispCurveForm.h"
+#include "kovratest/browse/BrowseDataForm.h"
 #include "kovratest/panel/ResForm.h"
 #include "kovratest/panel/TitleStripDrag.h"
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/records/OpenTableForm.h"
+#include "kovratest/records/TestDataFile.h"
 #include "kovratest/reports/TempleReportForm.h"
 #include "kovratest/specimens/NewTableForm.h"
 #include "kovratest/testrun/TestRunHooks.h"
@@ -20,15 +21,22 @@
 #include "kovratest/tick/NetLine.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/Chart.h"
+#include "platform/Gbk.h"
 #include "platform/MessageBox.h"
 #include "platform/NumberFormat.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +52,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -113,7 +122,9 @@ TDataBoardFrame::TDataBoardFrame(int32_t testType, QWidget *parent)
     if (!TestTypeTable(testType).isEmpty())
         boards()[testType] = this;
     buildSkeleton();
-    blinkPhases_.assign(spec_.blink.size(), true);
+    for (const BlinkInput &input : spec_.blink)
+        blinkPhases_[QString::fromLatin1(input.control)] = true;
+    PrintToolButton->setVisible(!spec_.printHidden);
 }
 
 TDataBoardFrame::~TDataBoardFrame()
@@ -289,6 +300,17 @@ void TDataBoardFrame::PostShowRecord()
     QCoreApplication::postEvent(this, new QEvent(QEvent::Type(DataBoardShowRecordMessage(testType_))));
 }
 
+void TDataBoardFrame::postPair(PostOrder order)
+{
+    if (order == PostOrder::ShowFirst) {
+        PostShowRecord();
+        PostUpdateStatus();
+    } else {
+        PostUpdateStatus();
+        PostShowRecord();
+    }
+}
+
 void TDataBoardFrame::PostUpdateStatus()
 {
     QCoreApplication::postEvent(this, new QEvent(QEvent::Type(DataBoardUpdateStatusMessage(testType_))));
@@ -350,6 +372,49 @@ void TDataBoardFrame::ClearStep()
         ClearResults(*AnalysisResult);
 }
 
+void TDataBoardFrame::ReadAreaAndGaugeLengths()
+{
+    RecordSet *q = Query();
+    ANALYSISRESULT &r = *AnalysisResult;
+    const auto value = [q](const char *column, float empty) {
+        const QString text = q->FieldByName(QString::fromUtf8(column)).AsString();
+        return text.isEmpty() ? empty : float(StrToFloat(text));
+    };
+    StoreShared(r.fSo, value("面积", 0));
+    ShowSpecimenText();
+    StoreShared(r.fLo, value("原始标距", 0));
+    r.fLe = value("引伸计标距", SysPara ? float(SysPara->CurGaugeLength) : 0.0f);
+}
+
+void TDataBoardFrame::ReshowStoredPoints(bool yieldPoints, bool modulus)
+{
+    if (!AnalyzeData || !AnalysisResult)
+        return;
+    const ANALYSISRESULT &r = *AnalysisResult;
+    const auto tick = [](BoardPoint point) { AnalyzeData->Row(point).CheckBox->setChecked(true); };
+    const std::tuple<bool, BoardPoint, void (TAnalyzeData::*)()> shown[] = {
+        {r.bPmShown, BoardPoint::Pm, &TAnalyzeData::ShowMaxForceResults},
+        {yieldPoints && r.bPeHShown, BoardPoint::PeH, &TAnalyzeData::ShowUpperYieldResults},
+        {yieldPoints && r.bPeLShown, BoardPoint::PeL, &TAnalyzeData::ShowLowerYieldResults},
+        {r.bPpShown, BoardPoint::Pp, &TAnalyzeData::ShowRpResults},
+        {r.bPtShown, BoardPoint::Pt, &TAnalyzeData::ShowRtResults},
+        {r.bP1Shown, BoardPoint::P1, nullptr},
+        {r.bP2Shown, BoardPoint::P2, nullptr},
+    };
+    for (const auto &[set, point, writer] : shown) {
+        if (!set)
+            continue;
+        tick(point);
+        if (writer)
+            (AnalyzeData->*writer)();
+    }
+    if (r.bP1Shown && r.bP2Shown) {
+        AnalyzeData->ShowElasticPoints();
+        if (modulus)
+            AnalyzeData->ShowModulusResults();
+    }
+}
+
 void TDataBoardFrame::PlotCurve(int32_t count)
 {
     if (!DispCurve)
@@ -409,6 +474,51 @@ void TDataBoardFrame::ReadShownInputs()
     } catch (const std::exception &) {
         // The inputs read before the first bad one stay.
     }
+}
+
+void TDataBoardFrame::FormCreate()
+{
+    strCarriedValues.clear();
+    for (const CarriedColumn &c : spec_.carried)
+        strCarriedValues.push_back(QString::fromUtf8(c.first));
+}
+
+std::vector<QString> TDataBoardFrame::CarriedColumns() const
+{
+    std::vector<QString> columns;
+    for (const CarriedColumn &c : spec_.carried)
+        columns.push_back(QString::fromUtf8(c.column));
+    return columns;
+}
+
+QString TDataBoardFrame::QuickNewCarriedValue(size_t i) const
+{
+    if (i < spec_.carried.size() && spec_.carried[i].gauge)
+        return FloatToStr(SysPara ? SysPara->CurGaugeLength : 0.0);
+    return i < strCarriedValues.size() ? strCarriedValues[i] : QString();
+}
+
+void TDataBoardFrame::ApplyForceCaptions()
+{
+    const bool kN = SysPara && SysPara->CurMaxLoad > 5;
+    for (const ForceCaption &c : spec_.forceCaptions)
+        if (auto *label = Panel1->findChild<QLabel *>(QLatin1String(c.label)))
+            label->setText(QString::fromUtf8(kN ? c.kN : c.N));
+}
+
+void TDataBoardFrame::CaptionsAtShow()
+{
+    ApplyForceCaptions();
+}
+
+void TDataBoardFrame::ActivateBoard()
+{
+    if (spec_.captionsWhen == CaptionsWhen::ShowAndActivate)
+        ApplyForceCaptions();
+    const bool typed = SysPara && SysPara->AllowModifyData;
+    for (const char *name : spec_.typedResults)
+        if (auto *edit = Panel1->findChild<QWidget *>(QLatin1String(name)))
+            edit->setEnabled(typed);
 }
 
 // ---- Show, activation, close
@@ -481,6 +591,8 @@ void TDataBoardFrame::FormShow()
 
 void TDataBoardFrame::FormActivate()
 {
+    if (!spec_.activates)
+        return;
     ActivateBoard();
     PostUpdateStatus();
 }
@@ -512,15 +624,17 @@ void TDataBoardFrame::TipTimerTimer()
         return;
     for (size_t i = 0; i < spec_.blink.size(); ++i) {
         const BlinkInput &input = spec_.blink[i];
-        auto *edit = Panel1->findChild<QLineEdit *>(QString::fromLatin1(input.control));
-        if (!edit)
+        const QString control = QString::fromLatin1(input.control);
+        auto *edit = Panel1->findChild<QLineEdit *>(control);
+        if (!edit || !BlinkWatched(i))
             continue;
         // A NaN compares false and blinks, as a missing value does.
         const bool present = double(LoadShared(AnalysisResult->*input.slot)) >= input.threshold;
         bool red = false;
         if (!present) {
-            red = blinkPhases_[i];
-            blinkPhases_[i] = !blinkPhases_[i];
+            bool &phase = blinkPhases_[control];
+            red = phase;
+            phase = !phase;
         }
         QPalette palette = edit->palette();
         palette.setColor(QPalette::Base, red ? Qt::red : Qt::white);
@@ -538,6 +652,7 @@ void TDataBoardFrame::QuickNewToolButtonClick()
     const QDateTime now = Clock();
     if (DatePicker)
         DatePicker->setDate(now.date());
+    QuickNewStarting();
     const QString key = quickNewKey(now, nQuickNewCounter);
     ++nQuickNewCounter;
     Source()->SetDataSet(nullptr);
@@ -553,6 +668,8 @@ void TDataBoardFrame::QuickNewToolButtonClick()
         q->FieldByName(QStringLiteral("试验日期"))
             .SetAsString(DateToStr(DatePicker ? DatePicker->date() : now.date()));
         q->FieldByName(QStringLiteral("试验状态")).SetAsString(QStringLiteral("未更新"));
+        for (const auto &[column, value] : AppendedColumns())
+            q->FieldByName(column).SetAsString(value);
         q->Post();
         q->Close();
 
@@ -573,15 +690,17 @@ void TDataBoardFrame::QuickNewToolButtonClick()
         if (nRecordCount >= 1 && !bDataUnsaved) {
             ClearStep();
             const std::vector<QString> columns = CarriedColumns();
-            q->Edit();
-            for (size_t i = 0; i < columns.size() && i < strCarriedValues.size(); ++i)
-                q->FieldByName(columns[i]).SetAsString(strCarriedValues[i]);
-            q->Post();
+            if (!columns.empty()) {
+                q->Edit();
+                for (size_t i = 0; i < columns.size() && i < strCarriedValues.size(); ++i)
+                    q->FieldByName(columns[i]).SetAsString(QuickNewCarriedValue(i));
+                q->Post();
+            }
         }
     });
     if (made && nRecordCount >= 1) {
         if (!bDataUnsaved)
-            ReadShownInputs();
+            ReadNewRowInputs();
         PostUpdateStatus();
         EnableNavigation(true, true, true, true);
     }
@@ -600,14 +719,17 @@ void TDataBoardFrame::NewSubMenuClick()
     if (nRecordCount > 0 && Query() && Query()->Active()) {
         if (!bDataUnsaved) {
             ClearStep();
-            ReadShownInputs();
+            ReadNewRowInputs();
         }
-        PostUpdateStatus();
+        if (spec_.newShowsRecord)
+            PostShowRecord();
+        else
+            PostUpdateStatus();
         EnableNavigation(true, true, true, true);
     }
     if (Source())
         Source()->SetDataSet(Query());
-    RecordSetChanged();
+    NewDone();
 }
 
 void TDataBoardFrame::OpenToolButtonClick()
@@ -628,13 +750,14 @@ void TDataBoardFrame::OpenToolButtonClick()
 
 void TDataBoardFrame::ShowRecordSetAfterDialog()
 {
-    PostShowRecord();
-    PostUpdateStatus();
+    postPair(spec_.openOrder);
     EnableNavigation(true, true, true, true);
 }
 
 void TDataBoardFrame::ExportToolBtnClick()
 {
+    if (refusedWhileTesting(QStringLiteral("导入上次试验数据")))
+        return;
     if (MessageBox(QStringLiteral("确信要导入上一次试验的数据吗？"), QStringLiteral("警告"),
                    MsgButtons::YesNo, MsgIcon::Warning) != MsgAnswer::Yes)
         return;
@@ -644,6 +767,86 @@ void TDataBoardFrame::ExportToolBtnClick()
     RestorePreviousCurve(count);
     PlotCurve(count);
     bDataUnsaved = true;
+}
+
+bool TDataBoardFrame::refusedWhileTesting(const QString &what)
+{
+    if (!bTestRunning)
+        return false;
+    MessageBox(QStringLiteral("试验进行中，不能") + what + QStringLiteral("!"), QStringLiteral("提示"),
+               MsgButtons::Ok, MsgIcon::Warning);
+    return true;
+}
+
+// ---- Text export
+
+void TDataBoardFrame::SaveAsToolButtonClick()
+{
+    if (noRecordSet() || refusedWhileTesting(QStringLiteral("另存数据")))
+        return;
+    try {
+        QFileDialog dialog(this, QStringLiteral("另存为文本文件"), QString(),
+                           QStringLiteral("文本文件 (*.txt)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("txt"));
+        QString path = RunSaveDialog(dialog);
+        if (path.isEmpty())
+            return;
+        if (QFileInfo(path).suffix().isEmpty())
+            path += QStringLiteral(".txt");
+        if (QFileInfo::exists(path) && MessageBox(QStringLiteral("是否覆盖原有文件"), QStringLiteral("确认"),
+                                                  MsgButtons::OkCancel) != MsgAnswer::Ok)
+            return;
+        // Every column but Num and the last three (state and the two BLOBs).
+        RecordSet *q = Query();
+        QStringList names, values;
+        for (int column = 1; column < q->FieldCount() - 3; ++column) {
+            names << q->Fields(column).FieldName();
+            values << (q->IsEmpty() ? QString() : q->Fields(column).AsString());
+        }
+        const CurveColumns curve{LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve};
+        const QByteArray bytes = TestDataFileBytes(
+            testType_, names, values, curve, std::clamp(nCurveCount.load(), 0, CurveBufferSize),
+            AnalysisResult ? SaveResultsForRecord(*AnalysisResult) : QByteArray());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            MessageBox(QStringLiteral("存文件时出现错误"), QStringLiteral("错误"), MsgButtons::Ok);
+            return;
+        }
+        if (file.write(bytes) != bytes.size() || !file.flush())
+            throw std::runtime_error("write failed");
+    } catch (const std::exception &) {
+        MessageBox(QString::fromUtf8(spec_.exportErrorText), QStringLiteral("警告"), MsgButtons::Ok);
+    }
+}
+
+// ---- Focus colours
+
+namespace {
+
+class FocusColours : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            auto *control = static_cast<QWidget *>(watched);
+            QPalette palette = control->palette();
+            palette.setColor(QPalette::Base, event->type() == QEvent::FocusIn
+                                                 ? QColor(Qt::cyan)
+                                                 : control->style()->standardPalette().color(QPalette::Base));
+            control->setPalette(palette);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void TDataBoardFrame::InstallFocusColours(QWidget *control)
+{
+    control->installEventFilter(new FocusColours(control));
 }
 
 // ---- Save, show, status
@@ -741,25 +944,43 @@ void TDataBoardFrame::ShowRecord()
         if (spec_.inputsOrder == InputsOrder::AfterRecord)
             ReadShownInputs();
         ShowStoredPoints();
-        if (DispCurve)
+        if (DispCurve && spec_.reshowsPoints)
             DispCurve->ShowAnalysisPoints();
-    } catch (const std::exception &) {
+    } catch (const RecordSetError &e) {
         // What was read or drawn before the failure stays.
+        if (spec_.showFailsLoudly)
+            ShowRecordSetError(e);
+    } catch (const std::exception &e) {
+        if (spec_.showFailsLoudly)
+            MessageBox(QStringLiteral("显示记录时出错：") + QString::fromLocal8Bit(e.what()),
+                       QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
     }
     RecordSetChanged();
     emit RecordShown();
+}
+
+void TDataBoardFrame::setTitle(const QString &title)
+{
+    // The longest titles take a smaller font rather than run under the close button.
+    QFont font = this->font();
+    int pixels = QFontInfo(font).pixelSize();
+    const int room = FrontDataBaseTitleLabel->width();
+    while (QFontMetrics(font).horizontalAdvance(title) > room && pixels > 8)
+        font.setPixelSize(--pixels);
+    FrontDataBaseTitleLabel->setFont(font);
+    FrontDataBaseTitleLabel->setText(title);
 }
 
 void TDataBoardFrame::UpdateStatus()
 {
     RecordSet *q = Query();
     const QString title = QString::fromUtf8(spec_.title);
-    QWidget *pointPanel = AnalyzeData ? AnalyzeData->PointPanel : nullptr;
+    QWidget *pointPanel = AnalyzeData && spec_.statusTogglesPointPanel ? AnalyzeData->PointPanel : nullptr;
     if (!q || !q->Active()) {
         RecNoPanel->setStyleSheet(QStringLiteral("color: gray;"));
         RecNoPanel->setText(QStringLiteral("当前无记录"));
         SetMainStatus(0, QString());
-        FrontDataBaseTitleLabel->setText(title);
+        setTitle(title);
         if (pointPanel)
             pointPanel->setEnabled(false);
         return;
@@ -773,9 +994,9 @@ void TDataBoardFrame::UpdateStatus()
     };
     const QString state = text("试验状态");
     if (state == QStringLiteral("已完成"))
-        FrontDataBaseTitleLabel->setText(title + QStringLiteral("(测试已完成)"));
+        setTitle(title + QStringLiteral("(测试已完成)"));
     else if (state == QStringLiteral("未完成"))
-        FrontDataBaseTitleLabel->setText(title + QStringLiteral("(测试未完成)"));
+        setTitle(title + QStringLiteral("(测试未完成)"));
     SetMainStatus(
         0,
         QStringLiteral("共打开数据%1条,当前位置为%2,编号:%3").arg(nRecordCount).arg(recNo).arg(text("编号")));
@@ -829,7 +1050,9 @@ void TDataBoardFrame::ToolButton1Click()
 
 void TDataBoardFrame::ClearAllPointsAndClose()
 {
-    if (DispCurve) {
+    if (DispCurve && spec_.lastDeleteClearsPmOnly) {
+        DispCurve->DeletePmPoint();
+    } else if (DispCurve) {
         DispCurve->DeletePmPoint();
         DispCurve->DeletePeHPoint();
         DispCurve->DeletePeLPoint();
@@ -916,8 +1139,7 @@ void TDataBoardFrame::moveTo(int how)
             q->Last();
             break;
         }
-        PostUpdateStatus();
-        PostShowRecord();
+        postPair(spec_.pageOrder);
         RecordSetChanged();
         switch (Move(how)) {
         case Move::First:

@@ -12,6 +12,7 @@
 // private message pair is posted to the board (QEvent types of the same
 // numbers), never sent.
 
+#include "common/FileDialogRunner.h"
 #include "kovratest/testtypes/DataBoardSpecs.h"
 
 #include <QDateTime>
@@ -20,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <vector>
 
 class DataSource;
@@ -86,7 +88,8 @@ public:
     std::vector<QString> strCarriedValues;
 
     // ---- Handlers
-    virtual void FormCreate() {}
+    // The carried values' first texts (the table's, for boards that list them there).
+    virtual void FormCreate();
     void FormShow();
     void FormActivate();
     void FormClose();
@@ -104,7 +107,9 @@ public:
     void OpenToolButtonClick();
     virtual void ExportToolBtnClick();
     void SaveToolButtonClick();
-    virtual void SaveAsToolButtonClick() {}
+    // "数据另存为文本文件": the current row, the curve in memory and the
+    // results record into the exported test-data file of this test type.
+    virtual void SaveAsToolButtonClick();
     void DeleteToolButtonClick();
     void ToolButton1Click();
     void PrintToolButtonClick();
@@ -146,6 +151,12 @@ public:
     static std::function<void(int panel, const QString &text)> SetMainStatus;
     // The office report, a neighbour not always there.
     static std::function<void()> ShowPrintReportTemplet;
+    // The save dialog of the text export (tests answer it).
+    static FileDialogRunner RunSaveDialog;
+
+    // Aqua while the control has the focus, the window colour after; the
+    // blinking repaints over it.
+    static void InstallFocusColours(QWidget *control);
 
 signals:
     // A shown record was loaded (tests and benchmarks wait for it).
@@ -158,14 +169,27 @@ protected:
     virtual void ShowRecordSetAfterDialog();
     // After the open dialog, whatever it did (the board's inputs again).
     virtual void RefreshInputsAfterOpen() { RecordSetChanged(); }
-    // The columns of strCarriedValues, in order.
-    virtual std::vector<QString> CarriedColumns() const { return {}; }
+    // The columns of strCarriedValues, in order (the table's by default).
+    virtual std::vector<QString> CarriedColumns() const;
+    // What quick new writes into carried column i.
+    virtual QString QuickNewCarriedValue(size_t i) const;
+    // Columns quick new writes into the row it appends, beside the key, date and state.
+    virtual std::vector<std::pair<QString, QString>> AppendedColumns() const { return {}; }
+    // Quick new's first step, before the row is appended.
+    virtual void QuickNewStarting() {}
+    // After the new-specimen dialog.
+    virtual void NewDone() { RecordSetChanged(); }
     // The specimen inputs of the current row into the results record (throws
     // on a text that is no number).
     virtual void ReadSpecimenInputs() {}
     // A shown row's inputs; the default reads the specimen inputs, stopping
     // silently at the first that cannot be read.
     virtual void ReadShownInputs();
+    // The inputs of a row quick new or the new-specimen dialog made; the
+    // default reads them as a shown row's.
+    virtual void ReadNewRowInputs() { ReadShownInputs(); }
+    // Whether blink input i (of the spec row) is watched now.
+    virtual bool BlinkWatched(size_t) const { return true; }
     // The stored points back onto the analysis board (check boxes, writers).
     virtual void ShowStoredPoints() {}
     // After the record set or the row changed (shape layout, fonts); after
@@ -173,8 +197,9 @@ protected:
     virtual void RecordSetChanged() {}
     virtual void QuickNewDone() { RecordSetChanged(); }
     // Captions at show; the board's own activation steps.
-    virtual void CaptionsAtShow() {}
-    virtual void ActivateBoard() {}
+    // The defaults set the table's force captions and enable its typed results.
+    virtual void CaptionsAtShow();
+    virtual void ActivateBoard();
 
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -189,14 +214,29 @@ protected:
     void LoadStoredResults();
     void ReadDateFromRow();
     void ClearStep();
+    // The stored points of the results record back on the analysis board
+    // (boxes ticked, the writers showing their values): Pm, the two yield
+    // points when asked, Pp, Pt, P1 and P2, the elastic points when both are
+    // set and the modulus when asked.
+    static void ReshowStoredPoints(bool yieldPoints = true, bool modulus = true);
+    // fSo from `面积` (the area line follows), fLo from `原始标距`, fLe from
+    // `引伸计标距` or the extensometer's gauge length; an empty text is 0.
+    // Throws on a text that is no number.
+    void ReadAreaAndGaugeLengths();
+    // The table's force captions by the load sensor's capacity.
+    void ApplyForceCaptions();
+    // Export and restore work on the arrays the sampling tick fills: refused while a test runs.
+    bool refusedWhileTesting(const QString &what);
 
 private:
     void buildSkeleton();
     void moveTo(int how);
+    void postPair(PostOrder order);
     // The eight points off the curve board, the series emptied, the controls
     // let go and the record set closed (the last row deleted).
     void ClearAllPointsAndClose();
     void sendBoardWord();
+    void setTitle(const QString &title);
     // Runs a record action; a database error is shown and a pending change
     // dropped, so nothing is left half written.
     bool guarded(const std::function<void()> &action);
@@ -204,7 +244,8 @@ private:
     int32_t testType_;
     const DataBoardSpec &spec_;
     TitleStripDrag *drag_ = nullptr;
-    std::vector<bool> blinkPhases_;
+    // One phase per watched control: inputs that share an edit share it.
+    std::map<QString, bool> blinkPhases_;
 };
 
 // The board of a test type, or null when none exists (or the code is not in

@@ -14,3 +14,4 @@ std::function<void(int, const QString &)> TDataBoardFrame::SetMainStatus = [](in
         MainFrame->SetStatusPanel(panel, text);
 };
 std::function<void()> TDataBoardFrame::ShowPrintReportTemplet;
+FileDialogRunner TDataBoardFrame::RunSaveDialog = RunFileDialog;
