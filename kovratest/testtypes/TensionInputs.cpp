@@ -77,34 +77,26 @@ void TTensionTestData::wireInputs()
     connect(CalculateSuSpeedBtn, &QToolButton::clicked, this, &TTensionTestData::CalculateSuSpeedBtnClick);
 }
 
-void TTensionTestData::setFontColour(int number, Qt::GlobalColor colour)
-{
-    DbEdit *e = Edit(number);
-    QPalette palette = e->palette();
-    palette.setColor(QPalette::Text, colour);
-    e->setPalette(palette);
-}
-
 void TTensionTestData::InputChanged(int number)
 {
     if (!AnalysisResult)
         return;
     ANALYSISRESULT &r = *AnalysisResult;
     if (number == 7 || number == 8 || number == 9) {
-        setFontColour(number, Qt::red);
+        SetTextColour(number, Qt::red);
         return;
     }
     try {
         if (number == 11 || number == 12) {
             // Both read both: the gauge length and the length after fracture go together.
-            StoreShared(r.fLo, DimensionValue(Edit(11)->text()));
-            r.fLu = DimensionValue(Edit(12)->text());
+            StoreShared(r.fLo, EditValue(11));
+            r.fLu = EditValue(12);
             return;
         }
         const Field field = fieldOf(number);
         if (!field)
             return;
-        const float value = DimensionValue(Edit(number)->text());
+        const float value = EditValue(number);
         if (field == &ANALYSISRESULT::fSo) {
             StoreShared(r.fSo, value);
             ShowSpecimenText();
@@ -112,7 +104,7 @@ void TTensionTestData::InputChanged(int number)
             r.*field = value;
         }
         if (number == 16)
-            setFontColour(16, Qt::black);
+            SetTextColour(16, Qt::black);
     } catch (const EConvertError &e) {
         // A row being shown is read silently; what the operator typed is answered.
         if (!RecordLoading())
@@ -122,27 +114,8 @@ void TTensionTestData::InputChanged(int number)
 
 void TTensionTestData::DBComboBox1_6Change()
 {
-    const int shape = DBComboBox1_6->currentIndex();
-    if (shape < 0 || shape > 3)
-        return;
-    static const char *const captions[] = {"试样尺寸[直径(mm)]:", "试样尺寸[宽度(mm)*厚度(mm)]:",
-                                           "试样尺寸[外径(mm)*壁厚(mm)]:", "试样尺寸:"};
-    SampleLWLabel->setText(QString::fromUtf8(captions[shape]));
-    SampleLWLabel->setVisible(shape != OtherShape);
-    Edit(7)->setVisible(shape != OtherShape);
-    const bool two = shape == PlateShape || shape == PipeShape;
-    SampleLWLabel1->setVisible(two);
-    Edit(8)->setVisible(two);
-    SampleLWLabel2->hide();
-    Edit(9)->hide();
-    // Left to right from the area edit's left edge: the "*" 4 pixels after a
-    // dimension, the next dimension 2 pixels after the "*".
-    DbEdit *first = Edit(7);
-    first->move(Edit(10)->x(), first->y());
-    SampleLWLabel1->move(first->x() + first->width() + 4, SampleLWLabel1->y());
-    Edit(8)->move(SampleLWLabel1->x() + SampleLWLabel1->width() + 2, Edit(8)->y());
-    SampleLWLabel2->move(Edit(8)->x() + Edit(8)->width() + 4, SampleLWLabel2->y());
-    Edit(9)->move(SampleLWLabel2->x() + SampleLWLabel2->width() + 2, Edit(9)->y());
+    // The dimension row starts under the area edit.
+    LayOutShapeRow(DBComboBox1_6->currentIndex(), Edit(10));
 }
 
 void TTensionTestData::DBComboBox1_6Click()
@@ -170,26 +143,13 @@ void TTensionTestData::writeAreaText()
 
 void TTensionTestData::applyDimensions()
 {
-    const float a = DimensionValue(Edit(7)->text());
-    const float b = DimensionValue(Edit(8)->text());
-    float area = 0;
-    switch (DBComboBox1_6->currentIndex()) {
-    case RoundShape:
-        area = RoundArea(a);
-        break;
-    case PlateShape:
-        area = PlateArea(a, b);
-        break;
-    case PipeShape:
-        area = PipeArea(a, b);
-        break;
-    default:
+    const int shape = DBComboBox1_6->currentIndex();
+    if (shape != RoundShape && shape != PlateShape && shape != PipeShape)
         return; // the operator types the area itself
-    }
-    StoreShared(AnalysisResult->fSo, area);
+    ApplyAreaRule();
     writeAreaText();
     for (int number : {7, 8, 9})
-        setFontColour(number, Qt::black);
+        SetTextColour(number, Qt::black);
 }
 
 void TTensionTestData::resetStressStrainAxes()

@@ -86,7 +86,7 @@ float textValue(const QString &text, float empty)
 
 } // namespace
 
-TTensionTestData::TTensionTestData(QWidget *parent) : TDataBoardFrame(1, parent)
+TTensionTestData::TTensionTestData(QWidget *parent) : TSpecimenInputsBoard(1, parent)
 {
     buildPanel();
     wireInputs();
@@ -98,11 +98,6 @@ TTensionTestData::~TTensionTestData()
 {
     if (TensionTestData == this)
         TensionTestData = nullptr;
-}
-
-DbEdit *TTensionTestData::Edit(int number) const
-{
-    return Panel1->findChild<DbEdit *>(QStringLiteral("DBEdit1_%1").arg(number));
 }
 
 void TTensionTestData::buildPanel()
@@ -268,12 +263,8 @@ void TTensionTestData::ShowStoredPoints()
 void TTensionTestData::RecordSetChanged()
 {
     DBComboBox1_6Change();
-    for (int number : {7, 8, 9}) {
-        DbEdit *e = Edit(number);
-        QPalette palette = e->palette();
-        palette.setColor(QPalette::Text, Qt::black);
-        e->setPalette(palette);
-    }
+    for (int number : {7, 8, 9})
+        SetTextColour(number, Qt::black);
 }
 
 void TTensionTestData::QuickNewDone()

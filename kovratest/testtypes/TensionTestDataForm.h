@@ -4,7 +4,7 @@
 // picker, the twelve values carried into each quick-new row, and the captions
 // by force unit and standard.
 
-#include "kovratest/testtypes/DataBoardFrame.h"
+#include "kovratest/testtypes/SpecimenInputsBoard.h"
 
 class DbComboBox;
 class DbEdit;
@@ -12,18 +12,13 @@ class QDateEdit;
 class QLabel;
 class QToolButton;
 
-class TTensionTestData : public TDataBoardFrame
+class TTensionTestData : public TSpecimenInputsBoard
 {
     Q_OBJECT
 public:
     explicit TTensionTestData(QWidget *parent = nullptr);
     ~TTensionTestData() override;
 
-    // The data-aware controls by their names (DBEdit1_1 ... DBEdit1_34).
-    DbEdit *Edit(int number) const;
-    DbComboBox *DBComboBox1_6;
-    QDateEdit *DateTimePicker1_3;
-    QLabel *SampleLWLabel, *SampleLWLabel1, *SampleLWLabel2;
     QLabel *S0Label, *Label10, *L0Label, *LuLabel, *ALabel, *SuLabel, *ZLabel;
     QLabel *FmLabel, *RmLabel, *FeHLabel, *ReHLabel, *FeLLabel, *ReLLabel, *FpLabel, *RpLabel, *Fp1Label,
         *Rp1Label, *FtLabel, *RtLabel, *ELabel, *AeLabel, *AgLabel, *AgtLabel;
@@ -60,7 +55,6 @@ private:
     void applyDimensions();
     void writeAreaText();
     void resetStressStrainAxes();
-    void setFontColour(int number, Qt::GlobalColor colour);
     void applyCaptions(bool withPercentages);
 };
 

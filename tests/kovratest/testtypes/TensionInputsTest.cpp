@@ -158,6 +158,35 @@ TEST_F(TensionInputs, FirstAndSecondDimensionRecomputeDifferently)
     EXPECT_NEAR(result.fRp, 10000.0f / 78.54f, 0.01f);
 }
 
+// Enter in 尺寸1, 尺寸2 or 引伸计标距 sets the stress-strain chart up again
+// from the new area and gauge length, only in the stress-strain mode.
+TEST_F(TensionInputs, StressStrainAxesFollowTheNewArea)
+{
+    for (const int enterIn : {7, 8, 32}) {
+        SCOPED_TRACE(enterIn);
+        for (const bool stressStrain : {false, true}) {
+            sys.StressStrainCurve = stressStrain;
+            curve->fLoadDeforXMax = 3;
+            curve->fLoadDeforYMax = 4;
+            tension->Edit(11)->setText("50");
+            dimensions(0, "10", "", enterIn);
+            if (!stressStrain) {
+                EXPECT_EQ(curve->fLoadDeforXMax, 3.0f);
+                EXPECT_EQ(curve->fLoadDeforYMax, 4.0f);
+                continue;
+            }
+            // 100 kN over 78.54 mm^2; 10 mm of deformation over 50 mm in percent.
+            EXPECT_NEAR(sys.StressFullScale, 100000.0 / 78.54, 0.01);
+            EXPECT_DOUBLE_EQ(sys.StrainFullScale, 20.0);
+            EXPECT_EQ(curve->fLoadDeforXMax, 20.0f);
+            EXPECT_EQ(curve->fLoadDeforXMin, 0.0f);
+            EXPECT_NEAR(curve->fLoadDeforYMax, 1273.24f, 0.01f);
+            EXPECT_FLOAT_EQ(curve->fLoadDeforXZoomSteps[1], 10.0f);
+            EXPECT_NEAR(curve->fLoadDeforYZoomSteps[8], 1273.24f * 0.002f, 0.001f);
+        }
+    }
+}
+
 // After a Show step the field holds the written, rounded text.
 TEST_F(TensionInputs, TheForceFollowsTheTextTheWriterStored)
 {
