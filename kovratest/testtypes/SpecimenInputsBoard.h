@@ -19,6 +19,21 @@ class DbEdit;
 class QDateEdit;
 class QLabel;
 
+// A dimension row: its caption, three edits and the two "*" between them.
+struct DimensionRow
+{
+    QLabel *caption;
+    QWidget *first;
+    QLabel *firstStar;
+    QWidget *second;
+    QLabel *secondStar;
+    QWidget *third;
+};
+// The row by the shape's item (0 圆材, 1 板材, 2 管材, 3 其他): the caption's
+// text, which edits show (never the third), and the row lined up from the
+// first edit's left edge. Any other item leaves it as it was.
+void LayOutDimensionRow(const DimensionRow &row, int shape);
+
 class TSpecimenInputsBoard : public TDataBoardFrame
 {
     Q_OBJECT

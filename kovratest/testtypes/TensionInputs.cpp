@@ -9,6 +9,7 @@
 #include "kovratest/boards/CurveAxis.h"
 #include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/specimens/SpecimenAreas.h"
+#include "kovratest/testtypes/CalculateSuForm.h"
 #include "kovratest/testtypes/TensionTestDataForm.h"
 #include "platform/MessageBox.h"
 #include "platform/NumberFormat.h"
@@ -291,6 +292,6 @@ void TTensionTestData::CalculateSuSpeedBtnClick()
         MessageBox(QStringLiteral("请先打开试样数据集!"), QStringLiteral("提示"), MsgButtons::Ok);
         return;
     }
-    if (ShowCalculateSu)
-        ShowCalculateSu();
+    if (CalculateSu)
+        RunModal(*CalculateSu);
 }

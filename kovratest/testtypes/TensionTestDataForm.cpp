@@ -18,7 +18,7 @@
 #include <initializer_list>
 
 TTensionTestData *TensionTestData = nullptr;
-std::function<void()> TTensionTestData::ShowCalculateSu;
+FileDialogRunner TTensionTestData::RunOpenDialog = RunFileDialog;
 
 namespace {
 

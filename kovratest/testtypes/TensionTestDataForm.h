@@ -34,9 +34,13 @@ public:
     void EnterPressed(int number);
     // A change of an input's text: the results record's field it keeps.
     void InputChanged(int number);
+    // The Su calculator, shown modally, with a record set open.
     void CalculateSuSpeedBtnClick();
-    // The Su calculator, shown modally (nothing while it does not exist).
-    static std::function<void()> ShowCalculateSu;
+    // "导入上次试验数据": a four-column curve file into the curve arrays and
+    // the charts, then the automatic analysis; the test is then unsaved.
+    void ExportToolBtnClick() override;
+    // The import's open dialog (tests answer it).
+    static FileDialogRunner RunOpenDialog;
 
 protected:
     std::vector<QString> CarriedColumns() const override;
