@@ -4,6 +4,7 @@
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/specimens/SpecimenAreas.h"
 #include "kovratest/testtypes/TensionTestDataForm.h"
 #include "platform/MessageBox.h"
@@ -149,8 +150,18 @@ void TCalculateSu::BitBtn1Click()
         try {
             AnalyzeData->CalcReductionOfArea();
             AnalyzeData->ShowReductionOfArea();
+            // Memory holds what the row now shows, also when the row held
+            // that text before (the bound edit then sees no change).
+            RecordSet *q = MainDataModule ? MainDataModule->testADOQuery : nullptr;
+            if (q && q->Active() && !q->IsEmpty()) {
+                const QString text = q->FieldByName(QStringLiteral("断后面积")).AsString();
+                if (!text.isEmpty())
+                    AnalysisResult->fSu = DimensionValue(text);
+            }
         } catch (const RecordSetError &e) {
             ShowRecordSetError(e);
+        } catch (const EConvertError &) {
+            // A text the writer made is a number; nothing to take back otherwise.
         }
     }
     // Su as written is now the dialog's starting point.

@@ -19,6 +19,9 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 // Inputs with the numeric filter, and those whose Enter acts ("按回车后生效").
@@ -64,15 +67,16 @@ void showConversionError(const EConvertError &e)
 
 void TTensionTestData::wireInputs()
 {
+    // The inputs whose text a results-record field follows (or whose font turns red).
+    constexpr int Changing[] = {7, 8, 9, 10, 11, 12, 32, 14, 16, 18, 20, 22, 33, 24};
     for (int number : FilteredInputs) {
-        DbEdit *e = Edit(number);
-        NumericKeyFilter::install(e, true, true);
-        connect(e, &QLineEdit::returnPressed, this, [this, number] { EnterPressed(number); });
+        std::function<void()> changed;
+        if (std::find(std::begin(Changing), std::end(Changing), number) != std::end(Changing))
+            changed = [this, number] { InputChanged(number); };
+        numeric(number, changed, [this, number] { EnterPressed(number); });
     }
     for (int number : EnterHinted)
         Edit(number)->setToolTip(QStringLiteral("按回车后生效"));
-    for (int number : {7, 8, 9, 10, 11, 12, 32, 14, 16, 18, 20, 22, 33, 24})
-        connect(Edit(number), &QLineEdit::textChanged, this, [this, number] { InputChanged(number); });
     connect(DBComboBox1_6, &QComboBox::currentIndexChanged, this, [this] { DBComboBox1_6Change(); });
     connect(DBComboBox1_6, &QComboBox::activated, this, [this] { DBComboBox1_6Click(); });
     connect(CalculateSuSpeedBtn, &QToolButton::clicked, this, &TTensionTestData::CalculateSuSpeedBtnClick);
@@ -87,30 +91,24 @@ void TTensionTestData::InputChanged(int number)
         SetTextColour(number, Qt::red);
         return;
     }
-    try {
-        if (number == 11 || number == 12) {
-            // Both read both: the gauge length and the length after fracture go together.
-            StoreShared(r.fLo, EditValue(11));
-            r.fLu = EditValue(12);
-            return;
-        }
-        const Field field = fieldOf(number);
-        if (!field)
-            return;
-        const float value = EditValue(number);
-        if (field == &ANALYSISRESULT::fSo) {
-            StoreShared(r.fSo, value);
-            ShowSpecimenText();
-        } else {
-            r.*field = value;
-        }
-        if (number == 16)
-            SetTextColour(16, Qt::black);
-    } catch (const EConvertError &e) {
-        // A row being shown is read silently; what the operator typed is answered.
-        if (!RecordLoading())
-            showConversionError(e);
+    if (number == 11 || number == 12) {
+        // Both read both: the gauge length and the length after fracture go together.
+        StoreShared(r.fLo, EditValue(11));
+        r.fLu = EditValue(12);
+        return;
     }
+    const Field field = fieldOf(number);
+    if (!field)
+        return;
+    const float value = EditValue(number);
+    if (field == &ANALYSISRESULT::fSo) {
+        StoreShared(r.fSo, value);
+        ShowSpecimenText();
+    } else {
+        r.*field = value;
+    }
+    if (number == 16)
+        SetTextColour(16, Qt::black);
 }
 
 void TTensionTestData::DBComboBox1_6Change()

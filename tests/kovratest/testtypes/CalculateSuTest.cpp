@@ -149,6 +149,7 @@ TEST_F(CalculateSuDialog, OkWritesBothColumnsCancelRestores)
             ++runs;
             dialog.show();
             settle();
+            su->Edit1_7->clear();
             su->Edit1_7->setText("5");
             EXPECT_FLOAT_EQ(result.fSu, 19.634954f);
             su->BitBtn1->click();

@@ -117,10 +117,18 @@ TEST_F(TensionInputs, ChangesKeepTheirFields)
         EXPECT_EQ(result.*field, 0.0f) << number;
     }
     b.Edit(16)->setText("7");
-    b.Edit(16)->setText("7-");
+    b.Edit(16)->setFocus();
+    b.Edit(16)->end(false);
+    QTest::keyClick(b.Edit(16), Qt::Key_Minus);
+    EXPECT_EQ(b.Edit(16)->text(), "7-");
     EXPECT_EQ(result.fFm, 7.0f);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::Error);
+    // The digits after a lone sign store the negative value.
+    b.Edit(16)->setText("");
+    QTest::keyClicks(b.Edit(16), "-3");
+    EXPECT_EQ(result.fFm, -3.0f);
+    EXPECT_EQ(messages.shown.size(), 2u);
 }
 
 // The key filter: digits, one point, one sign anywhere, Backspace and Enter;
