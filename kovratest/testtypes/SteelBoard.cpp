@@ -79,6 +79,7 @@ TPrestressingSteelBoard::TPrestressingSteelBoard(int32_t testType, const SteelPa
     RpLabel = label("RpLabel");
     FtLabel = label("FtLabel");
     RtLabel = label("RtLabel");
+    installInputs();
 }
 
 DbEdit *TPrestressingSteelBoard::Edit(int number) const

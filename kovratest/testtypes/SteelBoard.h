@@ -8,9 +8,54 @@
 #include "kovratest/testtypes/BoardPanel.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
 
+#include "kovratest/analysis/AnalysisResult.h"
+
+#include <functional>
+#include <optional>
+
 class DbEdit;
 class QDateEdit;
 class QLabel;
+class TAnalyzeData;
+
+// What an input edit's change does: nothing; its text into its slot (empty
+// is 0); the strand's area also into the status line; either gauge length
+// refreshes both fLo and fLu; the elongation after fracture as typed.
+enum class SteelChange { None, Slot, StrandArea, GaugePair, Elongation };
+// The Enter action of an input edit.
+enum class SteelEnter {
+    None,
+    StrandDiameter,
+    WireDiameter,
+    Area,
+    GaugeLength,
+    Extensometer,
+    AfterFracture,
+    AfterFractureArea,
+    MaxForce,
+    RpForce,
+    RtForce
+};
+// The text colour an edit takes on each change.
+enum class SteelCue { None, Red, Black };
+
+struct SteelInput
+{
+    const char *control;
+    bool filter; // the numeric key filter (sign allowed, Enter passed)
+    float ANALYSISRESULT::*slot;
+    SteelChange change;
+    SteelEnter enter;
+    SteelCue cue;
+    bool blackAfterEnter;
+};
+
+// One step of an Enter chain on the analysis board.
+struct AnalysisStep
+{
+    const char *name;
+    void (TAnalyzeData::*call)();
+};
 
 struct SteelPanel
 {
@@ -19,6 +64,7 @@ struct SteelPanel
     std::vector<const char *> blackAtTails; // black after quick new, new and open
     bool readsSu;                           // the after-fracture area is an input
     bool showsModulus;                      // the table has `弹性模量`
+    std::vector<SteelInput> inputs;
 };
 
 // The seven text rows every steel panel starts with (batch to strength grade, the date among them).
@@ -28,6 +74,10 @@ std::vector<PanelRow> SteelTextRows();
 std::vector<PanelRow> WireInputRows(const char *diameterColumn, const char *diameterCaption);
 // The wire and bar panels' results, numbered from DBEdit1_<first>.
 std::vector<PanelRow> WireResultRows(int first);
+
+// The wire and bar boards' input handlers; the results from DBEdit1_<first>,
+// the after-fracture area on the wire board.
+std::vector<SteelInput> WireInputs(int first, bool afterFractureArea);
 
 class TPrestressingSteelBoard : public TDataBoardFrame
 {
@@ -40,6 +90,14 @@ public:
     QDateEdit *DateTimePicker1_5;
     QLabel *SampleLWLabel, *FmLabel, *RmLabel, *FpLabel, *RpLabel, *FtLabel, *RtLabel;
 
+    // Runs one step of an Enter chain (tests record the order).
+    static std::function<void(const AnalysisStep &)> RunAnalysisStep;
+    // The Enter action of an input edit, and its change handler.
+    void EnterPressed(const SteelInput &input);
+    void InputChanged(const SteelInput &input, const QString &text);
+    // The after-fracture dialog (the wire board's "..." button).
+    static std::function<void()> ShowCalculateSu;
+
 protected:
     void ReadSpecimenInputs() override;
     void ReadShownInputs() override;
@@ -51,7 +109,16 @@ protected:
     // What quick new, new and open end with.
     virtual void Tail();
     void SetTextBlack(const char *control);
+    void SetTextColour(QWidget *edit, Qt::GlobalColor colour);
+    // The area as shown: written into the row's `面积` when a row is open.
+    void SetAreaText(const QString &text);
+    DbEdit *AreaEdit() const;
+    // The strand's area from its wire count and diameter (none for "其他").
+    virtual std::optional<float> StrandAreaNow() const { return std::nullopt; }
+    void RunChain(const std::vector<AnalysisStep> &steps);
+    void ShowAreaLine(const QString &text);
 
 private:
+    void installInputs();
     const SteelPanel &panel_;
 };

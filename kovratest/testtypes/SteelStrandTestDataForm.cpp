@@ -1,6 +1,11 @@
 #include "kovratest/testtypes/SteelStrandTestDataForm.h"
 
+#include "kovratest/specimens/SpecimenAreas.h"
+#include "platform/MessageBox.h"
+#include "platform/NumberFormat.h"
 #include "platform/RecordSetControls.h"
+
+#include <QCoreApplication>
 
 #include <QLabel>
 
@@ -26,6 +31,31 @@ std::vector<PanelRow> leftRows()
     return rows;
 }
 
+std::vector<SteelInput> strandInputs()
+{
+    using R = ANALYSISRESULT;
+    using C = SteelChange;
+    using E = SteelEnter;
+    constexpr SteelCue No = SteelCue::None;
+    std::vector<SteelInput> inputs{
+        {"DBEdit1_9", true, nullptr, C::None, E::StrandDiameter, SteelCue::Red, true},
+        {"DBEdit1_10", true, &R::fSo, C::StrandArea, E::Area, No, false},
+        {"DBEdit1_11", true, &R::fLo, C::GaugePair, E::GaugeLength, No, false},
+        {"DBEdit1_14", true, &R::fLe, C::Slot, E::Extensometer, No, false},
+        {"DBEdit1_12", true, &R::fLu, C::GaugePair, E::AfterFracture, No, false},
+        {"DBEdit1_13", true, &R::fA, C::Elongation, E::None, No, false},
+        {"DBEdit1_15", true, &R::fFm, C::Slot, E::MaxForce, SteelCue::Black, false},
+        {"DBEdit1_17", true, &R::fFp, C::Slot, E::RpForce, No, false},
+        {"DBEdit1_19", true, &R::fFt, C::Slot, E::RtForce, No, false},
+        // The yield ratio takes any text.
+        {"DBEdit1_24", false, nullptr, C::None, E::None, No, false},
+    };
+    for (const char *plain :
+         {"DBEdit1_16", "DBEdit1_18", "DBEdit1_20", "DBEdit1_21", "DBEdit1_22", "DBEdit1_23"})
+        inputs.push_back({plain, true, nullptr, C::None, E::None, No, false});
+    return inputs;
+}
+
 const SteelPanel Panel{
     leftRows(),
     {
@@ -44,6 +74,7 @@ const SteelPanel Panel{
     {"DBEdit1_9"},
     false,
     true,
+    strandInputs(),
 };
 
 } // namespace
@@ -63,11 +94,29 @@ TSteelStrandTestData::~TSteelStrandTestData()
         SteelStrandTestData = nullptr;
 }
 
-void TSteelStrandTestData::DBComboBox1_8Change()
+void TSteelStrandTestData::LayOutWireCount()
 {
     const bool typed = DBComboBox1_8->currentIndex() == 3;
     SampleLWLabel->setVisible(!typed);
     Edit(9)->setVisible(!typed);
+}
+
+std::optional<float> TSteelStrandTestData::StrandAreaNow() const
+{
+    return StrandArea(DBComboBox1_8->currentIndex(), DimensionValue(Edit(9)->text()));
+}
+
+void TSteelStrandTestData::DBComboBox1_8Change()
+{
+    if (DBComboBox1_8->currentIndex() < 0)
+        return;
+    try {
+        if (const std::optional<float> area = StrandAreaNow())
+            SetAreaText(FixedAreaText(*area));
+    } catch (const EConvertError &e) {
+        MessageBox(e.message(), QCoreApplication::applicationName(), MsgButtons::Ok, MsgIcon::Error);
+    }
+    LayOutWireCount();
 }
 
 std::vector<std::pair<QString, QString>> TSteelStrandTestData::AppendedColumns() const
@@ -77,12 +126,12 @@ std::vector<std::pair<QString, QString>> TSteelStrandTestData::AppendedColumns()
 
 void TSteelStrandTestData::RecordSetChanged()
 {
-    DBComboBox1_8Change();
+    LayOutWireCount();
     TPrestressingSteelBoard::RecordSetChanged();
 }
 
 void TSteelStrandTestData::Tail()
 {
-    DBComboBox1_8Change();
+    LayOutWireCount();
     TPrestressingSteelBoard::Tail();
 }

@@ -1,6 +1,8 @@
 #include "kovratest/testtypes/SteelWireStrandTestDataForm.h"
 
+#include "platform/MessageBox.h"
 #include "platform/NamedChild.h"
+#include "platform/RecordSet.h"
 #include "platform/RecordSetControls.h"
 
 #include <QToolButton>
@@ -20,9 +22,13 @@ std::vector<PanelRow> leftRows()
 }
 
 const SteelPanel Panel{
-    leftRows(),  WireResultRows(16),
-    "DBEdit1_8", {"DBEdit1_8", "DBEdit1_16", "DBEdit1_18", "DBEdit1_20"},
-    true,        false,
+    leftRows(),
+    WireResultRows(16),
+    "DBEdit1_8",
+    {"DBEdit1_8", "DBEdit1_16", "DBEdit1_18", "DBEdit1_20"},
+    true,
+    false,
+    WireInputs(16, true),
 };
 
 } // namespace
@@ -38,8 +44,21 @@ TSteelWireStrandTestData::TSteelWireStrandTestData(QWidget *parent)
     CalculateSuSpeedBtn->setText(QStringLiteral("..."));
     CalculateSuSpeedBtn->setToolTip(QStringLiteral("钢丝断后截面尺寸"));
     CalculateSuSpeedBtn->setCursor(Qt::PointingHandCursor);
+    connect(CalculateSuSpeedBtn, &QToolButton::clicked, this,
+            &TSteelWireStrandTestData::CalculateSuSpeedBtnClick);
     SteelWireStrandTestData = this;
     FormCreate();
+}
+
+void TSteelWireStrandTestData::CalculateSuSpeedBtnClick()
+{
+    const RecordSet *q = Query();
+    if (!q || !q->Active()) {
+        MessageBox(QStringLiteral("请先打开试样数据集!"), QStringLiteral("提示"), MsgButtons::Ok);
+        return;
+    }
+    if (ShowCalculateSu)
+        ShowCalculateSu();
 }
 
 TSteelWireStrandTestData::~TSteelWireStrandTestData()
