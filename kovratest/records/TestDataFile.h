@@ -17,6 +17,8 @@
 // TABs, CR and LF is accepted; the fixed texts must match byte for byte, and
 // nothing is skipped inside the results block.
 
+#include "common/CurveFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -49,3 +51,13 @@ enum class TestDataFileProblem {
 // that does not match throughout: the result is empty and `problem` says why.
 std::optional<TestDataFile> ParseTestDataFile(const QByteArray &bytes, int32_t testType,
                                               const QStringList &columnNames, TestDataFileProblem *problem);
+
+// The name line's text of a test type ("金属材料压缩试验(GB7314-87)"); empty
+// for a code without a data board.
+QString TestDataFileName(int32_t testType);
+
+// The bytes of the file a data board exports: the ID and name lines, one line
+// per column (names and values in file order, an empty value written "0"),
+// the curve of `count` points and the 912-byte results record.
+QByteArray TestDataFileBytes(int32_t testType, const QStringList &columnNames, const QStringList &values,
+                             const CurveColumns &curve, int32_t count, const QByteArray &analysis);

@@ -8,10 +8,12 @@
 #include "kovratest/boards/BoardKeys.h"
 #include "kovratest/boards/BoardParts.h"
 #include "kovratest/boards/DispCurveForm.h"
+#include "kovratest/browse/BrowseDataForm.h"
 #include "kovratest/panel/ResForm.h"
 #include "kovratest/panel/TitleStripDrag.h"
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/records/OpenTableForm.h"
+#include "kovratest/records/TestDataFile.h"
 #include "kovratest/reports/TempleReportForm.h"
 #include "kovratest/specimens/NewTableForm.h"
 #include "kovratest/testrun/TestRunHooks.h"
@@ -120,7 +122,9 @@ TDataBoardFrame::TDataBoardFrame(int32_t testType, QWidget *parent)
     if (!TestTypeTable(testType).isEmpty())
         boards()[testType] = this;
     buildSkeleton();
-    blinkPhases_.assign(spec_.blink.size(), true);
+    for (const BlinkInput &input : spec_.blink)
+        blinkPhases_[QString::fromLatin1(input.control)] = true;
+    PrintToolButton->setVisible(!spec_.printHidden);
 }
 
 TDataBoardFrame::~TDataBoardFrame()
@@ -294,6 +298,17 @@ void TDataBoardFrame::UnbindControls()
 void TDataBoardFrame::PostShowRecord()
 {
     QCoreApplication::postEvent(this, new QEvent(QEvent::Type(DataBoardShowRecordMessage(testType_))));
+}
+
+void TDataBoardFrame::postPair(PostOrder order)
+{
+    if (order == PostOrder::ShowFirst) {
+        PostShowRecord();
+        PostUpdateStatus();
+    } else {
+        PostUpdateStatus();
+        PostShowRecord();
+    }
 }
 
 void TDataBoardFrame::PostUpdateStatus()
@@ -609,15 +624,17 @@ void TDataBoardFrame::TipTimerTimer()
         return;
     for (size_t i = 0; i < spec_.blink.size(); ++i) {
         const BlinkInput &input = spec_.blink[i];
-        auto *edit = Panel1->findChild<QLineEdit *>(QString::fromLatin1(input.control));
-        if (!edit)
+        const QString control = QString::fromLatin1(input.control);
+        auto *edit = Panel1->findChild<QLineEdit *>(control);
+        if (!edit || !BlinkWatched(i))
             continue;
         // A NaN compares false and blinks, as a missing value does.
         const bool present = double(LoadShared(AnalysisResult->*input.slot)) >= input.threshold;
         bool red = false;
         if (!present) {
-            red = blinkPhases_[i];
-            blinkPhases_[i] = !blinkPhases_[i];
+            bool &phase = blinkPhases_[control];
+            red = phase;
+            phase = !phase;
         }
         QPalette palette = edit->palette();
         palette.setColor(QPalette::Base, red ? Qt::red : Qt::white);
@@ -683,7 +700,7 @@ void TDataBoardFrame::QuickNewToolButtonClick()
     });
     if (made && nRecordCount >= 1) {
         if (!bDataUnsaved)
-            ReadShownInputs();
+            ReadNewRowInputs();
         PostUpdateStatus();
         EnableNavigation(true, true, true, true);
     }
@@ -702,9 +719,12 @@ void TDataBoardFrame::NewSubMenuClick()
     if (nRecordCount > 0 && Query() && Query()->Active()) {
         if (!bDataUnsaved) {
             ClearStep();
-            ReadShownInputs();
+            ReadNewRowInputs();
         }
-        PostUpdateStatus();
+        if (spec_.newShowsRecord)
+            PostShowRecord();
+        else
+            PostUpdateStatus();
         EnableNavigation(true, true, true, true);
     }
     if (Source())
@@ -730,8 +750,7 @@ void TDataBoardFrame::OpenToolButtonClick()
 
 void TDataBoardFrame::ShowRecordSetAfterDialog()
 {
-    PostShowRecord();
-    PostUpdateStatus();
+    postPair(spec_.openOrder);
     EnableNavigation(true, true, true, true);
 }
 
@@ -759,72 +778,75 @@ bool TDataBoardFrame::refusedWhileTesting(const QString &what)
     return true;
 }
 
-namespace {
-
-// The exported test-data file of the current row: the ID and name lines, one
-// line per column between Num and the state, the curve as tmp.crv holds it,
-// and the results record with every LF stored as CR LF.
-QByteArray testDataFileBytes(int32_t code, const RecordSet &q, int32_t count, const ANALYSISRESULT &result)
-{
-    const QString rule = QString(25, QLatin1Char('='));
-    const QString rule26 = QString(26, QLatin1Char('='));
-    QString text =
-        QStringLiteral("试验ID：%1\r\n试验名称：%2\r\n").arg(code).arg(NameOfCode(TestTypes, code));
-    for (int i = 1; i < q.FieldCount() - 3; ++i) {
-        const RecordField field = q.Fields(i);
-        QString value = q.IsEmpty() ? QString() : field.AsString();
-        if (value.isEmpty())
-            value = QStringLiteral("0");
-        // A line end inside a value is stored as the text stream stores one.
-        value.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-            .replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-        text += field.FieldName() + QStringLiteral(": ") + value + QStringLiteral("\t\r\n");
-    }
-    text += QStringLiteral("\r\n") + rule + QStringLiteral("曲线数据") + rule26 + QStringLiteral("\r\n");
-    QByteArray bytes = toGbk(text);
-    bytes += CurveFileBytes({LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve}, count);
-    bytes +=
-        toGbk(QStringLiteral("\r\n") + rule + QStringLiteral("分析信息") + rule26 + QStringLiteral("\r\n"));
-    for (char c : AnalysisResultBytes(result)) {
-        if (c == '\n')
-            bytes += '\r';
-        bytes += c;
-    }
-    return bytes;
-}
-
-} // namespace
+// ---- Text export
 
 void TDataBoardFrame::SaveAsToolButtonClick()
 {
     if (noRecordSet() || refusedWhileTesting(QStringLiteral("另存数据")))
         return;
-    QFileDialog dialog(this, QStringLiteral("另存为文本文件"), QString(), QStringLiteral("文本文件 (*.txt)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
-    QString path = RunSaveDialog(dialog);
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".txt");
-    if (QFileInfo::exists(path) && MessageBox(QStringLiteral("是否覆盖原有文件"), QStringLiteral("确认"),
-                                              MsgButtons::OkCancel) != MsgAnswer::Ok)
-        return;
-    QByteArray bytes;
     try {
-        const int32_t count = std::clamp(nCurveCount.load(), 0, CurveBufferSize);
-        ANALYSISRESULT empty{};
-        bytes = testDataFileBytes(testType_, *Query(), count, AnalysisResult ? *AnalysisResult : empty);
+        QFileDialog dialog(this, QStringLiteral("另存为文本文件"), QString(),
+                           QStringLiteral("文本文件 (*.txt)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("txt"));
+        QString path = RunSaveDialog(dialog);
+        if (path.isEmpty())
+            return;
+        if (QFileInfo(path).suffix().isEmpty())
+            path += QStringLiteral(".txt");
+        if (QFileInfo::exists(path) && MessageBox(QStringLiteral("是否覆盖原有文件"), QStringLiteral("确认"),
+                                                  MsgButtons::OkCancel) != MsgAnswer::Ok)
+            return;
+        // Every column but Num and the last three (state and the two BLOBs).
+        RecordSet *q = Query();
+        QStringList names, values;
+        for (int column = 1; column < q->FieldCount() - 3; ++column) {
+            names << q->Fields(column).FieldName();
+            values << (q->IsEmpty() ? QString() : q->Fields(column).AsString());
+        }
+        const CurveColumns curve{LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve};
+        const QByteArray bytes = TestDataFileBytes(
+            testType_, names, values, curve, std::clamp(nCurveCount.load(), 0, CurveBufferSize),
+            AnalysisResult ? SaveResultsForRecord(*AnalysisResult) : QByteArray());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            MessageBox(QStringLiteral("存文件时出现错误"), QStringLiteral("错误"), MsgButtons::Ok);
+            return;
+        }
+        if (file.write(bytes) != bytes.size() || !file.flush())
+            throw std::runtime_error("write failed");
     } catch (const std::exception &) {
-        MessageBox(QStringLiteral("有错误！"), QStringLiteral("警告"), MsgButtons::Ok);
-        return;
+        MessageBox(QString::fromUtf8(spec_.exportErrorText), QStringLiteral("警告"), MsgButtons::Ok);
     }
-    // The whole file is built before the old one is replaced: a failure leaves it as it was.
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
-        MessageBox(QStringLiteral("存文件时出现错误"), QStringLiteral("错误"), MsgButtons::Ok);
-        return;
+}
+
+// ---- Focus colours
+
+namespace {
+
+class FocusColours : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            auto *control = static_cast<QWidget *>(watched);
+            QPalette palette = control->palette();
+            palette.setColor(QPalette::Base, event->type() == QEvent::FocusIn
+                                                 ? QColor(Qt::cyan)
+                                                 : control->style()->standardPalette().color(QPalette::Base));
+            control->setPalette(palette);
+        }
+        return false;
     }
+};
+
+} // namespace
+
+void TDataBoardFrame::InstallFocusColours(QWidget *control)
+{
+    control->installEventFilter(new FocusColours(control));
 }
 
 // ---- Save, show, status
@@ -953,7 +975,7 @@ void TDataBoardFrame::UpdateStatus()
 {
     RecordSet *q = Query();
     const QString title = QString::fromUtf8(spec_.title);
-    QWidget *pointPanel = AnalyzeData ? AnalyzeData->PointPanel : nullptr;
+    QWidget *pointPanel = AnalyzeData && spec_.statusTogglesPointPanel ? AnalyzeData->PointPanel : nullptr;
     if (!q || !q->Active()) {
         RecNoPanel->setStyleSheet(QStringLiteral("color: gray;"));
         RecNoPanel->setText(QStringLiteral("当前无记录"));
@@ -1028,7 +1050,9 @@ void TDataBoardFrame::ToolButton1Click()
 
 void TDataBoardFrame::ClearAllPointsAndClose()
 {
-    if (DispCurve) {
+    if (DispCurve && spec_.lastDeleteClearsPmOnly) {
+        DispCurve->DeletePmPoint();
+    } else if (DispCurve) {
         DispCurve->DeletePmPoint();
         DispCurve->DeletePeHPoint();
         DispCurve->DeletePeLPoint();
@@ -1058,8 +1082,7 @@ void TDataBoardFrame::Office1Click()
 
 void TDataBoardFrame::BrowseToolButtonClick()
 {
-    if (!noRecordSet() && ShowBrowseData)
-        ShowBrowseData();
+    OpenBrowseData(); // it answers a closed record set itself
 }
 
 // ---- Paging
@@ -1116,8 +1139,7 @@ void TDataBoardFrame::moveTo(int how)
             q->Last();
             break;
         }
-        PostUpdateStatus();
-        PostShowRecord();
+        postPair(spec_.pageOrder);
         RecordSetChanged();
         switch (Move(how)) {
         case Move::First:

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <vector>
 
 class DataSource;
@@ -106,8 +107,8 @@ public:
     void OpenToolButtonClick();
     virtual void ExportToolBtnClick();
     void SaveToolButtonClick();
-    // The current row, the curve and the results record into a text file the
-    // operator names (the layout the open dialog imports).
+    // "数据另存为文本文件": the current row, the curve in memory and the
+    // results record into the exported test-data file of this test type.
     virtual void SaveAsToolButtonClick();
     void DeleteToolButtonClick();
     void ToolButton1Click();
@@ -148,11 +149,14 @@ public:
     static std::function<bool()> BoardsLocked;
     static std::function<int32_t()> BoardMode;
     static std::function<void(int panel, const QString &text)> SetMainStatus;
-    // Dialogs of neighbours not always there: the office report and the browse grid.
+    // The office report, a neighbour not always there.
     static std::function<void()> ShowPrintReportTemplet;
-    static std::function<void()> ShowBrowseData;
-    // The export's file dialog.
+    // The save dialog of the text export (tests answer it).
     static FileDialogRunner RunSaveDialog;
+
+    // Aqua while the control has the focus, the window colour after; the
+    // blinking repaints over it.
+    static void InstallFocusColours(QWidget *control);
 
 signals:
     // A shown record was loaded (tests and benchmarks wait for it).
@@ -181,6 +185,11 @@ protected:
     // A shown row's inputs; the default reads the specimen inputs, stopping
     // silently at the first that cannot be read.
     virtual void ReadShownInputs();
+    // The inputs of a row quick new or the new-specimen dialog made; the
+    // default reads them as a shown row's.
+    virtual void ReadNewRowInputs() { ReadShownInputs(); }
+    // Whether blink input i (of the spec row) is watched now.
+    virtual bool BlinkWatched(size_t) const { return true; }
     // The stored points back onto the analysis board (check boxes, writers).
     virtual void ShowStoredPoints() {}
     // After the record set or the row changed (shape layout, fonts); after
@@ -209,7 +218,7 @@ protected:
     // (boxes ticked, the writers showing their values): Pm, the two yield
     // points when asked, Pp, Pt, P1 and P2, the elastic points when both are
     // set and the modulus when asked.
-    void ReshowStoredPoints(bool yieldPoints, bool modulus);
+    static void ReshowStoredPoints(bool yieldPoints = true, bool modulus = true);
     // fSo from `面积` (the area line follows), fLo from `原始标距`, fLe from
     // `引伸计标距` or the extensometer's gauge length; an empty text is 0.
     // Throws on a text that is no number.
@@ -222,6 +231,7 @@ protected:
 private:
     void buildSkeleton();
     void moveTo(int how);
+    void postPair(PostOrder order);
     // The eight points off the curve board, the series emptied, the controls
     // let go and the record set closed (the last row deleted).
     void ClearAllPointsAndClose();
@@ -234,7 +244,8 @@ private:
     int32_t testType_;
     const DataBoardSpec &spec_;
     TitleStripDrag *drag_ = nullptr;
-    std::vector<bool> blinkPhases_;
+    // One phase per watched control: inputs that share an edit share it.
+    std::map<QString, bool> blinkPhases_;
 };
 
 // The board of a test type, or null when none exists (or the code is not in

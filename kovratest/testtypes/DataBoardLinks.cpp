@@ -14,5 +14,4 @@ std::function<void(int, const QString &)> TDataBoardFrame::SetMainStatus = [](in
         MainFrame->SetStatusPanel(panel, text);
 };
 std::function<void()> TDataBoardFrame::ShowPrintReportTemplet;
-std::function<void()> TDataBoardFrame::ShowBrowseData;
 FileDialogRunner TDataBoardFrame::RunSaveDialog = RunFileDialog;

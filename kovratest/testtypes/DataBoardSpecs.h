@@ -46,6 +46,8 @@ struct ForceCaption
 
 // When the force captions are set: at every show, or at show and activation.
 enum class CaptionsWhen { Show, ShowAndActivate };
+// Which of the private pair a board posts first after a move or an open.
+enum class PostOrder { StatusFirst, ShowFirst };
 
 struct DataBoardSpec
 {
@@ -61,6 +63,19 @@ struct DataBoardSpec
     InputsOrder inputsOrder;
     const char *printHint;
     std::vector<BlinkInput> blink;
+    // The order of the pair after the open dialog and after paging; what the
+    // new-specimen dialog's re-display posts (the status, or the record).
+    PostOrder openOrder = PostOrder::ShowFirst;
+    PostOrder pageOrder = PostOrder::StatusFirst;
+    bool newShowsRecord = false;
+    // The status enables the analysis board's point panel (and disables it
+    // without a record set).
+    bool statusTogglesPointPanel = true;
+    // Deleting the last row takes only Pm off the curve board.
+    bool lastDeleteClearsPmOnly = false;
+    bool printHidden = false;
+    // What a failed text export shows.
+    const char *exportErrorText = "有错误!";
     // Boards that fill these get the frame's defaults for carrying values,
     // force captions and the results the operator may type.
     std::vector<CarriedColumn> carried = {};

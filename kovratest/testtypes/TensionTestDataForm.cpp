@@ -155,7 +155,7 @@ void TTensionTestData::buildPanel()
     leftInput(LeftInputs[5]);
     {
         const int y = rowY(leftRow++);
-        label(nullptr, "试样形状:", QRect(LeftLabelX, y + 3, LeftLabelW, 16));
+        label("Label8", "试样形状:", QRect(LeftLabelX, y + 3, LeftLabelW, 16));
         DBComboBox1_6 = Named(new DbComboBox(Panel1), "DBComboBox1_6");
         DBComboBox1_6->setEditable(false);
         DBComboBox1_6->addItems(
@@ -257,7 +257,7 @@ void TTensionTestData::ReadShownInputs()
 
 void TTensionTestData::ShowStoredPoints()
 {
-    ReshowStoredPoints(true, true);
+    ReshowStoredPoints();
 }
 
 void TTensionTestData::DBComboBox1_6Change()
