@@ -208,6 +208,8 @@ protected:
 
     static RecordSet *Query();
     static DataSource *Source();
+    // No record set open: "请先打开试样数据集!" shown, true.
+    static bool NoRecordSetShown();
     void EnableNavigation(bool first, bool prior, bool next, bool last);
     // The curve of the current row and its results record into memory.
     void LoadStoredCurve();

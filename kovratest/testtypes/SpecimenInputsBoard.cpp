@@ -165,6 +165,11 @@ void TSpecimenInputsBoard::numeric(int number, std::function<void()> changed, st
         });
 }
 
+void TSpecimenInputsBoard::RunReported(const std::function<void()> &action)
+{
+    runInput(action, true);
+}
+
 void TSpecimenInputsBoard::LayOutShapeRow(int shape, QWidget *anchor)
 {
     static const char *const captions[] = {

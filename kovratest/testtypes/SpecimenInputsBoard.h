@@ -1,6 +1,6 @@
 #pragma once
-// What the compression, bend, shear and wheel-compression boards build their
-// specimen panels from: labelled data-aware edits at fixed places, the date
+// What the compression, bend, shear, wheel-compression and prestressing steel
+// boards build their specimen panels from: labelled data-aware edits at fixed places, the date
 // picker, the lists, the dimension row laid out by shape, numeric inputs with
 // their change and Enter handlers, and the force captions by unit.
 //
@@ -62,6 +62,10 @@ protected:
     // or silently while a row is being loaded.
     void numeric(int number, std::function<void()> changed = {}, std::function<void()> entered = {},
                  std::function<void()> typed = {});
+
+    // Runs an action of the operator's: a text that is no number or a
+    // database error ends it, reported.
+    static void RunReported(const std::function<void()> &action);
 
     // The dimension row by the shape's item: caption, which edits show, and
     // the row lined up from the left of the anchor edit.

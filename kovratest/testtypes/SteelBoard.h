@@ -3,10 +3,13 @@
 // of two columns from their tables, the specimen inputs read from a row
 // (area, gauge lengths, the after-fracture length, on the wire board also the
 // after-fracture area), the stored points put back on the analysis board,
-// and the text colours their tails reset.
+// the text colours their tails reset, and the input edits' handlers from one
+// table per board: the key filter, the change that copies an edit into the
+// results record (memory only), and the Enter that recalculates through the
+// analysis board.
 
 #include "kovratest/testtypes/BoardPanel.h"
-#include "kovratest/testtypes/DataBoardFrame.h"
+#include "kovratest/testtypes/SpecimenInputsBoard.h"
 
 #include "kovratest/analysis/AnalysisResult.h"
 
@@ -20,7 +23,8 @@ class TAnalyzeData;
 
 // What an input edit's change does: nothing; its text into its slot (empty
 // is 0); the strand's area also into the status line; either gauge length
-// refreshes both fLo and fLu; the elongation after fracture as typed.
+// refreshes both fLo and fLu; the elongation after fracture (written into
+// the row formatted, only as typed).
 enum class SteelChange { None, Slot, StrandArea, GaugePair, Elongation };
 // The Enter action of an input edit.
 enum class SteelEnter {
@@ -39,10 +43,11 @@ enum class SteelEnter {
 // The text colour an edit takes on each change.
 enum class SteelCue { None, Red, Black };
 
+// One input edit of a steel panel and its handlers.
 struct SteelInput
 {
-    const char *control;
-    bool filter; // the numeric key filter (sign allowed, Enter passed)
+    int edit;    // DBEdit1_<edit>
+    bool filter; // the numeric key filter (sign allowed, Enter passed); none: no handler at all
     float ANALYSISRESULT::*slot;
     SteelChange change;
     SteelEnter enter;
@@ -50,8 +55,8 @@ struct SteelInput
     bool blackAfterEnter;
 };
 
-// One step of an Enter chain on the analysis board.
-struct AnalysisStep
+// One call of an Enter chain on the analysis board.
+struct AnalyzeCall
 {
     const char *name;
     void (TAnalyzeData::*call)();
@@ -60,10 +65,10 @@ struct AnalysisStep
 struct SteelPanel
 {
     std::vector<PanelRow> left, right;
-    const char *diameterEdit;               // black again whenever a row is shown
-    std::vector<const char *> blackAtTails; // black after quick new, new and open
-    bool readsSu;                           // the after-fracture area is an input
-    bool showsModulus;                      // the table has `弹性模量`
+    int diameterEdit;              // black again whenever a row is shown
+    std::vector<int> blackAtTails; // black after quick new, new and open
+    bool readsSu;                  // the after-fracture area is an input
+    bool showsModulus;             // the table has `弹性模量`
     std::vector<SteelInput> inputs;
 };
 
@@ -79,23 +84,19 @@ std::vector<PanelRow> WireResultRows(int first);
 // the after-fracture area on the wire board.
 std::vector<SteelInput> WireInputs(int first, bool afterFractureArea);
 
-class TPrestressingSteelBoard : public TDataBoardFrame
+class TPrestressingSteelBoard : public TSpecimenInputsBoard
 {
     Q_OBJECT
 public:
     TPrestressingSteelBoard(int32_t testType, const SteelPanel &panel, QWidget *parent);
+    ~TPrestressingSteelBoard() override;
 
-    // The data-aware edit DBEdit1_<number>.
-    DbEdit *Edit(int number) const;
     QDateEdit *DateTimePicker1_5;
-    QLabel *SampleLWLabel, *FmLabel, *RmLabel, *FpLabel, *RpLabel, *FtLabel, *RtLabel;
+    QLabel *FmLabel, *RmLabel, *FpLabel, *RpLabel, *FtLabel, *RtLabel;
 
-    // Runs one step of an Enter chain (tests record the order).
-    static std::function<void(const AnalysisStep &)> RunAnalysisStep;
-    // The Enter action of an input edit, and its change handler.
-    void EnterPressed(const SteelInput &input);
-    void InputChanged(const SteelInput &input, const QString &text);
-    // The after-fracture dialog (the wire board's "..." button).
+    // Runs one call of an Enter chain (tests record the order).
+    static std::function<void(const AnalyzeCall &)> RunAnalyzeCall;
+    // The after-fracture dialog (the wire board's "..." button); unset: none.
     static std::function<void()> ShowCalculateSu;
 
 protected:
@@ -108,17 +109,19 @@ protected:
     void RefreshInputsAfterOpen() override { Tail(); }
     // What quick new, new and open end with.
     virtual void Tail();
-    void SetTextBlack(const char *control);
-    void SetTextColour(QWidget *edit, Qt::GlobalColor colour);
-    // The area as shown: written into the row's `面积` when a row is open.
-    void SetAreaText(const QString &text);
-    DbEdit *AreaEdit() const;
     // The strand's area from its wire count and diameter (none for "其他").
     virtual std::optional<float> StrandAreaNow() const { return std::nullopt; }
-    void RunChain(const std::vector<AnalysisStep> &steps);
-    void ShowAreaLine(const QString &text);
+    // The area text into the row's `面积` (or the edit, with no row open).
+    void SetAreaText(const QString &text);
 
 private:
     void installInputs();
+    DbEdit *EditOf(const char *column) const;
+    void InputChanged(const SteelInput &input);
+    void ElongationTyped();
+    void EnterPressed(const SteelInput &input);
+    void RunChain(std::initializer_list<AnalyzeCall> calls);
+    void ShowAreaLine(const QString &text);
     const SteelPanel &panel_;
+    int areaEdit_ = 0; // DBEdit1_<n> of `面积`
 };

@@ -2,51 +2,48 @@
 // filter, the change handlers that copy an edit into the results record, and
 // the recalculations that Enter starts through the analysis board. The boards
 // differ only in the rows of their input tables.
-#include "common/InputChecks.h"
 #include "common/SysPara.h"
 #include "kovratest/analysisboard/AnalyzeDataForm.h"
 #include "kovratest/specimens/SpecimenAreas.h"
 #include "kovratest/testtypes/SteelBoard.h"
-#include "platform/MessageBox.h"
 #include "platform/NumberFormat.h"
 #include "platform/RecordSet.h"
 #include "platform/RecordSetControls.h"
 
-#include <QCoreApplication>
 #include <QSignalBlocker>
 
 namespace {
 
 using A = TAnalyzeData;
-const AnalysisStep CalcFm{"CalcMaxForceStrength", &A::CalcMaxForceStrength};
-const AnalysisStep ShowFm{"ShowMaxForceResults", &A::ShowMaxForceResults};
-const AnalysisStep CalcRp{"CalcRpStrength", &A::CalcRpStrength};
-const AnalysisStep ShowRp{"ShowRpResults", &A::ShowRpResults};
-const AnalysisStep CalcRt{"CalcRtStrength", &A::CalcRtStrength};
-const AnalysisStep ShowRt{"ShowRtResults", &A::ShowRtResults};
-const AnalysisStep FindRp{"FindRpPoint", &A::FindRpPoint};
-const AnalysisStep FindRt{"FindRtPoint", &A::FindRtPoint};
-const AnalysisStep Modulus{"ShowModulusResults", &A::ShowModulusResults};
-const AnalysisStep CalcA{"CalcElongationAfterFracture", &A::CalcElongationAfterFracture};
-const AnalysisStep ShowA{"ShowElongationAfterFracture", &A::ShowElongationAfterFracture};
-const AnalysisStep CalcZ{"CalcReductionOfArea", &A::CalcReductionOfArea};
-const AnalysisStep ShowZ{"ShowReductionOfArea", &A::ShowReductionOfArea};
-const AnalysisStep Slope{"CalcElasticSlope", &A::CalcElasticSlope};
-const AnalysisStep Elastic{"ShowElasticPoints", &A::ShowElasticPoints};
+const AnalyzeCall CalcFm{"CalcMaxForceStrength", &A::CalcMaxForceStrength};
+const AnalyzeCall ShowFm{"ShowMaxForceResults", &A::ShowMaxForceResults};
+const AnalyzeCall CalcRp{"CalcRpStrength", &A::CalcRpStrength};
+const AnalyzeCall ShowRp{"ShowRpResults", &A::ShowRpResults};
+const AnalyzeCall CalcRt{"CalcRtStrength", &A::CalcRtStrength};
+const AnalyzeCall ShowRt{"ShowRtResults", &A::ShowRtResults};
+const AnalyzeCall FindRp{"FindRpPoint", &A::FindRpPoint};
+const AnalyzeCall FindRt{"FindRtPoint", &A::FindRtPoint};
+const AnalyzeCall Modulus{"ShowModulusResults", &A::ShowModulusResults};
+const AnalyzeCall CalcA{"CalcElongationAfterFracture", &A::CalcElongationAfterFracture};
+const AnalyzeCall ShowA{"ShowElongationAfterFracture", &A::ShowElongationAfterFracture};
+const AnalyzeCall CalcZ{"CalcReductionOfArea", &A::CalcReductionOfArea};
+const AnalyzeCall ShowZ{"ShowReductionOfArea", &A::ShowReductionOfArea};
+const AnalyzeCall Slope{"CalcElasticSlope", &A::CalcElasticSlope};
+const AnalyzeCall Elastic{"ShowElasticPoints", &A::ShowElasticPoints};
 
-// The conversion failure of a change handler or an Enter action: reported,
-// the slot keeps its value.
-void reportConversion(const EConvertError &e)
-{
-    MessageBox(e.message(), QCoreApplication::applicationName(), MsgButtons::Ok, MsgIcon::Error);
-}
-
+// The elongation after fracture as it is stored: one to three decimals
+// (12 is stored as 12.0). A text that is no number stays as typed.
 QString elongationText(const QString &typed)
 {
     double value = 0;
     if (!typed.isEmpty() && !TryStrToFloat(typed, value))
         return typed;
-    return FormatFloat(QStringLiteral("###0.0##"), float(value));
+    return FormatFloat(QStringLiteral("###0.0##"), double(float(value)));
+}
+
+float textValue(const QString &text)
+{
+    return text.isEmpty() ? 0.0f : float(StrToFloat(text));
 }
 
 } // namespace
@@ -56,79 +53,70 @@ std::vector<SteelInput> WireInputs(int first, bool afterFractureArea)
     using R = ANALYSISRESULT;
     using C = SteelChange;
     using E = SteelEnter;
-    static std::vector<QByteArray> names; // the generated control names live as long as the tables
-    const auto edit = [](int number) {
-        names.push_back("DBEdit1_" + QByteArray::number(number));
-        return names.back().constData();
-    };
-    names.reserve(64);
+    constexpr SteelCue No = SteelCue::None;
     std::vector<SteelInput> inputs{
-        {"DBEdit1_8", true, nullptr, C::None, E::WireDiameter, SteelCue::Red, true},
-        {"DBEdit1_9", true, nullptr, C::None, E::Area, SteelCue::None, false},
-        {"DBEdit1_11", true, &R::fLo, C::GaugePair, E::GaugeLength, SteelCue::None, false},
-        {"DBEdit1_10", true, &R::fLe, C::Slot, E::Extensometer, SteelCue::None, false},
-        {"DBEdit1_12", true, &R::fLu, C::GaugePair, E::AfterFracture, SteelCue::None, false},
-        {"DBEdit1_13", true, &R::fA, C::Elongation, E::None, SteelCue::None, false},
+        {8, true, nullptr, C::None, E::WireDiameter, SteelCue::Red, true},
+        // No change handler: a typed area goes into the row, not into fSo.
+        {9, true, nullptr, C::None, E::Area, No, false},
+        {11, true, &R::fLo, C::GaugePair, E::GaugeLength, No, false},
+        {10, true, &R::fLe, C::Slot, E::Extensometer, No, false},
+        {12, true, &R::fLu, C::GaugePair, E::AfterFracture, No, false},
+        {13, true, &R::fA, C::Elongation, E::None, No, false},
     };
     if (afterFractureArea) {
-        inputs.push_back({"DBEdit1_14", true, &R::fSu, C::Slot, E::AfterFractureArea, SteelCue::None, false});
-        inputs.push_back({"DBEdit1_15", true, nullptr, C::None, E::None, SteelCue::None, false});
+        inputs.push_back({14, true, &R::fSu, C::Slot, E::AfterFractureArea, No, false});
+        inputs.push_back({15, true, nullptr, C::None, E::None, No, false});
     }
+    // Force, strength by pairs: the forces turn red while typed, black on Enter.
     const std::pair<float R::*, E> forces[] = {
         {&R::fFm, E::MaxForce}, {&R::fFp, E::RpForce}, {&R::fFt, E::RtForce}};
     for (int i = 0; i < 3; ++i) {
         inputs.push_back(
-            {edit(first + 2 * i), true, forces[i].first, C::Slot, forces[i].second, SteelCue::Red, true});
-        inputs.push_back({edit(first + 2 * i + 1), true, nullptr, C::None, E::None, SteelCue::None, false});
+            {first + 2 * i, true, forces[i].first, C::Slot, forces[i].second, SteelCue::Red, true});
+        inputs.push_back({first + 2 * i + 1, true, nullptr, C::None, E::None, No, false});
     }
-    for (int number = first + 6; number <= first + 8; ++number)
-        inputs.push_back({edit(number), true, nullptr, C::None, E::None, SteelCue::None, false});
+    // Lb, δgt and the yield ratio: the filter alone.
+    for (int edit = first + 6; edit <= first + 8; ++edit)
+        inputs.push_back({edit, true, nullptr, C::None, E::None, No, false});
     return inputs;
 }
 
-std::function<void(const AnalysisStep &)> TPrestressingSteelBoard::RunAnalysisStep =
-    [](const AnalysisStep &step) {
+std::function<void(const AnalyzeCall &)> TPrestressingSteelBoard::RunAnalyzeCall =
+    [](const AnalyzeCall &call) {
         if (AnalyzeData)
-            (AnalyzeData->*step.call)();
+            (AnalyzeData->*call.call)();
     };
 std::function<void()> TPrestressingSteelBoard::ShowCalculateSu;
 
 void TPrestressingSteelBoard::installInputs()
 {
     for (const SteelInput &input : panel_.inputs) {
-        auto *edit = Panel1->findChild<DbEdit *>(QLatin1String(input.control));
-        if (!edit)
+        if (input.enter == SteelEnter::Area)
+            areaEdit_ = input.edit;
+        if (!input.filter)
             continue;
-        if (input.filter)
-            NumericKeyFilter::install(edit, true, true);
+        std::function<void()> changed, entered, typed;
+        if (input.change != SteelChange::None || input.cue != SteelCue::None)
+            changed = [this, &input] { InputChanged(input); };
         if (input.enter != SteelEnter::None)
-            connect(edit, &QLineEdit::returnPressed, this, [this, &input] { EnterPressed(input); });
+            entered = [this, &input] { EnterPressed(input); };
         if (input.change == SteelChange::Elongation) {
-            // Only what the operator types is written, formatted; the edit keeps
-            // the typed text (and its caret) until it is left.
-            connect(edit, &QLineEdit::textEdited, this,
-                    [this, &input](const QString &text) { InputChanged(input, text); });
-            edit->SetTypedFormat(elongationText);
-        } else if (input.change != SteelChange::None || input.cue != SteelCue::None) {
-            connect(edit, &QLineEdit::textChanged, this,
-                    [this, &input](const QString &text) { InputChanged(input, text); });
+            // Only the operator's typing writes the row, formatted; the edit
+            // keeps the typed text (and its caret) until it is left.
+            typed = [this] { ElongationTyped(); };
+            Edit(input.edit)->SetTypedFormat(elongationText);
         }
+        numeric(input.edit, changed, entered, typed);
     }
 }
 
-DbEdit *TPrestressingSteelBoard::AreaEdit() const
+DbEdit *TPrestressingSteelBoard::EditOf(const char *column) const
 {
+    const QString field = QString::fromUtf8(column);
     for (DbEdit *edit : Panel1->findChildren<DbEdit *>())
-        if (edit->DataField() == QStringLiteral("面积"))
+        if (edit->DataField() == field)
             return edit;
     return nullptr;
-}
-
-void TPrestressingSteelBoard::SetTextColour(QWidget *edit, Qt::GlobalColor colour)
-{
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Text, colour);
-    edit->setPalette(palette);
 }
 
 void TPrestressingSteelBoard::ShowAreaLine(const QString &text)
@@ -138,148 +126,114 @@ void TPrestressingSteelBoard::ShowAreaLine(const QString &text)
 
 void TPrestressingSteelBoard::SetAreaText(const QString &text)
 {
-    RecordSet *q = Query();
-    DbEdit *area = AreaEdit();
-    if (q && q->Active() && !q->IsEmpty() && area->GetDataSource()) {
-        q->Edit();
-        q->FieldByName(QStringLiteral("面积")).SetAsString(text);
-    } else {
+    DbEdit *area = Edit(areaEdit_);
+    WriteRow([&] { Query()->FieldByName(area->DataField()).SetAsString(text); });
+    // With no row to take it the edit still shows what the diameter gives.
+    if (area->text() != text)
         area->setText(text);
-    }
 }
 
-void TPrestressingSteelBoard::RunChain(const std::vector<AnalysisStep> &steps)
+void TPrestressingSteelBoard::RunChain(std::initializer_list<AnalyzeCall> calls)
 {
-    for (const AnalysisStep &step : steps)
-        RunAnalysisStep(step);
+    for (const AnalyzeCall &call : calls)
+        RunAnalyzeCall(call);
 }
 
-void TPrestressingSteelBoard::InputChanged(const SteelInput &input, const QString &text)
+void TPrestressingSteelBoard::InputChanged(const SteelInput &input)
 {
-    auto *edit = Panel1->findChild<DbEdit *>(QLatin1String(input.control));
+    const QString text = Edit(input.edit)->text();
     if (input.cue != SteelCue::None)
-        SetTextColour(edit, input.cue == SteelCue::Red ? Qt::red : Qt::black);
-    if (input.change == SteelChange::None || !AnalysisResult)
-        return;
+        SetTextColour(input.edit, input.cue == SteelCue::Red ? Qt::red : Qt::black);
     ANALYSISRESULT &r = *AnalysisResult;
-    try {
-        const auto value = [](const QString &t) { return t.isEmpty() ? 0.0f : float(StrToFloat(t)); };
-        switch (input.change) {
-        case SteelChange::GaugePair: {
-            const auto column = [this](const char *name) {
-                for (DbEdit *e : Panel1->findChildren<DbEdit *>())
-                    if (e->DataField() == QString::fromUtf8(name))
-                        return e->text();
-                return QString();
-            };
-            const float lo = value(column("原始标距"));
-            const float lu = value(column("断后标距"));
-            StoreShared(r.fLo, lo);
-            r.fLu = lu;
-            break;
-        }
-        case SteelChange::Elongation: {
-            r.fA = value(text);
-            RecordSet *q = Query();
-            if (q && q->Active() && !q->IsEmpty()) {
-                // Into the row, not back into the focused edit.
-                const QSignalBlocker quiet(Source());
-                q->Edit();
-                q->FieldByName(QStringLiteral("断后伸长率")).SetAsString(elongationText(text));
-            }
-            break;
-        }
-        default: {
-            const float v = value(text);
-            if (input.slot == &ANALYSISRESULT::fSo || input.slot == &ANALYSISRESULT::fLo)
-                StoreShared(r.*input.slot, v);
-            else
-                r.*input.slot = v;
-            if (input.change == SteelChange::StrandArea)
-                ShowAreaLine(text);
-            break;
-        }
-        }
-    } catch (const EConvertError &e) {
-        reportConversion(e);
+    switch (input.change) {
+    case SteelChange::None:
+        return;
+    case SteelChange::GaugePair:
+        // Lo first: a Lu that is no number leaves the new Lo in place.
+        StoreShared(r.fLo, textValue(EditOf("原始标距")->text()));
+        r.fLu = textValue(EditOf("断后标距")->text());
+        return;
+    case SteelChange::StrandArea:
+        StoreShared(r.fSo, textValue(text));
+        ShowAreaLine(text);
+        return;
+    case SteelChange::Slot:
+    case SteelChange::Elongation:
+        r.*input.slot = textValue(text);
+        return;
     }
+}
+
+void TPrestressingSteelBoard::ElongationTyped()
+{
+    const QString text = EditOf("断后伸长率")->text();
+    AnalysisResult->fA = textValue(text);
+    // Into the row only: the data link would put the formatted text back
+    // into the edit under the operator's caret. It shows once left.
+    const QSignalBlocker quiet(Source());
+    WriteRow([&] { Query()->FieldByName(QStringLiteral("断后伸长率")).SetAsString(elongationText(text)); });
 }
 
 void TPrestressingSteelBoard::EnterPressed(const SteelInput &input)
 {
-    if (!AnalysisResult)
-        return;
     ANALYSISRESULT &r = *AnalysisResult;
-    const bool modulus = panel_.showsModulus;
-    auto *edit = Panel1->findChild<DbEdit *>(QLatin1String(input.control));
-    try {
-        switch (input.enter) {
-        case SteelEnter::StrandDiameter: {
-            if (const std::optional<float> area = StrandAreaNow()) {
-                // The strengths use the area as shown with two decimals, every time.
-                const QString fixed = FixedAreaText(*area);
-                SetAreaText(fixed);
-                StoreShared(r.fSo, float(StrToFloat(fixed)));
-            }
-            RunChain({CalcFm, CalcRp, CalcRt, ShowFm, ShowRp, ShowRt, Modulus});
-            if (SysPara)
-                SetAreaText(SettingsAreaText(LoadShared(r.fSo), *SysPara));
-            ShowAreaLine(AreaEdit()->text());
-            break;
-        }
-        case SteelEnter::WireDiameter: {
-            StoreShared(r.fSo, WireArea(DimensionValue(edit->text())));
-            if (SysPara)
-                SetAreaText(SettingsAreaText(LoadShared(r.fSo), *SysPara));
-            ShowAreaLine(AreaEdit()->text());
-            SetTextColour(edit, Qt::black);
-            RunChain({CalcFm, CalcRp, CalcRt, ShowFm, ShowRp, ShowRt});
-            return;
-        }
-        case SteelEnter::Area:
-            RunChain({CalcFm, ShowFm, CalcRp, ShowRp, CalcRt, ShowRt});
-            if (modulus)
-                RunChain({Modulus});
-            break;
-        case SteelEnter::GaugeLength:
-            RunChain({CalcA, ShowA, Slope, Elastic});
-            if (modulus)
-                RunChain({Modulus});
-            if (r.bPpShown)
-                RunChain({FindRp, CalcRp, ShowRp});
-            if (r.bPtShown)
-                RunChain({FindRt, CalcRt, ShowRt});
-            if (modulus)
-                RunChain({Modulus});
-            break;
-        case SteelEnter::Extensometer:
-            RunChain({CalcRp, ShowRp, CalcRt, ShowRt});
-            break;
-        case SteelEnter::AfterFracture:
-            RunChain({CalcA, ShowA});
-            break;
-        case SteelEnter::AfterFractureArea:
-            RunChain({CalcZ, ShowZ});
-            break;
-        case SteelEnter::MaxForce:
-            RunChain({CalcFm, ShowFm});
-            break;
-        case SteelEnter::RpForce:
-            RunChain({CalcRp, ShowRp});
-            break;
-        case SteelEnter::RtForce:
-            RunChain({CalcRt, ShowRt});
-            break;
-        case SteelEnter::None:
-            return;
-        }
-    } catch (const EConvertError &e) {
-        reportConversion(e);
+    const bool strand = panel_.showsModulus;
+    switch (input.enter) {
+    case SteelEnter::None:
         return;
-    } catch (const RecordSetError &e) {
-        ShowRecordSetError(e);
+    case SteelEnter::StrandDiameter:
+        if (const std::optional<float> area = StrandAreaNow()) {
+            // The strengths use the area as shown with two decimals, also when
+            // that text is already shown and no change handler runs.
+            const QString fixed = FixedAreaText(*area);
+            SetAreaText(fixed);
+            StoreShared(r.fSo, float(StrToFloat(fixed)));
+        }
+        RunChain({CalcFm, CalcRp, CalcRt, ShowFm, ShowRp, ShowRt, Modulus});
+        // By the settings; the area's change handler takes fSo from it.
+        ShowAreaText(areaEdit_);
+        break;
+    case SteelEnter::WireDiameter:
+        StoreShared(r.fSo, WireArea(DimensionValue(Edit(input.edit)->text())));
+        ShowAreaText(areaEdit_);
+        SetTextColour(input.edit, Qt::black);
+        RunChain({CalcFm, CalcRp, CalcRt, ShowFm, ShowRp, ShowRt});
         return;
+    case SteelEnter::Area:
+        RunChain({CalcFm, ShowFm, CalcRp, ShowRp, CalcRt, ShowRt});
+        if (strand)
+            RunChain({Modulus});
+        break;
+    case SteelEnter::GaugeLength:
+        RunChain({CalcA, ShowA, Slope, Elastic});
+        if (strand)
+            RunChain({Modulus});
+        if (r.bPpShown)
+            RunChain({FindRp, CalcRp, ShowRp});
+        if (r.bPtShown)
+            RunChain({FindRt, CalcRt, ShowRt});
+        if (strand)
+            RunChain({Modulus});
+        break;
+    case SteelEnter::Extensometer:
+        RunChain({CalcRp, ShowRp, CalcRt, ShowRt});
+        break;
+    case SteelEnter::AfterFracture:
+        RunChain({CalcA, ShowA});
+        break;
+    case SteelEnter::AfterFractureArea:
+        RunChain({CalcZ, ShowZ});
+        break;
+    case SteelEnter::MaxForce:
+        RunChain({CalcFm, ShowFm});
+        break;
+    case SteelEnter::RpForce:
+        RunChain({CalcRp, ShowRp});
+        break;
+    case SteelEnter::RtForce:
+        RunChain({CalcRt, ShowRt});
+        break;
     }
     if (input.blackAfterEnter)
-        SetTextColour(edit, Qt::black);
+        SetTextColour(input.edit, Qt::black);
 }

@@ -1,11 +1,7 @@
 #include "kovratest/testtypes/SteelStrandTestDataForm.h"
 
 #include "kovratest/specimens/SpecimenAreas.h"
-#include "platform/MessageBox.h"
-#include "platform/NumberFormat.h"
 #include "platform/RecordSetControls.h"
-
-#include <QCoreApplication>
 
 #include <QLabel>
 
@@ -38,20 +34,20 @@ std::vector<SteelInput> strandInputs()
     using E = SteelEnter;
     constexpr SteelCue No = SteelCue::None;
     std::vector<SteelInput> inputs{
-        {"DBEdit1_9", true, nullptr, C::None, E::StrandDiameter, SteelCue::Red, true},
-        {"DBEdit1_10", true, &R::fSo, C::StrandArea, E::Area, No, false},
-        {"DBEdit1_11", true, &R::fLo, C::GaugePair, E::GaugeLength, No, false},
-        {"DBEdit1_14", true, &R::fLe, C::Slot, E::Extensometer, No, false},
-        {"DBEdit1_12", true, &R::fLu, C::GaugePair, E::AfterFracture, No, false},
-        {"DBEdit1_13", true, &R::fA, C::Elongation, E::None, No, false},
-        {"DBEdit1_15", true, &R::fFm, C::Slot, E::MaxForce, SteelCue::Black, false},
-        {"DBEdit1_17", true, &R::fFp, C::Slot, E::RpForce, No, false},
-        {"DBEdit1_19", true, &R::fFt, C::Slot, E::RtForce, No, false},
+        {9, true, nullptr, C::None, E::StrandDiameter, SteelCue::Red, true},
+        {10, true, &R::fSo, C::StrandArea, E::Area, No, false},
+        {11, true, &R::fLo, C::GaugePair, E::GaugeLength, No, false},
+        {14, true, &R::fLe, C::Slot, E::Extensometer, No, false},
+        {12, true, &R::fLu, C::GaugePair, E::AfterFracture, No, false},
+        {13, true, &R::fA, C::Elongation, E::None, No, false},
+        // The forces keep their colour (Fm turns black) and stay black after Enter.
+        {15, true, &R::fFm, C::Slot, E::MaxForce, SteelCue::Black, false},
+        {17, true, &R::fFp, C::Slot, E::RpForce, No, false},
+        {19, true, &R::fFt, C::Slot, E::RtForce, No, false},
         // The yield ratio takes any text.
-        {"DBEdit1_24", false, nullptr, C::None, E::None, No, false},
+        {24, false, nullptr, C::None, E::None, No, false},
     };
-    for (const char *plain :
-         {"DBEdit1_16", "DBEdit1_18", "DBEdit1_20", "DBEdit1_21", "DBEdit1_22", "DBEdit1_23"})
+    for (int plain : {16, 18, 20, 21, 22, 23})
         inputs.push_back({plain, true, nullptr, C::None, E::None, No, false});
     return inputs;
 }
@@ -70,8 +66,8 @@ const SteelPanel Panel{
         {"DBEdit1_23", "弹性模量", nullptr, "E(GPa):", Enter},
         {"DBEdit1_24", "屈强比", nullptr, "屈强比:", Enter},
     },
-    "DBEdit1_9",
-    {"DBEdit1_9"},
+    9,
+    {9},
     false,
     true,
     strandInputs(),
@@ -110,13 +106,13 @@ void TSteelStrandTestData::DBComboBox1_8Change()
 {
     if (DBComboBox1_8->currentIndex() < 0)
         return;
-    try {
+    // A diameter that is no number ends it, reported, before the layout.
+    RunReported([this] {
+        // Written into the row: the area's change handler takes fSo from it.
         if (const std::optional<float> area = StrandAreaNow())
             SetAreaText(FixedAreaText(*area));
-    } catch (const EConvertError &e) {
-        MessageBox(e.message(), QCoreApplication::applicationName(), MsgButtons::Ok, MsgIcon::Error);
-    }
-    LayOutWireCount();
+        LayOutWireCount();
+    });
 }
 
 std::vector<std::pair<QString, QString>> TSteelStrandTestData::AppendedColumns() const

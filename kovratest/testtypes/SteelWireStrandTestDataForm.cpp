@@ -1,8 +1,6 @@
 #include "kovratest/testtypes/SteelWireStrandTestDataForm.h"
 
-#include "platform/MessageBox.h"
 #include "platform/NamedChild.h"
-#include "platform/RecordSet.h"
 #include "platform/RecordSetControls.h"
 
 #include <QToolButton>
@@ -22,13 +20,7 @@ std::vector<PanelRow> leftRows()
 }
 
 const SteelPanel Panel{
-    leftRows(),
-    WireResultRows(16),
-    "DBEdit1_8",
-    {"DBEdit1_8", "DBEdit1_16", "DBEdit1_18", "DBEdit1_20"},
-    true,
-    false,
-    WireInputs(16, true),
+    leftRows(), WireResultRows(16), 8, {8, 16, 18, 20}, true, false, WireInputs(16, true),
 };
 
 } // namespace
@@ -52,11 +44,8 @@ TSteelWireStrandTestData::TSteelWireStrandTestData(QWidget *parent)
 
 void TSteelWireStrandTestData::CalculateSuSpeedBtnClick()
 {
-    const RecordSet *q = Query();
-    if (!q || !q->Active()) {
-        MessageBox(QStringLiteral("请先打开试样数据集!"), QStringLiteral("提示"), MsgButtons::Ok);
+    if (NoRecordSetShown())
         return;
-    }
     if (ShowCalculateSu)
         ShowCalculateSu();
 }
