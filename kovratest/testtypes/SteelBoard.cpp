@@ -60,7 +60,7 @@ std::vector<PanelRow> WireResultRows(int first)
 }
 
 TPrestressingSteelBoard::TPrestressingSteelBoard(int32_t testType, const SteelPanel &panel, QWidget *parent)
-    : TSpecimenInputsBoard(testType, parent), panel_(panel)
+    : TDataBoardFrame(testType, parent), panel_(panel)
 {
     LayOutPanelColumn(Panel1, panel.left, LeftX, ColumnEnd);
     LayOutPanelColumn(Panel1, panel.right, RightX, PanelEnd);

@@ -9,7 +9,7 @@
 // analysis board.
 
 #include "kovratest/testtypes/BoardPanel.h"
-#include "kovratest/testtypes/SpecimenInputsBoard.h"
+#include "kovratest/testtypes/DataBoardFrame.h"
 
 #include "kovratest/analysis/AnalysisResult.h"
 
@@ -84,7 +84,7 @@ std::vector<PanelRow> WireResultRows(int first);
 // the after-fracture area on the wire board.
 std::vector<SteelInput> WireInputs(int first, bool afterFractureArea);
 
-class TPrestressingSteelBoard : public TSpecimenInputsBoard
+class TPrestressingSteelBoard : public TDataBoardFrame
 {
     Q_OBJECT
 public:
@@ -92,7 +92,7 @@ public:
     ~TPrestressingSteelBoard() override;
 
     QDateEdit *DateTimePicker1_5;
-    QLabel *FmLabel, *RmLabel, *FpLabel, *RpLabel, *FtLabel, *RtLabel;
+    QLabel *SampleLWLabel, *FmLabel, *RmLabel, *FpLabel, *RpLabel, *FtLabel, *RtLabel;
 
     // Runs one call of an Enter chain (tests record the order).
     static std::function<void(const AnalyzeCall &)> RunAnalyzeCall;
