@@ -136,19 +136,6 @@ protected:
         settle();
     }
 
-    // The operator types into an edit (and presses Enter when asked).
-    static void type(QLineEdit *edit, const QString &text, bool enter = true)
-    {
-        edit->setFocus();
-        edit->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(edit, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(edit, text);
-        if (enter)
-            QTest::keyClick(edit, Qt::Key_Return);
-    }
-
     QString table;
     std::unique_ptr<TSpecimenInputsBoard> made;
 };

@@ -47,17 +47,8 @@ protected:
     }
     TSteelStrandTestData &strand() { return static_cast<TSteelStrandTestData &>(*steel); }
     DbEdit *edit(int number) { return static_cast<TPrestressingSteelBoard &>(*steel).Edit(number); }
-    // The operator selects the whole text and types over it.
-    void type(int number, const QString &text)
-    {
-        DbEdit *e = edit(number);
-        e->setFocus();
-        e->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(e, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(e, text);
-    }
+    // The operator types over the whole text, no Enter.
+    void type(int number, const QString &text) { DataBoardFixture::type(edit(number), text, false); }
     void enter(int number)
     {
         calls.clear();
