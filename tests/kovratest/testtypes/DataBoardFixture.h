@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 #include <map>
@@ -81,9 +82,9 @@ protected:
     static void settle() { QCoreApplication::processEvents(); }
 
     RecordSet &query() { return *module.testADOQuery; }
+    QString field(const char *name) { return query().FieldByName(QString::fromUtf8(name)).AsString(); }
 
-    // The operator types into an edit over its whole text (and presses Enter
-    // when asked); empty text: the text erased.
+    // The operator's typing over an edit's whole text, then Enter.
     static void type(QLineEdit *edit, const QString &text, bool enter = true)
     {
         edit->setFocus();

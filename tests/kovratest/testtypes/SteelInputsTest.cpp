@@ -59,7 +59,6 @@ protected:
         strand().DBComboBox1_8->setCurrentIndex(index);
         emit strand().DBComboBox1_8->activated(index);
     }
-    QString field(const char *column) { return query().FieldByName(QString::fromUtf8(column)).AsString(); }
     QColor colour(int number) { return edit(number)->palette().color(QPalette::Text); }
 
     std::function<void(const AnalyzeCall &)> savedRun;
