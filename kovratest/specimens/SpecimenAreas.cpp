@@ -73,22 +73,8 @@ std::optional<WoodInputs> WoodItemInputs(int item)
 
 WoodAreaFormula WoodItemFormula(int item)
 {
-    switch (item) {
-    case 0:
-    case 7:
-    case 8:
-        return WoodAreaFormula::LengthWidth;
-    case 1:
-    case 2:
-    case 3:
-    case 9:
-    case 10:
-        return WoodAreaFormula::WidthThickness;
-    case 5:
-        return WoodAreaFormula::Diameter;
-    default:
-        return WoodAreaFormula::None;
-    }
+    const WoodTestItem *wood = WoodTestItemAt(item);
+    return wood ? wood->area : WoodAreaFormula::None;
 }
 
 QString FixedAreaText(float area)
