@@ -73,8 +73,24 @@ std::optional<WoodInputs> WoodItemInputs(int item)
 
 WoodAreaFormula WoodItemFormula(int item)
 {
-    const WoodTestItem *wood = WoodTestItemAt(item);
-    return wood ? wood->area : WoodAreaFormula::None;
+    // The sheet also gives 弹性模量 (item 2) the area b x t, where the wood
+    // board keeps the area held.
+    switch (item) {
+    case 0:
+    case 7:
+    case 8:
+        return WoodAreaFormula::LengthWidth;
+    case 1:
+    case 2:
+    case 3:
+    case 9:
+    case 10:
+        return WoodAreaFormula::WidthThickness;
+    case 5:
+        return WoodAreaFormula::Diameter;
+    default:
+        return WoodAreaFormula::None;
+    }
 }
 
 QString FixedAreaText(float area)

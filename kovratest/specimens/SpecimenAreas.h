@@ -36,7 +36,7 @@ float WireArea(float diameter);
 // area, coefficient, support span, moisture (Edit9_7 to Edit9_14).
 using WoodInputs = std::array<bool, 8>;
 std::optional<WoodInputs> WoodItemInputs(int item);
-// Which dimensions feed the area of a wood test item (the item table's rule).
+// Which dimensions feed the area of a wood test item on the new-specimen sheet.
 WoodAreaFormula WoodItemFormula(int item);
 
 // Fixed two decimals of the value at 7 significant digits (78.54, 0.00).

@@ -1,4 +1,4 @@
-#include "kovratest/testtypes/DataBoardSpecs.h"
+#include "kovratest/testtypes/DataBoardConstants.h"
 
 #include "common/CodeTables.h"
 
@@ -31,9 +31,9 @@ const std::vector<ForceCaption> WireForceCaptions{
 
 // A prestressing steel board: the area line, the three blinking inputs (So,
 // Lo, Le; Lo is DBEdit1_11 on all three).
-DataBoardSpec SteelRow(int32_t code, const char *title, const char *area, const char *gauge,
-                       std::vector<CarriedColumn> carried, std::vector<ForceCaption> captions,
-                       std::vector<const char *> typed)
+DataBoardConstants SteelRow(int32_t code, const char *title, const char *area, const char *gauge,
+                            std::vector<CarriedColumn> carried, std::vector<ForceCaption> captions,
+                            std::vector<const char *> typed)
 {
     return {.code = code,
             .title = title,
@@ -54,7 +54,7 @@ DataBoardSpec SteelRow(int32_t code, const char *title, const char *area, const 
 
 // Boards whose own issue is not built yet carry what the frame needs today;
 // they complete their blink inputs with their panels.
-const std::array<DataBoardSpec, 21> Specs{{
+const std::array<DataBoardConstants, 21> AllConstants{{
     {1,
      "数据板-拉伸试验",
      "试样面积:",
@@ -225,14 +225,40 @@ const std::array<DataBoardSpec, 21> Specs{{
      After,
      "缺省报表",
      {}},
-    {100, "数据板", "试样面积:", &R::fSo, "mm^2", nullptr, Never, true, After, "缺省报表", {}},
+    // The wood-panel board: its inputs follow the row through their change
+    // handlers, so a shown row reads only its date.
+    {.code = 100,
+     .title = "数据板",
+     .specimenCaption = "试样面积:",
+     .specimenSlot = &R::fSo,
+     .specimenUnit = "mm^2",
+     .word = nullptr,
+     .wordWhen = Never,
+     .purgesPlaceholders = true,
+     .inputsOrder = After,
+     .printHint = "缺省报表",
+     .blink = {},
+     .exportErrorText = "有错误！",
+     .carried = {{"批号", "/"},
+                 {"试样类型", ""},
+                 {"测试项目", ""},
+                 {"长度", ""},
+                 {"宽度", ""},
+                 {"厚度", ""},
+                 {"直径", ""},
+                 {"面积", ""},
+                 {"系数", ""},
+                 {"支座间距", ""},
+                 {"试验人", "/"},
+                 {"含水率", ""}},
+     .typedResults = {"DBEdit1_13", "DBEdit1_15"}},
     {101, "数据板", nullptr, nullptr, nullptr, nullptr, Never, true, After, "缺省报表", {}},
     {102, "数据板", nullptr, nullptr, nullptr, nullptr, Never, true, After, "缺省报表", {}},
 }};
 
 } // namespace
 
-const DataBoardSpec *DataBoardSpecOf(int32_t code)
+const DataBoardConstants *DataBoardConstantsOf(int32_t code)
 {
-    return FindCode(Specs, code);
+    return FindCode(AllConstants, code);
 }
