@@ -57,8 +57,10 @@ struct WoodTestItem
 namespace WoodItemRows {
 constexpr WoodPageRow Preload{"预紧速度(mm/min):", "预紧速度", 20.0};
 constexpr WoodPageRow Speed{"加载速度(mm/min):", "加载速度", 20.0};
-constexpr std::array<WoodPageRow, 4> PreloadForceRate{Preload, {"加载速度(N/min):", "加载速度", 50.0}, {}, {}};
-constexpr std::array<WoodPageRow, 4> PreloadStressRate{Preload, {"加载速度(MPa/min):", "加载速度", 50.0}, {}, {}};
+constexpr std::array<WoodPageRow, 4> PreloadForceRate{
+    Preload, {"加载速度(N/min):", "加载速度", 50.0}, {}, {}};
+constexpr std::array<WoodPageRow, 4> PreloadStressRate{
+    Preload, {"加载速度(MPa/min):", "加载速度", 50.0}, {}, {}};
 constexpr std::array<WoodPageRow, 4> SpeedOnly{Speed, {}, {}, {}};
 constexpr const char *Breaking = "破坏载荷(N):";
 constexpr const char *Maximum = "最大载荷(N):";

@@ -1,8 +1,9 @@
 #pragma once
 // The thirteen test methods of the wood-based panel machine: the run each
 // test item gets at the test start and the values an empty page edit takes
-// (its name, section, direction and keys are the item table's). WoodStartCommand turns a method and the page's values into
-// the one command that starts it.
+// (its name, section, direction and keys are the item table's).
+// WoodStartCommand turns a method and the page's values into the one command
+// that starts it.
 
 #include "common/SysPara.h"
 #include "common/WoodTestItems.h"

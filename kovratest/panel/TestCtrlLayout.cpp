@@ -385,8 +385,8 @@ void TTestCtrl::buildProgramPages()
     TestTypeGroupBox = Named(new QGroupBox(QStringLiteral("试验方法"), wood), "TestTypeGroupBox");
     auto *rows = new QGridLayout(TestTypeGroupBox);
     for (int i = 0; i < 4; ++i) {
-        NameLabel[i] =
-            Named(new QLabel(QStringLiteral("0.0"), TestTypeGroupBox), QStringLiteral("NameLabel%1").arg(i + 1));
+        NameLabel[i] = Named(new QLabel(QStringLiteral("0.0"), TestTypeGroupBox),
+                             QStringLiteral("NameLabel%1").arg(i + 1));
         ValueEdit[i] = Named(new QLineEdit(QStringLiteral("0.0"), TestTypeGroupBox),
                              QStringLiteral("ValueEdit%1").arg(i + 1));
         ValueEdit[i]->setFixedWidth(80);

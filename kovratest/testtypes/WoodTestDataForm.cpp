@@ -6,11 +6,11 @@
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/analysisboard/AnalyzeDataForm.h"
 #include "kovratest/boards/DispLoadValueForm.h"
-#include "kovratest/tick/LiveValues.h"
 #include "kovratest/control/ProgramRun.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/reports/DefaultItemTitles.h"
 #include "kovratest/testtypes/BoardPanel.h"
+#include "kovratest/tick/LiveValues.h"
 #include "platform/IniFile.h"
 #include "platform/NumberFormat.h"
 #include "platform/RecordSetControls.h"
@@ -75,7 +75,7 @@ struct InputEdit
     int number;
     uint8_t bit;
 };
-constexpr InputEdit Inputs[] = {{6, WoodLength}, {7, WoodWidth},       {8, WoodThickness}, {9, WoodDiameter},
+constexpr InputEdit Inputs[] = {{6, WoodLength}, {7, WoodWidth},        {8, WoodThickness}, {9, WoodDiameter},
                                 {10, WoodArea},  {11, WoodCoefficient}, {12, WoodSpan}};
 
 } // namespace
@@ -174,7 +174,8 @@ void TWoodTestData::LayOutItem(const WoodTestItem &item)
     if (item.direction && SysPara)
         SysPara->LoadDirection = item.direction;
     if (item.direction && DispLoadValue)
-        DispLoadValue->UpDownSpeedBtn->setText(item.direction == 1 ? QStringLiteral("拉") : QStringLiteral("压"));
+        DispLoadValue->UpDownSpeedBtn->setText(item.direction == 1 ? QStringLiteral("拉")
+                                                                   : QStringLiteral("压"));
     if (TestCtrl) {
         // A missing file, section, key or number gives the row's default.
         const IniFile ini(SettingsFilePath());
@@ -191,8 +192,9 @@ void TWoodTestData::LayOutItem(const WoodTestItem &item)
         for (size_t k = 0; k < item.rows.size(); ++k) {
             const WoodPageRow &row = item.rows[k];
             if (row.caption)
-                TestCtrl->ValueEdit[k]->setText(FormatFloat(
-                    QStringLiteral("###.0##"), ini.ReadFloat(section, QString::fromUtf8(row.key), row.fallback)));
+                TestCtrl->ValueEdit[k]->setText(
+                    FormatFloat(QStringLiteral("###.0##"),
+                                ini.ReadFloat(section, QString::fromUtf8(row.key), row.fallback)));
         }
     }
 

@@ -117,37 +117,7 @@ protected:
     }
 
     // Opens the given rows as the open dialog's OK would.
-    void openRows(const QStringList &nums, bool cancel = false)
-    {
-        const auto saved = TDataBoardFrame::RunModal;
-        TDataBoardFrame::RunModal = [&](QDialog &) {
-            RecordSet &q = query();
-            q.Close();
-            q.SetConnection(module.MainADOConnection);
-            q.SetSQL(QStringLiteral("select * from %1 where \"Num\" in ('%2') order by \"Num\"")
-                         .arg(DbConnection::QuoteName(table), nums.join("','")));
-            q.Open();
-            made->nRecordCount = q.RecordCount();
-            made->bOpenCancelled = cancel;
-            return int(QDialog::Accepted);
-        };
-        made->OpenToolButtonClick();
-        TDataBoardFrame::RunModal = saved;
-        settle();
-    }
-
-    // The operator types into an edit (and presses Enter when asked).
-    static void type(QLineEdit *edit, const QString &text, bool enter = true)
-    {
-        edit->setFocus();
-        edit->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(edit, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(edit, text);
-        if (enter)
-            QTest::keyClick(edit, Qt::Key_Return);
-    }
+    void openRows(const QStringList &nums, bool cancel = false) { openRowsOn(*made, table, nums, cancel); }
 
     QString table;
     std::unique_ptr<TSpecimenInputsBoard> made;

@@ -17,7 +17,10 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 
 #include <map>
 
@@ -78,6 +81,40 @@ protected:
     }
 
     static void settle() { QCoreApplication::processEvents(); }
+
+    // Opens the given rows of the table on the board as the open dialog's OK would.
+    void openRowsOn(TDataBoardFrame &board, const QString &table, const QStringList &nums,
+                    bool cancel = false)
+    {
+        const auto saved = TDataBoardFrame::RunModal;
+        TDataBoardFrame::RunModal = [&](QDialog &) {
+            RecordSet &q = query();
+            q.Close();
+            q.SetConnection(module.MainADOConnection);
+            q.SetSQL(QStringLiteral("select * from %1 where \"Num\" in ('%2') order by \"Num\"")
+                         .arg(DbConnection::QuoteName(table), nums.join("','")));
+            q.Open();
+            board.nRecordCount = q.RecordCount();
+            board.bOpenCancelled = cancel;
+            return int(QDialog::Accepted);
+        };
+        board.OpenToolButtonClick();
+        TDataBoardFrame::RunModal = saved;
+        settle();
+    }
+
+    // The operator types into an edit (and presses Enter when asked).
+    static void type(QLineEdit *edit, const QString &text, bool enter = true)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(edit, text);
+        if (enter)
+            QTest::keyClick(edit, Qt::Key_Return);
+    }
 
     RecordSet &query() { return *module.testADOQuery; }
 

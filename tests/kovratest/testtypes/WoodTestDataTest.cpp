@@ -64,19 +64,6 @@ protected:
         settle();
     }
 
-    // The operator types into an edit (and presses Enter when asked).
-    static void type(QLineEdit *edit, const QString &text, bool enter = true)
-    {
-        edit->setFocus();
-        edit->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(edit, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(edit, text);
-        if (enter)
-            QTest::keyClick(edit, Qt::Key_Return);
-    }
-
     QString field(const char *name) { return query().FieldByName(QString::fromUtf8(name)).AsString(); }
     // Texts written into the current row, as the open dialog or another form
     // would: the edits show them and their change handlers follow.
@@ -103,9 +90,9 @@ protected:
     // The enabled inputs of the board, by their column: 长 宽 厚 径 面 系 距 力 强 模 水.
     QString enabledInputs() const
     {
-        static const std::pair<int, const char *> inputs[] = {
-            {6, "长"}, {7, "宽"}, {8, "厚"}, {9, "径"}, {10, "面"}, {11, "系"},
-            {12, "距"}, {13, "力"}, {14, "强"}, {15, "模"}, {20, "水"}};
+        static const std::pair<int, const char *> inputs[] = {{6, "长"},  {7, "宽"},  {8, "厚"},  {9, "径"},
+                                                              {10, "面"}, {11, "系"}, {12, "距"}, {13, "力"},
+                                                              {14, "强"}, {15, "模"}, {20, "水"}};
         QString enabled;
         for (const auto &[number, name] : inputs) {
             const bool edit = wood->Edit(number)->isEnabled();
@@ -118,24 +105,7 @@ protected:
         return enabled;
     }
 
-    // Opens the given rows as the open dialog's OK would.
-    void openRows(const QStringList &nums)
-    {
-        const auto saved = TDataBoardFrame::RunModal;
-        TDataBoardFrame::RunModal = [&](QDialog &) {
-            RecordSet &q = query();
-            q.Close();
-            q.SetConnection(module.MainADOConnection);
-            q.SetSQL(QStringLiteral("select * from \"Wood\" where \"Num\" in ('%1') order by \"Num\"")
-                         .arg(nums.join("','")));
-            q.Open();
-            wood->nRecordCount = q.RecordCount();
-            return int(QDialog::Accepted);
-        };
-        wood->OpenToolButtonClick();
-        TDataBoardFrame::RunModal = saved;
-        settle();
-    }
+    void openRows(const QStringList &nums) { openRowsOn(*wood, "Wood", nums); }
 
     std::unique_ptr<TESTPARAMETER> testPara = std::make_unique<TESTPARAMETER>();
     TESTPARAMETER *savedTestPara = nullptr;
@@ -168,8 +138,8 @@ TEST_F(WoodBoard, EachItemLaysOutThePageTheBoardAndTheDirection)
         {"内结合强度", "内结合强度试验", 1, preForce, "长宽面力强", "破坏载荷(N):", "内结合强度(MPa):"},
         {"静曲强度", "静曲强度试验", 2, preStress, "宽厚距力强", "破坏载荷(N):", "静曲强度(MPa):"},
         {"弹性模量", "弹性模量试验", 2, speed, "宽厚距力模", "破坏载荷(N):", "静曲强度(MPa):"},
-        {"静曲强度和弹性模量", "静曲强度和弹性模量试验", 2, speed, "宽厚距力强模", "破坏载荷(N):",
-         "静曲强度(MPa):"},
+        {"静曲强度和弹性模量", "静曲强度和弹性模量试验", 2, speed, "宽厚距力强模",
+         "破坏载荷(N):", "静曲强度(MPa):"},
         {"握螺钉力", "握螺钉力试验", 1, "拔除速度(mm/min):=20.0", "长宽厚力", "破坏载荷(N):", "强度(MPa):"},
         {"表面结合强度", "表面结合强度试验", 1, preForce, "径力强", "破坏载荷(N):", "表面结合强度(MPa):"},
         {"表面胶合强度", "表面胶合强度试验", 1, speed, "面力强", "破坏载荷(N):", "表面胶合强度(MPa):"},
@@ -181,8 +151,8 @@ TEST_F(WoodBoard, EachItemLaysOutThePageTheBoardAndTheDirection)
          "预紧速度(mm/min):=20.0 加载速度(mm/min):=50.0 保持载荷(N):=2450.0 保持时间(min):=1.0", "力强水",
          "最大载荷(N):", "布氏硬度(MPa):"},
         {"木材硬度", "木材硬度测定试验", 0,
-         "预紧速度(mm/min):=20.0 加载速度(mm/min):=50.0 压入深度(mm):=5.64", "系力强水", "最大载荷(N):",
-         "木材硬度(N):"},
+         "预紧速度(mm/min):=20.0 加载速度(mm/min):=50.0 压入深度(mm):=5.64", "系力强水",
+         "最大载荷(N):", "木材硬度(N):"},
     };
     ASSERT_EQ(wood->DBComboBox1_4->count(), 13);
     for (int item = 0; item < 13; ++item) {
@@ -243,7 +213,8 @@ TEST_F(WoodBoard, PageValuesFromTheSettingsFile)
     pick(1);
     EXPECT_EQ(page(), "预紧速度(mm/min):=.5 加载速度(MPa/min):=50.0");
     pick(11);
-    EXPECT_EQ(page(), "预紧速度(mm/min):=20.0 加载速度(mm/min):=50.0 保持载荷(N):=1225.0 保持时间(min):=2.125");
+    EXPECT_EQ(page(),
+              "预紧速度(mm/min):=20.0 加载速度(mm/min):=50.0 保持载荷(N):=1225.0 保持时间(min):=2.125");
     pick(10);
     EXPECT_EQ(page(), "加载速度(mm/min):=12.0");
 
@@ -297,9 +268,11 @@ TEST_F(WoodBoard, InputsIntoTheResultsRecord)
     shown();
     pick(12);
     const std::pair<int, float ANALYSISRESULT::*> mirrors[] = {
-        {6, &ANALYSISRESULT::fDim2},         {7, &ANALYSISRESULT::fWidth},       {8, &ANALYSISRESULT::fThickness},
-        {9, &ANALYSISRESULT::fDim1},         {10, &ANALYSISRESULT::fSo},         {11, &ANALYSISRESULT::fCoefficient},
-        {12, &ANALYSISRESULT::fSupportSpan}, {14, &ANALYSISRESULT::fRm},         {15, &ANALYSISRESULT::fElasticSlope}};
+        {6, &ANALYSISRESULT::fDim2},         {7, &ANALYSISRESULT::fWidth},
+        {8, &ANALYSISRESULT::fThickness},    {9, &ANALYSISRESULT::fDim1},
+        {10, &ANALYSISRESULT::fSo},          {11, &ANALYSISRESULT::fCoefficient},
+        {12, &ANALYSISRESULT::fSupportSpan}, {14, &ANALYSISRESULT::fRm},
+        {15, &ANALYSISRESULT::fElasticSlope}};
     for (const auto &[number, slot] : mirrors) {
         wood->Edit(number)->setEnabled(true);
         type(wood->Edit(number), "12.5", false);
@@ -337,11 +310,11 @@ TEST_F(WoodBoard, AreaByItemWithBothAreaSettings)
     };
     // L 12.5, b 10, t 4, d 10; the area held before is 33.
     const Case cases[] = {
-        {5, 9, false, "78.54", 78.54f},  {5, 9, true, "78.5", 78.5f},     {0, 6, false, "125.00", 125.0f},
-        {7, 7, true, "125", 125.0f},     {8, 7, false, "125.00", 125.0f}, {1, 8, false, "40.00", 40.0f},
-        {3, 12, true, "40.0", 40.0f},    {9, 7, false, "40.00", 40.0f},   {10, 8, true, "40.0", 40.0f},
-        {2, 7, false, "33.00", 33.0f},   {4, 6, true, "33.0", 33.0f},     {6, 6, false, "33.00", 33.0f},
-        {11, 6, false, "33.00", 33.0f},  {12, 6, false, "33.00", 33.0f},  {-1, 6, false, "33.00", 33.0f},
+        {5, 9, false, "78.54", 78.54f}, {5, 9, true, "78.5", 78.5f},     {0, 6, false, "125.00", 125.0f},
+        {7, 7, true, "125", 125.0f},    {8, 7, false, "125.00", 125.0f}, {1, 8, false, "40.00", 40.0f},
+        {3, 12, true, "40.0", 40.0f},   {9, 7, false, "40.00", 40.0f},   {10, 8, true, "40.0", 40.0f},
+        {2, 7, false, "33.00", 33.0f},  {4, 6, true, "33.0", 33.0f},     {6, 6, false, "33.00", 33.0f},
+        {11, 6, false, "33.00", 33.0f}, {12, 6, false, "33.00", 33.0f},  {-1, 6, false, "33.00", 33.0f},
         {0, 10, false, "33.00", 33.0f},
     };
     sys.nAeraPrecision = 2;
@@ -382,9 +355,8 @@ TEST_F(WoodBoard, StrengthAndModulusByItemInBothForceUnits)
     };
     // L 50, b 50, t 10, d 10, l 200, K 0.8, F 1500 N.
     const Case cases[] = {
-        {0, "0.6"},     {1, "90"},    {2, ""},     {3, "90"},      {4, ""},         {5, "19.1"},
-        {6, "1.5"},     {7, "0.48"},  {8, "0.6"},  {9, "3"},       {10, "3"},       {11, "312.1"},
-        {12, "960"},
+        {0, "0.6"},  {1, "90"},  {2, ""},  {3, "90"}, {4, ""},       {5, "19.1"}, {6, "1.5"},
+        {7, "0.48"}, {8, "0.6"}, {9, "3"}, {10, "3"}, {11, "312.1"}, {12, "960"},
     };
     for (const double capacity : {100.0, 5.0}) {
         const bool kN = capacity > 5;
@@ -393,8 +365,13 @@ TEST_F(WoodBoard, StrengthAndModulusByItemInBothForceUnits)
             SCOPED_TRACE(testing::Message() << "item " << c.item << (kN ? ", kN" : ", N"));
             pick(c.item);
             // The area Enter leaves: a typed one for the items without a rule.
-            setRow({{"长度", "50"}, {"宽度", "50"}, {"厚度", "10"}, {"直径", "10"}, {"系数", "0.8"},
-                    {"支座间距", "200"}, {"面积", "1000"}});
+            setRow({{"长度", "50"},
+                    {"宽度", "50"},
+                    {"厚度", "10"},
+                    {"直径", "10"},
+                    {"系数", "0.8"},
+                    {"支座间距", "200"},
+                    {"面积", "1000"}});
             wood->Edit(7)->setEnabled(true);
             type(wood->Edit(7), "50");
             result.fBrinellForce = 2450;
@@ -427,16 +404,25 @@ TEST_F(WoodBoard, WhatEnterRunsInEachInput)
         bool area, strength, modulus;
     };
     const Case cases[] = {
-        {0, 6, true, true, false},   {0, 7, true, true, false},   {2, 8, true, true, true},
-        {3, 9, true, true, true},    {0, 10, true, true, true},   {0, 12, true, true, true},
-        {0, 11, false, true, false}, {0, 13, false, true, false}, {0, 14, false, false, false},
+        {0, 6, true, true, false},    {0, 7, true, true, false},    {2, 8, true, true, true},
+        {3, 9, true, true, true},     {0, 10, true, true, true},    {0, 12, true, true, true},
+        {0, 11, false, true, false},  {0, 13, false, true, false},  {0, 14, false, false, false},
         {2, 15, false, false, false}, {9, 20, false, false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "item " << c.item << ", Enter in " << c.edit);
         pick(c.item);
-        setRow({{"长度", "50"}, {"宽度", "40"}, {"厚度", "10"}, {"直径", "10"}, {"系数", "1"}, {"支座间距", "200"},
-                {"最大力", "1500"}, {"强度", "7"}, {"弹性模量", "9"}, {"含水率", "12"}, {"面积", "1"}});
+        setRow({{"长度", "50"},
+                {"宽度", "40"},
+                {"厚度", "10"},
+                {"直径", "10"},
+                {"系数", "1"},
+                {"支座间距", "200"},
+                {"最大力", "1500"},
+                {"强度", "7"},
+                {"弹性模量", "9"},
+                {"含水率", "12"},
+                {"面积", "1"}});
         wood->Edit(c.edit)->setEnabled(true);
         result.fF1 = 0.2f;
         result.fF2 = 1.2f;
@@ -466,7 +452,8 @@ TEST_F(WoodBoard, ThePageFollowsTheShownRowWhichStaysUntouched)
     stored.fThickness = 10;
     recordCurve(100);
     const std::pair<const char *, std::map<QString, QString>> rows[] = {
-        {"w1", {{"测试项目", "内结合强度"}, {"试验日期", "2007-03-01"}, {"长度", "50"}, {"最大力", "1500.0"}}},
+        {"w1",
+         {{"测试项目", "内结合强度"}, {"试验日期", "2007-03-01"}, {"长度", "50"}, {"最大力", "1500.0"}}},
         {"w2", {{"测试项目", "静曲强度和弹性模量"}, {"试验日期", "no date"}, {"支座间距", "200"}}},
         {"w3", {{"测试项目", ""}, {"试验日期", "2007-03-02"}}},
     };
@@ -533,10 +520,9 @@ TEST_F(WoodBoard, CarriedValuesAndTheFirstRow)
     EXPECT_EQ(b.currentItem(), -1);
     pick(9);
     const std::pair<const char *, const char *> typed[] = {
-        {"批号", "B7"},     {"试样类型", "刨花板"}, {"长度", "50"},   {"宽度", "40"},
-        {"厚度", "10"},     {"直径", "8"},          {"面积", "400"},  {"系数", "0.9"},
-        {"支座间距", "200"}, {"试验人", "王"},      {"含水率", "12"}, {"备注", "不带"},
-        {"编号", "N1"}};
+        {"批号", "B7"},   {"试样类型", "刨花板"}, {"长度", "50"},  {"宽度", "40"},      {"厚度", "10"},
+        {"直径", "8"},    {"面积", "400"},        {"系数", "0.9"}, {"支座间距", "200"}, {"试验人", "王"},
+        {"含水率", "12"}, {"备注", "不带"},       {"编号", "N1"}};
     query().Edit();
     for (const auto &[column, text] : typed)
         query().FieldByName(QString::fromUtf8(column)).SetAsString(QString::fromUtf8(text));
