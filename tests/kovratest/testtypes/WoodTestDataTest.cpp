@@ -64,7 +64,6 @@ protected:
         settle();
     }
 
-    QString field(const char *name) { return query().FieldByName(QString::fromUtf8(name)).AsString(); }
     // Texts written into the current row, as the open dialog or another form
     // would: the edits show them and their change handlers follow.
     void setRow(std::initializer_list<std::pair<const char *, const char *>> texts)
