@@ -16,6 +16,7 @@
 #include "kovratest/records/TestDataFile.h"
 #include "kovratest/reports/TempleReportForm.h"
 #include "kovratest/specimens/NewTableForm.h"
+#include "kovratest/testrun/RunState.h"
 #include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/NetLine.h"
@@ -251,6 +252,11 @@ void TDataBoardFrame::buildSkeleton()
 }
 
 // ---- Record set and links
+
+bool TDataBoardFrame::NoRecordSetShown()
+{
+    return noRecordSet();
+}
 
 RecordSet *TDataBoardFrame::Query()
 {
@@ -615,8 +621,12 @@ void TDataBoardFrame::QuitSpeedBtnClick()
 
 void TDataBoardFrame::FormKeyDown(int key)
 {
-    if (SysPara)
-        PressBoardKey(LoadBoardKeyAction(SysPara->MachineType, key, bHandRun.load()));
+    PressBoardKey(KeyAction(key));
+}
+
+BoardKeyAction TDataBoardFrame::KeyAction(int key) const
+{
+    return SysPara ? LoadBoardKeyAction(SysPara->MachineType, key, bHandRun.load()) : BoardKeyAction::None;
 }
 
 void TDataBoardFrame::TipTimerTimer()
@@ -912,6 +922,8 @@ void TDataBoardFrame::LoadStoredCurve()
         MessageBox(CurveCutText, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning);
     // An empty or unreadable curve shows none, never what the previous row left.
     nCurveCount = scan.rows;
+    // The row's Lo is the one entered: no pre-load of this curve counted in it yet.
+    fDeforAtProLoad = 0;
     PlotCurve(scan.rows);
 }
 

@@ -162,18 +162,6 @@ void TSpecimenInputsBoard::ApplyAreaRule()
     StoreShared(AnalysisResult->fSo, area);
 }
 
-void TSpecimenInputsBoard::ShowAreaText(int areaEdit)
-{
-    if (!SysPara)
-        return;
-    const QString text = SettingsAreaText(LoadShared(AnalysisResult->fSo), *SysPara);
-    WriteRow([&] { Query()->FieldByName(Edit(areaEdit)->DataField()).SetAsString(text); });
-    // A row that cannot take it (none open) still shows what the dimensions give.
-    if (Edit(areaEdit)->text() != text)
-        Edit(areaEdit)->setText(text);
-    SetMainStatus(1, QStringLiteral("试样面积:") + text + QStringLiteral("mm^2"));
-}
-
 void TSpecimenInputsBoard::areaInputs(const std::function<void()> &recalculate)
 {
     for (int dimension : {7, 8, 9})

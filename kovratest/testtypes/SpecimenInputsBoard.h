@@ -75,9 +75,6 @@ protected:
     // fSo by the shape from the dimension edits as shown; "其他" or no shape
     // keeps it.
     void ApplyAreaRule();
-    // The area text by the settings into the row's 面积 (the area edit) and
-    // the status bar.
-    void ShowAreaText(int areaEdit);
     // The dimensions 7 to 9 and the area edit 10 of the boards whose area
     // always follows the dimensions: a dimension turns red while typed and
     // on Enter sets the area, turns black and recalculates; the area edit
