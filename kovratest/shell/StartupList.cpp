@@ -32,6 +32,7 @@
 #include "kovratest/shell/PasswordForm.h"
 #include "kovratest/shell/UserManagerForm.h"
 #include "kovratest/testtypes/BendTestDataForm.h"
+#include "kovratest/testtypes/CalculateSuForm.h"
 #include "kovratest/testtypes/CompressionTestDataForm.h"
 #include "kovratest/testtypes/MetalScaffoldingTestDataForm.h"
 #include "kovratest/testtypes/MetalsCuppingTestDataForm.h"
@@ -44,6 +45,7 @@
 #include "kovratest/testtypes/TorsionSpringTestDataForm.h"
 #include "kovratest/testtypes/VehicleWireTestDataForm.h"
 #include "kovratest/testtypes/WheelCompressionTestDataForm.h"
+#include "kovratest/testtypes/WoodTestDataForm.h"
 
 namespace {
 
@@ -103,7 +105,7 @@ const std::array<StartupForm, 58> StartupList{{
     {"PasswordDlg", window<TPasswordDlg>},
     {"BendTestData", window<TBendTestData>},
     {"ShearTestData", window<TShearTestData>},
-    {"CalculateSu", nullptr},
+    {"CalculateSu", window<TCalculateSu>},
     {"WheelCompressionTestData", window<TWheelCompressionTestData>},
     {"PrintCurve", window<TPrintCurve>},
     {"CurvePreview", window<TCurvePreview>},
@@ -114,7 +116,7 @@ const std::array<StartupForm, 58> StartupList{{
     {"StrokeAdjust", window<TStrokeAdjust>},
     {"VehicleWireTestData", window<TVehicleWireTestData>},
     {"TearTestData", nullptr},
-    {"WoodTestData", nullptr},
+    {"WoodTestData", window<TWoodTestData>},
     {"TorsionSpringTestData", window<TTorsionSpringTestData>},
     {"RubberTensionTestData", nullptr},
     {"SpringTestData", window<TSpringTestData>},

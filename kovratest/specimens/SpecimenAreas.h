@@ -3,6 +3,8 @@
 // dimension inputs, and the texts they are written in. Inputs and results
 // are held in float, as the sheets hold them; intermediates are double.
 
+#include "common/WoodTestItems.h"
+
 #include <QString>
 
 #include <array>
@@ -23,6 +25,9 @@ enum SpecimenShape { RoundShape = 0, PlateShape = 1, PipeShape = 2, OtherShape =
 float RoundArea(float diameter);
 float PlateArea(float width, float thickness);
 float PipeArea(float outer, float wall);
+// The pipe's product without the bound: negative when the wall exceeds the
+// outer diameter (the Su calculator keeps it so).
+float PipeSection(float outer, float wall);
 
 // Steel strand of 2, 3 or 7 wires (selector index 0, 1, 2); nothing for any
 // other index.
@@ -34,8 +39,7 @@ float WireArea(float diameter);
 // area, coefficient, support span, moisture (Edit9_7 to Edit9_14).
 using WoodInputs = std::array<bool, 8>;
 std::optional<WoodInputs> WoodItemInputs(int item);
-// Which dimensions feed the area of a wood test item.
-enum class WoodAreaFormula { None, LengthWidth, WidthThickness, Diameter };
+// Which dimensions feed the area of a wood test item on the new-specimen sheet.
 WoodAreaFormula WoodItemFormula(int item);
 
 // Fixed two decimals of the value at 7 significant digits (78.54, 0.00).

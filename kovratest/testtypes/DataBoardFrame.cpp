@@ -253,6 +253,11 @@ void TDataBoardFrame::buildSkeleton()
 
 // ---- Record set and links
 
+bool TDataBoardFrame::NoRecordSetShown()
+{
+    return noRecordSet();
+}
+
 RecordSet *TDataBoardFrame::Query()
 {
     return MainDataModule ? MainDataModule->testADOQuery : nullptr;
@@ -628,8 +633,12 @@ void TDataBoardFrame::QuitSpeedBtnClick()
 
 void TDataBoardFrame::FormKeyDown(int key)
 {
-    if (SysPara)
-        PressBoardKey(LoadBoardKeyAction(SysPara->MachineType, key, bHandRun.load()));
+    PressBoardKey(KeyAction(key));
+}
+
+BoardKeyAction TDataBoardFrame::KeyAction(int key) const
+{
+    return SysPara ? LoadBoardKeyAction(SysPara->MachineType, key, bHandRun.load()) : BoardKeyAction::None;
 }
 
 void TDataBoardFrame::TipTimerTimer()
