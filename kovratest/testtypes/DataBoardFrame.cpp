@@ -415,12 +415,12 @@ void TDataBoardFrame::ReshowStoredPoints(bool yieldPoints, bool modulus)
     }
 }
 
-void TDataBoardFrame::PlotCurve(int32_t count)
+void TDataBoardFrame::PlotCurve(int32_t count, bool forceDeformation)
 {
     if (!DispCurve)
         return;
     count = std::clamp(count, 0, CurveBufferSize);
-    const bool stressStrain = SysPara && SysPara->StressStrainCurve;
+    const bool stressStrain = SysPara && SysPara->StressStrainCurve && !forceDeformation;
     std::vector<double> xs(static_cast<size_t>(count)), ys(static_cast<size_t>(count));
     auto plot = [&](ChartSeries *series, const float *x, const float *y) {
         series->clear();
@@ -761,6 +761,8 @@ void TDataBoardFrame::ExportToolBtnClick()
     if (MessageBox(QStringLiteral("确信要导入上一次试验的数据吗？"), QStringLiteral("警告"),
                    MsgButtons::YesNo, MsgIcon::Warning) != MsgAnswer::Yes)
         return;
+    if (spec_.restoreHidesPointLabels)
+        HidePointLabels();
     ClearCurveSeries();
     const int32_t count = std::clamp(nPrevCurveCount.load(), 0, CurveBufferSize);
     nCurveCount = count;
@@ -1140,7 +1142,7 @@ void TDataBoardFrame::moveTo(int how)
             break;
         }
         postPair(spec_.pageOrder);
-        RecordSetChanged();
+        RowMoved();
         switch (Move(how)) {
         case Move::First:
             EnableNavigation(false, false, true, true);

@@ -132,8 +132,18 @@ public:
     void ZeroCurveArrays();
     void ShowSpecimenText();
     void AskSaveBeforeMove();
-    // Series1 to Series4 from points 0 .. count - 1 of the curve arrays.
-    void PlotCurve(int32_t count);
+    // Series1 to Series4 from points 0 .. count - 1 of the curve arrays;
+    // Series3 is stress-strain when the settings ask, unless forceDeformation.
+    void PlotCurve(int32_t count, bool forceDeformation = false);
+    // The four-column curve file the operator picks ("数据量：N", the header
+    // 试验力 变形 位移 时间, N rows) in place of the curve in memory, pending a
+    // save, then the automatic analysis. The boards that import rather than
+    // restore the previous test run it from their ExportToolBtnClick.
+    void ImportFourColumnCurve();
+    // A crosshead speed preset on the control panel: the speed edit takes the
+    // text (empty: it keeps its own) and is applied as Enter there applies it.
+    // Never while a test runs.
+    static void PresetCrossheadSpeed(const QString &text);
     // The board's data-aware controls (those of Panel1) to MainDataSource, or
     // let go of it (the test-type switches' teardown).
     void BindControls();
@@ -151,8 +161,10 @@ public:
     static std::function<void(int panel, const QString &text)> SetMainStatus;
     // The office report, a neighbour not always there.
     static std::function<void()> ShowPrintReportTemplet;
-    // The save dialog of the text export (tests answer it).
+    // The save dialog of the text export and the open dialog of the curve
+    // import (tests answer them).
     static FileDialogRunner RunSaveDialog;
+    static FileDialogRunner RunOpenDialog;
 
     // Aqua while the control has the focus, the window colour after; the
     // blinking repaints over it.
@@ -196,6 +208,8 @@ protected:
     // quick new (the remembered shape first).
     virtual void RecordSetChanged() {}
     virtual void QuickNewDone() { RecordSetChanged(); }
+    // After paging moved to another row (its pair posted).
+    virtual void RowMoved() { RecordSetChanged(); }
     // Captions at show; the board's own activation steps.
     // The defaults set the table's force captions and enable its typed results.
     virtual void CaptionsAtShow();

@@ -15,3 +15,4 @@ std::function<void(int, const QString &)> TDataBoardFrame::SetMainStatus = [](in
 };
 std::function<void()> TDataBoardFrame::ShowPrintReportTemplet;
 FileDialogRunner TDataBoardFrame::RunSaveDialog = RunFileDialog;
+FileDialogRunner TDataBoardFrame::RunOpenDialog = RunFileDialog;

@@ -85,6 +85,7 @@ struct DataBoardSpec
     bool activates = true;                       // false: activation posts nothing
     bool reshowsPoints = true;                   // the curve board's marks redrawn after a show
     bool showFailsLoudly = false;                // a failing show is reported, not dropped
+    bool restoreHidesPointLabels = false;        // the restore hides the curve board's point labels first
 };
 
 // The row of a test type; null for a code without a board.

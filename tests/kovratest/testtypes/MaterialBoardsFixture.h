@@ -1,0 +1,134 @@
+#pragma once
+// The rubber tension, slippage, compression rebound and pressboard boards on
+// the data boards' fixture: one board made at a time, stored rows made and
+// opened as the open dialog would, typing as the operator does.
+
+#include "DataBoardFixture.h"
+#include "kovratest/testtypes/HuiTanTestDataForm.h"
+#include "kovratest/testtypes/PressboardPresspaperTestDataForm.h"
+#include "kovratest/testtypes/RubberTensionTestDataForm.h"
+#include "kovratest/testtypes/SlippageTestDataForm.h"
+
+#include <QDialog>
+#include <QTest>
+
+#include <functional>
+#include <vector>
+
+struct MaterialBoard
+{
+    int32_t code;
+    const char *table;
+    const char *name;
+    std::function<std::unique_ptr<TDataBoardFrame>()> make;
+};
+
+inline const std::vector<MaterialBoard> &MaterialBoards()
+{
+    static const std::vector<MaterialBoard> boards{
+        {11, "RubberTension", "RubberTensionTestData",
+         [] { return std::make_unique<TRubberTensionTestData>(); }},
+        {15, "Slippage", "SlippageTestData", [] { return std::make_unique<TSlippageTestData>(); }},
+        {16, "HuiTan", "HuiTanTestData", [] { return std::make_unique<THuiTanTestData>(); }},
+        {18, "PressboardPresspaper", "PressboardPresspaperTestData",
+         [] { return std::make_unique<TPressboardPresspaperTestData>(); }},
+    };
+    return boards;
+}
+
+class MaterialBoardsFixture : public DataBoardFixture
+{
+protected:
+    void TearDown() override
+    {
+        made.reset();
+        DataBoardFixture::TearDown();
+    }
+
+    TDataBoardFrame &make(const MaterialBoard &b)
+    {
+        made.reset();
+        if (query().Active())
+            query().Close();
+        sys.CurrentTestType = b.code;
+        table = QString::fromLatin1(b.table);
+        made = b.make();
+        return *made;
+    }
+    template <typename Board> Board &make(int32_t code)
+    {
+        for (const MaterialBoard &b : MaterialBoards())
+            if (b.code == code)
+                return static_cast<Board &>(make(b));
+        throw std::logic_error("no such board");
+    }
+    template <typename Board> Board &shown(int32_t code)
+    {
+        Board &b = make<Board>(code);
+        b.show();
+        settle();
+        return b;
+    }
+
+    // The Num the fixed clock gives with the counter at n.
+    static QString key(int n) { return QStringLiteral("200735947") + QString::number(n); }
+
+    QString text(const QString &num, const char *name) { return QString::fromUtf8(blob(num, name, table)); }
+    // A column of the current row as the record set holds it (posted or not).
+    QString field(const char *name) { return query().FieldByName(QString::fromUtf8(name)).AsString(); }
+    DbEdit *edit(int number)
+    {
+        return made->Panel1->findChild<DbEdit *>(QStringLiteral("DBEdit1_%1").arg(number));
+    }
+
+    // A finished row with a curve of n points and the given results record.
+    void insertTested(const QString &num, int32_t n, const ANALYSISRESULT &stored,
+                      std::map<QString, QString> values = {})
+    {
+        recordCurve(n);
+        values["Num"] = num;
+        values["试验状态"] = "已完成";
+        values["批号"] = "B1";
+        values["试验日期"] = "2007-03-01";
+        insertRow(table, values);
+        exec("update " + DbConnection::QuoteName(table) +
+                 " set \"curve\" = ?, \"analysis\" = ? where \"Num\" = ?",
+             {curveBytes(n), AnalysisResultBytes(stored), num});
+    }
+
+    // Opens the given rows as the open dialog's OK would.
+    void openRows(const QStringList &nums)
+    {
+        const auto saved = TDataBoardFrame::RunModal;
+        TDataBoardFrame::RunModal = [&](QDialog &) {
+            RecordSet &q = query();
+            q.Close();
+            q.SetConnection(module.MainADOConnection);
+            q.SetSQL(QStringLiteral("select * from %1 where \"Num\" in ('%2') order by \"Num\"")
+                         .arg(DbConnection::QuoteName(table), nums.join("','")));
+            q.Open();
+            made->nRecordCount = q.RecordCount();
+            made->bOpenCancelled = false;
+            return int(QDialog::Accepted);
+        };
+        made->OpenToolButtonClick();
+        TDataBoardFrame::RunModal = saved;
+        settle();
+    }
+
+    // The operator types into an edit (and presses Enter when asked).
+    static void type(QLineEdit *edit, const QString &text, bool enter = true)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(edit, text);
+        if (enter)
+            QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+    QString table;
+    std::unique_ptr<TDataBoardFrame> made;
+};
