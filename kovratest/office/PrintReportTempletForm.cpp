@@ -18,6 +18,7 @@
 #include "platform/OfficeSkeleton.h"
 #include "platform/OfficeXlsx.h"
 #include "platform/RecordSet.h"
+#include "platform/WholeFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,7 +32,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QShowEvent>
 #include <QStorageInfo>
 #include <QTreeView>
@@ -467,9 +467,7 @@ void TPrintReportTemplet::BitBtn3Click()
     }
     const QString path = InstallPath(QStringLiteral("Readme.txt"));
     const QByteArray bytes = GbkLinesBytes(columns);
-    QSaveFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!WriteWholeFile(path, bytes)) {
         MessageBox(QStringLiteral("写文件时出现错误"), QStringLiteral("错误"), MsgButtons::Ok, MsgIcon::Error);
         return;
     }

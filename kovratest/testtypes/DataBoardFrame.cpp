@@ -62,22 +62,22 @@ std::map<int32_t, QPointer<TDataBoardFrame>> &boards()
     return registered;
 }
 
-const DataBoardSpec &specOf(int32_t code)
+const DataBoardConstants &constantsOf(int32_t code)
 {
     // A code outside the table (tests, a stored type gone) gets a board without constants.
-    static const DataBoardSpec none{0,
-                                    "数据板",
-                                    nullptr,
-                                    nullptr,
-                                    nullptr,
-                                    nullptr,
-                                    BoardWordWhen::Never,
-                                    false,
-                                    InputsOrder::AfterRecord,
-                                    "缺省报表",
-                                    {}};
-    const DataBoardSpec *spec = DataBoardSpecOf(code);
-    return spec ? *spec : none;
+    static const DataBoardConstants none{0,
+                                         "数据板",
+                                         nullptr,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr,
+                                         BoardWordWhen::Never,
+                                         false,
+                                         InputsOrder::AfterRecord,
+                                         "缺省报表",
+                                         {}};
+    const DataBoardConstants *constants = DataBoardConstantsOf(code);
+    return constants ? *constants : none;
 }
 
 const QString NoRecordSetText = QStringLiteral("请先打开试样数据集!");
@@ -117,14 +117,14 @@ QString quickNewKey(const QDateTime &now, int32_t counter)
 } // namespace
 
 TDataBoardFrame::TDataBoardFrame(int32_t testType, QWidget *parent)
-    : QWidget(parent), testType_(testType), spec_(specOf(testType))
+    : QWidget(parent), testType_(testType), constants_(constantsOf(testType))
 {
     if (!TestTypeTable(testType).isEmpty())
         boards()[testType] = this;
     buildSkeleton();
-    for (const BlinkInput &input : spec_.blink)
+    for (const BlinkInput &input : constants_.blink)
         blinkPhases_[QString::fromLatin1(input.control)] = true;
-    PrintToolButton->setVisible(!spec_.printHidden);
+    PrintToolButton->setVisible(!constants_.printHidden);
 }
 
 TDataBoardFrame::~TDataBoardFrame()
@@ -182,8 +182,8 @@ void TDataBoardFrame::buildSkeleton()
                                   QStyle::SP_TrashIcon);
     ToolButton1 = toolButton(ToolBar1, "ToolButton1", 173, 24, QStringLiteral("删除打开的所有数据"),
                              QStyle::SP_DialogDiscardButton);
-    PrintToolButton = toolButton(ToolBar1, "PrintToolButton", 205, 37, QString::fromUtf8(spec_.printHint),
-                                 QStyle::SP_FileDialogContentsView);
+    PrintToolButton = toolButton(ToolBar1, "PrintToolButton", 205, 37,
+                                 QString::fromUtf8(constants_.printHint), QStyle::SP_FileDialogContentsView);
     PrintPopupMenu = Named(new QMenu(this), "PrintPopupMenu");
     Office1 = Named(PrintPopupMenu->addAction(QStringLiteral("输出报表至Office")), "Office1");
     PrintToolButton->setMenu(PrintPopupMenu);
@@ -441,11 +441,12 @@ void TDataBoardFrame::PlotCurve(int32_t count, bool forceDeformation)
 
 void TDataBoardFrame::ShowSpecimenText()
 {
-    if (!spec_.specimenCaption || !AnalysisResult)
+    if (!constants_.specimenCaption || !AnalysisResult)
         return;
-    const float value = LoadShared(AnalysisResult->*spec_.specimenSlot);
-    SetMainStatus(1, QString::fromUtf8(spec_.specimenCaption) + FormatFloat(QStringLiteral("###0.#"), value) +
-                         QString::fromUtf8(spec_.specimenUnit));
+    const float value = LoadShared(AnalysisResult->*constants_.specimenSlot);
+    SetMainStatus(1, QString::fromUtf8(constants_.specimenCaption) +
+                         FormatFloat(QStringLiteral("###0.#"), value) +
+                         QString::fromUtf8(constants_.specimenUnit));
 }
 
 void TDataBoardFrame::AskSaveBeforeMove()
@@ -479,21 +480,21 @@ void TDataBoardFrame::ReadShownInputs()
 void TDataBoardFrame::FormCreate()
 {
     strCarriedValues.clear();
-    for (const CarriedColumn &c : spec_.carried)
+    for (const CarriedColumn &c : constants_.carried)
         strCarriedValues.push_back(QString::fromUtf8(c.first));
 }
 
 std::vector<QString> TDataBoardFrame::CarriedColumns() const
 {
     std::vector<QString> columns;
-    for (const CarriedColumn &c : spec_.carried)
+    for (const CarriedColumn &c : constants_.carried)
         columns.push_back(QString::fromUtf8(c.column));
     return columns;
 }
 
 QString TDataBoardFrame::QuickNewCarriedValue(size_t i) const
 {
-    if (i < spec_.carried.size() && spec_.carried[i].gauge)
+    if (i < constants_.carried.size() && constants_.carried[i].gauge)
         return FloatToStr(SysPara ? SysPara->CurGaugeLength : 0.0);
     return i < strCarriedValues.size() ? strCarriedValues[i] : QString();
 }
@@ -501,7 +502,7 @@ QString TDataBoardFrame::QuickNewCarriedValue(size_t i) const
 void TDataBoardFrame::ApplyForceCaptions()
 {
     const bool kN = SysPara && SysPara->CurMaxLoad > 5;
-    for (const ForceCaption &c : spec_.forceCaptions)
+    for (const ::ForceCaption &c : constants_.forceCaptions)
         if (auto *label = Panel1->findChild<QLabel *>(QLatin1String(c.label)))
             label->setText(QString::fromUtf8(kN ? c.kN : c.N));
 }
@@ -513,10 +514,10 @@ void TDataBoardFrame::CaptionsAtShow()
 
 void TDataBoardFrame::ActivateBoard()
 {
-    if (spec_.captionsWhen == CaptionsWhen::ShowAndActivate)
+    if (constants_.captionsWhen == CaptionsWhen::ShowAndActivate)
         ApplyForceCaptions();
     const bool typed = SysPara && SysPara->AllowModifyData;
-    for (const char *name : spec_.typedResults)
+    for (const char *name : constants_.typedResults)
         if (auto *edit = Panel1->findChild<QWidget *>(QLatin1String(name)))
             edit->setEnabled(typed);
 }
@@ -545,8 +546,8 @@ void TDataBoardFrame::changeEvent(QEvent *event)
 
 void TDataBoardFrame::sendBoardWord()
 {
-    if (spec_.word && SysPara && SysPara->bTelecontrol && ClientSocket)
-        ClientSocket->sendText(QString::fromLatin1(spec_.word));
+    if (constants_.word && SysPara && SysPara->bTelecontrol && ClientSocket)
+        ClientSocket->sendText(QString::fromLatin1(constants_.word));
 }
 
 void TDataBoardFrame::FormShow()
@@ -556,7 +557,7 @@ void TDataBoardFrame::FormShow()
         const bool setUp = guarded([&] {
             nRecordCount = 0;
             const QString table = DbConnection::QuoteName(TableName());
-            if (spec_.purgesPlaceholders) {
+            if (constants_.purgesPlaceholders) {
                 // Only rows of tests never run: a finished '/' row is a real result.
                 q->SetConnection(MainDataModule->MainADOConnection);
                 q->SetSQL(QStringLiteral("delete from %1 where \"批号\" = :batch and \"试验状态\" = :state")
@@ -575,7 +576,7 @@ void TDataBoardFrame::FormShow()
             BindControls();
             if (DatePicker)
                 DatePicker->setDate(Clock().date());
-            if (spec_.wordWhen == BoardWordWhen::AtSetUp)
+            if (constants_.wordWhen == BoardWordWhen::AtSetUp)
                 sendBoardWord();
             QuickNewToolButtonClick();
         }
@@ -583,15 +584,15 @@ void TDataBoardFrame::FormShow()
     PostUpdateStatus();
     CaptionsAtShow();
     nQuickNewCounter = 0;
-    if (!spec_.blink.empty())
+    if (!constants_.blink.empty())
         TipTimer->start();
-    if (spec_.wordWhen == BoardWordWhen::EveryShow)
+    if (constants_.wordWhen == BoardWordWhen::EveryShow)
         sendBoardWord();
 }
 
 void TDataBoardFrame::FormActivate()
 {
-    if (!spec_.activates)
+    if (!constants_.activates)
         return;
     ActivateBoard();
     PostUpdateStatus();
@@ -622,8 +623,8 @@ void TDataBoardFrame::TipTimerTimer()
 {
     if (!AnalysisResult)
         return;
-    for (size_t i = 0; i < spec_.blink.size(); ++i) {
-        const BlinkInput &input = spec_.blink[i];
+    for (size_t i = 0; i < constants_.blink.size(); ++i) {
+        const BlinkInput &input = constants_.blink[i];
         const QString control = QString::fromLatin1(input.control);
         auto *edit = Panel1->findChild<QLineEdit *>(control);
         if (!edit || !BlinkWatched(i))
@@ -721,7 +722,7 @@ void TDataBoardFrame::NewSubMenuClick()
             ClearStep();
             ReadNewRowInputs();
         }
-        if (spec_.newShowsRecord)
+        if (constants_.newShowsRecord)
             PostShowRecord();
         else
             PostUpdateStatus();
@@ -750,7 +751,7 @@ void TDataBoardFrame::OpenToolButtonClick()
 
 void TDataBoardFrame::ShowRecordSetAfterDialog()
 {
-    postPair(spec_.openOrder);
+    postPair(constants_.openOrder);
     EnableNavigation(true, true, true, true);
 }
 
@@ -761,7 +762,7 @@ void TDataBoardFrame::ExportToolBtnClick()
     if (MessageBox(QStringLiteral("确信要导入上一次试验的数据吗？"), QStringLiteral("警告"),
                    MsgButtons::YesNo, MsgIcon::Warning) != MsgAnswer::Yes)
         return;
-    if (spec_.restoreHidesPointLabels)
+    if (constants_.restoreHidesPointLabels)
         HidePointLabels();
     ClearCurveSeries();
     const int32_t count = std::clamp(nPrevCurveCount.load(), 0, CurveBufferSize);
@@ -818,7 +819,7 @@ void TDataBoardFrame::SaveAsToolButtonClick()
         if (file.write(bytes) != bytes.size() || !file.flush())
             throw std::runtime_error("write failed");
     } catch (const std::exception &) {
-        MessageBox(QString::fromUtf8(spec_.exportErrorText), QStringLiteral("警告"), MsgButtons::Ok);
+        MessageBox(QString::fromUtf8(constants_.exportErrorText), QStringLiteral("警告"), MsgButtons::Ok);
     }
 }
 
@@ -933,7 +934,7 @@ void TDataBoardFrame::ShowRecord()
     const RecordLoadGuard loading;
     try {
         const bool unsaved = bDataUnsaved;
-        if (spec_.inputsOrder == InputsOrder::BeforeRecord)
+        if (constants_.inputsOrder == InputsOrder::BeforeRecord)
             ReadShownInputs();
         if (SysPara && SysPara->StressStrainCurve && DispCurve)
             DispCurve->IntialSpeedBtnClick();
@@ -943,17 +944,17 @@ void TDataBoardFrame::ShowRecord()
         ClearResults(*AnalysisResult);
         if (!unsaved)
             LoadStoredResults();
-        if (spec_.inputsOrder == InputsOrder::AfterRecord)
+        if (constants_.inputsOrder == InputsOrder::AfterRecord)
             ReadShownInputs();
         ShowStoredPoints();
-        if (DispCurve && spec_.reshowsPoints)
+        if (DispCurve && constants_.reshowsPoints)
             DispCurve->ShowAnalysisPoints();
     } catch (const RecordSetError &e) {
         // What was read or drawn before the failure stays.
-        if (spec_.showFailsLoudly)
+        if (constants_.showFailsLoudly)
             ShowRecordSetError(e);
     } catch (const std::exception &e) {
-        if (spec_.showFailsLoudly)
+        if (constants_.showFailsLoudly)
             MessageBox(QStringLiteral("显示记录时出错：") + QString::fromLocal8Bit(e.what()),
                        QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
     }
@@ -976,8 +977,9 @@ void TDataBoardFrame::setTitle(const QString &title)
 void TDataBoardFrame::UpdateStatus()
 {
     RecordSet *q = Query();
-    const QString title = QString::fromUtf8(spec_.title);
-    QWidget *pointPanel = AnalyzeData && spec_.statusTogglesPointPanel ? AnalyzeData->PointPanel : nullptr;
+    const QString title = QString::fromUtf8(constants_.title);
+    QWidget *pointPanel =
+        AnalyzeData && constants_.statusTogglesPointPanel ? AnalyzeData->PointPanel : nullptr;
     if (!q || !q->Active()) {
         RecNoPanel->setStyleSheet(QStringLiteral("color: gray;"));
         RecNoPanel->setText(QStringLiteral("当前无记录"));
@@ -1052,7 +1054,7 @@ void TDataBoardFrame::ToolButton1Click()
 
 void TDataBoardFrame::ClearAllPointsAndClose()
 {
-    if (DispCurve && spec_.lastDeleteClearsPmOnly) {
+    if (DispCurve && constants_.lastDeleteClearsPmOnly) {
         DispCurve->DeletePmPoint();
     } else if (DispCurve) {
         DispCurve->DeletePmPoint();
@@ -1141,7 +1143,7 @@ void TDataBoardFrame::moveTo(int how)
             q->Last();
             break;
         }
-        postPair(spec_.pageOrder);
+        postPair(constants_.pageOrder);
         RowMoved();
         switch (Move(how)) {
         case Move::First:

@@ -5,7 +5,7 @@
 // results back; and the common handlers (set-up, quick new, new, open, save,
 // show, status, delete, paging, keys, blinking, reports). A board adds its
 // panel and fills the variation points; the constants in which boards differ
-// are the test-type table's and DataBoardSpecs'.
+// are the test-type table's and DataBoardConstants'.
 //
 // A board is found by its test-type code; each frame registers itself under
 // its code while it lives. Everything here runs on the GUI thread: the
@@ -13,7 +13,7 @@
 // numbers), never sent.
 
 #include "common/FileDialogRunner.h"
-#include "kovratest/testtypes/DataBoardSpecs.h"
+#include "kovratest/testtypes/DataBoardConstants.h"
 
 #include <QDateTime>
 #include <QString>
@@ -21,10 +21,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <vector>
 
 class DataSource;
+class QColor;
+class DbEdit;
 class ImageControl;
 class QDateEdit;
 class QDialog;
@@ -49,7 +52,7 @@ public:
     ~TDataBoardFrame() override;
 
     int32_t TestType() const { return testType_; }
-    const DataBoardSpec &Spec() const { return spec_; }
+    const DataBoardConstants &Constants() const { return constants_; }
     QString TableName() const;
 
     // ---- Components
@@ -170,11 +173,35 @@ public:
     // blinking repaints over it.
     static void InstallFocusColours(QWidget *control);
 
+    // The data-aware edit DBEdit1_<number> of Panel1, or null.
+    DbEdit *Edit(int number) const;
+
 signals:
     // A shown record was loaded (tests and benchmarks wait for it).
     void RecordShown();
 
 protected:
+    // ---- The boards' numeric inputs
+    // A numeric input: the key filter (one sign, one point, Enter passes);
+    // changed runs on every change of the text, typed after the operator's
+    // typing, entered on Enter (the typed text in the row first). A text
+    // that is no number ends the handler with the conversion error shown,
+    // or silently while a row is being loaded.
+    void numeric(int number, std::function<void()> changed = {}, std::function<void()> entered = {},
+                 std::function<void()> typed = {});
+    void SetTextColour(int number, const QColor &colour);
+    // An edit's text as a number, empty text 0 (throws EConvertError).
+    float EditValue(int number) const;
+    // A column of the current row as a number; empty text 0 unless strict.
+    static float RowValue(const char *column, bool strict = false);
+    // The row can take a write: a record set open with a current row.
+    static bool RowWritable();
+    // Writes into the current row (errors shown, the edit cancelled).
+    static void WriteRow(const std::function<void()> &write);
+    // "(kN):" above 5 kN of capacity, else "(N):".
+    static QString ForceCaption(const char *symbol);
+    static void EnableForAllowModify(std::initializer_list<DbEdit *> edits);
+
     // ---- Variation points
     // The re-display after the open dialog opened rows: the show and the
     // status posted, paging enabled.
@@ -200,7 +227,7 @@ protected:
     // The inputs of a row quick new or the new-specimen dialog made; the
     // default reads them as a shown row's.
     virtual void ReadNewRowInputs() { ReadShownInputs(); }
-    // Whether blink input i (of the spec row) is watched now.
+    // Whether blink input i (of the board's table row) is watched now.
     virtual bool BlinkWatched(size_t) const { return true; }
     // The stored points back onto the analysis board (check boxes, writers).
     virtual void ShowStoredPoints() {}
@@ -256,7 +283,7 @@ private:
     bool guarded(const std::function<void()> &action);
 
     int32_t testType_;
-    const DataBoardSpec &spec_;
+    const DataBoardConstants &constants_;
     TitleStripDrag *drag_ = nullptr;
     // One phase per watched control: inputs that share an edit share it.
     std::map<QString, bool> blinkPhases_;

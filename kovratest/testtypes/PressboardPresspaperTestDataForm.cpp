@@ -69,15 +69,9 @@ const std::vector<PanelRow> Rows{
     {"DBEdit1_17", "Crev", nullptr, "Crev(%):", "压缩性可回复部分"},
 };
 
-float number(const QString &text, float empty)
-{
-    return text.isEmpty() ? empty : float(StrToFloat(text));
-}
-
 } // namespace
 
-TPressboardPresspaperTestData::TPressboardPresspaperTestData(QWidget *parent)
-    : TSpecimenInputsBoard(18, parent)
+TPressboardPresspaperTestData::TPressboardPresspaperTestData(QWidget *parent) : TDataBoardFrame(18, parent)
 {
     LayOutPanelColumn(Panel1, Rows, 4, 277, 21);
     DateTimePicker1_5 = Panel1->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1_5"));
@@ -172,25 +166,31 @@ void TPressboardPresspaperTestData::SpeedButton2Click()
 
 void TPressboardPresspaperTestData::take(int stage)
 {
-    RecordSet *q = Query();
-    if (!q || !q->Active() || q->IsEmpty()) {
+    if (!RowWritable()) {
         MessageBox(QStringLiteral("请先打开试样数据集!"), QStringLiteral("提示"), MsgButtons::Ok);
         return;
     }
     // One reading of the live value, whatever the tick writes meanwhile.
     const float reading = fDeforValue.load();
     ANALYSISRESULT &r = *AnalysisResult;
-    try {
-        q->Edit();
+    RecordSet *q = Query();
+    WriteRow([&] {
         q->FieldByName(QString::fromLatin1(StageColumns[stage]))
             .SetAsString(FormatFloat(RatioFormat, reading));
         // The three thicknesses as the row shows them now.
         double h[3];
         float *stageSlots[3] = {&r.fH0, &r.fH1, &r.fH2};
-        for (int i = 0; i < 3; ++i) {
-            *stageSlots[i] = number(q->FieldByName(QString::fromLatin1(StageColumns[i])).AsString(), 0);
-            h[i] = *stageSlots[i];
+        try {
+            for (int i = 0; i < 3; ++i)
+                h[i] = RowValue(StageColumns[i]);
+        } catch (const EConvertError &e) {
+            // A thickness typed as no number: nothing is posted.
+            q->Cancel();
+            MessageBox(e.message(), QCoreApplication::applicationName(), MsgButtons::Ok, MsgIcon::Error);
+            return;
         }
+        for (int i = 0; i < 3; ++i)
+            *stageSlots[i] = float(h[i]);
         const double compressed = std::fabs(h[0] - h[1]);
         // A ratio without a divisor has no value: written empty, never left from before.
         const std::optional<double> ratios[3] = {
@@ -204,23 +204,10 @@ void TPressboardPresspaperTestData::take(int stage)
             const auto &[column, slot] = columns[i];
             const QString text = ratios[i] ? FormatFloat(RatioFormat, float(*ratios[i])) : QString();
             q->FieldByName(QString::fromLatin1(column)).SetAsString(text);
-            *slot = number(text, 0);
+            *slot = text.isEmpty() ? 0.0f : float(StrToFloat(text));
         }
         q->Post();
-    } catch (const RecordSetError &e) {
-        try {
-            q->Cancel();
-        } catch (const RecordSetError &) {
-        }
-        ShowRecordSetError(e);
-    } catch (const EConvertError &e) {
-        // A thickness typed as no number: nothing is posted.
-        try {
-            q->Cancel();
-        } catch (const RecordSetError &) {
-        }
-        MessageBox(e.message(), QCoreApplication::applicationName(), MsgButtons::Ok, MsgIcon::Error);
-    }
+    });
 }
 
 void TPressboardPresspaperTestData::ExportToolBtnClick()

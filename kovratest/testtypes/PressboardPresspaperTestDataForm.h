@@ -6,11 +6,12 @@
 // and the compressibility ratios C, Cres, Crev computed from them). Its import
 // reads a four-column curve file in place of restoring the previous test.
 
-#include "kovratest/testtypes/SpecimenInputsBoard.h"
+#include "kovratest/testtypes/DataBoardFrame.h"
 
+class QDateEdit;
 class QToolButton;
 
-class TPressboardPresspaperTestData : public TSpecimenInputsBoard
+class TPressboardPresspaperTestData : public TDataBoardFrame
 {
     Q_OBJECT
 public:

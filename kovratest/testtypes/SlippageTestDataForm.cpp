@@ -34,7 +34,7 @@ const std::vector<PanelRow> Rows{
 
 } // namespace
 
-TSlippageTestData::TSlippageTestData(QWidget *parent) : TSpecimenInputsBoard(15, parent)
+TSlippageTestData::TSlippageTestData(QWidget *parent) : TDataBoardFrame(15, parent)
 {
     LayOutPanelColumn(Panel1, Rows, 4, 277);
     DateTimePicker1_5 = Panel1->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1_5"));

@@ -3,9 +3,11 @@
 // loads P1 and P2 the operator sets, the slips found on the curve where the
 // force first reaches them, and the maximum load.
 
-#include "kovratest/testtypes/SpecimenInputsBoard.h"
+#include "kovratest/testtypes/DataBoardFrame.h"
 
-class TSlippageTestData : public TSpecimenInputsBoard
+class QDateEdit;
+
+class TSlippageTestData : public TDataBoardFrame
 {
     Q_OBJECT
 public:

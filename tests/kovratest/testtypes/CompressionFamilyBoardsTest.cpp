@@ -50,7 +50,7 @@ TEST_F(CompressionFamily, EachBoardsRowOfTheFrame)
         EXPECT_EQ(b.strCarriedValues, expected[i].carried);
         EXPECT_EQ(!b.PrintToolButton->isHidden(), expected[i].printShown);
         EXPECT_EQ(b.PrintToolButton->toolTip(), expected[i].printHint);
-        EXPECT_STREQ(b.Spec().exportErrorText, "有错误！");
+        EXPECT_STREQ(b.Constants().exportErrorText, "有错误！");
         EXPECT_EQ(b.DateTimePicker1_3->objectName(), "DateTimePicker1_3");
     }
     EXPECT_EQ(WheelCompressionTestData, made.get());
@@ -84,7 +84,7 @@ TEST_F(CompressionFamily, SetUpQuickNewAndCarriedValuesAfterASave)
         EXPECT_EQ(field("批号"), "L-" + table);
         EXPECT_EQ(field("试验温度"), "23");
         EXPECT_EQ(column(table, "批号").count("L-" + table), 2);
-        EXPECT_EQ(b.FrontDataBaseTitleLabel->text(), QString::fromUtf8(b.Spec().title) + "(测试未完成)");
+        EXPECT_EQ(b.FrontDataBaseTitleLabel->text(), QString::fromUtf8(b.Constants().title) + "(测试未完成)");
         made.reset();
         query().Close();
     }
@@ -232,7 +232,7 @@ TEST_F(CompressionFamily, DeletingTheLastRow)
         EXPECT_EQ(messages.shown.back().text, "是否删除当前记录?");
         EXPECT_FALSE(query().Active());
         EXPECT_EQ(b.RecNoPanel->text(), "当前无记录");
-        EXPECT_EQ(b.FrontDataBaseTitleLabel->text(), QString::fromUtf8(b.Spec().title));
+        EXPECT_EQ(b.FrontDataBaseTitleLabel->text(), QString::fromUtf8(b.Constants().title));
         EXPECT_FALSE(result.bPmShown);
         EXPECT_EQ(result.bPeHShown, fb.code == 5);
         EXPECT_EQ(curve->Series1->count(), 0);

@@ -43,7 +43,7 @@ TEST_F(MaterialBoardsTest, EachBoardsRowOfTheFrame)
                   expected[i].controls);
         EXPECT_EQ(b.strCarriedValues, expected[i].carried);
         EXPECT_EQ(b.PrintToolButton->toolTip(), "缺省报表");
-        EXPECT_STREQ(b.Spec().exportErrorText, expected[i].exportError);
+        EXPECT_STREQ(b.Constants().exportErrorText, expected[i].exportError);
         b.UpdateStatus();
         EXPECT_EQ(b.FrontDataBaseTitleLabel->text(), expected[i].title);
     }

@@ -49,7 +49,7 @@ enum class CaptionsWhen { Show, ShowAndActivate };
 // Which of the private pair a board posts first after a move or an open.
 enum class PostOrder { StatusFirst, ShowFirst };
 
-struct DataBoardSpec
+struct DataBoardConstants
 {
     int32_t code;
     const char *title; // "(测试已完成)" / "(测试未完成)" follow it
@@ -89,4 +89,4 @@ struct DataBoardSpec
 };
 
 // The row of a test type; null for a code without a board.
-const DataBoardSpec *DataBoardSpecOf(int32_t code);
+const DataBoardConstants *DataBoardConstantsOf(int32_t code);

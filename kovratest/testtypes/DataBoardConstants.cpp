@@ -1,4 +1,4 @@
-#include "kovratest/testtypes/DataBoardSpecs.h"
+#include "kovratest/testtypes/DataBoardConstants.h"
 
 #include "common/CodeTables.h"
 
@@ -31,9 +31,9 @@ const std::vector<ForceCaption> WireForceCaptions{
 
 // A prestressing steel board: the area line, the three blinking inputs (So,
 // Lo, Le; Lo is DBEdit1_11 on all three).
-DataBoardSpec SteelRow(int32_t code, const char *title, const char *area, const char *gauge,
-                       std::vector<CarriedColumn> carried, std::vector<ForceCaption> captions,
-                       std::vector<const char *> typed)
+DataBoardConstants SteelRow(int32_t code, const char *title, const char *area, const char *gauge,
+                            std::vector<CarriedColumn> carried, std::vector<ForceCaption> captions,
+                            std::vector<const char *> typed)
 {
     return {.code = code,
             .title = title,
@@ -54,7 +54,7 @@ DataBoardSpec SteelRow(int32_t code, const char *title, const char *area, const 
 
 // Boards whose own issue is not built yet carry what the frame needs today;
 // they complete their blink inputs with their panels.
-const std::array<DataBoardSpec, 21> Specs{{
+const std::array<DataBoardConstants, 21> AllConstants{{
     {1,
      "数据板-拉伸试验",
      "试样面积:",
@@ -294,7 +294,7 @@ const std::array<DataBoardSpec, 21> Specs{{
 
 } // namespace
 
-const DataBoardSpec *DataBoardSpecOf(int32_t code)
+const DataBoardConstants *DataBoardConstantsOf(int32_t code)
 {
-    return FindCode(Specs, code);
+    return FindCode(AllConstants, code);
 }
