@@ -50,3 +50,18 @@ void LayOutPanelColumn(QWidget *panel, const std::vector<PanelRow> &rows, int le
         y += pitch;
     }
 }
+
+std::vector<PanelRow> WithSpecimenRows(std::vector<PanelRow> rest)
+{
+    std::vector<PanelRow> rows{
+        {"DBEdit1_1", "批号", nullptr, "试样批号:"},
+        {"DBEdit1_2", "编号", nullptr, "试样编号:"},
+        {"DBEdit1_3", "材质", nullptr, "材质:"},
+        {"DBEdit1_4", "规格", nullptr, "规格:"},
+        {"DateTimePicker1_5", nullptr, nullptr, "试验日期:"},
+        {"DBEdit1_6", "试验温度", nullptr, "温度(℃):"},
+        {"DBEdit1_7", "试验人", nullptr, "试验人:"},
+    };
+    rows.insert(rows.end(), rest.begin(), rest.end());
+    return rows;
+}

@@ -26,6 +26,7 @@
 #include <vector>
 
 class DataSource;
+struct PanelRow;
 class QColor;
 class DbEdit;
 class ImageControl;
@@ -201,6 +202,10 @@ protected:
     // "(kN):" above 5 kN of capacity, else "(N):".
     static QString ForceCaption(const char *symbol);
     static void EnableForAllowModify(std::initializer_list<DbEdit *> edits);
+
+    // The board's panel as one column of rows (BoardPanel), its date picker
+    // the frame's, every edit coloured while it has the focus.
+    void LayOutPanelRows(const std::vector<PanelRow> &rows, int pitch);
 
     // ---- Variation points
     // The re-display after the open dialog opened rows: the show and the

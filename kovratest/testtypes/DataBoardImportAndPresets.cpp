@@ -1,15 +1,18 @@
-// What some boards ask of their neighbours: the import of a four-column curve
-// file (force, deformation, displacement, time) in place of the restore of the
-// previous test, and the crosshead speed presets on the control panel.
+// What some boards ask beyond the frame's handlers: their panel laid out as
+// one column, the import of a four-column curve file (force, deformation,
+// displacement, time) in place of the restore of the previous test, and the
+// crosshead speed presets on the control panel.
 #include "kovratest/testtypes/DataBoardFrame.h"
 
 #include "common/CurveFile.h"
 #include "kovratest/analysisboard/AnalyzeDataForm.h"
 #include "kovratest/panel/TestCtrlForm.h"
+#include "kovratest/testtypes/BoardPanel.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/MessageBox.h"
 
+#include <QDateEdit>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -22,6 +25,14 @@ namespace {
 const QString FourColumnHeader = QStringLiteral("试验力\t\t变形\t\t位移\t\t时间");
 
 } // namespace
+
+void TDataBoardFrame::LayOutPanelRows(const std::vector<PanelRow> &rows, int pitch)
+{
+    LayOutPanelColumn(Panel1, rows, 4, 277, pitch);
+    DatePicker = Panel1->findChild<QDateEdit *>();
+    for (QWidget *control : Panel1->findChildren<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly))
+        InstallFocusColours(control);
+}
 
 void TDataBoardFrame::ImportFourColumnCurve()
 {

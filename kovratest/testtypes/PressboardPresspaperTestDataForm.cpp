@@ -47,14 +47,7 @@ const Input Inputs[] = {
 const char *const StageColumns[] = {"h0", "h1", "h2"};
 constexpr const char *RatioFormat = "##0.0#";
 
-const std::vector<PanelRow> Rows{
-    {"DBEdit1_1", "批号", nullptr, "试样批号:"},
-    {"DBEdit1_2", "编号", nullptr, "试样编号:"},
-    {"DBEdit1_3", "材质", nullptr, "材质:"},
-    {"DBEdit1_4", "规格", nullptr, "规格:"},
-    {"DateTimePicker1_5", nullptr, nullptr, "试验日期:"},
-    {"DBEdit1_6", "试验温度", nullptr, "温度(℃):"},
-    {"DBEdit1_7", "试验人", nullptr, "试验人:"},
+const std::vector<PanelRow> Rows = WithSpecimenRows({
     {"DBEdit1_8", "ω", nullptr, "ω(mm):", "试样宽度"},
     {"DBEdit1_9", "α", nullptr, "α(mm):", "试样厚度"},
     {"DBEdit1_10", "F", "FLabel", "F(N):", "最大力"},
@@ -67,15 +60,14 @@ const std::vector<PanelRow> Rows{
     {"DBEdit1_15", "C", nullptr, "C(%):", "可压缩性"},
     {"DBEdit1_16", "Cres", nullptr, "Cres(%):", "压缩性残余部分"},
     {"DBEdit1_17", "Crev", nullptr, "Crev(%):", "压缩性可回复部分"},
-};
+});
 
 } // namespace
 
 TPressboardPresspaperTestData::TPressboardPresspaperTestData(QWidget *parent) : TDataBoardFrame(18, parent)
 {
-    LayOutPanelColumn(Panel1, Rows, 4, 277, 21);
-    DateTimePicker1_5 = Panel1->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1_5"));
-    DatePicker = DateTimePicker1_5;
+    LayOutPanelRows(Rows, 21);
+    DateTimePicker1_5 = qobject_cast<QDateEdit *>(DatePicker);
 
     // The tensile rows (ω to σ) and the compression rows (S to Crev) in their
     // groups: each group's caption takes room above its first row.
@@ -114,8 +106,6 @@ TPressboardPresspaperTestData::TPressboardPresspaperTestData(QWidget *parent) : 
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
 
-    for (QWidget *control : Panel1->findChildren<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly))
-        InstallFocusColours(control);
     PressboardPresspaperTestData = this;
     FormCreate();
 }

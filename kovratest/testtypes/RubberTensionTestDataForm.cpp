@@ -134,9 +134,8 @@ const std::vector<PanelRow> Rows{
 TRubberTensionTestData::TRubberTensionTestData(QWidget *parent) : TSpecimenInputsBoard(11, parent)
 {
     // Twenty-three rows: a shorter pitch keeps them inside the panel.
-    LayOutPanelColumn(Panel1, Rows, 4, 277, 19);
-    DateTimePicker1_3 = Panel1->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1_3"));
-    DatePicker = DateTimePicker1_3;
+    LayOutPanelRows(Rows, 19);
+    DateTimePicker1_3 = qobject_cast<QDateEdit *>(DatePicker);
     DBComboBox1_6 = Panel1->findChild<DbComboBox *>(QStringLiteral("DBComboBox1_6"));
     // Only the operator's pick runs the preset; a row loaded into the list does not.
     connect(DBComboBox1_6, &QComboBox::activated, this, [this] { DBComboBox1_6Change(); });
@@ -150,8 +149,6 @@ TRubberTensionTestData::TRubberTensionTestData(QWidget *parent) : TSpecimenInput
                 entered = [this, number] { DBEditEnter(number); };
         numeric(number, changed, entered);
     }
-    for (QWidget *control : Panel1->findChildren<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly))
-        InstallFocusColours(control);
     RubberTensionTestData = this;
     FormCreate();
 }

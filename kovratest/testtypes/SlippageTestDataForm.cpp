@@ -17,33 +17,23 @@ constexpr const char *LoadColumns[] = {"载荷P1", "载荷P2"};
 
 constexpr const char *Enter = EnterHint;
 
-const std::vector<PanelRow> Rows{
-    {"DBEdit1_1", "批号", nullptr, "试样批号:"},
-    {"DBEdit1_2", "编号", nullptr, "试样编号:"},
-    {"DBEdit1_3", "材质", nullptr, "材质:"},
-    {"DBEdit1_4", "规格", nullptr, "规格:"},
-    {"DateTimePicker1_5", nullptr, nullptr, "试验日期:"},
-    {"DBEdit1_6", "试验温度", nullptr, "温度(℃):"},
-    {"DBEdit1_7", "试验人", nullptr, "试验人:"},
+const std::vector<PanelRow> Rows = WithSpecimenRows({
     {"DBEdit1_8", "载荷P1", nullptr, "载荷P1(kN):", Enter},
     {"DBEdit1_9", "载荷P2", nullptr, "载荷P2(kN):", Enter},
     {"DBEdit1_10", "△S1", nullptr, "滑移△S1(mm):"},
     {"DBEdit1_11", "△S2", nullptr, "滑移△S2(mm):"},
     {"DBEdit1_12", "最大力", nullptr, "最大载荷Pm(kN):"},
-};
+});
 
 } // namespace
 
 TSlippageTestData::TSlippageTestData(QWidget *parent) : TDataBoardFrame(15, parent)
 {
-    LayOutPanelColumn(Panel1, Rows, 4, 277);
-    DateTimePicker1_5 = Panel1->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1_5"));
-    DatePicker = DateTimePicker1_5;
+    LayOutPanelRows(Rows, PanelRowPitch);
+    DateTimePicker1_5 = qobject_cast<QDateEdit *>(DatePicker);
     for (int load : {0, 1})
         numeric(
             LoadEdits[load], [this, load] { loadChanged(load); }, [this, load] { loadEntered(load); });
-    for (QWidget *control : Panel1->findChildren<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly))
-        InstallFocusColours(control);
     SlippageTestData = this;
     FormCreate();
 }

@@ -89,9 +89,6 @@ protected:
         return *made;
     }
 
-    // The Num the fixed clock gives with the counter at n.
-    static QString key(int n) { return QStringLiteral("200735947") + QString::number(n); }
-
     QString text(const QString &num, const char *name) { return QString::fromUtf8(blob(num, name, table)); }
     // A column of the current row as the record set holds it (posted or not).
     QString field(const char *name) { return query().FieldByName(QString::fromUtf8(name)).AsString(); }
@@ -100,54 +97,17 @@ protected:
     void insertTested(const QString &num, int32_t n, float fFm, std::map<QString, QString> values = {},
                       float storedSo = 50.0f)
     {
-        recordCurve(n);
         ANALYSISRESULT stored{};
         stored.fSo = storedSo;
         stored.fLo = 40;
         stored.fFm = fFm;
         stored.bPmShown = true;
-        values["Num"] = num;
-        values["试验状态"] = "已完成";
         values["批号"] = "B1";
-        values["试验日期"] = "2007-03-01";
-        insertRow(table, values);
-        exec("update " + DbConnection::QuoteName(table) +
-                 " set \"curve\" = ?, \"analysis\" = ? where \"Num\" = ?",
-             {curveBytes(n), AnalysisResultBytes(stored), num});
+        insertTestedRow(table, num, n, stored, values);
     }
 
     // Opens the given rows as the open dialog's OK would.
-    void openRows(const QStringList &nums, bool cancel = false)
-    {
-        const auto saved = TDataBoardFrame::RunModal;
-        TDataBoardFrame::RunModal = [&](QDialog &) {
-            RecordSet &q = query();
-            q.Close();
-            q.SetConnection(module.MainADOConnection);
-            q.SetSQL(QStringLiteral("select * from %1 where \"Num\" in ('%2') order by \"Num\"")
-                         .arg(DbConnection::QuoteName(table), nums.join("','")));
-            q.Open();
-            made->nRecordCount = q.RecordCount();
-            made->bOpenCancelled = cancel;
-            return int(QDialog::Accepted);
-        };
-        made->OpenToolButtonClick();
-        TDataBoardFrame::RunModal = saved;
-        settle();
-    }
-
-    // The operator types into an edit (and presses Enter when asked).
-    static void type(QLineEdit *edit, const QString &text, bool enter = true)
-    {
-        edit->setFocus();
-        edit->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(edit, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(edit, text);
-        if (enter)
-            QTest::keyClick(edit, Qt::Key_Return);
-    }
+    void openRows(const QStringList &nums, bool cancel = false) { openRowsOn(*made, table, nums, cancel); }
 
     QString table;
     std::unique_ptr<TSpecimenInputsBoard> made;
