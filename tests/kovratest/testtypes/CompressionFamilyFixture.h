@@ -91,8 +91,6 @@ protected:
 
     QString text(const QString &num, const char *name) { return QString::fromUtf8(blob(num, name, table)); }
     // A column of the current row as the record set holds it (posted or not).
-    QString field(const char *name) { return query().FieldByName(QString::fromUtf8(name)).AsString(); }
-
     // A finished row with a curve of n points and results with Pm shown.
     void insertTested(const QString &num, int32_t n, float fFm, std::map<QString, QString> values = {},
                       float storedSo = 50.0f)

@@ -19,6 +19,7 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 #include <map>
@@ -120,7 +121,10 @@ protected:
         settle();
     }
 
-    // The operator types into an edit (and presses Enter when asked).
+    RecordSet &query() { return *module.testADOQuery; }
+    QString field(const char *name) { return query().FieldByName(QString::fromUtf8(name)).AsString(); }
+
+    // The operator's typing over an edit's whole text, then Enter.
     static void type(QLineEdit *edit, const QString &text, bool enter = true)
     {
         edit->setFocus();
@@ -132,8 +136,6 @@ protected:
         if (enter)
             QTest::keyClick(edit, Qt::Key_Return);
     }
-
-    RecordSet &query() { return *module.testADOQuery; }
 
     // A test's curve in the arrays: force rising with the time, n points.
     static void recordCurve(int32_t n, float scale = 1.0f)

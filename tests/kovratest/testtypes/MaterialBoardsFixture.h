@@ -68,8 +68,6 @@ protected:
     }
 
     QString text(const QString &num, const char *name) { return QString::fromUtf8(blob(num, name, table)); }
-    // A column of the current row as the record set holds it (posted or not).
-    QString field(const char *name) { return query().FieldByName(QString::fromUtf8(name)).AsString(); }
     DbEdit *edit(int number)
     {
         return made->Panel1->findChild<DbEdit *>(QStringLiteral("DBEdit1_%1").arg(number));
