@@ -21,9 +21,12 @@ struct PanelRow
 };
 
 inline constexpr int PanelRowPitch = 26;
+inline constexpr int PanelTop = 6;
+inline constexpr int PanelEditHeight = 21;
 
-// Lays the rows out top-down between x = left and x = right of the panel, one
-// row every `pitch` pixels (boards with many rows take a shorter one).
+// Lays the rows out top-down between x = left and x = right of the panel,
+// one every `pitch` pixels (a long column takes a smaller pitch; its controls
+// stay one pixel apart).
 void LayOutPanelColumn(QWidget *panel, const std::vector<PanelRow> &rows, int left, int right,
                        int pitch = PanelRowPitch);
 
@@ -33,6 +36,3 @@ std::vector<PanelRow> WithSpecimenRows(std::vector<PanelRow> rest);
 
 // The hint of the edits whose value takes effect with Enter.
 inline constexpr const char *EnterHint = "按回车后生效";
-
-inline constexpr int PanelTop = 6;
-inline constexpr int PanelEditHeight = 21;

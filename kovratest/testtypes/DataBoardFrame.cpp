@@ -616,8 +616,12 @@ void TDataBoardFrame::QuitSpeedBtnClick()
 
 void TDataBoardFrame::FormKeyDown(int key)
 {
-    if (SysPara)
-        PressBoardKey(LoadBoardKeyAction(SysPara->MachineType, key, bHandRun.load()));
+    PressBoardKey(KeyAction(key));
+}
+
+BoardKeyAction TDataBoardFrame::KeyAction(int key) const
+{
+    return SysPara ? LoadBoardKeyAction(SysPara->MachineType, key, bHandRun.load()) : BoardKeyAction::None;
 }
 
 void TDataBoardFrame::TipTimerTimer()

@@ -13,6 +13,7 @@
 // numbers), never sent.
 
 #include "common/FileDialogRunner.h"
+#include "kovratest/boards/BoardKeys.h"
 #include "kovratest/testtypes/DataBoardConstants.h"
 
 #include <QDateTime>
@@ -98,6 +99,9 @@ public:
     void FormActivate();
     void FormClose();
     void FormKeyDown(int key);
+    // Where F5 and F6 go: the control panel of the machine type; a board of
+    // a machine with displacement always sends them to that panel.
+    virtual BoardKeyAction KeyAction(int key) const;
     void TipTimerTimer();
     void QuitSpeedBtnClick();
     void QuickNewToolButtonClick();
