@@ -296,6 +296,7 @@ const std::array<DataBoardConstants, 21> AllConstants{{
      .inputsOrder = After,
      .printHint = "缺省报表",
      .blink = {},
+     .exportErrorText = "有错误!",
      .carried = {{"批号", "/"}, {"材质", "/"}, {"规格", "/"}, {"试验温度", "20.0"}, {"试验人", "/"}},
      .forceCaptions = {{"FLabel", "F(kN):", "F(N):"}}},
     // The wood-panel board: its inputs follow the row through their change
