@@ -188,3 +188,33 @@ std::optional<TestDataFile> ParseTestDataFile(const QByteArray &bytes, int32_t t
         return refuse(TestDataFileProblem::Malformed);
     return file;
 }
+
+QByteArray TestDataFileBytes(int32_t testType, const QStringList &columnNames, const QStringList &values,
+                             const CurveColumns &curve, int32_t count, const QByteArray &record)
+{
+    const QString equals25(25, u'='), equals26(26, u'=');
+    QString text =
+        QStringLiteral("试验ID：%1\n试验名称：%2\n").arg(testType).arg(NameOfCode(TestTypes, testType));
+    for (qsizetype i = 0; i < columnNames.size(); ++i) {
+        const QString value = values.value(i);
+        text += columnNames[i] + QStringLiteral(": ") + (value.isEmpty() ? QStringLiteral("0") : value) +
+                QStringLiteral("\t\n");
+    }
+    text += QStringLiteral("\n") + equals25 + QStringLiteral("曲线数据") + equals26 + QStringLiteral("\n");
+    text += QStringLiteral("数据量：%1\n").arg(count);
+    text += QStringLiteral("试验力\t\t变形\t\t位移\t\t应力\t\t应变\t\t时间\n");
+    for (int32_t i = 0; i < count; ++i)
+        text +=
+            QString::asprintf("%.4f\t\t%.4f\t\t%.4f\t\t%.4f\t\t%.4f\t\t%.4f\n", curve.load[i], curve.defor[i],
+                              curve.stroke[i], curve.stress[i], curve.strain[i], curve.time[i]);
+    text += QStringLiteral("\n") + equals25 + QStringLiteral("分析信息") + equals26 + QStringLiteral("\n");
+    const QByteArray raw = toGbk(text) + record;
+    QByteArray out;
+    out.reserve(raw.size() + raw.size() / 16);
+    for (char c : raw) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}

@@ -44,6 +44,14 @@ enum class TestDataFileProblem {
     Malformed,     // a line does not match, too many or too few points, short results
 };
 
+// The file of one row as a board writes it: the test type's code and name,
+// the column lines (names and values in order, an empty value as "0"), the
+// first `count` points of the curve and the results record. Written as a text
+// stream does: every LF, in the values and in the record too, becomes CR LF.
+struct CurveColumns;
+QByteArray TestDataFileBytes(int32_t testType, const QStringList &columnNames, const QStringList &values,
+                             const CurveColumns &curve, int32_t count, const QByteArray &record);
+
 // Reads the whole file and checks it against the test type and the names of
 // the columns its lines must carry, in order. Nothing is taken from a file
 // that does not match throughout: the result is empty and `problem` says why.

@@ -21,6 +21,9 @@
 #include "kovratest/shell/MainFrameForm.h"
 #include "kovratest/shell/PasswordForm.h"
 #include "kovratest/shell/UserManagerForm.h"
+#include "kovratest/testtypes/AdhesiveShearTestDataForm.h"
+#include "kovratest/testtypes/PeelTestDataForm.h"
+#include "kovratest/testtypes/TearTestDataForm.h"
 #include "kovratest/testtypes/TensionTestDataForm.h"
 
 namespace {
@@ -68,7 +71,7 @@ const std::array<StartupForm, 58> StartupList{{
     {"UserManager", window<TUserManager>},
     {"XltPreview", nullptr},
     {"CompressionTestData", nullptr},
-    {"AdhesiveShearTestData", nullptr},
+    {"AdhesiveShearTestData", window<TAdhesiveShearTestData>},
     {"Res", imageStore},
     {"LoginIn", window<TLoginIn>},
     {"AnalyzeConfigPara", nullptr},
@@ -91,13 +94,13 @@ const std::array<StartupForm, 58> StartupList{{
     {"LoadAdjust", window<TLoadAdjust>},
     {"StrokeAdjust", window<TStrokeAdjust>},
     {"VehicleWireTestData", nullptr},
-    {"TearTestData", nullptr},
+    {"TearTestData", window<TTearTestData>},
     {"WoodTestData", nullptr},
     {"TorsionSpringTestData", nullptr},
     {"RubberTensionTestData", nullptr},
     {"SpringTestData", nullptr},
     {"MetalScaffoldingTestData", nullptr},
-    {"PeelTestData", nullptr},
+    {"PeelTestData", window<TPeelTestData>},
     {"TestCtrlNoStroke", window<TTestCtrlNoStroke>},
     {"TestCtrl", window<TTestCtrl>},
     {"SlippageTestData", nullptr},

@@ -2,6 +2,7 @@
 
 #include "common/CodeTables.h"
 #include "common/CurveFile.h"
+#include "common/InputChecks.h"
 #include "common/SysPara.h"
 #include "kovratest/analysis/ResultWriters.h"
 #include "kovratest/analysisboard/AnalyzeDataForm.h"
@@ -12,6 +13,7 @@
 #include "kovratest/panel/TitleStripDrag.h"
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/records/OpenTableForm.h"
+#include "kovratest/records/TestDataFile.h"
 #include "kovratest/reports/TempleReportForm.h"
 #include "kovratest/specimens/NewTableForm.h"
 #include "kovratest/testrun/TestRunHooks.h"
@@ -21,6 +23,7 @@
 #include "platform/Chart.h"
 #include "platform/MessageBox.h"
 #include "platform/NumberFormat.h"
+#include "platform/RecordSetControls.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -28,11 +31,14 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QSaveFile>
 #include <QShortcut>
 #include <QStyle>
 #include <QThread>
@@ -113,6 +119,7 @@ TDataBoardFrame::TDataBoardFrame(int32_t testType, QWidget *parent)
         boards()[testType] = this;
     buildSkeleton();
     blinkPhases_.assign(spec_.blink.size(), true);
+    TDataBoardFrame::FormCreate();
 }
 
 TDataBoardFrame::~TDataBoardFrame()
@@ -344,6 +351,9 @@ void TDataBoardFrame::ClearStep()
 {
     ClearCurveSeries();
     ZeroCurveArrays();
+    // No curve is left: the old count over the zeroed arrays would export
+    // and save phantom points.
+    nCurveCount = 0;
     HidePointLabels();
     if (AnalysisResult)
         ClearResults(*AnalysisResult);
@@ -395,19 +405,188 @@ void TDataBoardFrame::AskSaveBeforeMove()
 
 void TDataBoardFrame::ReadDateFromRow()
 {
-    if (DatePicker)
-        DatePicker->setDate(StrToDate(Query()->FieldByName(QStringLiteral("试验日期")).AsString()));
+    // A text that is no date leaves the picker as it is.
+    QDate date;
+    if (DatePicker && TryStrToDate(Query()->FieldByName(QStringLiteral("试验日期")).AsString(), date))
+        DatePicker->setDate(date);
 }
 
 void TDataBoardFrame::ReadShownInputs()
 {
+    // The date first and on its own: a bad input must not leave the previous
+    // row's date in the picker, which the next save would store.
+    ReadDateFromRow();
     try {
         ReadSpecimenInputs();
         ShowSpecimenText();
-        ReadDateFromRow();
     } catch (const std::exception &) {
         // The inputs read before the first bad one stay.
     }
+}
+
+void TDataBoardFrame::FormCreate()
+{
+    strCarriedValues.clear();
+    for (const CarriedInput &input : spec_.carried)
+        strCarriedValues.push_back(QString::fromUtf8(input.first));
+}
+
+std::vector<QString> TDataBoardFrame::CarriedColumns() const
+{
+    std::vector<QString> columns;
+    for (const CarriedInput &input : spec_.carried)
+        columns.push_back(QString::fromUtf8(input.column));
+    return columns;
+}
+
+void TDataBoardFrame::ReadSpecimenInputs()
+{
+    RecordSet *q = Query();
+    for (const SpecimenInput &input : spec_.inputs) {
+        const QString text = q->FieldByName(QString::fromUtf8(input.column)).AsString();
+        StoreShared(AnalysisResult->*input.slot, text.isEmpty() ? 0.0f : float(StrToFloat(text)));
+    }
+}
+
+void TDataBoardFrame::ActivateBoard()
+{
+    const bool typed = SysPara && SysPara->AllowModifyData;
+    for (const char *name : spec_.modifiable)
+        if (QWidget *edit = Panel1->findChild<QWidget *>(QLatin1String(name)))
+            edit->setEnabled(typed);
+}
+
+DbEdit *TDataBoardFrame::BoardEdit(const char *name) const
+{
+    return Panel1->findChild<DbEdit *>(QLatin1String(name));
+}
+
+void TDataBoardFrame::LayOutPanel(const std::vector<const char *> &order, int dateRow, const char *dateName)
+{
+    constexpr int Top = 6, Pitch = 26, LabelX = 6, EditH = 21, End = 272;
+    std::vector<const BoundControl *> rows;
+    if (order.empty()) {
+        for (const BoundControl &control : spec_.controls)
+            rows.push_back(&control);
+    } else {
+        for (const char *name : order)
+            for (const BoundControl &control : spec_.controls)
+                if (qstrcmp(control.control, name) == 0)
+                    rows.push_back(&control);
+    }
+    // Captions measured in the board's font, so none is cut.
+    const QFontMetrics metrics(font());
+    int labelW = metrics.horizontalAdvance(QStringLiteral("试验日期:"));
+    for (const BoundControl *control : rows)
+        labelW = std::max(labelW, metrics.horizontalAdvance(QString::fromUtf8(control->caption)));
+    labelW += 4;
+    const int editX = LabelX + labelW;
+    int row = 0;
+    auto caption = [&](const QString &text, int y) {
+        auto *label = new QLabel(text, Panel1);
+        label->setGeometry(LabelX, y + 3, labelW, 16);
+    };
+    for (size_t i = 0; i <= rows.size(); ++i) {
+        if (int(i) == dateRow && dateName) {
+            const int y = Top + row++ * Pitch;
+            caption(QStringLiteral("试验日期:"), y);
+            auto *picker = Named(new QDateEdit(Panel1), dateName);
+            picker->setDisplayFormat(QStringLiteral("yyyy-M-d"));
+            picker->setButtonSymbols(QAbstractSpinBox::NoButtons);
+            picker->setGeometry(editX, y, End - editX, EditH);
+            DatePicker = picker;
+        }
+        if (i == rows.size())
+            break;
+        const BoundControl &control = *rows[i];
+        const int y = Top + row++ * Pitch;
+        caption(QString::fromUtf8(control.caption), y);
+        QWidget *widget = nullptr;
+        if (QByteArray(control.control).startsWith("DBComboBox")) {
+            auto *combo = Named(new DbComboBox(Panel1), control.control);
+            combo->setEditable(false);
+            combo->SetDataField(QString::fromUtf8(control.column));
+            widget = combo;
+        } else {
+            auto *edit = Named(new DbEdit(Panel1), control.control);
+            edit->SetDataField(QString::fromUtf8(control.column));
+            widget = edit;
+        }
+        widget->setGeometry(editX, y, End - editX, EditH);
+    }
+}
+
+void TDataBoardFrame::NumericEdit(DbEdit *edit, const std::function<void(QChar &)> &keyPress)
+{
+    NumericKeyFilter::install(edit, true, true);
+    connect(edit, &QLineEdit::returnPressed, this, [edit, keyPress] {
+        QChar enter(13);
+        if (keyPress)
+            keyPress(enter);
+        else
+            NumericKey(edit, enter);
+    });
+}
+
+bool TDataBoardFrame::NumericKey(QLineEdit *edit, QChar &key)
+{
+    if (key == QChar(13)) {
+        // What was typed reaches the row before any result is written beside it.
+        if (auto *dbEdit = qobject_cast<DbEdit *>(edit))
+            dbEdit->UpdateRecord();
+        return true;
+    }
+    if (!NumericKeyAccepted(key, edit->text(), true))
+        key = QChar(0);
+    return false;
+}
+
+namespace {
+
+class FocusColour : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            auto *widget = static_cast<QWidget *>(watched);
+            QPalette palette = widget->palette();
+            palette.setColor(QPalette::Base, event->type() == QEvent::FocusIn
+                                                 ? QColor(Qt::cyan)
+                                                 : QApplication::palette(widget).color(QPalette::Base));
+            widget->setPalette(palette);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void TDataBoardFrame::ColourOnFocus(QWidget *control)
+{
+    control->installEventFilter(new FocusColour(control));
+}
+
+bool TDataBoardFrame::TextToSlot(const QString &text, float &slot, double factor)
+{
+    if (text.isEmpty()) {
+        StoreShared(slot, 0.0f);
+        return true;
+    }
+    double value = 0;
+    if (!TryStrToFloat(text, value)) {
+        MessageBox(QStringLiteral("'%1' is not a valid floating point value").arg(text),
+                   QStringLiteral("KovraTest"), MsgButtons::Ok, MsgIcon::Error);
+        return false;
+    }
+    StoreShared(slot, float(value * factor));
+    return true;
+}
+
+double TDataBoardFrame::NewtonFactor()
+{
+    return SysPara && SysPara->CurMaxLoad > 5 ? 0.001 : 1.0;
 }
 
 // ---- Show, activation, close
@@ -476,6 +655,7 @@ void TDataBoardFrame::FormShow()
         TipTimer->start();
     if (spec_.wordWhen == BoardWordWhen::EveryShow)
         sendBoardWord();
+    ShowDone();
 }
 
 void TDataBoardFrame::FormActivate()
@@ -501,8 +681,14 @@ void TDataBoardFrame::QuitSpeedBtnClick()
 
 void TDataBoardFrame::FormKeyDown(int key)
 {
-    if (SysPara)
-        PressBoardKey(LoadBoardKeyAction(SysPara->MachineType, key, bHandRun.load()));
+    PressBoardKey(KeyAction(key));
+}
+
+BoardKeyAction TDataBoardFrame::KeyAction(int key) const
+{
+    if (spec_.keysAlwaysWithStroke)
+        return StrokeBoardKeyAction(key, bHandRun.load());
+    return SysPara ? LoadBoardKeyAction(SysPara->MachineType, key, bHandRun.load()) : BoardKeyAction::None;
 }
 
 void TDataBoardFrame::TipTimerTimer()
@@ -511,11 +697,12 @@ void TDataBoardFrame::TipTimerTimer()
         return;
     for (size_t i = 0; i < spec_.blink.size(); ++i) {
         const BlinkInput &input = spec_.blink[i];
-        auto *edit = Panel1->findChild<QLineEdit *>(QString::fromLatin1(input.control));
+        auto *edit = Panel1->findChild<QWidget *>(QString::fromLatin1(input.control));
         if (!edit)
             continue;
         // A NaN compares false and blinks, as a missing value does.
-        const bool present = double(LoadShared(AnalysisResult->*input.slot)) >= input.threshold;
+        const bool present = input.valid ? input.valid(*AnalysisResult)
+                                         : double(LoadShared(AnalysisResult->*input.slot)) >= input.threshold;
         bool red = false;
         if (!present) {
             red = blinkPhases_[i];
@@ -523,6 +710,7 @@ void TDataBoardFrame::TipTimerTimer()
         }
         QPalette palette = edit->palette();
         palette.setColor(QPalette::Base, red ? Qt::red : Qt::white);
+        palette.setColor(QPalette::Button, red ? Qt::red : Qt::white);
         edit->setPalette(palette);
     }
 }
@@ -606,7 +794,7 @@ void TDataBoardFrame::NewSubMenuClick()
     }
     if (Source())
         Source()->SetDataSet(Query());
-    RecordSetChanged();
+    NewDone();
 }
 
 void TDataBoardFrame::OpenToolButtonClick()
@@ -642,7 +830,49 @@ void TDataBoardFrame::ExportToolBtnClick()
     nCurveCount = count;
     RestorePreviousCurve(count);
     PlotCurve(count);
+    // The scratch file follows the restored arrays, so file, arrays and the
+    // next save agree.
+    WriteCurveFile(
+        CurveFilePath(),
+        CurveFileBytes({LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve}, count));
     bDataUnsaved = true;
+}
+
+void TDataBoardFrame::SaveAsToolButtonClick()
+{
+    if (noRecordSet())
+        return;
+    const QString path = ChooseSaveFile ? ChooseSaveFile(this, QStringLiteral("另存为文本文件"),
+                                                         QStringLiteral("文本文件 (*.txt)"))
+                                        : QString();
+    if (path.isEmpty())
+        return;
+    if (QFileInfo::exists(path) && MessageBox(QStringLiteral("是否覆盖原有文件"), QStringLiteral("确认"),
+                                              MsgButtons::OkCancel) != MsgAnswer::Ok)
+        return;
+    try {
+        RecordSet *q = Query();
+        // Columns 1 .. count - 4: not Num, nor the state and the two BLOBs.
+        QStringList names, values;
+        for (int c = 1; c <= q->FieldCount() - 4; ++c) {
+            names << q->Fields(c).FieldName();
+            values << (q->IsEmpty() ? QString() : q->Fields(c).AsString());
+        }
+        const int32_t count = std::clamp(nCurveCount.load(), 0, CurveBufferSize);
+        const QByteArray bytes = TestDataFileBytes(
+            testType_, names, values,
+            {LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve}, count,
+            AnalysisResult ? AnalysisResultBytes(*AnalysisResult) : QByteArray(AnalysisResultSize, 0));
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            MessageBox(QStringLiteral("存文件时出现错误"), QStringLiteral("错误"), MsgButtons::Ok);
+            return;
+        }
+        if (file.write(bytes) != bytes.size() || !file.commit())
+            throw std::runtime_error("write");
+    } catch (const std::exception &) {
+        MessageBox(QStringLiteral("有错误！"), QStringLiteral("警告"), MsgButtons::Ok);
+    }
 }
 
 // ---- Save, show, status
@@ -738,7 +968,7 @@ void TDataBoardFrame::ShowRecord()
         if (!unsaved)
             LoadStoredResults();
         if (spec_.inputsOrder == InputsOrder::AfterRecord)
-            ReadShownInputs();
+            ReadLoadedInputs();
         ShowStoredPoints();
         if (DispCurve)
             DispCurve->ShowAnalysisPoints();

@@ -12,6 +12,7 @@
 // private message pair is posted to the board (QEvent types of the same
 // numbers), never sent.
 
+#include "kovratest/boards/BoardKeys.h"
 #include "kovratest/testtypes/DataBoardSpecs.h"
 
 #include <QDateTime>
@@ -23,6 +24,7 @@
 #include <vector>
 
 class DataSource;
+class DbEdit;
 class ImageControl;
 class QDateEdit;
 class QDialog;
@@ -86,11 +88,15 @@ public:
     std::vector<QString> strCarriedValues;
 
     // ---- Handlers
-    virtual void FormCreate() {}
+    // The carried values' first values (the table's; boards with their own override).
+    virtual void FormCreate();
     void FormShow();
     void FormActivate();
     void FormClose();
     void FormKeyDown(int key);
+    // Where F5 and F6 go: by machine type, or always to the panel with
+    // displacement on the boards that ask for it.
+    BoardKeyAction KeyAction(int key) const;
     void TipTimerTimer();
     void QuitSpeedBtnClick();
     void QuickNewToolButtonClick();
@@ -104,7 +110,9 @@ public:
     void OpenToolButtonClick();
     virtual void ExportToolBtnClick();
     void SaveToolButtonClick();
-    virtual void SaveAsToolButtonClick() {}
+    // "数据另存为文本文件": the current row with its curve and results
+    // record as an exported test-data file.
+    virtual void SaveAsToolButtonClick();
     void DeleteToolButtonClick();
     void ToolButton1Click();
     void PrintToolButtonClick();
@@ -147,6 +155,9 @@ public:
     // Dialogs of neighbours not always there: the office report and the browse grid.
     static std::function<void()> ShowPrintReportTemplet;
     static std::function<void()> ShowBrowseData;
+    // The save dialog of the text export: the chosen file, empty on cancel.
+    static std::function<QString(QWidget *parent, const QString &title, const QString &filter)>
+        ChooseSaveFile;
 
 signals:
     // A shown record was loaded (tests and benchmarks wait for it).
@@ -160,22 +171,32 @@ protected:
     // After the open dialog, whatever it did (the board's inputs again).
     virtual void RefreshInputsAfterOpen() { RecordSetChanged(); }
     // The columns of strCarriedValues, in order.
-    virtual std::vector<QString> CarriedColumns() const { return {}; }
+    // The table's carried columns by default.
+    virtual std::vector<QString> CarriedColumns() const;
     // The specimen inputs of the current row into the results record (throws
     // on a text that is no number).
-    virtual void ReadSpecimenInputs() {}
+    // The table's specimen inputs by default.
+    virtual void ReadSpecimenInputs();
     // A shown row's inputs; the default reads the specimen inputs, stopping
     // silently at the first that cannot be read.
     virtual void ReadShownInputs();
+    // A loaded row's inputs (the show's guarded readings); the default is
+    // ReadShownInputs.
+    virtual void ReadLoadedInputs() { ReadShownInputs(); }
     // The stored points back onto the analysis board (check boxes, writers).
     virtual void ShowStoredPoints() {}
     // After the record set or the row changed (shape layout, fonts); after
     // quick new (the remembered shape first).
     virtual void RecordSetChanged() {}
     virtual void QuickNewDone() { RecordSetChanged(); }
+    // After the new-specimen dialog, the controls attached again.
+    virtual void NewDone() { RecordSetChanged(); }
+    // The last step of every show (presets on the control panel).
+    virtual void ShowDone() {}
     // Captions at show; the board's own activation steps.
     virtual void CaptionsAtShow() {}
-    virtual void ActivateBoard() {}
+    // By default the table's result edits follow AllowModifyData.
+    virtual void ActivateBoard();
 
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -190,6 +211,27 @@ protected:
     void LoadStoredResults();
     void ReadDateFromRow();
     void ClearStep();
+
+    // ---- Helpers of the boards' own controls
+    // A data-aware control of the board's panel by its name.
+    DbEdit *BoardEdit(const char *name) const;
+    // The panel as a list: each control of the table's row (or of `order`,
+    // names of that row) under the one before, its caption to the left, the
+    // date picker at `dateRow` (0-based, -1: none).
+    void LayOutPanel(const std::vector<const char *> &order, int dateRow, const char *dateName);
+    // A numeric edit: the common key filter (one sign, one point, Enter
+    // passed); Enter writes what was typed into the row and runs `onEnter`.
+    void NumericEdit(DbEdit *edit, const std::function<void(QChar &)> &keyPress = {});
+    // The key handler's filter: a refused key becomes 0; Enter writes what was
+    // typed into the row and gives true.
+    static bool NumericKey(QLineEdit *edit, QChar &key);
+    // Aqua while the control has the focus, the window colour after.
+    void ColourOnFocus(QWidget *control);
+    // A change handler's number: empty text gives 0; a text that is no number
+    // is reported once and leaves the slot as it was (false).
+    static bool TextToSlot(const QString &text, float &slot, double factor = 1.0);
+    // The force unit's factor for a column held in newtons: 0.001 above 5 kN capacity.
+    static double NewtonFactor();
 
 private:
     void buildSkeleton();
