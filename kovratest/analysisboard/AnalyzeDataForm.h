@@ -109,6 +109,11 @@ public:
     void TakeBreakPoint();
     void CalcBreakStress();
     void CalcBreakElongation();
+
+    // End of a test on the spring (5) and torsion-spring (6) machines: the
+    // rated points into the current row, judged, with the segment stiffness.
+    void EvaluateSpringTest();
+    void EvaluateTorsionSpringTest();
     void FindSpecifiedStressPoint(float force);
     void FindSpecifiedElongationPoint(float deformation);
     float DeformationAtForce(float force) const;

@@ -582,6 +582,14 @@ void TMainFrame::wireTestRun()
         if (AnalyzeData)
             AnalyzeData->AutoCalculateSpeedBtnClick();
     };
+    h.evaluateSpring = [](int32_t machineType) {
+        if (!AnalyzeData)
+            return;
+        if (machineType == 5)
+            AnalyzeData->EvaluateSpringTest();
+        else if (machineType == 6)
+            AnalyzeData->EvaluateTorsionSpringTest();
+    };
     ConnectCurveBoard();
 }
 

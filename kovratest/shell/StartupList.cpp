@@ -5,6 +5,9 @@
 #include "common/SysPara.h"
 #include "kovratest/analysisboard/AnalyzeDataForm.h"
 #include "kovratest/boards/DispCurveForm.h"
+#include "kovratest/browse/BrowseDataForm.h"
+#include "kovratest/browse/ConfigBatchReportForm.h"
+#include "kovratest/browse/SelectDispFieldForm.h"
 #include "kovratest/boards/DispLoadValueForm.h"
 #include "kovratest/boards/DispStrokeForm.h"
 #include "kovratest/panel/ResForm.h"
@@ -90,7 +93,7 @@ const std::array<StartupForm, 58> StartupList{{
     {"CurvePreview", nullptr},
     {"StrokeRateAdjust", window<TStrokeRateAdjust>},
     {"HardwareTest", nullptr},
-    {"ConfigBatchReport", nullptr},
+    {"ConfigBatchReport", window<TConfigBatchReport>},
     {"LoadAdjust", window<TLoadAdjust>},
     {"StrokeAdjust", window<TStrokeAdjust>},
     {"VehicleWireTestData", nullptr},
@@ -114,8 +117,8 @@ const std::array<StartupForm, 58> StartupList{{
     {"PIDParaAdjust", nullptr},
     {"AdjustStepMotor", nullptr},
     {"TensionTestData", window<TTensionTestData>},
-    {"BrowseData", nullptr},
-    {"SelectDispField", nullptr},
+    {"BrowseData", window<TBrowseData>},
+    {"SelectDispField", window<TSelectDispField>},
     {"PrintReportTemplet", nullptr},
     {"TempleReport", window<TTempleReport>},
     {"FastSimpleReport", window<TFastSimpleReport>},

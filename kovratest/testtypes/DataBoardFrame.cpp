@@ -8,6 +8,7 @@
 #include "kovratest/analysisboard/AnalyzeDataForm.h"
 #include "kovratest/boards/BoardKeys.h"
 #include "kovratest/boards/BoardParts.h"
+#include "kovratest/browse/BrowseDataForm.h"
 #include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/panel/ResForm.h"
 #include "kovratest/panel/TitleStripDrag.h"
@@ -1088,8 +1089,7 @@ void TDataBoardFrame::Office1Click()
 
 void TDataBoardFrame::BrowseToolButtonClick()
 {
-    if (!noRecordSet() && ShowBrowseData)
-        ShowBrowseData();
+    OpenBrowseData(); // it answers a closed record set itself
 }
 
 // ---- Paging

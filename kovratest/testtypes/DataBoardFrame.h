@@ -152,9 +152,8 @@ public:
     static std::function<bool()> BoardsLocked;
     static std::function<int32_t()> BoardMode;
     static std::function<void(int panel, const QString &text)> SetMainStatus;
-    // Dialogs of neighbours not always there: the office report and the browse grid.
+    // The office report, a neighbour not always there.
     static std::function<void()> ShowPrintReportTemplet;
-    static std::function<void()> ShowBrowseData;
     // The save dialog of the text export: the chosen file, empty on cancel.
     static std::function<QString(QWidget *parent, const QString &title, const QString &filter)>
         ChooseSaveFile;

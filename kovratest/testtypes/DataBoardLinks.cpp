@@ -15,7 +15,6 @@ std::function<void(int, const QString &)> TDataBoardFrame::SetMainStatus = [](in
         MainFrame->SetStatusPanel(panel, text);
 };
 std::function<void()> TDataBoardFrame::ShowPrintReportTemplet;
-std::function<void()> TDataBoardFrame::ShowBrowseData;
 std::function<QString(QWidget *, const QString &, const QString &)> TDataBoardFrame::ChooseSaveFile =
     [](QWidget *parent, const QString &title, const QString &filter) {
         QFileDialog dialog(parent, title, QString(), filter);

@@ -1,0 +1,56 @@
+#pragma once
+// The end-of-test evaluation of spring (machine type 5) and torsion-spring
+// (machine type 6) tests: the rated value, limits and measured value of each
+// of the ten rated points, a judgement of each point against its limits, the
+// stiffness of the nine segments between points and, for springs, the
+// initial tension and free height, as the texts of the record's columns in
+// the order they are written.
+//
+// Everything is written in the boards' units, N and N·m: the control program
+// holds rated forces and force limits in kN and torques in kN·m, a recorded
+// torque is in the force channel's unit; those are converted first.
+
+#include <QString>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+// The spring-point arrays, entry i for rated point i + 1, as the control core
+// leaves them at the end of a test (program units).
+struct SpringPointValues
+{
+    float ratedForce[10]{}, ratedHeight[10]{}, ratedDefor[10]{};
+    float actualForce[10]{}, actualHeight[10]{}, actualDefor[10]{};
+    float forceUp[10]{}, forceDown[10]{};
+    float heightUp[10]{}, heightDown[10]{};
+    float deforUp[10]{}, deforDown[10]{};
+};
+
+// The arrays as the control core holds them now.
+SpringPointValues CurrentSpringPoints();
+
+using ColumnTexts = std::vector<std::pair<QString, QString>>;
+
+// Judgement of a measured value against its band: at or above the upper
+// limit "强", above the lower one "合格", otherwise "弱".
+QString SpringJudgement(double measured, double up, double down);
+
+// Spring machine: the columns of SpringTestMode (1, 2, 3; any other value as
+// 0). `初拉力` and `自由高度` follow only when `分段刚度1` has a value.
+ColumnTexts SpringEvaluationColumns(int32_t springTestMode, const SpringPointValues &points, float freeHeight);
+
+// Torsion-spring machine: 1 the angle is given and the torque measured, any
+// other value the torque is given. `recordedTorqueInNewtonMetres`: the force
+// channel gives N·m (a load sensor of 5 or less), otherwise kN·m.
+ColumnTexts TorsionSpringEvaluationColumns(int32_t springTestMode, const SpringPointValues &points,
+                                           bool recordedTorqueInNewtonMetres);
+
+class RecordSet;
+
+// Writes the texts into the current row of the open set and posts it. Nothing
+// while the set is closed. When the set lacks one of the columns (another
+// test type's table is open) nothing is written and the operator is told;
+// a failure while writing or posting cancels the whole edit and is reported.
+// True when the row was posted.
+bool WriteEvaluationRow(RecordSet *set, const ColumnTexts &columns, const QString &testName);
