@@ -10,6 +10,9 @@
 #include "kovratest/browse/SelectDispFieldForm.h"
 #include "kovratest/boards/DispLoadValueForm.h"
 #include "kovratest/boards/DispStrokeForm.h"
+#include "kovratest/curveprint/CurvePreviewForm.h"
+#include "kovratest/curveprint/PrintCurveForm.h"
+#include "kovratest/office/PrintReportTempletForm.h"
 #include "kovratest/panel/ResForm.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/panel/TestCtrlNoStrokeForm.h"
@@ -89,8 +92,8 @@ const std::array<StartupForm, 58> StartupList{{
     {"ShearTestData", nullptr},
     {"CalculateSu", nullptr},
     {"WheelCompressionTestData", nullptr},
-    {"PrintCurve", nullptr},
-    {"CurvePreview", nullptr},
+    {"PrintCurve", window<TPrintCurve>},
+    {"CurvePreview", window<TCurvePreview>},
     {"StrokeRateAdjust", window<TStrokeRateAdjust>},
     {"HardwareTest", nullptr},
     {"ConfigBatchReport", window<TConfigBatchReport>},
@@ -119,7 +122,7 @@ const std::array<StartupForm, 58> StartupList{{
     {"TensionTestData", window<TTensionTestData>},
     {"BrowseData", window<TBrowseData>},
     {"SelectDispField", window<TSelectDispField>},
-    {"PrintReportTemplet", nullptr},
+    {"PrintReportTemplet", window<TPrintReportTemplet>},
     {"TempleReport", window<TTempleReport>},
     {"FastSimpleReport", window<TFastSimpleReport>},
 }};
