@@ -35,9 +35,13 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    // Pasting is refused: its text would pass the rule unchecked.
+    void setRefusePaste(bool refuse) { refusePaste_ = refuse; }
+
 private:
     bool allowSign_;
     bool passEnter_;
     bool allowPoint_;
     bool checkPoint_;
+    bool refusePaste_ = false;
 };

@@ -1,14 +1,24 @@
 #pragma once
-// The simple report designer "设计简单报表": the data columns of the current
-// test type's staging table on the left, the report items (work table
-// fastsimplereport) in the grid on the right, and the buttons between that
-// add and remove items.
+// The simple report designer "设计简单报表": a template for the current test
+// type built from report items (columns of the staging table in the work
+// table fastsimplereport, with titles and head/foot/whole-line flags), layout
+// numbers, titles, page-head and page-foot texts, a hint, landscape printing
+// and an optional curve picture. New mode starts from Report/tmp.frf, edit
+// mode reads the chosen template back into the controls and the items.
+
+#include "kovratest/reports/ReportFormParts.h"
+#include "platform/report/Report.h"
 
 #include <QDialog>
 #include <QStringList>
 
+#include <vector>
+
 class DbGrid;
+class QCheckBox;
+class QComboBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QToolButton;
 
@@ -25,23 +35,93 @@ public:
     QToolButton *DelSpeedBtn;
     QToolButton *AddAllSpeedBtn;
     QToolButton *DelAllSpeedBtn;
+    QToolButton *UpSpeedBtn;
+    QToolButton *DownSpeedBtn;
     QLabel *ItemLabel;
     DbGrid *DBGrid1;
+    QCheckBox *CheckBox_line;
+    QCheckBox *CheckBox_head;
+    QCheckBox *CheckBox_foot;
+    QLineEdit *EditWidth_c;
+    QLineEdit *EditWidth_d;
+    QLineEdit *EditHeight;
+    QLineEdit *EditLeft;
+    QLineEdit *EditTop;
+    QLineEdit *EditTitleTop;
+    QLineEdit *EditCaption1;
+    QLineEdit *EditCaption2;
+    QLineEdit *EditLeftHead;
+    QLineEdit *EditCenterHead;
+    QLineEdit *EditRightHead;
+    QLineEdit *EditLeftFoot;
+    QLineEdit *EditCenterFoot;
+    QLineEdit *EditRightFoot;
+    QCheckBox *CheckBoxPrintCurve;
+    QComboBox *ComboBoxCurveType;
+    QLineEdit *EditCruveWidth;
+    QLineEdit *EditCruveHeight;
+    QLineEdit *EditCruveCaption;
+    QLineEdit *EditCruveCaptionX;
+    QLineEdit *EditCruveCaptionY;
+    QLineEdit *EditHint;
+    QCheckBox *LandscapePrintCheckBox;
+    QToolButton *SpeedButtonSave;
+    QToolButton *SpeedButtonCreate;
+    QToolButton *SpeedButtonCancel;
 
-    // Empties the work table, sets up the grid and lists the staging table's
-    // data columns; false (after the message) when the work table is missing,
-    // and the window then closes.
+    Report frReport1;
+    ReportDataLink frDBDataSet1;
+    // Objects the page build and the curve step put on the page; dropped with
+    // the page's objects, so nothing piles up over previews.
+    std::vector<ReportObjectPtr> MemoViews;
+    std::vector<ReportObjectPtr> LineViews;
+    std::vector<ReportObjectPtr> PictureViews;
+    int LastRowTop = 0;
+
+    // Loads the file of the mode, empties the work table, lists the data
+    // columns, sets the start values and reads the template back. False
+    // (after its message) when the window cannot be used: it then closes.
     bool FormShow();
     void AddSpeedBtnClick();
     void DelSpeedBtnClick();
     void AddAllSpeedBtnClick();
     void DelAllSpeedBtnClick();
+    void DBGrid1CellClick();
+    void DBGrid1DblClick();
+    void CheckBox_lineClick();
+    void CheckBox_headClick();
+    void CheckBox_footClick();
+    void UpSpeedBtnClick();
+    void DownSpeedBtnClick();
+    void CheckBoxPrintCurveClick();
+    void ComboBoxCurveTypeChange();
+    void LandscapePrintCheckBoxClick();
+    void SpeedButtonCreateClick();
+    void SpeedButtonCancelClick();
+
+    // Takes every object off the first page; objects no list records go.
+    void ClearReportPage();
+    // The page of the items and settings; for now it starts the page afresh.
+    void BuildReportPage();
+    // The curve settings memos and, for a chosen type, the curve picture.
+    void CreateCurveObjects();
+
+    // The template file of the mode: Report/tmp.frf, or that of TempletName.
+    QString ModeFile() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void buildItemArea();
+    void buildSettingsArea();
     QStringList fieldEntries(bool selectedOnly) const;
+    void readBackSettings();
+    void readBackItems();
+    void setFlag(const char *column, bool on);
+    void exchangeWithRow(int other);
+    bool editMode() const;
+    bool settingFlags_ = false;
 };
 
 extern TFastSimpleReport *FastSimpleReport;

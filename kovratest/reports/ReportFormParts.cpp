@@ -1,5 +1,8 @@
 #include "kovratest/reports/ReportFormParts.h"
 
+#include "platform/RecordSet.h"
+#include "platform/report/Report.h"
+
 #include <QDialog>
 #include <QToolButton>
 
@@ -22,4 +25,38 @@ QToolButton *reportSpeedButton(QWidget *parent, const char *name, const QString 
     button->setToolTip(hint);
     button->setGeometry(bounds);
     return button;
+}
+
+ReportFieldResolver ReportDataLink::resolver() const
+{
+    RecordSet *set = DataSet;
+    return [set](const QString &column) -> QString {
+        if (!set || !set->Active() || set->IsEmpty())
+            return QString();
+        const int index = set->FieldIndex(column);
+        if (index < 0 || set->IsBlobField(index))
+            return QString();
+        try {
+            return set->Fields(index).AsString();
+        } catch (const RecordSetError &) {
+            return QString();
+        }
+    };
+}
+
+QString TrimBlanksAndControls(const QString &text)
+{
+    const auto trimmed = [](QChar c) { return c.unicode() <= 0x20 || c.category() == QChar::Other_Control; };
+    int first = 0;
+    int last = int(text.size());
+    while (first < last && trimmed(text[first]))
+        ++first;
+    while (last > first && trimmed(text[last - 1]))
+        --last;
+    return text.mid(first, last - first);
+}
+
+QString MemoText(const ReportMemoView &memo)
+{
+    return TrimBlanksAndControls(memo.lines.join(QLatin1Char('\n')));
 }

@@ -5,7 +5,9 @@
 #include "common/ReportTemplates.h"
 #include "common/SettingsFile.h"
 #include "common/SysPara.h"
+#include "common/office/OfficeRoutines.h"
 #include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/reports/CurvePictures.h"
 #include "kovratest/reports/FastSimpleReportForm.h"
 #include "kovratest/reports/ReportFormParts.h"
 #include "kovratest/reports/ReportItems.h"
@@ -27,19 +29,6 @@
 TTempleReport *TempleReport = nullptr;
 
 namespace {
-
-// Delphi's Trim: blanks and control characters off both ends.
-QString trimmedHint(const QString &text)
-{
-    int first = 0;
-    int last = int(text.size());
-    while (first < last && (text[first].unicode() <= 0x20 || text[first].category() == QChar::Other_Control))
-        ++first;
-    while (last > first &&
-           (text[last - 1].unicode() <= 0x20 || text[last - 1].category() == QChar::Other_Control))
-        --last;
-    return text.mid(first, last - first);
-}
 
 void showError(const QString &text)
 {
@@ -77,23 +66,6 @@ void stageRecord(RecordSet &board, RecordSet &staging, const QString &stagingTab
 }
 
 } // namespace
-
-ReportFieldResolver ReportDataLink::resolver() const
-{
-    RecordSet *set = DataSet;
-    return [set](const QString &column) -> QString {
-        if (!set || !set->Active() || set->IsEmpty())
-            return QString();
-        const int index = set->FieldIndex(column);
-        if (index < 0 || set->IsBlobField(index))
-            return QString();
-        try {
-            return set->Fields(index).AsString();
-        } catch (const RecordSetError &) {
-            return QString();
-        }
-    };
-}
 
 QString OpenTemplateFailedText()
 {
@@ -234,7 +206,7 @@ void TTempleReport::TempletListBoxMouseMove()
     if (path.isEmpty() || !frReport1.loadFromFile(path))
         return;
     if (const ReportMemoView *hint = frReport1.findMemo(QStringLiteral("Memo_Hint")))
-        TempletListBox->setToolTip(trimmedHint(hint->lines.join(QLatin1Char('\n'))));
+        TempletListBox->setToolTip(MemoText(*hint));
 }
 
 bool TTempleReport::loadTemplate(const QString &name)
@@ -279,7 +251,11 @@ void TTempleReport::PreviewSpeedButtonClick()
     printOrPreview(false);
 }
 
-void TTempleReport::MakeCurvePicture() {}
+void TTempleReport::MakeCurvePicture()
+{
+    if (SysPara)
+        MakeTemplateCurvePicture(frReport1, *SysPara, CurvePicturePath());
+}
 
 void TTempleReport::DesignSpeedButtonClick()
 {

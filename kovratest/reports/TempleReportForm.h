@@ -5,8 +5,8 @@
 // Every show copies the board's current record into the test type's staging
 // table as its only row; the templates print that row through RepADOQuery.
 
+#include "kovratest/reports/ReportFormParts.h"
 #include "platform/report/Report.h"
-#include "platform/report/ReportRender.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -17,15 +17,6 @@ class QLabel;
 class QListWidget;
 class QToolButton;
 class RecordSet;
-
-// The report data-set link: the templates' fields are read from the current
-// row of the linked record set.
-struct ReportDataLink
-{
-    RecordSet *DataSet = nullptr;
-    // Empty text for an unknown column, a bytes column or no linked set.
-    ReportFieldResolver resolver() const;
-};
 
 class TTempleReport : public QDialog
 {
