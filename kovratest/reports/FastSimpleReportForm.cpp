@@ -3,12 +3,15 @@
 #include "common/InputChecks.h"
 #include "common/InstallDir.h"
 #include "common/ReportTemplates.h"
+#include "common/SettingsFile.h"
 #include "common/SysPara.h"
 #include "common/office/OfficeRoutines.h"
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/reports/CurvePictures.h"
 #include "kovratest/reports/ReportItems.h"
 #include "kovratest/reports/TempleReportForm.h"
+#include "platform/Gbk.h"
+#include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/RecordSet.h"
 #include "platform/RecordSetControls.h"
@@ -18,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -25,7 +29,10 @@
 #include <QShowEvent>
 #include <QToolButton>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <optional>
 #include <set>
 
 TFastSimpleReport *FastSimpleReport = nullptr;
@@ -128,6 +135,26 @@ std::shared_ptr<ReportMemoView> hiddenMemo(const QString &name, const QString &l
     memo->visible = false;
     memo->lines = {line};
     return memo;
+}
+
+// A new template's name must come back from the settings file as it was
+// typed and must not be the scratch template the next new design overwrites.
+bool IsRegistrableTemplateName(const QString &name)
+{
+    if (!IsSafeTemplateName(name) || name == QLatin1String(ScratchTemplateName))
+        return false;
+    // The settings file drops blanks around a value and a pair of quotes
+    // around it, and holds only what GBK can.
+    if (TrimBlanksAndControls(name) != name || fromGbk(toGbk(name)) != name)
+        return false;
+    const QChar first = name.front();
+    return !(name.size() >= 2 && (first == u'"' || first == u'\'') && name.back() == first);
+}
+
+QString InvalidTemplateNameText()
+{
+    return QStringLiteral("模版名称无效！\n名称中不能有“/”、“\\”、“..”或控制字符，首尾不能有空格或引号，"
+                          "也不能是tmp。");
 }
 
 } // namespace
@@ -298,6 +325,7 @@ void TFastSimpleReport::buildSettingsArea()
             &TFastSimpleReport::LandscapePrintCheckBoxClick);
     connect(SpeedButtonCreate, &QToolButton::clicked, this, &TFastSimpleReport::SpeedButtonCreateClick);
     connect(SpeedButtonCancel, &QToolButton::clicked, this, &TFastSimpleReport::SpeedButtonCancelClick);
+    connect(SpeedButtonSave, &QToolButton::clicked, this, &TFastSimpleReport::SpeedButtonSaveClick);
 }
 
 void TFastSimpleReport::showEvent(QShowEvent *event)
@@ -673,11 +701,6 @@ void TFastSimpleReport::ClearReportPage()
     PictureViews.clear();
 }
 
-void TFastSimpleReport::BuildReportPage()
-{
-    ClearReportPage();
-}
-
 void TFastSimpleReport::CreateCurveObjects()
 {
     if (!CheckBoxPrintCurve->isChecked())
@@ -718,21 +741,382 @@ void TFastSimpleReport::CreateCurveObjects()
     PictureViews.push_back(picture);
 }
 
-void TFastSimpleReport::SpeedButtonCreateClick()
+// ---- Page build
+
+namespace {
+
+// One row of the work table as the build places it.
+struct PageItem
 {
-    BuildReportPage();
-    // A preview never changes a template: in both modes it goes through the
-    // scratch file, and only 保存 writes the template itself.
-    const QString scratch = TemplateFilePath(InstallDir(), QLatin1String(ScratchTemplateName));
-    if (!scratch.isEmpty() && frReport1.saveToFile(scratch)) {
-        Report reloaded;
-        if (reloaded.loadFromFile(scratch) && reloaded.pageCount() > 0) {
-            ClearReportPage();
-            frReport1 = reloaded;
+    QString name;
+    QString title;
+    bool whole = false;
+    int block = 1; // 0 head, 1 body, 2 foot
+    int recNo = 0; // position in the work table, from 1
+};
+
+const char *const blockLetters[] = {"H", "C", "F"};
+
+// Prefix, column and row index run together, as the read-back expects.
+QString itemObjectName(const PageItem &item, const char *part)
+{
+    return QLatin1String("Memo_") + QLatin1String(blockLetters[item.block]) +
+           (item.whole ? QStringLiteral("T") : QString()) + QLatin1String(part) + item.name +
+           QString::number(item.recNo - 1);
+}
+
+// The left of a centred title: 379 - 6.8 n in extended precision, which for
+// n a multiple of 5 lies a hair above the whole number (60 bytes give -28).
+int titleLeft(int bytes)
+{
+    return int(std::trunc(379.0L - static_cast<long double>(6.8) * bytes));
+}
+
+// The top of the page-foot texts: paper height x 6.4 / 18 - 20, truncated.
+// In whole numbers, so that 2970 gives exactly 1036.
+int footTop(int paperHeight)
+{
+    return (paperHeight * 64 - 3600) / 180;
+}
+
+std::shared_ptr<ReportMemoView> textMemo(const QString &name, const QString &text, int fontSize,
+                                         BandAlign align, const QRect &bounds)
+{
+    auto memo = ReportMemoView::create(name);
+    memo->fontName = QStringLiteral("宋体");
+    memo->fontSize = fontSize;
+    memo->bandAlign = align;
+    memo->setBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
+    memo->lines = {text};
+    return memo;
+}
+
+} // namespace
+
+bool TFastSimpleReport::readLayout(PageLayout *layout) const
+{
+    const std::pair<QLineEdit *, int *> fields[] = {
+        {EditWidth_c, &layout->titleWidth}, {EditWidth_d, &layout->dataWidth},
+        {EditHeight, &layout->rowHeight},   {EditLeft, &layout->left},
+        {EditTop, &layout->tableTop},       {EditTitleTop, &layout->titleTop}};
+    // Beyond a few metres of paper the sums of the grid would overflow.
+    constexpr int limit = 100000;
+    for (const auto &[edit, value] : fields) {
+        if (!integerOf(TrimBlanksAndControls(edit->text()), value) || *value > limit || *value < -limit)
+            return false;
+    }
+    return true;
+}
+
+void TFastSimpleReport::addMemo(const std::shared_ptr<ReportMemoView> &memo)
+{
+    frReport1.page(0).append(memo);
+    MemoViews.push_back(memo);
+}
+
+void TFastSimpleReport::addLine(const QString &name, int left, int top, int width, int height)
+{
+    auto line = ReportLineView::create(name);
+    line->setBounds(left, top, width, height);
+    frReport1.page(0).append(line);
+    LineViews.push_back(line);
+}
+
+void TFastSimpleReport::addSettingsAndTexts(const PageLayout &layout)
+{
+    const std::pair<const char *, QString> settings[] = {
+        {"Memo_Hint", EditHint->text()},
+        {"Memo_Check", LandscapePrintCheckBox->isChecked() ? QStringLiteral("1") : QStringLiteral("0")},
+        {"Memo_TitleTop", QString::number(layout.titleTop)},
+        {"Memo_Top", QString::number(layout.tableTop)},
+        {"Memo_Left", QString::number(layout.left)},
+        {"Memo_Height", QString::number(layout.rowHeight)},
+        {"Memo_Width_c", QString::number(layout.titleWidth)},
+        {"Memo_Width_d", QString::number(layout.dataWidth)},
+    };
+    for (const auto &[name, line] : settings)
+        addMemo(hiddenMemo(QLatin1String(name), line));
+
+    const int foot = footTop(frReport1.page(0).paperHeight());
+    const struct
+    {
+        const char *name;
+        QLineEdit *edit;
+        int fontSize;
+        BandAlign align;
+        bool title;
+        int top;
+    } texts[] = {
+        {"Memo_Caption1", EditCaption1, 18, BandAlign::Center, true, layout.titleTop},
+        {"Memo_Caption2", EditCaption2, 18, BandAlign::Center, true, layout.titleTop + 40},
+        {"Memo_LeftHead", EditLeftHead, 6, BandAlign::Left, false, 20},
+        {"Memo_CenterHead", EditCenterHead, 6, BandAlign::Center, false, 20},
+        {"Memo_RightHead", EditRightHead, 6, BandAlign::Right, false, 20},
+        {"Memo_LeftFoot", EditLeftFoot, 6, BandAlign::Left, false, foot},
+        {"Memo_Centerfoot", EditCenterFoot, 6, BandAlign::Center, false, foot},
+        {"Memo_RightFoot", EditRightFoot, 6, BandAlign::Right, false, foot},
+    };
+    for (const auto &t : texts) {
+        const QString typed = t.edit->text();
+        if (typed.isEmpty())
+            continue;
+        // Widths follow the printed bytes: a Chinese character counts 2.
+        const int bytes = int(toGbk(typed).size());
+        const QRect bounds =
+            t.title ? QRect(titleLeft(bytes), t.top, 15 * bytes, 40) : QRect(20, t.top, 7 * bytes, 20);
+        addMemo(textMemo(QLatin1String(t.name), typed, t.fontSize, t.align, bounds));
+    }
+}
+
+bool TFastSimpleReport::placeItems(const PageLayout &g, int *rowTop)
+{
+    RecordSet &table = *MainDataModule->ADOTableFastReport;
+    const QString yes = text(FlagYes);
+    std::vector<PageItem> items;
+    if (table.Active())
+        table.First();
+    while (table.Active() && !table.Eof()) {
+        PageItem item;
+        item.name = table.FieldByName(text(ItemNameColumn)).AsString();
+        item.title = table.FieldByName(text(ItemTitleColumn)).AsString();
+        item.whole = table.FieldByName(text(WholeLineColumn)).AsString() == yes;
+        const bool head = table.FieldByName(text(HeadColumn)).AsString() == yes;
+        const bool foot = table.FieldByName(text(FootColumn)).AsString() == yes;
+        item.block = head ? 0 : foot ? 2 : 1;
+        item.recNo = int(items.size()) + 1;
+        items.push_back(item);
+        table.Next();
+    }
+
+    const int H = g.rowHeight;
+    const int L = g.left;
+    const int rowWidth = 2 * (g.titleWidth + g.dataWidth);
+    const int leftTitleX = L + 5;
+    const int leftDataX = L + 5 + g.titleWidth;
+    const int rightTitleX = L + 5 + g.titleWidth + g.dataWidth;
+    const int rightDataX = L + 5 + 2 * g.titleWidth + g.dataWidth;
+    ReportPage &page = frReport1.page(0);
+    const auto rowLine = [&](int left, int top, int width, int height) {
+        addLine(QStringLiteral("Line") + QString::number(page.count()), left, top, width, height);
+    };
+    const auto cell = [&](const PageItem &item, bool data, int x, int R) {
+        const QString line =
+            data ? QLatin1Char('[') + kReportFieldPrefix + item.name + QLatin1Char(']') : item.title;
+        addMemo(textMemo(itemObjectName(item, data ? "Data" : "Text"), line, 12, BandAlign::None,
+                         QRect(x, R + 5, 200, 20)));
+    };
+
+    int &R = *rowTop;
+    int bodyTop = R;
+    const int lastRecNo = int(items.size());
+    for (int block = 0; block < 3; ++block) {
+        const bool body = block == 1;
+        bool rightNext = false;
+        if (body)
+            bodyTop = R;
+        for (size_t k = 0; k < items.size(); ++k) {
+            const PageItem &item = items[k];
+            if (item.block != block)
+                continue;
+            if (item.whole && rightNext) {
+                // The half item on the left takes the whole row instead; the
+                // page is built again with it.
+                table.SetRecNo(LeftItemBookmark);
+                table.Edit();
+                table.FieldByName(text(WholeLineColumn)).SetAsString(yes);
+                table.Post();
+                return false;
+            }
+            if (item.whole) {
+                if (body)
+                    rowLine(L, R, rowWidth, 0);
+                cell(item, false, leftTitleX, R);
+                if (body)
+                    rowLine(L + g.titleWidth, R, 0, H);
+                cell(item, true, rightTitleX, R);
+                R += H;
+            } else if (!rightNext) {
+                if (body)
+                    rowLine(L, R, rowWidth, 0);
+                cell(item, false, leftTitleX, R);
+                if (body)
+                    rowLine(L + g.titleWidth, R, 0, H);
+                if (item.recNo != lastRecNo) {
+                    cell(item, true, leftDataX, R);
+                    if (body)
+                        rowLine(L + g.titleWidth + g.dataWidth, R, 0, H);
+                } else {
+                    cell(item, true, rightTitleX, R);
+                }
+                LeftItemBookmark = item.recNo;
+                rightNext = true;
+                const bool moreInBlock = std::any_of(items.begin() + std::ptrdiff_t(k) + 1, items.end(),
+                                                     [block](const PageItem &i) { return i.block == block; });
+                if (!moreInBlock)
+                    R += H;
+            } else {
+                cell(item, false, rightTitleX, R);
+                if (body)
+                    rowLine(L + 2 * g.titleWidth + g.dataWidth, R, 0, H);
+                cell(item, true, rightDataX, R);
+                if (body)
+                    rowLine(L + rowWidth, R, 0, H);
+                R += H;
+                rightNext = false;
+            }
+        }
+        if (body && !items.empty()) {
+            addLine(QStringLiteral("Line_Bottom"), L, R, rowWidth, 0);
+            addLine(QStringLiteral("Line_Left"), L, bodyTop, 0, R - bodyTop);
+            addLine(QStringLiteral("Line_Right"), L + rowWidth, bodyTop, 0, R - bodyTop);
         }
     }
+    if (!items.empty())
+        table.Last();
+    return true;
+}
+
+TFastSimpleReport::PageBuild TFastSimpleReport::BuildReportPage()
+{
+    if (!MainDataModule)
+        return PageBuild::Failed;
+    RecordSet &table = *MainDataModule->ADOTableFastReport;
+    // Each rebuild turns one half item whole, so there are at most as many
+    // rebuilds as items; the bound only guards against a table that keeps
+    // refusing the change without saying so.
+    const int maxBuilds = std::max(0, table.Active() ? table.RecordCount() : 0) + 1;
+    for (int build = 0; build < maxBuilds; ++build) {
+        PageLayout layout;
+        if (!readLayout(&layout)) {
+            MessageBox(QStringLiteral("标题宽度、数据宽度、行高度不能为空！"), QStringLiteral("提示"));
+            return PageBuild::SettingsRefused;
+        }
+        ClearReportPage();
+        if (frReport1.pageCount() == 0)
+            frReport1.addPage();
+        frDBDataSet1.DataSet = MainDataModule->RepADOQuery;
+        addSettingsAndTexts(layout);
+        int rowTop = layout.tableTop;
+        try {
+            if (!placeItems(layout, &rowTop))
+                continue;
+        } catch (const RecordSetError &e) {
+            if (table.Active() && table.GetState() != RecordSet::State::Browse)
+                table.Cancel();
+            ShowRecordSetError(e);
+            return PageBuild::Failed;
+        }
+        LastRowTop = rowTop + 5 - layout.rowHeight;
+        CreateCurveObjects();
+        return PageBuild::Built;
+    }
+    return PageBuild::Failed;
+}
+
+void TFastSimpleReport::writeAndReload()
+{
+    const QString scratch = TemplateFilePath(InstallDir(), QLatin1String(ScratchTemplateName));
+    if (scratch.isEmpty() || !frReport1.saveToFile(scratch))
+        return;
+    Report reloaded;
+    if (reloaded.loadFromFile(scratch) && reloaded.pageCount() > 0) {
+        ClearReportPage();
+        frReport1 = reloaded;
+    }
+}
+
+void TFastSimpleReport::SpeedButtonCreateClick()
+{
+    if (BuildReportPage() == PageBuild::Failed)
+        return;
+    // A preview never changes a template: in both modes it goes through the
+    // scratch file, and only 保存 writes the template itself.
+    writeAndReload();
     if (const ReportResult shown = previewReport(frReport1, frDBDataSet1.resolver(), this); !shown)
         MessageBox(shown.error(), QStringLiteral("错误"), MsgButtons::Ok, MsgIcon::Error);
+}
+
+void TFastSimpleReport::SpeedButtonSaveClick()
+{
+    if (BuildReportPage() == PageBuild::Failed)
+        return;
+    const QString dir = InstallDir();
+    writeAndReload();
+    if (!TempleReport)
+        return;
+    if (!editMode()) {
+        saveNewTemplate(dir);
+        return;
+    }
+    // The write replaces the file in one step: a failed one leaves the old
+    // template whole.
+    const QString path = TemplateFilePath(dir, TempleReport->TempletName);
+    const ReportResult saved =
+        path.isEmpty() ? ReportResult::failure(TempleReport->TempletName) : frReport1.saveToFile(path);
+    if (!saved)
+        MessageBox(QStringLiteral("保存文件失败！\n") + saved.error(), QStringLiteral("错误"), MsgButtons::Ok,
+                   MsgIcon::Error);
+}
+
+void TFastSimpleReport::saveNewTemplate(const QString &dir)
+{
+    const std::optional<QString> typed =
+        InputBox(QStringLiteral("新建报表模版"), QStringLiteral("请输入模版名称"), QString());
+    // A cancelled prompt or no name ends the save: no file, no empty entry.
+    if (!typed || typed->isEmpty())
+        return;
+    const QString name = *typed;
+    QListWidget *list = TempleReport->TempletListBox;
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->text() == name) {
+            MessageBox(QStringLiteral("报表名重复"), QStringLiteral("提示"));
+            return;
+        }
+    }
+    if (!IsRegistrableTemplateName(name)) {
+        MessageBox(InvalidTemplateNameText(), QStringLiteral("提示"));
+        return;
+    }
+    const int32_t testType = SysPara ? SysPara->CurrentTestType : 0;
+    const QString section = ReportTemplateSectionName(testType);
+    if (section.isEmpty()) {
+        MessageBox(QStringLiteral("当前试验类型(%1)没有报表模板!").arg(testType), QStringLiteral("提示"));
+        return;
+    }
+    const QString path = TemplateFilePath(dir, name);
+    if (path.isEmpty() || !QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
+        MessageBox(QStringLiteral("Report文件夹不存在，请重新安装软件！"), QStringLiteral("错误"),
+                   MsgButtons::Ok, MsgIcon::Error);
+        return;
+    }
+    const bool existed = QFileInfo::exists(path);
+    if (const ReportResult saved = frReport1.saveToFile(path); !saved) {
+        MessageBox(QStringLiteral("保存文件失败！\n") + saved.error(), QStringLiteral("错误"), MsgButtons::Ok,
+                   MsgIcon::Error);
+        return;
+    }
+
+    // ReportCount and the new name in one write: both or neither.
+    IniFile settings(SettingsFilePath());
+    const int count = std::max(0, TempleReport->TempletCount) + 1;
+    bool registered = false;
+    {
+        IniFile::Batch batch(settings);
+        registered = settings.WriteInteger(section, QStringLiteral("ReportCount"), count) &&
+                     settings.WriteString(section, QString::number(count - 1), name);
+        registered = batch.commit() && registered;
+    }
+    if (!registered) {
+        // An unregistered file would never be listed: it goes again.
+        if (!existed)
+            QFile::remove(path);
+        MessageBox(QStringLiteral("模版登记失败！\n") + settings.errorString(), QStringLiteral("错误"),
+                   MsgButtons::Ok, MsgIcon::Error);
+        return;
+    }
+    TempleReport->TempletCount = count;
+    TempleReport->TempletNames << name;
+    list->addItem(name);
 }
 
 void TFastSimpleReport::SpeedButtonCancelClick()

@@ -76,7 +76,11 @@ public:
     std::vector<ReportObjectPtr> MemoViews;
     std::vector<ReportObjectPtr> LineViews;
     std::vector<ReportObjectPtr> PictureViews;
+    // Top of the last item row of the last complete build; the curve
+    // picture stands 50 below it.
     int LastRowTop = 0;
+    // Row number (from 1) of the item in the left place of the current row.
+    int LeftItemBookmark = 0;
 
     // Loads the file of the mode, empties the work table, lists the data
     // columns, sets the start values and reads the template back. False
@@ -98,11 +102,22 @@ public:
     void LandscapePrintCheckBoxClick();
     void SpeedButtonCreateClick();
     void SpeedButtonCancelClick();
+    // 保存: builds the page; new mode asks for a name, writes Report/<name>.frf
+    // and registers it for the current test type; edit mode rewrites the
+    // template. The window stays open in its mode.
+    void SpeedButtonSaveClick();
 
     // Takes every object off the first page; objects no list records go.
     void ClearReportPage();
-    // The page of the items and settings; for now it starts the page afresh.
-    void BuildReportPage();
+    // How a page build ended: complete, refused for its layout numbers (after
+    // the message; the page as it was), or stopped by a failure of the work
+    // table (after the message; callers go no further).
+    enum class PageBuild { Built, SettingsRefused, Failed };
+    // The template page from the layout numbers, texts and items: hidden
+    // settings memos, titles, page head and foot, the item grid and the curve
+    // objects. A full item after a half one on the left makes that one full
+    // and builds again.
+    PageBuild BuildReportPage();
     // The curve settings memos and, for a chosen type, the curve picture.
     void CreateCurveObjects();
 
@@ -113,6 +128,21 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    struct PageLayout
+    {
+        int titleWidth = 0, dataWidth = 0, rowHeight = 0, left = 0, tableTop = 0, titleTop = 0;
+    };
+    bool readLayout(PageLayout *layout) const;
+    void addMemo(const std::shared_ptr<ReportMemoView> &memo);
+    void addLine(const QString &name, int left, int top, int width, int height);
+    void addSettingsAndTexts(const PageLayout &layout);
+    // Places the items from the table top down; false when it marked an item
+    // whole-line and the page has to be built again.
+    bool placeItems(const PageLayout &layout, int *rowTop);
+    // Writes the built page to the scratch file and loads it back, as the
+    // saved template will read.
+    void writeAndReload();
+    void saveNewTemplate(const QString &dir);
     void buildItemArea();
     void buildSettingsArea();
     QStringList fieldEntries(bool selectedOnly) const;

@@ -15,8 +15,6 @@
 
 namespace {
 
-using Rows = std::vector<std::vector<QByteArray>>;
-
 class DesignerTest : public ReportFixture
 {
 protected:
@@ -36,12 +34,6 @@ protected:
     {
         SetBoardCurveSource(nullptr);
         ReportFixture::TearDown();
-    }
-
-    Rows items()
-    {
-        return rows("select \"项目名称\", \"项目标题\", \"通栏\", \"表头\", \"表尾\" from fastsimplereport "
-                    "order by ID");
     }
 
     std::shared_ptr<ReportMemoView> memo(ReportPage &page, const QString &name, const QString &text)

@@ -95,6 +95,15 @@ protected:
         return result;
     }
 
+    using Rows = std::vector<std::vector<QByteArray>>;
+
+    // The designer's items in the work table, in their order.
+    Rows items()
+    {
+        return rows("select \"项目名称\", \"项目标题\", \"通栏\", \"表头\", \"表尾\" from fastsimplereport "
+                    "order by ID");
+    }
+
     // The board's record set on its specimen table, on a row of its own.
     void openBoard(const QString &table, const QString &batch, const QByteArray &curve = {},
                    const QByteArray &analysis = {})
