@@ -1,6 +1,7 @@
 // The analysis of a full 30000-sample tension curve: the three preprocessing
 // stages, the point search and the tension calculators in the order the
 // automatic analysis runs them.
+#include "TensionCurveSample.h"
 #include "common/SysPara.h"
 #include "kovratest/analysis/CurvePreprocess.h"
 #include "kovratest/analysis/DeformationRepair.h"
@@ -13,39 +14,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int32_t Samples = 30000;
-
-// A noisy tension curve in kN: straight rise, yield drop and plateau, strain
-// hardening to Fm, necking to fracture; the extensometer falls back once.
-struct TensionCurve
-{
-    std::vector<float> F, D, S, T;
-    TensionCurve() : F(Samples), D(Samples), S(Samples), T(Samples)
-    {
-        uint32_t noise = 12345;
-        for (int32_t i = 0; i < Samples; ++i) {
-            const double x = static_cast<double>(i) / Samples;
-            double f;
-            if (x < 0.1)
-                f = 400 * x;
-            else if (x < 0.2)
-                f = 36 + 2 * std::sin(60 * x);
-            else if (x < 0.8)
-                f = 38 + 22 * (1 - std::exp(-(x - 0.2) * 6));
-            else
-                f = 60 - 80 * (x - 0.8) * (x - 0.8) * 10;
-            noise = noise * 1664525u + 1013904223u;
-            F[i] = static_cast<float>(f + ((noise >> 16) % 100) * 0.0005);
-            D[i] = static_cast<float>(x < 0.1 ? 0.5 * x / 0.1 : 0.5 + 30 * (x - 0.1));
-            S[i] = static_cast<float>(25 * x);
-            T[i] = static_cast<float>(0.02 * i);
-        }
-        for (int32_t i = 15000; i < 15200; ++i)
-            D[i] -= 0.3f;
-    }
-    CURVEDATA view() { return CURVEDATA{Samples, F.data(), D.data(), S.data(), T.data(), 0}; }
-};
 
 void TensionAnalysis(benchmark::State &state)
 {
@@ -65,7 +33,7 @@ void TensionAnalysis(benchmark::State &state)
     para.Rp = 0.2;
     para.Rp1 = 0.1;
     para.Rt = 10;
-    std::vector<float> stress(Samples), strain(Samples);
+    std::vector<float> stress(TensionCurveSamples), strain(TensionCurveSamples);
     ANALYSISRESULT r;
     r.fSo = 78.54f;
     r.fLo = 50;
@@ -85,11 +53,12 @@ void TensionAnalysis(benchmark::State &state)
         analysis.nPeL = l.index;
         analysis.nPe = e.index;
 
-        for (int32_t i = 0; i < Samples; ++i) {
+        for (int32_t i = 0; i < TensionCurveSamples; ++i) {
             stress[i] = 1000 * P.load()[i] / r.fSo;
             strain[i] = 100 * P.defor()[i] / r.fLo;
         }
-        const AnalysisCurve curve{P.load(), P.defor(), P.time(), stress.data(), strain.data(), Samples};
+        const AnalysisCurve curve{P.load(),      P.defor(),     P.time(),
+                                  stress.data(), strain.data(), TensionCurveSamples};
         r.nPm = analysis.nPm;
         r.fFm = P.load()[analysis.nPm];
         r.nPeH = h.index;

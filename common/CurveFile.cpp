@@ -3,9 +3,9 @@
 #include "common/InstallDir.h"
 #include "common/TextScanner.h"
 #include "platform/Gbk.h"
+#include "platform/WholeFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <charconv>
@@ -156,11 +156,7 @@ QString CurveFilePath()
 
 bool WriteCurveFile(const QString &path, const QByteArray &bytes)
 {
-    // Unbuffered: a buffered QSaveFile commits a short write as if it were whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    return WriteWholeFile(path, bytes);
 }
 
 QByteArray ReadCurveFile(const QString &path)

@@ -1,5 +1,6 @@
 #include "kovrareport/ComplexOffice.h"
 
+#include "common/office/OfficeRoutines.h"
 #include "platform/Gbk.h"
 #include "platform/OfficeXlsx.h"
 #include "platform/OfficeZip.h"
@@ -27,23 +28,13 @@ QByteArray ComplexReadmeBytes(const QString &typeText, const QString &officeId,
                       QString(43, QLatin1Char('=')),
                       QString()};
     lines << textColumns;
-    QString text;
-    for (const QString &line : lines)
-        text += line + QStringLiteral("\r\n");
-    return toGbk(text);
+    return GbkLinesBytes(lines);
 }
 
 QString ComplexOutputPath(const QString &outputFolder, const QString &templatePath, bool word,
                           const QDateTime &now)
 {
-    const QString stem = QFileInfo(templatePath).completeBaseName() + QLatin1Char('_') +
-                         now.toString(QStringLiteral("yyyyMMdd-hhmmss"));
-    const QString extension = word ? QStringLiteral(".docx") : QStringLiteral(".xlsx");
-    const QDir folder(outputFolder);
-    QString path = folder.filePath(stem + extension);
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = folder.filePath(stem + QStringLiteral("-%1").arg(n) + extension);
-    return path;
+    return OfficeOutputPath(outputFolder, templatePath, word, now);
 }
 
 QString PlaceholderName(const QString &officeId, const QString &column, int n)

@@ -2,9 +2,11 @@
 
 #include "common/InstallDir.h"
 #include "common/SysPara.h"
+#include "platform/Gbk.h"
 #include "platform/OfficeError.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 
@@ -88,4 +90,25 @@ void ExcelSetNamedCell(XlsxDocument &workbook, const QString &rangeName, const Q
         }
     } catch (const std::exception &) {
     }
+}
+
+QString OfficeOutputPath(const QString &outputFolder, const QString &templatePath, bool word,
+                         const QDateTime &now)
+{
+    const QString stem = QFileInfo(templatePath).completeBaseName() + QLatin1Char('_') +
+                         now.toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    const QString extension = word ? QStringLiteral(".docx") : QStringLiteral(".xlsx");
+    const QDir folder(outputFolder);
+    QString path = folder.filePath(stem + extension);
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = folder.filePath(stem + QStringLiteral("-%1").arg(n) + extension);
+    return path;
+}
+
+QByteArray GbkLinesBytes(const QStringList &lines)
+{
+    QString text;
+    for (const QString &line : lines)
+        text += line + QStringLiteral("\r\n");
+    return toGbk(text);
 }

@@ -6,7 +6,9 @@
 #include "platform/OfficeDocx.h"
 #include "platform/OfficeXlsx.h"
 
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 // The curve picture, "curve.bmp" in the installation directory.
 QString CurvePicturePath();
@@ -34,3 +36,12 @@ void WordInsertCurvePicture(DocxDocument &document);
 // Writes the text into the cell a name designates on the active sheet; a name
 // the sheet does not know writes nothing. Quiet on every failure.
 void ExcelSetNamedCell(XlsxDocument &workbook, const QString &rangeName, const QString &text);
+
+// Where a report filled from a template is saved: "<template name>_<yyyyMMdd-
+// hhmmss>.<xlsx|docx>" in the output folder; a name already taken gets "-2",
+// "-3" ... so no earlier report is replaced.
+QString OfficeOutputPath(const QString &outputFolder, const QString &templatePath, bool word,
+                         const QDateTime &now);
+
+// Lines as GBK text, each ended by CR LF (the column lists for template authors).
+QByteArray GbkLinesBytes(const QStringList &lines);

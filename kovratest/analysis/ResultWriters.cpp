@@ -631,3 +631,15 @@ void WriteResults(ResultWriter writer, const ResultTarget &target)
         MessageBox(e.message(), QCoreApplication::applicationName(), MsgButtons::Ok, MsgIcon::Error);
     }
 }
+
+void StoreAnalysisIntoRecord(RecordSet *set, const ANALYSISRESULT &r)
+{
+    if (!set || !set->Active())
+        return;
+    try {
+        set->Edit();
+        set->FieldByName(QStringLiteral("analysis")).SetAsBytes(AnalysisResultBytes(r));
+    } catch (const RecordSetError &e) {
+        MessageBox(e.message(), QCoreApplication::applicationName(), MsgButtons::Ok, MsgIcon::Error);
+    }
+}

@@ -81,3 +81,8 @@ bool RecordLoading();
 
 // The index text of a board row: the index from 1 on, "0" below.
 QString PointIndexText(int32_t index);
+
+// The results record's 912 bytes into the column `analysis` of the open
+// record, which is left in edit state like the writers leave it; nothing
+// while the set is closed. A refused edit shows the record set's error.
+void StoreAnalysisIntoRecord(RecordSet *set, const ANALYSISRESULT &r);

@@ -4,6 +4,7 @@
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/analysis/ResultCalculators.h"
+#include "kovratest/analysisboard/AnalyzeConfigParaForm.h"
 #include "kovratest/analysisboard/UpDownControl.h"
 #include "kovratest/boards/BoardParts.h"
 #include "kovratest/boards/CurveAxes.h"
@@ -11,7 +12,9 @@
 #include "kovratest/panel/ResForm.h"
 #include "kovratest/panel/TitleStripDrag.h"
 #include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/tick/SampleTick.h"
 #include "platform/IniFile.h"
+#include "platform/ModalDialog.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -134,6 +137,7 @@ TAnalyzeData::TAnalyzeData(QWidget *parent) : QWidget(parent)
     for (int i = 0; i < BoardPointCount; ++i) {
         const auto point = static_cast<BoardPoint>(i);
         connect(Rows[i].CheckBox, &QCheckBox::toggled, this, [this, point] { CheckBoxClick(point); });
+        connect(Rows[i].UpDown, &UpDownControl::Clicked, this, [this, point] { UpDownClick(point); });
     }
     new TitleStripDrag(this, [this](const QPoint &p) { return WMNCHitTest(p); });
     FormCreate();
@@ -182,7 +186,9 @@ void TAnalyzeData::buildLayout()
         row.UpDown->setObjectName(named(point, "UpDown"));
         row.UpDown->setGeometry(52, top, 15, 17);
         row.UpDown->Min = -1;
-        row.UpDown->Max = 5000;
+        // Any sample of the buffers: a point placed beyond the curve's old
+        // limit of 5000 steps from where it is; each move is then held to the curve.
+        row.UpDown->Max = CurveBufferSize - 1;
         row.UpDown->Increment = 1;
         row.UpDown->Wrap = false;
         row.UpDown->Buddy = row.StaticText;
@@ -270,20 +276,8 @@ bool TAnalyzeData::markChecked(int point) const
 
 void TAnalyzeData::SpeedButton1Click()
 {
-    if (showAnalysisSettings)
-        showAnalysisSettings();
-}
-
-void TAnalyzeData::AutoCalculateSpeedBtnClick()
-{
-    if (autoCalculate)
-        autoCalculate();
-}
-
-void TAnalyzeData::DeletePointSpeedBtnClick()
-{
-    if (deleteAllPoints)
-        deleteAllPoints();
+    if (AnalyzeConfigPara)
+        ShowModal(*AnalyzeConfigPara);
 }
 
 void TAnalyzeData::showEvent(QShowEvent *event)
@@ -330,7 +324,7 @@ void TAnalyzeData::FindMaxForcePoint()
 }
 void TAnalyzeData::CalcMaxForceStrength()
 {
-    ::CalcMaxForceStrength(*AnalysisResult, *SysPara, bendShape ? bendShape() : -1, nWoodTestItem.load());
+    ::CalcMaxForceStrength(*AnalysisResult, *SysPara, currentBendShape(), nWoodTestItem.load());
 }
 void TAnalyzeData::CalcUpperYieldStrength()
 {
@@ -342,8 +336,19 @@ void TAnalyzeData::CalcLowerYieldStrength()
 }
 void TAnalyzeData::CalcElasticSlope()
 {
-    ::CalcElasticSlope(*AnalysisResult, SampleBufferCurve(), *SysPara, *AnalysisPara,
-                       modulusText ? modulusText() : QString());
+    ::CalcElasticSlope(*AnalysisResult, SampleBufferCurve(), *SysPara, *AnalysisPara, currentModulusText());
+}
+void TAnalyzeData::FindElasticPoints()
+{
+    ::FindElasticPoints(*AnalysisResult, SampleBufferCurve(), *AnalysisPara);
+}
+void TAnalyzeData::FindRubberYieldPoint()
+{
+    ::FindRubberYieldPoint(*AnalysisResult, SampleBufferCurve(), *SysPara, *AnalysisPara);
+}
+void TAnalyzeData::FindRp1Point()
+{
+    ::FindRp1Point(*AnalysisResult, SampleBufferCurve(), *SysPara, *AnalysisPara);
 }
 void TAnalyzeData::FindRpPoint()
 {
@@ -368,6 +373,14 @@ void TAnalyzeData::CalcRtStrength()
 void TAnalyzeData::CalcAgt()
 {
     ::CalcAgt(*AnalysisResult, *SysPara);
+}
+void TAnalyzeData::CalcAg()
+{
+    ::CalcAg(*AnalysisResult, *SysPara);
+}
+void TAnalyzeData::CalcAValue()
+{
+    ::CalcAValue(*AnalysisResult, SampleBufferCurve(), *AnalysisPara);
 }
 void TAnalyzeData::CalcYieldPointExtension()
 {
@@ -445,7 +458,7 @@ void TAnalyzeData::write(ResultWriter writer)
         *AnalysisPara,
         MainDataModule ? MainDataModule->testADOQuery : nullptr,
         [this](BoardPoint point, BoardCell cell, const QString &text) { showText(point, cell, text); },
-        bendShape ? bendShape() : -1,
+        currentBendShape(),
         nVehicleWireMethod.load(),
     };
     WriteResults(writer, target);

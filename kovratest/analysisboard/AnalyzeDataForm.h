@@ -7,6 +7,7 @@
 // into its rows and the current specimen record. A borderless tool window
 // dragged by its top strip.
 
+#include "kovratest/analysis/AutoAnalysisPlan.h"
 #include "kovratest/analysis/ResultWriters.h"
 
 #include <QString>
@@ -64,13 +65,22 @@ public:
     // "Pm", "PeH" ... "P2".
     static QString PointName(BoardPoint point);
 
-    // ---- What the board reads of the main window and the data boards; unset: none.
-    std::function<bool()> boardsLocked;
-    std::function<int32_t()> bendShape;    // the bend board's shape list (-1 none)
-    std::function<QString()> modulusText;  // the current board's modulus box
-    std::function<void()> autoCalculate;   // the automatic analysis
-    std::function<void()> deleteAllPoints; // the deletion of all points
-    std::function<void()> showAnalysisSettings;
+    // ---- What the board reads of the main window and the data boards.
+    std::function<bool()> boardsLocked; // unset: never locked
+    // The bend board's shape list (-1 none) and the current board's modulus
+    // box. Unset, they are read from the open record's columns 形状 and 弹性模量,
+    // to which those controls are bound.
+    std::function<int32_t()> bendShape;
+    std::function<QString()> modulusText;
+    // The compression-rebound board's values P1 and P2 (the analysis may reset
+    // them to 0) and its reference deformation; unset: all 0.
+    struct ReboundValues
+    {
+        float *P1 = nullptr;
+        float *P2 = nullptr;
+        float referenceDefor = 0;
+    };
+    std::function<ReboundValues()> reboundValues;
 
     // ---- Form events
     void FormCreate();
@@ -80,8 +90,21 @@ public:
     int WMNCHitTest(const QPoint &screenPoint) const;
     void CheckBoxClick(BoardPoint point);
     void SpeedButton1Click();
+    // The automatic analysis of the curve in the sample buffers. GUI thread only.
     void AutoCalculateSpeedBtnClick();
     void DeletePointSpeedBtnClick();
+    // The up-downs' click events, run after the up-down has stepped.
+    void PmUpDownClick() { UpDownClick(BoardPoint::Pm); }
+    void PeHUpDownClick() { UpDownClick(BoardPoint::PeH); }
+    void PeLUpDownClick() { UpDownClick(BoardPoint::PeL); }
+    void PpUpDownClick() { UpDownClick(BoardPoint::Pp); }
+    void PtUpDownClick() { UpDownClick(BoardPoint::Pt); }
+    void PeUpDownClick() { UpDownClick(BoardPoint::Pe); }
+    void P1UpDownClick() { UpDownClick(BoardPoint::P1); }
+    void P2UpDownClick() { UpDownClick(BoardPoint::P2); }
+    void UpDownClick(BoardPoint point);
+    // The display timer's live proof point over the curve board's Series3.
+    bool CalcLiveElasticSlope();
     // Whether the point's include box is ticked (the settings writer's keys).
     bool markChecked(int point) const;
 
@@ -96,12 +119,17 @@ public:
     void CalcUpperYieldStrength();
     void CalcLowerYieldStrength();
     void CalcElasticSlope();
+    void FindElasticPoints();
+    void FindRubberYieldPoint();
     void FindRpPoint();
+    void FindRp1Point();
     void FindRtPoint();
     void CalcRpStrength();
     void CalcRp1Strength();
     void CalcRtStrength();
     void CalcAgt();
+    void CalcAg();
+    void CalcAValue();
     void CalcYieldPointExtension();
     void CalcElongationAfterFracture();
     void CalcReductionOfArea();
@@ -147,6 +175,18 @@ protected:
 
 private:
     void buildLayout();
+    int32_t currentBendShape() const;
+    QString currentModulusText() const;
+    // The automatic analysis' parts.
+    void resetCurveBoard();
+    void redrawCurve(int32_t count, int32_t testType);
+    void runSearch(PointSearch search, int32_t testType, const CURVEDATA &processed);
+    void runStep(AnalysisStep step);
+    void showAndStore(uint8_t shown);
+    void runExtra(AnalysisExtra extra, int32_t testType);
+    void takePeelPoint(const QString &column, float &edge, float &force, float &defor, int32_t &index);
+    // The Pp offset line on the curve board after a move of Pp.
+    void drawMovedOffsetLine();
     void write(ResultWriter writer);
     void showText(BoardPoint point, BoardCell cell, const QString &text);
 };

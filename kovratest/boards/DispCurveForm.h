@@ -314,7 +314,9 @@ public:
     // and the seventeen point-name labels hidden.
     void ClearCurveSeries();
     void HidePointLabels();
-    // A point taken off the curve: its shown flag cleared, the marks redrawn.
+    // Each clears its point and flag in the results record, redraws the marks
+    // and lets the analysis board rewrite the point's results.
+    void DeletePxPoint();
     void DeletePmPoint();
     void DeletePeHPoint();
     void DeletePeLPoint();
@@ -323,6 +325,10 @@ public:
     void DeletePePoint();
     void DeleteP1Point();
     void DeleteP2Point();
+    void DeletePinitPoint();
+    void DeletePendPoint();
+    void DeletePmaxPoint();
+    void DeletePminPoint();
 
     Chart *ChartOf(CurveChart chart) const;
     // The specimen's area So and gauge length Lo from the results record (0 without one).
@@ -337,7 +343,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    void deletePoint(int point);
     // The components of one chart's page, as the generic code reaches them.
     struct AxisParts
     {

@@ -328,46 +328,6 @@ void TDispCurve::HidePointLabels()
         l->hide();
 }
 
-void TDispCurve::deletePoint(int point)
-{
-    if (AnalysisResult)
-        AnalysisResult->*Points[point].shown = false;
-    ShowAnalysisPoints();
-}
-
-void TDispCurve::DeletePmPoint()
-{
-    deletePoint(Pm);
-}
-void TDispCurve::DeletePeHPoint()
-{
-    deletePoint(PeH);
-}
-void TDispCurve::DeletePeLPoint()
-{
-    deletePoint(PeL);
-}
-void TDispCurve::DeletePpPoint()
-{
-    deletePoint(Pp);
-}
-void TDispCurve::DeletePtPoint()
-{
-    deletePoint(Pt);
-}
-void TDispCurve::DeletePePoint()
-{
-    deletePoint(Pe);
-}
-void TDispCurve::DeleteP1Point()
-{
-    deletePoint(P1);
-}
-void TDispCurve::DeleteP2Point()
-{
-    deletePoint(P2);
-}
-
 void TDispCurve::HidePointSpeedBtnClick()
 {
     const bool hide = HidePointSpeedBtn->isChecked();

@@ -142,6 +142,18 @@ public:
     void pressLoadRange(int range);
     void pressDeforRange(int range);
 
+    // A range change waits for the amplifier before anything is shown or
+    // stored: the pause is raised (and the display timer stopped) first.
+    void startSettlePause();
+    // The range rows laid out for CurLoadSelRange / CurDeforSelRange from
+    // their design places (the deformation row also by the compression
+    // switches), the deformation row folded into one wide disabled button
+    // while the serial meter measures, and the remembered range pressed.
+    void layoutLoadRow();
+    void layoutDeforRow();
+    void mergeDeforRow();
+    void restoreDeforRange();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -158,18 +170,11 @@ private:
     // The range buttons' actions (Parts of one family: same steps, the range's constants).
     void loadRangeClick(int range);
     void deforRangeClick(int range);
-    // A range change waits for the amplifier before anything is shown or stored.
-    void startSettlePause();
     void showLoadAdjustRange(int range);
     void showDeforAdjustRange(int range);
     void relabelDials();
 
     void restoreLoadRange();
-    void restoreDeforRange();
-    void layoutLoadRow();
-    void layoutDeforRow();
-    // One wide disabled button in place of the deformation row.
-    void mergeDeforRow();
     void takeExtensometerOff();
     void machineSpecials();
     void showDirection();

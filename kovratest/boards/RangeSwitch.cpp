@@ -168,17 +168,25 @@ AdjustRangeTexts DeforAdjustTexts(double rangeFullScale)
     return texts;
 }
 
+std::optional<HardwareZeroPorts> HardwareZeroPortsFor(int32_t cardType)
+{
+    if (cardType == 0 || (cardType >= 6 && cardType <= 8))
+        return std::nullopt;
+    if (cardType == 4 || cardType == 5)
+        return HardwareZeroPorts{uint16_t(nIoBase + Pci::LoadZero), uint16_t(nIoBase + Pci::DeforZero)};
+    return HardwareZeroPorts{Isa::LoadZeroPort, Isa::DeforZeroPort};
+}
+
 void WriteHardwareZeros(const SYSPARA &sp)
 {
-    const CardFamily family = CardFamilyOf(sp.CardType);
-    if (family != CardFamily::Isa && family != CardFamily::Pci)
+    const auto ports = HardwareZeroPortsFor(sp.CardType);
+    if (!ports)
         return;
-    const bool pci = family == CardFamily::Pci;
     if (sp.LoadDirection == 1 || sp.LoadDirection == 2) {
         const int32_t code = sp.LoadDirection == 1 ? sp.TensionHardwareZero : sp.CompressHardwareZero;
-        PortOut(pci ? uint16_t(nIoBase + Pci::LoadZero) : Isa::LoadZeroPort, uint8_t(code));
+        PortOut(ports->load, uint8_t(code));
     }
-    PortOut(pci ? uint16_t(nIoBase + Pci::DeforZero) : Isa::DeforZeroPort, uint8_t(sp.DeforHardwareZero));
+    PortOut(ports->defor, uint8_t(sp.DeforHardwareZero));
 }
 
 void ResetLargeDeforGain(const SYSPARA &sp)

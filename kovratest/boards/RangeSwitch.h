@@ -66,9 +66,20 @@ struct AdjustRangeTexts
 AdjustRangeTexts LoadAdjustTexts(int32_t machineType, double curMaxLoad, double rangeFullScale);
 AdjustRangeTexts DeforAdjustTexts(double rangeFullScale);
 
-// Hardware zero codes written when the value board is shown: the force code of
-// LoadDirection and the deformation code, to the card family's zero ports;
-// nothing without an ISA or PCI card.
+// The ports of the force and deformation offset converters by CardType: none
+// without a card (0) and on the serial measurement controllers (6 to 8);
+// nIoBase + 5 and + 4 on the PCI cards (4, 5); 0x30C and 0x30F on the ISA
+// cards and any other card type.
+struct HardwareZeroPorts
+{
+    uint16_t load;
+    uint16_t defor;
+};
+std::optional<HardwareZeroPorts> HardwareZeroPortsFor(int32_t cardType);
+
+// Hardware zero codes written when the value board is shown (and when a
+// sensor is chosen): the force code of LoadDirection (none for another
+// direction) and the deformation code, each as one byte to its converter.
 void WriteHardwareZeros(const SYSPARA &sp);
 // The analogue large-deformation sensor's gain reset: the deformation gain
 // bits of port 0x300 cleared (ISA), gain code 4 at nIoBase (card type 4).

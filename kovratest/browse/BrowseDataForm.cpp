@@ -1,5 +1,6 @@
 #include "kovratest/browse/BrowseDataForm.h"
 
+#include "common/FileDialogRunner.h"
 #include "common/InstallDir.h"
 #include "common/ReportTemplates.h"
 #include "common/SettingsFile.h"
@@ -7,16 +8,21 @@
 #include "kovratest/browse/BatchReportLayout.h"
 #include "kovratest/browse/ConfigBatchReportForm.h"
 #include "kovratest/browse/SelectDispFieldForm.h"
+#include "kovratest/office/OfficeReportFill.h"
+#include "kovratest/office/PrintReportTempletForm.h"
 #include "kovratest/records/MainDataModuleForm.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
 #include "platform/NamedChild.h"
+#include "platform/OfficeDocx.h"
+#include "platform/OfficeError.h"
 #include "platform/RecordSet.h"
 #include "platform/RecordSetGrid.h"
 #include "platform/report/ReportOutput.h"
 
 #include <QFile>
+#include <QFileDialog>
 #include <QFrame>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -123,6 +129,8 @@ TBrowseData::TBrowseData(QWidget *parent) : QDialog(parent)
     connect(PrintBitBtn, &QPushButton::clicked, this, &TBrowseData::PrintBitBtnClick);
     connect(SelectAllBitBtn, &QPushButton::clicked, this, &TBrowseData::SelectAllBitBtnClick);
     connect(DelAllBitBtn, &QPushButton::clicked, this, &TBrowseData::DelAllBitBtnClick);
+    connect(Button1, &QPushButton::clicked, this, &TBrowseData::Button1Click);
+    OpenFileDialog = RunFileDialog;
 
     BrowseData = this;
 }
@@ -399,6 +407,44 @@ void TBrowseData::PrintBitBtnClick()
     frDBDataSet1.DataSet = MainDataModule ? MainDataModule->testADOQuery : nullptr;
     if (const ReportResult printed = printReport(frReport1, frDBDataSet1.resolver(), this); !printed)
         showError(printed.error());
+}
+
+void TBrowseData::Button1Click()
+{
+    if (!MainDataModule)
+        return;
+    const std::vector<int> rows = SelectedRows();
+    if (rows.empty()) {
+        MessageBox(QStringLiteral("未选择打印数据,请选择后重试!"), QStringLiteral("提示信息"), MsgButtons::Ok,
+                   MsgIcon::Information);
+        return;
+    }
+    RecordSet &work = *MainDataModule->MultiReportADOTable;
+    try {
+        CopyRowsToWorkTable(*MainDataModule->testADOQuery, work, rows, VisibleColumns());
+    } catch (const RecordSetError &) {
+        MessageBox(DatabaseAccessErrorText(), PlainCaption(), MsgButtons::Ok);
+        return;
+    }
+    QFileDialog dialog(this, QStringLiteral("打开Word模板文件"), InstallPath(QStringLiteral("Report")),
+                       QStringLiteral("Word模板文件(*.docx *.dotx *.doc)"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const QString templatePath = OpenFileDialog ? OpenFileDialog(dialog) : QString();
+    // Cancelled: the work table keeps the selection and nothing else happens.
+    if (templatePath.isEmpty())
+        return;
+    try {
+        DocxDocument document = DocxDocument::open(templatePath);
+        FillWordBatch(document, work, CurvePictureStep());
+        SaveAndOpenOfficeReport([&document](const QString &path) { document.save(path); }, templatePath, true,
+                                this);
+    } catch (const OfficeError &e) {
+        MessageBox(e.kind() == OfficeError::Kind::OldBinaryFile ? OldTemplateFormatText()
+                                                                : QStringLiteral("模版文件结构错误,请检查后重试!"),
+                   QStringLiteral("错误警告"), MsgButtons::Ok, MsgIcon::Warning);
+    } catch (const std::exception &) {
+        MessageBox(QStringLiteral("未知Error"), PlainCaption(), MsgButtons::Ok);
+    }
 }
 
 void OpenBrowseData()

@@ -13,10 +13,12 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class DbGrid;
+class QFileDialog;
 class QFrame;
 class QPushButton;
 class RecordSet;
@@ -52,6 +54,13 @@ public:
     void PrintBitBtnClick();
     void SelectAllBitBtnClick();
     void DelAllBitBtnClick();
+    // "输出至Word" (hidden as designed): the selection, visible columns only,
+    // into the work table, then every row of it into a Word template's
+    // numbered placeholders; the report is saved in Report/Output and opened.
+    void Button1Click();
+    // The template dialog of Button1Click (OpenFileDialog); tests choose a
+    // file in place of a user.
+    std::function<QString(QFileDialog &)> OpenFileDialog;
 
     void BuildBatchReport();
     void FreeBatchReportObjects();

@@ -13,6 +13,7 @@
 #include "platform/NamedChild.h"
 #include "platform/RecordSetControls.h"
 #include "platform/RecordSetGrid.h"
+#include "platform/WholeFile.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QSet>
 #include <QShowEvent>
 
@@ -125,16 +125,9 @@ struct ScratchFile
     void restore() const
     {
         if (existed)
-            writeWhole(path, bytes);
+            WriteWholeFile(path, bytes);
         else
             QFile::remove(path);
-    }
-
-    // Replaces the file whole: a temporary file renamed over it.
-    static bool writeWhole(const QString &path, const QByteArray &bytes)
-    {
-        QSaveFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
     }
 };
 
@@ -484,7 +477,7 @@ void TOpenTable::importParsed(const TestDataFile &file, const QString &table)
         if (!WriteCurveFile(CurveFilePath(), curveBytes))
             throw RecordSetError(QStringLiteral("Cannot write ") + CurveFilePath());
         records->FieldByName(QStringLiteral("curve")).SetAsBytes(curveBytes);
-        if (!ScratchFile::writeWhole(ResultsFilePath(), file.analysis))
+        if (!WriteWholeFile(ResultsFilePath(), file.analysis))
             throw RecordSetError(QStringLiteral("Cannot write ") + ResultsFilePath());
         records->FieldByName(QStringLiteral("analysis")).SetAsBytes(file.analysis);
         records->Post();

@@ -189,32 +189,56 @@ std::optional<TestDataFile> ParseTestDataFile(const QByteArray &bytes, int32_t t
     return file;
 }
 
-QByteArray TestDataFileBytes(int32_t testType, const QStringList &columnNames, const QStringList &values,
-                             const CurveColumns &curve, int32_t count, const QByteArray &record)
+QString TestDataFileName(int32_t testType)
 {
-    const QString equals25(25, u'='), equals26(26, u'=');
-    QString text =
-        QStringLiteral("试验ID：%1\n试验名称：%2\n").arg(testType).arg(NameOfCode(TestTypes, testType));
+    static const std::pair<int32_t, const char *> names[] = {
+        {1, "金属材料室温拉伸试验"},
+        {2, "金属材料压缩试验(GB7314-87)"},
+        {3, "金属材料弯曲试验(三点)(GB/T14452-93)"},
+        {4, "金属材料剪切试验(用户定制)"},
+        {5, "车轮静压试验(用户定制)"},
+        {6, "剥离强度试验(用户定制)"},
+        {7, "预应力混凝土用钢绞线试验(GB/T5224-2003)"},
+        {8, "预应力混凝土用钢丝试验(GB/T5223-2002)"},
+        {9, "车用电线束插接器试验方法(QC/T417.1-2001)"},
+        {10, "撕裂强度试验"},
+        {11, "硫化橡胶或热塑性橡胶拉伸应力应变性能测定"},
+        {12, "胶粘剂拉伸剪切强度测定"},
+        {13, "金属三脚架性能试验"},
+        {14, "预应力混凝土用钢棒试验(GB/T5223.3-2005)"},
+        {15, "滑移性能试验"},
+        {16, "压缩回弹试验"},
+        {17, "金属杯突试验"},
+        {18, "电工用压纸板和薄纸板试验"},
+        {100, "人造板理化性能试验"},
+        {101, "弹簧性能试验"},
+        {102, "扭转弹簧性能试验"},
+    };
+    for (const auto &[code, name] : names)
+        if (code == testType)
+            return QString::fromUtf8(name);
+    return QString();
+}
+
+QByteArray TestDataFileBytes(int32_t testType, const QStringList &columnNames, const QStringList &values,
+                             const CurveColumns &curve, int32_t count, const QByteArray &analysis)
+{
+    QString head = QStringLiteral("试验ID：%1\n试验名称：%2\n").arg(testType).arg(TestDataFileName(testType));
     for (qsizetype i = 0; i < columnNames.size(); ++i) {
-        const QString value = values.value(i);
-        text += columnNames[i] + QStringLiteral(": ") + (value.isEmpty() ? QStringLiteral("0") : value) +
+        const QString value = i < values.size() ? values[i] : QString();
+        head += columnNames[i] + QStringLiteral(": ") + (value.isEmpty() ? QStringLiteral("0") : value) +
                 QStringLiteral("\t\n");
     }
-    text += QStringLiteral("\n") + equals25 + QStringLiteral("曲线数据") + equals26 + QStringLiteral("\n");
-    text += QStringLiteral("数据量：%1\n").arg(count);
-    text += QStringLiteral("试验力\t\t变形\t\t位移\t\t应力\t\t应变\t\t时间\n");
-    for (int32_t i = 0; i < count; ++i)
-        text +=
-            QString::asprintf("%.4f\t\t%.4f\t\t%.4f\t\t%.4f\t\t%.4f\t\t%.4f\n", curve.load[i], curve.defor[i],
-                              curve.stroke[i], curve.stress[i], curve.strain[i], curve.time[i]);
-    text += QStringLiteral("\n") + equals25 + QStringLiteral("分析信息") + equals26 + QStringLiteral("\n");
-    const QByteArray raw = toGbk(text) + record;
-    QByteArray out;
-    out.reserve(raw.size() + raw.size() / 16);
-    for (char c : raw) {
-        if (c == '\n')
+    head += QStringLiteral("\n") + separator("曲线数据") + QStringLiteral("\n");
+    QByteArray out = toGbk(head).replace("\n", "\r\n");
+    // The curve block is the curve file's text (already CR LF).
+    out += CurveFileBytes(curve, count);
+    out += toGbk(QStringLiteral("\n") + separator("分析信息") + QStringLiteral("\n")).replace("\n", "\r\n");
+    // The record goes through the text stream too: each LF byte is stored as CR LF.
+    for (char byte : analysis) {
+        if (byte == '\n')
             out += '\r';
-        out += c;
+        out += byte;
     }
     return out;
 }

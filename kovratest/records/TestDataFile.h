@@ -17,6 +17,8 @@
 // TABs, CR and LF is accepted; the fixed texts must match byte for byte, and
 // nothing is skipped inside the results block.
 
+#include "common/CurveFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -44,16 +46,18 @@ enum class TestDataFileProblem {
     Malformed,     // a line does not match, too many or too few points, short results
 };
 
-// The file of one row as a board writes it: the test type's code and name,
-// the column lines (names and values in order, an empty value as "0"), the
-// first `count` points of the curve and the results record. Written as a text
-// stream does: every LF, in the values and in the record too, becomes CR LF.
-struct CurveColumns;
-QByteArray TestDataFileBytes(int32_t testType, const QStringList &columnNames, const QStringList &values,
-                             const CurveColumns &curve, int32_t count, const QByteArray &record);
-
 // Reads the whole file and checks it against the test type and the names of
 // the columns its lines must carry, in order. Nothing is taken from a file
 // that does not match throughout: the result is empty and `problem` says why.
 std::optional<TestDataFile> ParseTestDataFile(const QByteArray &bytes, int32_t testType,
                                               const QStringList &columnNames, TestDataFileProblem *problem);
+
+// The name line's text of a test type ("金属材料压缩试验(GB7314-87)"); empty
+// for a code without a data board.
+QString TestDataFileName(int32_t testType);
+
+// The bytes of the file a data board exports: the ID and name lines, one line
+// per column (names and values in file order, an empty value written "0"),
+// the curve of `count` points and the 912-byte results record.
+QByteArray TestDataFileBytes(int32_t testType, const QStringList &columnNames, const QStringList &values,
+                             const CurveColumns &curve, int32_t count, const QByteArray &analysis);

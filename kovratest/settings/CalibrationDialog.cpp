@@ -25,6 +25,12 @@ bool WriteCalibrationSettings()
     return WriteSysParaIni(GlobalSettingsRecords());
 }
 
+void CentreOnScreen(QWidget &window)
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        window.move(screen->availableGeometry().center() - window.rect().center());
+}
+
 CalibrationDialog::CalibrationDialog(QWidget *parent, const char *objectName, const QString &caption,
                                      bool centred, bool onTop)
     : QDialog(parent), centred_(centred)
@@ -141,10 +147,8 @@ void CalibrationDialog::reject()
 void CalibrationDialog::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
-        if (centred_) {
-            if (const QScreen *screen = QGuiApplication::primaryScreen())
-                move(screen->availableGeometry().center() - rect().center());
-        }
+        if (centred_)
+            CentreOnScreen(*this);
         FormShow();
     }
     QDialog::showEvent(event);

@@ -20,6 +20,8 @@ class QToolButton;
 // Writes the settings file as the main window does (TMainFrame::WriteSysParaIni);
 // false when the write failed, its message shown.
 bool WriteCalibrationSettings();
+// Places a window in the middle of the primary screen.
+void CentreOnScreen(QWidget &window);
 
 class CalibrationDialog : public QDialog
 {

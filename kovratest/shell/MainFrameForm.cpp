@@ -590,6 +590,10 @@ void TMainFrame::wireTestRun()
         else if (machineType == 6)
             AnalyzeData->EvaluateTorsionSpringTest();
     };
+    h.storeAnalysisBytes = [] {
+        if (MainDataModule && AnalysisResult)
+            StoreAnalysisIntoRecord(MainDataModule->testADOQuery, *AnalysisResult);
+    };
     ConnectCurveBoard();
 }
 
@@ -822,25 +826,6 @@ void TMainFrame::mouseReleaseEvent(QMouseEvent *event)
 }
 
 // ---- Test-type switches
-
-void TMainFrame::TearDownCurrentBoard(int32_t /*incomingType*/)
-{
-    closeBoard(BoardWindow(Board::DataBoard));
-}
-
-void TMainFrame::switchTestType(const char *name)
-{
-    const TestDataMenuItem *item = FindTestDataMenuItem(name);
-    if (!item || !SysPara)
-        return;
-    TearDownCurrentBoard(item->testType);
-    ApplyTestTypeSwitch(*SysPara, *item);
-    if (QWidget *board = DataBoardWindow(item->testType)) {
-        if (QWidget *left = BoardWindow(nBoardMode == 0 ? Board::DispLoadValue : Board::AnalyzeData))
-            board->move(DataBoardPlace(frameGeometry(), left->frameGeometry()));
-        board->show();
-    }
-}
 
 void TMainFrame::triggerTestDataItem(const char *item)
 {

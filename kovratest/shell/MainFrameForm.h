@@ -24,6 +24,7 @@ class QMenu;
 class QTimer;
 class QToolButton;
 class TerminationSignals;
+struct TestTypeSwitchRow;
 class TickRequestPump;
 
 // Login state shared with the login and the quit: the start-up is complete
@@ -189,7 +190,16 @@ public:
     static QWidget *DataBoardWindow(int32_t testType);
 
     // ---- Test-type switches (the data boards' own set-up comes with them)
+    // The test-type switches: the current data board retired (its controls
+    // let go, the record set closed, the curve cleared, the board closed; the
+    // light form when the incoming type is current), the type's six steps,
+    // and the families' bodies.
     void TearDownCurrentBoard(int32_t incomingType);
+    void ActivateTensionBoard();
+    void ActivateCompressionBoard();
+    void RestoreDeforRangeButtons();
+    // Appended to every caption a switch writes.
+    QString strMainCaptionSuffix;
     void TensionTestDataSubMenuClick();
     void OldTensionTestDataSubMenuClick();
     void CompressionTestDataSubMenuClick();
@@ -283,6 +293,10 @@ private:
     void place(const std::vector<Placement> &layout);
     BoardSizes boardSizes() const;
     void switchTestType(const char *item);
+    void runTestTypeSwitch(int32_t code);
+    void setSwitchCaption(const TestTypeSwitchRow &row, const char *testText);
+    void enterTensionEntry(const TestDataMenuItem &item);
+    void enterCompressionEntry(const TestDataMenuItem &item);
     void triggerTestDataItem(const char *item);
 
     void runLogin();

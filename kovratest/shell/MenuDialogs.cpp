@@ -1,5 +1,9 @@
 #include "kovratest/shell/MenuDialogs.h"
 
+#include "kovratest/analysisboard/AnalyzeConfigParaForm.h"
+#include "kovratest/settings/AboutForm.h"
+#include "kovratest/settings/ConfigSysParaForm.h"
+#include "kovratest/settings/SelectSensorForms.h"
 #include "platform/ModalDialog.h"
 
 #include <QApplication>
@@ -8,13 +12,22 @@
 #include <cstring>
 #include <memory>
 
+namespace {
+
+template <typename Dialog> QDialog *own(QWidget *owner)
+{
+    return new Dialog(owner);
+}
+
+} // namespace
+
 const std::array<OwnDialog, 6> OwnDialogs{{
-    {"TConfigSysPara", nullptr},
+    {"TConfigSysPara", own<TConfigSysPara>},
     {"TPIDPara", nullptr},
-    {"TAnalyzeConfigPara", nullptr},
-    {"TSelectLoadSensor", nullptr},
-    {"TSelectDeforSensor", nullptr},
-    {"TAboutThisSoftWare", nullptr},
+    {"TAnalyzeConfigPara", own<TAnalyzeConfigPara>},
+    {"TSelectLoadSensor", own<TSelectLoadSensor>},
+    {"TSelectDeforSensor", own<TSelectDeforSensor>},
+    {"TAboutThisSoftWare", own<TAboutThisSoftWare>},
 }};
 
 bool OpenOwnDialog(const char *name, QWidget *owner)

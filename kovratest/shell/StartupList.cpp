@@ -3,16 +3,18 @@
 #include "common/DebugPasswordForm.h"
 #include "common/SettingsFile.h"
 #include "common/SysPara.h"
+#include "kovratest/analysisboard/AnalyzeConfigParaForm.h"
 #include "kovratest/analysisboard/AnalyzeDataForm.h"
 #include "kovratest/boards/DispCurveForm.h"
+#include "kovratest/boards/DispLoadValueForm.h"
+#include "kovratest/boards/DispStrokeForm.h"
 #include "kovratest/browse/BrowseDataForm.h"
 #include "kovratest/browse/ConfigBatchReportForm.h"
 #include "kovratest/browse/SelectDispFieldForm.h"
-#include "kovratest/boards/DispLoadValueForm.h"
-#include "kovratest/boards/DispStrokeForm.h"
 #include "kovratest/curveprint/CurvePreviewForm.h"
 #include "kovratest/curveprint/PrintCurveForm.h"
 #include "kovratest/office/PrintReportTempletForm.h"
+#include "kovratest/office/XltPreviewForm.h"
 #include "kovratest/panel/ResForm.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/panel/TestCtrlNoStrokeForm.h"
@@ -20,6 +22,8 @@
 #include "kovratest/reports/FastSimpleReportForm.h"
 #include "kovratest/reports/TempleReportForm.h"
 #include "kovratest/settings/DeforAdjustForm.h"
+#include "kovratest/settings/HardwareTestForm.h"
+#include "kovratest/settings/HardwareZeroValueForm.h"
 #include "kovratest/settings/LoadAdjustForm.h"
 #include "kovratest/settings/StrokeAdjustForm.h"
 #include "kovratest/settings/StrokeRateAdjustForm.h"
@@ -28,9 +32,18 @@
 #include "kovratest/shell/PasswordForm.h"
 #include "kovratest/shell/UserManagerForm.h"
 #include "kovratest/testtypes/AdhesiveShearTestDataForm.h"
+#include "kovratest/testtypes/BendTestDataForm.h"
+#include "kovratest/testtypes/CompressionTestDataForm.h"
+#include "kovratest/testtypes/MetalScaffoldingTestDataForm.h"
 #include "kovratest/testtypes/PeelTestDataForm.h"
+#include "kovratest/testtypes/ShearTestDataForm.h"
+#include "kovratest/testtypes/SteelBarsTestDataForm.h"
+#include "kovratest/testtypes/SteelStrandTestDataForm.h"
+#include "kovratest/testtypes/SteelWireStrandTestDataForm.h"
 #include "kovratest/testtypes/TearTestDataForm.h"
 #include "kovratest/testtypes/TensionTestDataForm.h"
+#include "kovratest/testtypes/VehicleWireTestDataForm.h"
+#include "kovratest/testtypes/WheelCompressionTestDataForm.h"
 
 namespace {
 
@@ -75,44 +88,44 @@ const std::array<StartupForm, 58> StartupList{{
     {"AnalyzeData", window<TAnalyzeData>},
     {"DeforAdjust", window<TDeforAdjust>},
     {"UserManager", window<TUserManager>},
-    {"XltPreview", nullptr},
-    {"CompressionTestData", nullptr},
+    {"XltPreview", window<TXltPreview>},
+    {"CompressionTestData", window<TCompressionTestData>},
     {"AdhesiveShearTestData", window<TAdhesiveShearTestData>},
     {"Res", imageStore},
     {"LoginIn", window<TLoginIn>},
-    {"AnalyzeConfigPara", nullptr},
+    {"AnalyzeConfigPara", window<TAnalyzeConfigPara>},
     {"CtrlParaSee", nullptr},
     {"StepMotorPIDParaAdjust", nullptr},
     {"MoreCtrPara", nullptr},
     {"AutoTakeDefor", nullptr},
-    {"HardwareZeroValue", nullptr},
+    {"HardwareZeroValue", window<THardwareZeroValue>},
     {"DebugPasswordDlg", debugPasswordDlg},
     {"PasswordDlg", window<TPasswordDlg>},
-    {"BendTestData", nullptr},
-    {"ShearTestData", nullptr},
+    {"BendTestData", window<TBendTestData>},
+    {"ShearTestData", window<TShearTestData>},
     {"CalculateSu", nullptr},
-    {"WheelCompressionTestData", nullptr},
+    {"WheelCompressionTestData", window<TWheelCompressionTestData>},
     {"PrintCurve", window<TPrintCurve>},
     {"CurvePreview", window<TCurvePreview>},
     {"StrokeRateAdjust", window<TStrokeRateAdjust>},
-    {"HardwareTest", nullptr},
+    {"HardwareTest", window<THardwareTest>},
     {"ConfigBatchReport", window<TConfigBatchReport>},
     {"LoadAdjust", window<TLoadAdjust>},
     {"StrokeAdjust", window<TStrokeAdjust>},
-    {"VehicleWireTestData", nullptr},
+    {"VehicleWireTestData", window<TVehicleWireTestData>},
     {"TearTestData", window<TTearTestData>},
     {"WoodTestData", nullptr},
     {"TorsionSpringTestData", nullptr},
     {"RubberTensionTestData", nullptr},
     {"SpringTestData", nullptr},
-    {"MetalScaffoldingTestData", nullptr},
+    {"MetalScaffoldingTestData", window<TMetalScaffoldingTestData>},
     {"PeelTestData", window<TPeelTestData>},
     {"TestCtrlNoStroke", window<TTestCtrlNoStroke>},
     {"TestCtrl", window<TTestCtrl>},
     {"SlippageTestData", nullptr},
-    {"SteelStrandTestData", nullptr},
-    {"SteelBarsTestData", nullptr},
-    {"SteelWireStrandTestData", nullptr},
+    {"SteelStrandTestData", window<TSteelStrandTestData>},
+    {"SteelBarsTestData", window<TSteelBarsTestData>},
+    {"SteelWireStrandTestData", window<TSteelWireStrandTestData>},
     {"MetalsCuppingTestData", nullptr},
     {"BrowseOverLoadMessage", nullptr},
     {"HuiTanTestData", nullptr},

@@ -1,8 +1,7 @@
 #include "kovratest/testrun/FormLinks.h"
 
 #include "common/SysPara.h"
-#include "kovratest/analysis/AnalysisResult.h"
-#include "kovratest/analysis/ResultCalculators.h"
+#include "kovratest/analysisboard/AnalyzeDataForm.h"
 #include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/control/ControlCommand.h"
 #include "kovratest/machine/CardFault.h"
@@ -133,14 +132,7 @@ void DispTimerSupervision()
         if (h.pressFreshDeforTake)
             h.pressFreshDeforTake(true);
     };
-    sink.liveProofFound = [&sp] {
-        if (!DispCurve || !AnalysisResult || !AnalysisPara)
-            return false;
-        const ChartSeries *s = DispCurve->Series3;
-        SeriesPoints points{s->count(), [s](int32_t i) { return s->xValue(i); },
-                            [s](int32_t i) { return s->yValue(i); }};
-        return CalcLiveElasticSlope(*AnalysisResult, points, fLoadPeak.load(), fStressPeak.load(), sp, *AnalysisPara);
-    };
+    sink.liveProofFound = [] { return AnalyzeData && AnalyzeData->CalcLiveElasticSlope(); };
     sink.setDispPp = h.setDispPpText;
     sink.panelVisible = [] {
         return (TestCtrl && TestCtrl->isVisible()) || (TestCtrlNoStroke && TestCtrlNoStroke->isVisible());

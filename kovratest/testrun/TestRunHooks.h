@@ -91,6 +91,9 @@ struct TestRunHooks
     // (machine type 5 EvaluateSpringTest, 6 EvaluateTorsionSpringTest).
     std::function<void()> autoCalculate;
     std::function<void(int32_t machineType)> evaluateSpring;
+    // Specimen records: the results record's bytes into the open record's
+    // column analysis once more, after the analysis that follows the save.
+    std::function<void()> storeAnalysisBytes;
 };
 
 // The one set of hooks of the program.

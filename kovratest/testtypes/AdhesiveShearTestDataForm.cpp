@@ -34,6 +34,7 @@ TAdhesiveShearTestData::TAdhesiveShearTestData(QWidget *parent) : TDataBoardFram
     connect(BoardEdit("DBEdit1_7"), &QLineEdit::textChanged, this, [this] { DBEdit1_7Change(); });
     connect(BoardEdit("DBEdit1_8"), &QLineEdit::textChanged, this, [this] { DBEdit1_8Change(); });
     connect(BoardEdit("DBEdit1_9"), &QLineEdit::textChanged, this, [this] { DBEdit1_9Change(); });
+    FormCreate();
     AdhesiveShearTestData = this;
 }
 

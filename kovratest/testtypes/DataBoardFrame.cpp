@@ -8,8 +8,8 @@
 #include "kovratest/analysisboard/AnalyzeDataForm.h"
 #include "kovratest/boards/BoardKeys.h"
 #include "kovratest/boards/BoardParts.h"
-#include "kovratest/browse/BrowseDataForm.h"
 #include "kovratest/boards/DispCurveForm.h"
+#include "kovratest/browse/BrowseDataForm.h"
 #include "kovratest/panel/ResForm.h"
 #include "kovratest/panel/TitleStripDrag.h"
 #include "kovratest/records/MainDataModuleForm.h"
@@ -18,28 +18,33 @@
 #include "kovratest/reports/TempleReportForm.h"
 #include "kovratest/specimens/NewTableForm.h"
 #include "kovratest/testrun/TestRunHooks.h"
+#include "kovratest/testtypes/BoardPanel.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/NetLine.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/Chart.h"
+#include "platform/Gbk.h"
 #include "platform/MessageBox.h"
 #include "platform/NumberFormat.h"
 #include "platform/RecordSetControls.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
-#include <QSaveFile>
 #include <QShortcut>
 #include <QStyle>
 #include <QThread>
@@ -50,6 +55,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -59,22 +65,22 @@ std::map<int32_t, QPointer<TDataBoardFrame>> &boards()
     return registered;
 }
 
-const DataBoardSpec &specOf(int32_t code)
+const DataBoardConstants &constantsOf(int32_t code)
 {
     // A code outside the table (tests, a stored type gone) gets a board without constants.
-    static const DataBoardSpec none{0,
-                                    "数据板",
-                                    nullptr,
-                                    nullptr,
-                                    nullptr,
-                                    nullptr,
-                                    BoardWordWhen::Never,
-                                    false,
-                                    InputsOrder::AfterRecord,
-                                    "缺省报表",
-                                    {}};
-    const DataBoardSpec *spec = DataBoardSpecOf(code);
-    return spec ? *spec : none;
+    static const DataBoardConstants none{0,
+                                         "数据板",
+                                         nullptr,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr,
+                                         BoardWordWhen::Never,
+                                         false,
+                                         InputsOrder::AfterRecord,
+                                         "缺省报表",
+                                         {}};
+    const DataBoardConstants *constants = DataBoardConstantsOf(code);
+    return constants ? *constants : none;
 }
 
 const QString NoRecordSetText = QStringLiteral("请先打开试样数据集!");
@@ -114,13 +120,14 @@ QString quickNewKey(const QDateTime &now, int32_t counter)
 } // namespace
 
 TDataBoardFrame::TDataBoardFrame(int32_t testType, QWidget *parent)
-    : QWidget(parent), testType_(testType), spec_(specOf(testType))
+    : QWidget(parent), testType_(testType), constants_(constantsOf(testType))
 {
     if (!TestTypeTable(testType).isEmpty())
         boards()[testType] = this;
     buildSkeleton();
-    blinkPhases_.assign(spec_.blink.size(), true);
-    TDataBoardFrame::FormCreate();
+    for (const BlinkInput &input : constants_.blink)
+        blinkPhases_[QString::fromLatin1(input.control)] = true;
+    PrintToolButton->setVisible(!constants_.printHidden);
 }
 
 TDataBoardFrame::~TDataBoardFrame()
@@ -178,8 +185,8 @@ void TDataBoardFrame::buildSkeleton()
                                   QStyle::SP_TrashIcon);
     ToolButton1 = toolButton(ToolBar1, "ToolButton1", 173, 24, QStringLiteral("删除打开的所有数据"),
                              QStyle::SP_DialogDiscardButton);
-    PrintToolButton = toolButton(ToolBar1, "PrintToolButton", 205, 37, QString::fromUtf8(spec_.printHint),
-                                 QStyle::SP_FileDialogContentsView);
+    PrintToolButton = toolButton(ToolBar1, "PrintToolButton", 205, 37,
+                                 QString::fromUtf8(constants_.printHint), QStyle::SP_FileDialogContentsView);
     PrintPopupMenu = Named(new QMenu(this), "PrintPopupMenu");
     Office1 = Named(PrintPopupMenu->addAction(QStringLiteral("输出报表至Office")), "Office1");
     PrintToolButton->setMenu(PrintPopupMenu);
@@ -296,6 +303,17 @@ void TDataBoardFrame::PostShowRecord()
     QCoreApplication::postEvent(this, new QEvent(QEvent::Type(DataBoardShowRecordMessage(testType_))));
 }
 
+void TDataBoardFrame::postPair(PostOrder order)
+{
+    if (order == PostOrder::ShowFirst) {
+        PostShowRecord();
+        PostUpdateStatus();
+    } else {
+        PostUpdateStatus();
+        PostShowRecord();
+    }
+}
+
 void TDataBoardFrame::PostUpdateStatus()
 {
     QCoreApplication::postEvent(this, new QEvent(QEvent::Type(DataBoardUpdateStatusMessage(testType_))));
@@ -360,6 +378,49 @@ void TDataBoardFrame::ClearStep()
         ClearResults(*AnalysisResult);
 }
 
+void TDataBoardFrame::ReadAreaAndGaugeLengths()
+{
+    RecordSet *q = Query();
+    ANALYSISRESULT &r = *AnalysisResult;
+    const auto value = [q](const char *column, float empty) {
+        const QString text = q->FieldByName(QString::fromUtf8(column)).AsString();
+        return text.isEmpty() ? empty : float(StrToFloat(text));
+    };
+    StoreShared(r.fSo, value("面积", 0));
+    ShowSpecimenText();
+    StoreShared(r.fLo, value("原始标距", 0));
+    r.fLe = value("引伸计标距", SysPara ? float(SysPara->CurGaugeLength) : 0.0f);
+}
+
+void TDataBoardFrame::ReshowStoredPoints(bool yieldPoints, bool modulus)
+{
+    if (!AnalyzeData || !AnalysisResult)
+        return;
+    const ANALYSISRESULT &r = *AnalysisResult;
+    const auto tick = [](BoardPoint point) { AnalyzeData->Row(point).CheckBox->setChecked(true); };
+    const std::tuple<bool, BoardPoint, void (TAnalyzeData::*)()> shown[] = {
+        {r.bPmShown, BoardPoint::Pm, &TAnalyzeData::ShowMaxForceResults},
+        {yieldPoints && r.bPeHShown, BoardPoint::PeH, &TAnalyzeData::ShowUpperYieldResults},
+        {yieldPoints && r.bPeLShown, BoardPoint::PeL, &TAnalyzeData::ShowLowerYieldResults},
+        {r.bPpShown, BoardPoint::Pp, &TAnalyzeData::ShowRpResults},
+        {r.bPtShown, BoardPoint::Pt, &TAnalyzeData::ShowRtResults},
+        {r.bP1Shown, BoardPoint::P1, nullptr},
+        {r.bP2Shown, BoardPoint::P2, nullptr},
+    };
+    for (const auto &[set, point, writer] : shown) {
+        if (!set)
+            continue;
+        tick(point);
+        if (writer)
+            (AnalyzeData->*writer)();
+    }
+    if (r.bP1Shown && r.bP2Shown) {
+        AnalyzeData->ShowElasticPoints();
+        if (modulus)
+            AnalyzeData->ShowModulusResults();
+    }
+}
+
 void TDataBoardFrame::PlotCurve(int32_t count)
 {
     if (!DispCurve)
@@ -386,11 +447,12 @@ void TDataBoardFrame::PlotCurve(int32_t count)
 
 void TDataBoardFrame::ShowSpecimenText()
 {
-    if (!spec_.specimenCaption || !AnalysisResult)
+    if (!constants_.specimenCaption || !AnalysisResult)
         return;
-    const float value = LoadShared(AnalysisResult->*spec_.specimenSlot);
-    SetMainStatus(1, QString::fromUtf8(spec_.specimenCaption) + FormatFloat(QStringLiteral("###0.#"), value) +
-                         QString::fromUtf8(spec_.specimenUnit));
+    const float value = LoadShared(AnalysisResult->*constants_.specimenSlot);
+    SetMainStatus(1, QString::fromUtf8(constants_.specimenCaption) +
+                         FormatFloat(QStringLiteral("###0.#"), value) +
+                         QString::fromUtf8(constants_.specimenUnit));
 }
 
 void TDataBoardFrame::AskSaveBeforeMove()
@@ -406,7 +468,7 @@ void TDataBoardFrame::AskSaveBeforeMove()
 
 void TDataBoardFrame::ReadDateFromRow()
 {
-    // A text that is no date leaves the picker as it is.
+    // A text that is no date leaves the picker as it is and stops nothing.
     QDate date;
     if (DatePicker && TryStrToDate(Query()->FieldByName(QStringLiteral("试验日期")).AsString(), date))
         DatePicker->setDate(date);
@@ -425,37 +487,61 @@ void TDataBoardFrame::ReadShownInputs()
     }
 }
 
-void TDataBoardFrame::FormCreate()
-{
-    strCarriedValues.clear();
-    for (const CarriedInput &input : spec_.carried)
-        strCarriedValues.push_back(QString::fromUtf8(input.first));
-}
-
-std::vector<QString> TDataBoardFrame::CarriedColumns() const
-{
-    std::vector<QString> columns;
-    for (const CarriedInput &input : spec_.carried)
-        columns.push_back(QString::fromUtf8(input.column));
-    return columns;
-}
-
 void TDataBoardFrame::ReadSpecimenInputs()
 {
     RecordSet *q = Query();
-    for (const SpecimenInput &input : spec_.inputs) {
+    for (const SpecimenInput &input : constants_.inputs) {
         const QString text = q->FieldByName(QString::fromUtf8(input.column)).AsString();
         StoreShared(AnalysisResult->*input.slot, text.isEmpty() ? 0.0f : float(StrToFloat(text)));
     }
 }
 
+void TDataBoardFrame::FormCreate()
+{
+    strCarriedValues.clear();
+    for (const CarriedColumn &c : constants_.carried)
+        strCarriedValues.push_back(QString::fromUtf8(c.first));
+}
+
+std::vector<QString> TDataBoardFrame::CarriedColumns() const
+{
+    std::vector<QString> columns;
+    for (const CarriedColumn &c : constants_.carried)
+        columns.push_back(QString::fromUtf8(c.column));
+    return columns;
+}
+
+QString TDataBoardFrame::QuickNewCarriedValue(size_t i) const
+{
+    if (i < constants_.carried.size() && constants_.carried[i].gauge)
+        return FloatToStr(SysPara ? SysPara->CurGaugeLength : 0.0);
+    return i < strCarriedValues.size() ? strCarriedValues[i] : QString();
+}
+
+void TDataBoardFrame::ApplyForceCaptions()
+{
+    const bool kN = SysPara && SysPara->CurMaxLoad > 5;
+    for (const ForceCaption &c : constants_.forceCaptions)
+        if (auto *label = Panel1->findChild<QLabel *>(QLatin1String(c.label)))
+            label->setText(QString::fromUtf8(kN ? c.kN : c.N));
+}
+
+void TDataBoardFrame::CaptionsAtShow()
+{
+    ApplyForceCaptions();
+}
+
 void TDataBoardFrame::ActivateBoard()
 {
+    if (constants_.captionsWhen == CaptionsWhen::ShowAndActivate)
+        ApplyForceCaptions();
     const bool typed = SysPara && SysPara->AllowModifyData;
-    for (const char *name : spec_.modifiable)
-        if (QWidget *edit = Panel1->findChild<QWidget *>(QLatin1String(name)))
+    for (const char *name : constants_.typedResults)
+        if (auto *edit = Panel1->findChild<QWidget *>(QLatin1String(name)))
             edit->setEnabled(typed);
 }
+
+// ---- The panel's list and its numeric edits
 
 DbEdit *TDataBoardFrame::BoardEdit(const char *name) const
 {
@@ -464,57 +550,23 @@ DbEdit *TDataBoardFrame::BoardEdit(const char *name) const
 
 void TDataBoardFrame::LayOutPanel(const std::vector<const char *> &order, int dateRow, const char *dateName)
 {
-    constexpr int Top = 6, Pitch = 26, LabelX = 6, EditH = 21, End = 272;
-    std::vector<const BoundControl *> rows;
+    std::vector<const BoundControl *> controls;
     if (order.empty()) {
-        for (const BoundControl &control : spec_.controls)
-            rows.push_back(&control);
+        for (const BoundControl &control : constants_.controls)
+            controls.push_back(&control);
     } else {
         for (const char *name : order)
-            for (const BoundControl &control : spec_.controls)
+            for (const BoundControl &control : constants_.controls)
                 if (qstrcmp(control.control, name) == 0)
-                    rows.push_back(&control);
+                    controls.push_back(&control);
     }
-    // Captions measured in the board's font, so none is cut.
-    const QFontMetrics metrics(font());
-    int labelW = metrics.horizontalAdvance(QStringLiteral("试验日期:"));
-    for (const BoundControl *control : rows)
-        labelW = std::max(labelW, metrics.horizontalAdvance(QString::fromUtf8(control->caption)));
-    labelW += 4;
-    const int editX = LabelX + labelW;
-    int row = 0;
-    auto caption = [&](const QString &text, int y) {
-        auto *label = new QLabel(text, Panel1);
-        label->setGeometry(LabelX, y + 3, labelW, 16);
-    };
-    for (size_t i = 0; i <= rows.size(); ++i) {
-        if (int(i) == dateRow && dateName) {
-            const int y = Top + row++ * Pitch;
-            caption(QStringLiteral("试验日期:"), y);
-            auto *picker = Named(new QDateEdit(Panel1), dateName);
-            picker->setDisplayFormat(QStringLiteral("yyyy-M-d"));
-            picker->setButtonSymbols(QAbstractSpinBox::NoButtons);
-            picker->setGeometry(editX, y, End - editX, EditH);
-            DatePicker = picker;
-        }
-        if (i == rows.size())
-            break;
-        const BoundControl &control = *rows[i];
-        const int y = Top + row++ * Pitch;
-        caption(QString::fromUtf8(control.caption), y);
-        QWidget *widget = nullptr;
-        if (QByteArray(control.control).startsWith("DBComboBox")) {
-            auto *combo = Named(new DbComboBox(Panel1), control.control);
-            combo->setEditable(false);
-            combo->SetDataField(QString::fromUtf8(control.column));
-            widget = combo;
-        } else {
-            auto *edit = Named(new DbEdit(Panel1), control.control);
-            edit->SetDataField(QString::fromUtf8(control.column));
-            widget = edit;
-        }
-        widget->setGeometry(editX, y, End - editX, EditH);
-    }
+    std::vector<PanelRow> rows;
+    for (const BoundControl *control : controls)
+        rows.push_back({control->control, control->column, nullptr, control->caption});
+    rows.insert(rows.begin() + std::clamp(dateRow, 0, int(rows.size())),
+                PanelRow{dateName, nullptr, nullptr, "试验日期:"});
+    LayOutPanelColumn(Panel1, rows, 6, 272);
+    DatePicker = Panel1->findChild<QDateEdit *>(QLatin1String(dateName));
 }
 
 void TDataBoardFrame::NumericEdit(DbEdit *edit, const std::function<void(QChar &)> &keyPress)
@@ -542,47 +594,15 @@ bool TDataBoardFrame::NumericKey(QLineEdit *edit, QChar &key)
     return false;
 }
 
-namespace {
-
-class FocusColour : public QObject
-{
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
-            auto *widget = static_cast<QWidget *>(watched);
-            QPalette palette = widget->palette();
-            palette.setColor(QPalette::Base, event->type() == QEvent::FocusIn
-                                                 ? QColor(Qt::cyan)
-                                                 : QApplication::palette(widget).color(QPalette::Base));
-            widget->setPalette(palette);
-        }
-        return false;
-    }
-};
-
-} // namespace
-
-void TDataBoardFrame::ColourOnFocus(QWidget *control)
-{
-    control->installEventFilter(new FocusColour(control));
-}
-
 bool TDataBoardFrame::TextToSlot(const QString &text, float &slot, double factor)
 {
-    if (text.isEmpty()) {
-        StoreShared(slot, 0.0f);
+    try {
+        StoreShared(slot, text.isEmpty() ? 0.0f : float(StrToFloat(text) * factor));
         return true;
-    }
-    double value = 0;
-    if (!TryStrToFloat(text, value)) {
-        MessageBox(QStringLiteral("'%1' is not a valid floating point value").arg(text),
-                   QStringLiteral("KovraTest"), MsgButtons::Ok, MsgIcon::Error);
+    } catch (const EConvertError &e) {
+        MessageBox(e.message(), QCoreApplication::applicationName(), MsgButtons::Ok, MsgIcon::Error);
         return false;
     }
-    StoreShared(slot, float(value * factor));
-    return true;
 }
 
 double TDataBoardFrame::NewtonFactor()
@@ -614,8 +634,8 @@ void TDataBoardFrame::changeEvent(QEvent *event)
 
 void TDataBoardFrame::sendBoardWord()
 {
-    if (spec_.word && SysPara && SysPara->bTelecontrol && ClientSocket)
-        ClientSocket->sendText(QString::fromLatin1(spec_.word));
+    if (constants_.word && SysPara && SysPara->bTelecontrol && ClientSocket)
+        ClientSocket->sendText(QString::fromLatin1(constants_.word));
 }
 
 void TDataBoardFrame::FormShow()
@@ -625,7 +645,7 @@ void TDataBoardFrame::FormShow()
         const bool setUp = guarded([&] {
             nRecordCount = 0;
             const QString table = DbConnection::QuoteName(TableName());
-            if (spec_.purgesPlaceholders) {
+            if (constants_.purgesPlaceholders) {
                 // Only rows of tests never run: a finished '/' row is a real result.
                 q->SetConnection(MainDataModule->MainADOConnection);
                 q->SetSQL(QStringLiteral("delete from %1 where \"批号\" = :batch and \"试验状态\" = :state")
@@ -644,7 +664,7 @@ void TDataBoardFrame::FormShow()
             BindControls();
             if (DatePicker)
                 DatePicker->setDate(Clock().date());
-            if (spec_.wordWhen == BoardWordWhen::AtSetUp)
+            if (constants_.wordWhen == BoardWordWhen::AtSetUp)
                 sendBoardWord();
             QuickNewToolButtonClick();
         }
@@ -652,15 +672,17 @@ void TDataBoardFrame::FormShow()
     PostUpdateStatus();
     CaptionsAtShow();
     nQuickNewCounter = 0;
-    if (!spec_.blink.empty())
+    if (!constants_.blink.empty())
         TipTimer->start();
-    if (spec_.wordWhen == BoardWordWhen::EveryShow)
+    if (constants_.wordWhen == BoardWordWhen::EveryShow)
         sendBoardWord();
     ShowDone();
 }
 
 void TDataBoardFrame::FormActivate()
 {
+    if (!constants_.activates)
+        return;
     ActivateBoard();
     PostUpdateStatus();
 }
@@ -687,7 +709,7 @@ void TDataBoardFrame::FormKeyDown(int key)
 
 BoardKeyAction TDataBoardFrame::KeyAction(int key) const
 {
-    if (spec_.keysAlwaysWithStroke)
+    if (constants_.keysAlwaysWithStroke)
         return StrokeBoardKeyAction(key, bHandRun.load());
     return SysPara ? LoadBoardKeyAction(SysPara->MachineType, key, bHandRun.load()) : BoardKeyAction::None;
 }
@@ -696,21 +718,25 @@ void TDataBoardFrame::TipTimerTimer()
 {
     if (!AnalysisResult)
         return;
-    for (size_t i = 0; i < spec_.blink.size(); ++i) {
-        const BlinkInput &input = spec_.blink[i];
-        auto *edit = Panel1->findChild<QWidget *>(QString::fromLatin1(input.control));
-        if (!edit)
+    for (size_t i = 0; i < constants_.blink.size(); ++i) {
+        const BlinkInput &input = constants_.blink[i];
+        const QString control = QString::fromLatin1(input.control);
+        // An edit or a list: whatever control the board's row names.
+        auto *edit = Panel1->findChild<QWidget *>(control);
+        if (!edit || !BlinkWatched(i))
             continue;
         // A NaN compares false and blinks, as a missing value does.
         const bool present = input.valid ? input.valid(*AnalysisResult)
                                          : double(LoadShared(AnalysisResult->*input.slot)) >= input.threshold;
         bool red = false;
         if (!present) {
-            red = blinkPhases_[i];
-            blinkPhases_[i] = !blinkPhases_[i];
+            bool &phase = blinkPhases_[control];
+            red = phase;
+            phase = !phase;
         }
         QPalette palette = edit->palette();
         palette.setColor(QPalette::Base, red ? Qt::red : Qt::white);
+        // A closed list paints its box in the button colour.
         palette.setColor(QPalette::Button, red ? Qt::red : Qt::white);
         edit->setPalette(palette);
     }
@@ -726,6 +752,7 @@ void TDataBoardFrame::QuickNewToolButtonClick()
     const QDateTime now = Clock();
     if (DatePicker)
         DatePicker->setDate(now.date());
+    QuickNewStarting();
     const QString key = quickNewKey(now, nQuickNewCounter);
     ++nQuickNewCounter;
     Source()->SetDataSet(nullptr);
@@ -741,6 +768,8 @@ void TDataBoardFrame::QuickNewToolButtonClick()
         q->FieldByName(QStringLiteral("试验日期"))
             .SetAsString(DateToStr(DatePicker ? DatePicker->date() : now.date()));
         q->FieldByName(QStringLiteral("试验状态")).SetAsString(QStringLiteral("未更新"));
+        for (const auto &[column, value] : AppendedColumns())
+            q->FieldByName(column).SetAsString(value);
         q->Post();
         q->Close();
 
@@ -761,15 +790,17 @@ void TDataBoardFrame::QuickNewToolButtonClick()
         if (nRecordCount >= 1 && !bDataUnsaved) {
             ClearStep();
             const std::vector<QString> columns = CarriedColumns();
-            q->Edit();
-            for (size_t i = 0; i < columns.size() && i < strCarriedValues.size(); ++i)
-                q->FieldByName(columns[i]).SetAsString(strCarriedValues[i]);
-            q->Post();
+            if (!columns.empty()) {
+                q->Edit();
+                for (size_t i = 0; i < columns.size() && i < strCarriedValues.size(); ++i)
+                    q->FieldByName(columns[i]).SetAsString(QuickNewCarriedValue(i));
+                q->Post();
+            }
         }
     });
     if (made && nRecordCount >= 1) {
         if (!bDataUnsaved)
-            ReadShownInputs();
+            ReadNewRowInputs();
         PostUpdateStatus();
         EnableNavigation(true, true, true, true);
     }
@@ -788,9 +819,12 @@ void TDataBoardFrame::NewSubMenuClick()
     if (nRecordCount > 0 && Query() && Query()->Active()) {
         if (!bDataUnsaved) {
             ClearStep();
-            ReadShownInputs();
+            ReadNewRowInputs();
         }
-        PostUpdateStatus();
+        if (constants_.newShowsRecord)
+            PostShowRecord();
+        else
+            PostUpdateStatus();
         EnableNavigation(true, true, true, true);
     }
     if (Source())
@@ -816,13 +850,14 @@ void TDataBoardFrame::OpenToolButtonClick()
 
 void TDataBoardFrame::ShowRecordSetAfterDialog()
 {
-    PostShowRecord();
-    PostUpdateStatus();
+    postPair(constants_.openOrder);
     EnableNavigation(true, true, true, true);
 }
 
 void TDataBoardFrame::ExportToolBtnClick()
 {
+    if (refusedWhileTesting(QStringLiteral("导入上次试验数据")))
+        return;
     if (MessageBox(QStringLiteral("确信要导入上一次试验的数据吗？"), QStringLiteral("警告"),
                    MsgButtons::YesNo, MsgIcon::Warning) != MsgAnswer::Yes)
         return;
@@ -839,41 +874,84 @@ void TDataBoardFrame::ExportToolBtnClick()
     bDataUnsaved = true;
 }
 
+bool TDataBoardFrame::refusedWhileTesting(const QString &what)
+{
+    if (!bTestRunning)
+        return false;
+    MessageBox(QStringLiteral("试验进行中，不能") + what + QStringLiteral("!"), QStringLiteral("提示"),
+               MsgButtons::Ok, MsgIcon::Warning);
+    return true;
+}
+
+// ---- Text export
+
 void TDataBoardFrame::SaveAsToolButtonClick()
 {
-    if (noRecordSet())
-        return;
-    const QString path = ChooseSaveFile ? ChooseSaveFile(this, QStringLiteral("另存为文本文件"),
-                                                         QStringLiteral("文本文件 (*.txt)"))
-                                        : QString();
-    if (path.isEmpty())
-        return;
-    if (QFileInfo::exists(path) && MessageBox(QStringLiteral("是否覆盖原有文件"), QStringLiteral("确认"),
-                                              MsgButtons::OkCancel) != MsgAnswer::Ok)
+    if (noRecordSet() || refusedWhileTesting(QStringLiteral("另存数据")))
         return;
     try {
+        QFileDialog dialog(this, QStringLiteral("另存为文本文件"), QString(),
+                           QStringLiteral("文本文件 (*.txt)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("txt"));
+        QString path = RunSaveDialog(dialog);
+        if (path.isEmpty())
+            return;
+        if (QFileInfo(path).suffix().isEmpty())
+            path += QStringLiteral(".txt");
+        if (QFileInfo::exists(path) && MessageBox(QStringLiteral("是否覆盖原有文件"), QStringLiteral("确认"),
+                                                  MsgButtons::OkCancel) != MsgAnswer::Ok)
+            return;
+        // Every column but Num and the last three (state and the two BLOBs).
         RecordSet *q = Query();
-        // Columns 1 .. count - 4: not Num, nor the state and the two BLOBs.
         QStringList names, values;
-        for (int c = 1; c <= q->FieldCount() - 4; ++c) {
-            names << q->Fields(c).FieldName();
-            values << (q->IsEmpty() ? QString() : q->Fields(c).AsString());
+        for (int column = 1; column < q->FieldCount() - 3; ++column) {
+            names << q->Fields(column).FieldName();
+            values << (q->IsEmpty() ? QString() : q->Fields(column).AsString());
         }
-        const int32_t count = std::clamp(nCurveCount.load(), 0, CurveBufferSize);
+        const CurveColumns curve{LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve};
         const QByteArray bytes = TestDataFileBytes(
-            testType_, names, values,
-            {LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve}, count,
-            AnalysisResult ? AnalysisResultBytes(*AnalysisResult) : QByteArray(AnalysisResultSize, 0));
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) {
+            testType_, names, values, curve, std::clamp(nCurveCount.load(), 0, CurveBufferSize),
+            AnalysisResult ? SaveResultsForRecord(*AnalysisResult) : QByteArray());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             MessageBox(QStringLiteral("存文件时出现错误"), QStringLiteral("错误"), MsgButtons::Ok);
             return;
         }
-        if (file.write(bytes) != bytes.size() || !file.commit())
-            throw std::runtime_error("write");
+        if (file.write(bytes) != bytes.size() || !file.flush())
+            throw std::runtime_error("write failed");
     } catch (const std::exception &) {
-        MessageBox(QStringLiteral("有错误！"), QStringLiteral("警告"), MsgButtons::Ok);
+        MessageBox(QString::fromUtf8(constants_.exportErrorText), QStringLiteral("警告"), MsgButtons::Ok);
     }
+}
+
+// ---- Focus colours
+
+namespace {
+
+class FocusColours : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            auto *control = static_cast<QWidget *>(watched);
+            QPalette palette = control->palette();
+            palette.setColor(QPalette::Base, event->type() == QEvent::FocusIn
+                                                 ? QColor(Qt::cyan)
+                                                 : control->style()->standardPalette().color(QPalette::Base));
+            control->setPalette(palette);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void TDataBoardFrame::InstallFocusColours(QWidget *control)
+{
+    control->installEventFilter(new FocusColours(control));
 }
 
 // ---- Save, show, status
@@ -958,7 +1036,7 @@ void TDataBoardFrame::ShowRecord()
     const RecordLoadGuard loading;
     try {
         const bool unsaved = bDataUnsaved;
-        if (spec_.inputsOrder == InputsOrder::BeforeRecord)
+        if (constants_.inputsOrder == InputsOrder::BeforeRecord)
             ReadShownInputs();
         if (SysPara && SysPara->StressStrainCurve && DispCurve)
             DispCurve->IntialSpeedBtnClick();
@@ -968,28 +1046,47 @@ void TDataBoardFrame::ShowRecord()
         ClearResults(*AnalysisResult);
         if (!unsaved)
             LoadStoredResults();
-        if (spec_.inputsOrder == InputsOrder::AfterRecord)
+        if (constants_.inputsOrder == InputsOrder::AfterRecord)
             ReadLoadedInputs();
         ShowStoredPoints();
-        if (DispCurve)
+        if (DispCurve && constants_.reshowsPoints)
             DispCurve->ShowAnalysisPoints();
-    } catch (const std::exception &) {
+    } catch (const RecordSetError &e) {
         // What was read or drawn before the failure stays.
+        if (constants_.showFailsLoudly)
+            ShowRecordSetError(e);
+    } catch (const std::exception &e) {
+        if (constants_.showFailsLoudly)
+            MessageBox(QStringLiteral("显示记录时出错：") + QString::fromLocal8Bit(e.what()),
+                       QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
     }
     RecordSetChanged();
     emit RecordShown();
 }
 
+void TDataBoardFrame::setTitle(const QString &title)
+{
+    // The longest titles take a smaller font rather than run under the close button.
+    QFont font = this->font();
+    int pixels = QFontInfo(font).pixelSize();
+    const int room = FrontDataBaseTitleLabel->width();
+    while (QFontMetrics(font).horizontalAdvance(title) > room && pixels > 8)
+        font.setPixelSize(--pixels);
+    FrontDataBaseTitleLabel->setFont(font);
+    FrontDataBaseTitleLabel->setText(title);
+}
+
 void TDataBoardFrame::UpdateStatus()
 {
     RecordSet *q = Query();
-    const QString title = QString::fromUtf8(spec_.title);
-    QWidget *pointPanel = AnalyzeData ? AnalyzeData->PointPanel : nullptr;
+    const QString title = QString::fromUtf8(constants_.title);
+    QWidget *pointPanel =
+        AnalyzeData && constants_.statusTogglesPointPanel ? AnalyzeData->PointPanel : nullptr;
     if (!q || !q->Active()) {
         RecNoPanel->setStyleSheet(QStringLiteral("color: gray;"));
         RecNoPanel->setText(QStringLiteral("当前无记录"));
         SetMainStatus(0, QString());
-        FrontDataBaseTitleLabel->setText(title);
+        setTitle(title);
         if (pointPanel)
             pointPanel->setEnabled(false);
         return;
@@ -1003,9 +1100,9 @@ void TDataBoardFrame::UpdateStatus()
     };
     const QString state = text("试验状态");
     if (state == QStringLiteral("已完成"))
-        FrontDataBaseTitleLabel->setText(title + QStringLiteral("(测试已完成)"));
+        setTitle(title + QStringLiteral("(测试已完成)"));
     else if (state == QStringLiteral("未完成"))
-        FrontDataBaseTitleLabel->setText(title + QStringLiteral("(测试未完成)"));
+        setTitle(title + QStringLiteral("(测试未完成)"));
     SetMainStatus(
         0,
         QStringLiteral("共打开数据%1条,当前位置为%2,编号:%3").arg(nRecordCount).arg(recNo).arg(text("编号")));
@@ -1059,7 +1156,9 @@ void TDataBoardFrame::ToolButton1Click()
 
 void TDataBoardFrame::ClearAllPointsAndClose()
 {
-    if (DispCurve) {
+    if (DispCurve && constants_.lastDeleteClearsPmOnly) {
+        DispCurve->DeletePmPoint();
+    } else if (DispCurve) {
         DispCurve->DeletePmPoint();
         DispCurve->DeletePeHPoint();
         DispCurve->DeletePeLPoint();
@@ -1146,8 +1245,7 @@ void TDataBoardFrame::moveTo(int how)
             q->Last();
             break;
         }
-        PostUpdateStatus();
-        PostShowRecord();
+        postPair(constants_.pageOrder);
         RecordSetChanged();
         switch (Move(how)) {
         case Move::First:

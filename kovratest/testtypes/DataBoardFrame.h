@@ -5,15 +5,16 @@
 // results back; and the common handlers (set-up, quick new, new, open, save,
 // show, status, delete, paging, keys, blinking, reports). A board adds its
 // panel and fills the variation points; the constants in which boards differ
-// are the test-type table's and DataBoardSpecs'.
+// are the test-type table's and DataBoardConstants'.
 //
 // A board is found by its test-type code; each frame registers itself under
 // its code while it lives. Everything here runs on the GUI thread: the
 // private message pair is posted to the board (QEvent types of the same
 // numbers), never sent.
 
+#include "common/FileDialogRunner.h"
 #include "kovratest/boards/BoardKeys.h"
-#include "kovratest/testtypes/DataBoardSpecs.h"
+#include "kovratest/testtypes/DataBoardConstants.h"
 
 #include <QDateTime>
 #include <QString>
@@ -21,6 +22,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <vector>
 
 class DataSource;
@@ -49,7 +51,7 @@ public:
     ~TDataBoardFrame() override;
 
     int32_t TestType() const { return testType_; }
-    const DataBoardSpec &Spec() const { return spec_; }
+    const DataBoardConstants &Constants() const { return constants_; }
     QString TableName() const;
 
     // ---- Components
@@ -88,7 +90,7 @@ public:
     std::vector<QString> strCarriedValues;
 
     // ---- Handlers
-    // The carried values' first values (the table's; boards with their own override).
+    // The carried values' first texts (the table's, for boards that list them there).
     virtual void FormCreate();
     void FormShow();
     void FormActivate();
@@ -110,8 +112,8 @@ public:
     void OpenToolButtonClick();
     virtual void ExportToolBtnClick();
     void SaveToolButtonClick();
-    // "数据另存为文本文件": the current row with its curve and results
-    // record as an exported test-data file.
+    // "数据另存为文本文件": the current row, the curve in memory and the
+    // results record into the exported test-data file of this test type.
     virtual void SaveAsToolButtonClick();
     void DeleteToolButtonClick();
     void ToolButton1Click();
@@ -154,9 +156,12 @@ public:
     static std::function<void(int panel, const QString &text)> SetMainStatus;
     // The office report, a neighbour not always there.
     static std::function<void()> ShowPrintReportTemplet;
-    // The save dialog of the text export: the chosen file, empty on cancel.
-    static std::function<QString(QWidget *parent, const QString &title, const QString &filter)>
-        ChooseSaveFile;
+    // The save dialog of the text export (tests answer it).
+    static FileDialogRunner RunSaveDialog;
+
+    // Aqua while the control has the focus, the window colour after; the
+    // blinking repaints over it.
+    static void InstallFocusColours(QWidget *control);
 
 signals:
     // A shown record was loaded (tests and benchmarks wait for it).
@@ -169,32 +174,41 @@ protected:
     virtual void ShowRecordSetAfterDialog();
     // After the open dialog, whatever it did (the board's inputs again).
     virtual void RefreshInputsAfterOpen() { RecordSetChanged(); }
-    // The columns of strCarriedValues, in order.
-    // The table's carried columns by default.
+    // The columns of strCarriedValues, in order (the table's by default).
     virtual std::vector<QString> CarriedColumns() const;
+    // What quick new writes into carried column i.
+    virtual QString QuickNewCarriedValue(size_t i) const;
+    // Columns quick new writes into the row it appends, beside the key, date and state.
+    virtual std::vector<std::pair<QString, QString>> AppendedColumns() const { return {}; }
+    // Quick new's first step, before the row is appended.
+    virtual void QuickNewStarting() {}
+    // After the new-specimen dialog.
+    virtual void NewDone() { RecordSetChanged(); }
     // The specimen inputs of the current row into the results record (throws
-    // on a text that is no number).
-    // The table's specimen inputs by default.
+    // on a text that is no number); by default the table's inputs.
     virtual void ReadSpecimenInputs();
     // A shown row's inputs; the default reads the specimen inputs, stopping
     // silently at the first that cannot be read.
     virtual void ReadShownInputs();
-    // A loaded row's inputs (the show's guarded readings); the default is
-    // ReadShownInputs.
+    // The inputs of a row quick new or the new-specimen dialog made; the
+    // default reads them as a shown row's.
+    virtual void ReadNewRowInputs() { ReadShownInputs(); }
+    // The inputs of a row the show loads after its results record; the
+    // default reads them as a shown row's.
     virtual void ReadLoadedInputs() { ReadShownInputs(); }
+    // Whether blink input i (of the board's table row) is watched now.
+    virtual bool BlinkWatched(size_t) const { return true; }
     // The stored points back onto the analysis board (check boxes, writers).
     virtual void ShowStoredPoints() {}
     // After the record set or the row changed (shape layout, fonts); after
     // quick new (the remembered shape first).
     virtual void RecordSetChanged() {}
     virtual void QuickNewDone() { RecordSetChanged(); }
-    // After the new-specimen dialog, the controls attached again.
-    virtual void NewDone() { RecordSetChanged(); }
     // The last step of every show (presets on the control panel).
     virtual void ShowDone() {}
     // Captions at show; the board's own activation steps.
-    virtual void CaptionsAtShow() {}
-    // By default the table's result edits follow AllowModifyData.
+    // The defaults set the table's force captions and enable its typed results.
+    virtual void CaptionsAtShow();
     virtual void ActivateBoard();
 
     bool event(QEvent *event) override;
@@ -210,43 +224,58 @@ protected:
     void LoadStoredResults();
     void ReadDateFromRow();
     void ClearStep();
+    // The stored points of the results record back on the analysis board
+    // (boxes ticked, the writers showing their values): Pm, the two yield
+    // points when asked, Pp, Pt, P1 and P2, the elastic points when both are
+    // set and the modulus when asked.
+    static void ReshowStoredPoints(bool yieldPoints = true, bool modulus = true);
+    // fSo from `面积` (the area line follows), fLo from `原始标距`, fLe from
+    // `引伸计标距` or the extensometer's gauge length; an empty text is 0.
+    // Throws on a text that is no number.
+    void ReadAreaAndGaugeLengths();
+    // The table's force captions by the load sensor's capacity.
+    void ApplyForceCaptions();
+    // Export and restore work on the arrays the sampling tick fills: refused while a test runs.
+    bool refusedWhileTesting(const QString &what);
 
-    // ---- Helpers of the boards' own controls
-    // A data-aware control of the board's panel by its name.
+    // ---- Helpers of the boards whose panel is the table's list
+    // A data-aware edit of the board's panel by its name.
     DbEdit *BoardEdit(const char *name) const;
     // The panel as a list: each control of the table's row (or of `order`,
     // names of that row) under the one before, its caption to the left, the
-    // date picker at `dateRow` (0-based, -1: none).
+    // date picker `dateName` at row `dateRow` (0-based).
     void LayOutPanel(const std::vector<const char *> &order, int dateRow, const char *dateName);
     // A numeric edit: the common key filter (one sign, one point, Enter
-    // passed); Enter writes what was typed into the row and runs `onEnter`.
+    // passed); Enter runs `keyPress` with the key 13, or only writes what was
+    // typed into the row.
     void NumericEdit(DbEdit *edit, const std::function<void(QChar &)> &keyPress = {});
-    // The key handler's filter: a refused key becomes 0; Enter writes what was
+    // A key handler's filter: a refused key becomes 0; Enter writes what was
     // typed into the row and gives true.
     static bool NumericKey(QLineEdit *edit, QChar &key);
-    // Aqua while the control has the focus, the window colour after.
-    void ColourOnFocus(QWidget *control);
     // A change handler's number: empty text gives 0; a text that is no number
     // is reported once and leaves the slot as it was (false).
     static bool TextToSlot(const QString &text, float &slot, double factor = 1.0);
-    // The force unit's factor for a column held in newtons: 0.001 above 5 kN capacity.
+    // The factor of a column held in newtons: 0.001 above 5 kN of capacity.
     static double NewtonFactor();
 
 private:
     void buildSkeleton();
     void moveTo(int how);
+    void postPair(PostOrder order);
     // The eight points off the curve board, the series emptied, the controls
     // let go and the record set closed (the last row deleted).
     void ClearAllPointsAndClose();
     void sendBoardWord();
+    void setTitle(const QString &title);
     // Runs a record action; a database error is shown and a pending change
     // dropped, so nothing is left half written.
     bool guarded(const std::function<void()> &action);
 
     int32_t testType_;
-    const DataBoardSpec &spec_;
+    const DataBoardConstants &constants_;
     TitleStripDrag *drag_ = nullptr;
-    std::vector<bool> blinkPhases_;
+    // One phase per watched control: inputs that share an edit share it.
+    std::map<QString, bool> blinkPhases_;
 };
 
 // The board of a test type, or null when none exists (or the code is not in

@@ -43,8 +43,8 @@ TPeelTestData::TPeelTestData(QWidget *parent) : TDataBoardFrame(6, parent)
     NumericEdit(BoardEdit("DBEdit1_7"), [this](QChar &key) { DBEdit1_7KeyPress(key); });
     NumericEdit(BoardEdit("DBEdit1_8"), [this](QChar &key) { DBEdit1_8KeyPress(key); });
     for (DbEdit *edit : Panel1->findChildren<DbEdit *>())
-        ColourOnFocus(edit);
-    ColourOnFocus(DatePicker);
+        InstallFocusColours(edit);
+    InstallFocusColours(DatePicker);
     for (const char *name :
          {"DBEdit1_9", "DBEdit1_11", "DBEdit1_12", "DBEdit1_13", "DBEdit1_14", "DBEdit1_15", "DBEdit1_16"})
         NumericEdit(BoardEdit(name));
@@ -60,6 +60,7 @@ TPeelTestData::TPeelTestData(QWidget *parent) : TDataBoardFrame(6, parent)
                 TextToSlot(text, AnalysisResult->*slot, NewtonFactor());
         });
     }
+    FormCreate();
     PeelTestData = this;
 }
 

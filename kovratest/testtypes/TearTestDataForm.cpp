@@ -22,7 +22,8 @@ TTearTestData::TTearTestData(QWidget *parent) : TDataBoardFrame(10, parent)
     connect(BoardEdit("DBEdit1_8"), &QLineEdit::textChanged, this, [this] { DBEdit1_8Change(); });
     connect(BoardEdit("DBEdit1_9"), &QLineEdit::textChanged, this, [this] { DBEdit1_9Change(); });
     for (DbEdit *edit : Panel1->findChildren<DbEdit *>())
-        ColourOnFocus(edit);
+        InstallFocusColours(edit);
+    FormCreate();
     TearTestData = this;
 }
 

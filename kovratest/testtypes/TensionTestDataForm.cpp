@@ -155,7 +155,7 @@ void TTensionTestData::buildPanel()
     leftInput(LeftInputs[5]);
     {
         const int y = rowY(leftRow++);
-        label(nullptr, "试样形状:", QRect(LeftLabelX, y + 3, LeftLabelW, 16));
+        label("Label8", "试样形状:", QRect(LeftLabelX, y + 3, LeftLabelW, 16));
         DBComboBox1_6 = Named(new DbComboBox(Panel1), "DBComboBox1_6");
         DBComboBox1_6->setEditable(false);
         DBComboBox1_6->addItems(
@@ -236,13 +236,7 @@ std::vector<QString> TTensionTestData::CarriedColumns() const
 
 void TTensionTestData::ReadSpecimenInputs()
 {
-    RecordSet *q = Query();
-    ANALYSISRESULT &r = *AnalysisResult;
-    StoreShared(r.fSo, textValue(q->FieldByName(QStringLiteral("面积")).AsString(), 0));
-    ShowSpecimenText();
-    StoreShared(r.fLo, textValue(q->FieldByName(QStringLiteral("原始标距")).AsString(), 0));
-    r.fLe = textValue(q->FieldByName(QStringLiteral("引伸计标距")).AsString(),
-                      SysPara ? float(SysPara->CurGaugeLength) : 0.0f);
+    ReadAreaAndGaugeLengths();
 }
 
 void TTensionTestData::ReadShownInputs()
@@ -263,38 +257,7 @@ void TTensionTestData::ReadShownInputs()
 
 void TTensionTestData::ShowStoredPoints()
 {
-    if (!AnalyzeData)
-        return;
-    const ANALYSISRESULT &r = *AnalysisResult;
-    const auto tick = [](BoardPoint point) { AnalyzeData->Row(point).CheckBox->setChecked(true); };
-    if (r.bPmShown) {
-        tick(BoardPoint::Pm);
-        AnalyzeData->ShowMaxForceResults();
-    }
-    if (r.bPeHShown) {
-        tick(BoardPoint::PeH);
-        AnalyzeData->ShowUpperYieldResults();
-    }
-    if (r.bPeLShown) {
-        tick(BoardPoint::PeL);
-        AnalyzeData->ShowLowerYieldResults();
-    }
-    if (r.bPpShown) {
-        tick(BoardPoint::Pp);
-        AnalyzeData->ShowRpResults();
-    }
-    if (r.bPtShown) {
-        tick(BoardPoint::Pt);
-        AnalyzeData->ShowRtResults();
-    }
-    if (r.bP1Shown)
-        tick(BoardPoint::P1);
-    if (r.bP2Shown)
-        tick(BoardPoint::P2);
-    if (r.bP1Shown && r.bP2Shown) {
-        AnalyzeData->ShowElasticPoints();
-        AnalyzeData->ShowModulusResults();
-    }
+    ReshowStoredPoints();
 }
 
 void TTensionTestData::DBComboBox1_6Change()

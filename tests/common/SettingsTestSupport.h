@@ -70,6 +70,47 @@ struct OwnedRecords
         return {&sys,           &analysis,      &report,        test.get(),
                 &xAxisInterval, &yAxisInterval, &typeForSingle, &typeForTestData};
     }
+
+    // Every key's default, as a start-up without a settings file leaves them.
+    void fillDefaults()
+    {
+        QTemporaryDir dir;
+        IniFile none(dir.filePath(QStringLiteral("none.ini")));
+        ReadSettingsKeys(none, records(), {}, SettingsKeySet::SettingsFile, MissingKey::Default, false);
+    }
+};
+
+// The program's records (SysPara, AnalysisPara, ReportPara, TestPara) pointed
+// at fresh ones holding the defaults, for as long as it lives.
+class InstalledRecords : public OwnedRecords
+{
+public:
+    InstalledRecords() : saved_{SysPara, AnalysisPara, ReportPara, TestPara}
+    {
+        fillDefaults();
+        SysPara = &sys;
+        AnalysisPara = &analysis;
+        ReportPara = &report;
+        TestPara = test.get();
+    }
+    ~InstalledRecords()
+    {
+        SysPara = saved_.sys;
+        AnalysisPara = saved_.analysis;
+        ReportPara = saved_.report;
+        TestPara = saved_.test;
+    }
+    InstalledRecords(const InstalledRecords &) = delete;
+    InstalledRecords &operator=(const InstalledRecords &) = delete;
+
+private:
+    struct
+    {
+        SYSPARA *sys;
+        ANALYSISPARA *analysis;
+        REPORTPARA *report;
+        TESTPARAMETER *test;
+    } saved_;
 };
 
 inline void writeGbkFile(const QString &path, const QString &text)

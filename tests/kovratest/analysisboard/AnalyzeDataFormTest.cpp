@@ -8,6 +8,7 @@
 #include "kovratest/panel/TitleStripDrag.h"
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/records/ResultsSchema.h"
+#include "kovratest/tick/SampleTick.h"
 #include "platform/IniFile.h"
 
 #include <gtest/gtest.h>
@@ -161,16 +162,22 @@ TEST_F(AnalyzeDataBoard, ShowTakesTheIndicesOnlyWithAnOpenRecordSet)
     EXPECT_EQ(b.Row(BoardPoint::PeL).StaticText->text().toStdString(), "0");
     EXPECT_EQ(b.Row(BoardPoint::P2).StaticText->text().toStdString(), "0");
 
-    // The up-down steps from the index shown, within -1 and 5000.
+    // The up-down steps from the index shown, past 5000 too, and its move
+    // stays within the curve (here the whole buffer).
+    nCurveCount = CurveBufferSize;
     UpDownControl *upDown = b.Row(BoardPoint::Pm).UpDown;
     upDown->Step(true);
     EXPECT_EQ(b.Row(BoardPoint::Pm).StaticText->text().toStdString(), "251");
     b.Row(BoardPoint::Pm).StaticText->setText("5000");
     upDown->Step(true);
-    EXPECT_EQ(upDown->Position(), 5000);
-    b.Row(BoardPoint::Pm).StaticText->setText("-1");
+    EXPECT_EQ(upDown->Position(), 5001);
+    b.Row(BoardPoint::Pm).StaticText->setText("29999");
+    upDown->Step(true);
+    EXPECT_EQ(upDown->Position(), 29999);
+    b.Row(BoardPoint::Pm).StaticText->setText("0");
     upDown->Step(false);
-    EXPECT_EQ(upDown->Position(), -1);
+    EXPECT_EQ(upDown->Position(), 0);
+    nCurveCount = 0;
 
     // A writer reaches the board's labels and the record.
     sys.CurrentTestType = 1;
@@ -233,10 +240,11 @@ TEST_F(AnalyzeDataBoard, DraggedByTheTopStripUnlessLocked)
     QCoreApplication::sendEvent(&b, &move);
     EXPECT_EQ(b.pos(), QPoint(100, 100));
 
-    int presses = 0;
-    b.autoCalculate = [&presses] { ++presses; };
+    // The button runs the automatic analysis (which sets the previous-test count).
+    nCurveCount = 0;
+    nPrevCurveCount = 7;
     b.AutoCalculateSpeedBtn->click();
-    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(nPrevCurveCount.load(), 0);
     EXPECT_EQ(b.AutoCalculateSpeedBtn->toolTip().toStdString(), "自动分析");
     EXPECT_EQ(b.SpeedButton1->toolTip().toStdString(), "分析方法设置");
     EXPECT_EQ(b.DeletePointSpeedBtn->toolTip().toStdString(), "删除所有点");

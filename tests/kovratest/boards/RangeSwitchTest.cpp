@@ -137,6 +137,9 @@ TEST_F(RangeGainWrites, HardwareZerosOnShowByCardFamilyAndDirection)
         {6, 1, {}},
         {7, 2, {}},
         {8, 1, {}},
+        // Any other card type takes the ISA ports; another direction no force code.
+        {9, 1, {{0x30C, 0x81}, {0x30F, 0x90}}},
+        {1, 0, {{0x30F, 0x90}}},
     };
     for (const Case &c : cases) {
         sp.CardType = c.cardType;

@@ -7,6 +7,7 @@
 #include "kovratest/analysis/AnalysisResult.h"
 #include "platform/DropDownComboBox.h"
 #include "platform/RecordSetGrid.h"
+#include "platform/TestFiles.h"
 
 #include <QApplication>
 #include <QFile>
@@ -20,12 +21,6 @@
 namespace {
 
 const QDateTime ImportClock(QDate(2007, 3, 5), QTime(9, 7, 2));
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {

@@ -10,6 +10,9 @@
 
 namespace {
 
+// The data board's switch names the current test after the login.
+const QString TensionTestPart = QStringLiteral("--[金属材料室温拉伸试验(GB/T228-2002)]");
+
 class Login : public MainFrameFixture
 {
 protected:
@@ -55,7 +58,7 @@ TEST_F(Login, TheChosenUsersPasswordAndRoleSetTheMainWindow)
     EXPECT_EQ(strUserPassword, userRows()[1][1]);
     EXPECT_TRUE(IsHashedPassword(strUserPassword));
     EXPECT_EQ(frame->FrontMainLabel->text(),
-              QStringLiteral("微机控制电子万能试验机测控系统(登陆者身份：试验操作员)"));
+              QStringLiteral("微机控制电子万能试验机测控系统(登陆者身份：试验操作员)") + TensionTestPart);
     EXPECT_FALSE(frame->ConfigToolBtn->isHidden());
     EXPECT_TRUE(frame->AdjustToolBtn->isHidden());
     EXPECT_FALSE(itemShown("SetSysSubMenu"));
@@ -95,7 +98,7 @@ TEST_F(Login, WithoutAChoiceTheFirstRowIsChecked)
     EXPECT_EQ(nUserRight, 2);
     EXPECT_TRUE(strUserName.isEmpty());
     EXPECT_EQ(frame->FrontMainLabel->text(),
-              QStringLiteral("微机控制电子万能试验机测控系统(登陆者身份：试验管理员)"));
+              QStringLiteral("微机控制电子万能试验机测控系统(登陆者身份：试验管理员)") + TensionTestPart);
 }
 
 TEST_F(Login, RoleCodesOutsideTheThreeRoles)
@@ -105,7 +108,7 @@ TEST_F(Login, RoleCodesOutsideTheThreeRoles)
     shown();
     EXPECT_EQ(nUserRight, 3);
     EXPECT_EQ(frame->FrontMainLabel->text(),
-              QStringLiteral("微机控制电子万能试验机测控系统(登陆者身份：试验观察员)"));
+              QStringLiteral("微机控制电子万能试验机测控系统(登陆者身份：试验观察员)") + TensionTestPart);
     EXPECT_TRUE(frame->ConfigToolBtn->isHidden());
     EXPECT_TRUE(frame->AdjustToolBtn->isHidden());
 

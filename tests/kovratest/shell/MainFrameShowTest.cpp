@@ -132,8 +132,9 @@ TEST_F(MainFrameShow, WithRightsManagementTheOperatorStartsAsObserver)
     dialogs.steps.push_back(ModalAnswers::typeAndPress(QStringLiteral("w"), "PasswordEdit", "OKBitBtn"));
     shown();
     EXPECT_EQ(nUserRight, 0);
+    // The data board's switch names the current test after the login.
     EXPECT_EQ(frame->FrontMainLabel->text(),
-              QStringLiteral("微机控制电子万能试验机测控系统(登陆者身份：试验观察员)"));
+              QStringLiteral("微机控制电子万能试验机测控系统(登陆者身份：试验观察员)--[金属材料室温拉伸试验(GB/T228-2002)]"));
     EXPECT_TRUE(actionShown(*frame, "UserManageSubMenu"));
     EXPECT_TRUE(frame->ConfigToolBtn->isHidden());
     EXPECT_TRUE(frame->AdjustToolBtn->isHidden());
@@ -149,8 +150,11 @@ TEST_F(MainFrameShow, TitlesAndHelpWithRightsManagementOff)
         bool help;
     };
     const Case cases[] = {
-        {QStringLiteral("MachineType=1\r\n"), QStringLiteral("微机控制电子万能试验机测控系统"), false},
-        {QStringLiteral("MachineType=2\r\n"), QStringLiteral("微机屏显液压式万能试验机测量系统"), true},
+        // The data board's switch adds the current test.
+        {QStringLiteral("MachineType=1\r\n"),
+         QStringLiteral("微机控制电子万能试验机测控系统--[金属材料室温拉伸试验(GB/T228-2002)]"), false},
+        {QStringLiteral("MachineType=2\r\n"),
+         QStringLiteral("微机屏显液压式万能试验机测量系统--[金属材料室温拉伸试验(GB/T228-2002)]"), true},
         // The panel writes the spring title again when it is shown.
         {QStringLiteral("MachineType=5\r\nSpringTCMode=2\r\n"),
          QStringLiteral("微机控制弹簧试验机测控系统--压簧试验"), false},
@@ -336,10 +340,11 @@ TEST_F(MainFrameShow, TheTimersAndTheTestRunReachTheBoards)
     EXPECT_TRUE(DispLoadValue->FreshDeforTakeSpeedBtn->isChecked());
     EXPECT_TRUE(bDeforTaken.load());
     ASSERT_TRUE(h.autoCalculate && AnalyzeData);
-    int analyses = 0;
-    AnalyzeData->autoCalculate = [&analyses] { ++analyses; };
+    // The hook runs the analysis board's automatic analysis (which sets the previous-test count).
+    nCurveCount = 0;
+    nPrevCurveCount = 7;
     h.autoCalculate();
-    EXPECT_EQ(analyses, 1);
+    EXPECT_EQ(nPrevCurveCount.load(), 0);
 
     // During a test the curve timer draws what the tick stored, once.
     nCurveDrawn = 0;

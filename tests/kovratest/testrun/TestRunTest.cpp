@@ -105,6 +105,7 @@ protected:
         h.clearCurveForStart = [this](bool always) { log << (always ? "clearCurve always" : "clearCurve"); };
         h.autoCalculate = [this] { log << "autoCalculate"; };
         h.evaluateSpring = [this](int32_t m) { log << QStringLiteral("evaluateSpring %1").arg(m); };
+        h.storeAnalysisBytes = [this] { log << "storeAnalysis"; };
         h.fillWheelArea = [this](bool toFall) {
             log << (toFall ? "fillWheelArea to fall" : "fillWheelArea");
         };
@@ -303,7 +304,8 @@ TEST_F(TestRun, EndRunsOnceAndInOrder)
     }
     ASSERT_TRUE(EndTest(panel));
     EXPECT_EQ(log, (QStringList{"pictures idle", "status 试验停止", "TestModeToolBtn 1", "UpDownSpeedBtn 1",
-                                "idleAfterTest", "save 2", "autoCalculate", "findNext", "reopen", "postReturn"}));
+                                "idleAfterTest", "save 2", "autoCalculate", "storeAnalysis", "findNext", "reopen",
+                                "postReturn"}));
     EXPECT_FALSE(bTestRunning.load());
     EXPECT_TRUE(bDataUnsaved.load());
     EXPECT_EQ(nCurveCount.load(), 3);
@@ -387,6 +389,8 @@ TEST_F(TestRun, EndByMachineType)
     EXPECT_TRUE(log.contains("evaluateSpring 5"));
     EXPECT_TRUE(log.contains("fillWheelArea"));
     EXPECT_LT(log.indexOf("fillWheelArea"), log.indexOf("autoCalculate"));
+    // The results record goes into the row once more after the analysis and the evaluation.
+    EXPECT_LT(log.indexOf("evaluateSpring 5"), log.indexOf("storeAnalysis"));
 }
 
 TEST(ElongationAfterFracture, PreLoadPointAndGaugeLength)
@@ -521,11 +525,11 @@ TEST_F(TestRun, NoStrokeEndAnalysesBeforeTheSaveAndLeavesTheDriveAlone)
         QStringList calls; // of the save and after
     };
     const Case cases[] = {
-        {1, {"autoCalculate", "save 1", "findNext", "reopen"}},
-        {5, {"autoCalculate", "save 5", "fillWheelArea to fall", "findNext", "reopen"}},
-        {101, {"autoCalculate", "save 101", "findNext", "reopen"}},
-        {100, {"autoCalculate", "save 100"}},
-        {102, {"autoCalculate"}},
+        {1, {"autoCalculate", "save 1", "storeAnalysis", "findNext", "reopen"}},
+        {5, {"autoCalculate", "save 5", "fillWheelArea to fall", "storeAnalysis", "findNext", "reopen"}},
+        {101, {"autoCalculate", "save 101", "storeAnalysis", "findNext", "reopen"}},
+        {100, {"autoCalculate", "save 100", "storeAnalysis"}},
+        {102, {"autoCalculate", "storeAnalysis"}},
     };
     for (const Case &c : cases) {
         sys.CurrentTestType = c.type;

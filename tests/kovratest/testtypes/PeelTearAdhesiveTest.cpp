@@ -1,10 +1,11 @@
-#include "TensionBoardFixture.h"
+#include "DataBoardFixture.h"
 
 #include "common/CodeTables.h"
 #include "common/TestParameter.h"
 #include "kovratest/panel/PanelMachine.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/records/ResultsSchema.h"
+#include "kovratest/records/TestDataFile.h"
 #include "kovratest/testtypes/AdhesiveShearTestDataForm.h"
 #include "kovratest/testtypes/PeelTestDataForm.h"
 #include "kovratest/testtypes/TearTestDataForm.h"
@@ -15,18 +16,19 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QTimer>
 
 namespace {
 
 // The peel, tear and adhesive-shear boards over the real results file.
-class PeelBoards : public TensionBoardFixture
+class PeelBoards : public DataBoardFixture
 {
 protected:
     void TearDown() override
     {
         boards.clear();
-        TensionBoardFixture::TearDown();
+        DataBoardFixture::TearDown();
     }
 
     template <typename Board> Board &make()
@@ -47,21 +49,9 @@ protected:
 
     static QString key(int n) { return QStringLiteral("200735947") + QString::number(n); }
 
-    // Every column of a row by its Num, as text (BLOBs as hex).
-    std::map<QString, QString> rowOf(const QString &table, const QString &num)
-    {
-        const auto statement =
-            db().Prepare(QStringLiteral("select * from \"%1\" where \"Num\" = ?").arg(table));
-        statement->Bind(1, num);
-        std::map<QString, QString> values;
-        if (statement->Step())
-            for (int c = 0; c < statement->ColumnCount(); ++c)
-                values[statement->ColumnName(c)] = statement->Bytes(c).toHex();
-        return values;
-    }
     QString text(const QString &table, const QString &num, const char *name)
     {
-        return QString::fromUtf8(QByteArray::fromHex(rowOf(table, num)[QString::fromUtf8(name)].toLatin1()));
+        return QString::fromUtf8(blob(num, name, table));
     }
 
     // A stored row with a curve and results as a finished test leaves them.
@@ -150,7 +140,7 @@ TEST(DataBoardRows, ElevenBoardsCarryTheirConstants)
          "试验温度=20.0"},
     };
     for (const Row &row : rows) {
-        const DataBoardSpec *spec = DataBoardSpecOf(row.code);
+        const DataBoardConstants *spec = DataBoardConstantsOf(row.code);
         ASSERT_NE(spec, nullptr) << row.code;
         EXPECT_STREQ(spec->title, row.title) << row.code;
         if (row.specimen)
@@ -160,25 +150,28 @@ TEST(DataBoardRows, ElevenBoardsCarryTheirConstants)
         EXPECT_EQ(DataBoardShowRecordMessage(row.code), row.showRecord) << row.code;
         EXPECT_EQ(DataBoardUpdateStatusMessage(row.code), row.showRecord + 1) << row.code;
         EXPECT_EQ(NameOfCode(TestTypes, row.code), QString::fromUtf8(row.exportName)) << row.code;
+        EXPECT_EQ(TestDataFileName(row.code), QString::fromUtf8(row.exportName)) << row.code;
+        // The pressboard board alone writes the ASCII mark.
+        EXPECT_STREQ(spec->exportErrorText, row.code == 18 ? "有错误!" : "有错误！") << row.code;
         EXPECT_STREQ(spec->printHint, row.printHint) << row.code;
         ASSERT_EQ(spec->carried.size(), row.carried) << row.code;
         const QStringList pair = QString::fromUtf8(row.firstCarried).split('=');
-        const auto it = std::find_if(spec->carried.begin(), spec->carried.end(), [&](const CarriedInput &c) {
+        const auto it = std::find_if(spec->carried.begin(), spec->carried.end(), [&](const CarriedColumn &c) {
             return QString::fromUtf8(c.column) == pair[0];
         });
         ASSERT_NE(it, spec->carried.end()) << row.code;
         EXPECT_EQ(QString::fromUtf8(it->first), pair[1]) << row.code;
     }
-    EXPECT_FALSE(DataBoardSpecOf(10)->purgesPlaceholders);
-    EXPECT_TRUE(DataBoardSpecOf(6)->purgesPlaceholders);
-    EXPECT_TRUE(DataBoardSpecOf(100)->keysAlwaysWithStroke);
-    EXPECT_FALSE(DataBoardSpecOf(6)->keysAlwaysWithStroke);
+    EXPECT_FALSE(DataBoardConstantsOf(10)->purgesPlaceholders);
+    EXPECT_TRUE(DataBoardConstantsOf(6)->purgesPlaceholders);
+    EXPECT_TRUE(DataBoardConstantsOf(100)->keysAlwaysWithStroke);
+    EXPECT_FALSE(DataBoardConstantsOf(6)->keysAlwaysWithStroke);
     // Every bound control of a row names a column of its table.
     for (int32_t code : {6, 10, 11, 12, 15, 16, 17, 18}) {
         const QStringList columns = SpecimenColumns(code);
-        for (const BoundControl &control : DataBoardSpecOf(code)->controls)
+        for (const BoundControl &control : DataBoardConstantsOf(code)->controls)
             EXPECT_TRUE(columns.contains(QString::fromUtf8(control.column))) << code << " " << control.column;
-        for (const CarriedInput &carried : DataBoardSpecOf(code)->carried)
+        for (const CarriedColumn &carried : DataBoardConstantsOf(code)->carried)
             EXPECT_TRUE(columns.contains(QString::fromUtf8(carried.column))) << code << " " << carried.column;
     }
 }
@@ -233,9 +226,9 @@ TEST_F(PeelBoards, EachBoardsFirstShowSaveExportAndDelete)
 
         // The export's first lines, GBK with CR LF.
         const QString file = install.outside(QStringLiteral("%1.txt").arg(c.table));
-        TDataBoardFrame::ChooseSaveFile = [&](QWidget *, const QString &, const QString &) { return file; };
+        TDataBoardFrame::RunSaveDialog = [&](QFileDialog &) { return file; };
         b->SaveAsToolButtonClick();
-        TDataBoardFrame::ChooseSaveFile = nullptr;
+        TDataBoardFrame::RunSaveDialog = RunFileDialog;
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::ReadOnly));
         const QByteArray bytes = out.readAll();
@@ -360,7 +353,7 @@ TEST_F(PeelBoards, PeelRowsLoadTheirTypeAndStayUnchanged)
     stored.fFmax = 3;
     insertStored("Peel", "p1", {{"剥离类型", "解卷"}, {"宽度", "20"}}, stored);
     insertStored("Peel", "p2", {{"剥离类型", ""}, {"宽度", "30"}}, stored);
-    const auto p1 = rowOf("Peel", "p1"), p2 = rowOf("Peel", "p2");
+    const auto p1 = row("p1", "Peel"), p2 = row("p2", "Peel");
     TPeelTestData &b = show<TPeelTestData>();
     openRows(b, {"p1", "p2"});
     EXPECT_EQ(result.nPeelType, 2);
@@ -372,8 +365,8 @@ TEST_F(PeelBoards, PeelRowsLoadTheirTypeAndStayUnchanged)
     EXPECT_FLOAT_EQ(result.fWidth, 30.0f);
     b.FindFirstSpeedBtnClick();
     settle();
-    EXPECT_EQ(rowOf("Peel", "p1"), p1);
-    EXPECT_EQ(rowOf("Peel", "p2"), p2);
+    EXPECT_EQ(row("p1", "Peel"), p1);
+    EXPECT_EQ(row("p2", "Peel"), p2);
 }
 
 // Adhesive shear: So = L x b in the change handlers, the force in the unit of
@@ -484,7 +477,7 @@ TEST_F(PeelBoards, TearThicknessStrengthAndStoredPoint)
     stored.fThickness = 2;
     insertStored("Tear", "t1", {{"厚度", "2"}, {"最大力", "200.0"}, {"撕裂强度", "100"}}, stored);
     insertStored("Tear", "t2", {{"厚度", "3"}}, ANALYSISRESULT{});
-    const auto t1 = rowOf("Tear", "t1");
+    const auto t1 = row("t1", "Tear");
     openRows(b, {"t1", "t2"});
     EXPECT_TRUE(analysis->Row(BoardPoint::Pm).CheckBox->isChecked());
     EXPECT_EQ(textColour(), QColor(Qt::black)); // an open confirms it
@@ -493,7 +486,7 @@ TEST_F(PeelBoards, TearThicknessStrengthAndStoredPoint)
     EXPECT_EQ(textColour(), QColor(Qt::red)); // another thickness shown
     b.FindFirstSpeedBtnClick();
     settle();
-    EXPECT_EQ(rowOf("Tear", "t1"), t1);
+    EXPECT_EQ(row("t1", "Tear"), t1);
 }
 
 // The previous test restored twice gives the same curve; tmp.crv follows the
@@ -518,7 +511,7 @@ TEST_F(PeelBoards, RestoredTestRewritesTheScratchCurve)
     }
     b.SaveToolButtonClick();
     EXPECT_EQ(text("Peel", key(0), "试验状态"), "已完成");
-    EXPECT_EQ(QByteArray::fromHex(rowOf("Peel", key(0))["curve"].toLatin1()), curveBytes(25));
+    EXPECT_EQ(blob(key(0), "curve", "Peel"), curveBytes(25));
     // "No" restores nothing.
     messages.answers = {MsgAnswer::No};
     nCurveCount = 3;
@@ -565,7 +558,7 @@ TEST_F(PeelBoards, AdhesiveRowsLoadAndStayUnchanged)
     stored.bPmShown = true;
     insertStored("AdhesiveShear", "a1", {{"宽度", "10"}, {"长度", "5"}, {"最大力", "1200.00"}}, stored);
     insertStored("AdhesiveShear", "a2", {{"宽度", "10"}, {"长度", "5"}}, ANALYSISRESULT{});
-    const auto a1 = rowOf("AdhesiveShear", "a1"), a2 = rowOf("AdhesiveShear", "a2");
+    const auto a1 = row("a1", "AdhesiveShear"), a2 = row("a2", "AdhesiveShear");
     TAdhesiveShearTestData &b = show<TAdhesiveShearTestData>();
     openRows(b, {"a1", "a2"});
     EXPECT_FLOAT_EQ(result.fSo, 50.0f);
@@ -575,8 +568,8 @@ TEST_F(PeelBoards, AdhesiveRowsLoadAndStayUnchanged)
     EXPECT_EQ(status[1], "试样面积:50mm^2");
     b.FindFirstSpeedBtnClick();
     settle();
-    EXPECT_EQ(rowOf("AdhesiveShear", "a1"), a1);
-    EXPECT_EQ(rowOf("AdhesiveShear", "a2"), a2);
+    EXPECT_EQ(row("a1", "AdhesiveShear"), a1);
+    EXPECT_EQ(row("a2", "AdhesiveShear"), a2);
 }
 
 // Pictures of the three boards for a person to look at (KOVRA_SCREENSHOT_DIR, under Xvfb).

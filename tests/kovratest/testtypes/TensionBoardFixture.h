@@ -1,83 +1,22 @@
 #pragma once
-// The tension board over a real results file in a temporary installation
-// folder, with the curve and analysis boards beside it, a fixed clock and the
-// main window's links answered by the fixture.
+// The tension board on the data boards' fixture.
 
-#include "common/CurveFile.h"
-#include "common/SettingsTestSupport.h"
-#include "kovratest/analysis/AnalysisResult.h"
-#include "kovratest/analysisboard/AnalyzeDataForm.h"
-#include "kovratest/boards/DispCurveForm.h"
-#include "kovratest/specimens/SpecimenFixture.h"
+#include "DataBoardFixture.h"
 #include "kovratest/testtypes/TensionTestDataForm.h"
-#include "kovratest/tick/LiveValues.h"
-#include "kovratest/tick/SampleTick.h"
-#include "platform/Chart.h"
-#include "platform/RecordSetControls.h"
 
-#include <QCheckBox>
-#include <QCoreApplication>
-#include <QDateEdit>
-#include <QLabel>
-
-#include <map>
-
-inline const QDateTime BoardClock(QDate(2007, 3, 5), QTime(9, 4, 7));
-
-class TensionBoardFixture : public SpecimenFixture
+class TensionBoardFixture : public DataBoardFixture
 {
 protected:
     void SetUp() override
     {
-        SpecimenFixture::SetUp();
-        savedResult = AnalysisResult;
-        savedAnalysisPara = AnalysisPara;
-        AnalysisResult = &result;
-        AnalysisPara = &analysisPara;
-        analysisPara.Rp = 0.2;
-        analysisPara.Rp1 = 0.1;
-        analysisPara.Rt = 10;
-        sys.CurMaxLoad = 100;
-        sys.LoadFullScale = 100;
-        sys.DeforFullScale = 10;
-        sys.MaxStroke = 500;
-        sys.CurveMaxTime = 200;
-        sys.AllowModifyData = true;
-        savedClock = TDataBoardFrame::Clock;
-        savedLocked = TDataBoardFrame::BoardsLocked;
-        savedMode = TDataBoardFrame::BoardMode;
-        savedStatus = TDataBoardFrame::SetMainStatus;
-        TDataBoardFrame::Clock = [] { return BoardClock; };
-        TDataBoardFrame::BoardsLocked = [this] { return locked; };
-        TDataBoardFrame::BoardMode = [this] { return mode; };
-        TDataBoardFrame::SetMainStatus = [this](int panel, const QString &text) { status[panel] = text; };
-        bDataUnsaved = false;
-        nCurveCount = 0;
-        nSampleIndex = 0;
-        curve = std::make_unique<TDispCurve>();
-        analysis = std::make_unique<TAnalyzeData>();
-        AnalyzeData = analysis.get();
-        for (auto &row : analysis->Rows)
-            row.CheckBox->setChecked(false);
-        board.reset(); // the fixture's plain frame: the tension board is the board of type 1
+        DataBoardFixture::SetUp();
         tension = std::make_unique<TTensionTestData>();
     }
 
     void TearDown() override
     {
         tension.reset();
-        analysis.reset();
-        curve.reset();
-        TDataBoardFrame::Clock = savedClock;
-        TDataBoardFrame::BoardsLocked = savedLocked;
-        TDataBoardFrame::BoardMode = savedMode;
-        TDataBoardFrame::SetMainStatus = savedStatus;
-        AnalysisResult = savedResult;
-        AnalysisPara = savedAnalysisPara;
-        bDataUnsaved = false;
-        nCurveCount = 0;
-        nSampleIndex = 0;
-        SpecimenFixture::TearDown();
+        DataBoardFixture::TearDown();
     }
 
     // The board shown as a switch shows it, its posted messages handled.
@@ -88,59 +27,5 @@ protected:
         return *tension;
     }
 
-    static void settle() { QCoreApplication::processEvents(); }
-
-    RecordSet &query() { return *module.testADOQuery; }
-
-    // A test's curve in the arrays: force rising with the time, n points.
-    static void recordCurve(int32_t n, float scale = 1.0f)
-    {
-        for (int32_t i = 0; i < n; ++i) {
-            TimeCurve[i] = 0.1f * float(i);
-            LoadCurve[i] = scale * float(i) / 3.0f;
-            DeforCurve[i] = 0.01f * float(i);
-            StrokeCurve[i] = 0.02f * float(i);
-            StressCurve[i] = scale * float(i) / 7.0f;
-            StrainCurve[i] = 0.001f * float(i);
-        }
-    }
-    static QByteArray curveBytes(int32_t n)
-    {
-        return CurveFileBytes({LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve}, n);
-    }
-
-    // Every column of a Tension row by its Num, BLOBs as hex.
-    std::map<QString, QString> row(const QString &num)
-    {
-        const auto statement = db().Prepare("select * from \"Tension\" where \"Num\" = ?");
-        statement->Bind(1, num);
-        std::map<QString, QString> values;
-        if (!statement->Step())
-            return values;
-        for (int c = 0; c < statement->ColumnCount(); ++c) {
-            const QString name = statement->ColumnName(c);
-            values[name] = statement->Bytes(c).toHex();
-        }
-        return values;
-    }
-    QByteArray blob(const QString &num, const char *name)
-    {
-        return QByteArray::fromHex(row(num)[QString::fromLatin1(name)].toLatin1());
-    }
-
-    TempInstallFolder install;
-    ANALYSISRESULT result{};
-    ANALYSISRESULT *savedResult = nullptr;
-    ANALYSISPARA analysisPara{};
-    ANALYSISPARA *savedAnalysisPara = nullptr;
-    std::function<QDateTime()> savedClock;
-    std::function<bool()> savedLocked;
-    std::function<int32_t()> savedMode;
-    std::function<void(int, const QString &)> savedStatus;
-    bool locked = false;
-    int32_t mode = 0;
-    std::map<int, QString> status;
-    std::unique_ptr<TDispCurve> curve;
-    std::unique_ptr<TAnalyzeData> analysis;
     std::unique_ptr<TTensionTestData> tension;
 };

@@ -27,14 +27,6 @@ struct BoundControl
     const char *caption;
 };
 
-// A column carried from the last saved row into each quick-new row, with the
-// value the board starts with.
-struct CarriedInput
-{
-    const char *column;
-    const char *first;
-};
-
 // A specimen input read from the current row into the results record: an
 // empty text gives 0, a text that is no number stops the reading.
 struct SpecimenInput
@@ -52,7 +44,30 @@ enum class BoardWordWhen { Never, EveryShow, AtSetUp };
 // the inputs after the record.
 enum class InputsOrder { BeforeRecord, AfterRecord };
 
-struct DataBoardSpec
+// A column quick new writes into each new row: the value the last save left,
+// at first `first`; a gauge column takes the selected extensometer's gauge
+// length instead (the carried text is still refreshed by each save).
+struct CarriedColumn
+{
+    const char *column;
+    const char *first;
+    bool gauge = false;
+};
+
+// A force caption by the load sensor's capacity: kN above 5, N otherwise.
+struct ForceCaption
+{
+    const char *label; // objectName
+    const char *kN;
+    const char *N;
+};
+
+// When the force captions are set: at every show, or at show and activation.
+enum class CaptionsWhen { Show, ShowAndActivate };
+// Which of the private pair a board posts first after a move or an open.
+enum class PostOrder { StatusFirst, ShowFirst };
+
+struct DataBoardConstants
 {
     int32_t code;
     const char *title; // "(测试已完成)" / "(测试未完成)" follow it
@@ -65,17 +80,37 @@ struct DataBoardSpec
     bool purgesPlaceholders; // set-up deletes the '/' rows still "未完成"
     InputsOrder inputsOrder;
     const char *printHint;
-    std::vector<BlinkInput> blink = {};
+    std::vector<BlinkInput> blink;
+    // The order of the pair after the open dialog and after paging; what the
+    // new-specimen dialog's re-display posts (the status, or the record).
+    PostOrder openOrder = PostOrder::ShowFirst;
+    PostOrder pageOrder = PostOrder::StatusFirst;
+    bool newShowsRecord = false;
+    // The status enables the analysis board's point panel (and disables it
+    // without a record set).
+    bool statusTogglesPointPanel = true;
+    // Deleting the last row takes only Pm off the curve board.
+    bool lastDeleteClearsPmOnly = false;
+    bool printHidden = false;
+    // What a failed text export shows.
+    const char *exportErrorText = "有错误!";
+    // Boards that fill these get the frame's defaults for carrying values,
+    // force captions and the results the operator may type.
+    std::vector<CarriedColumn> carried = {};
+    std::vector<ForceCaption> forceCaptions = {};
+    CaptionsWhen captionsWhen = CaptionsWhen::Show;
+    std::vector<const char *> typedResults = {}; // enabled only with AllowModifyData
+    bool activates = true;                       // false: activation posts nothing
+    bool reshowsPoints = true;                   // the curve board's marks redrawn after a show
+    bool showFailsLoudly = false;                // a failing show is reported, not dropped
     // Boards whose panel is a plain list of captions and controls; boards
     // with pages or items bind their own.
     std::vector<BoundControl> controls = {};
-    std::vector<CarriedInput> carried = {};
+    // What the frame's ReadSpecimenInputs reads, in order.
     std::vector<SpecimenInput> inputs = {};
-    // The result edits only AllowModifyData lets the operator type into.
-    std::vector<const char *> modifiable = {};
     // F5 and F6 always go to the panel with displacement (the wood board).
     bool keysAlwaysWithStroke = false;
 };
 
 // The row of a test type; null for a code without a board.
-const DataBoardSpec *DataBoardSpecOf(int32_t code);
+const DataBoardConstants *DataBoardConstantsOf(int32_t code);

@@ -1,0 +1,146 @@
+#include "kovratest/analysis/AutoAnalysisPlan.h"
+
+#include "kovratest/analysis/CurvePreprocess.h"
+#include "kovratest/analysis/DeformationRepair.h"
+#include "kovratest/tick/SampleTick.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+PreprocessedCurve::PreprocessedCurve(CURVEDATA stored, const PreprocessSwitches &switches) : view_(stored)
+{
+    // Each stage takes the previous one's result; a stage left out passes it on.
+    if (switches.cutSpine) {
+        OwnedCurve spikes = SmoothForceSpikes(view_);
+        owned_ = SmoothForceJumps(spikes.curve());
+        view_ = owned_.curve();
+    }
+    if (switches.inter) {
+        owned_ = RepairDeformation(view_);
+        view_ = owned_.curve();
+    }
+    if (switches.slipMean) {
+        owned_ = SlipMean(view_);
+        view_ = owned_.curve();
+    }
+}
+
+void CopyToPreviousTest(int32_t count)
+{
+    const size_t bytes = size_t(std::clamp(count, 0, CurveBufferSize)) * sizeof(float);
+    std::memcpy(PrevLoadCurve, LoadCurve, bytes);
+    std::memcpy(PrevDeforCurve, DeforCurve, bytes);
+    std::memcpy(PrevStrokeCurve, StrokeCurve, bytes);
+    std::memcpy(PrevTimeCurve, TimeCurve, bytes);
+}
+
+void WriteBackProcessed(const CURVEDATA &processed, int32_t count)
+{
+    const int32_t n = std::min({count - 1, processed.nCount, CurveBufferSize});
+    if (n <= 0)
+        return;
+    const size_t bytes = size_t(n) * sizeof(float);
+    // P may be the buffers themselves (every stage off).
+    std::memmove(LoadCurve, processed.pLoad, bytes);
+    std::memmove(DeforCurve, processed.pDefor, bytes);
+    std::memmove(StrokeCurve, processed.pStroke, bytes);
+    std::memmove(TimeCurve, processed.pTime, bytes);
+}
+
+namespace {
+
+using S = AnalysisStep;
+
+// Codes 8 and 14 run the same block.
+const std::vector<AnalysisStep> WireStrandSteps = {
+    S::CalcMaxForceStrength,
+    S::FindMaxForcePoint,
+    S::CalcAgt,
+    S::FindElasticPoints,
+    S::CalcElasticSlope,
+    S::FindRpPoint,
+    S::CalcRpStrength,
+    S::FindRtPoint,
+    S::CalcRtStrength,
+    S::ElongationAfterFractureByMaxDefor,
+};
+const std::vector<AnalysisStep> MaxForceSteps = {S::FindMaxForce, S::CalcMaxForceStrength,
+                                                 S::FindMaxForcePoint};
+
+const std::vector<AutoAnalysisPlan> Plans = {
+    {1,
+     PointSearch::PmYieldPe,
+     {S::CalcMaxForceStrength, S::FindMaxForcePoint, S::CalcAgt, S::CalcUpperYieldStrength,
+      S::CalcLowerYieldStrength, S::FindElasticPoints, S::CalcElasticSlope, S::CalcAg, S::FindRpPoint,
+      S::CalcRpStrength, S::FindRp1Point, S::CalcRp1Strength, S::FindRtPoint, S::CalcRtStrength,
+      S::ElongationAfterFractureByMaxDefor},
+     ShowPm | ShowPeH | ShowPeL | ShowPp | ShowPt | ShowP1P2,
+     AnalysisExtra::None},
+    {2,
+     PointSearch::PmYield,
+     {S::CalcMaxForceStrength, S::FindMaxForcePoint, S::CalcUpperYieldStrength, S::CalcLowerYieldStrength,
+      S::FindElasticPoints, S::CalcElasticSlope, S::FindRpPoint, S::CalcRpStrength, S::FindRtPoint,
+      S::CalcRtStrength},
+     ShowPm | ShowPeL | ShowPp | ShowPt | ShowP1P2,
+     AnalysisExtra::None},
+    {3,
+     PointSearch::Pm,
+     {S::CalcMaxForceStrength, S::FindMaxForcePoint, S::FindElasticPoints, S::CalcElasticSlope},
+     ShowPm | ShowP1P2,
+     AnalysisExtra::None},
+    {4, PointSearch::Pm, {S::CalcMaxForceStrength, S::FindMaxForcePoint}, ShowPm, AnalysisExtra::None},
+    {5,
+     PointSearch::None,
+     {S::FindMaxForce, S::CalcMaxForceStrength, S::FindMaxForcePoint, S::CalcAValue, S::ShowAValue},
+     ShowPm,
+     AnalysisExtra::None},
+    {6,
+     PointSearch::Peel,
+     {S::CalcPeelForces, S::ShowPeelResults, S::ShowAnalysisPoints},
+     0,
+     AnalysisExtra::None},
+    {7,
+     PointSearch::None,
+     {S::FindMaxForce, S::CalcMaxForceStrength, S::FindMaxForcePoint, S::CalcAgt, S::FindElasticPoints,
+      S::CalcElasticSlope, S::CalcAg, S::FindRpPoint, S::CalcRpStrength, S::FindRtPoint, S::CalcRtStrength,
+      S::ElongationAfterFracture},
+     ShowPm | ShowPp | ShowPt | ShowP1P2,
+     AnalysisExtra::None},
+    {8, PointSearch::Pm, WireStrandSteps, ShowPm | ShowPp | ShowPt | ShowP1P2, AnalysisExtra::None},
+    {9, PointSearch::None, MaxForceSteps, 0, AnalysisExtra::VehicleWire},
+    {10, PointSearch::None, MaxForceSteps, ShowPm, AnalysisExtra::None},
+    {11,
+     PointSearch::None,
+     {S::FindMaxForce, S::CalcMaxForceStrength, S::FindMaxForcePoint, S::FindRubberYieldPoint,
+      S::CalcUpperYieldStrength, S::CalcYieldPointExtension, S::ShowYieldPointExtension, S::TakeBreakPoint,
+      S::CalcBreakStress, S::ShowBreakResults, S::CalcBreakElongation, S::ShowBreakResults,
+      S::FindSpecifiedStressPoint, S::ShowElongationAtSpecifiedStress, S::FindSpecifiedElongationPoint,
+      S::ShowStressAtSpecifiedElongation},
+     ShowPm | ShowPeH,
+     AnalysisExtra::None},
+    {12, PointSearch::None, MaxForceSteps, ShowPm, AnalysisExtra::None},
+    {13, PointSearch::None, MaxForceSteps, ShowPm, AnalysisExtra::Scaffolding},
+    {14, PointSearch::Pm, WireStrandSteps, ShowPm | ShowPp | ShowPt | ShowP1P2, AnalysisExtra::None},
+    {15, PointSearch::None, {S::FindMaxForce, S::FindMaxForcePoint}, ShowPm, AnalysisExtra::Slippage},
+    {16, PointSearch::None, {}, 0, AnalysisExtra::CompressionRebound},
+    {17, PointSearch::None, {}, 0, AnalysisExtra::None},
+    {18, PointSearch::Pm, {S::CalcMaxForceStrength}, ShowPm, AnalysisExtra::None},
+    {100,
+     PointSearch::None,
+     {S::FindMaxForce, S::CalcMaxForceStrength, S::FindMaxForcePoint, S::FindElasticPoints,
+      S::CalcElasticSlope},
+     ShowPm | ShowP1P2,
+     AnalysisExtra::None},
+    {101, PointSearch::None, {}, 0, AnalysisExtra::Springs},
+    {102, PointSearch::None, {}, 0, AnalysisExtra::None},
+};
+
+} // namespace
+
+const AutoAnalysisPlan *AutoAnalysisPlanFor(int32_t testType)
+{
+    const auto it = std::find_if(Plans.begin(), Plans.end(),
+                                 [testType](const AutoAnalysisPlan &p) { return p.testType == testType; });
+    return it == Plans.end() ? nullptr : &*it;
+}

@@ -1,0 +1,129 @@
+#include "kovratest/office/OfficeReportFill.h"
+
+#include "common/office/OfficeRoutines.h"
+#include "platform/OfficeDocx.h"
+#include "platform/OfficeError.h"
+#include "platform/OfficeXlsx.h"
+#include "platform/RecordSet.h"
+
+namespace {
+
+const QString CurveMark = QStringLiteral("%曲线%");
+
+// One column's write: a failure of the office layer skips that column.
+template <typename Write> void skipOnOfficeError(Write write)
+{
+    try {
+        write();
+    } catch (const OfficeError &) {
+    }
+}
+
+void writeNamedCell(XlsxDocument &book, const QString &name, const QString &text)
+{
+    skipOnOfficeError([&] {
+        if (const auto cell = book.namedCell(0, name))
+            book.setCellText(0, *cell, text);
+    });
+}
+
+void replaceField(DocxDocument &document, const QString &name, const QString &text)
+{
+    skipOnOfficeError([&] { WordReplaceAll(document, QLatin1Char('%') + name + QLatin1Char('%'), text, false, false); });
+}
+
+void cleanUp(DocxDocument &document)
+{
+    WordReplaceAll(document, DocxDocument::PlaceholderPattern, QString(), true, false);
+}
+
+// Every row from the first, numbered from 1.
+template <typename Row> void forEachRecord(RecordSet &records, int *reportRecord, Row row)
+{
+    int n = 1;
+    if (reportRecord)
+        *reportRecord = n;
+    for (int r = 1; r <= records.RecordCount(); ++r, ++n) {
+        records.SetRecNo(r);
+        row(n);
+        if (reportRecord)
+            *reportRecord = n + 1;
+    }
+}
+
+} // namespace
+
+DataColumns DataColumnsOf(const RecordSet &records)
+{
+    return {1, records.FieldCount() - 4};
+}
+
+void FillExcelSingle(XlsxDocument &book, RecordSet &records, const CurvePictureStep &picture)
+{
+    skipOnOfficeError([&] {
+        book.renameWorksheet(0, QStringLiteral("试验报表"));
+        // A one-sheet workbook has no second sheet to name.
+        book.renameWorksheet(1, QStringLiteral("数据"));
+    });
+    const DataColumns columns = DataColumnsOf(records);
+    for (int i = columns.first; i <= columns.last; ++i) {
+        const RecordField field = records.Fields(i);
+        writeNamedCell(book, field.FieldName(), field.AsString());
+    }
+    if (picture) {
+        picture();
+        ExcelInsertCurvePicture(book);
+    }
+}
+
+void FillExcelBatch(XlsxDocument &book, RecordSet &records, const CurvePictureStep &picture, int *reportRecord)
+{
+    skipOnOfficeError([&] { book.renameWorksheet(0, QStringLiteral("试验报表")); });
+    const DataColumns columns = DataColumnsOf(records);
+    forEachRecord(records, reportRecord, [&](int n) {
+        for (int i = columns.first; i <= columns.last; ++i) {
+            const RecordField field = records.Fields(i);
+            writeNamedCell(book, field.FieldName() + QString::number(n), field.AsString());
+        }
+    });
+    skipOnOfficeError([&] {
+        book.setActiveWorksheet(0);
+        book.setActiveCell(0, CellRef{1, 1});
+    });
+    if (picture) {
+        picture();
+        ExcelInsertCurvePicture(book);
+    }
+}
+
+void FillWordSingle(DocxDocument &document, RecordSet &records, const CurvePictureStep &picture)
+{
+    const DataColumns columns = DataColumnsOf(records);
+    for (int i = columns.first; i <= columns.last; ++i) {
+        const RecordField field = records.Fields(i);
+        replaceField(document, field.FieldName(), field.AsString());
+    }
+    if (picture) {
+        if (!WordFindText(document, CurveMark))
+            return;
+        picture();
+        WordInsertCurvePicture(document);
+    }
+    cleanUp(document);
+}
+
+void FillWordBatch(DocxDocument &document, RecordSet &records, const CurvePictureStep &picture, int *reportRecord)
+{
+    const DataColumns columns = DataColumnsOf(records);
+    forEachRecord(records, reportRecord, [&](int n) {
+        for (int i = columns.first; i <= columns.last; ++i) {
+            const RecordField field = records.Fields(i);
+            replaceField(document, field.FieldName() + QString::number(n), field.AsString());
+        }
+    });
+    cleanUp(document);
+    if (picture) {
+        picture();
+        WordInsertCurvePicture(document);
+    }
+}

@@ -1,0 +1,208 @@
+#include "kovratest/settings/SelectSensorForms.h"
+
+#include "common/SysPara.h"
+#include "kovratest/boards/DispCurveForm.h"
+#include "kovratest/boards/DispLoadValueForm.h"
+#include "kovratest/boards/RangeSwitch.h"
+#include "kovratest/panel/ForceDial.h"
+#include "kovratest/panel/PanelPages.h"
+#include "kovratest/panel/TestCtrlNoStrokeForm.h"
+#include "kovratest/settings/SensorSelection.h"
+#include "kovratest/tick/SampleTick.h"
+#include "platform/NamedChild.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+RadioGroup::RadioGroup(const QString &caption, QWidget *parent)
+    : QGroupBox(caption, parent), layout_(new QVBoxLayout(this))
+{
+}
+
+void RadioGroup::clear()
+{
+    for (QRadioButton *b : buttons_)
+        delete b;
+    buttons_.clear();
+}
+
+void RadioGroup::addItem(const QString &text)
+{
+    auto *button = new QRadioButton(text, this);
+    button->setObjectName(QStringLiteral("Item%1").arg(buttons_.size()));
+    layout_->addWidget(button);
+    buttons_.push_back(button);
+}
+
+QString RadioGroup::itemText(int index) const
+{
+    return index >= 0 && index < count() ? buttons_[size_t(index)]->text() : QString();
+}
+
+int RadioGroup::ItemIndex() const
+{
+    for (size_t k = 0; k < buttons_.size(); ++k)
+        if (buttons_[k]->isChecked())
+            return int(k);
+    return -1;
+}
+
+void RadioGroup::setItemIndex(int index)
+{
+    for (size_t k = 0; k < buttons_.size(); ++k) {
+        // Auto-exclusive buttons cannot all be cleared through setChecked.
+        buttons_[k]->setAutoExclusive(false);
+        buttons_[k]->setChecked(int(k) == index);
+        buttons_[k]->setAutoExclusive(true);
+    }
+}
+
+SelectSensorDialog::SelectSensorDialog(QWidget *owner, const char *objectName, const QString &caption,
+                                       const char *groupName)
+    : QDialog(owner)
+{
+    setObjectName(QString::fromLatin1(objectName));
+    setWindowTitle(caption);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto *layout = new QVBoxLayout(this);
+    group_ = Named(new RadioGroup(QStringLiteral("请选择"), this), groupName);
+    group_->setMinimumWidth(260);
+    layout->addWidget(group_);
+    auto *buttons = new QHBoxLayout;
+    BitBtn1 = Named(new QPushButton(QStringLiteral("确定"), this), "BitBtn1");
+    BitBtn2 = Named(new QPushButton(QStringLiteral("取消"), this), "BitBtn2");
+    BitBtn1->setDefault(true);
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    layout->addLayout(buttons);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] {
+        BitBtn1Click();
+        accept();
+    });
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void SelectSensorDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+int SelectSensorDialog::chosenSlot() const
+{
+    const int index = group_->ItemIndex();
+    return index >= 0 && index < int(slots_.size()) ? slots_[size_t(index)] : -1;
+}
+
+namespace {
+
+// The range pause goes up before anything of the old sensor is replaced, so
+// that no stored sample is converted with half old and half new values.
+void pauseStoring()
+{
+    if (DispLoadValue)
+        DispLoadValue->startSettlePause();
+    else
+        BeginRangeSettle();
+}
+
+void fillGroup(RadioGroup &group, std::vector<int> &itemSlots, const std::vector<SensorItem> &items,
+               int selected)
+{
+    group.clear();
+    itemSlots.clear();
+    for (const SensorItem &item : items) {
+        group.addItem(item.text);
+        itemSlots.push_back(item.slot);
+    }
+    group.setItemIndex(selected);
+}
+
+void showLoadDial(const SYSPARA &sp)
+{
+    if (!TestCtrlNoStroke)
+        return;
+    ForceDial *dial = TestCtrlNoStroke->LoadShockwaveFlash;
+    for (const QString &assignment : DialFlashVars(sp.LoadFullScale, sp.CurMaxLoad))
+        dial->setFlashVars(assignment);
+    TestCtrlNoStroke->LoadRateHintLabel->setText(LoadRateHintText(sp.CurMaxLoad));
+    dial->setBackgroundColor(0xC0C0C0);
+    dial->setFrameNum(0);
+}
+
+} // namespace
+
+TSelectLoadSensor::TSelectLoadSensor(QWidget *owner)
+    : SelectSensorDialog(owner, "SelectLoadSensor", QStringLiteral("选择力传感器"),
+                         "SelectLoadSensorRadioGroup")
+{
+    SelectLoadSensorRadioGroup = group_;
+}
+
+void TSelectLoadSensor::FormShow()
+{
+    fillGroup(*group_, slots_, LoadSensorItems(*SysPara), SysPara->LoadSensorIndex);
+}
+
+void TSelectLoadSensor::BitBtn1Click()
+{
+    const int slot = chosenSlot();
+    if (slot < 0)
+        return;
+    SYSPARA &sp = *SysPara;
+    pauseStoring();
+    TakeLoadSensor(sp, slot);
+    if (DispLoadValue) {
+        const LoadSensorCaptions captions = LoadSensorCaptionsFor(sp.CurMaxLoad, sp.LoadFullScale);
+        DispLoadValue->DispLoadStaticText->setText(captions.title);
+        for (int r = 1; r <= LoadRangeCount; ++r)
+            DispLoadValue->loadRangeButton(r)->setText(captions.ranges[size_t(r - 1)]);
+        DispLoadValue->layoutLoadRow();
+        DispLoadValue->LoadRangeOneSpeedBtnClick();
+    }
+    ClearLoadSoftwareZeros(sp);
+    if (DispCurve)
+        DispCurve->FormShow();
+    showLoadDial(sp);
+    WriteHardwareZeros(sp);
+}
+
+TSelectDeforSensor::TSelectDeforSensor(QWidget *owner)
+    : SelectSensorDialog(owner, "SelectDeforSensor", QStringLiteral("选择引伸计"),
+                         "SelectDeforSensorRadioGroup")
+{
+    SelectDeforSensorRadioGroup = group_;
+}
+
+void TSelectDeforSensor::FormShow()
+{
+    fillGroup(*group_, slots_, DeforSensorItems(*SysPara), SysPara->DeforSensorIndex);
+}
+
+void TSelectDeforSensor::BitBtn1Click()
+{
+    const int slot = chosenSlot();
+    if (slot < 0)
+        return;
+    SYSPARA &sp = *SysPara;
+    pauseStoring();
+    TakeDeforSensor(sp, slot);
+    if (DispLoadValue) {
+        const auto captions = DeforSensorCaptionsFor(sp.DeforFullScale);
+        for (int r = 1; r <= DeforRangeCount; ++r)
+            DispLoadValue->deforRangeButton(r)->setText(captions[size_t(r - 1)]);
+        DispLoadValue->layoutDeforRow();
+        DispLoadValue->DeforRangeOneSpeedBtnClick();
+    }
+    CentreDeforOffsetOnIsa(sp.CardType);
+    ClearDeforSoftwareZeros(sp);
+    if (DispCurve)
+        DispCurve->FormShow();
+}

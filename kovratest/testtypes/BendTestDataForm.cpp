@@ -1,0 +1,181 @@
+#include "kovratest/testtypes/BendTestDataForm.h"
+
+#include "common/SysPara.h"
+#include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/specimens/SpecimenAreas.h"
+#include "kovratest/tick/SampleTick.h"
+#include "platform/RecordSetControls.h"
+
+#include <QLabel>
+
+TBendTestData *BendTestData = nullptr;
+
+namespace {
+
+const char *const Hint = "按回车后生效";
+
+// The bend formulas read the shape from this board's list.
+void linkBendShape()
+{
+    if (AnalyzeData)
+        AnalyzeData->bendShape = [] {
+            return BendTestData ? BendTestData->DBComboBox1_6->currentIndex() : -1;
+        };
+}
+
+} // namespace
+
+TBendTestData::TBendTestData(QWidget *parent) : TSpecimenInputsBoard(3, parent)
+{
+    buildPanel();
+    BendTestData = this;
+    linkBendShape();
+    FormCreate();
+}
+
+TBendTestData::~TBendTestData()
+{
+    if (BendTestData == this)
+        BendTestData = nullptr;
+}
+
+void TBendTestData::buildPanel()
+{
+    addSpecimenRows();
+    addShapeRow(154, 172);
+    const Row rows[] = {
+        {10, "跨距", "S0Label", "跨距(mm):", nullptr, Hint, 62, 196, 60},
+        {11, "最大力", "FmLabel", "Fbb(kN):", "最大力", Hint, 62, 220, 60},
+        {12, "抗弯强度", "RmLabel", "σbb(MPa):", "抗弯强度", nullptr, 215, 220, 60},
+        {13, "弹性模量", "ELabel", "Eb(GPa):", "弯曲弹性模量", nullptr, 62, 245, 60},
+    };
+    for (const Row &row : rows)
+        addEdit(row);
+    S0Label = LabelNamed("S0Label");
+    FmLabel = LabelNamed("FmLabel");
+    RmLabel = LabelNamed("RmLabel");
+    ELabel = LabelNamed("ELabel");
+
+    connect(DBComboBox1_6, &QComboBox::currentIndexChanged, this, [this] { DBComboBox1_6Change(); });
+
+    numeric(
+        7, [this] { SetTextColour(7, Qt::red); },
+        [this] {
+            const int shape = DBComboBox1_6->currentIndex();
+            if (shape == RoundShape)
+                AnalysisResult->fDim1 = EditValue(7);
+            else if (shape == PlateShape)
+                AnalysisResult->fWidth = EditValue(7);
+            SetTextColour(7, Qt::black);
+            ShowSpecimenText();
+            recalculate(true);
+        });
+    numeric(
+        8, [this] { SetTextColour(8, Qt::red); },
+        [this] {
+            if (DBComboBox1_6->currentIndex() == PlateShape)
+                AnalysisResult->fDim2 = EditValue(8);
+            ShowSpecimenText();
+            SetTextColour(8, Qt::black);
+            recalculate(true);
+        });
+    numeric(9);
+    numeric(
+        10, [this] { AnalysisResult->fSpan = EditValue(10); }, [this] { recalculate(true); });
+    // The force as typed: the curve's maximum does not replace it.
+    numeric(
+        11, [this] { AnalysisResult->fFm = EditValue(11); }, [this] { recalculate(false); });
+    numeric(12);
+    numeric(13);
+}
+
+void TBendTestData::recalculate(bool withCurveMaximum)
+{
+    if (withCurveMaximum && nCurveCount.load() > 0)
+        AnalyzeData->FindMaxForce();
+    AnalyzeData->CalcMaxForceStrength();
+    AnalyzeData->ShowMaxForceResults();
+    AnalyzeData->ShowModulusResults();
+}
+
+void TBendTestData::FormCreate()
+{
+    strCarriedValues = {QStringLiteral("/"), QStringLiteral("圆材"), {}, {}, {}, {}, {}, {}};
+}
+
+std::vector<QString> TBendTestData::CarriedColumns() const
+{
+    return {QStringLiteral("批号"),     QStringLiteral("形状"),  QStringLiteral("尺寸1"),
+            QStringLiteral("尺寸2"),    QStringLiteral("尺寸3"), QStringLiteral("跨距"),
+            QStringLiteral("试验温度"), QStringLiteral("试验人")};
+}
+
+void TBendTestData::ReadSpecimenInputs()
+{
+    // Every load takes the row's own dimensions by its shape, so no strength
+    // is computed with the size of the specimen before.
+    ANALYSISRESULT &r = *AnalysisResult;
+    const QString shape = Query()->FieldByName(QStringLiteral("形状")).AsString();
+    if (shape == QStringLiteral("圆材")) {
+        r.fDim1 = RowValue("尺寸1");
+    } else if (shape == QStringLiteral("板材")) {
+        r.fWidth = RowValue("尺寸1");
+        r.fDim2 = RowValue("尺寸2");
+    }
+    const float span = RowValue("跨距");
+    StoreShared(r.fLo, span);
+    r.fSpan = span;
+}
+
+void TBendTestData::ReadShownInputs()
+{
+    try {
+        ReadSpecimenInputs();
+        ReadDateFromRow();
+    } catch (const std::exception &) {
+        // What was read before the unreadable text stays.
+    }
+}
+
+bool TBendTestData::BlinkWatched(size_t input) const
+{
+    // The span always; d for a round bar; b and h for a plate.
+    const int shape = DBComboBox1_6->currentIndex();
+    switch (input) {
+    case 0:
+        return true;
+    case 1:
+        return shape == RoundShape;
+    default:
+        return shape == PlateShape;
+    }
+}
+
+void TBendTestData::DBComboBox1_6Change()
+{
+    LayOutShapeRow(DBComboBox1_6->currentIndex(), Edit(10));
+}
+
+void TBendTestData::RecordSetChanged()
+{
+    DBComboBox1_6Change();
+    for (int number : {7, 8, 9})
+        SetTextColour(number, Qt::black);
+}
+
+void TBendTestData::QuickNewStarting()
+{
+    DBComboBox1_6->setCurrentIndex(RoundShape);
+}
+
+void TBendTestData::CaptionsAtShow()
+{
+    linkBendShape();
+    FmLabel->setText(ForceCaption("Fbb"));
+}
+
+void TBendTestData::ActivateBoard()
+{
+    EnableForAllowModify({Edit(11)});
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The data board of the three-point bend test (test type 3) on table Bend:
+// twelve data-aware controls, the eight values carried into each quick-new
+// row, the dimensions and span behind the bend formulas, and the blinking of
+// the inputs those formulas still lack.
+
+#include "kovratest/testtypes/SpecimenInputsBoard.h"
+
+class TBendTestData : public TSpecimenInputsBoard
+{
+    Q_OBJECT
+public:
+    explicit TBendTestData(QWidget *parent = nullptr);
+    ~TBendTestData() override;
+
+    QLabel *S0Label, *FmLabel, *RmLabel, *ELabel;
+
+    void FormCreate() override;
+    void DBComboBox1_6Change();
+
+protected:
+    std::vector<QString> CarriedColumns() const override;
+    void ReadSpecimenInputs() override;
+    void ReadShownInputs() override;
+    bool BlinkWatched(size_t input) const override;
+    void ShowStoredPoints() override { ReshowStoredPoints(); }
+    void RecordSetChanged() override;
+    void QuickNewStarting() override;
+    void CaptionsAtShow() override;
+    void ActivateBoard() override;
+
+private:
+    void buildPanel();
+    // The bend strength and modulus again; withCurveMaximum takes the force
+    // from the curve held (never without one, so a typed force stays).
+    void recalculate(bool withCurveMaximum);
+};
+
+extern TBendTestData *BendTestData;

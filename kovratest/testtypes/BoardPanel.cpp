@@ -1,0 +1,52 @@
+#include "kovratest/testtypes/BoardPanel.h"
+
+#include "platform/RecordSetControls.h"
+
+#include <QDateEdit>
+#include <QFontMetrics>
+#include <QLabel>
+
+#include <algorithm>
+
+void LayOutPanelColumn(QWidget *panel, const std::vector<PanelRow> &rows, int left, int right)
+{
+    const QFontMetrics metrics(panel->font());
+    int labelWidth = 0;
+    for (const PanelRow &row : rows)
+        labelWidth = std::max(labelWidth, metrics.horizontalAdvance(QString::fromUtf8(row.caption)));
+    labelWidth += 2;
+    const int editX = left + labelWidth;
+    const int editW = right - editX;
+    int y = PanelTop;
+    for (const PanelRow &row : rows) {
+        auto *label = new QLabel(QString::fromUtf8(row.caption), panel);
+        if (row.label)
+            label->setObjectName(QLatin1String(row.label));
+        label->setGeometry(left, y + 3, labelWidth, 16);
+        const QString name = QString::fromStdString(row.control);
+        QWidget *control = nullptr;
+        if (name.startsWith(QLatin1String("DBComboBox"))) {
+            auto *combo = new DbComboBox(panel);
+            combo->setEditable(false);
+            if (row.items)
+                combo->addItems(QString::fromUtf8(row.items).split(QLatin1Char('|')));
+            combo->SetDataField(QString::fromUtf8(row.column));
+            control = combo;
+        } else if (name.startsWith(QLatin1String("DateTimePicker"))) {
+            auto *picker = new QDateEdit(panel);
+            // The short date form, as the column has little room.
+            picker->setDisplayFormat(QStringLiteral("yyyy-M-d"));
+            picker->setButtonSymbols(QAbstractSpinBox::NoButtons);
+            control = picker;
+        } else {
+            auto *edit = new DbEdit(panel);
+            edit->SetDataField(QString::fromUtf8(row.column));
+            control = edit;
+        }
+        control->setObjectName(name);
+        control->setGeometry(editX, y, editW, PanelEditHeight);
+        if (row.hint)
+            control->setToolTip(QString::fromUtf8(row.hint));
+        y += PanelRowPitch;
+    }
+}

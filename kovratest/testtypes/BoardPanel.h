@@ -1,0 +1,31 @@
+#pragma once
+// The specimen panel of a data board laid out from a table: one row per
+// control, its caption on the left (as wide as the widest caption of the
+// column, measured in the board's font) and the control taking the rest.
+// The kind of control follows its name: DBEdit (data-aware edit), DBComboBox
+// (data-aware drop-down list) or DateTimePicker (short date, not data-aware).
+
+#include <string>
+#include <vector>
+
+class QWidget;
+
+struct PanelRow
+{
+    std::string control; // objectName
+    const char *column;  // bound column; null for the date picker
+    const char *label;   // objectName of the caption; null: a plain caption
+    const char *caption;
+    const char *hint = nullptr;  // the control's hint
+    const char *items = nullptr; // a drop-down list's items, '|' between them
+};
+
+// Lays the rows out top-down between x = left and x = right of the panel.
+void LayOutPanelColumn(QWidget *panel, const std::vector<PanelRow> &rows, int left, int right);
+
+// The hint of the edits whose value takes effect with Enter.
+inline constexpr const char *EnterHint = "按回车后生效";
+
+inline constexpr int PanelRowPitch = 26;
+inline constexpr int PanelTop = 6;
+inline constexpr int PanelEditHeight = 21;

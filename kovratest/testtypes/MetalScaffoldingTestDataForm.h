@@ -1,0 +1,29 @@
+#pragma once
+// The data board of the metal tripod (scaffolding) test (test type 13, table
+// MetalScaffolding): the loads and deformations read off the curve, the grade.
+
+#include "kovratest/testtypes/DataBoardFrame.h"
+
+class DbComboBox;
+class DbEdit;
+class QDateEdit;
+
+class TMetalScaffoldingTestData : public TDataBoardFrame
+{
+    Q_OBJECT
+public:
+    explicit TMetalScaffoldingTestData(QWidget *parent = nullptr);
+    ~TMetalScaffoldingTestData() override;
+
+    DbEdit *Edit(int number) const;
+    QDateEdit *DateTimePicker1_5;
+    DbComboBox *DBComboBox1_8;
+
+    // The grade starts no calculation.
+    void DBComboBox1_8Change() {}
+
+protected:
+    void QuickNewStarting() override;
+};
+
+extern TMetalScaffoldingTestData *MetalScaffoldingTestData;

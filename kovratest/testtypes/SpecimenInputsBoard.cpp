@@ -1,0 +1,312 @@
+#include "kovratest/testtypes/SpecimenInputsBoard.h"
+
+#include "common/InputChecks.h"
+#include "common/SysPara.h"
+#include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/specimens/SpecimenAreas.h"
+#include "platform/MessageBox.h"
+#include "platform/NamedChild.h"
+#include "platform/NumberFormat.h"
+#include "platform/RecordSetControls.h"
+
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QLabel>
+
+namespace {
+
+constexpr int EditH = 21;
+
+// A conversion the input handlers do not catch themselves: the application's error report.
+void showConversionError(const EConvertError &error)
+{
+    MessageBox(error.message(), QCoreApplication::applicationName(), MsgButtons::Ok, MsgIcon::Error);
+}
+
+// Runs an input handler; a text that is no number ends it, reported only
+// when the operator caused it.
+void runInput(const std::function<void()> &handler, bool report)
+{
+    // Both boards are there while the program runs; a test may leave one out.
+    if (!handler || !AnalysisResult || !AnalyzeData)
+        return;
+    try {
+        handler();
+    } catch (const EConvertError &e) {
+        if (report)
+            showConversionError(e);
+    } catch (const RecordSetError &e) {
+        if (report)
+            ShowRecordSetError(e);
+    }
+}
+
+RecordSet *query()
+{
+    return MainDataModule ? MainDataModule->testADOQuery : nullptr;
+}
+
+} // namespace
+
+TSpecimenInputsBoard::TSpecimenInputsBoard(int32_t testType, QWidget *parent)
+    : TDataBoardFrame(testType, parent)
+{
+}
+
+DbEdit *TSpecimenInputsBoard::Edit(int number) const
+{
+    return Panel1->findChild<DbEdit *>(QStringLiteral("DBEdit1_%1").arg(number));
+}
+
+QLabel *TSpecimenInputsBoard::LabelNamed(const char *name) const
+{
+    return Panel1->findChild<QLabel *>(QLatin1String(name));
+}
+
+DbEdit *TSpecimenInputsBoard::addEdit(const Row &row)
+{
+    auto *edit =
+        Named(new DbEdit(Panel1), QStringLiteral("DBEdit1_%1").arg(row.number).toLatin1().constData());
+    edit->SetDataField(QString::fromUtf8(row.column));
+    edit->setGeometry(row.x, row.y, row.w, EditH);
+    if (row.editHint)
+        edit->setToolTip(QString::fromUtf8(row.editHint));
+    // Captions of the left column start at the panel's edge, those of the right one at 153.
+    const int labelX = row.x < 150 ? 6 : 153;
+    auto *label = new QLabel(QString::fromUtf8(row.caption), Panel1);
+    if (row.label)
+        label->setObjectName(QLatin1String(row.label));
+    label->setGeometry(labelX, row.y + 3, row.x - labelX - 1, 16);
+    if (row.labelHint)
+        label->setToolTip(QString::fromUtf8(row.labelHint));
+    InstallFocusColours(edit);
+    return edit;
+}
+
+void TSpecimenInputsBoard::addDatePicker(int y)
+{
+    auto *label = new QLabel(QStringLiteral("试验日期:"), Panel1);
+    label->setGeometry(6, y + 3, 54, 16);
+    DateTimePicker1_3 = Named(new QDateEdit(Panel1), "DateTimePicker1_3");
+    DateTimePicker1_3->setDisplayFormat(QStringLiteral("yyyy-M-d"));
+    DateTimePicker1_3->setCalendarPopup(true);
+    DateTimePicker1_3->setGeometry(61, y, 214, EditH);
+    DatePicker = DateTimePicker1_3;
+    InstallFocusColours(DateTimePicker1_3);
+}
+
+DbComboBox *TSpecimenInputsBoard::addList(const char *name, const char *column, const char *caption,
+                                          const QStringList &items, int y)
+{
+    auto *label = new QLabel(QString::fromUtf8(caption), Panel1);
+    label->setGeometry(6, y + 3, 54, 16);
+    auto *combo = Named(new DbComboBox(Panel1), name);
+    combo->setEditable(false);
+    combo->addItems(items);
+    combo->SetDataField(QString::fromUtf8(column));
+    combo->setGeometry(61, y, 214, EditH);
+    return combo;
+}
+
+void TSpecimenInputsBoard::addShapeRow(int labelY, int editY)
+{
+    SampleLWLabel = Named(new QLabel(QStringLiteral("试样尺寸(长*宽):"), Panel1), "SampleLWLabel");
+    SampleLWLabel->setGeometry(6, labelY, 270, 16);
+    const Row dims[] = {{7, "尺寸1", nullptr, "", nullptr, "按回车后生效", 62, editY, 60},
+                        {8, "尺寸2", nullptr, "", nullptr, "按回车后生效", 138, editY, 60},
+                        {9, "尺寸3", nullptr, "", nullptr, "按回车后生效", 215, editY, 60}};
+    for (const Row &row : dims) {
+        auto *edit =
+            Named(new DbEdit(Panel1), QStringLiteral("DBEdit1_%1").arg(row.number).toLatin1().constData());
+        edit->SetDataField(QString::fromUtf8(row.column));
+        edit->setGeometry(row.x, row.y, row.w, EditH);
+        edit->setToolTip(QString::fromUtf8(row.editHint));
+        InstallFocusColours(edit);
+    }
+    SampleLWLabel1 = Named(new QLabel(QStringLiteral("*"), Panel1), "SampleLWLabel1");
+    SampleLWLabel1->setGeometry(126, editY + 3, 8, 16);
+    SampleLWLabel2 = Named(new QLabel(QStringLiteral("*"), Panel1), "SampleLWLabel2");
+    SampleLWLabel2->setGeometry(203, editY + 3, 8, 16);
+    SampleLWLabel2->hide();
+    Edit(9)->hide();
+}
+
+void TSpecimenInputsBoard::addSpecimenRows()
+{
+    addEdit({1, "批号", nullptr, "试样批号:", nullptr, nullptr, 61, 9, 214});
+    addEdit({2, "编号", nullptr, "试样编号:", nullptr, nullptr, 61, 33, 214});
+    addDatePicker(57);
+    addEdit({4, "试验温度", nullptr, "温度(℃):", nullptr, nullptr, 61, 81, 214});
+    addEdit({5, "试验人", nullptr, "试验人:", nullptr, nullptr, 61, 105, 214});
+    DBComboBox1_6 = addList(
+        "DBComboBox1_6", "形状", "试样类型:",
+        {QStringLiteral("圆材"), QStringLiteral("板材"), QStringLiteral("管材"), QStringLiteral("其他")},
+        130);
+}
+
+void TSpecimenInputsBoard::numeric(int number, std::function<void()> changed, std::function<void()> entered,
+                                   std::function<void()> typed)
+{
+    DbEdit *edit = Edit(number);
+    NumericKeyFilter::install(edit, true, true);
+    if (changed)
+        connect(edit, &QLineEdit::textChanged, this, [changed] { runInput(changed, false); });
+    // The operator's typing: what the change keeps in memory is checked
+    // aloud, then what the typing writes into the row.
+    connect(edit, &QLineEdit::textEdited, this,
+            [changed, typed] { runInput(typed ? typed : changed, true); });
+    if (entered)
+        connect(edit, &QLineEdit::returnPressed, this, [edit, entered] {
+            // The typed text into the row first, so nothing written after it replaces it.
+            edit->UpdateRecord();
+            runInput(entered, true);
+        });
+}
+
+void TSpecimenInputsBoard::LayOutShapeRow(int shape, QWidget *anchor)
+{
+    static const char *const captions[] = {
+        "试样尺寸[直径(mm)]:", "试样尺寸[宽度(mm)*厚度(mm)]:", "试样尺寸[外径(mm)*壁厚(mm)]:", "试样尺寸:"};
+    if (shape < 0 || shape > 3)
+        return;
+    SampleLWLabel->setText(QString::fromUtf8(captions[shape]));
+    const bool first = shape != 3, second = shape == 1 || shape == 2;
+    SampleLWLabel->setVisible(first);
+    Edit(7)->setVisible(first);
+    SampleLWLabel1->setVisible(second);
+    Edit(8)->setVisible(second);
+    // The row starts under the anchor edit; the third dimension never shows.
+    DbEdit *d1 = Edit(7), *d2 = Edit(8), *d3 = Edit(9);
+    d1->move(anchor->x(), d1->y());
+    SampleLWLabel1->move(d1->x() + d1->width() + 4, SampleLWLabel1->y());
+    d2->move(SampleLWLabel1->x() + SampleLWLabel1->width() + 2, d2->y());
+    SampleLWLabel2->move(d2->x() + d2->width() + 4, SampleLWLabel2->y());
+    d3->move(SampleLWLabel2->x() + SampleLWLabel2->width() + 2, d3->y());
+    SampleLWLabel2->hide();
+    d3->hide();
+}
+
+void TSpecimenInputsBoard::SetTextColour(int number, const QColor &colour)
+{
+    DbEdit *edit = Edit(number);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Text, colour);
+    edit->setPalette(palette);
+}
+
+float TSpecimenInputsBoard::EditValue(int number) const
+{
+    const QString text = Edit(number)->text();
+    return text.isEmpty() ? 0.0f : float(StrToFloat(text));
+}
+
+float TSpecimenInputsBoard::RowValue(const char *column, bool strict)
+{
+    const QString text = query()->FieldByName(QString::fromUtf8(column)).AsString();
+    return text.isEmpty() && !strict ? 0.0f : float(StrToFloat(text));
+}
+
+bool TSpecimenInputsBoard::RowWritable()
+{
+    const RecordSet *q = query();
+    return q && q->Active() && !q->IsEmpty();
+}
+
+void TSpecimenInputsBoard::WriteRow(const std::function<void()> &write)
+{
+    if (!RowWritable())
+        return;
+    RecordSet *q = query();
+    try {
+        q->Edit();
+        write();
+    } catch (const RecordSetError &e) {
+        try {
+            q->Cancel();
+        } catch (const RecordSetError &) {
+        }
+        ShowRecordSetError(e);
+    }
+}
+
+QString TSpecimenInputsBoard::ForceCaption(const char *symbol)
+{
+    const bool kN = SysPara && SysPara->CurMaxLoad > 5;
+    return QString::fromUtf8(symbol) + (kN ? QStringLiteral("(kN):") : QStringLiteral("(N):"));
+}
+
+void TSpecimenInputsBoard::EnableForAllowModify(std::initializer_list<DbEdit *> edits)
+{
+    const bool allowed = SysPara && SysPara->AllowModifyData;
+    for (DbEdit *edit : edits)
+        edit->setEnabled(allowed);
+}
+
+void TSpecimenInputsBoard::ApplyAreaRule()
+{
+    float area = 0;
+    switch (DBComboBox1_6->currentIndex()) {
+    case RoundShape:
+        area = RoundArea(EditValue(7));
+        break;
+    case PlateShape:
+        area = PlateArea(EditValue(7), EditValue(8));
+        break;
+    case PipeShape:
+        area = PipeArea(EditValue(7), EditValue(8));
+        break;
+    default:
+        return;
+    }
+    StoreShared(AnalysisResult->fSo, area);
+}
+
+void TSpecimenInputsBoard::ShowAreaText(int areaEdit)
+{
+    if (!SysPara)
+        return;
+    const QString text = SettingsAreaText(LoadShared(AnalysisResult->fSo), *SysPara);
+    WriteRow([&] { Query()->FieldByName(Edit(areaEdit)->DataField()).SetAsString(text); });
+    // A row that cannot take it (none open) still shows what the dimensions give.
+    if (Edit(areaEdit)->text() != text)
+        Edit(areaEdit)->setText(text);
+    SetMainStatus(1, QStringLiteral("试样面积:") + text + QStringLiteral("mm^2"));
+}
+
+void TSpecimenInputsBoard::areaInputs(const std::function<void()> &recalculate)
+{
+    for (int dimension : {7, 8, 9})
+        numeric(
+            dimension, [this, dimension] { SetTextColour(dimension, Qt::red); },
+            [this, dimension, recalculate] {
+                ApplyAreaRule();
+                ShowAreaText(10);
+                SetTextColour(dimension, Qt::black);
+                recalculate();
+            });
+    numeric(
+        10, [this] { ApplyAreaRule(); }, recalculate,
+        [this] {
+            ApplyAreaRule();
+            ShowAreaText(10);
+        });
+}
+
+void TSpecimenInputsBoard::readAreaAndGaugeLength(bool strict)
+{
+    StoreShared(AnalysisResult->fSo, RowValue("面积", strict));
+    if (!strict)
+        ShowSpecimenText();
+    StoreShared(AnalysisResult->fLo, RowValue("原始标距", strict));
+}
+
+void TSpecimenInputsBoard::readShownAreaRow()
+{
+    try {
+        readAreaAndGaugeLength(true);
+        ReadDateFromRow();
+    } catch (const std::exception &) {
+    }
+}

@@ -1,0 +1,101 @@
+#pragma once
+// What the compression, bend, shear and wheel-compression boards build their
+// specimen panels from: labelled data-aware edits at fixed places, the date
+// picker, the lists, the dimension row laid out by shape, numeric inputs with
+// their change and Enter handlers, and the force captions by unit.
+//
+// An input's change handler runs on every change of its text (typing, another
+// row shown, the controls let go) and keeps memory only; what a board writes
+// into the row from an input runs only on the operator's typing, Enter or
+// pick, so loading a row never changes it.
+
+#include "kovratest/testtypes/DataBoardFrame.h"
+
+#include <functional>
+#include <initializer_list>
+
+class DbComboBox;
+class DbEdit;
+class QDateEdit;
+class QLabel;
+
+class TSpecimenInputsBoard : public TDataBoardFrame
+{
+    Q_OBJECT
+public:
+    // The data-aware edit DBEdit1_<number>, or null.
+    DbEdit *Edit(int number) const;
+    QLabel *LabelNamed(const char *name) const;
+
+    QDateEdit *DateTimePicker1_3 = nullptr;
+    // The shape list (the wheel board's manufacturer list).
+    DbComboBox *DBComboBox1_6 = nullptr;
+    QLabel *SampleLWLabel = nullptr, *SampleLWLabel1 = nullptr, *SampleLWLabel2 = nullptr;
+
+protected:
+    TSpecimenInputsBoard(int32_t testType, QWidget *parent);
+
+    struct Row
+    {
+        int number; // DBEdit1_<number>
+        const char *column;
+        const char *label; // objectName of the caption; null: unnamed
+        const char *caption;
+        const char *labelHint;
+        const char *editHint;
+        int x, y, w; // the edit inside Panel1; the caption stands left of it
+    };
+    DbEdit *addEdit(const Row &row);
+    void addDatePicker(int y);
+    DbComboBox *addList(const char *name, const char *column, const char *caption, const QStringList &items,
+                        int y);
+    // The shape caption at y and the dimension edits 7, 8 and 9 below it.
+    void addShapeRow(int labelY, int editY);
+    // Batch, number, date, temperature, tester and the shape list, from the
+    // top of the panel (the compression and bend boards).
+    void addSpecimenRows();
+
+    // A numeric input: the key filter (one sign, one point, Enter passes);
+    // changed runs on every change of the text, typed after the operator's
+    // typing, entered on Enter (the typed text in the row first). A text
+    // that is no number ends the handler with the conversion error shown,
+    // or silently while a row is being loaded.
+    void numeric(int number, std::function<void()> changed = {}, std::function<void()> entered = {},
+                 std::function<void()> typed = {});
+
+    // The dimension row by the shape's item: caption, which edits show, and
+    // the row lined up from the left of the anchor edit.
+    void LayOutShapeRow(int shape, QWidget *anchor);
+    void SetTextColour(int number, const QColor &colour);
+    // fSo by the shape from the dimension edits as shown; "其他" or no shape
+    // keeps it.
+    void ApplyAreaRule();
+    // The area text by the settings into the row's 面积 (the area edit) and
+    // the status bar.
+    void ShowAreaText(int areaEdit);
+    // The dimensions 7 to 9 and the area edit 10 of the boards whose area
+    // always follows the dimensions: a dimension turns red while typed and
+    // on Enter sets the area, turns black and recalculates; the area edit
+    // takes the area of the dimensions on every change (in memory while a
+    // row loads; typed over, the text too) and recalculates on Enter.
+    void areaInputs(const std::function<void()> &recalculate);
+    // The area and the gauge length of the current row; strict: an empty
+    // text stops as a text that is no number does.
+    void readAreaAndGaugeLength(bool strict);
+    // A shown row's area and gauge length replace the stored results'; an
+    // empty or unreadable area keeps those and the date as they are.
+    void readShownAreaRow();
+
+    // An edit's text as a number, empty text 0 (throws EConvertError).
+    float EditValue(int number) const;
+    // A column of the current row as a number; empty text 0 unless strict.
+    static float RowValue(const char *column, bool strict = false);
+    // The row can take a write: a record set open with a current row.
+    static bool RowWritable();
+    // Writes into the current row (errors shown, the edit cancelled).
+    static void WriteRow(const std::function<void()> &write);
+
+    // "(kN):" above 5 kN of capacity, else "(N):".
+    static QString ForceCaption(const char *symbol);
+    static void EnableForAllowModify(std::initializer_list<DbEdit *> edits);
+};

@@ -1,0 +1,33 @@
+#include "kovratest/testtypes/SteelBarsTestDataForm.h"
+
+TSteelBarsTestData *SteelBarsTestData = nullptr;
+
+namespace {
+
+std::vector<PanelRow> leftRows()
+{
+    std::vector<PanelRow> rows = SteelTextRows();
+    for (PanelRow &row : WireInputRows("钢棒直径", "钢棒直径(mm):"))
+        rows.push_back(row);
+    return rows;
+}
+
+const SteelPanel Panel{
+    leftRows(),  WireResultRows(14),
+    "DBEdit1_8", {"DBEdit1_8", "DBEdit1_14", "DBEdit1_16", "DBEdit1_18"},
+    false,       false,
+};
+
+} // namespace
+
+TSteelBarsTestData::TSteelBarsTestData(QWidget *parent) : TPrestressingSteelBoard(14, Panel, parent)
+{
+    SteelBarsTestData = this;
+    FormCreate();
+}
+
+TSteelBarsTestData::~TSteelBarsTestData()
+{
+    if (SteelBarsTestData == this)
+        SteelBarsTestData = nullptr;
+}

@@ -1,0 +1,133 @@
+#include "kovratest/testtypes/SteelBoard.h"
+
+#include "common/SysPara.h"
+#include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "platform/NumberFormat.h"
+#include "platform/RecordSet.h"
+#include "platform/RecordSetControls.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+
+namespace {
+
+// The left column is the wider: its captions and the date are the longer.
+constexpr int LeftX = 4, ColumnEnd = 160, RightX = 164, PanelEnd = 277;
+
+float textValue(const QString &text, float empty)
+{
+    return text.isEmpty() ? empty : float(StrToFloat(text));
+}
+
+} // namespace
+
+std::vector<PanelRow> SteelTextRows()
+{
+    return {
+        {"DBEdit1_1", "批号", nullptr, "试样批号:"},
+        {"DBEdit1_2", "编号", nullptr, "试样编号:"},
+        {"DBEdit1_3", "品种", nullptr, "品种:"},
+        {"DBEdit1_4", "规格", nullptr, "规格:"},
+        {"DateTimePicker1_5", nullptr, nullptr, "试验日期:"},
+        {"DBEdit1_6", "试验人", nullptr, "试验人:"},
+        {"DBEdit1_7", "强度级别", nullptr, "强度级别:"},
+    };
+}
+
+std::vector<PanelRow> WireInputRows(const char *diameterColumn, const char *diameterCaption)
+{
+    return {
+        {"DBEdit1_8", diameterColumn, "SampleLWLabel", diameterCaption, EnterHint},
+        {"DBEdit1_9", "面积", nullptr, "So(mm^2):", "直接修改无效"},
+        {"DBEdit1_11", "原始标距", nullptr, "Lo(mm):", EnterHint},
+        {"DBEdit1_10", "引伸计标距", nullptr, "Le(mm):", EnterHint},
+        {"DBEdit1_12", "断后标距", nullptr, "L1(mm):", EnterHint},
+        {"DBEdit1_13", "断后伸长率", nullptr, "δ(％):"},
+    };
+}
+
+std::vector<PanelRow> WireResultRows(int first)
+{
+    const auto edit = [first](int offset) { return "DBEdit1_" + std::to_string(first + offset); };
+    return {
+        {edit(0), "最大力", "FmLabel", "Fb(kN):", EnterHint},
+        {edit(1), "抗拉强度", "RmLabel", "σb(MPa):"},
+        {edit(2), "规定非比例延伸力", "FpLabel", "Fp(kN):", EnterHint},
+        {edit(3), "规定非比例延伸强度", "RpLabel", "σp(MPa):"},
+        {edit(4), "规定总延伸力", "FtLabel", "Ft(kN):", EnterHint},
+        {edit(5), "规定总延伸强度", "RtLabel", "σt(MPa):"},
+        {edit(6), "最大力总伸长", nullptr, "Lb(mm):", EnterHint},
+        {edit(7), "最大力总伸长率", nullptr, "δgt(％):"},
+        {edit(8), "屈强比", nullptr, "屈强比:", EnterHint},
+    };
+}
+
+TPrestressingSteelBoard::TPrestressingSteelBoard(int32_t testType, const SteelPanel &panel, QWidget *parent)
+    : TDataBoardFrame(testType, parent), panel_(panel)
+{
+    LayOutPanelColumn(Panel1, panel.left, LeftX, ColumnEnd);
+    LayOutPanelColumn(Panel1, panel.right, RightX, PanelEnd);
+    DateTimePicker1_5 = Panel1->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1_5"));
+    DatePicker = DateTimePicker1_5;
+    const auto label = [this](const char *name) { return Panel1->findChild<QLabel *>(QLatin1String(name)); };
+    SampleLWLabel = label("SampleLWLabel");
+    FmLabel = label("FmLabel");
+    RmLabel = label("RmLabel");
+    FpLabel = label("FpLabel");
+    RpLabel = label("RpLabel");
+    FtLabel = label("FtLabel");
+    RtLabel = label("RtLabel");
+}
+
+DbEdit *TPrestressingSteelBoard::Edit(int number) const
+{
+    return Panel1->findChild<DbEdit *>(QStringLiteral("DBEdit1_%1").arg(number));
+}
+
+void TPrestressingSteelBoard::ReadSpecimenInputs()
+{
+    ReadAreaAndGaugeLengths();
+}
+
+void TPrestressingSteelBoard::ReadShownInputs()
+{
+    RecordSet *q = Query();
+    ANALYSISRESULT &r = *AnalysisResult;
+    // In memory only, and silently ended at the first text that is no number.
+    try {
+        ReadSpecimenInputs();
+        r.fLu = textValue(q->FieldByName(QStringLiteral("断后标距")).AsString(), 0);
+        if (panel_.readsSu)
+            r.fSu = textValue(q->FieldByName(QStringLiteral("断后面积")).AsString(), 0);
+        ReadDateFromRow();
+    } catch (const std::exception &) {
+    }
+}
+
+void TPrestressingSteelBoard::ShowStoredPoints()
+{
+    // The writers only show here: a row being loaded is never written.
+    ReshowStoredPoints(false, panel_.showsModulus);
+}
+
+void TPrestressingSteelBoard::SetTextBlack(const char *control)
+{
+    if (auto *edit = Panel1->findChild<QWidget *>(QLatin1String(control))) {
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Text, Qt::black);
+        edit->setPalette(palette);
+    }
+}
+
+void TPrestressingSteelBoard::RecordSetChanged()
+{
+    SetTextBlack(panel_.diameterEdit);
+}
+
+void TPrestressingSteelBoard::Tail()
+{
+    for (const char *control : panel_.blackAtTails)
+        SetTextBlack(control);
+}

@@ -1,0 +1,96 @@
+#include "kovratest/testtypes/VehicleWireTestDataForm.h"
+
+#include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/testtypes/BoardPanel.h"
+#include "platform/NumberFormat.h"
+#include "platform/RecordSet.h"
+#include "platform/RecordSetControls.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QToolButton>
+
+TVehicleWireTestData *VehicleWireTestData = nullptr;
+
+namespace {
+
+constexpr const char *Enter = EnterHint;
+
+const std::vector<PanelRow> Rows{
+    {"DBEdit1_1", "批号", nullptr, "试样批号:"},
+    {"DBEdit1_2", "编号", nullptr, "试样编号:"},
+    {"DateTimePicker1_3", nullptr, nullptr, "试验日期:"},
+    {"DBEdit1_4", "试验人", nullptr, "试验人:"},
+    {"DBComboBox1_5", "试验方法", nullptr, "试验方法:", nullptr,
+     "拔插试验|自锁装置强度试验|拔插试验及自锁装置强度试验|插接件插入护套力试验|插接件在护套中的保持力试验|"
+     "导体附件抗拉强度试验"},
+    {"DBEdit1_6", "试验速度", nullptr, "试验速度(mm/min):", Enter},
+    {"DBEdit1_7", "面积", nullptr, "试样面积(mm^2):", Enter},
+    {"DBEdit1_8", "导体附件最大力", "AccessoryLoadLabel", "导体附件最大力(kN):", Enter},
+    {"DBEdit1_9", "导体附件抗拉强度", "AccessoryStressLabel", "导体附件抗拉强度(MPa):", Enter},
+    {"DBEdit1_10", "插入力1", "PlugForOneLoadLabel", "第1次插入力(kN):", Enter},
+    {"DBEdit1_11", "拔出力1", "DrawForOneLoadLabel", "第1次拔出力(kN):", Enter},
+    {"DBEdit1_12", "拔出力10", "DrawForTenLoadLabel", "第10次拔出力(kN):", Enter},
+    {"DBEdit1_13", "自锁装置拔出力", "LockLoadLabel", "带自锁装置拔出力(kN):", Enter},
+    {"DBEdit1_14", "插入护套力", "LinkerPlugLoadLabel", "插接件插入护套力(kN):", Enter},
+    {"DBEdit1_15", "护套保持力", "LinkerHoldLoadLabel", "插接件护套保持力(kN):", Enter},
+};
+
+constexpr int Left = 4, Right = 277;
+
+} // namespace
+
+TVehicleWireTestData::TVehicleWireTestData(QWidget *parent) : TDataBoardFrame(9, parent)
+{
+    LayOutPanelColumn(Panel1, Rows, Left, Right);
+    DateTimePicker1_3 = Panel1->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1_3"));
+    DatePicker = DateTimePicker1_3;
+    DBComboBox1_5 = Panel1->findChild<DbComboBox *>(QStringLiteral("DBComboBox1_5"));
+    // The methods' names are long: the list starts right after its own caption.
+    const int methodX = Left + QFontMetrics(font()).horizontalAdvance(QStringLiteral("试验方法:")) + 4;
+    DBComboBox1_5->setGeometry(methodX, DBComboBox1_5->y(), Right - methodX, DBComboBox1_5->height());
+
+    NewToolButton = QuickNewToolButton;
+    NewToolButton->setObjectName(QStringLiteral("NewToolButton"));
+    NewToolButton->setToolTip(QStringLiteral("新建试样数据记录"));
+    QuickNewSubMenu = NewSubMenu;
+    QuickNewSubMenu->setObjectName(QStringLiteral("QuickNewSubMenu"));
+    QuickNewSubMenu->setText(QStringLiteral("快速新建记录"));
+    disconnect(NewToolButton, &QToolButton::clicked, this, nullptr);
+    disconnect(QuickNewSubMenu, &QAction::triggered, this, nullptr);
+    connect(NewToolButton, &QToolButton::clicked, this, &TVehicleWireTestData::NewToolButtonClick);
+    connect(QuickNewSubMenu, &QAction::triggered, this, &TVehicleWireTestData::QuickNewSubMenuClick);
+
+    VehicleWireTestData = this;
+    FormCreate();
+}
+
+TVehicleWireTestData::~TVehicleWireTestData()
+{
+    if (VehicleWireTestData == this)
+        VehicleWireTestData = nullptr;
+}
+
+DbEdit *TVehicleWireTestData::Edit(int number) const
+{
+    return Panel1->findChild<DbEdit *>(QStringLiteral("DBEdit1_%1").arg(number));
+}
+
+void TVehicleWireTestData::ReadSpecimenInputs()
+{
+    const QString area = Query()->FieldByName(QStringLiteral("面积")).AsString();
+    StoreShared(AnalysisResult->fSo, area.isEmpty() ? 0.0f : float(StrToFloat(area)));
+}
+
+std::vector<std::pair<QString, QString>> TVehicleWireTestData::AppendedColumns() const
+{
+    return {{QStringLiteral("试验方法"), DBComboBox1_5->itemText(0)}};
+}
+
+void TVehicleWireTestData::QuickNewDone()
+{
+    if (AnalysisResult)
+        StoreShared(AnalysisResult->fSo, 0.0f);
+}

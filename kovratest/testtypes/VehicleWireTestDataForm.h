@@ -1,0 +1,35 @@
+#pragma once
+// The data board of the vehicle wiring-harness connector test (test type 9,
+// table VehicleWire). Its first tool button makes a new specimen set through
+// the dialog and its menu item the quick-new row; it carries nothing over.
+
+#include "kovratest/testtypes/DataBoardFrame.h"
+
+class DbComboBox;
+class DbEdit;
+class QDateEdit;
+
+class TVehicleWireTestData : public TDataBoardFrame
+{
+    Q_OBJECT
+public:
+    explicit TVehicleWireTestData(QWidget *parent = nullptr);
+    ~TVehicleWireTestData() override;
+
+    DbEdit *Edit(int number) const;
+    QDateEdit *DateTimePicker1_3;
+    DbComboBox *DBComboBox1_5;
+    // The frame's first button and menu item, swapped.
+    QToolButton *NewToolButton;
+    QAction *QuickNewSubMenu;
+
+    void NewToolButtonClick() { NewSubMenuClick(); }
+    void QuickNewSubMenuClick() { QuickNewToolButtonClick(); }
+
+protected:
+    void ReadSpecimenInputs() override;
+    std::vector<std::pair<QString, QString>> AppendedColumns() const override;
+    void QuickNewDone() override;
+};
+
+extern TVehicleWireTestData *VehicleWireTestData;

@@ -1,0 +1,246 @@
+#include "AnalysisBoardFixture.h"
+
+#include "kovratest/analysisboard/UpDownControl.h"
+#include "platform/Chart.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A straight curve of 400 samples: force 0.5 kN and deformation 0.005 mm a sample.
+class PointMoves : public AnalysisBoardFixture
+{
+protected:
+    void SetUp() override
+    {
+        AnalysisBoardFixture::SetUp();
+        std::vector<float> force, defor;
+        for (int i = 0; i < 400; ++i) {
+            force.push_back(0.5f * float(i));
+            defor.push_back(0.005f * float(i));
+        }
+        loadCurve(force, defor);
+    }
+
+    // The operator's arrow click from the index the row shows.
+    void click(BoardPoint point, const char *shown, bool up)
+    {
+        TAnalyzeData::PointRow &row = board->Row(point);
+        row.StaticText->setText(QString::fromLatin1(shown));
+        (up ? row.UpDown->UpButton : row.UpDown->DownButton)->click();
+    }
+    QString indexText(BoardPoint point) const { return board->Row(point).StaticText->text(); }
+};
+
+} // namespace
+
+TEST_F(PointMoves, EachMoveStaysOnTheCurveAndShowsItsResults)
+{
+    sys.CurrentTestType = 1;
+    openTable("Tension");
+    const ANALYSISRESULT &r = *AnalysisResult;
+    struct Case
+    {
+        const char *shown;
+        bool up;
+        int32_t index;
+    };
+    // Down at 0 stays at 0; a point beyond the curve (and beyond 5000) comes back to its last sample.
+    for (const Case c : {Case{"250", true, 251}, Case{"0", false, 0}, Case{"7000", true, 399},
+                         Case{"7000", false, 399}, Case{"399", true, 399}}) {
+        SCOPED_TRACE(c.shown);
+        click(BoardPoint::Pm, c.shown, c.up);
+        EXPECT_EQ(r.nPm, c.index);
+        EXPECT_EQ(board->Row(BoardPoint::Pm).UpDown->Position(), c.index);
+        EXPECT_EQ(indexText(BoardPoint::Pm), QString::number(c.index));
+        EXPECT_FLOAT_EQ(r.fFm, LoadCurve[c.index]);
+        EXPECT_FLOAT_EQ(r.fDm, DeforCurve[c.index]);
+        EXPECT_FLOAT_EQ(r.fTm, TimeCurve[c.index]);
+        EXPECT_TRUE(r.bPmShown);
+        EXPECT_EQ(column("最大力"), board->Row(BoardPoint::Pm).LoadLabel->text());
+    }
+    EXPECT_EQ(column("最大力").toStdString(), "199.50");
+    EXPECT_EQ(column("抗拉强度").toStdString(), "9980"); // 199.5 kN over 20 mm², rounded to tens
+    EXPECT_FALSE(curve->LoadDeforPmLabel->isHidden());
+
+    // With no curve at all a move lands on sample 0.
+    nCurveCount = 0;
+    click(BoardPoint::PeL, "12", true);
+    EXPECT_EQ(r.nPeL, 0);
+    EXPECT_TRUE(r.bPeLShown);
+}
+
+TEST_F(PointMoves, UpperYieldAndYieldEndMoveOnlyWhereTheyBelong)
+{
+    ANALYSISRESULT &r = *AnalysisResult;
+    r.nPeH = 5;
+    r.fFeH = 1.5f;
+    r.nPe = 6;
+    r.fFe = 2.5f;
+    sys.CurrentTestType = 2;
+    click(BoardPoint::PeH, "10", true);
+    EXPECT_EQ(indexText(BoardPoint::PeH).toStdString(), "11");
+    click(BoardPoint::PeH, "0", false);
+    EXPECT_EQ(indexText(BoardPoint::PeH).toStdString(), "0");
+    click(BoardPoint::Pe, "10", true);
+    EXPECT_EQ(r.nPeH, 5);
+    EXPECT_FLOAT_EQ(r.fFeH, 1.5f);
+    EXPECT_FALSE(r.bPeHShown);
+    EXPECT_EQ(r.nPe, 6);
+    EXPECT_FALSE(r.bPeShown);
+
+    // Rubber tension moves PeH, but not Pe; tension both.
+    sys.CurrentTestType = 11;
+    click(BoardPoint::PeH, "10", true);
+    click(BoardPoint::Pe, "10", true);
+    EXPECT_EQ(r.nPeH, 11);
+    EXPECT_FLOAT_EQ(r.fFeH, LoadCurve[11]);
+    EXPECT_EQ(r.nPe, 6);
+    sys.CurrentTestType = 1;
+    click(BoardPoint::Pe, "20", false);
+    EXPECT_EQ(r.nPe, 19);
+    EXPECT_FLOAT_EQ(r.fDe, DeforCurve[19]);
+    EXPECT_TRUE(r.bPeShown);
+}
+
+TEST_F(PointMoves, TheOffsetLineOnlyAboveItsThreshold)
+{
+    sys.CurrentTestType = 1;
+    ANALYSISRESULT &r = *AnalysisResult;
+    r.fD1 = 0.1f;
+    r.fF1 = 20.0f;
+    // The points of the line, foot first (the series keeps them in X order).
+    auto series8 = [this] {
+        std::vector<std::pair<double, double>> points;
+        for (int i = 0; i < curve->Series8->count(); ++i)
+            points.emplace_back(curve->Series8->xValue(i), curve->Series8->yValue(i));
+        std::sort(points.begin(), points.end());
+        return points;
+    };
+    curve->Series8->clear();
+    curve->Series8->addXY(7, 7);
+    curve->ELineLabel->setText(QStringLiteral("before"));
+
+    // Force-deformation: a slope of exactly 0.1 draws nothing; so does 0.
+    for (float slope : {0.0f, 0.1f}) {
+        r.fElasticSlope = slope;
+        click(BoardPoint::Pp, "59", true);
+        EXPECT_FLOAT_EQ(r.fFp, 30.0f);
+        EXPECT_TRUE(r.bPpShown);
+        EXPECT_EQ(series8(), (std::vector<std::pair<double, double>>{{7, 7}}));
+        EXPECT_EQ(curve->ELineLabel->text().toStdString(), "before");
+    }
+
+    // Above it: from Pp parallel to the elastic line down to the axis, with its
+    // extension beyond the foot of the line through P1 as a share of Le.
+    r.fElasticSlope = 200;
+    curve->fLoadDeforXSpan = 2;
+    click(BoardPoint::Pp, "59", true);
+    const double foot = double(DeforCurve[60]) - 30.0 / 200;
+    ASSERT_EQ(series8().size(), 2u);
+    EXPECT_DOUBLE_EQ(series8()[0].first, foot);
+    EXPECT_DOUBLE_EQ(series8()[0].second, 0.0);
+    EXPECT_DOUBLE_EQ(series8()[1].first, double(DeforCurve[60]));
+    EXPECT_DOUBLE_EQ(series8()[1].second, 30.0);
+    EXPECT_EQ(curve->Series8->pointColour(0), QColor(0, 255, 255));
+    EXPECT_EQ(curve->Series8->pointColour(1), QColor(0, 255, 255));
+    EXPECT_FLOAT_EQ(curve->fELineOffset, float(foot * curve->LoadDeforChart->width() / 2));
+    EXPECT_FALSE(curve->ELineLabel->isHidden());
+    EXPECT_EQ(curve->ELinePanel->x(),
+              int(std::lround(curve->LoadDeforCurvePanel->x() + curve->fELineOffset)));
+    // ((0.3 - 0.15) - (0.1 - 0.1)) / 50 x 100
+    EXPECT_EQ(curve->ELineLabel->text().toStdString(), "0.3%Le");
+
+    // No gauge length: the line but no share of it.
+    r.fLe = 0;
+    click(BoardPoint::Pp, "59", true);
+    EXPECT_EQ(series8().size(), 2u);
+    EXPECT_TRUE(curve->ELineLabel->text().isEmpty());
+
+    // Stress-strain: the threshold is 0.00001.
+    sys.StressStrainCurve = true;
+    curve->Series8->clear();
+    r.fElasticSlope = 0.00001f;
+    click(BoardPoint::Pp, "59", true);
+    EXPECT_EQ(curve->Series8->count(), 0);
+    r.fElasticSlope = 0.00002f;
+    click(BoardPoint::Pp, "59", true);
+    EXPECT_EQ(curve->Series8->count(), 2);
+}
+
+TEST_F(PointMoves, AnElasticPointMovesProofOnlyWhileItIsShown)
+{
+    sys.CurrentTestType = 1;
+    openTable("Tension");
+    // Straight to sample 100, then a tenth of the slope: the proof point lies on the bend.
+    std::vector<float> force, defor;
+    for (int i = 0; i < 400; ++i) {
+        force.push_back(i < 100 ? 0.5f * float(i) : 50.0f + 0.05f * float(i - 100));
+        defor.push_back(0.005f * float(i));
+    }
+    loadCurve(force, defor);
+    ANALYSISRESULT &r = *AnalysisResult;
+    r.nP1 = 20;
+    r.fF1 = LoadCurve[20];
+    r.fD1 = DeforCurve[20];
+    r.nPp = 3;
+    r.fFp = 1.5f;
+    click(BoardPoint::P2, "99", true);
+    EXPECT_EQ(r.nP2, 100);
+    EXPECT_NEAR(r.fElasticSlope, 100.0f, 0.01f); // 40 kN over 0.4 mm
+    EXPECT_TRUE(r.bP2Shown);
+    EXPECT_FALSE(column("弹性模量").isEmpty());
+    EXPECT_EQ(r.nPp, 3);
+    EXPECT_FLOAT_EQ(r.fFp, 1.5f);
+
+    r.bPpShown = true;
+    click(BoardPoint::P1, "20", false);
+    EXPECT_EQ(r.nP1, 19);
+    EXPECT_GT(r.nPp, 100);
+    EXPECT_LT(r.nPp, 130);
+    EXPECT_FLOAT_EQ(r.fFp, LoadCurve[r.nPp]);
+    EXPECT_FALSE(column("规定非比例延伸力").isEmpty());
+}
+
+TEST_F(PointMoves, DeleteAllPointsOnlyWithAnOpenRecordSet)
+{
+    sys.CurrentTestType = 1;
+    ANALYSISRESULT &r = *AnalysisResult;
+    auto place = [&r] {
+        r.nPm = 10, r.fFm = 5, r.fRm = 250, r.bPmShown = true;
+        r.nPeH = 11, r.fFeH = 6, r.bPeHShown = true;
+        r.nPp = 12, r.fFp = 7, r.bPpShown = true;
+        r.nP1 = 13, r.fF1 = 8, r.bP1Shown = true;
+        r.nP2 = 14, r.fF2 = 9, r.fElasticSlope = 3, r.bP2Shown = true;
+        r.nPinit = 15, r.bPinitShown = true;
+    };
+    place();
+    board->DeletePointSpeedBtn->click();
+    EXPECT_EQ(r.nPm, 10);
+    EXPECT_TRUE(r.bPmShown && r.bP2Shown);
+
+    openTable("Tension");
+    setColumn("最大力", QStringLiteral("5.00"));
+    setColumn("弹性模量", QStringLiteral("3"));
+    curve->Series7->addXY(1, 1);
+    board->DeletePointSpeedBtn->click();
+    for (bool shown :
+         {r.bPmShown, r.bPeHShown, r.bPeLShown, r.bPpShown, r.bPtShown, r.bPeShown, r.bP1Shown, r.bP2Shown})
+        EXPECT_FALSE(shown);
+    for (int32_t index : {r.nPm, r.nPeH, r.nPp, r.nP1, r.nP2})
+        EXPECT_EQ(index, 0);
+    for (float value : {r.fFm, r.fRm, r.fFeH, r.fFp, r.fF1, r.fF2, r.fElasticSlope})
+        EXPECT_EQ(value, 0.0f);
+    EXPECT_EQ(curve->Series7->count(), 0);
+    EXPECT_TRUE(column("最大力").isEmpty());
+    EXPECT_TRUE(board->Row(BoardPoint::Pm).LoadLabel->text().isEmpty());
+    // The peel points are not touched.
+    EXPECT_EQ(r.nPinit, 15);
+    EXPECT_TRUE(r.bPinitShown);
+    EXPECT_TRUE(curve->LoadDeforPmLabel->isHidden());
+}

@@ -1,0 +1,439 @@
+#include "kovratest/office/OfficeFixture.h"
+
+#include "kovratest/browse/BrowseDataForm.h"
+#include "kovratest/office/PrintReportTempletForm.h"
+#include "platform/Gbk.h"
+#include "platform/OfficeDocx.h"
+#include "platform/OfficeLauncher.h"
+#include "platform/OfficeXlsx.h"
+#include "platform/OfficeTestFiles.h"
+#include "platform/RecordSetGrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QItemSelectionModel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace office_test;
+
+namespace {
+
+class OfficeReport : public OfficeFixture
+{
+protected:
+    void SetUp() override
+    {
+        OfficeFixture::SetUp();
+        savedType = TypeForTestData;
+        TypeForTestData = 1;
+        window = std::make_unique<TPrintReportTemplet>();
+        window->boardSeries = [](OfficeCurveType) { return nullptr; };
+    }
+    void TearDown() override
+    {
+        window.reset();
+        TypeForTestData = savedType;
+        OfficeFixture::TearDown();
+    }
+
+    // Tension records with 批号 Bn, 编号 n, 最大力 n.5 and 试验状态 "已完成".
+    void openTension(int count)
+    {
+        std::vector<QByteArray> curves;
+        for (int i = 0; i < count; ++i)
+            curves.push_back(curveBytes({{1, 1, 1, 1, 1, 1}, {2, 2, 2, 2, 2, 2}, {3, 3, 3, 3, 3, 3},
+                                         {4, 4, 4, 4, 4, 4}, {5, 5, 5, 5, 5, float(i + 5)}}));
+        openRecords(curves);
+        RecordSet &set = *module.testADOQuery;
+        for (int r = 1; r <= count; ++r) {
+            set.SetRecNo(r);
+            set.Edit();
+            set.FieldByName("最大力").SetAsString(QStringLiteral("%1.5").arg(r));
+            set.FieldByName("试验状态").SetAsString("已完成");
+            set.Post();
+        }
+        set.First();
+    }
+
+    QString inReport(const QString &name) const { return install.path("Report/" + name); }
+
+    void excelTemplate(const QString &name, const QString &names, int sheets = 2)
+    {
+        WorkbookLayout layout;
+        layout.isTemplate = name.endsWith(".xltx");
+        layout.sheets = {{"Sheet1"}};
+        if (sheets == 2)
+            layout.sheets.push_back({"Sheet2"});
+        layout.definedNames = names;
+        writeZip(inReport(name), workbookParts(layout));
+    }
+    void wordTemplate(const QString &name, const QStringList &paragraphs)
+    {
+        QString body;
+        for (const QString &p : paragraphs)
+            body += para({p});
+        writeZip(inReport(name), documentParts(body, name.endsWith(".dotx")));
+    }
+
+    // Shows the window, picks the file type, report type and file.
+    void choose(int filter, const QString &file, bool batch)
+    {
+        window->FormShow();
+        window->FilterComboBox1->setCurrentIndex(filter);
+        window->FilterComboBox1Change(); // templates made since the last show
+        const auto found = window->FileListBox->findItems(file, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << file.toStdString();
+        window->FileListBox->setCurrentItem(found.first());
+        window->FileListBoxClick();
+        (batch ? window->MultiReportRadioBtn : window->SingleReportRadioBtn)->setChecked(true);
+    }
+
+    QStringList outputs() const
+    {
+        return QDir(install.path("Report/Output")).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
+    QString onlyOutput() const
+    {
+        const QStringList files = outputs();
+        return files.size() == 1 ? install.path("Report/Output/" + files.first()) : QString();
+    }
+    QByteArray bytesOf(const QString &path) const
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static bool hasPart(const QString &path, const QString &name)
+    {
+        try {
+            return !part(path, name).isEmpty();
+        } catch (const std::exception &) {
+            return false;
+        }
+    }
+    QString cellText(XlsxDocument &book, const QString &a1) { return book.cell(0, *CellRef::fromA1(a1)).text; }
+
+    std::unique_ptr<TPrintReportTemplet> window;
+    RecordingDocumentLauncher launcher;
+    int32_t savedType = 0;
+};
+
+const QString ExcelNames = QStringLiteral(R"(<definedName name="批号">Sheet1!$B$2</definedName>)"
+                                          R"(<definedName name="最大力">Sheet1!$C$3</definedName>)"
+                                          R"(<definedName name="试验状态">Sheet1!$D$4</definedName>)");
+
+} // namespace
+
+TEST_F(OfficeReport, ExcelSingleFillsNamedCellsOfACopy)
+{
+    openTension(3);
+    excelTemplate("单个.xltx", ExcelNames);
+    const QByteArray before = bytesOf(inReport("单个.xltx"));
+    choose(0, "单个.xltx", false);
+    module.testADOQuery->SetRecNo(2);
+    window->PrintBtnClick();
+    EXPECT_TRUE(messages.shown.empty()) << messages.texts().join('|').toStdString();
+    const QString out = onlyOutput();
+    ASSERT_FALSE(out.isEmpty());
+    EXPECT_TRUE(QFileInfo(out).fileName().startsWith("单个_"));
+    EXPECT_TRUE(out.endsWith(".xlsx"));
+    EXPECT_EQ(launcher.opened, QStringList{out});
+    XlsxDocument book = XlsxDocument::open(out);
+    EXPECT_EQ(book.worksheetName(0), "试验报表");
+    EXPECT_EQ(book.worksheetName(1), "数据");
+    EXPECT_EQ(cellText(book, "B2"), "B2");
+    EXPECT_EQ(cellText(book, "C3"), "2.5");
+    EXPECT_EQ(cellText(book, "D4"), ""); // 试验状态 is never written
+    EXPECT_EQ(bytesOf(inReport("单个.xltx")), before);
+    EXPECT_EQ(module.testADOQuery->RecNo(), 2);
+}
+
+TEST_F(OfficeReport, ExcelSingleOnAOneSheetWorkbookAndWithTheCurve)
+{
+    openTension(1);
+    excelTemplate("one.xlsx",
+                  ExcelNames + QStringLiteral(R"(<definedName name="曲线">Sheet1!$B$6</definedName>)"), 1);
+    choose(0, "one.xlsx", false);
+    window->PrintBtnClick();
+    XlsxDocument plain = XlsxDocument::open(onlyOutput());
+    EXPECT_EQ(plain.worksheetCount(), 1);
+    EXPECT_EQ(plain.worksheetName(0), "试验报表");
+    EXPECT_EQ(cellText(plain, "B2"), "B1");
+    EXPECT_FALSE(hasPart(onlyOutput(), "xl/drawings/drawing1.xml"));
+    ASSERT_TRUE(QFile::remove(onlyOutput()));
+
+    report.OfficePrintCurve = true;
+    window->PrintCurveCheckBox->setChecked(true);
+    window->PrintBtnClick();
+    ASSERT_FALSE(onlyOutput().isEmpty());
+    EXPECT_TRUE(QFile::exists(install.path("curve.bmp")));
+    EXPECT_TRUE(partText(onlyOutput(), "xl/drawings/drawing1.xml").contains("<xdr:col>1</xdr:col>"));
+}
+
+TEST_F(OfficeReport, ExcelBatchWritesTwelveRecordsIntoNamesForTen)
+{
+    openTension(12);
+    QString names;
+    for (int n = 1; n <= 10; ++n)
+        names += QStringLiteral(R"(<definedName name="批号%1">Sheet1!$A$%1</definedName>)"
+                                R"(<definedName name="试验状态%1">Sheet1!$C$%1</definedName>)")
+                     .arg(n);
+    excelTemplate("batch.xltx", names);
+    module.testADOQuery->SetRecNo(3);
+    choose(0, "batch.xltx", true);
+    window->PrintBtnClick();
+    EXPECT_TRUE(messages.shown.empty());
+    XlsxDocument book = XlsxDocument::open(onlyOutput());
+    EXPECT_EQ(cellText(book, "A1"), "B1");
+    EXPECT_EQ(cellText(book, "A10"), "B10"); // unpadded numbers
+    EXPECT_EQ(cellText(book, "C1"), "");
+    EXPECT_EQ(book.worksheetName(1), "Sheet2"); // the batch leaves sheet 2 alone
+    EXPECT_EQ(window->nReportRecord, 13);
+    // Closing puts the board back on the record shown at the show.
+    window->reject();
+    EXPECT_EQ(module.testADOQuery->RecNo(), 3);
+    EXPECT_EQ(TypeForTestData, 2);
+    window->FormShow();
+    EXPECT_TRUE(window->MultiReportRadioBtn->isChecked());
+}
+
+TEST_F(OfficeReport, WordSingleFillsACopyCleansUpAndPlacesThePicture)
+{
+    openTension(2);
+    wordTemplate("单个.docx", {"批号:%批号% 再次 %批号%", "力 %最大力%kN, %未知% 状态%试验状态%", "%曲线%", "伸长率(%)"});
+    const QByteArray before = bytesOf(inReport("单个.docx"));
+    choose(1, "单个.docx", false);
+    window->PrintBtnClick();
+    EXPECT_TRUE(messages.shown.empty()) << messages.texts().join('|').toStdString();
+    DocxDocument plain = DocxDocument::open(onlyOutput());
+    EXPECT_EQ(plain.paragraphTexts(), QStringList({"批号:B1 再次 B1", "力 1.5kN,  状态", "", "伸长率(%)"}));
+    EXPECT_EQ(bytesOf(inReport("单个.docx")), before);
+    ASSERT_TRUE(QFile::remove(onlyOutput()));
+
+    // The curve option with the mark: the picture at the mark, then the clean-up.
+    report.OfficePrintCurve = true;
+    window->PrintBtnClick();
+    EXPECT_TRUE(partText(onlyOutput(), "word/document.xml").contains("<wp:anchor"));
+    EXPECT_EQ(DocxDocument::open(onlyOutput()).paragraphTexts().at(1), "力 1.5kN,  状态");
+    ASSERT_TRUE(QFile::remove(onlyOutput()));
+
+    // Without the mark: the fields only, no picture and no clean-up.
+    wordTemplate("nomark.docx", {"%批号% %未知%"});
+    choose(1, "nomark.docx", false);
+    window->PrintBtnClick();
+    EXPECT_EQ(DocxDocument::open(onlyOutput()).paragraphTexts(), QStringList({"B1 %未知%"}));
+    EXPECT_FALSE(partText(onlyOutput(), "word/document.xml").contains("<wp:anchor"));
+}
+
+TEST_F(OfficeReport, WordBatchFillsNumberedPlaceholdersAndRemovesTheRest)
+{
+    openTension(3);
+    QString table = "<w:tbl>";
+    for (int n = 1; n <= 4; ++n)
+        table += QStringLiteral("<w:tr><w:tc>%1</w:tc><w:tc>%2</w:tc></w:tr>")
+                     .arg(para({QStringLiteral("%批号%1%").arg(n)}), para({QStringLiteral("%最大力%1%").arg(n)}));
+    table += "</w:tbl>";
+    writeZip(inReport("batch.dotx"), documentParts(table + para({"完"}), true));
+    choose(1, "batch.dotx", true);
+    report.OfficePrintCurve = true;
+    window->PrintBtnClick();
+    ASSERT_TRUE(messages.shown.empty()) << messages.texts().join('|').toStdString();
+    DocxDocument document = DocxDocument::open(onlyOutput());
+    EXPECT_EQ(document.paragraphTexts(), QStringList({"B1", "1.5", "B2", "2.5", "B3", "3.5", "", "", "完"}));
+    EXPECT_TRUE(partText(onlyOutput(), "word/document.xml").contains("<wp:anchor"));
+    EXPECT_EQ(window->nReportRecord, 4);
+}
+
+TEST_F(OfficeReport, FailuresSayWhatHappenedAndLeaveNothingBehind)
+{
+    openTension(1);
+    // An unreadable template.
+    QFile bad(inReport("bad.xlsx"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a workbook at all");
+    bad.close();
+    choose(0, "bad.xlsx", false);
+    window->PrintBtnClick();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "模版文件结构错误,请检查后重试!");
+    EXPECT_EQ(messages.shown[0].caption, "错误警告");
+    // An old binary template: to be converted first.
+    QFile old(inReport("old.xlt"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(504, '\0'));
+    old.close();
+    choose(0, "old.xlt", false);
+    window->PrintBtnClick();
+    EXPECT_EQ(messages.shown.at(1).text, OldTemplateFormatText());
+    EXPECT_TRUE(outputs().isEmpty());
+
+    // Nothing can open the report: it is kept and the operator is told.
+    excelTemplate("ok.xltx", ExcelNames);
+    choose(0, "ok.xltx", false);
+    launcher.result = false;
+    window->PrintBtnClick();
+    EXPECT_EQ(messages.shown.at(2).text, "请确认已经安装Microsoft Excel! ");
+    EXPECT_EQ(outputs().size(), 1);
+    wordTemplate("ok.docx", {"%批号%"});
+    choose(1, "ok.docx", false);
+    window->PrintBtnClick();
+    EXPECT_EQ(messages.shown.at(3).text, "请确认已经安装Microsoft Word! ");
+    launcher.result = true;
+
+    // The output folder cannot be made: nothing written.
+    ASSERT_TRUE(QDir(install.path("Report/Output")).removeRecursively());
+    QFile blocker(install.path("Report/Output"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    window->PrintBtnClick();
+    EXPECT_EQ(messages.shown.at(4).text, "写文件时出现错误");
+    EXPECT_EQ(messages.shown.at(4).caption, "错误");
+}
+
+TEST_F(OfficeReport, FileListButtonsAndDelete)
+{
+    openTension(1);
+    excelTemplate("a.xltx", ExcelNames);
+    excelTemplate("b.XLSX", ExcelNames);
+    wordTemplate("c.docx", {"x"});
+    window->FormShow();
+    EXPECT_EQ(window->Directory(), QDir::cleanPath(install.path("Report")));
+    QStringList listed;
+    for (int i = 0; i < window->FileListBox->count(); ++i)
+        listed << window->FileListBox->item(i)->text();
+    EXPECT_EQ(listed, QStringList({"a.xltx", "b.XLSX"}));
+    EXPECT_EQ(window->FilterComboBox1->itemText(0), "Excel模板文件 (*.xltx *.xlsx *.xlt)");
+    EXPECT_EQ(window->FilterComboBox1->itemText(1), "Word模板文件(*.docx *.dotx *.doc)");
+    const auto states = [this] {
+        return std::vector<bool>{window->PrintBtn->isEnabled(), window->EditBtn->isEnabled(),
+                                 window->DeleteBtn->isEnabled()};
+    };
+    EXPECT_EQ(states(), std::vector<bool>(3, false));
+    window->FileListBox->setCurrentRow(0);
+    window->FileListBoxClick();
+    EXPECT_EQ(states(), std::vector<bool>(3, true));
+    window->FormShow(); // the same folder again: nothing changes
+    EXPECT_EQ(states(), std::vector<bool>(3, true));
+    EXPECT_EQ(window->SelectedFile(), inReport("a.xltx"));
+    window->FilterComboBox1->setCurrentIndex(1); // the type changes, the buttons stay
+    EXPECT_EQ(states(), std::vector<bool>(3, true));
+    EXPECT_TRUE(window->SelectedFile().isEmpty());
+    window->EditBtnClick(); // no file selected: nothing
+    EXPECT_TRUE(launcher.opened.isEmpty());
+    window->SetDirectory(install.path(""));
+    EXPECT_EQ(states(), std::vector<bool>(3, false));
+
+    window->SetDirectory(install.path("Report"));
+    window->FilterComboBox1->setCurrentIndex(0);
+    window->FileListBox->setCurrentRow(1);
+    window->EditBtnClick();
+    EXPECT_EQ(launcher.opened, QStringList{inReport("b.XLSX")});
+    for (MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Cancel}) {
+        messages.answers.push_back(answer);
+        window->DeleteBtnClick();
+        EXPECT_TRUE(QFile::exists(inReport("b.XLSX")));
+    }
+    EXPECT_EQ(messages.shown.at(0).text, "真的要删除" + inReport("b.XLSX") + "文件吗?");
+    EXPECT_EQ(messages.shown.at(0).caption, "删除确认");
+    messages.answers.push_back(MsgAnswer::Yes);
+    window->DeleteBtnClick();
+    EXPECT_FALSE(QFile::exists(inReport("b.XLSX")));
+    EXPECT_EQ(window->FileListBox->count(), 1);
+
+    // A template that cannot be deleted (here: gone meanwhile) says so.
+    window->FileListBox->setCurrentRow(0);
+    ASSERT_EQ(window->SelectedFile(), inReport("a.xltx"));
+    ASSERT_TRUE(QFile::remove(inReport("a.xltx")));
+    messages.answers.push_back(MsgAnswer::Yes);
+    window->DeleteBtnClick();
+    EXPECT_EQ(messages.shown.back().text, "模板文件" + inReport("a.xltx") + "未能删除!");
+    EXPECT_EQ(window->FileListBox->count(), 0);
+}
+
+TEST_F(OfficeReport, NewWritesASkeletonInReportAndOpensIt)
+{
+    openTension(1);
+    window->FormShow();
+    QString folderShown;
+    window->runFileDialog = [&](QFileDialog &dialog) {
+        folderShown = dialog.directory().path();
+        return inReport("新模板.xltx");
+    };
+    window->NewBtnClick();
+    EXPECT_EQ(QDir::cleanPath(folderShown), QDir::cleanPath(install.path("Report")));
+    EXPECT_TRUE(QFile::exists(inReport("新模板.xltx")));
+    EXPECT_NO_THROW(XlsxDocument::open(inReport("新模板.xltx")));
+    EXPECT_EQ(launcher.opened, QStringList{inReport("新模板.xltx")});
+    window->runFileDialog = [](QFileDialog &) { return QString(); };
+    window->NewBtnClick(); // cancelled
+    EXPECT_EQ(launcher.opened.size(), 1);
+    launcher.result = false;
+    window->FilterComboBox1->setCurrentIndex(1);
+    window->runFileDialog = [this](QFileDialog &) { return inReport("w.dotx"); };
+    window->NewBtnClick();
+    EXPECT_EQ(messages.texts(), QStringList{"请确认已经正确安装Microsoft Word！"});
+}
+
+TEST_F(OfficeReport, ReadmeListsTheTextColumnsInGbkLines)
+{
+    module.MainADOConnection->Execute(
+        "create table Mini (Num TEXT, 批号 TEXT, 编号 TEXT, 最大力 TEXT, 试验状态 TEXT, curve BLOB, analysis BLOB)");
+    RecordSet &set = *module.testADOQuery;
+    set.Close();
+    set.SetSQL("select * from Mini");
+    set.Open();
+    window->BitBtn3Click();
+    EXPECT_EQ(bytesOf(install.path("Readme.txt")),
+              QByteArray::fromHex("c5fabac50d0a" "b1e0bac50d0a" "d7eeb4f3c1a60d0a" "cad4d1e9d7b4ccac0d0a"));
+    EXPECT_EQ(launcher.opened, QStringList{install.path("Readme.txt")});
+    launcher.result = false;
+    window->BitBtn3Click();
+    EXPECT_EQ(messages.texts(), QStringList{"打开文件失败！"});
+    ASSERT_TRUE(QFile::remove(install.path("Readme.txt")));
+    ASSERT_TRUE(QDir().mkpath(install.path("Readme.txt/x")));
+    window->BitBtn3Click();
+    EXPECT_EQ(messages.texts().last(), "写文件时出现错误");
+}
+
+TEST_F(OfficeReport, BrowseSelectionIntoWord)
+{
+    openTension(4);
+    TBrowseData browse;
+    browse.FormShow();
+    DbGrid &grid = *browse.BrowseDBGrid;
+    const int batchColumn = module.testADOQuery->FieldIndex("批号");
+    grid.SetColumnVisible(batchColumn, false);
+    for (int row : {0, 2, 3})
+        grid.selectionModel()->select(grid.model()->index(row, 1),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QString body;
+    for (int n = 1; n <= 4; ++n)
+        body += para({QStringLiteral("[%批号%1%|%编号%1%]").arg(n)});
+    writeZip(inReport("sel.docx"), documentParts(body));
+
+    // Cancelled: the work table holds the selection, nothing is written.
+    browse.OpenFileDialog = [](QFileDialog &) { return QString(); };
+    browse.Button1Click();
+    EXPECT_EQ(module.MultiReportADOTable->RecordCount(), 3);
+    EXPECT_TRUE(outputs().isEmpty());
+    EXPECT_TRUE(messages.shown.empty());
+
+    QString title;
+    browse.OpenFileDialog = [&](QFileDialog &dialog) {
+        title = dialog.windowTitle();
+        return inReport("sel.docx");
+    };
+    browse.Button1Click();
+    EXPECT_EQ(title, "打开Word模板文件");
+    EXPECT_EQ(DocxDocument::open(onlyOutput()).paragraphTexts(), QStringList({"[|1]", "[|3]", "[|4]", "[|]"}));
+    EXPECT_EQ(module.MultiReportADOTable->RecordCount(), 3);
+    module.MultiReportADOTable->First();
+    EXPECT_EQ(module.MultiReportADOTable->FieldByName("批号").AsString(), ""); // hidden: not copied
+    EXPECT_EQ(module.MultiReportADOTable->FieldByName("编号").AsString(), "1");
+
+    browse.DelAllBitBtnClick();
+    browse.Button1Click();
+    EXPECT_EQ(messages.texts(), QStringList{"未选择打印数据,请选择后重试!"});
+}

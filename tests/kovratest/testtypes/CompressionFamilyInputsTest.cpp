@@ -1,0 +1,291 @@
+// The specimen inputs of the compression, bend, shear and wheel-compression
+// boards: areas, wheel loads and the results their Enter recomputes.
+#include "CompressionFamilyFixture.h"
+
+namespace {
+
+class FamilyInputs : public CompressionFamilyFixture
+{
+protected:
+    bool red(QWidget *w) { return w->palette().color(QPalette::Base) == QColor(Qt::red); }
+    static QColor textColour(QWidget *w) { return w->palette().color(QPalette::Text); }
+};
+
+// Tube 20 x 2 is about 113.1 mm^2; t = D gives 0 and the area blinks; with
+// "其他" typing into the area edit puts back the area held.
+TEST_F(FamilyInputs, CompressionAreaByShapeAndTheAreaEdit)
+{
+    TCompressionTestData &b = make<TCompressionTestData>(2);
+    shown();
+    b.DBComboBox1_6->setCurrentIndex(2);
+    type(b.Edit(7), "20", false);
+    EXPECT_EQ(textColour(b.Edit(7)), QColor(Qt::red));
+    type(b.Edit(8), "2");
+    EXPECT_NEAR(result.fSo, 3.1415926 * 2 * 18, 1e-3);
+    EXPECT_EQ(field("面积"), "113.1");
+    EXPECT_EQ(b.Edit(10)->text(), "113.1");
+    EXPECT_EQ(status[1], "试样面积:113.1mm^2");
+    EXPECT_EQ(textColour(b.Edit(8)), QColor(Qt::black));
+    EXPECT_EQ(field("尺寸2"), "2");
+    b.TipTimerTimer();
+    EXPECT_FALSE(red(b.Edit(10)));
+
+    type(b.Edit(8), "20");
+    EXPECT_EQ(result.fSo, 0.0f);
+    b.TipTimerTimer();
+    EXPECT_TRUE(red(b.Edit(10)));
+    b.TipTimerTimer();
+    EXPECT_FALSE(red(b.Edit(10)));
+
+    // "其他": no dimension shows, and the area edit cannot be typed over.
+    b.DBComboBox1_6->setCurrentIndex(3);
+    EXPECT_TRUE(b.Edit(7)->isHidden());
+    EXPECT_TRUE(b.Edit(8)->isHidden());
+    EXPECT_EQ(b.SampleLWLabel->text(), "试样尺寸:");
+    result.fSo = 12.5f;
+    type(b.Edit(10), "9", false);
+    EXPECT_EQ(b.Edit(10)->text(), "12.50");
+    EXPECT_EQ(field("面积"), "12.50");
+    EXPECT_EQ(result.fSo, 12.5f);
+
+    // The shape layout lines the dimensions up under the area edit.
+    b.DBComboBox1_6->setCurrentIndex(1);
+    EXPECT_EQ(b.SampleLWLabel->text(), "试样尺寸[宽度(mm)*厚度(mm)]:");
+    EXPECT_EQ(b.Edit(7)->x(), b.Edit(10)->x());
+    EXPECT_EQ(b.SampleLWLabel1->x(), b.Edit(7)->x() + b.Edit(7)->width() + 4);
+    EXPECT_EQ(b.Edit(8)->x(), b.SampleLWLabel1->x() + b.SampleLWLabel1->width() + 2);
+    EXPECT_TRUE(b.Edit(9)->isHidden());
+}
+
+// Enter in a force edit recomputes and stores its own pair only; Enter in the
+// gauge length changes no result; the picked shape is the next quick new's.
+TEST_F(FamilyInputs, CompressionForceEntersAndTheRememberedShape)
+{
+    TCompressionTestData &b = make<TCompressionTestData>(2);
+    shown();
+    b.DBComboBox1_6->setCurrentIndex(0);
+    type(b.Edit(7), "10");
+    EXPECT_EQ(field("面积"), "78.54");
+    type(b.Edit(14), "10");
+    EXPECT_EQ(result.fFeL, 10.0f);
+    EXPECT_FALSE(field("压缩屈服强度").isEmpty());
+    EXPECT_NEAR(result.fReL, 10 * 1000 / 78.539816, 0.1);
+    EXPECT_EQ(field("最大压缩力"), "");
+    EXPECT_EQ(field("抗压强度"), "");
+    type(b.Edit(11), "30");
+    EXPECT_EQ(result.fLo, 30.0f);
+    EXPECT_EQ(field("规定总压缩应力"), "");
+
+    // A lone sign cannot be read: reported, the value held stays.
+    type(b.Edit(12), "-", false);
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_EQ(messages.shown.back().icon, MsgIcon::Error);
+
+    b.DBComboBox1_6->setCurrentIndex(2);
+    emit b.DBComboBox1_6->activated(2);
+    EXPECT_EQ(sys.nCompressionSampleFormTypeIndex, 2);
+    b.QuickNewToolButtonClick();
+    settle();
+    EXPECT_EQ(b.DBComboBox1_6->currentIndex(), 2);
+    EXPECT_EQ(b.SampleLWLabel->text(), "试样尺寸[外径(mm)*壁厚(mm)]:");
+
+    sys.AllowModifyData = false;
+    b.FormActivate();
+    for (int number : {12, 14, 16, 18})
+        EXPECT_FALSE(b.Edit(number)->isEnabled()) << number;
+    EXPECT_TRUE(b.Edit(13)->isEnabled());
+}
+
+// The span always blinks below 0.1; d for a round bar, b and h for a plate.
+TEST_F(FamilyInputs, BendBlinkBySpanAndShape)
+{
+    TBendTestData &b = make<TBendTestData>(3);
+    shown();
+    EXPECT_EQ(result.fSpan, 0.0f);
+    b.DBComboBox1_6->setCurrentIndex(0);
+    b.TipTimerTimer();
+    EXPECT_TRUE(red(b.Edit(10)));
+    EXPECT_TRUE(red(b.Edit(7)));
+    EXPECT_FALSE(red(b.Edit(8)));
+    type(b.Edit(10), "0.1", false);
+    EXPECT_FLOAT_EQ(result.fSpan, 0.1f);
+    type(b.Edit(7), "12");
+    EXPECT_EQ(result.fDim1, 12.0f);
+    b.TipTimerTimer();
+    EXPECT_FALSE(red(b.Edit(10)));
+    EXPECT_FALSE(red(b.Edit(7)));
+    // 0.09 blinks again, the phase going on where it stopped.
+    type(b.Edit(10), "0.09", false);
+    b.TipTimerTimer();
+    EXPECT_FALSE(red(b.Edit(10)));
+    b.TipTimerTimer();
+    EXPECT_TRUE(red(b.Edit(10)));
+
+    // A plate watches b on the first edit and h on the second.
+    b.DBComboBox1_6->setCurrentIndex(1);
+    result.fWidth = 5;
+    result.fDim2 = 0;
+    b.TipTimerTimer();
+    EXPECT_FALSE(red(b.Edit(7)));
+    EXPECT_TRUE(red(b.Edit(8)));
+    // A tube has no bend formula: Enter reads no dimension.
+    b.DBComboBox1_6->setCurrentIndex(2);
+    type(b.Edit(7), "30");
+    EXPECT_EQ(result.fDim1, 12.0f);
+    EXPECT_EQ(result.fWidth, 5.0f);
+}
+
+// Every load takes the row's own dimensions by its shape; the force typed
+// into 最大力 is the force the strength is computed from.
+TEST_F(FamilyInputs, BendDimensionsOfEachLoadAndTheTypedForce)
+{
+    TBendTestData &b = make<TBendTestData>(3);
+    insertTested("b1", 20, 1, {{"形状", "圆材"}, {"尺寸1", "12"}, {"跨距", "80"}});
+    insertTested("b2", 20, 1, {{"形状", "板材"}, {"尺寸1", "10"}, {"尺寸2", "4"}, {"跨距", "60"}});
+    shown();
+    openRows({"b1", "b2"});
+    EXPECT_EQ(result.fDim1, 12.0f);
+    EXPECT_EQ(result.fSpan, 80.0f);
+    b.FindNextSpeedBtnClick();
+    settle();
+    EXPECT_EQ(result.fWidth, 10.0f);
+    EXPECT_EQ(result.fDim2, 4.0f);
+    EXPECT_EQ(result.fLo, 60.0f);
+    EXPECT_EQ(b.DBComboBox1_6->currentIndex(), 1);
+
+    // Quick new: the carried round bar without a diameter, not the 12 shown before.
+    b.FindFirstSpeedBtnClick();
+    settle();
+    b.QuickNewToolButtonClick();
+    settle();
+    EXPECT_EQ(result.fDim1, 0.0f);
+    EXPECT_EQ(b.DBComboBox1_6->currentIndex(), 0);
+
+    // No curve: the typed force stays and gives 8 F L / (π d³).
+    nCurveCount = 0;
+    type(b.Edit(10), "100");
+    type(b.Edit(7), "10");
+    type(b.Edit(11), "5");
+    EXPECT_EQ(result.fFm, 5.0f);
+    EXPECT_EQ(field("最大力"), "5.00");
+    EXPECT_NEAR(result.fRm, 8 * 5000 * 100 / (3.1415926 * 1000), 0.5);
+    EXPECT_FALSE(field("抗弯强度").isEmpty());
+    sys.AllowModifyData = false;
+    b.FormActivate();
+    EXPECT_FALSE(b.Edit(11)->isEnabled());
+}
+
+// F / (2 So), times 1000 above 5 kN of capacity; the area edit keeps the
+// area of the dimensions, fSo the unrounded value.
+TEST_F(FamilyInputs, ShearStrengthWithAndWithoutTheThousand)
+{
+    TShearTestData &b = make<TShearTestData>(4);
+    shown();
+    sys.bAreaEffective = false;
+    sys.nAeraPrecision = 2;
+    type(b.Edit(7), "10");
+    EXPECT_NEAR(result.fSo, 78.53982, 1e-4);
+    EXPECT_EQ(b.Edit(10)->text(), "78.54");
+    EXPECT_EQ(field("面积"), "78.54");
+    type(b.Edit(12), "10");
+    EXPECT_NEAR(result.fRm, 10 * 1000 / (2 * 78.53982), 0.01);
+    EXPECT_EQ(field("剪切强度"), "63.66");
+
+    sys.CurMaxLoad = 5;
+    type(b.Edit(12), "10");
+    EXPECT_NEAR(result.fRm, 10 / (2 * 78.53982), 0.001);
+    // Typing into the area puts the area of the dimensions back.
+    type(b.Edit(10), "1", false);
+    EXPECT_EQ(b.Edit(10)->text(), "78.54");
+    // A tube with a wall thinner than the area's floor: 0, and the area blinks.
+    b.DBComboBox1_6->setCurrentIndex(2);
+    type(b.Edit(8), "0.001");
+    EXPECT_EQ(result.fSo, 0.0f);
+    b.TipTimerTimer();
+    EXPECT_TRUE(red(b.Edit(10)));
+}
+
+// WU = 2 W; WO = 6 W for a front wheel, 5 W for a rear one, kept without a
+// wheel type; the manufacturer names the two loads.
+TEST_F(FamilyInputs, WheelLoadsAndCaptions)
+{
+    TWheelCompressionTestData &b = make<TWheelCompressionTestData>(5);
+    shown();
+    EXPECT_EQ(b.DBComboBox1_7->currentIndex(), -1);
+    result.fWO = 7;
+    type(b.Edit(9), "10", false);
+    EXPECT_EQ(result.fWU, 20.0f);
+    EXPECT_EQ(result.fWO, 7.0f);
+    EXPECT_EQ(field("WU"), "20");
+
+    b.DBComboBox1_7->setCurrentIndex(0);
+    emit b.DBComboBox1_7->activated(0);
+    EXPECT_EQ(result.fWO, 60.0f);
+    EXPECT_EQ(field("类型"), "前轮");
+    EXPECT_EQ(field("WO"), "60");
+    b.DBComboBox1_7->setCurrentIndex(1);
+    emit b.DBComboBox1_7->activated(1);
+    EXPECT_EQ(field("WO"), "50");
+    EXPECT_EQ(b.Edit(9)->text(), "10");
+    type(b.Edit(9), "", false);
+    EXPECT_EQ(field("W"), "0");
+    EXPECT_EQ(field("WU"), "0");
+    EXPECT_EQ(field("WO"), "0");
+
+    b.DBComboBox1_6->setCurrentIndex(1);
+    EXPECT_EQ(b.Label1_12->text(), "Fi(kN):");
+    EXPECT_EQ(b.Label1_13->text(), "Fs(kN):");
+    b.DBComboBox1_6->setCurrentIndex(0);
+    EXPECT_EQ(b.Label1_12->text(), "WU(kN):");
+    EXPECT_EQ(b.Label1_13->text(), "WO(kN):");
+    sys.CurMaxLoad = 5;
+    b.FormShow();
+    EXPECT_EQ(b.FbcLabel->text(), "Fbc(N):");
+    EXPECT_EQ(b.Label1_9->text(), "W(kN):");
+}
+
+// Typing the maximum force writes the strength at every keystroke; with no
+// area (right after quick new) the strength held is written.
+TEST_F(FamilyInputs, WheelForceTypedWritesTheStrength)
+{
+    TWheelCompressionTestData &b = make<TWheelCompressionTestData>(5);
+    shown();
+    EXPECT_EQ(result.fSo, 0.0f);
+    type(b.Edit(10), "5", false);
+    EXPECT_EQ(field("抗压强度"), "0");
+    type(b.Edit(8), "100");
+    EXPECT_EQ(result.fSo, 100.0f);
+    type(b.Edit(10), "50", false);
+    EXPECT_EQ(result.fRm, 500.0f);
+    EXPECT_EQ(field("抗压强度"), "500");
+    sys.AllowModifyData = false;
+    b.FormActivate();
+    EXPECT_FALSE(b.Edit(10)->isEnabled());
+}
+
+// With no record set the inputs keep memory and neither fail nor append.
+TEST_F(FamilyInputs, InputsWithoutARecordSetAppendNothing)
+{
+    TWheelCompressionTestData &w = make<TWheelCompressionTestData>(5);
+    shown();
+    query().Close();
+    result.fW = 4;
+    w.DBComboBox1_7->setCurrentIndex(0);
+    emit w.DBComboBox1_7->activated(0);
+    EXPECT_EQ(result.fWO, 24.0f);
+    EXPECT_EQ(rowCount("WheelCompress"), 1);
+
+    TShearTestData &s = make<TShearTestData>(4);
+    shown();
+    query().Close();
+    s.DBComboBox1_6->setCurrentIndex(0);
+    s.Edit(7)->setText("10");
+    emit s.Edit(7)->returnPressed();
+    EXPECT_NEAR(result.fSo, 78.54, 0.01);
+    EXPECT_EQ(s.Edit(10)->text(), "78.54");
+    EXPECT_EQ(status[1], "试样面积:78.54mm^2");
+    EXPECT_EQ(rowCount("Shear"), 1);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+} // namespace
