@@ -25,15 +25,16 @@ TAdhesiveShearTestData::TAdhesiveShearTestData(QWidget *parent) : TDataBoardFram
     DBComboBox1_11 = Panel1->findChild<DbComboBox *>(QStringLiteral("DBComboBox1_11"));
     DBComboBox1_11->addItems(
         {QStringLiteral("内聚破坏"), QStringLiteral("黏附破坏"), QStringLiteral("金属破坏")});
-    for (const char *name : {"DBEdit1_6", "DBEdit1_7", "DBEdit1_8", "DBEdit1_9"})
-        BoardEdit(name)->setToolTip(QStringLiteral("按回车后生效"));
-    NumericEdit(BoardEdit("DBEdit1_7"), [this](QChar &key) { DBEdit1_7KeyPress(key); });
-    NumericEdit(BoardEdit("DBEdit1_8"), [this](QChar &key) { DBEdit1_8KeyPress(key); });
-    NumericEdit(BoardEdit("DBEdit1_9"), [this](QChar &key) { DBEdit1_9KeyPress(key); });
-    NumericEdit(BoardEdit("DBEdit1_10"));
-    connect(BoardEdit("DBEdit1_7"), &QLineEdit::textChanged, this, [this] { DBEdit1_7Change(); });
-    connect(BoardEdit("DBEdit1_8"), &QLineEdit::textChanged, this, [this] { DBEdit1_8Change(); });
-    connect(BoardEdit("DBEdit1_9"), &QLineEdit::textChanged, this, [this] { DBEdit1_9Change(); });
+    for (int number : {6, 7, 8, 9})
+        Edit(number)->setToolTip(QStringLiteral("按回车后生效"));
+    numeric(
+        7, [this] { dimensionChanged(7, &ANALYSISRESULT::fWidth); }, [this] { recalculate(); });
+    numeric(
+        8, [this] { dimensionChanged(8, &ANALYSISRESULT::fDim2); }, [this] { recalculate(); });
+    // The force as typed: Enter keeps it (the curve's maximum would replace it).
+    numeric(
+        9, [this] { AnalysisResult->fFm = float(EditValue(9) * NewtonFactor()); }, [this] { recalculate(); });
+    numeric(10);
     FormCreate();
     AdhesiveShearTestData = this;
 }
@@ -44,22 +45,10 @@ TAdhesiveShearTestData::~TAdhesiveShearTestData()
         AdhesiveShearTestData = nullptr;
 }
 
-void TAdhesiveShearTestData::DBEdit1_7Change()
+void TAdhesiveShearTestData::dimensionChanged(int number, float ANALYSISRESULT::*slot)
 {
-    if (AnalysisResult && TextToSlot(BoardEdit("DBEdit1_7")->text(), AnalysisResult->fWidth))
-        StoreShared(AnalysisResult->fSo, AnalysisResult->fDim2 * AnalysisResult->fWidth);
-}
-
-void TAdhesiveShearTestData::DBEdit1_8Change()
-{
-    if (AnalysisResult && TextToSlot(BoardEdit("DBEdit1_8")->text(), AnalysisResult->fDim2))
-        StoreShared(AnalysisResult->fSo, AnalysisResult->fDim2 * AnalysisResult->fWidth);
-}
-
-void TAdhesiveShearTestData::DBEdit1_9Change()
-{
-    if (AnalysisResult)
-        TextToSlot(BoardEdit("DBEdit1_9")->text(), AnalysisResult->fFm, NewtonFactor());
+    StoreShared(AnalysisResult->*slot, EditValue(number));
+    StoreShared(AnalysisResult->fSo, AnalysisResult->fDim2 * AnalysisResult->fWidth);
 }
 
 void TAdhesiveShearTestData::ReadSpecimenInputs()
@@ -79,25 +68,6 @@ void TAdhesiveShearTestData::recalculate()
     AnalyzeData->CalcMaxForceStrength();
     AnalyzeData->FindMaxForcePoint();
     AnalyzeData->ShowMaxForceResults();
-}
-
-void TAdhesiveShearTestData::DBEdit1_7KeyPress(QChar &key)
-{
-    if (NumericKey(BoardEdit("DBEdit1_7"), key))
-        recalculate();
-}
-
-void TAdhesiveShearTestData::DBEdit1_8KeyPress(QChar &key)
-{
-    if (NumericKey(BoardEdit("DBEdit1_8"), key))
-        recalculate();
-}
-
-void TAdhesiveShearTestData::DBEdit1_9KeyPress(QChar &key)
-{
-    // The force as typed: the curve's maximum would replace it.
-    if (NumericKey(BoardEdit("DBEdit1_9"), key))
-        recalculate();
 }
 
 void TAdhesiveShearTestData::ShowDone()

@@ -19,20 +19,14 @@ public:
     DbComboBox *DBComboBox1_11;
     QDateEdit *DateTimePicker1_3;
 
-    // Width, length and maximum force into the results record.
-    void DBEdit1_7Change();
-    void DBEdit1_8Change();
-    void DBEdit1_9Change();
-    // The key filter; Enter in width, length or maximum force recomputes.
-    void DBEdit1_7KeyPress(QChar &key);
-    void DBEdit1_8KeyPress(QChar &key);
-    void DBEdit1_9KeyPress(QChar &key);
-
 protected:
     void ReadSpecimenInputs() override;
     void ShowDone() override;
 
 private:
+    // Width or length into the results record, the area after them.
+    void dimensionChanged(int number, float ANALYSISRESULT::*slot);
+    // Enter in width, length or maximum force.
     void recalculate();
 };
 

@@ -2,7 +2,6 @@
 
 #include "common/CodeTables.h"
 #include "common/CurveFile.h"
-#include "common/InputChecks.h"
 #include "common/SysPara.h"
 #include "kovratest/analysis/ResultWriters.h"
 #include "kovratest/analysisboard/AnalyzeDataForm.h"
@@ -26,7 +25,6 @@
 #include "platform/Gbk.h"
 #include "platform/MessageBox.h"
 #include "platform/NumberFormat.h"
-#include "platform/RecordSetControls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -521,7 +519,7 @@ QString TDataBoardFrame::QuickNewCarriedValue(size_t i) const
 void TDataBoardFrame::ApplyForceCaptions()
 {
     const bool kN = SysPara && SysPara->CurMaxLoad > 5;
-    for (const ForceCaption &c : constants_.forceCaptions)
+    for (const ::ForceCaption &c : constants_.forceCaptions)
         if (auto *label = Panel1->findChild<QLabel *>(QLatin1String(c.label)))
             label->setText(QString::fromUtf8(kN ? c.kN : c.N));
 }
@@ -541,12 +539,7 @@ void TDataBoardFrame::ActivateBoard()
             edit->setEnabled(typed);
 }
 
-// ---- The panel's list and its numeric edits
-
-DbEdit *TDataBoardFrame::BoardEdit(const char *name) const
-{
-    return Panel1->findChild<DbEdit *>(QLatin1String(name));
-}
+// ---- The panel as a list
 
 void TDataBoardFrame::LayOutPanel(const std::vector<const char *> &order, int dateRow, const char *dateName)
 {
@@ -567,42 +560,6 @@ void TDataBoardFrame::LayOutPanel(const std::vector<const char *> &order, int da
                 PanelRow{dateName, nullptr, nullptr, "试验日期:"});
     LayOutPanelColumn(Panel1, rows, 6, 272);
     DatePicker = Panel1->findChild<QDateEdit *>(QLatin1String(dateName));
-}
-
-void TDataBoardFrame::NumericEdit(DbEdit *edit, const std::function<void(QChar &)> &keyPress)
-{
-    NumericKeyFilter::install(edit, true, true);
-    connect(edit, &QLineEdit::returnPressed, this, [edit, keyPress] {
-        QChar enter(13);
-        if (keyPress)
-            keyPress(enter);
-        else
-            NumericKey(edit, enter);
-    });
-}
-
-bool TDataBoardFrame::NumericKey(QLineEdit *edit, QChar &key)
-{
-    if (key == QChar(13)) {
-        // What was typed reaches the row before any result is written beside it.
-        if (auto *dbEdit = qobject_cast<DbEdit *>(edit))
-            dbEdit->UpdateRecord();
-        return true;
-    }
-    if (!NumericKeyAccepted(key, edit->text(), true))
-        key = QChar(0);
-    return false;
-}
-
-bool TDataBoardFrame::TextToSlot(const QString &text, float &slot, double factor)
-{
-    try {
-        StoreShared(slot, text.isEmpty() ? 0.0f : float(StrToFloat(text) * factor));
-        return true;
-    } catch (const EConvertError &e) {
-        MessageBox(e.message(), QCoreApplication::applicationName(), MsgButtons::Ok, MsgIcon::Error);
-        return false;
-    }
 }
 
 double TDataBoardFrame::NewtonFactor()

@@ -22,10 +22,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <vector>
 
 class DataSource;
+class QColor;
 class DbEdit;
 class ImageControl;
 class QDateEdit;
@@ -163,11 +165,35 @@ public:
     // blinking repaints over it.
     static void InstallFocusColours(QWidget *control);
 
+    // The data-aware edit DBEdit1_<number> of Panel1, or null.
+    DbEdit *Edit(int number) const;
+
 signals:
     // A shown record was loaded (tests and benchmarks wait for it).
     void RecordShown();
 
 protected:
+    // ---- The boards' numeric inputs
+    // A numeric input: the key filter (one sign, one point, Enter passes);
+    // changed runs on every change of the text, typed after the operator's
+    // typing, entered on Enter (the typed text in the row first). A text
+    // that is no number ends the handler with the conversion error shown,
+    // or silently while a row is being loaded.
+    void numeric(int number, std::function<void()> changed = {}, std::function<void()> entered = {},
+                 std::function<void()> typed = {});
+    void SetTextColour(int number, const QColor &colour);
+    // An edit's text as a number, empty text 0 (throws EConvertError).
+    float EditValue(int number) const;
+    // A column of the current row as a number; empty text 0 unless strict.
+    static float RowValue(const char *column, bool strict = false);
+    // The row can take a write: a record set open with a current row.
+    static bool RowWritable();
+    // Writes into the current row (errors shown, the edit cancelled).
+    static void WriteRow(const std::function<void()> &write);
+    // "(kN):" above 5 kN of capacity, else "(N):".
+    static QString ForceCaption(const char *symbol);
+    static void EnableForAllowModify(std::initializer_list<DbEdit *> edits);
+
     // ---- Variation points
     // The re-display after the open dialog opened rows: the show and the
     // status posted, paging enabled.
@@ -238,23 +264,11 @@ protected:
     // Export and restore work on the arrays the sampling tick fills: refused while a test runs.
     bool refusedWhileTesting(const QString &what);
 
-    // ---- Helpers of the boards whose panel is the table's list
-    // A data-aware edit of the board's panel by its name.
-    DbEdit *BoardEdit(const char *name) const;
+    // ---- Boards whose panel is the table's list
     // The panel as a list: each control of the table's row (or of `order`,
     // names of that row) under the one before, its caption to the left, the
     // date picker `dateName` at row `dateRow` (0-based).
     void LayOutPanel(const std::vector<const char *> &order, int dateRow, const char *dateName);
-    // A numeric edit: the common key filter (one sign, one point, Enter
-    // passed); Enter runs `keyPress` with the key 13, or only writes what was
-    // typed into the row.
-    void NumericEdit(DbEdit *edit, const std::function<void(QChar &)> &keyPress = {});
-    // A key handler's filter: a refused key becomes 0; Enter writes what was
-    // typed into the row and gives true.
-    static bool NumericKey(QLineEdit *edit, QChar &key);
-    // A change handler's number: empty text gives 0; a text that is no number
-    // is reported once and leaves the slot as it was (false).
-    static bool TextToSlot(const QString &text, float &slot, double factor = 1.0);
     // The factor of a column held in newtons: 0.001 above 5 kN of capacity.
     static double NewtonFactor();
 

@@ -47,11 +47,6 @@ TMetalScaffoldingTestData::~TMetalScaffoldingTestData()
         MetalScaffoldingTestData = nullptr;
 }
 
-DbEdit *TMetalScaffoldingTestData::Edit(int number) const
-{
-    return Panel1->findChild<DbEdit *>(QStringLiteral("DBEdit1_%1").arg(number));
-}
-
 void TMetalScaffoldingTestData::QuickNewStarting()
 {
     // Shown only: the list writes the row when the operator picks.

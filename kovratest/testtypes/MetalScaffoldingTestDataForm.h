@@ -15,7 +15,6 @@ public:
     explicit TMetalScaffoldingTestData(QWidget *parent = nullptr);
     ~TMetalScaffoldingTestData() override;
 
-    DbEdit *Edit(int number) const;
     QDateEdit *DateTimePicker1_5;
     DbComboBox *DBComboBox1_8;
 

@@ -37,29 +37,22 @@ TPeelTestData::TPeelTestData(QWidget *parent) : TDataBoardFrame(6, parent)
     DBComboBox1_17->addItems(PeelTypes);
     connect(DBComboBox1_17, &QComboBox::activated, this, [this] { DBComboBox1_17Change(); });
 
-    for (const char *name : {"DBEdit1_6", "DBEdit1_7", "DBEdit1_8", "DBEdit1_11", "DBEdit1_13", "DBEdit1_16"})
-        BoardEdit(name)->setToolTip(QStringLiteral("按回车后生效"));
-    NumericEdit(BoardEdit("DBEdit1_6"), [this](QChar &key) { DBEdit1_6KeyPress(key); });
-    NumericEdit(BoardEdit("DBEdit1_7"), [this](QChar &key) { DBEdit1_7KeyPress(key); });
-    NumericEdit(BoardEdit("DBEdit1_8"), [this](QChar &key) { DBEdit1_8KeyPress(key); });
+    for (int number : {6, 7, 8, 11, 13, 14, 16})
+        Edit(number)->setToolTip(QStringLiteral("按回车后生效"));
     for (DbEdit *edit : Panel1->findChildren<DbEdit *>())
         InstallFocusColours(edit);
     InstallFocusColours(DatePicker);
-    for (const char *name :
-         {"DBEdit1_9", "DBEdit1_11", "DBEdit1_12", "DBEdit1_13", "DBEdit1_14", "DBEdit1_15", "DBEdit1_16"})
-        NumericEdit(BoardEdit(name));
+    numeric(6, {}, [this] { widthEntered(); });
+    numeric(7, {}, [this] { peelPointEntered(true); });
+    numeric(8, {}, [this] { peelPointEntered(false); });
+    for (int number : {9, 12, 14, 16})
+        numeric(number);
     // The forces typed or written reach their slots; the row holds newtons.
-    const std::pair<const char *, float ANALYSISRESULT::*> forces[] = {
-        {"DBEdit1_11", &ANALYSISRESULT::fFmax},
-        {"DBEdit1_13", &ANALYSISRESULT::fFmin},
-        {"DBEdit1_15", &ANALYSISRESULT::fFmean}};
-    for (const auto &[name, slot] : forces) {
-        DbEdit *edit = BoardEdit(name);
-        connect(edit, &QLineEdit::textChanged, this, [slot](const QString &text) {
-            if (AnalysisResult)
-                TextToSlot(text, AnalysisResult->*slot, NewtonFactor());
-        });
-    }
+    const std::pair<int, float ANALYSISRESULT::*> forces[] = {
+        {11, &ANALYSISRESULT::fFmax}, {13, &ANALYSISRESULT::fFmin}, {15, &ANALYSISRESULT::fFmean}};
+    for (const auto &[number, slot] : forces)
+        numeric(number,
+                [this, number, slot] { AnalysisResult->*slot = float(EditValue(number) * NewtonFactor()); });
     FormCreate();
     PeelTestData = this;
 }
@@ -95,32 +88,15 @@ void TPeelTestData::recalculate()
         AnalyzeData->CalcPeelForces();
 }
 
-void TPeelTestData::DBEdit1_6KeyPress(QChar &key)
-{
-    if (NumericKey(BoardEdit("DBEdit1_6"), key))
-        widthEntered();
-}
-
-void TPeelTestData::DBEdit1_7KeyPress(QChar &key)
-{
-    if (NumericKey(BoardEdit("DBEdit1_7"), key))
-        peelPointEntered(true);
-}
-
-void TPeelTestData::DBEdit1_8KeyPress(QChar &key)
-{
-    if (NumericKey(BoardEdit("DBEdit1_8"), key))
-        peelPointEntered(false);
-}
-
 void TPeelTestData::widthEntered()
 {
     if (!AnalysisResult)
         return;
+    // A malformed number ends the recalculation silently.
     double width = 0;
-    const QString text = BoardEdit("DBEdit1_6")->text();
+    const QString text = Edit(6)->text();
     if (!text.isEmpty() && !TryStrToFloat(text, width))
-        return; // a malformed number ends the recalculation silently
+        return;
     AnalysisResult->fWidth = float(width);
     ShowSpecimenText();
     recalculate();
@@ -137,7 +113,7 @@ void TPeelTestData::peelPointEntered(bool start)
         return;
     ANALYSISRESULT &r = *AnalysisResult;
     double position = 0;
-    const QString text = BoardEdit(start ? "DBEdit1_7" : "DBEdit1_8")->text();
+    const QString text = Edit(start ? 7 : 8)->text();
     if (!text.isEmpty() && !TryStrToFloat(text, position))
         return;
     (start ? r.fPeelStart : r.fPeelEnd) = float(position);

@@ -18,11 +18,6 @@ public:
     DbComboBox *DBComboBox1_17;
     QDateEdit *DateTimePicker1_3;
 
-    // The numeric key filter; Enter in the width, the peel start and the
-    // peel end point recomputes.
-    void DBEdit1_6KeyPress(QChar &key);
-    void DBEdit1_7KeyPress(QChar &key);
-    void DBEdit1_8KeyPress(QChar &key);
     // The peel type chosen in the list.
     void DBComboBox1_17Change();
 
@@ -32,8 +27,9 @@ protected:
 private:
     // The forces and strengths over the peel stretch, onto the curve and into the row.
     void recalculate();
+    // Enter in the width: the strengths over the stretch again.
     void widthEntered();
-    // The start (true) or end point from its edit, found on the curve.
+    // Enter in the start (true) or end point: the point found on the curve.
     void peelPointEntered(bool start);
 };
 

@@ -19,45 +19,11 @@ namespace {
 
 constexpr int EditH = 21;
 
-// A conversion the input handlers do not catch themselves: the application's error report.
-void showConversionError(const EConvertError &error)
-{
-    MessageBox(error.message(), QCoreApplication::applicationName(), MsgButtons::Ok, MsgIcon::Error);
-}
-
-// Runs an input handler; a text that is no number ends it, reported only
-// when the operator caused it.
-void runInput(const std::function<void()> &handler, bool report)
-{
-    // Both boards are there while the program runs; a test may leave one out.
-    if (!handler || !AnalysisResult || !AnalyzeData)
-        return;
-    try {
-        handler();
-    } catch (const EConvertError &e) {
-        if (report)
-            showConversionError(e);
-    } catch (const RecordSetError &e) {
-        if (report)
-            ShowRecordSetError(e);
-    }
-}
-
-RecordSet *query()
-{
-    return MainDataModule ? MainDataModule->testADOQuery : nullptr;
-}
-
 } // namespace
 
 TSpecimenInputsBoard::TSpecimenInputsBoard(int32_t testType, QWidget *parent)
     : TDataBoardFrame(testType, parent)
 {
-}
-
-DbEdit *TSpecimenInputsBoard::Edit(int number) const
-{
-    return Panel1->findChild<DbEdit *>(QStringLiteral("DBEdit1_%1").arg(number));
 }
 
 QLabel *TSpecimenInputsBoard::LabelNamed(const char *name) const
@@ -146,25 +112,6 @@ void TSpecimenInputsBoard::addSpecimenRows()
         130);
 }
 
-void TSpecimenInputsBoard::numeric(int number, std::function<void()> changed, std::function<void()> entered,
-                                   std::function<void()> typed)
-{
-    DbEdit *edit = Edit(number);
-    NumericKeyFilter::install(edit, true, true);
-    if (changed)
-        connect(edit, &QLineEdit::textChanged, this, [changed] { runInput(changed, false); });
-    // The operator's typing: what the change keeps in memory is checked
-    // aloud, then what the typing writes into the row.
-    connect(edit, &QLineEdit::textEdited, this,
-            [changed, typed] { runInput(typed ? typed : changed, true); });
-    if (entered)
-        connect(edit, &QLineEdit::returnPressed, this, [edit, entered] {
-            // The typed text into the row first, so nothing written after it replaces it.
-            edit->UpdateRecord();
-            runInput(entered, true);
-        });
-}
-
 void TSpecimenInputsBoard::LayOutShapeRow(int shape, QWidget *anchor)
 {
     static const char *const captions[] = {
@@ -186,62 +133,6 @@ void TSpecimenInputsBoard::LayOutShapeRow(int shape, QWidget *anchor)
     d3->move(SampleLWLabel2->x() + SampleLWLabel2->width() + 2, d3->y());
     SampleLWLabel2->hide();
     d3->hide();
-}
-
-void TSpecimenInputsBoard::SetTextColour(int number, const QColor &colour)
-{
-    DbEdit *edit = Edit(number);
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Text, colour);
-    edit->setPalette(palette);
-}
-
-float TSpecimenInputsBoard::EditValue(int number) const
-{
-    const QString text = Edit(number)->text();
-    return text.isEmpty() ? 0.0f : float(StrToFloat(text));
-}
-
-float TSpecimenInputsBoard::RowValue(const char *column, bool strict)
-{
-    const QString text = query()->FieldByName(QString::fromUtf8(column)).AsString();
-    return text.isEmpty() && !strict ? 0.0f : float(StrToFloat(text));
-}
-
-bool TSpecimenInputsBoard::RowWritable()
-{
-    const RecordSet *q = query();
-    return q && q->Active() && !q->IsEmpty();
-}
-
-void TSpecimenInputsBoard::WriteRow(const std::function<void()> &write)
-{
-    if (!RowWritable())
-        return;
-    RecordSet *q = query();
-    try {
-        q->Edit();
-        write();
-    } catch (const RecordSetError &e) {
-        try {
-            q->Cancel();
-        } catch (const RecordSetError &) {
-        }
-        ShowRecordSetError(e);
-    }
-}
-
-QString TSpecimenInputsBoard::ForceCaption(const char *symbol)
-{
-    const bool kN = SysPara && SysPara->CurMaxLoad > 5;
-    return QString::fromUtf8(symbol) + (kN ? QStringLiteral("(kN):") : QStringLiteral("(N):"));
-}
-
-void TSpecimenInputsBoard::EnableForAllowModify(std::initializer_list<DbEdit *> edits)
-{
-    const bool allowed = SysPara && SysPara->AllowModifyData;
-    for (DbEdit *edit : edits)
-        edit->setEnabled(allowed);
 }
 
 void TSpecimenInputsBoard::ApplyAreaRule()

@@ -23,8 +23,6 @@ class TSpecimenInputsBoard : public TDataBoardFrame
 {
     Q_OBJECT
 public:
-    // The data-aware edit DBEdit1_<number>, or null.
-    DbEdit *Edit(int number) const;
     QLabel *LabelNamed(const char *name) const;
 
     QDateEdit *DateTimePicker1_3 = nullptr;
@@ -55,18 +53,10 @@ protected:
     // top of the panel (the compression and bend boards).
     void addSpecimenRows();
 
-    // A numeric input: the key filter (one sign, one point, Enter passes);
-    // changed runs on every change of the text, typed after the operator's
-    // typing, entered on Enter (the typed text in the row first). A text
-    // that is no number ends the handler with the conversion error shown,
-    // or silently while a row is being loaded.
-    void numeric(int number, std::function<void()> changed = {}, std::function<void()> entered = {},
-                 std::function<void()> typed = {});
 
     // The dimension row by the shape's item: caption, which edits show, and
     // the row lined up from the left of the anchor edit.
     void LayOutShapeRow(int shape, QWidget *anchor);
-    void SetTextColour(int number, const QColor &colour);
     // fSo by the shape from the dimension edits as shown; "其他" or no shape
     // keeps it.
     void ApplyAreaRule();
@@ -86,16 +76,4 @@ protected:
     // empty or unreadable area keeps those and the date as they are.
     void readShownAreaRow();
 
-    // An edit's text as a number, empty text 0 (throws EConvertError).
-    float EditValue(int number) const;
-    // A column of the current row as a number; empty text 0 unless strict.
-    static float RowValue(const char *column, bool strict = false);
-    // The row can take a write: a record set open with a current row.
-    static bool RowWritable();
-    // Writes into the current row (errors shown, the edit cancelled).
-    static void WriteRow(const std::function<void()> &write);
-
-    // "(kN):" above 5 kN of capacity, else "(N):".
-    static QString ForceCaption(const char *symbol);
-    static void EnableForAllowModify(std::initializer_list<DbEdit *> edits);
 };

@@ -81,11 +81,6 @@ TPrestressingSteelBoard::TPrestressingSteelBoard(int32_t testType, const SteelPa
     RtLabel = label("RtLabel");
 }
 
-DbEdit *TPrestressingSteelBoard::Edit(int number) const
-{
-    return Panel1->findChild<DbEdit *>(QStringLiteral("DBEdit1_%1").arg(number));
-}
-
 void TPrestressingSteelBoard::ReadSpecimenInputs()
 {
     ReadAreaAndGaugeLengths();

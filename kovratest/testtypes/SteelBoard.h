@@ -35,8 +35,6 @@ class TPrestressingSteelBoard : public TDataBoardFrame
 public:
     TPrestressingSteelBoard(int32_t testType, const SteelPanel &panel, QWidget *parent);
 
-    // The data-aware edit DBEdit1_<number>.
-    DbEdit *Edit(int number) const;
     QDateEdit *DateTimePicker1_5;
     QLabel *SampleLWLabel, *FmLabel, *RmLabel, *FpLabel, *RpLabel, *FtLabel, *RtLabel;
 

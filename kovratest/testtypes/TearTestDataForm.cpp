@@ -14,13 +14,19 @@ TTearTestData::TTearTestData(QWidget *parent) : TDataBoardFrame(10, parent)
     // The table's order, the date after the specification.
     LayOutPanel({}, 4, "DateTimePicker1_5");
     DateTimePicker1_5 = qobject_cast<QDateEdit *>(DatePicker);
-    for (const char *name : {"DBEdit1_8", "DBEdit1_9"})
-        BoardEdit(name)->setToolTip(QStringLiteral("按回车后生效"));
-    NumericEdit(BoardEdit("DBEdit1_8"), [this](QChar &key) { DBEdit1_8KeyPress(key); });
-    NumericEdit(BoardEdit("DBEdit1_9"), [this](QChar &key) { DBEdit1_9KeyPress(key); });
-    NumericEdit(BoardEdit("DBEdit1_10"));
-    connect(BoardEdit("DBEdit1_8"), &QLineEdit::textChanged, this, [this] { DBEdit1_8Change(); });
-    connect(BoardEdit("DBEdit1_9"), &QLineEdit::textChanged, this, [this] { DBEdit1_9Change(); });
+    for (int number : {8, 9})
+        Edit(number)->setToolTip(QStringLiteral("按回车后生效"));
+    // The thickness turns red at any change, until Enter confirms it.
+    numeric(
+        8,
+        [this] {
+            StoreShared(AnalysisResult->fThickness, EditValue(8));
+            thicknessConfirmed(false);
+        },
+        [this] { thicknessEntered(); });
+    numeric(
+        9, [this] { AnalysisResult->fFm = float(EditValue(9) * NewtonFactor()); }, [this] { recalculate(); });
+    numeric(10);
     for (DbEdit *edit : Panel1->findChildren<DbEdit *>())
         InstallFocusColours(edit);
     FormCreate();
@@ -35,23 +41,7 @@ TTearTestData::~TTearTestData()
 
 void TTearTestData::thicknessConfirmed(bool confirmed)
 {
-    DbEdit *edit = BoardEdit("DBEdit1_8");
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Text, confirmed ? Qt::black : Qt::red);
-    edit->setPalette(palette);
-}
-
-void TTearTestData::DBEdit1_8Change()
-{
-    if (AnalysisResult)
-        TextToSlot(BoardEdit("DBEdit1_8")->text(), AnalysisResult->fThickness);
-    thicknessConfirmed(false);
-}
-
-void TTearTestData::DBEdit1_9Change()
-{
-    if (AnalysisResult)
-        TextToSlot(BoardEdit("DBEdit1_9")->text(), AnalysisResult->fFm, NewtonFactor());
+    SetTextColour(8, confirmed ? Qt::black : Qt::red);
 }
 
 void TTearTestData::recalculate()
@@ -65,20 +55,12 @@ void TTearTestData::recalculate()
     AnalyzeData->ShowMaxForceResults();
 }
 
-void TTearTestData::DBEdit1_8KeyPress(QChar &key)
+void TTearTestData::thicknessEntered()
 {
-    if (!NumericKey(BoardEdit("DBEdit1_8"), key))
-        return;
     thicknessConfirmed(true);
     // The thickness as typed, not reformatted.
-    SetMainStatus(1, QStringLiteral("试样厚度:") + BoardEdit("DBEdit1_8")->text() + QStringLiteral("mm"));
+    SetMainStatus(1, QStringLiteral("试样厚度:") + Edit(8)->text() + QStringLiteral("mm"));
     recalculate();
-}
-
-void TTearTestData::DBEdit1_9KeyPress(QChar &key)
-{
-    if (NumericKey(BoardEdit("DBEdit1_9"), key))
-        recalculate();
 }
 
 void TTearTestData::ShowStoredPoints()

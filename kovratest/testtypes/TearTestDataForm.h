@@ -17,11 +17,6 @@ public:
 
     QDateEdit *DateTimePicker1_5;
 
-    void DBEdit1_8Change();
-    void DBEdit1_9Change();
-    void DBEdit1_8KeyPress(QChar &key);
-    void DBEdit1_9KeyPress(QChar &key);
-
 protected:
     void ShowStoredPoints() override;
     void QuickNewDone() override;
@@ -29,6 +24,8 @@ protected:
     void RefreshInputsAfterOpen() override;
 
 private:
+    // Enter in the thickness: confirmed, its text as typed in the status bar.
+    void thicknessEntered();
     void recalculate();
     // The thickness text: red while not confirmed with Enter.
     void thicknessConfirmed(bool confirmed);

@@ -97,11 +97,6 @@ TTensionTestData::~TTensionTestData()
         TensionTestData = nullptr;
 }
 
-DbEdit *TTensionTestData::Edit(int number) const
-{
-    return Panel1->findChild<DbEdit *>(QStringLiteral("DBEdit1_%1").arg(number));
-}
-
 void TTensionTestData::buildPanel()
 {
     auto label = [this](const char *name, const char *caption, const QRect &geometry) {

@@ -19,8 +19,6 @@ public:
     explicit TTensionTestData(QWidget *parent = nullptr);
     ~TTensionTestData() override;
 
-    // The data-aware controls by their names (DBEdit1_1 ... DBEdit1_34).
-    DbEdit *Edit(int number) const;
     DbComboBox *DBComboBox1_6;
     QDateEdit *DateTimePicker1_3;
     QLabel *SampleLWLabel, *SampleLWLabel1, *SampleLWLabel2;

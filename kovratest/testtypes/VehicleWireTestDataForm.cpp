@@ -73,11 +73,6 @@ TVehicleWireTestData::~TVehicleWireTestData()
         VehicleWireTestData = nullptr;
 }
 
-DbEdit *TVehicleWireTestData::Edit(int number) const
-{
-    return Panel1->findChild<DbEdit *>(QStringLiteral("DBEdit1_%1").arg(number));
-}
-
 void TVehicleWireTestData::ReadSpecimenInputs()
 {
     const QString area = Query()->FieldByName(QStringLiteral("面积")).AsString();

@@ -16,7 +16,6 @@ public:
     explicit TVehicleWireTestData(QWidget *parent = nullptr);
     ~TVehicleWireTestData() override;
 
-    DbEdit *Edit(int number) const;
     QDateEdit *DateTimePicker1_3;
     DbComboBox *DBComboBox1_5;
     // The frame's first button and menu item, swapped.

@@ -330,11 +330,18 @@ TEST_F(PeelBoards, ForceEditsFollowTheForceUnit)
         edit(peel, "DBEdit1_11")->setText("1500");
         EXPECT_FLOAT_EQ(result.fFmax, expected) << capacity;
     }
+    // Typed key by key: the last good text stays in the slot, the error once.
     messages.shown.clear();
-    edit(peel, "DBEdit1_11")->setText("15-");
-    EXPECT_FLOAT_EQ(result.fFmax, 1.5f);
+    edit(peel, "DBEdit1_11")->clear();
+    QTest::keyClicks(edit(peel, "DBEdit1_11"), "15-");
+    EXPECT_EQ(edit(peel, "DBEdit1_11")->text(), "15-");
+    EXPECT_FLOAT_EQ(result.fFmax, 0.015f);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "'15-' is not a valid floating point value");
+    // Shown by a row, a text that is no number keeps the slot silently.
+    edit(peel, "DBEdit1_11")->setText("-");
+    EXPECT_FLOAT_EQ(result.fFmax, 0.015f);
+    EXPECT_EQ(messages.shown.size(), 1u);
 
     sys.AllowModifyData = false;
     peel.FormActivate();

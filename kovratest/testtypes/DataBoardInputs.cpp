@@ -1,0 +1,124 @@
+// The numeric inputs every data board builds its panel from: the key
+// filter, the change and Enter handlers and the writes into the shown row.
+
+#include "kovratest/testtypes/DataBoardFrame.h"
+
+#include "common/InputChecks.h"
+#include "common/SysPara.h"
+#include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "platform/MessageBox.h"
+#include "platform/NumberFormat.h"
+#include "platform/RecordSet.h"
+#include "platform/RecordSetControls.h"
+
+#include <QCoreApplication>
+#include <QPalette>
+
+namespace {
+
+// A conversion the input handlers do not catch themselves: the application's error report.
+void showConversionError(const EConvertError &error)
+{
+    MessageBox(error.message(), QCoreApplication::applicationName(), MsgButtons::Ok, MsgIcon::Error);
+}
+
+// Runs an input handler; a text that is no number ends it, reported only
+// when the operator caused it.
+void runInput(const std::function<void()> &handler, bool report)
+{
+    // Both boards are there while the program runs; a test may leave one out.
+    if (!handler || !AnalysisResult || !AnalyzeData)
+        return;
+    try {
+        handler();
+    } catch (const EConvertError &e) {
+        if (report)
+            showConversionError(e);
+    } catch (const RecordSetError &e) {
+        if (report)
+            ShowRecordSetError(e);
+    }
+}
+
+} // namespace
+
+DbEdit *TDataBoardFrame::Edit(int number) const
+{
+    return Panel1->findChild<DbEdit *>(QStringLiteral("DBEdit1_%1").arg(number));
+}
+
+void TDataBoardFrame::numeric(int number, std::function<void()> changed, std::function<void()> entered,
+                                   std::function<void()> typed)
+{
+    DbEdit *edit = Edit(number);
+    NumericKeyFilter::install(edit, true, true);
+    if (changed)
+        connect(edit, &QLineEdit::textChanged, this, [changed] { runInput(changed, false); });
+    // The operator's typing: what the change keeps in memory is checked
+    // aloud, then what the typing writes into the row.
+    connect(edit, &QLineEdit::textEdited, this,
+            [changed, typed] { runInput(typed ? typed : changed, true); });
+    if (entered)
+        connect(edit, &QLineEdit::returnPressed, this, [edit, entered] {
+            // The typed text into the row first, so nothing written after it replaces it.
+            edit->UpdateRecord();
+            runInput(entered, true);
+        });
+}
+
+void TDataBoardFrame::SetTextColour(int number, const QColor &colour)
+{
+    DbEdit *edit = Edit(number);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Text, colour);
+    edit->setPalette(palette);
+}
+
+float TDataBoardFrame::EditValue(int number) const
+{
+    const QString text = Edit(number)->text();
+    return text.isEmpty() ? 0.0f : float(StrToFloat(text));
+}
+
+float TDataBoardFrame::RowValue(const char *column, bool strict)
+{
+    const QString text = Query()->FieldByName(QString::fromUtf8(column)).AsString();
+    return text.isEmpty() && !strict ? 0.0f : float(StrToFloat(text));
+}
+
+bool TDataBoardFrame::RowWritable()
+{
+    const RecordSet *q = Query();
+    return q && q->Active() && !q->IsEmpty();
+}
+
+void TDataBoardFrame::WriteRow(const std::function<void()> &write)
+{
+    if (!RowWritable())
+        return;
+    RecordSet *q = Query();
+    try {
+        q->Edit();
+        write();
+    } catch (const RecordSetError &e) {
+        try {
+            q->Cancel();
+        } catch (const RecordSetError &) {
+        }
+        ShowRecordSetError(e);
+    }
+}
+
+QString TDataBoardFrame::ForceCaption(const char *symbol)
+{
+    const bool kN = SysPara && SysPara->CurMaxLoad > 5;
+    return QString::fromUtf8(symbol) + (kN ? QStringLiteral("(kN):") : QStringLiteral("(N):"));
+}
+
+void TDataBoardFrame::EnableForAllowModify(std::initializer_list<DbEdit *> edits)
+{
+    const bool allowed = SysPara && SysPara->AllowModifyData;
+    for (DbEdit *edit : edits)
+        edit->setEnabled(allowed);
+}
