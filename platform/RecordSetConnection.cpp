@@ -272,6 +272,14 @@ std::unique_ptr<DbStatement> DbConnection::Prepare(const QString &sql) const
     return std::unique_ptr<DbStatement>(new DbStatement(db_, statement, sql));
 }
 
+void DbConnection::RollBack() const
+{
+    try {
+        Execute(QStringLiteral("ROLLBACK"));
+    } catch (const RecordSetError &) {
+    }
+}
+
 int DbConnection::Execute(const QString &sql, const QVariantList &positional) const
 {
     const auto statement = Prepare(sql);

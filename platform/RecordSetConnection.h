@@ -94,6 +94,9 @@ public:
     std::unique_ptr<DbStatement> Prepare(const QString &sql) const;
     // Runs one statement without rows; returns the number of rows it changed.
     int Execute(const QString &sql, const QVariantList &positional = {}) const;
+    // Undoes the open transaction; where the failure that called for it has
+    // ended the transaction already, there is nothing left to undo.
+    void RollBack() const;
     qint64 LastInsertKey() const;
     int Changes() const;
 

@@ -131,15 +131,6 @@ struct ScratchFile
     }
 };
 
-void rollBack(DbConnection *connection)
-{
-    try {
-        connection->Execute(QStringLiteral("ROLLBACK"));
-    } catch (const RecordSetError &) {
-        // No transaction left to undo: the failure ended it already.
-    }
-}
-
 } // namespace
 
 TOpenTable::TOpenTable(QWidget *owner) : QDialog(owner), runFileDialog(RunFileDialog)
@@ -500,7 +491,7 @@ void TOpenTable::importParsed(const TestDataFile &file, const QString &table)
             records->Close();
         } catch (const RecordSetError &) {
         }
-        rollBack(connection);
+        connection->RollBack();
         oldCurve.restore();
         oldResults.restore();
         if (board)

@@ -47,9 +47,7 @@ bool IsMotorDrivenMachine(int32_t machineType)
     return machineType == 0 || machineType == 1 || (machineType >= 4 && machineType <= 7);
 }
 
-namespace {
-
-void openWithModemLines(TComm *comm, TComPortNumber port)
+void OpenWithModemLines(TComm *comm, TComPortNumber port)
 {
     comm->SetCommPort(port);
     comm->SetPortOpen(true);
@@ -57,17 +55,15 @@ void openWithModemLines(TComm *comm, TComPortNumber port)
     comm->SetRTSStatus(true);
 }
 
-} // namespace
-
 void OpenMachineSerialLines(const SYSPARA &sp)
 {
     if (sp.MachineType == 2 || sp.MachineType == 3) {
         if (sp.CurrentTestType != 2)
             return;
         if (sp.CompressDefor && CompressDeforComm)
-            openWithModemLines(CompressDeforComm, TComPortNumber::pnCOM1);
+            OpenWithModemLines(CompressDeforComm, TComPortNumber::pnCOM1);
         if (sp.SlippageStroke && SlippageComm)
-            openWithModemLines(SlippageComm, TComPortNumber::pnCOM2);
+            OpenWithModemLines(SlippageComm, TComPortNumber::pnCOM2);
     } else if (IsMotorDrivenMachine(sp.MachineType)) {
         if (sp.CtrlMode == CtrlModeSerial && sp.CardType >= 1 && sp.CardType <= 5 && CtrlComm) {
             CtrlComm->SetCommPort(TComPortNumber::pnCOM1);

@@ -4,6 +4,7 @@
 // type needs. The main window shows the messages; these only decide.
 
 #include "common/SysPara.h"
+#include "kovratest/machine/Comm.h"
 
 #include <QString>
 
@@ -50,5 +51,7 @@ bool IsMotorDrivenMachine(int32_t machineType);
 // machines with a serial drive and a card the drive controller (COM1). A line
 // that cannot be opened shows its own notice and the start goes on.
 void OpenMachineSerialLines(const SYSPARA &sp);
+// Opens a meter's line on the port with DTR and RTS on (the meter is powered from them).
+void OpenWithModemLines(TComm *comm, TComPortNumber port);
 // Closes every serial line of the main window that is open.
 void CloseMachineSerialLines();

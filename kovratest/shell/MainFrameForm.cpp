@@ -179,6 +179,7 @@ TMainFrame::~TMainFrame()
     h.formWindow = nullptr;
     h.postOverload = nullptr;
     h.postJogLimit = nullptr;
+    h.reopenDataBoard = nullptr;
 }
 
 void TMainFrame::connectHandlers()
@@ -514,12 +515,15 @@ void TMainFrame::wireControlPanel()
     if (TestCtrlNoStroke) {
         TestCtrlNoStroke->boardsLocked = [this] { return bBoardsLocked; };
         TestCtrlNoStroke->setMainStatus = [this](const QString &text) { SetStatusPanel(0, text); };
+        TestCtrlNoStroke->writeSpecimenFields = WriteOpenRecordFields;
     }
     if (!TestCtrl)
         return;
     TestCtrl->setMainStatus = [this](const QString &text) { SetStatusPanel(0, text); };
     TestCtrl->setMainTitle = [this](const QString &text) { FrontMainLabel->setText(text); };
     TestCtrl->boardsLocked = [this] { return bBoardsLocked; };
+    // Written on the GUI thread: the tick's values reach it through the request queue.
+    TestCtrl->writeSpecimenFields = WriteOpenRecordFields;
     TestCtrl->setSpecimenFields(&AnalysisResult->fSo, &AnalysisResult->fLo, &AnalysisResult->fLe);
     TickRequestPump &pump = *pump_;
     TestCtrl->InstallProgramRequestHandlers(pump);
@@ -593,6 +597,13 @@ void TMainFrame::wireTestRun()
     h.storeAnalysisBytes = [] {
         if (MainDataModule && AnalysisResult)
             StoreAnalysisIntoRecord(MainDataModule->testADOQuery, *AnalysisResult);
+    };
+    // A finished test brings its board back through the entry of its type,
+    // as the data-board button does: the tension variant its flags name, the
+    // standard compression entry for compression.
+    h.reopenDataBoard = [this](int32_t) {
+        if (const char *item = DataButtonSwitch(*SysPara))
+            triggerTestDataItem(item);
     };
     ConnectCurveBoard();
 }

@@ -12,6 +12,7 @@
 #include "kovratest/boards/DispLoadValueForm.h"
 #include "kovratest/machine/Comm.h"
 #include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/shell/BringUp.h"
 #include "kovratest/shell/MainFrameRules.h"
 #include "kovratest/shell/TestTypeSwitch.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
@@ -168,12 +169,8 @@ void TMainFrame::ActivateCompressionBoard()
     SYSPARA &sp = *SysPara;
     if (!sp.CompressDefor)
         return;
-    if (CompressDeforComm && !CompressDeforComm->GetPortOpen()) {
-        CompressDeforComm->SetCommPort(TComPortNumber::pnCOM1);
-        CompressDeforComm->SetPortOpen(true);
-        CompressDeforComm->SetDTRStatus(true);
-        CompressDeforComm->SetRTSStatus(true);
-    }
+    if (CompressDeforComm && !CompressDeforComm->GetPortOpen())
+        OpenWithModemLines(CompressDeforComm, TComPortNumber::pnCOM1);
     if (DispLoadValue) {
         // The ranges fold into one blank, disabled bar while the meter
         // measures (from the design place, so a second entry widens nothing).

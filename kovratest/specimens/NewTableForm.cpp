@@ -48,16 +48,6 @@ void requestOrderlyProgramEnd()
     });
 }
 
-// Undoes whatever the statements of a failed commit did.
-void rollBack(DbConnection *connection)
-{
-    try {
-        connection->Execute(QStringLiteral("ROLLBACK"));
-    } catch (const RecordSetError &) {
-        // No transaction left to undo: the failure ended it already.
-    }
-}
-
 } // namespace
 
 TNewTable::TNewTable(QWidget *owner)
@@ -362,7 +352,7 @@ void TNewTable::stageBatch(const SpecimenEntry &entry, const QString &stem)
         if (inTransaction)
             connection->Execute(QStringLiteral("COMMIT"));
     } catch (const RecordSetError &) {
-        rollBack(connection);
+        connection->RollBack();
     }
     failedRowExit(BatchFailedText);
 }
@@ -429,7 +419,7 @@ bool TNewTable::commitStagedRows(const SpecimenEntry &entry)
         records->First();
         connection->Execute(QStringLiteral("COMMIT"));
     } catch (const RecordSetError &) {
-        rollBack(connection);
+        connection->RollBack();
         // The set shows rows in a state the database no longer holds.
         try {
             records->Cancel();

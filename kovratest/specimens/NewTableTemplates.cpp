@@ -251,10 +251,7 @@ void TNewTable::SaveSampleModalBitBtnClick()
             samples.Post();
             connection->Execute(QStringLiteral("COMMIT"));
         } catch (const RecordSetError &) {
-            try {
-                connection->Execute(QStringLiteral("ROLLBACK"));
-            } catch (const RecordSetError &) {
-            }
+            connection->RollBack();
             // The set's rows no longer match the table: read them again.
             reopenTemplates();
             throw;

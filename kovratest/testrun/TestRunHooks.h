@@ -29,6 +29,10 @@ const std::vector<InterfaceLockItem> &InterfaceLockList();
 // main window's paging and quit reach it (defined by the data-board frame).
 // Each does nothing while the type has no board.
 std::optional<QString> ReadOpenRecordField(const QString &field);
+// Puts the open record into edit, writes the fields (name, text) and posts
+// it; false, writing nothing, while no record set is open or has no row.
+// A database error is shown and the edit cancelled.
+bool WriteOpenRecordFields(const std::vector<std::pair<QString, QString>> &fields);
 void PostDataBoardMessage(int32_t testType, int32_t message);
 void DataBoardSave(int32_t testType);
 void DataBoardFindNext(int32_t testType);

@@ -341,6 +341,10 @@ const std::array<DataBoardConstants, 21> AllConstants{{
                  {"级别", "A级"},
                  {"试验温度", "20.0"},
                  {"试验人", "/"}},
+     // The loads are compared with the curve's forces as they stand: N up to 5 kN of capacity.
+     .forceCaptions = {{"L1Label", "L(Δ1)(kN):", "L(Δ1)(N):"},
+                       {"L2Label", "L(Δ2)(kN):", "L(Δ2)(N):"},
+                       {"L3Label", "L(Δ3)(kN):", "L(Δ3)(N):"}},
      .activates = false,
      .reshowsPoints = false},
     SteelRow(14, "数据板-预应力混凝土用钢棒试验", "DBEdit1_9", "DBEdit1_10", SteelCarried("钢棒直径", false),

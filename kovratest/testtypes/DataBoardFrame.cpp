@@ -1244,6 +1244,27 @@ std::optional<QString> ReadOpenRecordField(const QString &field)
     return q->FieldByName(field).AsString();
 }
 
+bool WriteOpenRecordFields(const std::vector<std::pair<QString, QString>> &fields)
+{
+    RecordSet *q = MainDataModule ? MainDataModule->testADOQuery : nullptr;
+    if (!q || !q->Active() || q->IsEmpty())
+        return false;
+    try {
+        q->Edit();
+        for (const auto &[name, text] : fields)
+            q->FieldByName(name).SetAsString(text);
+        q->Post();
+        return true;
+    } catch (const RecordSetError &e) {
+        try {
+            q->Cancel();
+        } catch (const RecordSetError &) {
+        }
+        ShowRecordSetError(e);
+        return false;
+    }
+}
+
 void PostDataBoardMessage(int32_t testType, int32_t message)
 {
     if (TDataBoardFrame *board = DataBoardOf(testType); board && message)

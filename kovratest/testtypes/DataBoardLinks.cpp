@@ -1,4 +1,5 @@
 // The data boards' links to the main window and their replaceable dialogs.
+#include "kovratest/office/PrintReportTempletForm.h"
 #include "kovratest/shell/MainFrameForm.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
 
@@ -13,5 +14,9 @@ std::function<void(int, const QString &)> TDataBoardFrame::SetMainStatus = [](in
     if (MainFrame)
         MainFrame->SetStatusPanel(panel, text);
 };
-std::function<void()> TDataBoardFrame::ShowPrintReportTemplet;
+// The office report dialog, modal over the board.
+std::function<void()> TDataBoardFrame::ShowPrintReportTemplet = [] {
+    if (PrintReportTemplet)
+        RunModal(*PrintReportTemplet);
+};
 FileDialogRunner TDataBoardFrame::RunSaveDialog = RunFileDialog;

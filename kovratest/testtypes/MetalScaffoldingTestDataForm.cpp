@@ -1,5 +1,7 @@
 #include "kovratest/testtypes/MetalScaffoldingTestDataForm.h"
 
+#include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysisboard/AnalyzeDataForm.h"
 #include "kovratest/testtypes/BoardPanel.h"
 #include "platform/RecordSetControls.h"
 
@@ -20,12 +22,30 @@ const std::vector<PanelRow> Rows{
     {"DBEdit1_6", "试验温度", nullptr, "温度(℃):"},
     {"DBEdit1_7", "试验人", nullptr, "试验人:"},
     {"DBComboBox1_8", "级别", nullptr, "试样级别:", nullptr, "A级|B级"},
-    {"DBEdit1_9", "L1", nullptr, "L(Δ1)(kN):"},
+    {"DBEdit1_9", "L1", "L1Label", "L(Δ1)(kN):"},
     {"DBEdit1_10", "Δ1", nullptr, "Δ1(mm):", Enter},
-    {"DBEdit1_11", "L2", nullptr, "L(Δ2)(kN):", Enter},
+    {"DBEdit1_11", "L2", "L2Label", "L(Δ2)(kN):", Enter},
     {"DBEdit1_12", "Δ2", nullptr, "Δ2(mm):", Enter},
-    {"DBEdit1_13", "L3", nullptr, "L(Δ3)(kN):"},
+    {"DBEdit1_13", "L3", "L3Label", "L(Δ3)(kN):"},
     {"DBEdit1_14", "Δ3", nullptr, "Δ3(mm):", Enter},
+};
+
+// The six numeric edits: the slot each keeps equal to its text and what
+// Enter in it does. The loads L1, L2, L3 read their deformation off the curve
+// and write all six columns; Δ2 gives L2's slot its force; Δ1 and Δ3 do nothing.
+enum class OnEnter { Nothing, DeformationAtLoad, LoadAtDeformation };
+struct NumericInput
+{
+    int edit;
+    float ANALYSISRESULT::*slot;
+    OnEnter enter;
+    float ANALYSISRESULT::*target; // what Enter sets
+};
+using R = ANALYSISRESULT;
+const NumericInput Inputs[] = {
+    {9, &R::fL1, OnEnter::DeformationAtLoad, &R::fDelta1}, {10, &R::fDelta1, OnEnter::Nothing, nullptr},
+    {11, &R::fL2, OnEnter::DeformationAtLoad, &R::fDelta2}, {12, &R::fDelta2, OnEnter::LoadAtDeformation, &R::fL2},
+    {13, &R::fL3, OnEnter::DeformationAtLoad, &R::fDelta3}, {14, &R::fDelta3, OnEnter::Nothing, nullptr},
 };
 
 } // namespace
@@ -37,6 +57,21 @@ TMetalScaffoldingTestData::TMetalScaffoldingTestData(QWidget *parent) : TDataBoa
     DatePicker = DateTimePicker1_5;
     DBComboBox1_8 = Panel1->findChild<DbComboBox *>(QStringLiteral("DBComboBox1_8"));
     connect(DBComboBox1_8, &QComboBox::activated, this, [this] { DBComboBox1_8Change(); });
+    for (const NumericInput &input : Inputs) {
+        const int n = input.edit;
+        const auto slot = input.slot, target = input.target;
+        std::function<void()> entered;
+        if (input.enter == OnEnter::DeformationAtLoad)
+            entered = [slot, target] {
+                StoreShared(AnalysisResult->*target, AnalyzeData->DeformationAtForce(AnalysisResult->*slot));
+                AnalyzeData->ShowScaffoldingResults();
+            };
+        else if (input.enter == OnEnter::LoadAtDeformation)
+            entered = [slot, target] {
+                StoreShared(AnalysisResult->*target, AnalyzeData->ForceAtDeformation(AnalysisResult->*slot));
+            };
+        numeric(n, [this, n, slot] { StoreShared(AnalysisResult->*slot, EditValue(n)); }, entered);
+    }
     MetalScaffoldingTestData = this;
     FormCreate();
 }

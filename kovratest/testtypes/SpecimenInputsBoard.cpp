@@ -64,9 +64,11 @@ void TSpecimenInputsBoard::addDatePicker(int y)
 }
 
 DbComboBox *TSpecimenInputsBoard::addList(const char *name, const char *column, const char *caption,
-                                          const QStringList &items, int y)
+                                          const QStringList &items, int y, const char *labelName)
 {
     auto *label = new QLabel(QString::fromUtf8(caption), Panel1);
+    if (labelName)
+        label->setObjectName(QLatin1String(labelName));
     label->setGeometry(6, y + 3, 54, 16);
     auto *combo = Named(new DbComboBox(Panel1), name);
     combo->setEditable(false);
@@ -109,7 +111,7 @@ void TSpecimenInputsBoard::addSpecimenRows()
     DBComboBox1_6 = addList(
         "DBComboBox1_6", "形状", "试样类型:",
         {QStringLiteral("圆材"), QStringLiteral("板材"), QStringLiteral("管材"), QStringLiteral("其他")},
-        130);
+        130, "Label8");
 }
 
 void TSpecimenInputsBoard::LayOutShapeRow(int shape, QWidget *anchor)

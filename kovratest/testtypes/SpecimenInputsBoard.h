@@ -46,7 +46,7 @@ protected:
     DbEdit *addEdit(const Row &row);
     void addDatePicker(int y);
     DbComboBox *addList(const char *name, const char *column, const char *caption, const QStringList &items,
-                        int y);
+                        int y, const char *labelName = nullptr);
     // The shape caption at y and the dimension edits 7, 8 and 9 below it.
     void addShapeRow(int labelY, int editY);
     // Batch, number, date, temperature, tester and the shape list, from the

@@ -1,6 +1,8 @@
 #include "kovratest/testtypes/VehicleWireTestDataForm.h"
 
 #include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/control/ProgramRun.h"
 #include "kovratest/testtypes/BoardPanel.h"
 #include "platform/NumberFormat.h"
 #include "platform/RecordSet.h"
@@ -40,6 +42,25 @@ const std::vector<PanelRow> Rows{
 
 constexpr int Left = 4, Right = 277;
 
+// The ten numeric edits: the results slot each keeps equal to its text, and
+// whether Enter in it recalculates the strength.
+struct NumericInput
+{
+    int edit;
+    float ANALYSISRESULT::*slot;
+    bool recalculates;
+};
+using R = ANALYSISRESULT;
+const NumericInput Inputs[] = {
+    {6, &R::fTestSpeed, false},     {7, &R::fSo, true},            {8, &R::fConductorForce, true},
+    {9, &R::fConductorStrength, false}, {10, &R::fInsertForce1, false}, {11, &R::fPullForce1, false},
+    {12, &R::fPullForce10, false},  {13, &R::fLockPullForce, false}, {14, &R::fSheathInsertForce, false},
+    {15, &R::fSheathHoldForce, false},
+};
+
+// The method "导体附件抗拉强度试验", whose maximum force the operator may type.
+constexpr int ConductorMethod = 5;
+
 } // namespace
 
 TVehicleWireTestData::TVehicleWireTestData(QWidget *parent) : TDataBoardFrame(9, parent)
@@ -63,14 +84,41 @@ TVehicleWireTestData::TVehicleWireTestData(QWidget *parent) : TDataBoardFrame(9,
     connect(NewToolButton, &QToolButton::clicked, this, &TVehicleWireTestData::NewToolButtonClick);
     connect(QuickNewSubMenu, &QAction::triggered, this, &TVehicleWireTestData::QuickNewSubMenuClick);
 
+    for (const NumericInput &input : Inputs) {
+        const int n = input.edit;
+        const auto slot = input.slot;
+        std::function<void()> entered;
+        if (input.recalculates)
+            entered = [this, n] { RecalculateStrength(n); };
+        numeric(n, [this, n, slot] { StoreShared(AnalysisResult->*slot, EditValue(n)); }, entered);
+    }
+    // The method is read by the result writer and by the sampling tick's
+    // cycle forces: published on every change (a pick, a row shown, the set
+    // closed).
+    connect(DBComboBox1_5, &QComboBox::currentIndexChanged, this,
+            [](int index) { nVehicleWireMethod.store(index); });
+    nVehicleWireMethod.store(DBComboBox1_5->currentIndex());
+
     VehicleWireTestData = this;
     FormCreate();
 }
 
 TVehicleWireTestData::~TVehicleWireTestData()
 {
-    if (VehicleWireTestData == this)
+    if (VehicleWireTestData == this) {
         VehicleWireTestData = nullptr;
+        nVehicleWireMethod.store(-1);
+    }
+}
+
+void TVehicleWireTestData::RecalculateStrength(int edit)
+{
+    // A maximum force typed for the conductor attachment is the force the
+    // strength follows and the writer keeps, not the curve's.
+    if (edit == 8 && DBComboBox1_5->currentIndex() == ConductorMethod)
+        StoreShared(AnalysisResult->fFm, EditValue(8));
+    AnalyzeData->CalcMaxForceStrength();
+    AnalyzeData->ShowMaxForceResults();
 }
 
 void TVehicleWireTestData::ReadSpecimenInputs()

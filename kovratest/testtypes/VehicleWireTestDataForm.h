@@ -24,6 +24,9 @@ public:
 
     void NewToolButtonClick() { NewSubMenuClick(); }
     void QuickNewSubMenuClick() { QuickNewToolButtonClick(); }
+    // Enter in 面积 (7) or 导体附件最大力 (8): the strength, then the
+    // method's column written from the maximum force.
+    void RecalculateStrength(int edit);
 
 protected:
     void ReadSpecimenInputs() override;

@@ -1,14 +1,24 @@
 #include "kovratest/shell/TestTypeSwitch.h"
 
 #include "MainFrameFixture.h"
+#include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/machine/Comm.h"
 #include "kovratest/records/ResultsSchema.h"
+#include "kovratest/testrun/TestRunHooks.h"
+#include "kovratest/testtypes/CompressionTestDataForm.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
 #include "kovratest/testtypes/TensionTestDataForm.h"
 #include "platform/Chart.h"
+#include "platform/PtyPair.h"
 #include "platform/RecordSetControls.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QToolButton>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
 
 TEST(TestTypeSwitchRules, MainCaptionByMachineRoleAndTest)
 {
@@ -90,19 +100,30 @@ protected:
         MainFrameFixture::TearDown();
     }
 
-    void start(int32_t currentType, const QString &more = {})
+    // The frame's boards of the codes besides tension; compression is its
+    // own board when asked (its layouts look for its controls).
+    void start(int32_t currentType, const QString &more = {}, std::vector<int32_t> others = {2, 3, 100},
+               bool compressionBoard = false)
     {
         settings(QStringLiteral("MachineType=0\r\nCardType=0\r\n权限管理=0\r\n数据板类型=%1\r\n").arg(currentType) + more);
         createForms();
         tension = new TTensionTestData();
         boards.emplace_back(tension);
-        for (int32_t code : {2, 3, 100}) {
-            boards.push_back(std::make_unique<PlainBoard>(code));
+        for (int32_t code : others) {
+            if (code == 2 && compressionBoard)
+                boards.push_back(std::make_unique<TCompressionTestData>());
+            else
+                boards.push_back(std::make_unique<PlainBoard>(code));
         }
         shown();
     }
 
     TDataBoardFrame *board(int32_t code) { return DataBoardOf(code); }
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
 
     void expectCurveReset()
     {
@@ -289,4 +310,271 @@ TEST_F(TestTypeSwitchTest, BendClosesAndShowsItsBoardAgainAndNothingIsWritten)
     frame->BendTestDataSubMenuClick();
     EXPECT_EQ(bend->x(), analyze->x() + analyze->frameGeometry().width());
     EXPECT_EQ(fileBytes(root + "/KovraTest.ini"), ini);
+}
+
+// The serial deformation meter: its line opened on entry (9600 8N1, DTR and
+// RTS on), closed on leaving; the remembered range pressed again.
+TEST_F(TestTypeSwitchTest, CompressionMeterLineAndTheRememberedRange)
+{
+    PtyPair com1;
+    ASSERT_TRUE(com1.ok());
+    env.set("KOVRATEST_COM1", com1.slavePath().toLocal8Bit());
+    struct Case
+    {
+        bool save;
+        int32_t index;
+        int before; // the button down before leaving
+        int pressed;
+    };
+    // Two ranges: an index above them takes the first; a negative one
+    // presses none, so the one down before stays down.
+    for (const Case &c : {Case{false, 1, 1, 0}, Case{true, 1, 0, 1}, Case{true, 3, 1, 0}, Case{true, -1, 1, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.save << " " << c.index);
+        start(1, QStringLiteral("CompressDefor=1\r\n"));
+        SysPara->CompressDefor = true;
+        SysPara->CurDeforSelRange = 1;
+        SysPara->DeforFullScale = 10;
+        SysPara->SaveDeforRange = c.save;
+        SysPara->SaveDeforRangeIndex = c.index;
+        frame->CompressionTestDataSubMenuClick();
+        ASSERT_TRUE(CompressDeforComm->GetPortOpen());
+        EXPECT_EQ(CompressDeforComm->GetCommPort(), TComPortNumber::pnCOM1);
+        EXPECT_TRUE(CompressDeforComm->GetDTRStatus());
+        EXPECT_TRUE(CompressDeforComm->GetRTSStatus());
+        {
+            const int fd = ::open(com1.slavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+            ASSERT_GE(fd, 0);
+            termios t{};
+            ASSERT_EQ(::tcgetattr(fd, &t), 0);
+            EXPECT_EQ(::cfgetospeed(&t), speed_t(B9600));
+            EXPECT_EQ(t.c_cflag & CSIZE, tcflag_t(CS8));
+            EXPECT_EQ(t.c_cflag & PARENB, tcflag_t(0));
+            EXPECT_EQ(t.c_cflag & CSTOPB, tcflag_t(0));
+            ::close(fd);
+        }
+        // A second entry opens nothing twice and widens nothing.
+        const QRect bar = DispLoadValue->DeforRangeOneSpeedBtn->geometry();
+        frame->CompressionTestDataSubMenuClick();
+        EXPECT_EQ(DispLoadValue->DeforRangeOneSpeedBtn->geometry(), bar);
+
+        (c.before == 0 ? DispLoadValue->DeforRangeOneSpeedBtn : DispLoadValue->DeforRangeTwoSpeedBtn)
+            ->setChecked(true);
+        frame->TensionTestDataSubMenuClick();
+        EXPECT_FALSE(CompressDeforComm->GetPortOpen());
+        EXPECT_EQ(DispLoadValue->DeforRangeOneSpeedBtn->text(), QStringLiteral("10mm"));
+        EXPECT_EQ(DispLoadValue->DeforRangeTwoSpeedBtn->text(), QStringLiteral("5mm"));
+        EXPECT_EQ(DispLoadValue->DeforRangeOneSpeedBtn->isChecked(), c.pressed == 0);
+        EXPECT_EQ(DispLoadValue->DeforRangeTwoSpeedBtn->isChecked(), c.pressed == 1);
+        TearDown();
+        dataModule = nullptr;
+        SetUp();
+    }
+}
+
+// Without the meter, compression touches neither the line nor the ranges.
+TEST_F(TestTypeSwitchTest, CompressionWithoutTheMeterTouchesNothing)
+{
+    start(1);
+    SysPara->CompressDefor = false;
+    SysPara->DeforDecimalsAuto = true;
+    SysPara->DeforDecimals = 2;
+    const QString caption = DispLoadValue->DeforRangeOneSpeedBtn->text();
+    const QRect place = DispLoadValue->DeforRangeOneSpeedBtn->geometry();
+    frame->CompressionTestDataSubMenuClick();
+    frame->TensionTestDataSubMenuClick();
+    EXPECT_FALSE(CompressDeforComm->GetPortOpen());
+    EXPECT_EQ(DispLoadValue->DeforRangeOneSpeedBtn->text(), caption);
+    EXPECT_EQ(DispLoadValue->DeforRangeOneSpeedBtn->geometry(), place);
+    EXPECT_TRUE(DispLoadValue->FreshDeforTakeSpeedBtn->isEnabled());
+    EXPECT_TRUE(SysPara->DeforDecimalsAuto);
+    EXPECT_EQ(SysPara->DeforDecimals, 2);
+}
+
+// Paper-box compression hides the specimen rows and lifts the maximum force;
+// the standard entry brings every control back to its place.
+TEST_F(TestTypeSwitchTest, PaperboxLayoutAndBack)
+{
+    start(1, {}, {2}, true);
+    frame->CompressionTestDataSubMenuClick();
+    TDataBoardFrame *compression = board(2);
+    ASSERT_TRUE(compression->isVisible());
+    auto *fbc = compression->findChild<QWidget *>("DBEdit1_12");
+    auto *fbcLabel = compression->findChild<QWidget *>("FbcLabel");
+    ASSERT_TRUE(fbc && fbcLabel);
+    const QRect edit = fbc->geometry(), label = fbcLabel->geometry();
+    const char *hidden[] = {"Label8", "DBComboBox1_6", "DBEdit1_7", "DBEdit1_8", "DBEdit1_10", "DBEdit1_11", "DBEdit1_13",
+                            "DBEdit1_14", "DBEdit1_16", "DBEdit1_18", "DBEdit1_20", "ELabel", "FscLabel"};
+
+    frame->PaperboxCompressTestDataSubMenuClick();
+    EXPECT_TRUE(SysPara->bPaperboxCompressStandard);
+    EXPECT_EQ(frame->FrontMainLabel->text(), QStringLiteral("微机控制电子万能试验机测控系统--[纸箱压缩试验]"));
+    for (const char *name : hidden) {
+        auto *w = compression->findChild<QWidget *>(name);
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_FALSE(w->isVisible()) << name;
+    }
+    EXPECT_TRUE(fbc->isVisible());
+    EXPECT_LT(fbc->y(), edit.y());
+    EXPECT_GT(fbc->width(), edit.width());
+    EXPECT_EQ(fbcLabel->x(), label.x());
+
+    frame->CompressionTestDataSubMenuClick();
+    EXPECT_FALSE(SysPara->bPaperboxCompressStandard);
+    EXPECT_EQ(frame->FrontMainLabel->text(),
+              QStringLiteral("微机控制电子万能试验机测控系统--[金属材料压缩试验(GB7314-87)]"));
+    for (const char *name : hidden)
+        EXPECT_TRUE(compression->findChild<QWidget *>(name)->isVisible()) << name;
+    EXPECT_EQ(fbc->geometry(), edit);
+    EXPECT_EQ(fbcLabel->geometry(), label);
+}
+
+namespace {
+
+struct FrameSwitch
+{
+    int32_t code;
+    void (TMainFrame::*click)();
+    bool activates; // the board's and the analysis board's refresh after docking
+};
+
+const FrameSwitch FrameSwitches[] = {
+    {6, &TMainFrame::PeelTestDataSubMenuClick, false},
+    {7, &TMainFrame::SteelStrandTestDataSubMenuClick, true},
+    {8, &TMainFrame::SteelWireStrandTestDataSubMenuClick, true},
+    {9, &TMainFrame::VehicleWireTestDataSubMenuClick, true},
+    {10, &TMainFrame::TearTestDataSubMenuClick, false},
+    {11, &TMainFrame::RubberTensionTestDataSubMenuClick, false},
+    {12, &TMainFrame::AdhesiveShearTestDataSubMenuClick, false},
+    {13, &TMainFrame::MetalScaffoldingTestDataSubMenuClick, false},
+    {14, &TMainFrame::SteelBarsTestDataSubMenuClick, true},
+    {15, &TMainFrame::SlippageTestDataSubMenuClick, false},
+};
+
+} // namespace
+
+// Each switch of a frame board from the tension board: the old board
+// retired, the code stored, the board shown and docked in both modes, the
+// caption with the test's own text, the refresh calls only where the test
+// has them (also with the analysis board hidden), the plain title when no
+// set is open, and nothing written to the settings file.
+TEST_F(TestTypeSwitchTest, FrameBoardSwitchesFromTensionInBothModes)
+{
+    std::vector<int32_t> codes;
+    for (const FrameSwitch &s : FrameSwitches)
+        codes.push_back(s.code);
+    start(1, {}, codes);
+    auto analysis = std::make_unique<TAnalyzeData>();
+    analysis->setGeometry(10, 300, 400, 200);
+    const QByteArray ini = fileBytes(root + "/KovraTest.ini");
+    for (int mode : {0, 1}) {
+        frame->nBoardMode = mode;
+        if (mode == 1)
+            analysis->show();
+        for (const FrameSwitch &s : FrameSwitches) {
+            SCOPED_TRACE(testing::Message() << "code " << s.code << " mode " << mode);
+            frame->TensionTestDataSubMenuClick();
+            settle();
+            ASSERT_TRUE(tension->isVisible());
+                    analysis->LoadPanel->setText("x");
+
+            (frame.get()->*s.click)();
+            settle();
+            EXPECT_EQ(SysPara->CurrentTestType, s.code);
+            EXPECT_FALSE(tension->isVisible());
+            EXPECT_EQ(tension->Edit(1)->GetDataSource(), nullptr);
+            TDataBoardFrame *b = board(s.code);
+            ASSERT_TRUE(b->isVisible());
+            const QWidget *left = mode == 0 ? static_cast<QWidget *>(DispLoadValue) : analysis.get();
+            EXPECT_EQ(b->pos(), QPoint(left->x() + left->frameGeometry().width(),
+                                       frame->y() + frame->frameGeometry().height()));
+            const TestTypeSwitchRow *row = TestTypeSwitchOf(s.code);
+            EXPECT_EQ(frame->FrontMainLabel->text(), QStringLiteral("微机控制电子万能试验机测控系统--[") +
+                                                         QString::fromUtf8(row->testText) + "]");
+            EXPECT_EQ(analysis->LoadPanel->text(), s.activates ? QStringLiteral("负荷(kN)/应力(MPa)") : "x");
+
+            // Chosen again with its set closed: the plain title.
+            dataModule->testADOQuery->Close();
+            b->FrontDataBaseTitleLabel->setText("y");
+            (frame.get()->*s.click)();
+            EXPECT_TRUE(b->isVisible());
+            EXPECT_EQ(b->FrontDataBaseTitleLabel->text(), QString::fromUtf8(row->title));
+        }
+    }
+    EXPECT_EQ(fileBytes(root + "/KovraTest.ini"), ini);
+}
+
+// The own-type rule on a frame board: hidden with its set closed it lets go
+// of its controls and is shown again; hidden with its set open nothing of it
+// changes; another machine type keeps the caption.
+TEST_F(TestTypeSwitchTest, OwnTypeRuleAndCaptionOnOtherMachines)
+{
+    start(1, {}, {6, 14});
+    frame->PeelTestDataSubMenuClick();
+    TDataBoardFrame *peel = board(6);
+    ASSERT_TRUE(dataModule->testADOQuery->Active());
+    peel->hide();
+    frame->PeelTestDataSubMenuClick();
+    EXPECT_TRUE(dataModule->testADOQuery->Active());
+    EXPECT_EQ(dataModule->MainDataSource->DataSet(), dataModule->testADOQuery);
+    EXPECT_TRUE(peel->isVisible());
+
+    SysPara->MachineType = 5;
+    frame->FrontMainLabel->setText("kept");
+    frame->SteelBarsTestDataSubMenuClick();
+    EXPECT_EQ(SysPara->CurrentTestType, 14);
+    EXPECT_TRUE(board(14)->isVisible());
+    EXPECT_FALSE(peel->isVisible());
+    EXPECT_EQ(frame->FrontMainLabel->text(), "kept");
+
+    SysPara->MachineType = 2;
+    SysPara->RightsManagement = true;
+    nUserRight = 2;
+    frame->SteelBarsTestDataSubMenuClick();
+    EXPECT_EQ(frame->FrontMainLabel->text(),
+              QStringLiteral("微机屏显液压式万能试验机测量系统(登陆者身份：试验管理员)--[预应力混凝土用钢棒试验(GB/T5223.3-2005)]"));
+    nUserRight = 0;
+}
+
+// A finished test with "shift to the data board" re-opens its board through
+// the entry of its type: the tension variant its flags name, the standard
+// compression entry whatever variant was chosen.
+TEST_F(TestTypeSwitchTest, TestEndReopensTheBoardThroughItsEntry)
+{
+    start(1, {}, {2}, true);
+    ASSERT_TRUE(testRunHooks().reopenDataBoard);
+    frame->OldTensionTestDataSubMenuClick();
+    tension->hide();
+    frame->FrontMainLabel->setText("x");
+    testRunHooks().reopenDataBoard(1);
+    EXPECT_TRUE(tension->isVisible());
+    EXPECT_TRUE(SysPara->bOldTensionStandard);
+    EXPECT_EQ(frame->FrontMainLabel->text(),
+              QStringLiteral("微机控制电子万能试验机测控系统--[金属材料室温拉伸试验(GB/T228-87)]"));
+
+    frame->PaperboxCompressTestDataSubMenuClick();
+    board(2)->hide();
+    testRunHooks().reopenDataBoard(2);
+    EXPECT_TRUE(board(2)->isVisible());
+    EXPECT_FALSE(SysPara->bPaperboxCompressStandard);
+    EXPECT_EQ(frame->FrontMainLabel->text(),
+              QStringLiteral("微机控制电子万能试验机测控系统--[金属材料压缩试验(GB7314-87)]"));
+    frame.reset();
+    EXPECT_FALSE(testRunHooks().reopenDataBoard);
+}
+
+// Pictures of the paper-box and heat-seal layouts for a person to look at:
+// runs only when KOVRA_SCREENSHOT_DIR names a folder.
+TEST_F(TestTypeSwitchTest, Screenshot)
+{
+    const QString out = qEnvironmentVariable("KOVRA_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "KOVRA_SCREENSHOT_DIR not set";
+    QDir().mkpath(out);
+    start(1, {}, {2}, true);
+    frame->ReHeTensionTestDataSubMenuClick();
+    settle();
+    tension->grab().save(out + "/heat-seal.png");
+    frame->PaperboxCompressTestDataSubMenuClick();
+    settle();
+    board(2)->grab().save(out + "/paper-box.png");
 }

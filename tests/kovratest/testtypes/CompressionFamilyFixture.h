@@ -94,8 +94,6 @@ protected:
 
     QString text(const QString &num, const char *name) { return QString::fromUtf8(blob(num, name, table)); }
     // A column of the current row as the record set holds it (posted or not).
-    QString field(const char *name) { return query().FieldByName(QString::fromUtf8(name)).AsString(); }
-
     // A finished row with a curve of n points and results with Pm shown.
     void insertTested(const QString &num, int32_t n, float fFm, std::map<QString, QString> values = {},
                       float storedSo = 50.0f)
@@ -137,18 +135,6 @@ protected:
     }
 
     // The operator types into an edit (and presses Enter when asked).
-    static void type(QLineEdit *edit, const QString &text, bool enter = true)
-    {
-        edit->setFocus();
-        edit->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(edit, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(edit, text);
-        if (enter)
-            QTest::keyClick(edit, Qt::Key_Return);
-    }
-
     QString table;
     std::unique_ptr<TSpecimenInputsBoard> made;
 };

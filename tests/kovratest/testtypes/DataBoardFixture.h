@@ -18,6 +18,8 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 
 #include <map>
 
@@ -80,6 +82,20 @@ protected:
     static void settle() { QCoreApplication::processEvents(); }
 
     RecordSet &query() { return *module.testADOQuery; }
+    QString field(const char *name) { return query().FieldByName(QString::fromUtf8(name)).AsString(); }
+
+    // The operator's typing over an edit's whole text, then Enter.
+    static void type(QLineEdit *edit, const QString &text, bool enter = true)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(edit, text);
+        if (enter)
+            QTest::keyClick(edit, Qt::Key_Return);
+    }
 
     // A test's curve in the arrays: force rising with the time, n points.
     static void recordCurve(int32_t n, float scale = 1.0f)
