@@ -663,6 +663,9 @@ void TDispCurve::mouseReleaseEvent(QMouseEvent *event)
 
 bool TDispCurve::eventFilter(QObject *watched, QEvent *event)
 {
+    if (routeLabelEvent(watched, event))
+        return true;
+    routePointerEvent(watched, event);
     if (event->type() == QEvent::Resize) {
         for (CurveChart c : {LoadTimeCurve, DeforTimeCurve, LoadDeforCurve, LoadStrokeCurve})
             if (watched == parts_[c].tab)

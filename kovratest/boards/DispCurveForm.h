@@ -13,6 +13,7 @@
 #include "kovratest/boards/CurveAxis.h"
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QPoint>
 #include <QWidget>
@@ -26,6 +27,7 @@ class Chart;
 class ChartSeries;
 class CurveScrollBar;
 class QAction;
+class QFileDialog;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -329,6 +331,62 @@ public:
     void DeletePendPoint();
     void DeletePmaxPoint();
     void DeletePminPoint();
+    // The label menus: delete the point last right-clicked (nClickedPoint),
+    // delete Px, or make Px the named point.
+    void N2Click();
+    void N3Click();
+    void PmSubMenuClick();
+    void PeHSubMenuClick();
+    void PeLSubMenuClick();
+    void PpSubMenuClick();
+    void PtSubMenuClick();
+    void PeSubMenuClick();
+    void P1SubMenuClick();
+    void P2SubMenuClick();
+    void PinitSubMenuClick();
+    void PendSubMenuClick();
+
+    // ---- pointer tools on the charts (positions in chart pixels)
+    void ChartMouseDown(CurveChart chart, Qt::MouseButton button, const QPoint &pos);
+    void ChartMouseMove(CurveChart chart, const QPoint &pos);
+    void ChartMouseUp(CurveChart chart, const QPoint &pos);
+    void LoadTimeChartMouseDown(Qt::MouseButton b, const QPoint &p) { ChartMouseDown(LoadTimeCurve, b, p); }
+    void DeforTimeChartMouseDown(Qt::MouseButton b, const QPoint &p) { ChartMouseDown(DeforTimeCurve, b, p); }
+    void LoadDeforChartMouseDown(Qt::MouseButton b, const QPoint &p) { ChartMouseDown(LoadDeforCurve, b, p); }
+    void LoadStrokeChartMouseDown(Qt::MouseButton b, const QPoint &p)
+    {
+        ChartMouseDown(LoadStrokeCurve, b, p);
+    }
+    void LoadTimeChartMouseMove(const QPoint &p) { ChartMouseMove(LoadTimeCurve, p); }
+    void DeforTimeChartMouseMove(const QPoint &p) { ChartMouseMove(DeforTimeCurve, p); }
+    void LoadDeforChartMouseMove(const QPoint &p) { ChartMouseMove(LoadDeforCurve, p); }
+    void LoadStrokeChartMouseMove(const QPoint &p) { ChartMouseMove(LoadStrokeCurve, p); }
+    void LoadTimeChartMouseUp(const QPoint &p) { ChartMouseUp(LoadTimeCurve, p); }
+    void DeforTimeChartMouseUp(const QPoint &p) { ChartMouseUp(DeforTimeCurve, p); }
+    void LoadDeforChartMouseUp(const QPoint &p) { ChartMouseUp(LoadDeforCurve, p); }
+    void LoadStrokeChartMouseUp(const QPoint &p) { ChartMouseUp(LoadStrokeCurve, p); }
+    void XYPanelMouseMove();
+    void WinZoomSpeedBtnClick();
+    // F5 and F6 by machine type; true when the key was taken.
+    bool FormKeyDown(int key);
+    // The read-out text of a chart for the axis values (x, y).
+    QString ReadoutText(CurveChart chart, double x, double y) const;
+
+    // ---- the point labels as handles: a right press with no tool arms the
+    // delete menu for the point, a hover reads the point out, a move with the
+    // left button held drags the point along the curve. The pointer position
+    // is the one on the label's chart, in chart pixels.
+    void PointLabelMouseDown(QLabel *label, Qt::MouseButton button);
+    void PointLabelMouseMove(QLabel *label, Qt::MouseButtons buttons, const QPoint &chartPos);
+    // The menu a right click on the label opens (null: none).
+    QMenu *LabelPopupMenu(const QLabel *label) const { return labelMenus_.value(label); }
+
+    // ---- crop, print and picture export
+    void ClearSpeedBtnClick();
+    void PrintCurveSpeedBtnClick();
+    void SaveBMPCurveSpeedBtnClick();
+    // The export's file dialog (tests choose the file); unset: the dialog.
+    std::function<QString(QFileDialog &)> runFileDialog;
 
     Chart *ChartOf(CurveChart chart) const;
     // The specimen's area So and gauge length Lo from the results record (0 without one).
@@ -341,6 +399,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // The components of one chart's page, as the generic code reaches them.
@@ -383,12 +442,22 @@ private:
     void setPointerTool(int mode);
     // The tip timer's placing of the labels of every shown point.
     void PlaceTipLabels();
-    void drawOffsetLine();
+    // The offset line through (x, y) parallel to the elastic line, its foot
+    // marker and the caption of Pp's non-proportional extension.
+    void drawOffsetLine(double x, double y, const QColor &colour = {});
+    void buildLabelHandles();
+    // The peel start or end written into the open record; false (said once
+    // per drag) when the record set cannot take it.
+    bool writePeelRecord(const QString &field, float deformation);
     void drawElasticLine(bool deformationGuards);
     double yFullScale(CurveChart chart, bool stressStrainFromRecord) const;
     double xFullScale(CurveChart chart, bool stressStrainFromRecord) const;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Mouse events of the charts and the read-out panel to the pointer tools.
+    void routePointerEvent(QObject *watched, QEvent *event);
+    // Mouse events of the point labels to their handlers; true when taken.
+    bool routeLabelEvent(QObject *watched, QEvent *event);
     void resizeEvent(QResizeEvent *event) override;
 
     std::array<ChartParts, 4> parts_;
@@ -396,6 +465,12 @@ private:
     std::array<QColor, 4> gridColour_;
     bool dragging_ = false;
     QPoint dragOffset_;
+    QHash<const QLabel *, QMenu *> labelMenus_;
+    bool peelRefusalSaid_ = false;
 };
 
 extern TDispCurve *DispCurve;
+
+// The point whose label was last right-clicked with no pointer tool: 1 Pm,
+// 2 PeH, 3 PeL, 4 Pp, 5 Pt, 6 Pe, 7 P1, 8 P2, 9 Pinit, 10 Pend, 11 Pmax, 12 Pmin.
+extern int32_t nClickedPoint;

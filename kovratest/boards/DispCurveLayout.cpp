@@ -96,12 +96,15 @@ void TDispCurve::buildForm()
     XYPanel->setFrameShadow(QFrame::Sunken);
     XYPanel->setAutoFillBackground(true);
     XYPanel->resize(214, 22);
+    XYPanel->setMouseTracking(true);
+    XYPanel->installEventFilter(this);
     buildToolBar();
     ToolButnPanel->raise();
 
     buildSeries();
     buildMarkLabels();
     buildMenus();
+    buildLabelHandles();
 
     CurveTipTimer = Named(new QTimer(this), QStringLiteral("CurveTipTimer"));
     CurveTipTimer->setInterval(1000);
@@ -172,6 +175,9 @@ void TDispCurve::buildToolBar()
     connect(ZoomSpeedBtn, &QToolButton::clicked, this, &TDispCurve::ZoomSpeedBtnClick);
     connect(ReduceSpeedBtn, &QToolButton::clicked, this, &TDispCurve::ReduceSpeedBtnClick);
     connect(IntialSpeedBtn, &QToolButton::clicked, this, &TDispCurve::IntialSpeedBtnClick);
+    connect(ClearSpeedBtn, &QToolButton::clicked, this, &TDispCurve::ClearSpeedBtnClick);
+    connect(PrintCurveSpeedBtn, &QToolButton::clicked, this, &TDispCurve::PrintCurveSpeedBtnClick);
+    connect(SaveBMPCurveSpeedBtn, &QToolButton::clicked, this, &TDispCurve::SaveBMPCurveSpeedBtnClick);
     // Group 2 may have both buttons up; pressing one releases the other
     // without running the other's handler.
     connect(HidePointSpeedBtn, &QToolButton::clicked, this, [this] {
@@ -184,13 +190,7 @@ void TDispCurve::buildToolBar()
             HidePointSpeedBtn->setChecked(false);
         ShiftCurvePeriodSpeedBtnClick();
     });
-    connect(WinZoomSpeedBtn, &QToolButton::clicked, this, [this] {
-        bBoardMaximized = !bBoardMaximized;
-        if (bBoardMaximized)
-            showMaximized();
-        else
-            showNormal();
-    });
+    connect(WinZoomSpeedBtn, &QToolButton::clicked, this, &TDispCurve::WinZoomSpeedBtnClick);
 }
 
 TDispCurve::ChartParts TDispCurve::buildChartPage(CurveChart c)
@@ -213,6 +213,8 @@ TDispCurve::ChartParts TDispCurve::buildChartPage(CurveChart c)
     p.chart->setPanelColour(PanelGrey);
     p.chart->setBackColour(BackGrey);
     p.chart->setMargins(0);
+    p.chart->setMouseTracking(true); // the read-out follows the pointer without a button
+    p.chart->installEventFilter(this);
     p.chart->leftAxis().setVisible(false);
     p.chart->bottomAxis().setVisible(false);
     p.chart->leftAxis().setMinMax(0, 1);
@@ -472,7 +474,18 @@ void TDispCurve::buildMenus()
     connect(AnalyzeCurvePopupMenu, &QMenu::aboutToShow, this, &TDispCurve::AnalyzeCurvePopupMenuPopup);
 
     DeleteDotPopupMenu = Named(new QMenu(this), QStringLiteral("DeleteDotPopupMenu"));
-    DeleteDotPopupMenu->addAction(QStringLiteral("删除"));
+    QAction *n2 = DeleteDotPopupMenu->addAction(QStringLiteral("删除"));
+    n2->setObjectName(QStringLiteral("N2"));
+    connect(n2, &QAction::triggered, this, &TDispCurve::N2Click);
+    connect(N3, &QAction::triggered, this, &TDispCurve::N3Click);
+    const std::pair<QAction *, void (TDispCurve::*)()> subMenus[] = {
+        {PmSubMenu, &TDispCurve::PmSubMenuClick},       {PeHSubMenu, &TDispCurve::PeHSubMenuClick},
+        {PeLSubMenu, &TDispCurve::PeLSubMenuClick},     {PpSubMenu, &TDispCurve::PpSubMenuClick},
+        {PtSubMenu, &TDispCurve::PtSubMenuClick},       {PeSubMenu, &TDispCurve::PeSubMenuClick},
+        {P1SubMenu, &TDispCurve::P1SubMenuClick},       {P2SubMenu, &TDispCurve::P2SubMenuClick},
+        {PinitSubMenu, &TDispCurve::PinitSubMenuClick}, {PendSubMenu, &TDispCurve::PendSubMenuClick}};
+    for (const auto &[action, handler] : subMenus)
+        connect(action, &QAction::triggered, this, handler);
     SaveCurvePopupMenu = Named(new QMenu(this), QStringLiteral("SaveCurvePopupMenu"));
     SaveCurvePopupMenu->addAction(QStringLiteral("放弃当前试验曲线"));
 }

@@ -189,7 +189,7 @@ void TDispCurve::ShowAnalysisPoints()
         setCaption(LoadDeforPpLabel, CaptionByType(pp, LoadDeforPpLabel->text()));
         mark(Points[Pp]);
         if (bELineShown && r.fElasticSlope > 0.1)
-            drawOffsetLine();
+            drawOffsetLine(StressStrain() ? r.fEp : r.fDp, StressStrain() ? r.fRp : r.fFp);
     }
     if (r.*Points[Pt].shown) {
         static const std::map<int, const char *> pt = {{1, "Pt"}, {2, "Ptc"}, {7, "Pt"}};
@@ -252,17 +252,15 @@ void TDispCurve::drawElasticLine(bool deformationGuards)
     }
 }
 
-void TDispCurve::drawOffsetLine()
+void TDispCurve::drawOffsetLine(double x, double y, const QColor &colour)
 {
     const ANALYSISRESULT &r = *AnalysisResult;
     const bool ss = StressStrain();
-    const float d = ss ? r.fEp : r.fDp;
-    const float f = ss ? r.fRp : r.fFp;
     const float e = r.fElasticSlope;
-    const double foot = double(d) - double(f) / e;
+    const double foot = x - y / e;
     Series8->clear();
-    Series8->addXY(d, f);
-    Series8->addXY(foot, 0);
+    Series8->addXY(x, y, {}, colour);
+    Series8->addXY(foot, 0, {}, colour);
     if (double(fLoadDeforXSpan) > 0.0001)
         fELineOffset = float(foot * LoadDeforChart->width() / fLoadDeforXSpan);
     ELinePanel->move(int(LoadDeforCurvePanel->x() + fELineOffset), ELinePanel->y());
@@ -322,9 +320,9 @@ void TDispCurve::ClearCurveSeries()
 void TDispCurve::HidePointLabels()
 {
     for (QLabel *l : {LoadTimePmLabel, LoadTimePeHLabel, LoadTimePeLLabel, LoadTimePxLabel, LoadDeforPmLabel,
-                      LoadDeforPeHLabel, LoadDeforPeLLabel, LoadDeforPpLabel, LoadDeforPtLabel, LoadDeforPeLabel,
-                      LoadDeforP1Label, LoadDeforP2Label, LoadDeforPinitLabel, LoadDeforPendLabel,
-                      LoadDeforPmaxLabel, LoadDeforPminLabel, LoadDeforPxLabel})
+                      LoadDeforPeHLabel, LoadDeforPeLLabel, LoadDeforPpLabel, LoadDeforPtLabel,
+                      LoadDeforPeLabel, LoadDeforP1Label, LoadDeforP2Label, LoadDeforPinitLabel,
+                      LoadDeforPendLabel, LoadDeforPmaxLabel, LoadDeforPminLabel, LoadDeforPxLabel})
         l->hide();
 }
 

@@ -84,10 +84,6 @@ const PointDeletion PminDeletion{&A::nPmin,
                                  Refresh::LoadDefor,
                                  {&Board::ShowPeelResults}};
 
-} // namespace
-
-namespace {
-
 void deletePoint(TDispCurve &board, const PointDeletion &d)
 {
     if (!AnalysisResult)
@@ -170,4 +166,216 @@ void TDispCurve::DeletePmaxPoint()
 void TDispCurve::DeletePminPoint()
 {
     deletePoint(*this, PminDeletion);
+}
+
+// ---- The label menus
+
+int32_t nClickedPoint = 0;
+
+void TDispCurve::N2Click()
+{
+    // Any code outside 1 to 12 deletes nothing.
+    switch (nClickedPoint) {
+    case 1:
+        DeletePmPoint();
+        break;
+    case 2:
+        DeletePeHPoint();
+        break;
+    case 3:
+        DeletePeLPoint();
+        break;
+    case 4:
+        DeletePpPoint();
+        break;
+    case 5:
+        DeletePtPoint();
+        break;
+    case 6:
+        DeletePePoint();
+        break;
+    case 7:
+        DeleteP1Point();
+        break;
+    case 8:
+        DeleteP2Point();
+        break;
+    case 9:
+        DeletePinitPoint();
+        break;
+    case 10:
+        DeletePendPoint();
+        break;
+    case 11:
+        DeletePmaxPoint();
+        break;
+    case 12:
+        DeletePminPoint();
+        break;
+    default:
+        break;
+    }
+}
+
+void TDispCurve::N3Click()
+{
+    DeletePxPoint();
+}
+
+namespace {
+
+// Px made a characteristic point: the fields it takes (time only where the
+// point has one), its calculators, flag and show routines, and whether Pp
+// follows a new elastic line.
+struct PxTarget
+{
+    int32_t A::*index;
+    float A::*force;
+    float A::*defor;
+    float A::*time;
+    bool A::*shown;
+    std::vector<void (Board::*)()> calculators;
+    std::vector<void (Board::*)()> shows;
+    bool proofAgain;
+};
+
+const PxTarget PmTarget{&A::nPm,
+                        &A::fFm,
+                        &A::fDm,
+                        &A::fTm,
+                        &A::bPmShown,
+                        {&Board::CalcMaxForceStrength, &Board::CalcAgt},
+                        {&Board::ShowMaxForceResults},
+                        false};
+const PxTarget PeHTarget{&A::nPeH,
+                         &A::fFeH,
+                         &A::fDeH,
+                         &A::fTeH,
+                         &A::bPeHShown,
+                         {&Board::CalcUpperYieldStrength},
+                         {&Board::ShowUpperYieldResults},
+                         false};
+const PxTarget PeLTarget{&A::nPeL,
+                         &A::fFeL,
+                         &A::fDeL,
+                         &A::fTeL,
+                         &A::bPeLShown,
+                         {&Board::CalcLowerYieldStrength},
+                         {&Board::ShowLowerYieldResults},
+                         false};
+const PxTarget PpTarget{
+    &A::nPp, &A::fFp, &A::fDp, nullptr, &A::bPpShown, {&Board::CalcRpStrength}, {&Board::ShowRpResults},
+    false};
+const PxTarget PtTarget{
+    &A::nPt, &A::fFt, &A::fDt, nullptr, &A::bPtShown, {&Board::CalcRtStrength}, {&Board::ShowRtResults},
+    false};
+const PxTarget PeTarget{&A::nPe,
+                        &A::fFe,
+                        &A::fDe,
+                        nullptr,
+                        &A::bPeShown,
+                        {&Board::CalcYieldPointExtension},
+                        {&Board::ShowYieldPointExtension},
+                        false};
+const PxTarget P1Target{&A::nP1,
+                        &A::fF1,
+                        &A::fD1,
+                        nullptr,
+                        &A::bP1Shown,
+                        {&Board::CalcElasticSlope},
+                        {&Board::ShowElasticPoints, &Board::ShowModulusResults},
+                        true};
+const PxTarget P2Target{&A::nP2,
+                        &A::fF2,
+                        &A::fD2,
+                        nullptr,
+                        &A::bP2Shown,
+                        {&Board::CalcElasticSlope},
+                        {&Board::ShowElasticPoints, &Board::ShowModulusResults},
+                        true};
+const PxTarget PinitTarget{&A::nPinit,
+                           &A::fFinit,
+                           &A::fDinit,
+                           nullptr,
+                           &A::bPinitShown,
+                           {&Board::CalcPeelForces},
+                           {&Board::ShowPeelResults},
+                           false};
+const PxTarget PendTarget{&A::nPend,
+                          &A::fFend,
+                          &A::fDend,
+                          nullptr,
+                          &A::bPendShown,
+                          {&Board::CalcPeelForces},
+                          {&Board::ShowPeelResults},
+                          false};
+
+void makePxThe(TDispCurve &board, const PxTarget &t)
+{
+    if (!AnalysisResult)
+        return;
+    ANALYSISRESULT &r = *AnalysisResult;
+    r.*t.index = r.nPx;
+    r.*t.force = r.fFx;
+    r.*t.defor = r.fDx;
+    if (t.time)
+        r.*t.time = r.fTx;
+    if (AnalyzeData)
+        for (auto calculator : t.calculators)
+            (AnalyzeData->*calculator)();
+    r.*t.shown = true;
+    board.ShowAnalysisPoints();
+    if (AnalyzeData) {
+        for (auto show : t.shows)
+            (AnalyzeData->*show)();
+        if (t.proofAgain && r.bPpShown) {
+            AnalyzeData->FindRpPoint();
+            AnalyzeData->CalcRpStrength();
+            AnalyzeData->ShowRpResults();
+        }
+    }
+    board.DeletePxPoint();
+}
+
+} // namespace
+
+void TDispCurve::PmSubMenuClick()
+{
+    makePxThe(*this, PmTarget);
+}
+void TDispCurve::PeHSubMenuClick()
+{
+    makePxThe(*this, PeHTarget);
+}
+void TDispCurve::PeLSubMenuClick()
+{
+    makePxThe(*this, PeLTarget);
+}
+void TDispCurve::PpSubMenuClick()
+{
+    makePxThe(*this, PpTarget);
+}
+void TDispCurve::PtSubMenuClick()
+{
+    makePxThe(*this, PtTarget);
+}
+void TDispCurve::PeSubMenuClick()
+{
+    makePxThe(*this, PeTarget);
+}
+void TDispCurve::P1SubMenuClick()
+{
+    makePxThe(*this, P1Target);
+}
+void TDispCurve::P2SubMenuClick()
+{
+    makePxThe(*this, P2Target);
+}
+void TDispCurve::PinitSubMenuClick()
+{
+    makePxThe(*this, PinitTarget);
+}
+void TDispCurve::PendSubMenuClick()
+{
+    makePxThe(*this, PendTarget);
 }

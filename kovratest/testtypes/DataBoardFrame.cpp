@@ -16,6 +16,7 @@
 #include "kovratest/records/TestDataFile.h"
 #include "kovratest/reports/TempleReportForm.h"
 #include "kovratest/specimens/NewTableForm.h"
+#include "kovratest/testrun/RunState.h"
 #include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/testtypes/BoardPanel.h"
 #include "kovratest/tick/LiveValues.h"
@@ -973,6 +974,8 @@ void TDataBoardFrame::LoadStoredCurve()
         MessageBox(CurveCutText, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning);
     // An empty or unreadable curve shows none, never what the previous row left.
     nCurveCount = scan.rows;
+    // The row's Lo is the one entered: no pre-load of this curve counted in it yet.
+    fDeforAtProLoad = 0;
     PlotCurve(scan.rows);
 }
 
