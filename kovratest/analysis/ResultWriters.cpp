@@ -374,11 +374,14 @@ Table modulusTable()
                 return r.fElasticSlope > 0.001 && r.fThickness > 0.00001 && r.fWidth > 0.00001;
             },
             [](const R &r) {
-                return 1000.0 * r.fElasticSlope * std::pow(double(r.fSupportSpan), 3) /
+                return r.fElasticSlope * std::pow(double(r.fSupportSpan), 3) /
                        (4.0 * r.fWidth * std::pow(double(r.fThickness), 3));
             },
             F0),
     };
+    // The wood slope is in the force unit per mm, as the strength's force:
+    // 1000 in kN, 1 in N.
+    t.rows.back().factorKN = 1000;
     return t;
 }
 

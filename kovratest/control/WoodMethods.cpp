@@ -14,11 +14,8 @@ constexpr double BrinellLoad = 2450;     // N
 constexpr double BrinellHoldMinutes = 1;
 constexpr double IndentDepth = 5.64; // mm
 
-using Keys = std::array<const char *, WoodValueCount>;
 using Defaults = std::array<double, WoodValueCount>;
 
-constexpr Keys PreloadKeys = {"预紧速度", "加载速度", nullptr, nullptr};
-constexpr Keys LoadingKeys = {"加载速度", nullptr, nullptr, nullptr};
 constexpr Defaults SpeedOnly = {PreloadSpeed, None, None, None};
 
 bool showsKiloNewton(const SYSPARA &sp)
@@ -26,58 +23,34 @@ bool showsKiloNewton(const SYSPARA &sp)
     return sp.CurMaxLoad > 5;
 }
 
+// A method's name, section, direction and keys are its test item's.
+constexpr WoodMethod method(int index, WoodRun run, Defaults defaults)
+{
+    const WoodTestItem &item = WoodTestItems[size_t(index)];
+    return {item.item,
+            item.section,
+            item.direction == 1,
+            run,
+            {item.rows[0].key, item.rows[1].key, item.rows[2].key, item.rows[3].key},
+            defaults};
+}
+
 } // namespace
 
 const std::array<WoodMethod, WoodMethodCount> WoodMethods = {{
-    {"内结合强度",
-     "内结合强度试验",
-     true,
-     WoodRun::PreloadForceRate,
-     PreloadKeys,
-     {PreloadSpeed, ForceRatePerMin, None, None}},
-    {"静曲强度",
-     "静曲强度试验",
-     false,
-     WoodRun::PreloadStressRate,
-     PreloadKeys,
-     {PreloadSpeed, None, None, None}},
-    {"弹性模量", "弹性模量试验", false, WoodRun::ConstantSpeed, LoadingKeys, SpeedOnly},
-    {"静曲强度和弹性模量", "静曲强度和弹性模量试验", false, WoodRun::ConstantSpeed, LoadingKeys, SpeedOnly},
-    {"握螺钉力",
-     "握螺钉力试验",
-     true,
-     WoodRun::ConstantSpeed,
-     {"拔除速度", nullptr, nullptr, nullptr},
-     SpeedOnly},
-    {"表面结合强度",
-     "表面结合强度试验",
-     true,
-     WoodRun::PreloadForceRate,
-     PreloadKeys,
-     {PreloadSpeed, ForceRatePerMin, None, None}},
-    {"表面胶合强度", "表面胶合强度试验", true, WoodRun::ConstantSpeed, LoadingKeys, SpeedOnly},
-    {"胶合强度",
-     "胶合强度试验",
-     true,
-     WoodRun::PreloadStressRate,
-     PreloadKeys,
-     {PreloadSpeed, None, None, None}},
-    {"胶层剪切强度", "胶层剪切强度试验", false, WoodRun::ConstantSpeed, LoadingKeys, SpeedOnly},
-    {"顺纹抗压强度", "顺纹抗压强度试验", false, WoodRun::ConstantSpeed, LoadingKeys, SpeedOnly},
-    // The wood board reads this method's values from the same section.
-    {"表面抗拉强度", "平面抗拉强度试验", true, WoodRun::ConstantSpeed, LoadingKeys, SpeedOnly},
-    {"布氏硬度",
-     "布氏硬度测定试验",
-     false,
-     WoodRun::Brinell,
-     {"预紧速度", "加载速度", "保持载荷", "保持时间"},
-     {PreloadSpeed, 0, BrinellLoad, BrinellHoldMinutes}},
-    {"木材硬度",
-     "木材硬度测定试验",
-     false,
-     WoodRun::Hardness,
-     {"预紧速度", "加载速度", "压入深度", nullptr},
-     {PreloadSpeed, 0, IndentDepth, None}},
+    method(0, WoodRun::PreloadForceRate, {PreloadSpeed, ForceRatePerMin, None, None}),
+    method(1, WoodRun::PreloadStressRate, {PreloadSpeed, None, None, None}),
+    method(2, WoodRun::ConstantSpeed, SpeedOnly),
+    method(3, WoodRun::ConstantSpeed, SpeedOnly),
+    method(4, WoodRun::ConstantSpeed, SpeedOnly),
+    method(5, WoodRun::PreloadForceRate, {PreloadSpeed, ForceRatePerMin, None, None}),
+    method(6, WoodRun::ConstantSpeed, SpeedOnly),
+    method(7, WoodRun::PreloadStressRate, {PreloadSpeed, None, None, None}),
+    method(8, WoodRun::ConstantSpeed, SpeedOnly),
+    method(9, WoodRun::ConstantSpeed, SpeedOnly),
+    method(10, WoodRun::ConstantSpeed, SpeedOnly),
+    method(11, WoodRun::Brinell, {PreloadSpeed, 0, BrinellLoad, BrinellHoldMinutes}),
+    method(12, WoodRun::Hardness, {PreloadSpeed, 0, IndentDepth, None}),
 }};
 
 const WoodMethod *WoodMethodAt(int index)

@@ -1,11 +1,12 @@
 #pragma once
-// The thirteen test methods of the wood-based panel machine, as one table:
-// the method's name, its section of the settings file and the keys of the
-// values the wood page shows, its loading direction and the run it gets at
-// the test start. WoodStartCommand turns a method and the page's values into
-// the one command that starts it.
+// The thirteen test methods of the wood-based panel machine: the run each
+// test item gets at the test start and the values an empty page edit takes
+// (its name, section, direction and keys are the item table's).
+// WoodStartCommand turns a method and the page's values into the one command
+// that starts it.
 
 #include "common/SysPara.h"
+#include "common/WoodTestItems.h"
 #include "kovratest/control/ControlCommand.h"
 #include "kovratest/control/ProgramCopy.h"
 

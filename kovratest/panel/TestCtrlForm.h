@@ -147,6 +147,7 @@ public:
     QScrollArea *ProgramScrollBox;
 
     // Wood program page
+    QGroupBox *TestTypeGroupBox;          // "试验方法": the item's section name
     std::array<QLabel *, 4> NameLabel;    // NameLabel1 .. 4
     std::array<QLineEdit *, 4> ValueEdit; // ValueEdit1 .. 4
     QPushButton *ApplyWoodAutoCtrlBitBtn;

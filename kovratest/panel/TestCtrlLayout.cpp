@@ -381,17 +381,25 @@ void TTestCtrl::buildProgramPages()
     QWidget *wood = WoodAutoCtrlTabSheet;
     auto *grid = new QGridLayout(wood);
     grid->setContentsMargins(6, 6, 6, 6);
+    // The wood board's item pick titles the group and shows its rows.
+    TestTypeGroupBox = Named(new QGroupBox(QStringLiteral("试验方法"), wood), "TestTypeGroupBox");
+    auto *rows = new QGridLayout(TestTypeGroupBox);
     for (int i = 0; i < 4; ++i) {
-        NameLabel[i] = Named(new QLabel(wood), QStringLiteral("NameLabel%1").arg(i + 1));
-        ValueEdit[i] = Named(new QLineEdit(wood), QStringLiteral("ValueEdit%1").arg(i + 1));
+        NameLabel[i] = Named(new QLabel(QStringLiteral("0.0"), TestTypeGroupBox),
+                             QStringLiteral("NameLabel%1").arg(i + 1));
+        ValueEdit[i] = Named(new QLineEdit(QStringLiteral("0.0"), TestTypeGroupBox),
+                             QStringLiteral("ValueEdit%1").arg(i + 1));
         ValueEdit[i]->setFixedWidth(80);
-        grid->addWidget(NameLabel[i], i, 0);
-        grid->addWidget(ValueEdit[i], i, 1);
+        NameLabel[i]->hide();
+        ValueEdit[i]->hide();
+        rows->addWidget(NameLabel[i], i, 0);
+        rows->addWidget(ValueEdit[i], i, 1);
     }
+    grid->addWidget(TestTypeGroupBox, 0, 0, 1, 2);
     ApplyWoodAutoCtrlBitBtn =
         Named(new QPushButton(QStringLiteral("应用并保存设置"), wood), "ApplyWoodAutoCtrlBitBtn");
-    grid->addWidget(ApplyWoodAutoCtrlBitBtn, 4, 0, 1, 2);
-    grid->setRowStretch(5, 1);
+    grid->addWidget(ApplyWoodAutoCtrlBitBtn, 1, 0, 1, 2);
+    grid->setRowStretch(2, 1);
 }
 
 void TTestCtrl::buildClockPanel()

@@ -44,6 +44,7 @@
 #include "kovratest/testtypes/TensionTestDataForm.h"
 #include "kovratest/testtypes/VehicleWireTestDataForm.h"
 #include "kovratest/testtypes/WheelCompressionTestDataForm.h"
+#include "kovratest/testtypes/WoodTestDataForm.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ const std::array<StartupForm, 58> StartupList{{
     {"StrokeAdjust", window<TStrokeAdjust>},
     {"VehicleWireTestData", window<TVehicleWireTestData>},
     {"TearTestData", window<TTearTestData>},
-    {"WoodTestData", nullptr},
+    {"WoodTestData", window<TWoodTestData>},
     {"TorsionSpringTestData", nullptr},
     {"RubberTensionTestData", nullptr},
     {"SpringTestData", nullptr},

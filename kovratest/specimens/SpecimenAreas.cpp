@@ -73,6 +73,8 @@ std::optional<WoodInputs> WoodItemInputs(int item)
 
 WoodAreaFormula WoodItemFormula(int item)
 {
+    // The sheet also gives 弹性模量 (item 2) the area b x t, where the wood
+    // board keeps the area held.
     switch (item) {
     case 0:
     case 7:

@@ -3,6 +3,8 @@
 // dimension inputs, and the texts they are written in. Inputs and results
 // are held in float, as the sheets hold them; intermediates are double.
 
+#include "common/WoodTestItems.h"
+
 #include <QString>
 
 #include <array>
@@ -34,8 +36,7 @@ float WireArea(float diameter);
 // area, coefficient, support span, moisture (Edit9_7 to Edit9_14).
 using WoodInputs = std::array<bool, 8>;
 std::optional<WoodInputs> WoodItemInputs(int item);
-// Which dimensions feed the area of a wood test item.
-enum class WoodAreaFormula { None, LengthWidth, WidthThickness, Diameter };
+// Which dimensions feed the area of a wood test item on the new-specimen sheet.
 WoodAreaFormula WoodItemFormula(int item);
 
 // Fixed two decimals of the value at 7 significant digits (78.54, 0.00).

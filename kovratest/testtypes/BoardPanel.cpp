@@ -8,8 +8,9 @@
 
 #include <algorithm>
 
-void LayOutPanelColumn(QWidget *panel, const std::vector<PanelRow> &rows, int left, int right)
+void LayOutPanelColumn(QWidget *panel, const std::vector<PanelRow> &rows, int left, int right, int pitch)
 {
+    const int height = std::min(PanelEditHeight, pitch - 1);
     const QFontMetrics metrics(panel->font());
     int labelWidth = 0;
     for (const PanelRow &row : rows)
@@ -22,7 +23,7 @@ void LayOutPanelColumn(QWidget *panel, const std::vector<PanelRow> &rows, int le
         auto *label = new QLabel(QString::fromUtf8(row.caption), panel);
         if (row.label)
             label->setObjectName(QLatin1String(row.label));
-        label->setGeometry(left, y + 3, labelWidth, 16);
+        label->setGeometry(left, y + (height - 16) / 2 + 1, labelWidth, 16);
         const QString name = QString::fromStdString(row.control);
         QWidget *control = nullptr;
         if (name.startsWith(QLatin1String("DBComboBox"))) {
@@ -44,9 +45,9 @@ void LayOutPanelColumn(QWidget *panel, const std::vector<PanelRow> &rows, int le
             control = edit;
         }
         control->setObjectName(name);
-        control->setGeometry(editX, y, editW, PanelEditHeight);
+        control->setGeometry(editX, y, editW, height);
         if (row.hint)
             control->setToolTip(QString::fromUtf8(row.hint));
-        y += PanelRowPitch;
+        y += pitch;
     }
 }

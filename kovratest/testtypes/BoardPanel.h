@@ -20,12 +20,15 @@ struct PanelRow
     const char *items = nullptr; // a drop-down list's items, '|' between them
 };
 
-// Lays the rows out top-down between x = left and x = right of the panel.
-void LayOutPanelColumn(QWidget *panel, const std::vector<PanelRow> &rows, int left, int right);
-
-// The hint of the edits whose value takes effect with Enter.
-inline constexpr const char *EnterHint = "按回车后生效";
-
 inline constexpr int PanelRowPitch = 26;
 inline constexpr int PanelTop = 6;
 inline constexpr int PanelEditHeight = 21;
+
+// Lays the rows out top-down between x = left and x = right of the panel,
+// one every `pitch` pixels (a long column takes a smaller pitch; its controls
+// stay one pixel apart).
+void LayOutPanelColumn(QWidget *panel, const std::vector<PanelRow> &rows, int left, int right,
+                       int pitch = PanelRowPitch);
+
+// The hint of the edits whose value takes effect with Enter.
+inline constexpr const char *EnterHint = "按回车后生效";

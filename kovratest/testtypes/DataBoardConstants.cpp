@@ -475,7 +475,8 @@ const std::array<DataBoardConstants, 21> AllConstants{{
                   {"DBEdit1_15", "C", "C(%):"},
                   {"DBEdit1_16", "Cres", "Cres(%):"},
                   {"DBEdit1_17", "Crev", "Crev(%):"}}},
-    // The wood board binds its item-dependent panel itself.
+    // The wood-panel board: its inputs follow the row through their change
+    // handlers, so a shown row reads only its date.
     {.code = 100,
      .title = "数据板",
      .specimenCaption = "试样面积:",
@@ -500,10 +501,7 @@ const std::array<DataBoardConstants, 21> AllConstants{{
                  {"支座间距", ""},
                  {"试验人", "/"},
                  {"含水率", ""}},
-     .typedResults = {"DBEdit1_13", "DBEdit1_15"},
-     .controls = {},
-     .inputs = {},
-     .keysAlwaysWithStroke = true},
+     .typedResults = {"DBEdit1_13", "DBEdit1_15"}},
     // The spring boards bind their method pages themselves.
     {.code = 101,
      .title = "数据板",

@@ -108,8 +108,6 @@ struct DataBoardConstants
     std::vector<BoundControl> controls = {};
     // What the frame's ReadSpecimenInputs reads, in order.
     std::vector<SpecimenInput> inputs = {};
-    // F5 and F6 always go to the panel with displacement (the wood board).
-    bool keysAlwaysWithStroke = false;
 };
 
 // The row of a test type; null for a code without a board.

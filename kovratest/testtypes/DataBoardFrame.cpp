@@ -667,8 +667,6 @@ void TDataBoardFrame::FormKeyDown(int key)
 
 BoardKeyAction TDataBoardFrame::KeyAction(int key) const
 {
-    if (constants_.keysAlwaysWithStroke)
-        return StrokeBoardKeyAction(key, bHandRun.load());
     return SysPara ? LoadBoardKeyAction(SysPara->MachineType, key, bHandRun.load()) : BoardKeyAction::None;
 }
 

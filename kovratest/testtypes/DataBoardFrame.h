@@ -98,9 +98,9 @@ public:
     void FormActivate();
     void FormClose();
     void FormKeyDown(int key);
-    // Where F5 and F6 go: by machine type, or always to the panel with
-    // displacement on the boards that ask for it.
-    BoardKeyAction KeyAction(int key) const;
+    // Where F5 and F6 go: the control panel of the machine type; a board of
+    // a machine with displacement always sends them to that panel.
+    virtual BoardKeyAction KeyAction(int key) const;
     void TipTimerTimer();
     void QuitSpeedBtnClick();
     void QuickNewToolButtonClick();

@@ -368,10 +368,11 @@ const std::vector<Case> &cases()
          },
          1},
         {"modulus, bend tube: nothing written", ResultWriter::Modulus, {3}, {}, {}, {}, nullptr, 2},
+        // The slope in the force unit per mm: 0.2 kN/mm gives 8000, 0.2 N/mm 8.
         {"modulus, wood panels",
          ResultWriter::Modulus,
          {100},
-         {{"弹性模量", "8000", nullptr, "0"}},
+         {{"弹性模量", "8000", "8", "0"}},
          {},
          {},
          [](R &r) {

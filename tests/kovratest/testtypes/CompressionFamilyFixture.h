@@ -115,26 +115,8 @@ protected:
     }
 
     // Opens the given rows as the open dialog's OK would.
-    void openRows(const QStringList &nums, bool cancel = false)
-    {
-        const auto saved = TDataBoardFrame::RunModal;
-        TDataBoardFrame::RunModal = [&](QDialog &) {
-            RecordSet &q = query();
-            q.Close();
-            q.SetConnection(module.MainADOConnection);
-            q.SetSQL(QStringLiteral("select * from %1 where \"Num\" in ('%2') order by \"Num\"")
-                         .arg(DbConnection::QuoteName(table), nums.join("','")));
-            q.Open();
-            made->nRecordCount = q.RecordCount();
-            made->bOpenCancelled = cancel;
-            return int(QDialog::Accepted);
-        };
-        made->OpenToolButtonClick();
-        TDataBoardFrame::RunModal = saved;
-        settle();
-    }
+    void openRows(const QStringList &nums, bool cancel = false) { openRowsOn(*made, table, nums, cancel); }
 
-    // The operator types into an edit (and presses Enter when asked).
     QString table;
     std::unique_ptr<TSpecimenInputsBoard> made;
 };

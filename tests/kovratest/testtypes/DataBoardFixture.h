@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -80,6 +81,27 @@ protected:
     }
 
     static void settle() { QCoreApplication::processEvents(); }
+
+    // Opens the given rows of the table on the board as the open dialog's OK would.
+    void openRowsOn(TDataBoardFrame &board, const QString &table, const QStringList &nums,
+                    bool cancel = false)
+    {
+        const auto saved = TDataBoardFrame::RunModal;
+        TDataBoardFrame::RunModal = [&](QDialog &) {
+            RecordSet &q = query();
+            q.Close();
+            q.SetConnection(module.MainADOConnection);
+            q.SetSQL(QStringLiteral("select * from %1 where \"Num\" in ('%2') order by \"Num\"")
+                         .arg(DbConnection::QuoteName(table), nums.join("','")));
+            q.Open();
+            board.nRecordCount = q.RecordCount();
+            board.bOpenCancelled = cancel;
+            return int(QDialog::Accepted);
+        };
+        board.OpenToolButtonClick();
+        TDataBoardFrame::RunModal = saved;
+        settle();
+    }
 
     RecordSet &query() { return *module.testADOQuery; }
     QString field(const char *name) { return query().FieldByName(QString::fromUtf8(name)).AsString(); }

@@ -9,6 +9,7 @@
 #include "kovratest/testtypes/AdhesiveShearTestDataForm.h"
 #include "kovratest/testtypes/PeelTestDataForm.h"
 #include "kovratest/testtypes/TearTestDataForm.h"
+#include "kovratest/testtypes/WoodTestDataForm.h"
 #include "platform/Gbk.h"
 
 #include <QTest>
@@ -164,8 +165,6 @@ TEST(DataBoardRows, ElevenBoardsCarryTheirConstants)
     }
     EXPECT_FALSE(DataBoardConstantsOf(10)->purgesPlaceholders);
     EXPECT_TRUE(DataBoardConstantsOf(6)->purgesPlaceholders);
-    EXPECT_TRUE(DataBoardConstantsOf(100)->keysAlwaysWithStroke);
-    EXPECT_FALSE(DataBoardConstantsOf(6)->keysAlwaysWithStroke);
     // Every bound control of a row names a column of its table.
     for (int32_t code : {6, 10, 11, 12, 15, 16, 17, 18}) {
         const QStringList columns = SpecimenColumns(code);
@@ -530,7 +529,7 @@ TEST_F(PeelBoards, RestoredTestRewritesTheScratchCurve)
 TEST_F(PeelBoards, StartAndStopKeysByMachineType)
 {
     TPeelTestData &peel = make<TPeelTestData>();
-    const TDataBoardFrame wood(100);
+    const TWoodTestData wood;
     struct Case
     {
         int32_t machine;

@@ -45,24 +45,7 @@ protected:
     }
 
     // Opens the given rows as the open dialog would, and shows the first.
-    void openRows(const QStringList &nums)
-    {
-        const auto saved = TDataBoardFrame::RunModal;
-        // The open dialog's OK on a query of those rows.
-        TDataBoardFrame::RunModal = [&](QDialog &) {
-            RecordSet &q = query();
-            q.Close();
-            q.SetConnection(module.MainADOConnection);
-            q.SetSQL(QStringLiteral("select * from \"Tension\" where \"Num\" in ('%1') order by \"Num\"")
-                         .arg(nums.join("','")));
-            q.Open();
-            tension->nRecordCount = q.RecordCount();
-            return int(QDialog::Accepted);
-        };
-        tension->OpenToolButtonClick();
-        TDataBoardFrame::RunModal = saved;
-        settle();
-    }
+    void openRows(const QStringList &nums) { openRowsOn(*tension, "Tension", nums); }
 };
 
 TEST_F(TensionBoard, FrameSkeletonAndControls)
