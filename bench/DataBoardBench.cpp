@@ -1,6 +1,7 @@
 // The tension board's save of a finished 30000-point test into its row, and
 // the show of such a row (curve parsed from the BLOB, arrays, the four
-// charts, the results record), on a results file in a temporary folder.
+// charts, the results record), on a results file in a temporary folder; the
+// text export of such a row.
 #include "BenchApp.h"
 #include "BenchCurve.h"
 #include "common/CurveFile.h"
@@ -17,6 +18,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -85,5 +88,23 @@ void ShowOfAFullRecord(benchmark::State &state)
         state.SkipWithError("the stored curve did not come back whole");
 }
 BENCHMARK(ShowOfAFullRecord)->Unit(benchmark::kMillisecond);
+
+// The text export of the shown row with a full curve (the file rewritten each time).
+void ExportOfAFullTest(benchmark::State &state)
+{
+    BoardBench bench;
+    nCurveCount = CurveBufferSize;
+    const QString path = bench.install.filePath(QStringLiteral("export.txt"));
+    const auto saved = TDataBoardFrame::RunSaveDialog;
+    TDataBoardFrame::RunSaveDialog = [&path](QFileDialog &) { return path; };
+    for (auto _ : state) {
+        QFile::remove(path);
+        bench.board->SaveAsToolButtonClick();
+    }
+    TDataBoardFrame::RunSaveDialog = saved;
+    if (!bench.messages.shown.empty() || QFileInfo(path).size() < 30000 * 40)
+        state.SkipWithError("the export did not write the whole file");
+}
+BENCHMARK(ExportOfAFullTest)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -143,7 +143,7 @@ void DbEdit::refresh()
 
 void DbEdit::UpdateRecord()
 {
-    writeTyped(text());
+    writeTyped(typedFormat_ ? typedFormat_(text()) : text());
 }
 
 // ---- DbComboBox

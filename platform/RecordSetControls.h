@@ -94,10 +94,13 @@ public:
 
     // Writes what the operator typed into the row.
     void UpdateRecord();
+    // What typed text is written as (the text itself when unset).
+    void SetTypedFormat(std::function<QString(const QString &)> format) { typedFormat_ = std::move(format); }
 
 private:
     void refresh();
     bool readOnly_ = false;
+    std::function<QString(const QString &)> typedFormat_;
 };
 
 class DbComboBox : public QComboBox, public DataFieldLink

@@ -189,44 +189,16 @@ std::optional<TestDataFile> ParseTestDataFile(const QByteArray &bytes, int32_t t
     return file;
 }
 
-QString TestDataFileName(int32_t testType)
-{
-    static const std::pair<int32_t, const char *> names[] = {
-        {1, "金属材料室温拉伸试验"},
-        {2, "金属材料压缩试验(GB7314-87)"},
-        {3, "金属材料弯曲试验(三点)(GB/T14452-93)"},
-        {4, "金属材料剪切试验(用户定制)"},
-        {5, "车轮静压试验(用户定制)"},
-        {6, "剥离强度试验(用户定制)"},
-        {7, "预应力混凝土用钢绞线试验(GB/T5224-2003)"},
-        {8, "预应力混凝土用钢丝试验(GB/T5223-2002)"},
-        {9, "车用电线束插接器试验方法(QC/T417.1-2001)"},
-        {10, "撕裂强度试验"},
-        {11, "硫化橡胶或热塑性橡胶拉伸应力应变性能测定"},
-        {12, "胶粘剂拉伸剪切强度测定"},
-        {13, "金属三脚架性能试验"},
-        {14, "预应力混凝土用钢棒试验(GB/T5223.3-2005)"},
-        {15, "滑移性能试验"},
-        {16, "压缩回弹试验"},
-        {17, "金属杯突试验"},
-        {18, "电工用压纸板和薄纸板试验"},
-        {100, "人造板理化性能试验"},
-        {101, "弹簧性能试验"},
-        {102, "扭转弹簧性能试验"},
-    };
-    for (const auto &[code, name] : names)
-        if (code == testType)
-            return QString::fromUtf8(name);
-    return QString();
-}
-
 QByteArray TestDataFileBytes(int32_t testType, const QStringList &columnNames, const QStringList &values,
                              const CurveColumns &curve, int32_t count, const QByteArray &analysis)
 {
-    QString head = QStringLiteral("试验ID：%1\n试验名称：%2\n").arg(testType).arg(TestDataFileName(testType));
+    QString head =
+        QStringLiteral("试验ID：%1\n试验名称：%2\n").arg(testType).arg(NameOfCode(TestTypes, testType));
     for (qsizetype i = 0; i < columnNames.size(); ++i) {
+        // An empty value as the word the reader takes for empty: a "0" would
+        // come back as a result of 0 where none was.
         const QString value = i < values.size() ? values[i] : QString();
-        head += columnNames[i] + QStringLiteral(": ") + (value.isEmpty() ? QStringLiteral("0") : value) +
+        head += columnNames[i] + QStringLiteral(": ") + (value.isEmpty() ? QStringLiteral("(null)") : value) +
                 QStringLiteral("\t\n");
     }
     head += QStringLiteral("\n") + separator("曲线数据") + QStringLiteral("\n");

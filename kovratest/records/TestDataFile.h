@@ -5,7 +5,7 @@
 //   "试验ID：<code>"                      (full-width colons in these lines)
 //   "试验名称：<name of the test type>"
 //   one line per column from position 1 to FieldCount-4: "<name>: <value>\t"
-//   (an empty value written as "0"; the word "(null)" reads as empty)
+//   (an empty value written as "(null)", the word that reads as empty)
 //   "" then 25 "=" "曲线数据" 26 "="
 //   "数据量：<N>"
 //   "试验力\t\t变形\t\t位移\t\t应力\t\t应变\t\t时间"
@@ -52,12 +52,9 @@ enum class TestDataFileProblem {
 std::optional<TestDataFile> ParseTestDataFile(const QByteArray &bytes, int32_t testType,
                                               const QStringList &columnNames, TestDataFileProblem *problem);
 
-// The name line's text of a test type ("金属材料压缩试验(GB7314-87)"); empty
-// for a code without a data board.
-QString TestDataFileName(int32_t testType);
-
-// The bytes of the file a data board exports: the ID and name lines, one line
-// per column (names and values in file order, an empty value written "0"),
+// The bytes of the file a data board exports: the ID and the name line of the
+// test-type table, one line per column (names and values in file order, an
+// empty value written "(null)"),
 // the curve of `count` points and the 912-byte results record.
 QByteArray TestDataFileBytes(int32_t testType, const QStringList &columnNames, const QStringList &values,
                              const CurveColumns &curve, int32_t count, const QByteArray &analysis);

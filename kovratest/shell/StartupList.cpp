@@ -33,6 +33,7 @@
 #include "kovratest/shell/UserManagerForm.h"
 #include "kovratest/testtypes/AdhesiveShearTestDataForm.h"
 #include "kovratest/testtypes/BendTestDataForm.h"
+#include "kovratest/testtypes/CalculateSuForm.h"
 #include "kovratest/testtypes/CompressionTestDataForm.h"
 #include "kovratest/testtypes/MetalScaffoldingTestDataForm.h"
 #include "kovratest/testtypes/PeelTestDataForm.h"
@@ -104,7 +105,7 @@ const std::array<StartupForm, 58> StartupList{{
     {"PasswordDlg", window<TPasswordDlg>},
     {"BendTestData", window<TBendTestData>},
     {"ShearTestData", window<TShearTestData>},
-    {"CalculateSu", nullptr},
+    {"CalculateSu", window<TCalculateSu>},
     {"WheelCompressionTestData", window<TWheelCompressionTestData>},
     {"PrintCurve", window<TPrintCurve>},
     {"CurvePreview", window<TCurvePreview>},

@@ -27,9 +27,14 @@ float PlateArea(float width, float thickness)
     return float(double(width) * thickness);
 }
 
+float PipeSection(float outer, float wall)
+{
+    return float(SheetPi * wall * double(outer - wall));
+}
+
 float PipeArea(float outer, float wall)
 {
-    const float area = float(SheetPi * wall * double(outer - wall));
+    const float area = PipeSection(outer, wall);
     return area < 0.1f ? 0.0f : area;
 }
 

@@ -25,6 +25,9 @@ enum SpecimenShape { RoundShape = 0, PlateShape = 1, PipeShape = 2, OtherShape =
 float RoundArea(float diameter);
 float PlateArea(float width, float thickness);
 float PipeArea(float outer, float wall);
+// The pipe's product without the bound: negative when the wall exceeds the
+// outer diameter (the Su calculator keeps it so).
+float PipeSection(float outer, float wall);
 
 // Steel strand of 2, 3 or 7 wires (selector index 0, 1, 2); nothing for any
 // other index.

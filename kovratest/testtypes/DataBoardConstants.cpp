@@ -75,7 +75,14 @@ const std::array<DataBoardConstants, 21> AllConstants{{
      true,
      Before,
      "缺省报表",
-     {{"DBEdit1_10", &R::fSo, 0.001}, {"DBEdit1_11", &R::fLo, 0.1}, {"DBEdit1_32", &R::fLe, 0.1}}},
+     {{"DBEdit1_10", &R::fSo, 0.001}, {"DBEdit1_11", &R::fLo, 0.1}, {"DBEdit1_32", &R::fLe, 0.1}},
+     PostOrder::ShowFirst,
+     PostOrder::StatusFirst,
+     false,
+     true,
+     false,
+     false,
+     "有错误!"},
     // The compression family: the inputs follow the stored results, and the
     // open dialog and paging post their pair as each board always has.
     {2,

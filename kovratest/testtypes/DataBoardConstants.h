@@ -92,8 +92,8 @@ struct DataBoardConstants
     // Deleting the last row takes only Pm off the curve board.
     bool lastDeleteClearsPmOnly = false;
     bool printHidden = false;
-    // What a failed text export shows.
-    const char *exportErrorText = "有错误!";
+    // What a failed text export shows (the tension board's has an ASCII "!").
+    const char *exportErrorText = "有错误！";
     // Boards that fill these get the frame's defaults for carrying values,
     // force captions and the results the operator may type.
     std::vector<CarriedColumn> carried = {};

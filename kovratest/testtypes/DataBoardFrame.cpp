@@ -254,6 +254,11 @@ void TDataBoardFrame::buildSkeleton()
 
 // ---- Record set and links
 
+bool TDataBoardFrame::NoRecordSetShown()
+{
+    return noRecordSet();
+}
+
 RecordSet *TDataBoardFrame::Query()
 {
     return MainDataModule ? MainDataModule->testADOQuery : nullptr;

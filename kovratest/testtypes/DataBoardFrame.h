@@ -193,6 +193,12 @@ protected:
     // "(kN):" above 5 kN of capacity, else "(N):".
     static QString ForceCaption(const char *symbol);
     static void EnableForAllowModify(std::initializer_list<DbEdit *> edits);
+    // Runs an action of the operator's: a text that is no number or a
+    // database error ends it, reported.
+    static void RunReported(const std::function<void()> &action);
+    // fSo by the area settings into the row's `面积` (the area edit) and the
+    // status bar.
+    void ShowAreaText(int areaEdit);
 
     // ---- Variation points
     // The re-display after the open dialog opened rows: the show and the
@@ -244,6 +250,8 @@ protected:
 
     static RecordSet *Query();
     static DataSource *Source();
+    // No record set open: "请先打开试样数据集!" shown, true.
+    static bool NoRecordSetShown();
     void EnableNavigation(bool first, bool prior, bool next, bool last);
     // The curve of the current row and its results record into memory.
     void LoadStoredCurve();

@@ -7,6 +7,7 @@
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/specimens/SpecimenAreas.h"
 #include "platform/MessageBox.h"
 #include "platform/NumberFormat.h"
 #include "platform/RecordSet.h"
@@ -49,7 +50,7 @@ DbEdit *TDataBoardFrame::Edit(int number) const
 }
 
 void TDataBoardFrame::numeric(int number, std::function<void()> changed, std::function<void()> entered,
-                                   std::function<void()> typed)
+                              std::function<void()> typed)
 {
     DbEdit *edit = Edit(number);
     NumericKeyFilter::install(edit, true, true);
@@ -121,4 +122,21 @@ void TDataBoardFrame::EnableForAllowModify(std::initializer_list<DbEdit *> edits
     const bool allowed = SysPara && SysPara->AllowModifyData;
     for (DbEdit *edit : edits)
         edit->setEnabled(allowed);
+}
+
+void TDataBoardFrame::RunReported(const std::function<void()> &action)
+{
+    runInput(action, true);
+}
+
+void TDataBoardFrame::ShowAreaText(int areaEdit)
+{
+    if (!SysPara)
+        return;
+    const QString text = SettingsAreaText(LoadShared(AnalysisResult->fSo), *SysPara);
+    WriteRow([&] { Query()->FieldByName(Edit(areaEdit)->DataField()).SetAsString(text); });
+    // A row that cannot take it (none open) still shows what the dimensions give.
+    if (Edit(areaEdit)->text() != text)
+        Edit(areaEdit)->setText(text);
+    SetMainStatus(1, QStringLiteral("试样面积:") + text + QStringLiteral("mm^2"));
 }

@@ -114,27 +114,33 @@ void TSpecimenInputsBoard::addSpecimenRows()
         130, "Label8");
 }
 
-void TSpecimenInputsBoard::LayOutShapeRow(int shape, QWidget *anchor)
+void LayOutDimensionRow(const DimensionRow &row, int shape)
 {
     static const char *const captions[] = {
         "试样尺寸[直径(mm)]:", "试样尺寸[宽度(mm)*厚度(mm)]:", "试样尺寸[外径(mm)*壁厚(mm)]:", "试样尺寸:"};
     if (shape < 0 || shape > 3)
         return;
-    SampleLWLabel->setText(QString::fromUtf8(captions[shape]));
+    row.caption->setText(QString::fromUtf8(captions[shape]));
     const bool first = shape != 3, second = shape == 1 || shape == 2;
-    SampleLWLabel->setVisible(first);
-    Edit(7)->setVisible(first);
-    SampleLWLabel1->setVisible(second);
-    Edit(8)->setVisible(second);
-    // The row starts under the anchor edit; the third dimension never shows.
-    DbEdit *d1 = Edit(7), *d2 = Edit(8), *d3 = Edit(9);
-    d1->move(anchor->x(), d1->y());
-    SampleLWLabel1->move(d1->x() + d1->width() + 4, SampleLWLabel1->y());
-    d2->move(SampleLWLabel1->x() + SampleLWLabel1->width() + 2, d2->y());
-    SampleLWLabel2->move(d2->x() + d2->width() + 4, SampleLWLabel2->y());
-    d3->move(SampleLWLabel2->x() + SampleLWLabel2->width() + 2, d3->y());
-    SampleLWLabel2->hide();
-    d3->hide();
+    row.first->setVisible(first);
+    row.firstStar->setVisible(second);
+    row.second->setVisible(second);
+    row.firstStar->move(row.first->x() + row.first->width() + 4, row.firstStar->y());
+    row.second->move(row.firstStar->x() + row.firstStar->width() + 2, row.second->y());
+    row.secondStar->move(row.second->x() + row.second->width() + 4, row.secondStar->y());
+    row.third->move(row.secondStar->x() + row.secondStar->width() + 2, row.third->y());
+    row.secondStar->hide();
+    row.third->hide();
+}
+
+void TSpecimenInputsBoard::LayOutShapeRow(int shape, QWidget *anchor)
+{
+    if (shape < 0 || shape > 3)
+        return;
+    // The row starts under the anchor edit; the caption goes with the dimensions.
+    Edit(7)->move(anchor->x(), Edit(7)->y());
+    LayOutDimensionRow({SampleLWLabel, Edit(7), SampleLWLabel1, Edit(8), SampleLWLabel2, Edit(9)}, shape);
+    SampleLWLabel->setVisible(shape != 3);
 }
 
 void TSpecimenInputsBoard::ApplyAreaRule()
@@ -154,18 +160,6 @@ void TSpecimenInputsBoard::ApplyAreaRule()
         return;
     }
     StoreShared(AnalysisResult->fSo, area);
-}
-
-void TSpecimenInputsBoard::ShowAreaText(int areaEdit)
-{
-    if (!SysPara)
-        return;
-    const QString text = SettingsAreaText(LoadShared(AnalysisResult->fSo), *SysPara);
-    WriteRow([&] { Query()->FieldByName(Edit(areaEdit)->DataField()).SetAsString(text); });
-    // A row that cannot take it (none open) still shows what the dimensions give.
-    if (Edit(areaEdit)->text() != text)
-        Edit(areaEdit)->setText(text);
-    SetMainStatus(1, QStringLiteral("试样面积:") + text + QStringLiteral("mm^2"));
 }
 
 void TSpecimenInputsBoard::areaInputs(const std::function<void()> &recalculate)

@@ -19,6 +19,21 @@ class DbEdit;
 class QDateEdit;
 class QLabel;
 
+// A dimension row: its caption, three edits and the two "*" between them.
+struct DimensionRow
+{
+    QLabel *caption;
+    QWidget *first;
+    QLabel *firstStar;
+    QWidget *second;
+    QLabel *secondStar;
+    QWidget *third;
+};
+// The row by the shape's item (0 圆材, 1 板材, 2 管材, 3 其他): the caption's
+// text, which edits show (never the third), and the row lined up from the
+// first edit's left edge. Any other item leaves it as it was.
+void LayOutDimensionRow(const DimensionRow &row, int shape);
+
 class TSpecimenInputsBoard : public TDataBoardFrame
 {
     Q_OBJECT
@@ -60,9 +75,6 @@ protected:
     // fSo by the shape from the dimension edits as shown; "其他" or no shape
     // keeps it.
     void ApplyAreaRule();
-    // The area text by the settings into the row's 面积 (the area edit) and
-    // the status bar.
-    void ShowAreaText(int areaEdit);
     // The dimensions 7 to 9 and the area edit 10 of the boards whose area
     // always follows the dimensions: a dimension turns red while typed and
     // on Enter sets the area, turns black and recalculates; the area edit

@@ -13,9 +13,7 @@ std::vector<PanelRow> leftRows()
 }
 
 const SteelPanel Panel{
-    leftRows(),  WireResultRows(14),
-    "DBEdit1_8", {"DBEdit1_8", "DBEdit1_14", "DBEdit1_16", "DBEdit1_18"},
-    false,       false,
+    leftRows(), WireResultRows(14), 8, {8, 14, 16, 18}, false, false, WireInputs(14, false),
 };
 
 } // namespace

@@ -16,11 +16,6 @@ namespace {
 // The left column is the wider: its captions and the date are the longer.
 constexpr int LeftX = 4, ColumnEnd = 160, RightX = 164, PanelEnd = 277;
 
-float textValue(const QString &text, float empty)
-{
-    return text.isEmpty() ? empty : float(StrToFloat(text));
-}
-
 } // namespace
 
 std::vector<PanelRow> SteelTextRows()
@@ -79,6 +74,15 @@ TPrestressingSteelBoard::TPrestressingSteelBoard(int32_t testType, const SteelPa
     RpLabel = label("RpLabel");
     FtLabel = label("FtLabel");
     RtLabel = label("RtLabel");
+    installInputs();
+}
+
+TPrestressingSteelBoard::~TPrestressingSteelBoard()
+{
+    // The frame's teardown lets the edits go (a focused one writes what was
+    // typed): their handlers must not reach this board half destroyed.
+    for (DbEdit *edit : Panel1->findChildren<DbEdit *>())
+        disconnect(edit, nullptr, this, nullptr);
 }
 
 void TPrestressingSteelBoard::ReadSpecimenInputs()
@@ -88,14 +92,13 @@ void TPrestressingSteelBoard::ReadSpecimenInputs()
 
 void TPrestressingSteelBoard::ReadShownInputs()
 {
-    RecordSet *q = Query();
     ANALYSISRESULT &r = *AnalysisResult;
     // In memory only, and silently ended at the first text that is no number.
     try {
         ReadSpecimenInputs();
-        r.fLu = textValue(q->FieldByName(QStringLiteral("断后标距")).AsString(), 0);
+        r.fLu = RowValue("断后标距");
         if (panel_.readsSu)
-            r.fSu = textValue(q->FieldByName(QStringLiteral("断后面积")).AsString(), 0);
+            r.fSu = RowValue("断后面积");
         ReadDateFromRow();
     } catch (const std::exception &) {
     }
@@ -107,22 +110,13 @@ void TPrestressingSteelBoard::ShowStoredPoints()
     ReshowStoredPoints(false, panel_.showsModulus);
 }
 
-void TPrestressingSteelBoard::SetTextBlack(const char *control)
-{
-    if (auto *edit = Panel1->findChild<QWidget *>(QLatin1String(control))) {
-        QPalette palette = edit->palette();
-        palette.setColor(QPalette::Text, Qt::black);
-        edit->setPalette(palette);
-    }
-}
-
 void TPrestressingSteelBoard::RecordSetChanged()
 {
-    SetTextBlack(panel_.diameterEdit);
+    SetTextColour(panel_.diameterEdit, Qt::black);
 }
 
 void TPrestressingSteelBoard::Tail()
 {
-    for (const char *control : panel_.blackAtTails)
-        SetTextBlack(control);
+    for (int edit : panel_.blackAtTails)
+        SetTextColour(edit, Qt::black);
 }

@@ -1,5 +1,6 @@
 #include "kovratest/testtypes/SteelStrandTestDataForm.h"
 
+#include "kovratest/specimens/SpecimenAreas.h"
 #include "platform/RecordSetControls.h"
 
 #include <QLabel>
@@ -26,6 +27,31 @@ std::vector<PanelRow> leftRows()
     return rows;
 }
 
+std::vector<SteelInput> strandInputs()
+{
+    using R = ANALYSISRESULT;
+    using C = SteelChange;
+    using E = SteelEnter;
+    constexpr SteelCue No = SteelCue::None;
+    std::vector<SteelInput> inputs{
+        {9, true, nullptr, C::None, E::StrandDiameter, SteelCue::Red, true},
+        {10, true, &R::fSo, C::StrandArea, E::Area, No, false},
+        {11, true, &R::fLo, C::GaugePair, E::GaugeLength, No, false},
+        {14, true, &R::fLe, C::Slot, E::Extensometer, No, false},
+        {12, true, &R::fLu, C::GaugePair, E::AfterFracture, No, false},
+        {13, true, &R::fA, C::Elongation, E::None, No, false},
+        // The forces keep their colour (Fm turns black) and stay black after Enter.
+        {15, true, &R::fFm, C::Slot, E::MaxForce, SteelCue::Black, false},
+        {17, true, &R::fFp, C::Slot, E::RpForce, No, false},
+        {19, true, &R::fFt, C::Slot, E::RtForce, No, false},
+        // The yield ratio takes any text.
+        {24, false, nullptr, C::None, E::None, No, false},
+    };
+    for (int plain : {16, 18, 20, 21, 22, 23})
+        inputs.push_back({plain, true, nullptr, C::None, E::None, No, false});
+    return inputs;
+}
+
 const SteelPanel Panel{
     leftRows(),
     {
@@ -40,10 +66,11 @@ const SteelPanel Panel{
         {"DBEdit1_23", "弹性模量", nullptr, "E(GPa):", Enter},
         {"DBEdit1_24", "屈强比", nullptr, "屈强比:", Enter},
     },
-    "DBEdit1_9",
-    {"DBEdit1_9"},
+    9,
+    {9},
     false,
     true,
+    strandInputs(),
 };
 
 } // namespace
@@ -63,11 +90,29 @@ TSteelStrandTestData::~TSteelStrandTestData()
         SteelStrandTestData = nullptr;
 }
 
-void TSteelStrandTestData::DBComboBox1_8Change()
+void TSteelStrandTestData::LayOutWireCount()
 {
     const bool typed = DBComboBox1_8->currentIndex() == 3;
     SampleLWLabel->setVisible(!typed);
     Edit(9)->setVisible(!typed);
+}
+
+std::optional<float> TSteelStrandTestData::StrandAreaNow() const
+{
+    return StrandArea(DBComboBox1_8->currentIndex(), DimensionValue(Edit(9)->text()));
+}
+
+void TSteelStrandTestData::DBComboBox1_8Change()
+{
+    if (DBComboBox1_8->currentIndex() < 0)
+        return;
+    // A diameter that is no number ends it, reported, before the layout.
+    RunReported([this] {
+        // Written into the row: the area's change handler takes fSo from it.
+        if (const std::optional<float> area = StrandAreaNow())
+            SetAreaText(FixedAreaText(*area));
+        LayOutWireCount();
+    });
 }
 
 std::vector<std::pair<QString, QString>> TSteelStrandTestData::AppendedColumns() const
@@ -77,12 +122,12 @@ std::vector<std::pair<QString, QString>> TSteelStrandTestData::AppendedColumns()
 
 void TSteelStrandTestData::RecordSetChanged()
 {
-    DBComboBox1_8Change();
+    LayOutWireCount();
     TPrestressingSteelBoard::RecordSetChanged();
 }
 
 void TSteelStrandTestData::Tail()
 {
-    DBComboBox1_8Change();
+    LayOutWireCount();
     TPrestressingSteelBoard::Tail();
 }

@@ -16,13 +16,18 @@ public:
 
     DbComboBox *DBComboBox1_8;
 
-    // The wire-count list's change: the diameter is hidden for "其他" (the
-    // area is then typed).
+    // The operator's pick of a wire count: the area from the diameter with
+    // two decimals (written into the row), the diameter hidden for "其他"
+    // (the area is then typed).
     void DBComboBox1_8Change();
+    // The layout alone, after every move to another row: the list shows the
+    // row's `钢丝数目` and nothing is written.
+    void LayOutWireCount();
 
 protected:
     std::vector<std::pair<QString, QString>> AppendedColumns() const override;
-    void QuickNewStarting() override { DBComboBox1_8Change(); }
+    void QuickNewStarting() override { LayOutWireCount(); }
+    std::optional<float> StrandAreaNow() const override;
     void RecordSetChanged() override;
     void Tail() override;
 };

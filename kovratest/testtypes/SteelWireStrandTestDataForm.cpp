@@ -20,9 +20,7 @@ std::vector<PanelRow> leftRows()
 }
 
 const SteelPanel Panel{
-    leftRows(),  WireResultRows(16),
-    "DBEdit1_8", {"DBEdit1_8", "DBEdit1_16", "DBEdit1_18", "DBEdit1_20"},
-    true,        false,
+    leftRows(), WireResultRows(16), 8, {8, 16, 18, 20}, true, false, WireInputs(16, true),
 };
 
 } // namespace
@@ -38,8 +36,18 @@ TSteelWireStrandTestData::TSteelWireStrandTestData(QWidget *parent)
     CalculateSuSpeedBtn->setText(QStringLiteral("..."));
     CalculateSuSpeedBtn->setToolTip(QStringLiteral("钢丝断后截面尺寸"));
     CalculateSuSpeedBtn->setCursor(Qt::PointingHandCursor);
+    connect(CalculateSuSpeedBtn, &QToolButton::clicked, this,
+            &TSteelWireStrandTestData::CalculateSuSpeedBtnClick);
     SteelWireStrandTestData = this;
     FormCreate();
+}
+
+void TSteelWireStrandTestData::CalculateSuSpeedBtnClick()
+{
+    if (NoRecordSetShown())
+        return;
+    if (ShowCalculateSu)
+        ShowCalculateSu();
 }
 
 TSteelWireStrandTestData::~TSteelWireStrandTestData()

@@ -15,6 +15,9 @@ public:
     ~TSteelWireStrandTestData() override;
 
     QToolButton *CalculateSuSpeedBtn;
+
+    // The after-fracture cross-section dialog, only with an open set.
+    void CalculateSuSpeedBtnClick();
 };
 
 extern TSteelWireStrandTestData *SteelWireStrandTestData;

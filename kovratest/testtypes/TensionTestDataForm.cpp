@@ -18,16 +18,18 @@
 #include <initializer_list>
 
 TTensionTestData *TensionTestData = nullptr;
+FileDialogRunner TTensionTestData::RunOpenDialog = RunFileDialog;
 
 namespace {
 
-// Two columns of 16 rows: the specimen and after-fracture inputs on the left,
+// Two columns of 17 rows: the specimen and after-fracture inputs on the left,
 // the results on the right. The captions' widths are measured in the board's
 // font (the captions change with unit and standard), the edits take the rest.
-constexpr int RowPitch = 26;
+constexpr int RowPitch = 25;
 constexpr int Top = 6;
 constexpr int EditH = 21;
 constexpr int LeftLabelX = 4, ColumnEnd = 137, RightLabelX = 141, PanelEnd = 277;
+constexpr int DimensionCaptionRow = 8;
 
 struct Input
 {
@@ -84,9 +86,10 @@ float textValue(const QString &text, float empty)
 
 } // namespace
 
-TTensionTestData::TTensionTestData(QWidget *parent) : TDataBoardFrame(1, parent)
+TTensionTestData::TTensionTestData(QWidget *parent) : TSpecimenInputsBoard(1, parent)
 {
     buildPanel();
+    wireInputs();
     TensionTestData = this;
     FormCreate();
 }
@@ -159,8 +162,9 @@ void TTensionTestData::buildPanel()
         DBComboBox1_6->setGeometry(LeftEditX, y, LeftEditW, EditH);
     }
     {
+        // The caption names the dimensions of the shape: a row of its own.
+        SampleLWLabel = label("SampleLWLabel", "试样尺寸:", QRect(LeftLabelX, rowY(leftRow++) + 3, 240, 16));
         const int y = rowY(leftRow++);
-        SampleLWLabel = label("SampleLWLabel", "试样尺寸:", QRect(LeftLabelX, y + 3, LeftLabelW, 16));
         const int w = (LeftEditW - 7) / 2;
         edit({7, "尺寸1", nullptr, nullptr, nullptr}, QRect(LeftEditX, y, w, EditH));
         SampleLWLabel1 = label("SampleLWLabel1", "*", QRect(LeftEditX + w + 1, y + 3, 6, 16));
@@ -181,7 +185,8 @@ void TTensionTestData::buildPanel()
     }
     for (size_t i = 0; i < std::size(RightInputs); ++i) {
         const Input &input = RightInputs[i];
-        const int y = rowY(int(i));
+        // The right column leaves the dimension caption's row free.
+        const int y = rowY(int(i) < DimensionCaptionRow ? int(i) : int(i) + 1);
         label(input.label, input.caption, QRect(RightLabelX, y + 3, RightLabelW, 16))
             ->setToolTip(QString::fromUtf8(input.hint));
         edit(input, QRect(RightEditX, y, RightEditW, EditH));
@@ -255,20 +260,11 @@ void TTensionTestData::ShowStoredPoints()
     ReshowStoredPoints();
 }
 
-void TTensionTestData::DBComboBox1_6Change()
-{
-    // The dimension layout by shape comes with the specimen input handlers.
-}
-
 void TTensionTestData::RecordSetChanged()
 {
     DBComboBox1_6Change();
-    for (int number : {7, 8, 9}) {
-        DbEdit *e = Edit(number);
-        QPalette palette = e->palette();
-        palette.setColor(QPalette::Text, Qt::black);
-        e->setPalette(palette);
-    }
+    for (int number : {7, 8, 9})
+        SetTextColour(number, Qt::black);
 }
 
 void TTensionTestData::QuickNewDone()

@@ -4,7 +4,7 @@
 // picker, the twelve values carried into each quick-new row, and the captions
 // by force unit and standard.
 
-#include "kovratest/testtypes/DataBoardFrame.h"
+#include "kovratest/testtypes/SpecimenInputsBoard.h"
 
 class DbComboBox;
 class DbEdit;
@@ -12,24 +12,35 @@ class QDateEdit;
 class QLabel;
 class QToolButton;
 
-class TTensionTestData : public TDataBoardFrame
+class TTensionTestData : public TSpecimenInputsBoard
 {
     Q_OBJECT
 public:
     explicit TTensionTestData(QWidget *parent = nullptr);
     ~TTensionTestData() override;
 
-    DbComboBox *DBComboBox1_6;
-    QDateEdit *DateTimePicker1_3;
-    QLabel *SampleLWLabel, *SampleLWLabel1, *SampleLWLabel2;
     QLabel *S0Label, *Label10, *L0Label, *LuLabel, *ALabel, *SuLabel, *ZLabel;
     QLabel *FmLabel, *RmLabel, *FeHLabel, *ReHLabel, *FeLLabel, *ReLLabel, *FpLabel, *RpLabel, *Fp1Label,
         *Rp1Label, *FtLabel, *RtLabel, *ELabel, *AeLabel, *AgLabel, *AgtLabel;
     QToolButton *CalculateSuSpeedBtn;
 
     void FormCreate() override;
-    // The shape list's change handling (the dimension layout by shape).
+    // The shape list's change handling (the dimension layout by shape), and
+    // its click (the shape remembered for the next quick new).
     void DBComboBox1_6Change();
+    void DBComboBox1_6Click();
+    // Enter in an input: its recalculation (R1 ... R13 by the edit's number;
+    // nothing for an input without one).
+    void EnterPressed(int number);
+    // A change of an input's text: the results record's field it keeps.
+    void InputChanged(int number);
+    // The Su calculator, shown modally, with a record set open.
+    void CalculateSuSpeedBtnClick();
+    // "导入上次试验数据": a four-column curve file into the curve arrays and
+    // the charts, then the automatic analysis; the test is then unsaved.
+    void ExportToolBtnClick() override;
+    // The import's open dialog (tests answer it).
+    static FileDialogRunner RunOpenDialog;
 
 protected:
     std::vector<QString> CarriedColumns() const override;
@@ -43,6 +54,11 @@ protected:
 
 private:
     void buildPanel();
+    void wireInputs();
+    // The area of the shape from the dimension texts (Enter in 尺寸1 or 尺寸2).
+    void applyDimensions();
+    void writeAreaText();
+    void resetStressStrainAxes();
     void applyCaptions(bool withPercentages);
 };
 

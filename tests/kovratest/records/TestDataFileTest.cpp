@@ -120,3 +120,37 @@ TEST(TestDataFileTest, TheExactPointLimitIsAccepted)
     ASSERT_TRUE(read);
     EXPECT_EQ(read->PointCount(), 30000);
 }
+
+// The writer against the hand-made file: the name line of the test-type
+// table, an empty value as "(null)" (never "0", which would come back as a
+// result of 0), the curve rows of the curve file, the record with each LF
+// stored as CR LF; and the reader gives everything back.
+TEST(TestDataFileTest, WriterMatchesTheHandMadeFileByteForByte)
+{
+    TestDataFixture expected = bendFile();
+    std::vector<float> columns[6];
+    for (const FixturePoint &p : expected.points)
+        for (int c = 0; c < 6; ++c)
+            columns[c].push_back(float(p[size_t(c)]));
+    const CurveColumns curve{columns[0].data(), columns[1].data(), columns[2].data(),
+                             columns[3].data(), columns[4].data(), columns[5].data()};
+    const QStringList values{QStringLiteral("A-1"), QStringLiteral("2007-03-05 09:07:02"), QString()};
+    const QByteArray bytes = TestDataFileBytes(3, expected.columns, values, curve, 2, AwkwardRecord());
+    EXPECT_EQ(bytes, expected.bytes());
+    EXPECT_TRUE(bytes.contains(toGbk(QStringLiteral("\r\n试验人: (null)\t\r\n"))));
+    // After the marker and its line end: 912 bytes and one CR for each LF byte of the record.
+    const qsizetype k = AwkwardRecord().count('\n');
+    ASSERT_GT(k, 0);
+    EXPECT_EQ(bytes.size() - bytes.indexOf(toGbk(QStringLiteral("分析信息="))) - 8 - 26 - 2, 912 + k);
+
+    const auto read = ParseTestDataFile(bytes, 3, expected.columns, nullptr);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->values, values);
+    EXPECT_EQ(read->analysis, AwkwardRecord());
+    EXPECT_EQ(read->time, columns[5]);
+
+    // No curve: the count 0 and the header, then the analysis block.
+    const QByteArray empty = TestDataFileBytes(1, {}, {}, curve, 0, AwkwardRecord());
+    EXPECT_TRUE(empty.startsWith(toGbk(QStringLiteral("试验ID：1\r\n试验名称：金属材料室温拉伸试验\r\n\r\n"))));
+    EXPECT_TRUE(empty.contains(toGbk(QStringLiteral("数据量：0\r\n试验力\t\t变形\t\t位移\t\t应力\t\t应变\t\t时间\r\n\r\n="))));
+}

@@ -2,11 +2,21 @@
 // boards: areas, wheel loads and the results their Enter recomputes.
 #include "CompressionFamilyFixture.h"
 
+#include <QTimer>
+
 namespace {
 
 class FamilyInputs : public CompressionFamilyFixture
 {
 protected:
+    // The blink phases are stepped by hand: the board's own timer must not
+    // step them as well when a slow run lets it fire.
+    TSpecimenInputsBoard &shown()
+    {
+        CompressionFamilyFixture::shown();
+        made->TipTimer->stop();
+        return *made;
+    }
     bool red(QWidget *w) { return w->palette().color(QPalette::Base) == QColor(Qt::red); }
     static QColor textColour(QWidget *w) { return w->palette().color(QPalette::Text); }
 };

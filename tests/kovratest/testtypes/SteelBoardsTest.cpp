@@ -390,7 +390,8 @@ TEST_F(SteelBoards, ExportWritesTheTestDataFileOfEachBoard)
         expected.columns = names.mid(1, names.size() - 4);
         for (const QString &name : expected.columns) {
             const QString value = query().FieldByName(name).AsString();
-            expected.values << (value.isEmpty() ? QStringLiteral("0") : value);
+            // An empty value is the word the reader takes for empty.
+            expected.values << (value.isEmpty() ? QStringLiteral("(null)") : value);
         }
         EXPECT_EQ(expected.values.value(0), "B 7");
         for (int i = 0; i < 3; ++i)

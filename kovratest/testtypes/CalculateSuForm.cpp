@@ -1,0 +1,178 @@
+#include "kovratest/testtypes/CalculateSuForm.h"
+
+#include "common/InputChecks.h"
+#include "common/SysPara.h"
+#include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/specimens/SpecimenAreas.h"
+#include "kovratest/testtypes/TensionTestDataForm.h"
+#include "platform/MessageBox.h"
+#include "platform/NamedChild.h"
+#include "platform/NumberFormat.h"
+#include "platform/RecordSetControls.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+TCalculateSu *CalculateSu = nullptr;
+
+namespace {
+
+constexpr int EditY = 30, EditW = 60, EditH = 21;
+// The test type of the prestressing steel wire, whose board opens the dialog too.
+constexpr int32_t SteelWireType = 8;
+
+} // namespace
+
+TCalculateSu::TCalculateSu(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("CalculateSu"));
+    setWindowTitle(QStringLiteral("断后截面尺寸"));
+    setModal(true);
+    setFixedSize(262, 112);
+    SampleLWLabel = Named(new QLabel(QStringLiteral("试样尺寸(长*宽):"), this), "SampleLWLabel");
+    SampleLWLabel->setGeometry(16, 10, 236, 16);
+    Edit1_7 = Named(new QLineEdit(this), "Edit1_7");
+    Edit1_7->setGeometry(16, EditY, EditW, EditH);
+    SampleLWLabel1 = Named(new QLabel(QStringLiteral("*"), this), "SampleLWLabel1");
+    SampleLWLabel1->setGeometry(80, EditY + 3, 6, 16);
+    Edit1_8 = Named(new QLineEdit(this), "Edit1_8");
+    Edit1_8->setGeometry(88, EditY, EditW, EditH);
+    SampleLWLabel2 = Named(new QLabel(QStringLiteral("*"), this), "SampleLWLabel2");
+    SampleLWLabel2->setGeometry(152, EditY + 3, 6, 16);
+    Edit1_9 = Named(new QLineEdit(this), "Edit1_9");
+    Edit1_9->setGeometry(160, EditY, EditW, EditH);
+    Bevel1 = Named(new QFrame(this), "Bevel1");
+    Bevel1->setFrameShape(QFrame::HLine);
+    Bevel1->setFrameShadow(QFrame::Sunken);
+    Bevel1->setGeometry(8, 64, 246, 2);
+    BitBtn1 = Named(new QPushButton(QStringLiteral("确定"), this), "BitBtn1");
+    BitBtn1->setGeometry(48, 76, 75, 25);
+    BitBtn1->setDefault(true);
+    BitBtn2 = Named(new QPushButton(QStringLiteral("取消"), this), "BitBtn2");
+    BitBtn2->setGeometry(140, 76, 75, 25);
+    setTabOrder(Edit1_7, Edit1_8);
+    setTabOrder(Edit1_8, Edit1_9);
+    setTabOrder(Edit1_9, BitBtn1);
+    setTabOrder(BitBtn1, BitBtn2);
+
+    // Digits, Backspace, one sign, one point; Enter never reaches the text.
+    for (QLineEdit *edit : {Edit1_7, Edit1_8, Edit1_9})
+        NumericKeyFilter::install(edit, true, false);
+    connect(Edit1_7, &QLineEdit::textChanged, this, &TCalculateSu::Edit1_7Change);
+    connect(Edit1_8, &QLineEdit::textChanged, this, &TCalculateSu::Edit1_8Change);
+    connect(Edit1_9, &QLineEdit::textChanged, this, &TCalculateSu::Edit1_9Change);
+    connect(BitBtn1, &QPushButton::clicked, this, &TCalculateSu::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TCalculateSu::reject);
+    CalculateSu = this;
+}
+
+TCalculateSu::~TCalculateSu()
+{
+    if (CalculateSu == this)
+        CalculateSu = nullptr;
+}
+
+void TCalculateSu::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TCalculateSu::FormShow()
+{
+    if (AnalysisResult)
+        suAtShow_ = AnalysisResult->fSu;
+    if (!SysPara)
+        return;
+    const DimensionRow row{SampleLWLabel, Edit1_7, SampleLWLabel1, Edit1_8, SampleLWLabel2, Edit1_9};
+    if (SysPara->CurrentTestType == SteelWireType) {
+        LayOutDimensionRow(row, RoundShape);
+        SampleLWLabel->setText(QStringLiteral("钢丝断后直径(mm):"));
+    } else if (SysPara->CurrentTestType == 1 && TensionTestData) {
+        LayOutDimensionRow(row, TensionTestData->DBComboBox1_6->currentIndex());
+    }
+}
+
+void TCalculateSu::computeSu()
+{
+    if (!AnalysisResult || !SysPara)
+        return;
+    try {
+        const float a = DimensionValue(Edit1_7->text());
+        const float b = DimensionValue(Edit1_8->text());
+        float su = 0;
+        const int shape = SysPara->CurrentTestType == SteelWireType
+                              ? int(RoundShape)
+                              : (TensionTestData ? TensionTestData->DBComboBox1_6->currentIndex() : -1);
+        switch (shape) {
+        case RoundShape:
+            su = RoundArea(a);
+            break;
+        case PlateShape:
+            su = PlateArea(a, b);
+            break;
+        case PipeShape:
+            su = PipeSection(a, b);
+            break;
+        default:
+            return; // the Su already held stays
+        }
+        AnalysisResult->fSu = su;
+    } catch (const EConvertError &e) {
+        // The application's error report; Su keeps its value.
+        MessageBox(e.message(), QCoreApplication::applicationName(), MsgButtons::Ok, MsgIcon::Error);
+    }
+}
+
+void TCalculateSu::Edit1_7Change()
+{
+    computeSu();
+}
+
+void TCalculateSu::Edit1_8Change()
+{
+    computeSu();
+}
+
+void TCalculateSu::Edit1_9Change()
+{
+    computeSu();
+}
+
+void TCalculateSu::BitBtn1Click()
+{
+    if (AnalyzeData && AnalysisResult && SysPara) {
+        try {
+            AnalyzeData->CalcReductionOfArea();
+            AnalyzeData->ShowReductionOfArea();
+            // Memory holds what the row now shows, also when the row held
+            // that text before (the bound edit then sees no change).
+            RecordSet *q = MainDataModule ? MainDataModule->testADOQuery : nullptr;
+            if (q && q->Active() && !q->IsEmpty()) {
+                const QString text = q->FieldByName(QStringLiteral("断后面积")).AsString();
+                if (!text.isEmpty())
+                    AnalysisResult->fSu = DimensionValue(text);
+            }
+        } catch (const RecordSetError &e) {
+            ShowRecordSetError(e);
+        } catch (const EConvertError &) {
+            // A text the writer made is a number; nothing to take back otherwise.
+        }
+    }
+    // Su as written is now the dialog's starting point.
+    if (AnalysisResult)
+        suAtShow_ = AnalysisResult->fSu;
+    accept();
+}
+
+void TCalculateSu::reject()
+{
+    if (AnalysisResult)
+        AnalysisResult->fSu = suAtShow_;
+    QDialog::reject();
+}

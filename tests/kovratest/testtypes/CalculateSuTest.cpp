@@ -1,0 +1,180 @@
+#include "TensionBoardFixture.h"
+
+#include "kovratest/testtypes/CalculateSuForm.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class CalculateSuDialog : public TensionBoardFixture
+{
+protected:
+    void SetUp() override
+    {
+        TensionBoardFixture::SetUp();
+        su = std::make_unique<TCalculateSu>();
+        sys.CurrentTestType = 1;
+    }
+    void TearDown() override
+    {
+        su->hide();
+        su.reset();
+        TensionBoardFixture::TearDown();
+    }
+    // Shown as the board's button shows it, for the given shape.
+    void open(int shape)
+    {
+        tension->DBComboBox1_6->setCurrentIndex(shape);
+        su->show();
+        settle();
+    }
+    void type(QLineEdit *edit, const char *keys)
+    {
+        edit->setFocus();
+        edit->clear();
+        QTest::keyClicks(edit, keys);
+    }
+
+    std::unique_ptr<TCalculateSu> su;
+};
+
+TEST_F(CalculateSuDialog, FormAndLayoutByShapeAndType)
+{
+    EXPECT_EQ(CalculateSu, su.get());
+    EXPECT_EQ(su->windowTitle(), "断后截面尺寸");
+    EXPECT_EQ(su->BitBtn1->text(), "确定");
+    EXPECT_TRUE(su->BitBtn1->isDefault());
+    EXPECT_EQ(su->BitBtn2->text(), "取消");
+    EXPECT_EQ(su->Edit1_7->width(), 60);
+    const struct
+    {
+        int type, shape;
+        const char *caption;
+        bool first, star, second;
+    } cases[] = {
+        {1, 0, "试样尺寸[直径(mm)]:", true, false, false},
+        {1, 1, "试样尺寸[宽度(mm)*厚度(mm)]:", true, true, true},
+        {1, 2, "试样尺寸[外径(mm)*壁厚(mm)]:", true, true, true},
+        {1, 3, "试样尺寸:", false, false, false},
+        {8, 1, "钢丝断后直径(mm):", true, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caption);
+        sys.CurrentTestType = c.type;
+        open(c.shape);
+        EXPECT_EQ(su->SampleLWLabel->text(), c.caption);
+        EXPECT_TRUE(su->SampleLWLabel->isVisible());
+        EXPECT_EQ(su->Edit1_7->isVisible(), c.first);
+        EXPECT_EQ(su->SampleLWLabel1->isVisible(), c.star);
+        EXPECT_EQ(su->Edit1_8->isVisible(), c.second);
+        EXPECT_FALSE(su->SampleLWLabel2->isVisible());
+        EXPECT_FALSE(su->Edit1_9->isVisible());
+        EXPECT_EQ(su->SampleLWLabel1->x(), su->Edit1_7->x() + 60 + 4);
+        EXPECT_EQ(su->Edit1_8->x(), su->SampleLWLabel1->x() + su->SampleLWLabel1->width() + 2);
+        su->hide();
+    }
+    // Another test type, or no shape: the row stays as it was.
+    sys.CurrentTestType = 2;
+    open(1);
+    EXPECT_EQ(su->SampleLWLabel->text(), "钢丝断后直径(mm):");
+    su->hide();
+    sys.CurrentTestType = 1;
+    open(-1);
+    EXPECT_EQ(su->SampleLWLabel->text(), "钢丝断后直径(mm):");
+}
+
+// Su on every change, by shape or as the wire's diameter; the tube has no
+// lower bound; 其他 keeps the Su held.
+TEST_F(CalculateSuDialog, SuOnEveryChange)
+{
+    const struct
+    {
+        int type, shape;
+        const char *a, *b;
+        float su;
+    } cases[] = {
+        {1, 0, "5", "", 19.634954f},    {1, 1, "2", "", 0.0f},           {1, 1, "2", "3.5", 7.0f},
+        {1, 2, "10", "5", 78.539815f},  {1, 2, "1", "2", -6.2831852f},   {1, 3, "5", "5", 1.25f},
+        {8, 1, "5", "7", 19.634954f},   {8, 3, "", "", 0.0f},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.shape) + " " + c.a + " " + c.b);
+        sys.CurrentTestType = c.type;
+        result.fSu = 1.25f;
+        open(c.shape);
+        su->Edit1_7->setText(c.a);
+        su->Edit1_8->setText(c.b);
+        su->Edit1_9->setText("99"); // never taken
+        EXPECT_FLOAT_EQ(result.fSu, c.su);
+        su->hide();
+    }
+}
+
+// Keys: no Enter, one sign, one point; a text that is no number is answered
+// and keeps Su.
+TEST_F(CalculateSuDialog, KeysAndTextsThatAreNoNumber)
+{
+    open(0);
+    messages.shown.clear();
+    result.fSu = 3;
+    type(su->Edit1_7, "1a2.3.\r,");
+    EXPECT_EQ(su->Edit1_7->text(), "12.3");
+    EXPECT_TRUE(su->isVisible()); // Enter did not close it
+    const float held = result.fSu;
+    QTest::keyClicks(su->Edit1_7, "-+");
+    EXPECT_EQ(su->Edit1_7->text(), "12.3-");
+    EXPECT_EQ(result.fSu, held);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].icon, MsgIcon::Error);
+}
+
+// OK writes Su and Z into the row, and the 断后面积 edit takes the written
+// text back; Cancel gives back the Su of the opening; the dimensions stay
+// for the next opening.
+TEST_F(CalculateSuDialog, OkWritesBothColumnsCancelRestores)
+{
+    shown();
+    for (const bool rounding : {false, true}) {
+        SCOPED_TRACE(rounding);
+        sys.NumericRounding = rounding;
+        tension->DBComboBox1_6->setCurrentIndex(0);
+        tension->Edit(7)->setText("10");
+        tension->EnterPressed(7);
+        ASSERT_FLOAT_EQ(result.fSo, 78.54f);
+        int runs = 0;
+        const auto savedModal = TDataBoardFrame::RunModal;
+        TDataBoardFrame::RunModal = [&](QDialog &dialog) {
+            ++runs;
+            dialog.show();
+            settle();
+            su->Edit1_7->clear();
+            su->Edit1_7->setText("5");
+            EXPECT_FLOAT_EQ(result.fSu, 19.634954f);
+            su->BitBtn1->click();
+            return dialog.result();
+        };
+        tension->CalculateSuSpeedBtnClick();
+        TDataBoardFrame::RunModal = savedModal;
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(query().FieldByName("断后面积").AsString(), "19.63");
+        EXPECT_EQ(query().FieldByName("断面收缩率").AsString(), "75.0");
+        EXPECT_EQ(tension->Edit(14)->text(), "19.63");
+        EXPECT_FLOAT_EQ(result.fSu, 19.63f);
+        EXPECT_NEAR(result.fZ, 75.0f, 0.01f);
+    }
+
+    // Cancel after typing: the record and Su as they were.
+    su->show();
+    settle();
+    EXPECT_EQ(su->Edit1_7->text(), "5");
+    su->Edit1_7->setText("6");
+    EXPECT_FLOAT_EQ(result.fSu, 28.274333f);
+    su->BitBtn2->click();
+    EXPECT_FALSE(su->isVisible());
+    EXPECT_FLOAT_EQ(result.fSu, 19.63f);
+    EXPECT_EQ(query().FieldByName("断后面积").AsString(), "19.63");
+}
+
+} // namespace

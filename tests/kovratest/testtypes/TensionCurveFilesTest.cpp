@@ -1,0 +1,234 @@
+#include "TensionBoardFixture.h"
+
+#include "kovratest/records/TestDataFile.h"
+#include "platform/Gbk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+
+#include <bit>
+#include <stdexcept>
+
+namespace {
+
+// The text export of the tension board and its curve import.
+class TensionCurveFiles : public TensionBoardFixture
+{
+protected:
+    void SetUp() override
+    {
+        TensionBoardFixture::SetUp();
+        savedSave = TDataBoardFrame::RunSaveDialog;
+        savedOpen = TTensionTestData::RunOpenDialog;
+        TDataBoardFrame::RunSaveDialog = [this](QFileDialog &) { return chosen; };
+        TTensionTestData::RunOpenDialog = [this](QFileDialog &dialog) {
+            openTitle = dialog.windowTitle();
+            if (openThrows)
+                throw std::runtime_error("dialog");
+            return chosen;
+        };
+        shown();
+        messages.shown.clear();
+    }
+    void TearDown() override
+    {
+        TDataBoardFrame::RunSaveDialog = savedSave;
+        TTensionTestData::RunOpenDialog = savedOpen;
+        TensionBoardFixture::TearDown();
+    }
+
+    QString writeFile(const char *name, const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return path;
+    }
+    static QByteArray readFile(const QString &path)
+    {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
+    // The import answered Yes with the given file chosen.
+    void import(const QString &path)
+    {
+        chosen = path;
+        messages.answers = {MsgAnswer::Yes};
+        tension->ExportToolBtnClick();
+    }
+
+    QTemporaryDir dir;
+    QString chosen;
+    QString openTitle;
+    bool openThrows = false;
+    FileDialogRunner savedSave, savedOpen;
+};
+
+// The row's texts (an empty 材质 included), the curve in memory and the
+// results record holding LF bytes; the reader of the open dialog gives them
+// all back.
+TEST_F(TensionCurveFiles, ExportThenReadGivesTheRowCurveAndRecordBack)
+{
+    RecordSet &q = query();
+    q.Edit();
+    q.FieldByName("批号").SetAsString("B7");
+    q.FieldByName("材质").SetAsString("");
+    q.FieldByName("面积").SetAsString("78.54");
+    recordCurve(5);
+    nCurveCount = 5;
+    result.fSo = 78.54f;
+    result.fFm = std::bit_cast<float>(uint32_t(0x410A0A0A)); // three LF bytes
+    const QByteArray record = AnalysisResultBytes(result);
+    const qsizetype k = record.count('\n');
+    ASSERT_GE(k, 3);
+
+    chosen = dir.filePath("t1.txt");
+    tension->SaveAsToolButtonClick();
+    ASSERT_TRUE(messages.shown.empty()) << messages.shown[0].text.toStdString();
+    const QByteArray bytes = readFile(chosen);
+    EXPECT_TRUE(bytes.startsWith(toGbk(QStringLiteral("试验ID：1\r\n试验名称：金属材料室温拉伸试验\r\n"))));
+    EXPECT_TRUE(bytes.contains(toGbk(QStringLiteral("\r\n批号: B7\t\r\n"))));
+    EXPECT_TRUE(bytes.contains(toGbk(QStringLiteral("\r\n材质: (null)\t\r\n"))));
+    // The curve block is tmp.crv's text for the same points.
+    const QByteArray marker = toGbk(QString(25, '=') + QStringLiteral("曲线数据") + QString(26, '=') + "\r\n");
+    EXPECT_TRUE(bytes.contains("\r\n" + marker + curveBytes(5) + "\r\n"));
+    EXPECT_EQ(bytes.size() - bytes.indexOf(toGbk(QStringLiteral("分析信息="))) - 8 - 26 - 2, 912 + k);
+    EXPECT_FALSE(bDataUnsaved);
+
+    const QStringList columns = q.FieldNames();
+    TestDataFileProblem problem{};
+    const auto read = ParseTestDataFile(bytes, 1, columns.mid(1, columns.size() - 4), &problem);
+    ASSERT_TRUE(read.has_value()) << int(problem);
+    for (qsizetype i = 0; i < read->values.size(); ++i)
+        EXPECT_EQ(read->values[i], q.Fields(int(i) + 1).AsString()) << columns[i + 1].toStdString();
+    EXPECT_EQ(read->values[columns.indexOf("材质") - 1], "");
+    ASSERT_EQ(read->PointCount(), 5);
+    // Four decimals, as the curve file writes them.
+    EXPECT_NEAR(read->load[4], LoadCurve[4], 0.00005f);
+    EXPECT_NEAR(read->strain[4], StrainCurve[4], 0.00005f);
+    EXPECT_EQ(read->analysis, record);
+
+    // A failure of the platform: the tension board's own text, ASCII "!".
+    TDataBoardFrame::RunSaveDialog = [](QFileDialog &) -> QString { throw std::runtime_error("dialog"); };
+    tension->SaveAsToolButtonClick();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "有错误!");
+    EXPECT_EQ(messages.shown[0].caption, "警告");
+}
+
+// The four-column file: count, header, rows; the analysis runs and the test
+// is unsaved.
+TEST_F(TensionCurveFiles, ImportReadsTheFourColumnsAndAnalyses)
+{
+    StressCurve[0] = 42; // stress and strain are not the import's
+    const QByteArray text = toGbk(QStringLiteral("数据量：4\r\n试验力\t\t变形\t\t位移\t\t时间\r\n"
+                                                 "1.5\t\t0.01\t\t0.02\t\t0.1\r\n"
+                                                 "3\t\t0.02\t\t0.04\t\t0.2\r\n"
+                                                 "4.5 0.03\n0.06\t0.3\r\n"
+                                                 "-1e1\t\t+0.04\t\t.08\t\t0.4\r\n"));
+    import(writeFile("c.txt", text));
+    EXPECT_EQ(openTitle, "打开数据文本文件");
+    EXPECT_EQ(messages.shown.at(0).text, "确信要导入上一次试验的数据吗？");
+    EXPECT_EQ(messages.shown.at(0).icon, MsgIcon::Warning);
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(nCurveCount.load(), 4);
+    EXPECT_TRUE(bDataUnsaved);
+    EXPECT_EQ(StressCurve[0], 42.0f);
+    // The automatic analysis found the largest force of the file.
+    EXPECT_FLOAT_EQ(result.fFm, 4.5f);
+}
+
+// What the scanner makes of broken files: a row that breaks off keeps what
+// was read before it, a header that does not match leaves every point 0, a
+// missing count line keeps the count, a count above the arrays is cut with a
+// message.
+TEST_F(TensionCurveFiles, ImportOfBrokenFiles)
+{
+    const QString head = QStringLiteral("数据量：%1\r\n试验力\t\t变形\t\t位移\t\t时间\r\n");
+    struct Case
+    {
+        const char *what;
+        QString text;
+        int32_t count;
+        std::vector<float> load, defor; // the first points
+        bool cut;
+    };
+    const Case cases[] = {
+        {"a row breaking off", head.arg(3) + "1\t\t2\t\t3\t\t4\r\n5\t\t6\t\tx\t\t8\r\n9\t\t9\t\t9\t\t9\r\n", 3,
+         {1, 5, 0}, {2, 6, 0}, false},
+        {"a row beginning with a letter", head.arg(3) + "1\t\t2\t\t3\t\t4\r\nA\t\t6\t\t7\t\t8\r\n", 3,
+         {1, 0, 0}, {2, 0, 0}, false},
+        {"a bad header", QStringLiteral("数据量：2\r\n试验力\t\t应力\r\n1\t\t2\t\t3\t\t4\r\n"), 2, {0, 0}, {0, 0},
+         false},
+        {"no count line", QStringLiteral("count 2\r\n1\t\t2\t\t3\t\t4\r\n"), 7, {0, 0}, {0, 0}, false},
+        {"a count of 40000", head.arg(40000) + "1\t\t2\t\t3\t\t4\r\n", 30000, {1, 0}, {2, 0}, true},
+        {"a negative count", head.arg(-5) + "1\t\t2\t\t3\t\t4\r\n", 0, {0}, {0}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadCurve[29999] = 5;
+        DeforCurve[1] = 5;
+        nCurveCount = 7;
+        messages.shown.clear();
+        import(writeFile("b.txt", toGbk(c.text)));
+        EXPECT_EQ(nCurveCount.load(), c.count);
+        for (size_t i = 0; i < c.load.size(); ++i) {
+            EXPECT_EQ(LoadCurve[i], c.load[i]) << i;
+            EXPECT_EQ(DeforCurve[i], c.defor[i]) << i;
+        }
+        EXPECT_EQ(LoadCurve[29999], 0.0f);
+        ASSERT_EQ(messages.shown.size(), c.cut ? 2u : 1u);
+        if (c.cut)
+            EXPECT_EQ(messages.shown[1].text, CurveCutText);
+        EXPECT_TRUE(bDataUnsaved);
+        bDataUnsaved = false;
+    }
+}
+
+// Nothing is cleared before the file is read: No, a cancelled dialog, a file
+// that cannot be opened and a failing dialog keep the curve in memory and on
+// the charts.
+TEST_F(TensionCurveFiles, ImportThatReadsNothingKeepsTheCurve)
+{
+    recordCurve(20);
+    nCurveCount = 20;
+    tension->PlotCurve(20);
+    const float load = LoadCurve[19];
+    struct Case
+    {
+        const char *what;
+        MsgAnswer answer;
+        QString path;
+        bool throws;
+        const char *message, *caption; // after the question
+    };
+    const Case cases[] = {
+        {"No", MsgAnswer::No, dir.filePath("x.txt"), false, nullptr, nullptr},
+        {"a cancelled dialog", MsgAnswer::Yes, QString(), false, "打开文件时出现错误", "错误"},
+        {"a missing file", MsgAnswer::Yes, dir.filePath("missing.txt"), false, "打开文件时出现错误", "错误"},
+        {"a failing dialog", MsgAnswer::Yes, dir.filePath("x.txt"), true, "有错误！", "警告"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.shown.clear();
+        messages.answers = {c.answer};
+        chosen = c.path;
+        openThrows = c.throws;
+        tension->ExportToolBtnClick();
+        ASSERT_EQ(messages.shown.size(), c.message ? 2u : 1u);
+        if (c.message) {
+            EXPECT_EQ(messages.shown[1].text, c.message);
+            EXPECT_EQ(messages.shown[1].caption, c.caption);
+        }
+        EXPECT_EQ(nCurveCount.load(), 20);
+        EXPECT_EQ(LoadCurve[19], load);
+        EXPECT_EQ(curve->Series1->count(), 20);
+        EXPECT_FALSE(bDataUnsaved);
+    }
+}
+
+} // namespace

@@ -1,0 +1,217 @@
+#include "TensionBoardFixture.h"
+
+#include <QTest>
+
+namespace {
+
+class TensionInputs : public TensionBoardFixture
+{
+protected:
+    void SetUp() override
+    {
+        TensionBoardFixture::SetUp();
+        shown();
+        messages.shown.clear();
+    }
+
+    // A shape picked and dimensions typed, then Enter in the given dimension.
+    void dimensions(int shape, const QString &a, const QString &b, int enterIn = 7)
+    {
+        tension->DBComboBox1_6->setCurrentIndex(shape);
+        tension->Edit(7)->setText(a);
+        tension->Edit(8)->setText(b);
+        tension->EnterPressed(enterIn);
+    }
+    QString area() { return query().FieldByName("面积").AsString(); }
+};
+
+// The area of each shape with 3.1415926, in both text settings; the 面积
+// edit's change handler takes the shown text back into fSo.
+TEST_F(TensionInputs, AreaOfEachShapeOnEnter)
+{
+    struct Case
+    {
+        int shape;
+        const char *a, *b;
+        bool effective;
+        const char *text;
+        float so;
+    };
+    const Case cases[] = {
+        {0, "10", "", true, "78.54", 78.54f},   {0, "10", "", false, "78.54", 78.54f},
+        {0, "3", "", true, "7.069", 7.069f},    {0, "3", "", false, "7.07", 7.07f},
+        {1, "20", "", true, "0", 0.0f},         {1, "20", "2.5", true, "50.00", 50.0f},
+        {2, "1", "2", true, "0", 0.0f},         {2, "10", "5", true, "78.54", 78.54f},
+        {2, "10", "0.001", false, "0.00", 0.0f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " " + c.b + " shape " + std::to_string(c.shape));
+        sys.bAreaEffective = c.effective;
+        dimensions(c.shape, c.a, c.b);
+        EXPECT_EQ(area(), c.text);
+        EXPECT_EQ(tension->Edit(10)->text(), c.text);
+        EXPECT_EQ(result.fSo, c.so);
+        EXPECT_EQ(status[1], QString("试样面积:%1mm^2").arg(c.text));
+        EXPECT_EQ(tension->Edit(7)->palette().color(QPalette::Text), QColor(Qt::black));
+    }
+    // "其他": Enter in a dimension leaves the typed area alone.
+    tension->Edit(10)->setText("12.3456");
+    dimensions(3, "10", "", 7);
+    EXPECT_EQ(result.fSo, 12.3456f);
+    // A dimension changed and not yet applied is red.
+    tension->Edit(8)->setText("7");
+    EXPECT_EQ(tension->Edit(8)->palette().color(QPalette::Text), QColor(Qt::red));
+}
+
+TEST_F(TensionInputs, ShapeLaysOutTheDimensions)
+{
+    TTensionTestData &b = *tension;
+    const struct
+    {
+        int shape;
+        const char *caption;
+        bool label, first, star, second;
+    } cases[] = {
+        {0, "试样尺寸[直径(mm)]:", true, true, false, false},
+        {1, "试样尺寸[宽度(mm)*厚度(mm)]:", true, true, true, true},
+        {2, "试样尺寸[外径(mm)*壁厚(mm)]:", true, true, true, true},
+        {3, "试样尺寸:", false, false, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shape);
+        b.DBComboBox1_6->setCurrentIndex(c.shape);
+        EXPECT_EQ(b.SampleLWLabel->text(), c.caption);
+        EXPECT_EQ(!b.SampleLWLabel->isHidden(), c.label);
+        EXPECT_EQ(!b.Edit(7)->isHidden(), c.first);
+        EXPECT_EQ(!b.SampleLWLabel1->isHidden(), c.star);
+        EXPECT_EQ(!b.Edit(8)->isHidden(), c.second);
+        EXPECT_TRUE(b.SampleLWLabel2->isHidden());
+        EXPECT_TRUE(b.Edit(9)->isHidden());
+        EXPECT_EQ(b.Edit(7)->x(), b.Edit(10)->x());
+        EXPECT_EQ(b.SampleLWLabel1->x(), b.Edit(7)->x() + b.Edit(7)->width() + 4);
+        EXPECT_EQ(b.Edit(8)->x(), b.SampleLWLabel1->x() + b.SampleLWLabel1->width() + 2);
+    }
+    // A click remembers the shape for the next quick new.
+    b.DBComboBox1_6->setCurrentIndex(2);
+    b.DBComboBox1_6Click();
+    EXPECT_EQ(sys.nTensionSampleFormTypeIndex, 2);
+}
+
+// Each input keeps its field equal to its text; the two gauge lengths go
+// together; a text that is no number is answered and changes nothing.
+TEST_F(TensionInputs, ChangesKeepTheirFields)
+{
+    TTensionTestData &b = *tension;
+    b.Edit(11)->setText("80");
+    b.Edit(12)->setText("96.5");
+    EXPECT_EQ(result.fLo, 80.0f);
+    EXPECT_EQ(result.fLu, 96.5f);
+    const std::pair<int, float ANALYSISRESULT::*> fields[] = {
+        {32, &ANALYSISRESULT::fLe}, {14, &ANALYSISRESULT::fSu}, {16, &ANALYSISRESULT::fFm},
+        {18, &ANALYSISRESULT::fFeH}, {20, &ANALYSISRESULT::fFeL}, {22, &ANALYSISRESULT::fFp},
+        {33, &ANALYSISRESULT::fFp1}, {24, &ANALYSISRESULT::fFt}};
+    for (const auto &[number, field] : fields) {
+        b.Edit(number)->setText("12.5");
+        EXPECT_EQ(result.*field, 12.5f) << number;
+        b.Edit(number)->setText("");
+        EXPECT_EQ(result.*field, 0.0f) << number;
+    }
+    b.Edit(16)->setText("7");
+    b.Edit(16)->setFocus();
+    b.Edit(16)->end(false);
+    QTest::keyClick(b.Edit(16), Qt::Key_Minus);
+    EXPECT_EQ(b.Edit(16)->text(), "7-");
+    EXPECT_EQ(result.fFm, 7.0f);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].icon, MsgIcon::Error);
+    // The digits after a lone sign store the negative value.
+    b.Edit(16)->setText("");
+    QTest::keyClicks(b.Edit(16), "-3");
+    EXPECT_EQ(result.fFm, -3.0f);
+    EXPECT_EQ(messages.shown.size(), 2u);
+}
+
+// The key filter: digits, one point, one sign anywhere, Backspace and Enter;
+// Enter runs the input's recalculation.
+TEST_F(TensionInputs, KeyFilterAndEnter)
+{
+    TTensionTestData &b = *tension;
+    DbEdit *fm = b.Edit(16);
+    fm->setFocus();
+    fm->clear();
+    QTest::keyClicks(fm, "1a2.3.,x 4-+");
+    EXPECT_EQ(fm->text(), "12.34-");
+    QTest::keyClick(fm, Qt::Key_Backspace);
+    EXPECT_EQ(fm->text(), "12.34");
+    result.fSo = 100;
+    QTest::keyClick(fm, Qt::Key_Return);
+    EXPECT_EQ(query().FieldByName("抗拉强度").AsString(), "123.4");
+    // Plain inputs take any key.
+    DbEdit *batch = b.Edit(1);
+    batch->setFocus();
+    QTest::keyClicks(batch, "A-1.2.3");
+    EXPECT_TRUE(batch->text().endsWith("A-1.2.3"));
+}
+
+// Enter in 尺寸1 searches Pp again only when it is set; Enter in 尺寸2
+// recomputes every strength from the stored forces.
+TEST_F(TensionInputs, FirstAndSecondDimensionRecomputeDifferently)
+{
+    result.fFp = 10;
+    result.bPpShown = false;
+    result.fRp = 0;
+    dimensions(0, "10", "", 7);
+    EXPECT_EQ(result.fRp, 0.0f);
+    dimensions(0, "10", "", 8);
+    EXPECT_NEAR(result.fRp, 10000.0f / 78.54f, 0.01f);
+}
+
+// Enter in 尺寸1, 尺寸2 or 引伸计标距 sets the stress-strain chart up again
+// from the new area and gauge length, only in the stress-strain mode.
+TEST_F(TensionInputs, StressStrainAxesFollowTheNewArea)
+{
+    for (const int enterIn : {7, 8, 32}) {
+        SCOPED_TRACE(enterIn);
+        for (const bool stressStrain : {false, true}) {
+            sys.StressStrainCurve = stressStrain;
+            curve->fLoadDeforXMax = 3;
+            curve->fLoadDeforYMax = 4;
+            tension->Edit(11)->setText("50");
+            dimensions(0, "10", "", enterIn);
+            if (!stressStrain) {
+                EXPECT_EQ(curve->fLoadDeforXMax, 3.0f);
+                EXPECT_EQ(curve->fLoadDeforYMax, 4.0f);
+                continue;
+            }
+            // 100 kN over 78.54 mm^2; 10 mm of deformation over 50 mm in percent.
+            EXPECT_NEAR(sys.StressFullScale, 100000.0 / 78.54, 0.01);
+            EXPECT_DOUBLE_EQ(sys.StrainFullScale, 20.0);
+            EXPECT_EQ(curve->fLoadDeforXMax, 20.0f);
+            EXPECT_EQ(curve->fLoadDeforXMin, 0.0f);
+            EXPECT_NEAR(curve->fLoadDeforYMax, 1273.24f, 0.01f);
+            EXPECT_FLOAT_EQ(curve->fLoadDeforXZoomSteps[1], 10.0f);
+            EXPECT_NEAR(curve->fLoadDeforYZoomSteps[8], 1273.24f * 0.002f, 0.001f);
+        }
+    }
+}
+
+// After a Show step the field holds the written, rounded text.
+TEST_F(TensionInputs, TheForceFollowsTheTextTheWriterStored)
+{
+    result.fFm = 12.3456f;
+    result.fSo = 78.54f;
+    result.bPmShown = true;
+    tension->EnterPressed(16);
+    EXPECT_EQ(query().FieldByName("最大力").AsString(), "12.35");
+    EXPECT_EQ(result.fFm, 12.35f);
+}
+
+TEST_F(TensionInputs, SuCalculatorNeedsARecordSet)
+{
+    query().Close();
+    tension->CalculateSuSpeedBtnClick();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "请先打开试样数据集!");
+}
+
+} // namespace
