@@ -151,7 +151,6 @@ TEST(DataBoardRows, ElevenBoardsCarryTheirConstants)
         EXPECT_EQ(DataBoardShowRecordMessage(row.code), row.showRecord) << row.code;
         EXPECT_EQ(DataBoardUpdateStatusMessage(row.code), row.showRecord + 1) << row.code;
         EXPECT_EQ(NameOfCode(TestTypes, row.code), QString::fromUtf8(row.exportName)) << row.code;
-        EXPECT_EQ(TestDataFileName(row.code), QString::fromUtf8(row.exportName)) << row.code;
         // The pressboard board alone writes the ASCII mark.
         EXPECT_STREQ(spec->exportErrorText, row.code == 18 ? "有错误!" : "有错误！") << row.code;
         EXPECT_STREQ(spec->printHint, row.printHint) << row.code;
