@@ -29,7 +29,8 @@ void LayOutPanelColumn(QWidget *panel, const std::vector<PanelRow> &rows, int le
         if (name.startsWith(QLatin1String("DBComboBox"))) {
             auto *combo = new DbComboBox(panel);
             combo->setEditable(false);
-            combo->addItems(QString::fromUtf8(row.items).split(QLatin1Char('|')));
+            if (row.items)
+                combo->addItems(QString::fromUtf8(row.items).split(QLatin1Char('|')));
             combo->SetDataField(QString::fromUtf8(row.column));
             control = combo;
         } else if (name.startsWith(QLatin1String("DateTimePicker"))) {

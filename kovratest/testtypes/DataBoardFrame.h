@@ -234,14 +234,17 @@ protected:
     // After the new-specimen dialog.
     virtual void NewDone() { RecordSetChanged(); }
     // The specimen inputs of the current row into the results record (throws
-    // on a text that is no number).
-    virtual void ReadSpecimenInputs() {}
+    // on a text that is no number); by default the table's inputs.
+    virtual void ReadSpecimenInputs();
     // A shown row's inputs; the default reads the specimen inputs, stopping
     // silently at the first that cannot be read.
     virtual void ReadShownInputs();
     // The inputs of a row quick new or the new-specimen dialog made; the
     // default reads them as a shown row's.
     virtual void ReadNewRowInputs() { ReadShownInputs(); }
+    // The inputs of a row the show loads after its results record; the
+    // default reads them as a shown row's.
+    virtual void ReadLoadedInputs() { ReadShownInputs(); }
     // Whether blink input i (of the board's table row) is watched now.
     virtual bool BlinkWatched(size_t) const { return true; }
     // The stored points back onto the analysis board (check boxes, writers).
@@ -252,6 +255,8 @@ protected:
     virtual void QuickNewDone() { RecordSetChanged(); }
     // After paging moved to another row (its pair posted).
     virtual void RowMoved() { RecordSetChanged(); }
+    // The last step of every show (presets on the control panel).
+    virtual void ShowDone() {}
     // Captions at show; the board's own activation steps.
     // The defaults set the table's force captions and enable its typed results.
     virtual void CaptionsAtShow();
@@ -285,6 +290,14 @@ protected:
     void ApplyForceCaptions();
     // Export and restore work on the arrays the sampling tick fills: refused while a test runs.
     bool refusedWhileTesting(const QString &what);
+
+    // ---- Boards whose panel is the table's list
+    // The panel as a list: each control of the table's row (or of `order`,
+    // names of that row) under the one before, its caption to the left, the
+    // date picker `dateName` at row `dateRow` (0-based).
+    void LayOutPanel(const std::vector<const char *> &order, int dateRow, const char *dateName);
+    // The factor of a column held in newtons: 0.001 above 5 kN of capacity.
+    static double NewtonFactor();
 
 private:
     void buildSkeleton();
