@@ -141,25 +141,25 @@ TEST(DataBoardRows, ElevenBoardsCarryTheirConstants)
          "试验温度=20.0"},
     };
     for (const Row &row : rows) {
-        const DataBoardConstants *spec = DataBoardConstantsOf(row.code);
-        ASSERT_NE(spec, nullptr) << row.code;
-        EXPECT_STREQ(spec->title, row.title) << row.code;
+        const DataBoardConstants *constants = DataBoardConstantsOf(row.code);
+        ASSERT_NE(constants, nullptr) << row.code;
+        EXPECT_STREQ(constants->title, row.title) << row.code;
         if (row.specimen)
-            EXPECT_STREQ(spec->specimenCaption, row.specimen) << row.code;
+            EXPECT_STREQ(constants->specimenCaption, row.specimen) << row.code;
         else
-            EXPECT_EQ(spec->specimenCaption, nullptr) << row.code;
+            EXPECT_EQ(constants->specimenCaption, nullptr) << row.code;
         EXPECT_EQ(DataBoardShowRecordMessage(row.code), row.showRecord) << row.code;
         EXPECT_EQ(DataBoardUpdateStatusMessage(row.code), row.showRecord + 1) << row.code;
         EXPECT_EQ(NameOfCode(TestTypes, row.code), QString::fromUtf8(row.exportName)) << row.code;
         // The pressboard board alone writes the ASCII mark.
-        EXPECT_STREQ(spec->exportErrorText, row.code == 18 ? "有错误!" : "有错误！") << row.code;
-        EXPECT_STREQ(spec->printHint, row.printHint) << row.code;
-        ASSERT_EQ(spec->carried.size(), row.carried) << row.code;
+        EXPECT_STREQ(constants->exportErrorText, row.code == 18 ? "有错误!" : "有错误！") << row.code;
+        EXPECT_STREQ(constants->printHint, row.printHint) << row.code;
+        ASSERT_EQ(constants->carried.size(), row.carried) << row.code;
         const QStringList pair = QString::fromUtf8(row.firstCarried).split('=');
-        const auto it = std::find_if(spec->carried.begin(), spec->carried.end(), [&](const CarriedColumn &c) {
+        const auto it = std::find_if(constants->carried.begin(), constants->carried.end(), [&](const CarriedColumn &c) {
             return QString::fromUtf8(c.column) == pair[0];
         });
-        ASSERT_NE(it, spec->carried.end()) << row.code;
+        ASSERT_NE(it, constants->carried.end()) << row.code;
         EXPECT_EQ(QString::fromUtf8(it->first), pair[1]) << row.code;
     }
     EXPECT_FALSE(DataBoardConstantsOf(10)->purgesPlaceholders);
