@@ -121,3 +121,11 @@ void CalcPeelForces(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPARA
         r.fPeelMeanStrength = static_cast<float>(k * r.fFmean / r.fWidth);
     }
 }
+
+int32_t FindPeelPoint(const AnalysisCurve &curve, float deformation)
+{
+    for (int32_t i = 0; i < curve.count; ++i)
+        if (curve.defor[i] >= deformation)
+            return i;
+    return -1;
+}

@@ -505,13 +505,13 @@ Table springTable(const char *base, float (R::*values)[10])
     return t;
 }
 
-Table slippageTable()
+// Both slips, or only the one at load `only` (0 or 1).
+Table slippageTable(int only = -1)
 {
     Table t;
-    t.rows = {
-        column("△S1", FieldRef(&R::fActualDefor, 0), OneToThree),
-        column("△S2", FieldRef(&R::fActualDefor, 1), OneToThree),
-    };
+    for (int i = 0; i < 2; ++i)
+        if (only < 0 || only == i)
+            t.rows.push_back(column(i == 0 ? "△S1" : "△S2", FieldRef(&R::fActualDefor, i), OneToThree));
     return t;
 }
 
@@ -538,6 +538,8 @@ const Table &tableOf(ResultWriter writer)
         all.push_back(springTable("实际力值", &R::fActualForce));
         all.push_back(springTable("实际变形", &R::fActualDefor));
         all.push_back(slippageTable());
+        all.push_back(slippageTable(0));
+        all.push_back(slippageTable(1));
         return all;
     }();
     return tables[static_cast<size_t>(writer)];
@@ -574,8 +576,7 @@ void writeRow(const Row &row, const ResultTarget &target)
     if (!row.column.isEmpty()) {
         if (!recordLoads)
             target.set->FieldByName(row.column).SetAsString(text);
-    }
-    else if (target.showText)
+    } else if (target.showText)
         target.showText(row.point, row.cell, text);
     if (zeroField)
         row.field.of(r) = 0;

@@ -45,6 +45,9 @@ enum class ResultWriter {
     SpringActualForces,
     SpringActualDeformations,
     Slippage,
+    // One slip only: what the operator's Enter in one load writes.
+    SlipAtFirstLoad,
+    SlipAtSecondLoad,
 };
 
 // What a writer reads and where it writes.

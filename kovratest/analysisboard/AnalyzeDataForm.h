@@ -73,7 +73,8 @@ public:
     std::function<int32_t()> bendShape;
     std::function<QString()> modulusText;
     // The compression-rebound board's values P1 and P2 (the analysis may reset
-    // them to 0) and its reference deformation; unset: all 0.
+    // them to 0) and its reference deformation. A null value is a ratio nobody
+    // set: its column keeps what the operator typed. Unset: both null, 0.
     struct ReboundValues
     {
         float *P1 = nullptr;
@@ -167,6 +168,11 @@ public:
     void ShowSpringActualForces() { write(ResultWriter::SpringActualForces); }
     void ShowSpringActualDeformations() { write(ResultWriter::SpringActualDeformations); }
     void ShowSlippageResults() { write(ResultWriter::Slippage); }
+    // The slip at load 0 (P1) or 1 (P2) only, the other column left as it is.
+    void ShowSlipAtLoad(int load)
+    {
+        write(load == 0 ? ResultWriter::SlipAtFirstLoad : ResultWriter::SlipAtSecondLoad);
+    }
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -415,14 +415,15 @@ void TAnalyzeData::runExtra(AnalysisExtra extra, int32_t testType)
             set->Edit();
             const std::pair<const char *, float *> columns[] = {{"P1", values.P1}, {"P2", values.P2}};
             for (const auto &[column, value] : columns) {
-                const float v = value ? *value : 0.0f;
+                if (!value)
+                    continue;
+                const float v = *value;
                 if (v > 0.0001) {
                     set->FieldByName(QString::fromLatin1(column))
                         .SetAsString(FormatFloat(QStringLiteral("##0.0#"), v));
                 } else {
                     set->FieldByName(QString::fromLatin1(column)).SetAsString(QString());
-                    if (value)
-                        *value = 0;
+                    *value = 0;
                 }
             }
         } catch (const RecordSetError &e) {

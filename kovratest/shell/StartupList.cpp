@@ -31,16 +31,19 @@
 #include "kovratest/shell/MainFrameForm.h"
 #include "kovratest/shell/PasswordForm.h"
 #include "kovratest/shell/UserManagerForm.h"
+#include "kovratest/testtypes/AdhesiveShearTestDataForm.h"
 #include "kovratest/testtypes/BendTestDataForm.h"
 #include "kovratest/testtypes/CalculateSuForm.h"
 #include "kovratest/testtypes/CompressionTestDataForm.h"
 #include "kovratest/testtypes/MetalScaffoldingTestDataForm.h"
 #include "kovratest/testtypes/MetalsCuppingTestDataForm.h"
+#include "kovratest/testtypes/PeelTestDataForm.h"
 #include "kovratest/testtypes/ShearTestDataForm.h"
 #include "kovratest/testtypes/SpringTestDataForm.h"
 #include "kovratest/testtypes/SteelBarsTestDataForm.h"
 #include "kovratest/testtypes/SteelStrandTestDataForm.h"
 #include "kovratest/testtypes/SteelWireStrandTestDataForm.h"
+#include "kovratest/testtypes/TearTestDataForm.h"
 #include "kovratest/testtypes/TensionTestDataForm.h"
 #include "kovratest/testtypes/TorsionSpringTestDataForm.h"
 #include "kovratest/testtypes/VehicleWireTestDataForm.h"
@@ -92,7 +95,7 @@ const std::array<StartupForm, 58> StartupList{{
     {"UserManager", window<TUserManager>},
     {"XltPreview", window<TXltPreview>},
     {"CompressionTestData", window<TCompressionTestData>},
-    {"AdhesiveShearTestData", nullptr},
+    {"AdhesiveShearTestData", window<TAdhesiveShearTestData>},
     {"Res", imageStore},
     {"LoginIn", window<TLoginIn>},
     {"AnalyzeConfigPara", window<TAnalyzeConfigPara>},
@@ -115,13 +118,13 @@ const std::array<StartupForm, 58> StartupList{{
     {"LoadAdjust", window<TLoadAdjust>},
     {"StrokeAdjust", window<TStrokeAdjust>},
     {"VehicleWireTestData", window<TVehicleWireTestData>},
-    {"TearTestData", nullptr},
+    {"TearTestData", window<TTearTestData>},
     {"WoodTestData", window<TWoodTestData>},
     {"TorsionSpringTestData", window<TTorsionSpringTestData>},
     {"RubberTensionTestData", nullptr},
     {"SpringTestData", window<TSpringTestData>},
     {"MetalScaffoldingTestData", window<TMetalScaffoldingTestData>},
-    {"PeelTestData", nullptr},
+    {"PeelTestData", window<TPeelTestData>},
     {"TestCtrlNoStroke", window<TTestCtrlNoStroke>},
     {"TestCtrl", window<TTestCtrl>},
     {"SlippageTestData", nullptr},

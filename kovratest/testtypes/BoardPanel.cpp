@@ -29,7 +29,8 @@ void LayOutPanelColumn(QWidget *panel, const std::vector<PanelRow> &rows, int le
         if (name.startsWith(QLatin1String("DBComboBox"))) {
             auto *combo = new DbComboBox(panel);
             combo->setEditable(false);
-            combo->addItems(QString::fromUtf8(row.items).split(QLatin1Char('|')));
+            if (row.items)
+                combo->addItems(QString::fromUtf8(row.items).split(QLatin1Char('|')));
             combo->SetDataField(QString::fromUtf8(row.column));
             control = combo;
         } else if (name.startsWith(QLatin1String("DateTimePicker"))) {
@@ -49,4 +50,19 @@ void LayOutPanelColumn(QWidget *panel, const std::vector<PanelRow> &rows, int le
             control->setToolTip(QString::fromUtf8(row.hint));
         y += pitch;
     }
+}
+
+std::vector<PanelRow> WithSpecimenRows(std::vector<PanelRow> rest)
+{
+    std::vector<PanelRow> rows{
+        {"DBEdit1_1", "批号", nullptr, "试样批号:"},
+        {"DBEdit1_2", "编号", nullptr, "试样编号:"},
+        {"DBEdit1_3", "材质", nullptr, "材质:"},
+        {"DBEdit1_4", "规格", nullptr, "规格:"},
+        {"DateTimePicker1_5", nullptr, nullptr, "试验日期:"},
+        {"DBEdit1_6", "试验温度", nullptr, "温度(℃):"},
+        {"DBEdit1_7", "试验人", nullptr, "试验人:"},
+    };
+    rows.insert(rows.end(), rest.begin(), rest.end());
+    return rows;
 }

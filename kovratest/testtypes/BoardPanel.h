@@ -30,5 +30,9 @@ inline constexpr int PanelEditHeight = 21;
 void LayOutPanelColumn(QWidget *panel, const std::vector<PanelRow> &rows, int left, int right,
                        int pitch = PanelRowPitch);
 
+// The rows most boards start with: batch, number, material, size (规格),
+// the date picker DateTimePicker1_5, temperature and tester; then `rest`.
+std::vector<PanelRow> WithSpecimenRows(std::vector<PanelRow> rest);
+
 // The hint of the edits whose value takes effect with Enter.
 inline constexpr const char *EnterHint = "按回车后生效";

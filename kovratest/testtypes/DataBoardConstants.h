@@ -9,12 +9,30 @@
 #include <vector>
 
 // An input that blinks red and white while its results-record slot is below
-// the threshold (compared in double).
+// the threshold (compared in double), or, with a check, while the check fails.
 struct BlinkInput
 {
-    const char *control; // objectName of the data-aware edit
+    const char *control; // objectName of the data-aware edit or list
     float ANALYSISRESULT::*slot;
     double threshold;
+    bool (*valid)(const ANALYSISRESULT &) = nullptr;
+};
+
+// A data-aware control of the board's panel and the column it shows, with
+// the caption before it; in the order the set-up binds them.
+struct BoundControl
+{
+    const char *control; // objectName: DBEdit1_<n> or DBComboBox1_<n>
+    const char *column;
+    const char *caption;
+};
+
+// A specimen input read from the current row into the results record: an
+// empty text gives 0, a text that is no number stops the reading.
+struct SpecimenInput
+{
+    const char *column;
+    float ANALYSISRESULT::*slot;
 };
 
 // When the board sends its test-type word through the main window's client
@@ -85,6 +103,12 @@ struct DataBoardConstants
     bool activates = true;                       // false: activation posts nothing
     bool reshowsPoints = true;                   // the curve board's marks redrawn after a show
     bool showFailsLoudly = false;                // a failing show is reported, not dropped
+    bool restoreHidesPointLabels = false;        // the restore hides the curve board's point labels first
+    // Boards whose panel is a plain list of captions and controls; boards
+    // with pages or items bind their own.
+    std::vector<BoundControl> controls = {};
+    // What the frame's ReadSpecimenInputs reads, in order.
+    std::vector<SpecimenInput> inputs = {};
 };
 
 // The row of a test type; null for a code without a board.

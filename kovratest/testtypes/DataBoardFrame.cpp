@@ -18,6 +18,7 @@
 #include "kovratest/specimens/NewTableForm.h"
 #include "kovratest/testrun/RunState.h"
 #include "kovratest/testrun/TestRunHooks.h"
+#include "kovratest/testtypes/BoardPanel.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/NetLine.h"
 #include "kovratest/tick/SampleTick.h"
@@ -377,6 +378,9 @@ void TDataBoardFrame::ClearStep()
 {
     ClearCurveSeries();
     ZeroCurveArrays();
+    // No curve is left: the old count over the zeroed arrays would export
+    // and save phantom points.
+    nCurveCount = 0;
     HidePointLabels();
     if (AnalysisResult)
         ClearResults(*AnalysisResult);
@@ -425,12 +429,12 @@ void TDataBoardFrame::ReshowStoredPoints(bool yieldPoints, bool modulus)
     }
 }
 
-void TDataBoardFrame::PlotCurve(int32_t count)
+void TDataBoardFrame::PlotCurve(int32_t count, bool forceDeformation)
 {
     if (!DispCurve)
         return;
     count = std::clamp(count, 0, CurveBufferSize);
-    const bool stressStrain = SysPara && SysPara->StressStrainCurve;
+    const bool stressStrain = SysPara && SysPara->StressStrainCurve && !forceDeformation;
     std::vector<double> xs(static_cast<size_t>(count)), ys(static_cast<size_t>(count));
     auto plot = [&](ChartSeries *series, const float *x, const float *y) {
         series->clear();
@@ -472,8 +476,10 @@ void TDataBoardFrame::AskSaveBeforeMove()
 
 void TDataBoardFrame::ReadDateFromRow()
 {
-    if (DatePicker)
-        DatePicker->setDate(StrToDate(Query()->FieldByName(QStringLiteral("试验日期")).AsString()));
+    // A text that is no date leaves the picker as it is and stops nothing.
+    QDate date;
+    if (DatePicker && TryStrToDate(Query()->FieldByName(QStringLiteral("试验日期")).AsString(), date))
+        DatePicker->setDate(date);
 }
 
 void TDataBoardFrame::ReadDateQuietly()
@@ -486,12 +492,23 @@ void TDataBoardFrame::ReadDateQuietly()
 
 void TDataBoardFrame::ReadShownInputs()
 {
+    // The date first and on its own: a bad input must not leave the previous
+    // row's date in the picker, which the next save would store.
+    ReadDateFromRow();
     try {
         ReadSpecimenInputs();
         ShowSpecimenText();
-        ReadDateFromRow();
     } catch (const std::exception &) {
         // The inputs read before the first bad one stay.
+    }
+}
+
+void TDataBoardFrame::ReadSpecimenInputs()
+{
+    RecordSet *q = Query();
+    for (const SpecimenInput &input : constants_.inputs) {
+        const QString text = q->FieldByName(QString::fromUtf8(input.column)).AsString();
+        StoreShared(AnalysisResult->*input.slot, text.isEmpty() ? 0.0f : float(StrToFloat(text)));
     }
 }
 
@@ -538,6 +555,34 @@ void TDataBoardFrame::ActivateBoard()
     for (const char *name : constants_.typedResults)
         if (auto *edit = Panel1->findChild<QWidget *>(QLatin1String(name)))
             edit->setEnabled(typed);
+}
+
+// ---- The panel as a list
+
+void TDataBoardFrame::LayOutPanel(const std::vector<const char *> &order, int dateRow, const char *dateName)
+{
+    std::vector<const BoundControl *> controls;
+    if (order.empty()) {
+        for (const BoundControl &control : constants_.controls)
+            controls.push_back(&control);
+    } else {
+        for (const char *name : order)
+            for (const BoundControl &control : constants_.controls)
+                if (qstrcmp(control.control, name) == 0)
+                    controls.push_back(&control);
+    }
+    std::vector<PanelRow> rows;
+    for (const BoundControl *control : controls)
+        rows.push_back({control->control, control->column, nullptr, control->caption});
+    rows.insert(rows.begin() + std::clamp(dateRow, 0, int(rows.size())),
+                PanelRow{dateName, nullptr, nullptr, "试验日期:"});
+    LayOutPanelColumn(Panel1, rows, 6, 272);
+    DatePicker = Panel1->findChild<QDateEdit *>(QLatin1String(dateName));
+}
+
+double TDataBoardFrame::NewtonFactor()
+{
+    return SysPara && SysPara->CurMaxLoad > 5 ? 0.001 : 1.0;
 }
 
 // ---- Show, activation, close
@@ -606,6 +651,7 @@ void TDataBoardFrame::FormShow()
         TipTimer->start();
     if (constants_.wordWhen == BoardWordWhen::EveryShow)
         sendBoardWord();
+    ShowDone();
 }
 
 void TDataBoardFrame::FormActivate()
@@ -648,11 +694,13 @@ void TDataBoardFrame::TipTimerTimer()
     for (size_t i = 0; i < constants_.blink.size(); ++i) {
         const BlinkInput &input = constants_.blink[i];
         const QString control = QString::fromLatin1(input.control);
-        auto *edit = Panel1->findChild<QLineEdit *>(control);
+        // An edit or a list: whatever control the board's row names.
+        auto *edit = Panel1->findChild<QWidget *>(control);
         if (!edit || !BlinkWatched(i))
             continue;
         // A NaN compares false and blinks, as a missing value does.
-        const bool present = double(LoadShared(AnalysisResult->*input.slot)) >= input.threshold;
+        const bool present = input.valid ? input.valid(*AnalysisResult)
+                                         : double(LoadShared(AnalysisResult->*input.slot)) >= input.threshold;
         bool red = false;
         if (!present) {
             bool &phase = blinkPhases_[control];
@@ -661,6 +709,8 @@ void TDataBoardFrame::TipTimerTimer()
         }
         QPalette palette = edit->palette();
         palette.setColor(QPalette::Base, red ? Qt::red : Qt::white);
+        // A closed list paints its box in the button colour.
+        palette.setColor(QPalette::Button, red ? Qt::red : Qt::white);
         edit->setPalette(palette);
     }
 }
@@ -784,12 +834,18 @@ void TDataBoardFrame::ExportToolBtnClick()
     if (MessageBox(QStringLiteral("确信要导入上一次试验的数据吗？"), QStringLiteral("警告"),
                    MsgButtons::YesNo, MsgIcon::Warning) != MsgAnswer::Yes)
         return;
-    RestoreConfirmed();
+    if (constants_.restoreHidesPointLabels)
+        HidePointLabels();
     ClearCurveSeries();
     const int32_t count = std::clamp(nPrevCurveCount.load(), 0, CurveBufferSize);
     nCurveCount = count;
     RestorePreviousCurve(count);
     PlotCurve(count);
+    // The scratch file follows the restored arrays, so file, arrays and the
+    // next save agree.
+    WriteCurveFile(
+        CurveFilePath(),
+        CurveFileBytes({LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve}, count));
     bDataUnsaved = true;
 }
 
@@ -968,7 +1024,7 @@ void TDataBoardFrame::ShowRecord()
         if (!unsaved)
             LoadStoredResults();
         if (constants_.inputsOrder == InputsOrder::AfterRecord)
-            ReadShownInputs();
+            ReadLoadedInputs();
         ShowStoredPoints();
         if (DispCurve && constants_.reshowsPoints)
             DispCurve->ShowAnalysisPoints();
@@ -1168,7 +1224,7 @@ void TDataBoardFrame::moveTo(int how)
             break;
         }
         postPair(constants_.pageOrder);
-        RecordSetChanged();
+        RowMoved();
         switch (Move(how)) {
         case Move::First:
             EnableNavigation(false, false, true, true);

@@ -27,6 +27,7 @@
 #include <vector>
 
 class DataSource;
+struct PanelRow;
 class QColor;
 class DbComboBox;
 class DbEdit;
@@ -140,8 +141,18 @@ public:
     void ZeroCurveArrays();
     void ShowSpecimenText();
     void AskSaveBeforeMove();
-    // Series1 to Series4 from points 0 .. count - 1 of the curve arrays.
-    void PlotCurve(int32_t count);
+    // Series1 to Series4 from points 0 .. count - 1 of the curve arrays;
+    // Series3 is stress-strain when the settings ask, unless forceDeformation.
+    void PlotCurve(int32_t count, bool forceDeformation = false);
+    // The four-column curve file the operator picks ("数据量：N", the header
+    // 试验力 变形 位移 时间, N rows) in place of the curve in memory, pending a
+    // save, then the automatic analysis. The boards that import rather than
+    // restore the previous test run it from their ExportToolBtnClick.
+    void ImportFourColumnCurve();
+    // A crosshead speed preset on the control panel: the speed edit takes the
+    // text (empty: it keeps its own) and is applied as Enter there applies it.
+    // Never while a test runs.
+    static void PresetCrossheadSpeed(const QString &text);
     // The board's data-aware controls (those of Panel1) to MainDataSource, or
     // let go of it (the test-type switches' teardown).
     void BindControls();
@@ -161,8 +172,10 @@ public:
     static std::function<void(const QString &text)> SetMainCaption;
     // The office report, a neighbour not always there.
     static std::function<void()> ShowPrintReportTemplet;
-    // The save dialog of the text export (tests answer it).
+    // The save dialog of the text export and the open dialog of the curve
+    // import (tests answer them).
     static FileDialogRunner RunSaveDialog;
+    static FileDialogRunner RunOpenDialog;
 
     // Aqua while the control has the focus, the window colour after; the
     // blinking repaints over it.
@@ -205,6 +218,10 @@ protected:
     // status bar.
     void ShowAreaText(int areaEdit);
 
+    // The board's panel as one column of rows (BoardPanel), its date picker
+    // the frame's, every edit coloured while it has the focus.
+    void LayOutPanelRows(const std::vector<PanelRow> &rows, int pitch);
+
     // ---- Variation points
     // The re-display after the open dialog opened rows: the show and the
     // status posted, paging enabled.
@@ -222,14 +239,17 @@ protected:
     // After the new-specimen dialog.
     virtual void NewDone() { RecordSetChanged(); }
     // The specimen inputs of the current row into the results record (throws
-    // on a text that is no number).
-    virtual void ReadSpecimenInputs() {}
+    // on a text that is no number); by default the table's inputs.
+    virtual void ReadSpecimenInputs();
     // A shown row's inputs; the default reads the specimen inputs, stopping
     // silently at the first that cannot be read.
     virtual void ReadShownInputs();
     // The inputs of a row quick new or the new-specimen dialog made; the
     // default reads them as a shown row's.
     virtual void ReadNewRowInputs() { ReadShownInputs(); }
+    // The inputs of a row the show loads after its results record; the
+    // default reads them as a shown row's.
+    virtual void ReadLoadedInputs() { ReadShownInputs(); }
     // Whether blink input i (of the board's table row) is watched now.
     virtual bool BlinkWatched(size_t) const { return true; }
     // The stored points back onto the analysis board (check boxes, writers).
@@ -238,6 +258,10 @@ protected:
     // quick new (the remembered shape first).
     virtual void RecordSetChanged() {}
     virtual void QuickNewDone() { RecordSetChanged(); }
+    // After paging moved to another row (its pair posted).
+    virtual void RowMoved() { RecordSetChanged(); }
+    // The last step of every show (presets on the control panel).
+    virtual void ShowDone() {}
     // Captions at show; the board's own activation steps.
     // The defaults set the table's force captions and enable its typed results.
     virtual void CaptionsAtShow();
@@ -245,8 +269,6 @@ protected:
     // The status refresh with a record set open, after the title and before
     // the position text.
     virtual void StatusOfOpenSet() {}
-    // The restore of the previous test, once the operator said yes.
-    virtual void RestoreConfirmed() {}
 
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -278,6 +300,14 @@ protected:
     void ApplyForceCaptions();
     // Export and restore work on the arrays the sampling tick fills: refused while a test runs.
     bool refusedWhileTesting(const QString &what);
+
+    // ---- Boards whose panel is the table's list
+    // The panel as a list: each control of the table's row (or of `order`,
+    // names of that row) under the one before, its caption to the left, the
+    // date picker `dateName` at row `dateRow` (0-based).
+    void LayOutPanel(const std::vector<const char *> &order, int dateRow, const char *dateName);
+    // The factor of a column held in newtons: 0.001 above 5 kN of capacity.
+    static double NewtonFactor();
 
 private:
     void buildSkeleton();

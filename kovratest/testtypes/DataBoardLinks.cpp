@@ -25,3 +25,4 @@ std::function<void()> TDataBoardFrame::ShowPrintReportTemplet = [] {
         RunModal(*PrintReportTemplet);
 };
 FileDialogRunner TDataBoardFrame::RunSaveDialog = RunFileDialog;
+FileDialogRunner TDataBoardFrame::RunOpenDialog = RunFileDialog;

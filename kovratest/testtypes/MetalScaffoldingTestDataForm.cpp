@@ -13,14 +13,7 @@ namespace {
 
 constexpr const char *Enter = EnterHint;
 
-const std::vector<PanelRow> Rows{
-    {"DBEdit1_1", "批号", nullptr, "试样批号:"},
-    {"DBEdit1_2", "编号", nullptr, "试样编号:"},
-    {"DBEdit1_3", "材质", nullptr, "材质:"},
-    {"DBEdit1_4", "规格", nullptr, "规格:"},
-    {"DateTimePicker1_5", nullptr, nullptr, "试验日期:"},
-    {"DBEdit1_6", "试验温度", nullptr, "温度(℃):"},
-    {"DBEdit1_7", "试验人", nullptr, "试验人:"},
+const std::vector<PanelRow> Rows = WithSpecimenRows({
     {"DBComboBox1_8", "级别", nullptr, "试样级别:", nullptr, "A级|B级"},
     {"DBEdit1_9", "L1", "L1Label", "L(Δ1)(kN):"},
     {"DBEdit1_10", "Δ1", nullptr, "Δ1(mm):", Enter},
@@ -28,7 +21,7 @@ const std::vector<PanelRow> Rows{
     {"DBEdit1_12", "Δ2", nullptr, "Δ2(mm):", Enter},
     {"DBEdit1_13", "L3", "L3Label", "L(Δ3)(kN):"},
     {"DBEdit1_14", "Δ3", nullptr, "Δ3(mm):", Enter},
-};
+});
 
 // The six numeric edits: the slot each keeps equal to its text and what
 // Enter in it does. The loads L1, L2, L3 read their deformation off the curve

@@ -20,24 +20,6 @@ namespace {
 
 constexpr int32_t CuppingType = 17;
 
-const std::vector<PanelRow> Rows{
-    {"DBEdit1_1", "批号", nullptr, "试样批号:"},
-    {"DBEdit1_2", "编号", nullptr, "试样编号:"},
-    {"DBEdit1_3", "材质", nullptr, "材质:"},
-    {"DateTimePicker1_4", nullptr, nullptr, "试验日期:"},
-    {"DBEdit1_5", "试验温度", nullptr, "温度(℃):"},
-    {"DBEdit1_6", "试验人", nullptr, "试验人:"},
-    {"DBComboBox1_7", "试验方法", nullptr, "试验方法:", nullptr, "GB4156-84|E643-78"},
-    {"DBEdit1_8", "润滑质", nullptr, "润滑质:"},
-    {"DBEdit1_9", "试验速度", nullptr, "试验速度(mm/min):"},
-    {"DBEdit1_10", "冲头球形直径", nullptr, "冲头球形直径(mm):"},
-    {"DBEdit1_11", "压模孔径", nullptr, "压模孔径(mm):"},
-    {"DBEdit1_12", "垫模孔径", nullptr, "垫模孔径(mm):"},
-    {"DBEdit1_13", "厚度", nullptr, "厚度(mm):"},
-    {"DBEdit1_14", "宽度", nullptr, "宽度(mm):"},
-    {"DBEdit1_15", "杯突值", nullptr, "杯突值(mm):"},
-};
-
 QString cuppingTest(const QString &standard)
 {
     return QStringLiteral("金属杯突试验(") + standard + QStringLiteral(")");
@@ -47,10 +29,10 @@ QString cuppingTest(const QString &standard)
 
 TMetalsCuppingTestData::TMetalsCuppingTestData(QWidget *parent) : TDataBoardFrame(CuppingType, parent)
 {
-    LayOutPanelColumn(Panel1, Rows, 4, 277);
+    LayOutPanel({}, 3, "DateTimePicker1_4");
     DateTimePicker1_4 = Panel1->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1_4"));
-    DatePicker = DateTimePicker1_4;
     DBComboBox1_7 = Panel1->findChild<DbComboBox *>(QStringLiteral("DBComboBox1_7"));
+    DBComboBox1_7->addItems({QStringLiteral("GB4156-84"), QStringLiteral("E643-78")});
     connect(DBComboBox1_7, &QComboBox::activated, this, [this] { DBComboBox1_7Change(); });
     for (int number : {13, 14, 15})
         numeric(Edit(number));
@@ -154,9 +136,4 @@ void TMetalsCuppingTestData::StatusOfOpenSet()
     }
     if (const auto caption = CuppingCaption(standard); caption && SetMainCaption)
         SetMainCaption(*caption);
-}
-
-void TMetalsCuppingTestData::RestoreConfirmed()
-{
-    HidePointLabels();
 }

@@ -34,7 +34,6 @@ protected:
     void QuickNewStarting() override;
     void QuickNewDone() override;
     void StatusOfOpenSet() override;
-    void RestoreConfirmed() override;
 };
 
 extern TMetalsCuppingTestData *MetalsCuppingTestData;

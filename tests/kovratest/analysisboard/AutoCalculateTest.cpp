@@ -336,6 +336,14 @@ TEST_F(AutoCalculate, ExtraStepsOfScaffoldingSlippageSpringsAndCompressionReboun
     EXPECT_FLOAT_EQ(float(curve->Series3->xValue(0)), 0.25f);
     EXPECT_FLOAT_EQ(float(curve->Series3->xValue(98)), std::fabs(c.D[98] - 0.25f));
     EXPECT_FLOAT_EQ(float(curve->Series2->yValue(0)), 0.0f);
+
+    // A ratio nobody set leaves what the operator typed.
+    board->reboundValues = [&p1] { return TAnalyzeData::ReboundValues{&p1, nullptr, 0.0f}; };
+    setColumn("P2", QStringLiteral("7.5"));
+    loadCurve(c.F, c.D);
+    press();
+    EXPECT_EQ(column("P1").toStdString(), "12.35");
+    EXPECT_EQ(column("P2").toStdString(), "7.5");
 }
 
 TEST_F(AutoCalculate, ShortCurvesStayInsideTheBuffers)

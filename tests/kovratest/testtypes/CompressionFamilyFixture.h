@@ -89,29 +89,19 @@ protected:
         return *made;
     }
 
-    // The Num the fixed clock gives with the counter at n.
-    static QString key(int n) { return QStringLiteral("200735947") + QString::number(n); }
-
     QString text(const QString &num, const char *name) { return QString::fromUtf8(blob(num, name, table)); }
     // A column of the current row as the record set holds it (posted or not).
     // A finished row with a curve of n points and results with Pm shown.
     void insertTested(const QString &num, int32_t n, float fFm, std::map<QString, QString> values = {},
                       float storedSo = 50.0f)
     {
-        recordCurve(n);
         ANALYSISRESULT stored{};
         stored.fSo = storedSo;
         stored.fLo = 40;
         stored.fFm = fFm;
         stored.bPmShown = true;
-        values["Num"] = num;
-        values["试验状态"] = "已完成";
         values["批号"] = "B1";
-        values["试验日期"] = "2007-03-01";
-        insertRow(table, values);
-        exec("update " + DbConnection::QuoteName(table) +
-                 " set \"curve\" = ?, \"analysis\" = ? where \"Num\" = ?",
-             {curveBytes(n), AnalysisResultBytes(stored), num});
+        insertTestedRow(table, num, n, stored, values);
     }
 
     // Opens the given rows as the open dialog's OK would.

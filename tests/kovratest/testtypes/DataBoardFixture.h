@@ -82,6 +82,24 @@ protected:
 
     static void settle() { QCoreApplication::processEvents(); }
 
+    // The Num the fixed clock gives with quick new's counter at n.
+    static QString key(int n) { return QStringLiteral("200735947") + QString::number(n); }
+
+    // A finished row of the table with a curve of n points and the given results record.
+    void insertTestedRow(const QString &table, const QString &num, int32_t n, const ANALYSISRESULT &stored,
+                         std::map<QString, QString> values)
+    {
+        recordCurve(n);
+        values["Num"] = num;
+        values["试验状态"] = "已完成";
+        values.try_emplace("批号", "B1");
+        values["试验日期"] = "2007-03-01";
+        insertRow(table, values);
+        exec("update " + DbConnection::QuoteName(table) +
+                 " set \"curve\" = ?, \"analysis\" = ? where \"Num\" = ?",
+             {curveBytes(n), AnalysisResultBytes(stored), num});
+    }
+
     // Opens the given rows of the table on the board as the open dialog's OK would.
     void openRowsOn(TDataBoardFrame &board, const QString &table, const QStringList &nums,
                     bool cancel = false)

@@ -1,0 +1,81 @@
+#include "kovratest/testtypes/AdhesiveShearTestDataForm.h"
+
+#include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/panel/TestCtrlForm.h"
+#include "kovratest/tick/LiveValues.h"
+#include "platform/RecordSetControls.h"
+
+#include <QDateEdit>
+
+TAdhesiveShearTestData *AdhesiveShearTestData = nullptr;
+
+namespace {
+
+const std::vector<const char *> PanelOrder{"DBEdit1_1",  "DBEdit1_2",     "DBEdit1_4", "DBEdit1_5",
+                                           "DBEdit1_6",  "DBEdit1_7",     "DBEdit1_8", "DBEdit1_9",
+                                           "DBEdit1_10", "DBComboBox1_11"};
+
+} // namespace
+
+TAdhesiveShearTestData::TAdhesiveShearTestData(QWidget *parent) : TDataBoardFrame(12, parent)
+{
+    LayOutPanel(PanelOrder, 2, "DateTimePicker1_3");
+    DateTimePicker1_3 = qobject_cast<QDateEdit *>(DatePicker);
+    DBComboBox1_11 = Panel1->findChild<DbComboBox *>(QStringLiteral("DBComboBox1_11"));
+    DBComboBox1_11->addItems(
+        {QStringLiteral("内聚破坏"), QStringLiteral("黏附破坏"), QStringLiteral("金属破坏")});
+    for (int number : {6, 7, 8, 9})
+        Edit(number)->setToolTip(QStringLiteral("按回车后生效"));
+    numeric(
+        7, [this] { dimensionChanged(7, &ANALYSISRESULT::fWidth); }, [this] { recalculate(); });
+    numeric(
+        8, [this] { dimensionChanged(8, &ANALYSISRESULT::fDim2); }, [this] { recalculate(); });
+    // The force as typed: Enter keeps it (the curve's maximum would replace it).
+    numeric(
+        9, [this] { AnalysisResult->fFm = float(EditValue(9) * NewtonFactor()); }, [this] { recalculate(); });
+    numeric(10);
+    FormCreate();
+    AdhesiveShearTestData = this;
+}
+
+TAdhesiveShearTestData::~TAdhesiveShearTestData()
+{
+    if (AdhesiveShearTestData == this)
+        AdhesiveShearTestData = nullptr;
+}
+
+void TAdhesiveShearTestData::dimensionChanged(int number, float ANALYSISRESULT::*slot)
+{
+    StoreShared(AnalysisResult->*slot, EditValue(number));
+    StoreShared(AnalysisResult->fSo, AnalysisResult->fDim2 * AnalysisResult->fWidth);
+}
+
+void TAdhesiveShearTestData::ReadSpecimenInputs()
+{
+    TDataBoardFrame::ReadSpecimenInputs();
+    // The area follows the dimensions also when their texts did not change.
+    StoreShared(AnalysisResult->fSo, AnalysisResult->fDim2 * AnalysisResult->fWidth);
+}
+
+void TAdhesiveShearTestData::recalculate()
+{
+    if (!AnalysisResult || !AnalyzeData)
+        return;
+    // Without an area there is no strength: written empty, never the last one.
+    if (!(LoadShared(AnalysisResult->fSo) > 0.00001f))
+        AnalysisResult->fRm = 0;
+    AnalyzeData->CalcMaxForceStrength();
+    AnalyzeData->FindMaxForcePoint();
+    AnalyzeData->ShowMaxForceResults();
+}
+
+void TAdhesiveShearTestData::ShowDone()
+{
+    // Never the speed of a running test.
+    if (!TestCtrl || bTestRunning.load())
+        return;
+    TestCtrl->StrokeAdjFreEdit->setText(AdhesiveShearSpeed);
+    QChar enter(13);
+    TestCtrl->StrokeAdjFreEditKeyPress(enter);
+}

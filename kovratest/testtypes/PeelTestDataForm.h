@@ -1,0 +1,39 @@
+#pragma once
+// The data board of the peel strength test (test type 6) on table Peel: the
+// peel type, the width and the two peel points as inputs of the analysis, the
+// three forces and three strengths as results, recomputed on Enter.
+
+#include "kovratest/testtypes/DataBoardFrame.h"
+
+class DbComboBox;
+class QDateEdit;
+
+class TPeelTestData : public TDataBoardFrame
+{
+    Q_OBJECT
+public:
+    explicit TPeelTestData(QWidget *parent = nullptr);
+    ~TPeelTestData() override;
+
+    DbComboBox *DBComboBox1_17;
+    QDateEdit *DateTimePicker1_3;
+
+    // The peel type chosen in the list.
+    void DBComboBox1_17Change();
+
+protected:
+    void ReadLoadedInputs() override;
+
+private:
+    // The forces and strengths over the peel stretch, onto the curve and into the row.
+    void recalculate();
+    // Enter in the width: the strengths over the stretch again.
+    void widthEntered();
+    // Enter in the start (true) or end point: the point found on the curve.
+    void peelPointEntered(bool start);
+};
+
+extern TPeelTestData *PeelTestData;
+
+// The peel type of a list text: 0 "180°剥离", 1 "90°剥离", 2 "解卷", -1 other.
+int32_t PeelTypeOf(const QString &text);

@@ -1,0 +1,206 @@
+#include "kovratest/testtypes/PressboardPresspaperTestDataForm.h"
+
+#include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/testtypes/BoardPanel.h"
+#include "kovratest/tick/LiveValues.h"
+#include "platform/MessageBox.h"
+#include "platform/NamedChild.h"
+#include "platform/NumberFormat.h"
+#include "platform/RecordSetControls.h"
+
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QToolButton>
+
+#include <cmath>
+#include <optional>
+
+TPressboardPresspaperTestData *PressboardPresspaperTestData = nullptr;
+
+namespace {
+
+using R = ANALYSISRESULT;
+
+// A numeric edit and the slot its change handler fills.
+struct Input
+{
+    int number; // DBEdit1_<number>
+    float R::*slot;
+    float empty;       // what an empty text gives
+    bool area = false; // fSo follows as width x thickness
+};
+
+const Input Inputs[] = {
+    {8, &R::fWidth, 0, true}, {9, &R::fThickness, 0, true},
+    {10, &R::fFm, 0},         {11, &R::fRm, 0},
+    {18, &R::fSo, 625},       {19, &R::fDim2, 25},
+    {12, &R::fH0, 0},         {13, &R::fH1, 0},
+    {14, &R::fH2, 0},         {15, &R::fC, 0},
+    {16, &R::fCres, 0},       {17, &R::fCrev, 0},
+};
+
+// The columns of h0, h1, h2 and of C, Cres, Crev.
+const char *const StageColumns[] = {"h0", "h1", "h2"};
+constexpr const char *RatioFormat = "##0.0#";
+
+const std::vector<PanelRow> Rows = WithSpecimenRows({
+    {"DBEdit1_8", "ω", nullptr, "ω(mm):", "试样宽度"},
+    {"DBEdit1_9", "α", nullptr, "α(mm):", "试样厚度"},
+    {"DBEdit1_10", "F", "FLabel", "F(N):", "最大力"},
+    {"DBEdit1_11", "σ", nullptr, "σ(N/mm^2):", "抗张强度"},
+    {"DBEdit1_18", "S", nullptr, "面积(mm^2):"},
+    {"DBEdit1_19", "H", nullptr, "高度(mm):", "最终压力下叠层的厚度"},
+    {"DBEdit1_12", "h0", nullptr, "h0(mm):", "初始压力下叠层的厚度"},
+    {"DBEdit1_13", "h1", nullptr, "h1(mm):", "最终压力下叠层的厚度"},
+    {"DBEdit1_14", "h2", nullptr, "h2(mm):", "把最低压力减低至初始压力时叠层的厚度"},
+    {"DBEdit1_15", "C", nullptr, "C(%):", "可压缩性"},
+    {"DBEdit1_16", "Cres", nullptr, "Cres(%):", "压缩性残余部分"},
+    {"DBEdit1_17", "Crev", nullptr, "Crev(%):", "压缩性可回复部分"},
+});
+
+} // namespace
+
+TPressboardPresspaperTestData::TPressboardPresspaperTestData(QWidget *parent) : TDataBoardFrame(18, parent)
+{
+    LayOutPanelRows(Rows, 21);
+    DateTimePicker1_5 = qobject_cast<QDateEdit *>(DatePicker);
+
+    // The tensile rows (ω to σ) and the compression rows (S to Crev) in their
+    // groups: each group's caption takes room above its first row.
+    constexpr int CaptionRoom = 14;
+    const auto group = [this](const char *caption, int first, int last, int shift) {
+        const int top = Edit(first)->y();
+        const int bottom = Edit(last)->geometry().bottom();
+        for (QWidget *w : Panel1->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (w->y() >= top - 3)
+                w->move(w->x(), w->y() + shift);
+        auto *box = new QGroupBox(QString::fromUtf8(caption), Panel1);
+        box->setGeometry(2, top - 2, Panel1->width() - 10, bottom - top + shift + 6);
+        box->lower();
+    };
+    group("拉伸试验", 8, 11, CaptionRoom);
+    group("压缩试验", 18, 17, CaptionRoom);
+
+    for (const Input &input : Inputs)
+        numeric(
+            input.number, [this, n = input.number] { DBEditChange(n); },
+            input.number == 10 ? std::function<void()>([this] { DBEdit1_10Enter(); }) : nullptr);
+
+    const auto takeButton = [this](const char *name, int number) {
+        DbEdit *e = Edit(number);
+        e->resize(e->width() - 21, e->height());
+        auto *button = Named(new QToolButton(Panel1), name);
+        button->setGeometry(e->x() + e->width() + 1, e->y(), 20, e->height());
+        button->setText(QStringLiteral("…"));
+        button->setToolTip(QStringLiteral("手动取值"));
+        return button;
+    };
+    CalculateSuSpeedBtn = takeButton("CalculateSuSpeedBtn", 12);
+    SpeedButton1 = takeButton("SpeedButton1", 13);
+    SpeedButton2 = takeButton("SpeedButton2", 14);
+    connect(CalculateSuSpeedBtn, &QToolButton::clicked, this, [this] { CalculateSuSpeedBtnClick(); });
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+
+    PressboardPresspaperTestData = this;
+    FormCreate();
+}
+
+TPressboardPresspaperTestData::~TPressboardPresspaperTestData()
+{
+    if (PressboardPresspaperTestData == this)
+        PressboardPresspaperTestData = nullptr;
+}
+
+void TPressboardPresspaperTestData::DBEditChange(int number)
+{
+    if (!AnalysisResult)
+        return;
+    ANALYSISRESULT &r = *AnalysisResult;
+    for (const Input &input : Inputs) {
+        if (input.number != number)
+            continue;
+        const QString text = Edit(number)->text();
+        StoreShared(r.*input.slot, text.isEmpty() ? input.empty : float(StrToFloat(text)));
+        if (input.area)
+            StoreShared(r.fSo, LoadShared(r.fWidth) * LoadShared(r.fThickness));
+    }
+}
+
+void TPressboardPresspaperTestData::DBEdit1_10Enter()
+{
+    if (!AnalyzeData || !AnalysisResult)
+        return;
+    AnalyzeData->CalcMaxForceStrength();
+    AnalyzeData->ShowMaxForceResults();
+}
+
+void TPressboardPresspaperTestData::CalculateSuSpeedBtnClick()
+{
+    take(0);
+}
+
+void TPressboardPresspaperTestData::SpeedButton1Click()
+{
+    take(1);
+}
+
+void TPressboardPresspaperTestData::SpeedButton2Click()
+{
+    take(2);
+}
+
+void TPressboardPresspaperTestData::take(int stage)
+{
+    if (!RowWritable()) {
+        MessageBox(QStringLiteral("请先打开试样数据集!"), QStringLiteral("提示"), MsgButtons::Ok);
+        return;
+    }
+    // One reading of the live value, whatever the tick writes meanwhile.
+    const float reading = fDeforValue.load();
+    ANALYSISRESULT &r = *AnalysisResult;
+    RecordSet *q = Query();
+    WriteRow([&] {
+        q->FieldByName(QString::fromLatin1(StageColumns[stage]))
+            .SetAsString(FormatFloat(RatioFormat, reading));
+        // The three thicknesses as the row shows them now.
+        double h[3];
+        float *stageSlots[3] = {&r.fH0, &r.fH1, &r.fH2};
+        try {
+            for (int i = 0; i < 3; ++i)
+                h[i] = RowValue(StageColumns[i]);
+        } catch (const EConvertError &e) {
+            // A thickness typed as no number: nothing is posted.
+            q->Cancel();
+            MessageBox(e.message(), QCoreApplication::applicationName(), MsgButtons::Ok, MsgIcon::Error);
+            return;
+        }
+        for (int i = 0; i < 3; ++i)
+            *stageSlots[i] = float(h[i]);
+        const double compressed = std::fabs(h[0] - h[1]);
+        // A ratio without a divisor has no value: written empty, never left from before.
+        const std::optional<double> ratios[3] = {
+            h[0] != 0 ? std::optional(compressed / h[0]) : std::nullopt,
+            compressed != 0 ? std::optional(std::fabs(h[0] - h[2]) / compressed) : std::nullopt,
+            compressed != 0 ? std::optional(std::fabs(h[2] - h[1]) / compressed) : std::nullopt,
+        };
+        const std::pair<const char *, float *> columns[3] = {
+            {"C", &r.fC}, {"Cres", &r.fCres}, {"Crev", &r.fCrev}};
+        for (int i = 0; i < 3; ++i) {
+            const auto &[column, slot] = columns[i];
+            const QString text = ratios[i] ? FormatFloat(RatioFormat, float(*ratios[i])) : QString();
+            q->FieldByName(QString::fromLatin1(column)).SetAsString(text);
+            *slot = text.isEmpty() ? 0.0f : float(StrToFloat(text));
+        }
+        q->Post();
+    });
+}
+
+void TPressboardPresspaperTestData::ExportToolBtnClick()
+{
+    ImportFourColumnCurve();
+}

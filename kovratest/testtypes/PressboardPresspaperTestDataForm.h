@@ -1,0 +1,44 @@
+#pragma once
+// The data board of electrical pressboard and presspaper (test type 18, table
+// PressboardPresspaper): one row holds a tensile test (width, thickness,
+// maximum force, tensile strength) and a compression test of a stack (area,
+// height, the stack thicknesses h0, h1, h2 taken from the deformation reading,
+// and the compressibility ratios C, Cres, Crev computed from them). Its import
+// reads a four-column curve file in place of restoring the previous test.
+
+#include "kovratest/testtypes/DataBoardFrame.h"
+
+class QDateEdit;
+class QToolButton;
+
+class TPressboardPresspaperTestData : public TDataBoardFrame
+{
+    Q_OBJECT
+public:
+    explicit TPressboardPresspaperTestData(QWidget *parent = nullptr);
+    ~TPressboardPresspaperTestData() override;
+
+    QDateEdit *DateTimePicker1_5;
+    // The takes of h0, h1 and h2 ("手动取值").
+    QToolButton *CalculateSuSpeedBtn, *SpeedButton1, *SpeedButton2;
+
+    // The change handler of DBEdit1_<number> (8 to 19): its value into its
+    // slot, an empty text giving the slot's default (625 for S, 25 for H, else
+    // 0); ω and α then make fSo their product. Throws EConvertError on a text
+    // that is no number, the slot unchanged.
+    void DBEditChange(int number);
+    // Enter in F: σ recalculated and both written.
+    void DBEdit1_10Enter();
+    // The takes: the deformation reading as h0, h1 or h2, then C, Cres and
+    // Crev from the three as shown, all posted into the row.
+    void CalculateSuSpeedBtnClick();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    // The four-column curve import, then the automatic analysis.
+    void ExportToolBtnClick() override;
+
+private:
+    void take(int stage);
+};
+
+extern TPressboardPresspaperTestData *PressboardPresspaperTestData;

@@ -1,0 +1,263 @@
+// The pressboard board: its change handlers, the takes of h0, h1 and h2, σ
+// on Enter in F, and the four-column curve import.
+#include "MaterialBoardsFixture.h"
+
+#include "platform/Gbk.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QToolButton>
+
+namespace {
+
+class PressboardBoard : public MaterialBoardsFixture
+{
+protected:
+    void SetUp() override
+    {
+        MaterialBoardsFixture::SetUp();
+        savedOpen = TDataBoardFrame::RunOpenDialog;
+        TDataBoardFrame::RunOpenDialog = [this](QFileDialog &dialog) {
+            dialogTitle = dialog.windowTitle();
+            dialogFilters = dialog.nameFilters();
+            return chosen;
+        };
+    }
+    void TearDown() override
+    {
+        TDataBoardFrame::RunOpenDialog = savedOpen;
+        fDeforValue = 0;
+        MaterialBoardsFixture::TearDown();
+    }
+
+    TPressboardPresspaperTestData &pressboard() { return shown<TPressboardPresspaperTestData>(18); }
+
+    // A GBK text file in the temporary folder.
+    QString file(const char *name, const QString &text)
+    {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(toGbk(text));
+        return path;
+    }
+    // The import answered Yes with the given file (empty: the dialog cancelled).
+    void import(TDataBoardFrame &b, const QString &path)
+    {
+        chosen = path;
+        messages.answers = {MsgAnswer::Yes};
+        messages.shown.clear();
+        b.ExportToolBtnClick();
+        settle();
+    }
+
+    FileDialogRunner savedOpen;
+    QString chosen;
+    QString dialogTitle;
+    QStringList dialogFilters;
+};
+
+// Each edit keeps its slot; ω and α make the area, S replaces it, an empty S
+// or H gives its default.
+TEST_F(PressboardBoard, ChangeHandlersKeepTheSlots)
+{
+    TPressboardPresspaperTestData &b = pressboard();
+    type(edit(8), "10", false);
+    type(edit(9), "0.5", false);
+    EXPECT_FLOAT_EQ(result.fSo, 5.0f);
+    type(edit(18), "100", false);
+    EXPECT_FLOAT_EQ(result.fSo, 100.0f);
+    type(edit(18), "", false);
+    EXPECT_FLOAT_EQ(result.fSo, 625.0f);
+    type(edit(19), "3", false);
+    EXPECT_FLOAT_EQ(result.fDim2, 3.0f);
+    type(edit(19), "", false);
+    EXPECT_FLOAT_EQ(result.fDim2, 25.0f);
+    type(edit(9), "0.4", false);
+    EXPECT_FLOAT_EQ(result.fSo, 4.0f);
+    const std::pair<int, float ANALYSISRESULT::*> plain[] = {
+        {10, &ANALYSISRESULT::fFm},   {11, &ANALYSISRESULT::fRm},   {12, &ANALYSISRESULT::fH0},
+        {13, &ANALYSISRESULT::fH1},   {14, &ANALYSISRESULT::fH2},   {15, &ANALYSISRESULT::fC},
+        {16, &ANALYSISRESULT::fCres}, {17, &ANALYSISRESULT::fCrev}, {19, &ANALYSISRESULT::fDim2}};
+    for (const auto &[number, slot] : plain) {
+        SCOPED_TRACE(number);
+        type(edit(number), "1.25", false);
+        EXPECT_FLOAT_EQ(result.*slot, 1.25f);
+        type(edit(number), "", false);
+        EXPECT_FLOAT_EQ(result.*slot, number == 19 ? 25.0f : 0.0f);
+    }
+    // A second point or sign, and letters, are refused.
+    type(edit(12), "1.2.3-a+", false);
+    EXPECT_EQ(edit(12)->text(), "1.23-");
+    b.hide();
+}
+
+// The takes in sequence: each reading shown with at most two decimals, the
+// ratios from the shown thicknesses; a ratio without a divisor is written empty.
+TEST_F(PressboardBoard, TakesInSequence)
+{
+    TPressboardPresspaperTestData &b = pressboard();
+    fDeforValue = 2.0f;
+    b.CalculateSuSpeedBtn->click();
+    EXPECT_EQ(query().GetState(), RecordSet::State::Browse);
+    EXPECT_EQ(field("h0"), "2.0");
+    EXPECT_EQ(field("C"), "1.0");
+    EXPECT_EQ(field("Cres"), "1.0");
+    EXPECT_EQ(field("Crev"), "0.0");
+
+    fDeforValue = 1.8f;
+    b.SpeedButton1->click();
+    fDeforValue = 1.9f;
+    b.SpeedButton2->click();
+    EXPECT_EQ(field("h1"), "1.8");
+    EXPECT_EQ(field("h2"), "1.9");
+    // Ratios, not percentages.
+    EXPECT_EQ(field("C"), "0.1");
+    EXPECT_EQ(field("Cres"), "0.5");
+    EXPECT_EQ(field("Crev"), "0.5");
+    EXPECT_FLOAT_EQ(result.fC, 0.1f);
+    EXPECT_FLOAT_EQ(result.fCres, 0.5f);
+
+    // h1 at the reading of h0: nothing compressed.
+    fDeforValue = 2.0f;
+    b.SpeedButton1->click();
+    EXPECT_EQ(field("C"), "0.0");
+    EXPECT_EQ(field("Cres"), "");
+    EXPECT_EQ(field("Crev"), "");
+    EXPECT_FLOAT_EQ(result.fCres, 0.0f);
+
+    // A reading of 1.236 is taken as shown, 1.24.
+    fDeforValue = 1.236f;
+    b.CalculateSuSpeedBtn->click();
+    EXPECT_EQ(field("h0"), "1.24");
+    EXPECT_FLOAT_EQ(result.fH0, 1.24f);
+    EXPECT_EQ(text(key(0), "h0"), "1.24");
+
+    // With no record set open the take says so and changes nothing.
+    query().Close();
+    const ANALYSISRESULT before = result;
+    fDeforValue = 3.0f;
+    messages.shown.clear();
+    b.SpeedButton2->click();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "请先打开试样数据集!");
+    EXPECT_EQ(AnalysisResultBytes(result), AnalysisResultBytes(before));
+}
+
+// σ on Enter in F in both force units; F's caption names the unit.
+TEST_F(PressboardBoard, StrengthOnEnterInBothUnits)
+{
+    const struct
+    {
+        double capacity;
+        const char *force, *writtenForce, *strength, *caption;
+    } cases[] = {
+        {100, "1.5", "1.50", "300", "F(kN):"},
+        {5, "150", "150.00000", "30", "F(N):"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.capacity);
+        sys.CurMaxLoad = c.capacity;
+        TPressboardPresspaperTestData &b = pressboard();
+        EXPECT_EQ(b.Panel1->findChild<QLabel *>("FLabel")->text(), c.caption);
+        type(edit(8), "10", false);
+        type(edit(9), "0.5", false);
+        type(edit(10), c.force);
+        EXPECT_EQ(field("σ"), c.strength);
+        EXPECT_EQ(field("F"), c.writtenForce);
+        EXPECT_FLOAT_EQ(result.fRm, float(QString(c.strength).toDouble()));
+        // Enter elsewhere only filters.
+        type(edit(11), "1");
+        EXPECT_EQ(field("F"), c.writtenForce);
+        b.hide();
+    }
+}
+
+// The import: a short file, fewer rows than its count, a six-column file, a
+// count above the arrays, a cancelled dialog; then a save stores the curve.
+TEST_F(PressboardBoard, ImportsOfFourColumnFiles)
+{
+    sys.StressStrainCurve = true;
+    TPressboardPresspaperTestData &b = pressboard();
+    const QString header = "数据量：%1\n试验力\t\t变形\t\t位移\t\t时间\n";
+
+    // An earlier test's curve with stress and strain.
+    recordCurve(50);
+    nCurveCount = 50;
+    import(b, file("short.txt",
+                   header.arg(3) + "1\t\t0.1\t\t0.2\t\t0.5\n2 0.2 0.4 1.0\n-3e0\t\t0.3\t\t0.6\t\t1.5\n"));
+    EXPECT_EQ(dialogTitle, "打开数据文本文件");
+    EXPECT_EQ(dialogFilters, QStringList{"文本文件 (*.txt)"});
+    EXPECT_EQ(nCurveCount.load(), 3);
+    EXPECT_FLOAT_EQ(LoadCurve[2], -3.0f);
+    EXPECT_FLOAT_EQ(DeforCurve[1], 0.2f);
+    EXPECT_FLOAT_EQ(StrokeCurve[1], 0.4f);
+    EXPECT_FLOAT_EQ(TimeCurve[2], 1.5f);
+    EXPECT_FLOAT_EQ(StressCurve[2], 0.0f);
+    EXPECT_FLOAT_EQ(StrainCurve[1], 0.0f);
+    EXPECT_FLOAT_EQ(LoadCurve[3], 0.0f);
+    EXPECT_TRUE(bDataUnsaved);
+    // Series3 is deformation against force, stress-strain set or not.
+    EXPECT_FLOAT_EQ(float(curve->Series3->xValue(1)), 0.2f);
+    EXPECT_FLOAT_EQ(float(curve->Series3->yValue(1)), 2.0f);
+    // tmp.crv follows the imported points.
+    float load[4] = {}, stress[4] = {9, 9, 9, 9};
+    float *columns[6] = {load, nullptr, nullptr, stress, nullptr, nullptr};
+    float ignored[6][4];
+    for (int i : {1, 2, 4, 5})
+        columns[i] = ignored[i];
+    const CurveScan scan = ScanCurveText(ReadCurveFile(CurveFilePath()), CurveFileHeader(), columns, 6, 4);
+    EXPECT_EQ(scan.rows, 3);
+    EXPECT_FLOAT_EQ(load[1], 2.0f);
+    EXPECT_FLOAT_EQ(stress[2], 0.0f);
+    // The analysis evaluated the three points: Pm at the second.
+    EXPECT_FLOAT_EQ(result.fFm, 2.0f);
+
+    // Five named, three there: the last two are zero.
+    import(b, file("fewer.txt", header.arg(5) + "1 0.1 0.2 0.5\n2 0.2 0.4 1.0\n3 0.3 0.6 1.5\n"));
+    EXPECT_EQ(nCurveCount.load(), 5);
+    EXPECT_FLOAT_EQ(LoadCurve[4], 0.0f);
+    EXPECT_EQ(curve->Series1->count(), 4);
+
+    // A tmp.crv of six columns stops at its header: its points read as 0.
+    recordCurve(4);
+    const QByteArray six = curveBytes(4);
+    QFile sixFile(dir.filePath("six.txt"));
+    ASSERT_TRUE(sixFile.open(QIODevice::WriteOnly));
+    sixFile.write(six);
+    sixFile.close();
+    import(b, sixFile.fileName());
+    EXPECT_EQ(nCurveCount.load(), 4);
+    EXPECT_FLOAT_EQ(LoadCurve[3], 0.0f);
+
+    // A count above the arrays is cut with a message.
+    import(b, file("many.txt", header.arg(40000) + "1 0.1 0.2 0.5\n"));
+    EXPECT_EQ(nCurveCount.load(), 30000);
+    EXPECT_TRUE(messages.texts().contains(CurveCutText));
+
+    // A cancelled dialog keeps the curve in memory.
+    import(b, file("keep.txt", header.arg(3) + "1 0.1 0.2 0.5\n7 0.2 0.4 1.0\n3 0.3 0.6 1.5\n"));
+    import(b, QString());
+    EXPECT_TRUE(messages.texts().contains("打开文件时出现错误"));
+    EXPECT_EQ(nCurveCount.load(), 3);
+    EXPECT_FLOAT_EQ(LoadCurve[1], 7.0f);
+    EXPECT_EQ(curve->Series1->count(), 2);
+
+    // Refused at the question: nothing happens.
+    messages.answers = {MsgAnswer::No};
+    chosen = file("no.txt", header.arg(1) + "1 1 1 1\n");
+    b.ExportToolBtnClick();
+    EXPECT_FLOAT_EQ(LoadCurve[1], 7.0f);
+
+    // The save stores the imported curve.
+    b.SaveToolButtonClick();
+    EXPECT_FALSE(bDataUnsaved);
+    EXPECT_EQ(text(key(0), "试验状态"), "已完成");
+    float stored[3] = {};
+    float *storedColumns[6] = {stored, ignored[1], ignored[2], ignored[3], ignored[4], ignored[5]};
+    EXPECT_EQ(ScanCurveText(blob(key(0), "curve", table), CurveFileHeader(), storedColumns, 6, 3).rows, 3);
+    EXPECT_FLOAT_EQ(stored[1], 7.0f);
+}
+
+} // namespace
