@@ -7,6 +7,10 @@
 #include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/testtypes/CompressionTestDataForm.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
+#include "kovratest/testtypes/HuiTanTestDataForm.h"
+#include "kovratest/testtypes/MetalsCuppingTestDataForm.h"
+#include "kovratest/testtypes/PressboardPresspaperTestDataForm.h"
+#include "kovratest/testtypes/SpringTestDataForm.h"
 #include "kovratest/testtypes/TensionTestDataForm.h"
 #include "platform/Chart.h"
 #include "platform/PtyPair.h"
@@ -44,6 +48,15 @@ TEST(TestTypeSwitchRules, MainCaptionByMachineRoleAndTest)
         {18, 5, false, 0, nullptr},
         {16, 6, true, 1, "微机控制压缩回弹试验机测控系统(登陆者身份：试验操作员)"},
         {101, 3, true, 1, "微机屏显液压式万能试验机测量系统(登陆者身份：试验操作员)--[弹簧性能试验]"},
+        {101, 0, true, 9, "微机控制电子万能试验机测控系统(登陆者身份：试验观察员)--[弹簧性能试验]"},
+        {101, 4, false, 0, nullptr},
+        {101, 7, true, 2, nullptr},
+        {17, 2, true, 0, "微机屏显液压式万能试验机测量系统(登陆者身份：试验观察员)--[金属杯突试验(GB4156-84/E643-78)]"},
+        {17, 6, true, 1, nullptr},
+        {18, 7, true, 2, "微机控制杯突试验机测控系统(登陆者身份：试验管理员)--[电工用压纸板和薄纸板试验方法(JB/T 8989.2-1999)]"},
+        {18, 1, false, 1, "微机控制电子万能试验机测控系统--[电工用压纸板和薄纸板试验方法(JB/T 8989.2-1999)]"},
+        {16, 0, false, 0, "微机控制压缩回弹试验机测控系统"},
+        {16, 4, true, 2, "微机控制压缩回弹试验机测控系统(登陆者身份：试验管理员)"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.code << " machine " << c.machine);
@@ -475,8 +488,7 @@ TEST_F(TestTypeSwitchTest, FrameBoardSwitchesFromTensionInBothModes)
             frame->TensionTestDataSubMenuClick();
             settle();
             ASSERT_TRUE(tension->isVisible());
-                    analysis->LoadPanel->setText("x");
-
+            analysis->LoadPanel->setText("x");
             (frame.get()->*s.click)();
             settle();
             EXPECT_EQ(SysPara->CurrentTestType, s.code);
@@ -533,6 +545,165 @@ TEST_F(TestTypeSwitchTest, OwnTypeRuleAndCaptionOnOtherMachines)
     EXPECT_EQ(frame->FrontMainLabel->text(),
               QStringLiteral("微机屏显液压式万能试验机测量系统(登陆者身份：试验管理员)--[预应力混凝土用钢棒试验(GB/T5223.3-2005)]"));
     nUserRight = 0;
+}
+
+namespace {
+
+struct MenuSwitch
+{
+    int32_t code;
+    void (TMainFrame::*click)();
+    const char *boardTitle; // with the set closed after the show; null: left alone
+    const char *caption;    // on an electronic machine without rights management
+};
+
+const MenuSwitch MenuSwitches[] = {
+    {16, &TMainFrame::HuiTanTestDataSubMenuClick, nullptr, "微机控制压缩回弹试验机测控系统"},
+    {101, &TMainFrame::SpringTestDataSubMenuClick, "数据板-弹簧性能试验",
+     "微机控制电子万能试验机测控系统--[弹簧性能试验]"},
+    {17, &TMainFrame::MetalsCuppingTestDataSubMenuClick, "数据板-杯突试验",
+     "微机控制电子万能试验机测控系统--[金属杯突试验(GB4156-84/E643-78)]"},
+    {18, &TMainFrame::PressboardPresspaperTestDataSubMenuClick, "数据板",
+     "微机控制电子万能试验机测控系统--[电工用压纸板和薄纸板试验方法(JB/T 8989.2-1999)]"},
+};
+
+// What was current when the switch ran.
+enum class Before { Board, NoType, Wood, Torsion, Unknown, SameVisible, SameHiddenClosed, SameHiddenOpen };
+
+} // namespace
+
+// The four menu switches from every kind of current type. A board of another
+// type is retired with the curve board reset; type 0 and an unknown code
+// leave the curves (the unknown one closes only the set); the own type tears
+// nothing down while its board shows or its set is open, and a hidden board
+// with its set closed comes back bound.
+TEST_F(TestTypeSwitchTest, MenuSwitchesFromEveryKindOfCurrentType)
+{
+    start(1, {}, {100, 102});
+    boards.push_back(std::make_unique<THuiTanTestData>());
+    boards.push_back(std::make_unique<TSpringTestData>());
+    boards.push_back(std::make_unique<TMetalsCuppingTestData>());
+    boards.push_back(std::make_unique<TPressboardPresspaperTestData>());
+    RecordSet *set = dataModule->testADOQuery;
+    const auto bound = [&](TDataBoardFrame *b) {
+        return b->findChild<DbEdit *>()->GetDataSource() == dataModule->MainDataSource;
+    };
+    // The curve board after the switch: reset by the teardown, kept as it
+    // was, or whatever the new board's show draws on its freshly opened set.
+    enum class Curve { Reset, Kept, Shown };
+    struct Case
+    {
+        Before before;
+        Curve curve;
+    };
+    const Case cases[] = {{Before::Board, Curve::Reset},          {Before::NoType, Curve::Shown},
+                          {Before::Wood, Curve::Reset},           {Before::Torsion, Curve::Reset},
+                          {Before::Unknown, Curve::Shown},        {Before::SameVisible, Curve::Kept},
+                          {Before::SameHiddenClosed, Curve::Shown}, {Before::SameHiddenOpen, Curve::Kept}};
+    for (const MenuSwitch &s : MenuSwitches) {
+        TDataBoardFrame *b = board(s.code);
+        ASSERT_NE(b, nullptr);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << "code " << s.code << " before " << int(c.before));
+            frame->TensionTestDataSubMenuClick();
+            settle();
+            ASSERT_TRUE(set->Active());
+            switch (c.before) {
+            case Before::Board:
+                break;
+            case Before::NoType:
+                // As at a start with no type: nothing shown, bound or open.
+                tension->hide();
+                tension->UnbindControls();
+                dataModule->MainDataSource->SetDataSet(nullptr);
+                set->Close();
+                SysPara->CurrentTestType = 0;
+                break;
+            case Before::Unknown:
+                tension->hide();
+                SysPara->CurrentTestType = 55;
+                break;
+            case Before::Wood:
+            case Before::Torsion: {
+                const int32_t code = c.before == Before::Wood ? 100 : 102;
+                frame->TensionTestDataSubMenuClick();
+                tension->hide();
+                board(code)->show();
+                SysPara->CurrentTestType = code;
+                break;
+            }
+            case Before::SameVisible:
+            case Before::SameHiddenClosed:
+            case Before::SameHiddenOpen:
+                (frame.get()->*s.click)();
+                settle();
+                ASSERT_TRUE(b->isVisible());
+                if (c.before != Before::SameVisible)
+                    b->hide();
+                if (c.before == Before::SameHiddenClosed)
+                    set->Close();
+                break;
+            }
+            DispCurve->Series3->addXY(5, 5);
+            const int points = DispCurve->Series3->count();
+            DispCurve->LoadDeforPmLabel->show();
+            frame->FrontMainLabel->setText("x");
+
+            // The caption of the switch itself; the cupping board's status,
+            // posted by its show, then names the row's own method.
+            (frame.get()->*s.click)();
+            EXPECT_EQ(frame->FrontMainLabel->text().toStdString(), s.caption);
+            settle();
+            EXPECT_EQ(SysPara->CurrentTestType, s.code);
+            EXPECT_TRUE(b->isVisible());
+            EXPECT_TRUE(set->Active());
+            EXPECT_TRUE(bound(b));
+            EXPECT_FALSE(tension->isVisible());
+            EXPECT_FALSE(board(100)->isVisible());
+            EXPECT_FALSE(board(102)->isVisible());
+            if (c.curve == Curve::Reset) {
+                EXPECT_LT(DispCurve->Series3->count(), points);
+                EXPECT_FALSE(DispCurve->LoadDeforPmLabel->isVisible());
+            } else if (c.curve == Curve::Kept) {
+                EXPECT_EQ(DispCurve->Series3->count(), points);
+            }
+            EXPECT_EQ(b->pos(), QPoint(DispLoadValue->x() + DispLoadValue->frameGeometry().width(),
+                                       frame->y() + frame->frameGeometry().height()));
+        }
+        // Chosen again with its set closed: the board title of its row, or
+        // none for the compression rebound.
+        set->Close();
+        b->FrontDataBaseTitleLabel->setText("y");
+        (frame.get()->*s.click)();
+        EXPECT_EQ(b->FrontDataBaseTitleLabel->text(), s.boardTitle ? QString::fromUtf8(s.boardTitle) : "y");
+        b->hide();
+    }
+}
+
+// Placement: right of the value board in the test mode, of the analysis board
+// in the analysis mode, and where it stands in any other mode.
+TEST_F(TestTypeSwitchTest, MenuSwitchPlacementByBoardMode)
+{
+    start(1, {}, {16, 17, 18, 101});
+    auto analysis = std::make_unique<TAnalyzeData>();
+    analysis->setGeometry(10, 300, 400, 200);
+    analysis->show();
+    for (const MenuSwitch &s : MenuSwitches) {
+        TDataBoardFrame *b = board(s.code);
+        for (int mode : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << "code " << s.code << " mode " << mode);
+            frame->nBoardMode = mode;
+            frame->TensionTestDataSubMenuClick();
+            b->move(3, 4);
+            (frame.get()->*s.click)();
+            settle();
+            ASSERT_TRUE(b->isVisible());
+            const QWidget *left = mode == 0 ? static_cast<QWidget *>(DispLoadValue) : analysis.get();
+            EXPECT_EQ(b->pos(), mode == 2 ? QPoint(3, 4)
+                                          : QPoint(left->x() + left->frameGeometry().width(),
+                                                   frame->y() + frame->frameGeometry().height()));
+        }
+    }
 }
 
 // A finished test with "shift to the data board" re-opens its board through
