@@ -89,7 +89,7 @@ TSpringBoard::TSpringBoard(int32_t testType, const SpringBoardLayout &layout, QW
             made->setToolTip(QString::fromUtf8(row.hint));
         y += RowPitch;
     }
-    SpringParaTabSheet->setMinimumHeight(y + 4);
+    SpringParaTabSheet->resize(82 + 160 + 8, y + 4);
     for (const SpringMethod &method : layout.methods)
         buildPreset(method);
     for (const SpringMethod &method : layout.methods)

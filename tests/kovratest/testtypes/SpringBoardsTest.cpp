@@ -7,6 +7,9 @@
 #include "kovratest/testrun/TestRunHooks.h"
 #include "platform/RecordSetControls.h"
 
+#include <QDir>
+#include <QScrollArea>
+
 namespace {
 
 class SpringBoards : public SpringCuppingFixture
@@ -301,6 +304,58 @@ TEST_F(SpringBoards, AProgramsTextsReachTheBoardOfTheMachine)
     EXPECT_FALSE(WriteOpenRecordFields({{"试验方法", "设扭距求对应点的角度"}, {"no such column", "x"}}));
     EXPECT_FALSE(messages.shown.empty());
     EXPECT_EQ(stored(key(0), "试验方法"), "设角度求对应点的扭距");
+}
+
+// Every tab's page is as large as the controls laid on it, so the scroll box
+// shows all of them (a page left at its first size shows nothing).
+TEST_F(SpringBoards, EveryTabHoldsItsControls)
+{
+    const auto check = [](const TSpringBoard &b) {
+        for (int t = 0; t < b.PageControl->count(); ++t) {
+            const QWidget *page = static_cast<QScrollArea *>(b.PageControl->widget(t))->widget();
+            SCOPED_TRACE(page->objectName().toStdString());
+            const auto controls = page->findChildren<QWidget *>();
+            ASSERT_FALSE(controls.isEmpty());
+            for (const QWidget *control : controls)
+                EXPECT_TRUE(page->rect().contains(control->geometry())) << control->objectName().toStdString();
+        }
+    };
+    check(spring());
+    check(torsion());
+}
+
+// Pictures for a person to look at: every tab of the spring and torsion-spring
+// boards and the cupping board; runs only when KOVRA_SCREENSHOT_DIR names a
+// folder.
+TEST_F(SpringBoards, Screenshot)
+{
+    const QString out = qEnvironmentVariable("KOVRA_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "KOVRA_SCREENSHOT_DIR not set";
+    QDir().mkpath(out);
+    const auto everyTab = [&](TSpringBoard &b, const QString &name) {
+        for (int m = 0; m < int(b.Methods().size()); ++m) {
+            b.ShowMethodTabs(m);
+            for (int t = 0; t < b.PageControl->count(); ++t) {
+                if (!b.PageControl->isTabVisible(t) || (m > 0 && t == 0))
+                    continue;
+                b.PageControl->setCurrentIndex(t);
+                settle();
+                b.grab().save(out + "/" + name + "-" + b.PageControl->widget(t)->objectName() + ".png");
+            }
+        }
+    };
+    TSpringTestData &s = spring();
+    shown();
+    everyTab(s, "spring");
+    query().Close();
+    TTorsionSpringTestData &t = torsion();
+    shown();
+    everyTab(t, "torsion");
+    query().Close();
+    cupping();
+    shown();
+    made->grab().save(out + "/cupping.png");
 }
 
 } // namespace
