@@ -47,6 +47,24 @@ DbEdit *edit(QWidget *page, const QString &column, int x, int y, int w)
 
 } // namespace
 
+std::vector<SpringParaRow> SpringParaRows(bool freeHeightAndInitialTension)
+{
+    std::vector<SpringParaRow> rows{{"材质", "材质:"}, {"规格", "规格:"}};
+    if (freeHeightAndInitialTension)
+        rows.insert(rows.end(), {{"自由高度", "H0(mm):", "自由高度"}, {"初拉力", "F0(N):", "初拉力"}});
+    rows.insert(rows.end(), {{"弹簧中径", "D(mm):", "弹簧中径"},
+                             {"弹簧外径", "D2(mm):", "弹簧外径"},
+                             {"簧丝直径", "d(mm):", "簧丝直径"},
+                             {"有效圈数", "有效圈数:"},
+                             {"总圈数", "总圈数:"},
+                             {"旋绕方向", "旋绕方向:"},
+                             {"弹簧节距", "弹簧节距:"},
+                             {"中心垂直度", "中心垂直度:"},
+                             {"热处理硬度", "热处理硬度:"},
+                             {"表面处理", "表面处理:"}});
+    return rows;
+}
+
 TSpringBoard::TSpringBoard(int32_t testType, const SpringBoardLayout &layout, QWidget *parent)
     : TDataBoardFrame(testType, parent), layout_(layout)
 {

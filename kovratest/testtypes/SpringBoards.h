@@ -31,6 +31,10 @@ struct SpringParaRow
     const char *hint = nullptr;
 };
 
+// The rows of the spring-data tab; the torsion spring has no free height and
+// no initial tension.
+std::vector<SpringParaRow> SpringParaRows(bool freeHeightAndInitialTension);
+
 struct SpringBoardLayout
 {
     const char *kindItems; // DBComboBox1_8, '|' between the items

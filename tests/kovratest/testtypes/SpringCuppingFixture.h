@@ -54,7 +54,6 @@ protected:
     // The Num the fixed clock gives with the counter at n.
     static QString key(int n) { return QStringLiteral("200735947") + QString::number(n); }
     QString stored(const QString &num, const char *name) { return QString::fromUtf8(blob(num, name, table)); }
-    QString field(const char *name) { return query().FieldByName(QString::fromUtf8(name)).AsString(); }
 
     // A finished row with a curve of n points and stored results.
     void insertTested(const QString &num, int32_t n, std::map<QString, QString> values = {},
@@ -71,24 +70,7 @@ protected:
              {curveBytes(n), AnalysisResultBytes(results), num});
     }
 
-    void openRows(const QStringList &nums)
-    {
-        const auto saved = TDataBoardFrame::RunModal;
-        TDataBoardFrame::RunModal = [&](QDialog &) {
-            RecordSet &q = query();
-            q.Close();
-            q.SetConnection(module.MainADOConnection);
-            q.SetSQL(QStringLiteral("select * from %1 where \"Num\" in ('%2') order by \"Num\"")
-                         .arg(DbConnection::QuoteName(table), nums.join("','")));
-            q.Open();
-            made->nRecordCount = q.RecordCount();
-            made->bOpenCancelled = false;
-            return int(QDialog::Accepted);
-        };
-        made->OpenToolButtonClick();
-        TDataBoardFrame::RunModal = saved;
-        settle();
-    }
+    void openRows(const QStringList &nums) { openRowsOn(*made, table, nums); }
 
     // The operator picks item i of a list.
     static void pick(QComboBox *combo, int i)
