@@ -205,10 +205,7 @@ void TDispLoadValue::FormShow()
     // 2. Direction switch.
     if (machine == 2 || machine == 3 || machine == 5 || sp.DoubleSpace) {
         sp.LoadDirection = 1;
-        if (!UpDownSpeedBtn->isHidden()) {
-            RuptureSpeedBtn->resize(RuptureSpeedBtn->width() + 24, RuptureSpeedBtn->height());
-            UpDownSpeedBtn->hide();
-        }
+        HideUpDownButton();
     } else if (machine == 0 || machine == 1 || machine == 4 || machine == 7 || machine == 6) {
         const bool torsion = machine == 6;
         if (sp.LoadDirection == 1)
@@ -620,6 +617,20 @@ void TDispLoadValue::FreshLoadPeakSpeedBtnClick()
 {
     fLoadPeak.store(fLoadValue.load());
     sendRLCommand(RLCommandResetPeak);
+}
+
+void TDispLoadValue::ShowUpDownCaption(const QString &caption)
+{
+    UpDownSpeedBtn->setText(caption);
+    UpDownSpeedBtn->setEnabled(true);
+}
+
+void TDispLoadValue::HideUpDownButton()
+{
+    if (UpDownSpeedBtn->isHidden())
+        return;
+    RuptureSpeedBtn->resize(RuptureSpeedBtn->width() + 24, RuptureSpeedBtn->height());
+    UpDownSpeedBtn->hide();
 }
 
 void TDispLoadValue::RuptureSpeedBtnClick()

@@ -125,6 +125,10 @@ public:
     void DeforRangeFourSpeedBtnClick();
 
     void UpDownSpeedBtnClick();
+    // The direction button with a caption ("拉", "压", "左", "右"), enabled;
+    // or hidden, RuptureSpeedBtn widened by its 24 px (once).
+    void ShowUpDownCaption(const QString &caption);
+    void HideUpDownButton();
     void FreshLoadPeakSpeedBtnClick();
     void RuptureSpeedBtnClick();
     void FreshDeforTakeSpeedBtnClick();

@@ -22,8 +22,6 @@ namespace {
 constexpr int32_t ProgramPage = 4;
 constexpr int32_t VehicleWireTestType = 9;
 constexpr int32_t WoodMachineType = 4;
-constexpr int32_t WoodBrinellItem = 11;  // "布氏硬度"
-constexpr int32_t WoodHardnessItem = 12; // "木材硬度"
 
 // The program holds kN; a machine showing N (CurMaxLoad 5 or less) works in N.
 bool showsNewton(const SYSPARA &sp)

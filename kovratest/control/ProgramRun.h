@@ -64,6 +64,8 @@ constexpr TickRequestKind ProgramVehicleWireForce = TickRequestKind(25);
 // A wood-panel result at the end of the program: arg the test item (11
 // Brinell depth from the deformation, 12 hardness force), values[0] the value.
 constexpr TickRequestKind ProgramWoodResult = TickRequestKind(26);
+inline constexpr int32_t WoodBrinellItem = 11;  // "布氏硬度"
+inline constexpr int32_t WoodHardnessItem = 12; // "木材硬度"
 
 enum VehicleWireField : int32_t { InsertForce1 = 0, PullForce1 = 1, PullForce10 = 2 };
 

@@ -13,10 +13,12 @@
 #include "kovratest/boards/DispLoadValueForm.h"
 #include "kovratest/boards/DispStrokeForm.h"
 #include "kovratest/boards/ValueBoardsTick.h"
+#include "kovratest/control/ProgramRun.h"
 #include "kovratest/machine/CardFault.h"
 #include "kovratest/machine/CardIo.h"
 #include "kovratest/machine/Comm.h"
 #include "kovratest/machine/SerialLinks.h"
+#include "kovratest/panel/CtrlParaSeeForm.h"
 #include "kovratest/panel/OverloadDialogs.h"
 #include "kovratest/panel/ResForm.h"
 #include "kovratest/panel/TestCtrlForm.h"
@@ -529,6 +531,28 @@ void TMainFrame::wireControlPanel()
     TestCtrl->springMethodChanged = [] {
         if (SysPara)
             RunSpringMethodSwitch(SysPara->MachineType);
+    };
+    TestCtrl->showUpDownCaption = [](const QString &caption) {
+        if (DispLoadValue)
+            DispLoadValue->ShowUpDownCaption(caption);
+    };
+    TestCtrl->hideUpDownButton = [] {
+        if (DispLoadValue)
+            DispLoadValue->HideUpDownButton();
+    };
+    TestCtrl->showLoopsDone = [](int32_t loops) {
+        if (CtrlParaSee)
+            CtrlParaSee->ShowLoopsDone(loops);
+    };
+    // The wood run's hardness results land in the record before the test
+    // end's analysis and save, which come later through the same queue.
+    TestCtrl->storeWoodResult = [](int32_t item, float value) {
+        if (!AnalysisResult)
+            return;
+        if (item == WoodBrinellItem)
+            AnalysisResult->fBrinellDepth = value;
+        else if (item == WoodHardnessItem)
+            AnalysisResult->fHardnessForce = value;
     };
     TestCtrl->setSpecimenFields(&AnalysisResult->fSo, &AnalysisResult->fLo, &AnalysisResult->fLe);
     TickRequestPump &pump = *pump_;

@@ -2,6 +2,8 @@
 
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/control/ProgramRun.h"
+#include "kovratest/panel/CtrlParaSeeForm.h"
 #include "kovratest/testrun/RunState.h"
 #include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/tick/SampleTick.h"
@@ -315,6 +317,38 @@ TEST_F(MainFrameShow, ClosingStopsEverythingBeforeTheRecordsGo)
     // The drive is at rest: the DA middle and the stop.
     EXPECT_EQ(card.writes(), (Writes{{0x30D, 128}, {0x30E, 128}, {0x302, 0x08}}));
     EXPECT_NE(SysPara, nullptr);
+}
+
+// What a running program asks of the forms reaches them: the wood run's
+// hardness results land in the results record (the test end's analysis reads
+// them there), the loops done in the observation window, and the direction
+// button's caption or its removal on the value board.
+TEST_F(MainFrameShow, TheProgramsRequestsReachTheirForms)
+{
+    createForms();
+    new TCtrlParaSee(frame.get());
+    shown();
+    tickRequests().post(TickRequest{ProgramWoodResult, WoodBrinellItem, {2.5f}});
+    tickRequests().post(TickRequest{ProgramWoodResult, WoodHardnessItem, {1.75f}});
+    tickRequests().post(TickRequest{ProgramWoodResult, 5, {9.0f}}); // no result of its own
+    tickRequests().post(TickRequest{ProgramLoopCount, 3, {}});
+    frame->RequestPump().drain();
+    EXPECT_EQ(WoodBrinellItem, 11);
+    EXPECT_EQ(WoodHardnessItem, 12);
+    EXPECT_EQ(AnalysisResult->fBrinellDepth, 2.5f);
+    EXPECT_EQ(AnalysisResult->fHardnessForce, 1.75f);
+    EXPECT_EQ(CtrlParaSee->RunnedTimesPanel->text(), "3");
+
+    ASSERT_TRUE(TestCtrl->showUpDownCaption && TestCtrl->hideUpDownButton);
+    DispLoadValue->UpDownSpeedBtn->setEnabled(false);
+    TestCtrl->showUpDownCaption(QStringLiteral("右"));
+    EXPECT_EQ(DispLoadValue->UpDownSpeedBtn->text(), QStringLiteral("右"));
+    EXPECT_TRUE(DispLoadValue->UpDownSpeedBtn->isEnabled());
+    const int rupture = DispLoadValue->RuptureSpeedBtn->width();
+    TestCtrl->hideUpDownButton();
+    TestCtrl->hideUpDownButton();
+    EXPECT_TRUE(DispLoadValue->UpDownSpeedBtn->isHidden());
+    EXPECT_EQ(DispLoadValue->RuptureSpeedBtn->width(), rupture + 24);
 }
 
 TEST_F(MainFrameShow, TheTimersAndTheTestRunReachTheBoards)
