@@ -96,8 +96,6 @@ public:
 
     // Runs one call of an Enter chain (tests record the order).
     static std::function<void(const AnalyzeCall &)> RunAnalyzeCall;
-    // The after-fracture dialog (the wire board's "..." button); unset: none.
-    static std::function<void()> ShowCalculateSu;
 
 protected:
     void ReadSpecimenInputs() override;

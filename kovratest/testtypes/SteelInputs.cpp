@@ -86,7 +86,6 @@ std::function<void(const AnalyzeCall &)> TPrestressingSteelBoard::RunAnalyzeCall
         if (AnalyzeData)
             (AnalyzeData->*call.call)();
     };
-std::function<void()> TPrestressingSteelBoard::ShowCalculateSu;
 
 void TPrestressingSteelBoard::installInputs()
 {

@@ -1,5 +1,6 @@
 #include "kovratest/testtypes/SteelWireStrandTestDataForm.h"
 
+#include "kovratest/testtypes/CalculateSuForm.h"
 #include "platform/NamedChild.h"
 #include "platform/RecordSetControls.h"
 
@@ -46,8 +47,8 @@ void TSteelWireStrandTestData::CalculateSuSpeedBtnClick()
 {
     if (NoRecordSetShown())
         return;
-    if (ShowCalculateSu)
-        ShowCalculateSu();
+    if (CalculateSu)
+        RunModal(*CalculateSu);
 }
 
 TSteelWireStrandTestData::~TSteelWireStrandTestData()

@@ -3,6 +3,7 @@
 // count, the Enter recalculations through the analysis board, colours, the
 // elongation after fracture and the after-fracture dialog button.
 #include "SteelBoardsFixture.h"
+#include "kovratest/testtypes/CalculateSuForm.h"
 
 #include "kovratest/specimens/SpecimenAreas.h"
 
@@ -35,7 +36,6 @@ protected:
     void TearDown() override
     {
         TPrestressingSteelBoard::RunAnalyzeCall = savedRun;
-        TPrestressingSteelBoard::ShowCalculateSu = nullptr;
         SteelBoardsFixture::TearDown();
     }
 
@@ -536,14 +536,20 @@ TEST_F(SteelInputs, StrandQuickNewKeepsTheCarriedWireCount)
 TEST_F(SteelInputs, AfterFractureButtonNeedsAnOpenSet)
 {
     auto &b = static_cast<TSteelWireStrandTestData &>(board(8));
+    TCalculateSu su;
     int opened = 0;
-    TPrestressingSteelBoard::ShowCalculateSu = [&] { ++opened; };
+    const auto savedModal = TDataBoardFrame::RunModal;
+    TDataBoardFrame::RunModal = [&](QDialog &d) {
+        opened += &d == &su;
+        return int(QDialog::Rejected);
+    };
     messages.shown.clear();
     b.CalculateSuSpeedBtn->click();
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(messages.shown.empty());
     query().Close();
     b.CalculateSuSpeedBtn->click();
+    TDataBoardFrame::RunModal = savedModal;
     EXPECT_EQ(opened, 1);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "请先打开试样数据集!");
