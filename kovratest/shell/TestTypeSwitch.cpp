@@ -36,24 +36,16 @@ const std::array<TestTypeSwitchRow, 19> rows{{
     {101, "数据板-弹簧性能试验", "弹簧性能试验", A::None, S::Light, nullptr, false},
 }};
 
+// The universal machines' titles for every switch, the cupping machine's for
+// the rows that name it; the main window's own title rule gives the texts.
 std::optional<QString> machineTitle(const TestTypeSwitchRow &row, int32_t machineType)
 {
     if (row.machineTitleAlways)
         return QString::fromUtf8(row.machineTitleAlways);
-    switch (machineType) {
-    case 0:
-    case 1:
-        return QStringLiteral("微机控制电子万能试验机测控系统");
-    case 2:
-    case 3:
-        return QStringLiteral("微机屏显液压式万能试验机测量系统");
-    case 7:
-        if (row.cuppingMachineTitle)
-            return QStringLiteral("微机控制杯突试验机测控系统");
-        return std::nullopt;
-    default:
-        return std::nullopt;
-    }
+    const bool universal = machineType >= 0 && machineType <= 3;
+    if (universal || (machineType == 7 && row.cuppingMachineTitle))
+        return ShowTitle(machineType, 0);
+    return std::nullopt;
 }
 
 } // namespace
