@@ -16,6 +16,7 @@
 #include "kovratest/boards/BoardKeys.h"
 #include "kovratest/testtypes/DataBoardConstants.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QWidget>
@@ -24,6 +25,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <vector>
 
 class DataSource;
@@ -149,6 +151,12 @@ public:
     // save, then the automatic analysis. The boards that import rather than
     // restore the previous test run it from their ExportToolBtnClick.
     void ImportFourColumnCurve();
+    // The steps every curve import takes before it touches the curve: refused
+    // while a test runs (`what` names it), the operator's yes, the file picked
+    // and read whole. Nothing when any step stops it (each says why).
+    std::optional<QByteArray> ReadCurveTextToImport(const QString &what);
+    // The header of the four-column file, white space matching any run.
+    static const QString FourColumnHeader;
     // A crosshead speed preset on the control panel: the speed edit takes the
     // text (empty: it keeps its own) and is applied as Enter there applies it.
     // Never while a test runs.

@@ -19,12 +19,7 @@
 
 #include <algorithm>
 
-namespace {
-
-// The header of the file, white space matching any run.
-const QString FourColumnHeader = QStringLiteral("试验力\t\t变形\t\t位移\t\t时间");
-
-} // namespace
+const QString TDataBoardFrame::FourColumnHeader = QStringLiteral("试验力\t\t变形\t\t位移\t\t时间");
 
 void TDataBoardFrame::LayOutPanelRows(const std::vector<PanelRow> &rows, int pitch)
 {
@@ -34,13 +29,13 @@ void TDataBoardFrame::LayOutPanelRows(const std::vector<PanelRow> &rows, int pit
         InstallFocusColours(control);
 }
 
-void TDataBoardFrame::ImportFourColumnCurve()
+std::optional<QByteArray> TDataBoardFrame::ReadCurveTextToImport(const QString &what)
 {
-    if (refusedWhileTesting(QStringLiteral("导入数据")))
-        return;
+    if (refusedWhileTesting(what))
+        return std::nullopt;
     if (MessageBox(QStringLiteral("确信要导入上一次试验的数据吗？"), QStringLiteral("警告"),
                    MsgButtons::YesNo, MsgIcon::Warning) != MsgAnswer::Yes)
-        return;
+        return std::nullopt;
     QString path;
     try {
         QFileDialog dialog(this, QStringLiteral("打开数据文本文件"), QString(),
@@ -50,25 +45,30 @@ void TDataBoardFrame::ImportFourColumnCurve()
         path = RunOpenDialog(dialog);
     } catch (const std::exception &) {
         MessageBox(QStringLiteral("有错误！"), QStringLiteral("警告"), MsgButtons::Ok);
-        return;
+        return std::nullopt;
     }
     // The file is read before anything is cleared: a cancelled dialog or an
     // unreadable file leaves the curve in memory (a test waiting to be saved).
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         MessageBox(QStringLiteral("打开文件时出现错误"), QStringLiteral("错误"), MsgButtons::Ok);
-        return;
+        return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
+    return file.readAll();
+}
 
+void TDataBoardFrame::ImportFourColumnCurve()
+{
+    const std::optional<QByteArray> bytes = ReadCurveTextToImport(QStringLiteral("导入数据"));
+    if (!bytes)
+        return;
     ClearCurveSeries();
     ZeroCurveArrays();
     // The file has no stress or strain: an earlier test's must not stand beside its points.
     std::fill(StressCurve, StressCurve + CurveBufferSize, 0.0f);
     std::fill(StrainCurve, StrainCurve + CurveBufferSize, 0.0f);
     float *columns[4] = {LoadCurve, DeforCurve, StrokeCurve, TimeCurve};
-    const CurveScan scan = ScanCurveText(bytes, FourColumnHeader, columns, 4, CurveBufferSize);
+    const CurveScan scan = ScanCurveText(*bytes, FourColumnHeader, columns, 4, CurveBufferSize);
     if (scan.named > CurveBufferSize)
         MessageBox(CurveCutText, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning);
     // Rows the file lacks stay 0; a file without its count line gives no points.

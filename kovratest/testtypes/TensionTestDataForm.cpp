@@ -18,7 +18,6 @@
 #include <initializer_list>
 
 TTensionTestData *TensionTestData = nullptr;
-FileDialogRunner TTensionTestData::RunOpenDialog = RunFileDialog;
 
 namespace {
 

@@ -39,8 +39,6 @@ public:
     // "导入上次试验数据": a four-column curve file into the curve arrays and
     // the charts, then the automatic analysis; the test is then unsaved.
     void ExportToolBtnClick() override;
-    // The import's open dialog (tests answer it).
-    static FileDialogRunner RunOpenDialog;
 
 protected:
     std::vector<QString> CarriedColumns() const override;

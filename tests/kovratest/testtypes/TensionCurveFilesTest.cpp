@@ -21,9 +21,9 @@ protected:
     {
         TensionBoardFixture::SetUp();
         savedSave = TDataBoardFrame::RunSaveDialog;
-        savedOpen = TTensionTestData::RunOpenDialog;
+        savedOpen = TDataBoardFrame::RunOpenDialog;
         TDataBoardFrame::RunSaveDialog = [this](QFileDialog &) { return chosen; };
-        TTensionTestData::RunOpenDialog = [this](QFileDialog &dialog) {
+        TDataBoardFrame::RunOpenDialog = [this](QFileDialog &dialog) {
             openTitle = dialog.windowTitle();
             if (openThrows)
                 throw std::runtime_error("dialog");
@@ -35,7 +35,7 @@ protected:
     void TearDown() override
     {
         TDataBoardFrame::RunSaveDialog = savedSave;
-        TTensionTestData::RunOpenDialog = savedOpen;
+        TDataBoardFrame::RunOpenDialog = savedOpen;
         TensionBoardFixture::TearDown();
     }
 
