@@ -5,8 +5,9 @@
 // that does not ends that pattern without being consumed. A number skips white
 // space, then takes an optional sign, digits, an optional point with digits
 // and an optional exponent, and ends at the first character that cannot
-// belong to it. The curve file, the exported test-data file and the curve
-// import all read through it.
+// belong to it. The curve file and the curve imports read through it; the
+// exported test-data file has a stricter reader of its own (whole words,
+// values to the line's end).
 
 #include <QByteArray>
 
