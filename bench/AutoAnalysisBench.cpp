@@ -14,15 +14,12 @@
 #include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/panel/ResForm.h"
 #include "kovratest/records/MainDataModuleForm.h"
-#include "kovratest/records/ResultsSchema.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/Chart.h"
-#include "platform/RecordSet.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -45,12 +42,7 @@ void AutoAnalysisPress(benchmark::State &state)
     sys.NumericRounding = true;
     sys.bCurveCutSpine = sys.bCurveInter = sys.bCurveSlipMean = state.range(0) != 0;
 
-    CreateResultsDatabase(folder.path("KovraTest.db"));
-    auto module = std::make_unique<TMainDataModule>();
-    module->ConnectMainADOConnection(folder.path("KovraTest.db"));
-    module->testADOQuery->SetTableName(QStringLiteral("Tension"));
-    module->testADOQuery->Open();
-    module->testADOQuery->Append();
+    auto module = OpenNewTensionRow(folder.path("KovraTest.db"));
     auto curve = std::make_unique<TDispCurve>();
     curve->show();
     QApplication::processEvents();
@@ -63,11 +55,7 @@ void AutoAnalysisPress(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         // Each press starts from the recorded curve, as after a test.
-        std::memcpy(LoadCurve, recorded.F.data(), sizeof(float) * TensionCurveSamples);
-        std::memcpy(DeforCurve, recorded.D.data(), sizeof(float) * TensionCurveSamples);
-        std::memcpy(StrokeCurve, recorded.S.data(), sizeof(float) * TensionCurveSamples);
-        std::memcpy(TimeCurve, recorded.T.data(), sizeof(float) * TensionCurveSamples);
-        nCurveCount = TensionCurveSamples;
+        recorded.load();
         state.ResumeTiming();
         board->AutoCalculateSpeedBtnClick();
     }

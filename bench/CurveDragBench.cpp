@@ -17,16 +17,13 @@
 #include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/panel/ResForm.h"
 #include "kovratest/records/MainDataModuleForm.h"
-#include "kovratest/records/ResultsSchema.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/Chart.h"
-#include "platform/RecordSet.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QLabel>
 
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -47,12 +44,7 @@ void CurveMarkDragStep(benchmark::State &state)
     sys.CurrentTestType = 1;
     sys.NumericRounding = true;
 
-    CreateResultsDatabase(folder.path("KovraTest.db"));
-    auto module = std::make_unique<TMainDataModule>();
-    module->ConnectMainADOConnection(folder.path("KovraTest.db"));
-    module->testADOQuery->SetTableName(QStringLiteral("Tension"));
-    module->testADOQuery->Open();
-    module->testADOQuery->Append();
+    auto module = OpenNewTensionRow(folder.path("KovraTest.db"));
     auto curve = std::make_unique<TDispCurve>();
     curve->setGeometry(0, 0, 1280, 900);
     curve->show();
@@ -64,11 +56,7 @@ void CurveMarkDragStep(benchmark::State &state)
     AnalysisResult->fLe = 50;
 
     const TensionCurve recorded;
-    std::memcpy(LoadCurve, recorded.F.data(), sizeof(float) * TensionCurveSamples);
-    std::memcpy(DeforCurve, recorded.D.data(), sizeof(float) * TensionCurveSamples);
-    std::memcpy(StrokeCurve, recorded.S.data(), sizeof(float) * TensionCurveSamples);
-    std::memcpy(TimeCurve, recorded.T.data(), sizeof(float) * TensionCurveSamples);
-    nCurveCount = TensionCurveSamples;
+    recorded.load();
     board->AutoCalculateSpeedBtnClick();
     QApplication::processEvents();
 

@@ -1,10 +1,17 @@
 #pragma once
-// The benchmarks' recorded tension curve of 30000 samples.
+// The benchmarks' recorded tension curve of 30000 samples, and the results
+// file with an open tension row that the analysis benchmarks work on.
 
 #include "kovratest/analysis/CurveData.h"
+#include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/records/ResultsSchema.h"
+#include "kovratest/tick/SampleTick.h"
+#include "platform/RecordSet.h"
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 constexpr int32_t TensionCurveSamples = 30000;
@@ -39,4 +46,26 @@ struct TensionCurve
             D[i] -= 0.3f;
     }
     CURVEDATA view() { return CURVEDATA{TensionCurveSamples, F.data(), D.data(), S.data(), T.data(), 0}; }
+
+    // Into the sample buffers, as a finished test leaves them.
+    void load() const
+    {
+        std::memcpy(LoadCurve, F.data(), sizeof(float) * TensionCurveSamples);
+        std::memcpy(DeforCurve, D.data(), sizeof(float) * TensionCurveSamples);
+        std::memcpy(StrokeCurve, S.data(), sizeof(float) * TensionCurveSamples);
+        std::memcpy(TimeCurve, T.data(), sizeof(float) * TensionCurveSamples);
+        nCurveCount = TensionCurveSamples;
+    }
 };
+
+// A new results file at `path` with a tension row appended and open.
+inline std::unique_ptr<TMainDataModule> OpenNewTensionRow(const QString &path)
+{
+    CreateResultsDatabase(path);
+    auto module = std::make_unique<TMainDataModule>();
+    module->ConnectMainADOConnection(path);
+    module->testADOQuery->SetTableName(QStringLiteral("Tension"));
+    module->testADOQuery->Open();
+    module->testADOQuery->Append();
+    return module;
+}

@@ -16,6 +16,7 @@
 #include "kovratest/records/TestDataFile.h"
 #include "kovratest/reports/TempleReportForm.h"
 #include "kovratest/specimens/NewTableForm.h"
+#include "kovratest/specimens/SpecimenAreas.h"
 #include "kovratest/testrun/RunState.h"
 #include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/testtypes/BoardPanel.h"
@@ -507,8 +508,8 @@ void TDataBoardFrame::ReadSpecimenInputs()
 {
     RecordSet *q = Query();
     for (const SpecimenInput &input : constants_.inputs) {
-        const QString text = q->FieldByName(QString::fromUtf8(input.column)).AsString();
-        StoreShared(AnalysisResult->*input.slot, text.isEmpty() ? 0.0f : float(StrToFloat(text)));
+        StoreShared(AnalysisResult->*input.slot,
+                    DimensionValue(q->FieldByName(QString::fromUtf8(input.column)).AsString()));
     }
 }
 

@@ -85,8 +85,7 @@ void TDataBoardFrame::SetTextColour(int number, const QColor &colour)
 
 float TDataBoardFrame::EditValue(int number) const
 {
-    const QString text = Edit(number)->text();
-    return text.isEmpty() ? 0.0f : float(StrToFloat(text));
+    return DimensionValue(Edit(number)->text());
 }
 
 float TDataBoardFrame::RowValue(const char *column, bool strict)

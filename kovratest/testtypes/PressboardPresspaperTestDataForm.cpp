@@ -3,6 +3,7 @@
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/analysisboard/AnalyzeDataForm.h"
 #include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/specimens/SpecimenAreas.h"
 #include "kovratest/testtypes/BoardPanel.h"
 #include "kovratest/tick/LiveValues.h"
 #include "platform/MessageBox.h"
@@ -194,7 +195,7 @@ void TPressboardPresspaperTestData::take(int stage)
             const auto &[column, slot] = columns[i];
             const QString text = ratios[i] ? FormatFloat(RatioFormat, float(*ratios[i])) : QString();
             q->FieldByName(QString::fromLatin1(column)).SetAsString(text);
-            *slot = text.isEmpty() ? 0.0f : float(StrToFloat(text));
+            *slot = DimensionValue(text);
         }
         q->Post();
     });

@@ -5,6 +5,7 @@
 #include "kovratest/analysisboard/AnalyzeDataForm.h"
 #include "kovratest/control/ControlCommand.h"
 #include "kovratest/panel/PanelPages.h"
+#include "kovratest/specimens/SpecimenAreas.h"
 #include "kovratest/specimens/SpecimenInputs.h"
 #include "platform/NumberFormat.h"
 #include "platform/RecordSetControls.h"
@@ -31,25 +32,20 @@ const SpringBoardLayout Layout{
     "N/mm",
 };
 
-float editValue(const DbEdit *edit)
-{
-    const QString text = edit->text();
-    return text.isEmpty() ? 0.0f : float(StrToFloat(text));
-}
-
 } // namespace
 
 TSpringTestData::TSpringTestData(QWidget *parent) : TSpringBoard(SpringType, Layout, parent)
 {
     DBEdit1_12 = Panel1->findChild<DbEdit *>(QStringLiteral("DBEdit1_12"));
-    numeric(DBEdit1_12, [this] { StoreShared(AnalysisResult->fFreeHeight, editValue(DBEdit1_12)); });
+    numeric(DBEdit1_12,
+            [this] { StoreShared(AnalysisResult->fFreeHeight, DimensionValue(DBEdit1_12->text())); });
     for (int k = 0; k < SpringPointCount; ++k) {
         const QString n = QString::number(k + 1);
         DbEdit *force = RatedForceEdits[size_t(k)] =
             EditOn("ProLoadByForDeforTabSheet", QStringLiteral("额定力值") + n);
         force->setObjectName(QStringLiteral("DBEdit1_%1a").arg(54 + k));
         numeric(
-            force, [k, force] { AnalysisResult->fRatedForce[k] = editValue(force); },
+            force, [k, force] { AnalysisResult->fRatedForce[k] = DimensionValue(force->text()); },
             [k] {
                 ANALYSISRESULT &r = *AnalysisResult;
                 r.fActualDefor[k] = AnalyzeData->DeformationAtForce(r.fRatedForce[k]);
@@ -59,7 +55,7 @@ TSpringTestData::TSpringTestData(QWidget *parent) : TSpringBoard(SpringType, Lay
             EditOn("ProDeforByForLoadTabSheet", QStringLiteral("额定变形") + n);
         defor->setObjectName(QStringLiteral("DBEdit1_%1a").arg(114 + k));
         numeric(
-            defor, [k, defor] { AnalysisResult->fRatedDefor[k] = editValue(defor); },
+            defor, [k, defor] { AnalysisResult->fRatedDefor[k] = DimensionValue(defor->text()); },
             [k] {
                 ANALYSISRESULT &r = *AnalysisResult;
                 r.fActualForce[k] = AnalyzeData->ForceAtDeformation(r.fRatedDefor[k]);

@@ -41,11 +41,6 @@ QString elongationText(const QString &typed)
     return FormatFloat(QStringLiteral("###0.0##"), double(float(value)));
 }
 
-float textValue(const QString &text)
-{
-    return text.isEmpty() ? 0.0f : float(StrToFloat(text));
-}
-
 } // namespace
 
 std::vector<SteelInput> WireInputs(int first, bool afterFractureArea)
@@ -149,16 +144,16 @@ void TPrestressingSteelBoard::InputChanged(const SteelInput &input)
         return;
     case SteelChange::GaugePair:
         // Lo first: a Lu that is no number leaves the new Lo in place.
-        StoreShared(r.fLo, textValue(EditOf("原始标距")->text()));
-        r.fLu = textValue(EditOf("断后标距")->text());
+        StoreShared(r.fLo, DimensionValue(EditOf("原始标距")->text()));
+        r.fLu = DimensionValue(EditOf("断后标距")->text());
         return;
     case SteelChange::StrandArea:
-        StoreShared(r.fSo, textValue(text));
+        StoreShared(r.fSo, DimensionValue(text));
         ShowAreaLine(text);
         return;
     case SteelChange::Slot:
     case SteelChange::Elongation:
-        r.*input.slot = textValue(text);
+        r.*input.slot = DimensionValue(text);
         return;
     }
 }
@@ -166,7 +161,7 @@ void TPrestressingSteelBoard::InputChanged(const SteelInput &input)
 void TPrestressingSteelBoard::ElongationTyped()
 {
     const QString text = EditOf("断后伸长率")->text();
-    AnalysisResult->fA = textValue(text);
+    AnalysisResult->fA = DimensionValue(text);
     // Into the row only: the data link would put the formatted text back
     // into the edit under the operator's caret. It shows once left.
     const QSignalBlocker quiet(Source());

@@ -11,7 +11,7 @@ TTearTestData *TearTestData = nullptr;
 
 TTearTestData::TTearTestData(QWidget *parent) : TDataBoardFrame(10, parent)
 {
-    // The table's order, the date after the specification.
+    // The table's order, the date after 规格.
     LayOutPanel({}, 4, "DateTimePicker1_5");
     DateTimePicker1_5 = qobject_cast<QDateEdit *>(DatePicker);
     for (int number : {8, 9})

@@ -3,6 +3,7 @@
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/analysisboard/AnalyzeDataForm.h"
 #include "kovratest/control/ProgramRun.h"
+#include "kovratest/specimens/SpecimenAreas.h"
 #include "kovratest/testtypes/BoardPanel.h"
 #include "platform/NumberFormat.h"
 #include "platform/RecordSet.h"
@@ -123,8 +124,7 @@ void TVehicleWireTestData::RecalculateStrength(int edit)
 
 void TVehicleWireTestData::ReadSpecimenInputs()
 {
-    const QString area = Query()->FieldByName(QStringLiteral("面积")).AsString();
-    StoreShared(AnalysisResult->fSo, area.isEmpty() ? 0.0f : float(StrToFloat(area)));
+    StoreShared(AnalysisResult->fSo, DimensionValue(Query()->FieldByName(QStringLiteral("面积")).AsString()));
 }
 
 std::vector<std::pair<QString, QString>> TVehicleWireTestData::AppendedColumns() const
