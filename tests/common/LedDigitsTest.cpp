@@ -20,22 +20,22 @@ const QRgb BlackRgb = qRgb(0, 0, 0);
 const QRgb WhiteRgb = qRgb(255, 255, 255);
 const QRgb MarkRgb = qRgb(255, 0, 0);
 
-struct Display
+struct LedDisplay
 {
     const char *name;
     int32_t x0, y0, L, W, R, G, S, N;
     QPoint dotProbeOffset; // a pixel of the dot that no segment or joining line covers
 };
 
-const Display ForceDisplay{"force", 10, 8, 18, 4, 3, 1, 3, 7, QPoint(-1, -2)};
-const Display PeakDisplay{"peak", 5, 12, 5, 1, 1, 1, 2, 7, QPoint(-1, -1)};
+const LedDisplay ForceDisplay{"force", 10, 8, 18, 4, 3, 1, 3, 7, QPoint(-1, -2)};
+const LedDisplay PeakDisplay{"peak", 5, 12, 5, 1, 1, 1, 2, 7, QPoint(-1, -1)};
 
-void PrintTo(const Display &d, std::ostream *os)
+void PrintTo(const LedDisplay &d, std::ostream *os)
 {
     *os << d.name;
 }
 
-LEDFRAME build(const Display &d, const QImage &image)
+LEDFRAME build(const LedDisplay &d, const QImage &image)
 {
     LEDFRAME frame;
     BuildLedSegments(frame, image, d.x0, d.y0, d.L, d.W, d.R, d.G, d.S, d.N, clAqua, clBlack);
@@ -74,13 +74,13 @@ std::string litSegments(const QImage &image, const LedCell &c)
     return lit;
 }
 
-bool dotLit(const QImage &image, const LedCell &c, const Display &d)
+bool dotLit(const QImage &image, const LedCell &c, const LedDisplay &d)
 {
     return image.pixel(QPoint(c.DotX, c.DotY) + d.dotProbeOffset) == AquaRgb;
 }
 
 // The area DrawLedChar clears: left/top inclusive, right/bottom exclusive.
-QRect expectedCellRect(const Display &d, int cell)
+QRect expectedCellRect(const LedDisplay &d, int cell)
 {
     const int h = d.W / 3;
     const int X = d.x0 + cell * (d.W + d.L + 2 * d.G + d.S);
@@ -211,7 +211,7 @@ TEST(LedGeometry, BuilderFillsOnlyTheCellsAskedForAndNeverMoreThanTen)
         EXPECT_EQ(seven[i].OnColor, 0);
     }
 
-    Display many = ForceDisplay;
+    LedDisplay many = ForceDisplay;
     many.N = 25;
     many.S = 0;
     const LEDFRAME ten = build(many, image);
@@ -247,8 +247,8 @@ TEST(LedImage, DrawingACharacterRepaintsExactlyItsCell)
 {
     // Force display: the first cell spans x 8 .. 32 and y 7 .. 51; the next one 27 pixels on.
     EXPECT_EQ(expectedCellRect(ForceDisplay, 0), QRect(QPoint(8, 7), QPoint(32, 51)));
-    const Display displays[] = {ForceDisplay, PeakDisplay};
-    for (const Display &d : displays) {
+    const LedDisplay displays[] = {ForceDisplay, PeakDisplay};
+    for (const LedDisplay &d : displays) {
         for (int cell : {0, 1, 6}) {
             QImage image = blankImage();
             const QImage before = image;
@@ -269,13 +269,13 @@ TEST(LedImage, IndexOutsideTheFrameDrawsNothing)
     EXPECT_EQ(image, before);
 }
 
-class LedCharacters : public testing::TestWithParam<Display>
+class LedCharacters : public testing::TestWithParam<LedDisplay>
 {
 };
 
 TEST_P(LedCharacters, EachCharacterLightsItsSegments)
 {
-    const Display &d = GetParam();
+    const LedDisplay &d = GetParam();
     for (const CharCase &c : CharCases) {
         QImage image = blankImage(clBlack);
         const LEDFRAME f = build(d, image);
@@ -292,7 +292,7 @@ TEST_P(LedCharacters, EachCharacterLightsItsSegments)
 
 TEST_P(LedCharacters, ANewCharacterLeavesNothingOfTheOldOne)
 {
-    const Display &d = GetParam();
+    const LedDisplay &d = GetParam();
     QImage image = blankImage(clBlack);
     const LEDFRAME f = build(d, image);
     DrawLedChar(f, image, 1, u'8');
@@ -307,7 +307,7 @@ TEST_P(LedCharacters, ANewCharacterLeavesNothingOfTheOldOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, LedCharacters, testing::Values(ForceDisplay, PeakDisplay),
-                         [](const testing::TestParamInfo<Display> &info) {
+                         [](const testing::TestParamInfo<LedDisplay> &info) {
                              return std::string(info.param.name);
                          });
 
@@ -356,7 +356,7 @@ TEST(LedText, OnlyCellsWhoseCharacterChangedAreRedrawn)
 
 TEST(LedText, CountIsBoundedByTheFrameAndShortTextsAreSafe)
 {
-    Display wide = ForceDisplay;
+    LedDisplay wide = ForceDisplay;
     wide.N = LedCellCount;
     wide.S = 0; // 10 cells of 24 pixels fit the image
     QImage image(260, 70, QImage::Format_RGB32);

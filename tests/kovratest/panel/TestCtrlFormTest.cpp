@@ -38,7 +38,7 @@
 namespace {
 
 // The drive operations the commands ask for, in order.
-class RecordingDrive : public Drive
+class CommandLogDrive : public Drive
 {
 public:
     void SetMotorDirection(int direction) override { calls << QStringLiteral("direction %1").arg(direction); }
@@ -132,7 +132,7 @@ protected:
     ScopedEnvironment env;
     ScopedSimulatedCard card{0};
     AnsweringMessageService messages;
-    RecordingDrive drive;
+    CommandLogDrive drive;
     std::unique_ptr<TTestCtrl> panel;
 };
 
