@@ -14,11 +14,13 @@ function(kovra_precompile target)
 endfunction()
 
 # kovra_batch(target): compiles the target's sources in batches of a few files
-# each (the tests and benchmarks: their files share most of what they parse).
+# each (the tests: their files share most of what they parse).
 # Names at file scope must then differ between the files of the target.
 function(kovra_batch target)
   if(KOVRA_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # A test fixture in a file's anonymous namespace is fine inside a batch.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
 endfunction()
 
