@@ -3,6 +3,27 @@
 
 #include <QApplication>
 
+#include <cstdlib>
+
+namespace {
+
+// A shard's process (see run-shard.sh) is told its share through the
+// environment. By the time the environments are set up the share is chosen,
+// so it is dropped here: a test that starts this binary again as a child, with
+// a filter of its own, must not have the child pick a share of that filter.
+class ShardEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        unsetenv("GTEST_SHARD_INDEX");
+        unsetenv("GTEST_TOTAL_SHARDS");
+        unsetenv("GTEST_SHARD_STATUS_FILE");
+    }
+};
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     // Widget tests run without a display.
@@ -10,5 +31,6 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new ShardEnvironment);
     return RUN_ALL_TESTS();
 }
