@@ -38,6 +38,7 @@ void TensionAnalysis(benchmark::State &state)
     r.fSo = 78.54f;
     r.fLo = 50;
     r.fLe = 50;
+    const ExtensometerRemoval removal; // the extensometer stays on
     for (auto _ : state) {
         const OwnedCurve A = SmoothForceJumps(SmoothForceSpikes(stored.view()).curve());
         const OwnedCurve B = RepairDeformation(A.curve());
@@ -66,12 +67,12 @@ void TensionAnalysis(benchmark::State &state)
         r.fFeL = l.found ? P.load()[l.index] : 0;
         CalcMaxForceStrength(r, sys);
         FindMaxForcePoint(r, curve);
-        CalcAgt(r, sys);
+        CalcAgt(r, sys, removal);
         CalcUpperYieldStrength(r, sys);
         CalcLowerYieldStrength(r, sys);
         FindElasticPoints(r, curve, para);
         CalcElasticSlope(r, curve, sys, para);
-        CalcAg(r, sys);
+        CalcAg(r, sys, removal);
         FindRpPoint(r, curve, sys, para);
         CalcRpStrength(r, sys);
         FindRp1Point(r, curve, sys, para);

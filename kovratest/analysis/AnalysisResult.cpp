@@ -47,7 +47,7 @@ struct Encoder
         putU32(out, offset, std::bit_cast<uint32_t>(v));
     }
     void operator()(int32_t offset, const int32_t &n) { putU32(out, offset, static_cast<uint32_t>(n)); }
-    void operator()(int32_t offset, const bool &b) { out[offset] = b ? 1 : 0; }
+    void operator()(int32_t offset, const ShownFlag &b) { out[offset] = static_cast<char>(b); }
     template <size_t N> void operator()(int32_t offset, const std::array<uint8_t, N> &raw)
     {
         for (size_t k = 0; k < N; ++k)
@@ -68,7 +68,7 @@ struct Decoder
             f = v;
     }
     void operator()(int32_t offset, int32_t &n) { n = static_cast<int32_t>(getU32(in, offset)); }
-    void operator()(int32_t offset, bool &b) { b = in[offset] != 0; }
+    void operator()(int32_t offset, ShownFlag &b) { b = static_cast<ShownFlag>(in[offset]); }
     template <size_t N> void operator()(int32_t offset, std::array<uint8_t, N> &raw)
     {
         for (size_t k = 0; k < N; ++k)

@@ -16,6 +16,14 @@ struct SYSPARA;
 
 constexpr int32_t AnalysisResultSize = 912;
 
+// A point's shown flag: one stored byte, kept as stored. The marks draw a
+// point only for the byte 1 (MarkShown); code that sets a flag writes 1 or 0.
+using ShownFlag = uint8_t;
+inline bool MarkShown(ShownFlag flag)
+{
+    return flag == 1;
+}
+
 struct ANALYSISRESULT
 {
     float fSo{};
@@ -163,21 +171,21 @@ struct ANALYSISRESULT
     int32_t nPend{};
     int32_t nPx{};
     std::array<uint8_t, 16> reserved848{};
-    bool bPmShown{};
-    bool bPeHShown{};
-    bool bPeLShown{};
+    ShownFlag bPmShown{};
+    ShownFlag bPeHShown{};
+    ShownFlag bPeLShown{};
     std::array<uint8_t, 1> reserved867{};
-    bool bPpShown{};
-    bool bPtShown{};
-    bool bPeShown{};
-    bool bP1Shown{};
-    bool bP2Shown{};
-    bool bPmaxShown{};
-    bool bPminShown{};
+    ShownFlag bPpShown{};
+    ShownFlag bPtShown{};
+    ShownFlag bPeShown{};
+    ShownFlag bP1Shown{};
+    ShownFlag bP2Shown{};
+    ShownFlag bPmaxShown{};
+    ShownFlag bPminShown{};
     std::array<uint8_t, 1> reserved875{};
-    bool bPinitShown{};
-    bool bPendShown{};
-    bool bPxShown{};
+    ShownFlag bPinitShown{};
+    ShownFlag bPendShown{};
+    ShownFlag bPxShown{};
     std::array<uint8_t, 1> reserved879{};
     float fElasticSlope{};
     float fAValue{};

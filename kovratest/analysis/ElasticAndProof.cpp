@@ -127,10 +127,14 @@ void CalcElasticSlope(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPA
         r.fElasticSlope = dx > 0.001 ? static_cast<float>(dy / dx) : 0.0f;
         break;
     }
-    case 2:
-        if (r.fLo > 0.00001 && HasModulusBox(sys.CurrentTestType))
-            r.fElasticSlope = static_cast<float>(LeadingNumber(modulusText) * r.fSo / r.fLo);
+    case 2: {
+        // Over the length the tension modulus is written back with.
+        const float lo = LoadShared(r.fLo);
+        const float length = sys.CurrentTestType == 1 ? ModulusGaugeLength(r.fLe, lo) : lo;
+        if (length > 0.00001 && HasModulusBox(sys.CurrentTestType))
+            r.fElasticSlope = static_cast<float>(LeadingNumber(modulusText) * r.fSo / length);
         break;
+    }
     default:
         break;
     }

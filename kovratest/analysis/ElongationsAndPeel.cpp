@@ -14,29 +14,45 @@ float RoundedElongation(float x, ElongationKind kind, const SYSPARA &sys)
     return RoundElongation(x, kind, sys.NumericRounding, sys.bOldTensionStandard);
 }
 
+// The gauge length of an extension at a point of deformation `defor`: in the
+// tension test the extensometer's Le while it measured the point; past an
+// automatic removal the deformation is the one at removal plus the crosshead
+// travel, which is over Lo, as every other test type's.
+float ExtensionGaugeLength(const ANALYSISRESULT &r, const SYSPARA &sys, const ExtensometerRemoval &removal,
+                           float defor)
+{
+    const bool measured = !removal.automatic || defor < removal.threshold;
+    if (sys.CurrentTestType == 1 && GaugeLengthValid(r.fLe) && measured)
+        return r.fLe;
+    return LoadShared(r.fLo);
+}
+
 } // namespace
 
-void CalcAgt(ANALYSISRESULT &r, const SYSPARA &sys)
+void CalcAgt(ANALYSISRESULT &r, const SYSPARA &sys, const ExtensometerRemoval &removal)
 {
-    r.fAgt = GaugeLengthValid(r.fLo) ? static_cast<float>(100.0 * r.fDm / r.fLo) : 0.0f;
+    const float length = ExtensionGaugeLength(r, sys, removal, r.fDm);
+    r.fAgt = GaugeLengthValid(length) ? static_cast<float>(100.0 * r.fDm / length) : 0.0f;
     r.fAgt = RoundedElongation(r.fAgt, ElongationKind::AtMaxForce, sys);
 }
 
-void CalcAg(ANALYSISRESULT &r, const SYSPARA &sys)
+void CalcAg(ANALYSISRESULT &r, const SYSPARA &sys, const ExtensometerRemoval &removal)
 {
-    if (r.fLo > 0.00001 && r.fElasticSlope > 0.00001)
-        r.fAg = static_cast<float>((r.fDm - static_cast<double>(r.fFm) / r.fElasticSlope) * 100 / r.fLo);
+    const float length = ExtensionGaugeLength(r, sys, removal, r.fDm);
+    if (length > 0.00001 && r.fElasticSlope > 0.00001)
+        r.fAg = static_cast<float>((r.fDm - static_cast<double>(r.fFm) / r.fElasticSlope) * 100 / length);
     r.fAg = RoundedElongation(r.fAg, ElongationKind::AtMaxForce, sys);
 }
 
-void CalcYieldPointExtension(ANALYSISRESULT &r, const SYSPARA &sys)
+void CalcYieldPointExtension(ANALYSISRESULT &r, const SYSPARA &sys, const ExtensometerRemoval &removal)
 {
     if (sys.CurrentTestType == 1) {
         if (!(r.fElasticSlope > 0.00001))
             return;
         r.fPlasticDe = static_cast<float>(r.fDe - static_cast<double>(r.fFe) / r.fElasticSlope);
-        if (r.fLo > 0.00001)
-            r.fAe = static_cast<float>(100.0 * r.fPlasticDe / r.fLo);
+        const float length = ExtensionGaugeLength(r, sys, removal, r.fDe);
+        if (length > 0.00001)
+            r.fAe = static_cast<float>(100.0 * r.fPlasticDe / length);
     } else if (sys.CurrentTestType == 11) {
         if (r.fLo > 0.00001)
             r.fAe = static_cast<float>(100.0 * r.fDeH / r.fLo);

@@ -43,7 +43,9 @@ void FindRubberYieldPoint(ANALYSISRESULT &r, const AnalysisCurve &curve, const S
 
 void FindElasticPoints(ANALYSISRESULT &r, const AnalysisCurve &curve, const ANALYSISPARA &para);
 // modulusText: the text of the modulus box of the current test type's board
-// (the fixed-modulus method only).
+// (the fixed-modulus method only). A fixed modulus E gives the slope E × So / L,
+// L the length the modulus writer divides by again (ModulusGaugeLength in the
+// tension test, Lo otherwise), so that a typed modulus comes back unchanged.
 void CalcElasticSlope(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPARA &sys,
                       const ANALYSISPARA &para, const QString &modulusText = QString());
 
@@ -59,9 +61,13 @@ void CalcRtStrength(ANALYSISRESULT &r, const SYSPARA &sys);
 
 // ---- Elongations, reduction of area and A value
 
-void CalcAgt(ANALYSISRESULT &r, const SYSPARA &sys);
-void CalcAg(ANALYSISRESULT &r, const SYSPARA &sys);
-void CalcYieldPointExtension(ANALYSISRESULT &r, const SYSPARA &sys);
+// Agt, Ag and the tension Ae are extensions at a point over a gauge length:
+// in the tension test the extensometer's Le (when valid) for a point it
+// measured, that is with no automatic removal or below the removal
+// threshold; otherwise Lo.
+void CalcAgt(ANALYSISRESULT &r, const SYSPARA &sys, const ExtensometerRemoval &removal);
+void CalcAg(ANALYSISRESULT &r, const SYSPARA &sys, const ExtensometerRemoval &removal);
+void CalcYieldPointExtension(ANALYSISRESULT &r, const SYSPARA &sys, const ExtensometerRemoval &removal);
 void CalcElongationAfterFracture(ANALYSISRESULT &r, const SYSPARA &sys);
 void CalcReductionOfArea(ANALYSISRESULT &r, const SYSPARA &sys);
 void CalcAValue(ANALYSISRESULT &r, const AnalysisCurve &curve, const ANALYSISPARA &para);

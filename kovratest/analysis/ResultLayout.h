@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-// Calls v(offset, field) for each field (float, int32_t, bool, raw bytes);
+// Calls v(offset, field) for each field (float, int32_t, ShownFlag, raw bytes);
 // the arrays of ten floats element by element. R is ANALYSISRESULT, const or not.
 template <class R, class V> void VisitResultFields(R &r, V &v)
 {

@@ -2,6 +2,7 @@
 
 #include "common/Rounding.h"
 #include "common/SysPara.h"
+#include "common/TestParameter.h"
 #include "kovratest/tick/SampleTick.h"
 
 #include <algorithm>
@@ -45,6 +46,13 @@ float RoundElongation(float x, ElongationKind kind, bool rounding, bool oldStand
     if (x > limit)
         x = RoundToUnitOrTen(x);
     return x;
+}
+
+ExtensometerRemoval CurrentExtensometerRemoval()
+{
+    if (!TestPara)
+        return {};
+    return {TestPara->bAutoTakeDefor, TestPara->fTakeDeforValue};
 }
 
 AnalysisCurve SampleBufferCurve()

@@ -30,6 +30,25 @@ inline bool GaugeLengthValid(float length)
     return length > 0.00001 && length < 100000;
 }
 
+// The length a tension modulus is taken over: the extensometer's gauge length
+// Le when it is valid (the extension of the elastic part is the
+// extensometer's), else the original gauge length Lo.
+inline float ModulusGaugeLength(float le, float lo)
+{
+    return GaugeLengthValid(le) ? le : lo;
+}
+
+// The automatic removal of the extensometer as set for the test: when on, the
+// extensometer measures until the deformation reaches `threshold` (mm, the
+// setting 变形达到); past it the deformation goes on with the crosshead.
+struct ExtensometerRemoval
+{
+    bool automatic = false;
+    double threshold = 0;
+};
+// The removal of the current settings (off while there are none).
+ExtensometerRemoval CurrentExtensometerRemoval();
+
 // What the calculators read of a curve: the channels of its samples.
 struct AnalysisCurve
 {

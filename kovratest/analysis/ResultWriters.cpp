@@ -2,6 +2,7 @@
 
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysis/ResultRules.h"
 #include "platform/MessageBox.h"
 #include "platform/NumberFormat.h"
 #include "platform/RecordSet.h"
@@ -350,9 +351,11 @@ Table modulusTable()
         return target.para.ModulusMethod == 2 && target.sys.CurrentTestType != 100;
     };
     t.rows = {
+        // Tension: over the extensometer's Le when valid, as it measured the
+        // elastic part; the bound stays on Lo, as the steel strand's.
         modulus(
             {1}, [](const R &r) { return r.fElasticSlope > 0.001 && so(r) > 0.001 && lo(r) > 0.005; },
-            [](const R &r) { return double(lo(r)) * r.fElasticSlope / so(r); }, F1),
+            [](const R &r) { return double(ModulusGaugeLength(r.fLe, lo(r))) * r.fElasticSlope / so(r); }, F1),
         modulus(
             {2}, [](const R &r) { return r.fElasticSlope > 0.00001 && so(r) > 0.00001; },
             [](const R &r) { return double(lo(r)) * r.fElasticSlope / so(r); }, F1),

@@ -372,11 +372,11 @@ void TAnalyzeData::CalcRtStrength()
 }
 void TAnalyzeData::CalcAgt()
 {
-    ::CalcAgt(*AnalysisResult, *SysPara);
+    ::CalcAgt(*AnalysisResult, *SysPara, CurrentExtensometerRemoval());
 }
 void TAnalyzeData::CalcAg()
 {
-    ::CalcAg(*AnalysisResult, *SysPara);
+    ::CalcAg(*AnalysisResult, *SysPara, CurrentExtensometerRemoval());
 }
 void TAnalyzeData::CalcAValue()
 {
@@ -384,7 +384,7 @@ void TAnalyzeData::CalcAValue()
 }
 void TAnalyzeData::CalcYieldPointExtension()
 {
-    ::CalcYieldPointExtension(*AnalysisResult, *SysPara);
+    ::CalcYieldPointExtension(*AnalysisResult, *SysPara, CurrentExtensometerRemoval());
 }
 void TAnalyzeData::CalcElongationAfterFracture()
 {

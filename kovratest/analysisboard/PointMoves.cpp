@@ -27,7 +27,7 @@ namespace {
 
 using IndexField = int32_t ANALYSISRESULT::*;
 using FloatField = float ANALYSISRESULT::*;
-using FlagField = bool ANALYSISRESULT::*;
+using FlagField = ShownFlag ANALYSISRESULT::*;
 using Method = void (TAnalyzeData::*)();
 
 enum class Extra { None, OffsetLine, ProofAgain };

@@ -74,7 +74,7 @@ struct LabelHandle
     std::optional<BoardPoint> upDown;
     bool upDownAfterGate;
     std::vector<int32_t> types;
-    bool A::*shown;
+    ShownFlag A::*shown;
     std::vector<Call> calls;
     Peel peel;
     bool drags;

@@ -24,7 +24,7 @@ namespace {
 const QColor Aqua(0, 255, 255);
 
 using FloatField = float ANALYSISRESULT::*;
-using FlagField = bool ANALYSISRESULT::*;
+using FlagField = ShownFlag ANALYSISRESULT::*;
 
 // One point: its flag, its values on the force-time chart (time null when it
 // has no mark there), on the force-deformation and the stress-strain chart
@@ -145,6 +145,8 @@ void TDispCurve::ShowAnalysisPoints()
     if (!AnalysisResult)
         return;
     const ANALYSISRESULT &r = *AnalysisResult;
+    // Only the stored byte 1 shows a point.
+    auto shown = [&](const MarkPoint &p) { return MarkShown(r.*p.shown); };
 
     // A point on both charts (force-time only where it has a time).
     auto mark = [&](const MarkPoint &p) {
@@ -166,7 +168,7 @@ void TDispCurve::ShowAnalysisPoints()
         label->adjustSize();
     };
 
-    if (r.*Points[Pm].shown) {
+    if (shown(Points[Pm])) {
         static const std::map<int, const char *> pm = {
             {1, "Pm"},    {2, "Pbc"}, {3, "Pbb"}, {4, "Pb"},  {5, "Pbc"}, {7, "Pm"},  {8, "Pb"},
             {10, "Pmax"}, {11, "Pm"}, {12, "Pb"}, {13, "Pm"}, {14, "Pb"}, {15, "Pm"}, {100, "Pmax"}};
@@ -174,30 +176,30 @@ void TDispCurve::ShowAnalysisPoints()
         setCaption(LoadDeforPmLabel, CaptionByType(pm, LoadDeforPmLabel->text()));
         mark(Points[Pm]);
     }
-    if (r.*Points[Px].shown)
+    if (shown(Points[Px]))
         mark(Points[Px]);
-    if (r.*Points[PeH].shown)
+    if (shown(Points[PeH]))
         mark(Points[PeH]);
-    if (r.*Points[PeL].shown) {
+    if (shown(Points[PeL])) {
         static const std::map<int, const char *> pel = {{1, "PeL"}, {2, "Psc"}, {7, "PeL"}};
         setCaption(LoadTimePeLLabel, CaptionByType(pel, LoadTimePeLLabel->text()));
         setCaption(LoadDeforPeLLabel, CaptionByType(pel, LoadDeforPeLLabel->text()));
         mark(Points[PeL]);
     }
-    if (r.*Points[Pp].shown) {
+    if (shown(Points[Pp])) {
         static const std::map<int, const char *> pp = {{1, "Pp"}, {2, "Ppc"}, {7, "Pp"}};
         setCaption(LoadDeforPpLabel, CaptionByType(pp, LoadDeforPpLabel->text()));
         mark(Points[Pp]);
         if (bELineShown && r.fElasticSlope > 0.1)
             drawOffsetLine(StressStrain() ? r.fEp : r.fDp, StressStrain() ? r.fRp : r.fFp);
     }
-    if (r.*Points[Pt].shown) {
+    if (shown(Points[Pt])) {
         static const std::map<int, const char *> pt = {{1, "Pt"}, {2, "Ptc"}, {7, "Pt"}};
         setCaption(LoadDeforPtLabel, CaptionByType(pt, LoadDeforPtLabel->text()));
         mark(Points[Pt]);
     }
     for (PointIndex i : {Pe, P1, P2})
-        if (r.*Points[i].shown)
+        if (shown(Points[i]))
             mark(Points[i]);
     drawElasticLine(true);
     if (SysPara->CurrentTestType == 6) {
@@ -206,7 +208,7 @@ void TDispCurve::ShowAnalysisPoints()
         Series10->addXY(SysPara->DeforFullScale, r.fFmean, {}, Qt::red);
         for (PointIndex i : {Pinit, Pend, Pmax, Pmin}) {
             const MarkPoint &p = Points[i];
-            if (!(r.*p.shown))
+            if (!shown(p))
                 continue;
             Series6->addXY(r.*p.d, r.*p.f, {}, Aqua);
             QLabel *label = this->*p.deforLabel;
@@ -219,7 +221,7 @@ void TDispCurve::ShowAnalysisPoints()
 void TDispCurve::drawElasticLine(bool deformationGuards)
 {
     const ANALYSISRESULT &r = *AnalysisResult;
-    if (!r.bP1Shown || !r.bP2Shown)
+    if (!MarkShown(r.bP1Shown) || !MarkShown(r.bP2Shown))
         return;
     if (deformationGuards && !(Guard(r.fD1) && Guard(r.fD2)))
         return;
@@ -302,7 +304,7 @@ void TDispCurve::PlaceTipLabels()
         return;
     const ANALYSISRESULT &r = *AnalysisResult;
     for (const MarkPoint &p : Points) {
-        if (!(r.*p.shown))
+        if (!MarkShown(r.*p.shown))
             continue;
         if (p.timeLabel)
             PlaceLabel(this->*p.timeLabel, Series5, r.*p.t, r.*p.f, r.*p.t, r.*p.f, p.tipTimeOutside);
@@ -334,7 +336,7 @@ void TDispCurve::HidePointSpeedBtnClick()
     if (AnalysisResult) {
         const ANALYSISRESULT &r = *AnalysisResult;
         for (const MarkPoint &p : Points) {
-            if (!(r.*p.shown))
+            if (!MarkShown(r.*p.shown))
                 continue;
             if (p.timeLabel)
                 (this->*p.timeLabel)->setVisible(!hide);

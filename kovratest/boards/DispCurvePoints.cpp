@@ -23,7 +23,7 @@ struct PointDeletion
 {
     int32_t A::*index;
     std::vector<float A::*> fields;
-    bool A::*shown;
+    ShownFlag A::*shown;
     Refresh refresh;
     std::vector<void (Board::*)()> then;
 };
@@ -233,7 +233,7 @@ struct PxTarget
     float A::*force;
     float A::*defor;
     float A::*time;
-    bool A::*shown;
+    ShownFlag A::*shown;
     std::vector<void (Board::*)()> calculators;
     std::vector<void (Board::*)()> shows;
     bool proofAgain;

@@ -73,10 +73,7 @@ TEST(AnalysisResultTest, LayoutCoversEveryByteOnce)
     int fields = 0;
     auto mark = [&](int32_t offset, auto &field) {
         int size;
-        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(field)>, bool>)
-            size = 1;
-        else
-            size = static_cast<int>(sizeof(field));
+        size = static_cast<int>(sizeof(field));
         for (int b = 0; b < size; ++b)
             ++cover.at(offset + b);
         ++fields;
@@ -123,6 +120,22 @@ TEST(AnalysisResultTest, HandMadeRecordDecodesAndEncodesBackByteForByte)
     EXPECT_EQ(r.fCrev, 3.5f);
     EXPECT_EQ(r.reserved336[0], static_cast<uint8_t>((336 * 37 + 11) & 0x7F));
     EXPECT_EQ(AnalysisResultBytes(r), bytes);
+}
+
+TEST(AnalysisResultTest, ShownFlagBytesAreKeptAsStored)
+{
+    // A flag is one byte; whatever it holds comes back byte for byte.
+    QByteArray bytes = HandMadeRecord();
+    for (const uint8_t flag : {0, 1, 2, 0x80, 0xFF}) {
+        bytes[864] = static_cast<char>(flag); // bPmShown
+        bytes[871] = static_cast<char>(flag); // bP1Shown
+        bytes[878] = static_cast<char>(flag); // bPxShown
+        ANALYSISRESULT r;
+        ASSERT_TRUE(SetAnalysisResultBytes(r, bytes));
+        EXPECT_EQ(r.bPmShown, flag);
+        EXPECT_EQ(MarkShown(r.bP1Shown), flag == 1);
+        EXPECT_EQ(AnalysisResultBytes(r), bytes) << int(flag);
+    }
 }
 
 TEST(AnalysisResultTest, ProofPointGroupsHoldTheirOwnOrder)
@@ -178,7 +191,7 @@ TEST(AnalysisResultTest, ClearResultsClearsExactlyTheBoardPoints)
             field = 7.0f;
         else if constexpr (std::is_same_v<T, int32_t>)
             field = 7;
-        else if constexpr (std::is_same_v<T, bool>)
+        else if constexpr (std::is_same_v<T, ShownFlag>)
             field = true;
         else
             field.fill(0xAB);

@@ -35,6 +35,7 @@ struct Settings
 {
     SYSPARA sys;
     ANALYSISPARA para;
+    ExtensometerRemoval removal;
     Settings()
     {
         sys.CurMaxLoad = 600; // kN
@@ -635,15 +636,15 @@ TEST(ElongationTest, AgtAgAZAndAe)
     ANALYSISRESULT r;
     r.fLo = 50;
     r.fDm = 11.3f;
-    CalcAgt(r, s.sys);
+    CalcAgt(r, s.sys, s.removal);
     EXPECT_FLOAT_EQ(r.fAgt, 22.5f);
     s.sys.bOldTensionStandard = true;
-    CalcAgt(r, s.sys);
+    CalcAgt(r, s.sys, s.removal);
     EXPECT_FLOAT_EQ(r.fAgt, 22.6f);
     s.sys.bOldTensionStandard = false;
 
     r.fAg = 3.2f; // no slope: kept, but rounded
-    CalcAg(r, s.sys);
+    CalcAg(r, s.sys, s.removal);
     EXPECT_FLOAT_EQ(r.fAg, 3.0f);
 
     r.fLu = 61.2f;
@@ -668,7 +669,7 @@ TEST(ElongationTest, AgtAgAZAndAe)
     // Lo out of range: Agt 0, A kept.
     r.fLo = 100000;
     r.fA = 7;
-    CalcAgt(r, s.sys);
+    CalcAgt(r, s.sys, s.removal);
     CalcElongationAfterFracture(r, s.sys);
     EXPECT_EQ(r.fAgt, 0);
     EXPECT_EQ(r.fA, 7);
@@ -679,16 +680,16 @@ TEST(ElongationTest, AgtAgAZAndAe)
     r.fFe = 50;
     r.fElasticSlope = 100;
     s.sys.CurrentTestType = 1;
-    CalcYieldPointExtension(r, s.sys);
+    CalcYieldPointExtension(r, s.sys, s.removal);
     EXPECT_FLOAT_EQ(r.fPlasticDe, 1.5f);
     EXPECT_FLOAT_EQ(r.fAe, 3);
     s.sys.CurrentTestType = 11;
     r.fDeH = 10;
-    CalcYieldPointExtension(r, s.sys);
+    CalcYieldPointExtension(r, s.sys, s.removal);
     EXPECT_FLOAT_EQ(r.fAe, 20);
     s.sys.CurrentTestType = 2;
     r.fDeH = 20;
-    CalcYieldPointExtension(r, s.sys);
+    CalcYieldPointExtension(r, s.sys, s.removal);
     EXPECT_FLOAT_EQ(r.fAe, 20);
 }
 
@@ -701,7 +702,7 @@ TEST(ElongationTest, AgIntermediatesAreWiderThanFloat)
     r.fDm = 1.99718475f;
     r.fFm = 19.325573f;
     r.fElasticSlope = 9.31656456f;
-    CalcAg(r, s.sys);
+    CalcAg(r, s.sys, s.removal);
     EXPECT_EQ(r.fAg, -0.154278383f);
 }
 

@@ -1107,3 +1107,152 @@ TEST_F(ResultWritersTest, WhileARecordLoadsTheWritersShowOnTheBoardOnly)
     write(ResultWriter::MaxForce);
     EXPECT_NE(column("最大力"), Typed);
 }
+
+// ---- Modulus and extensions over the extensometer's gauge length
+
+namespace {
+
+// An aluminium flat bar as a 50 mm extensometer measures it, forces in N:
+// So 60 mm², E 70000 MPa (84000 N/mm over 50 mm) up to 12600 N at 0.15 mm,
+// hardening to Fm 17640 N at 4.03 mm (Agt 8.06 %, Ag 7.64 % of 50 mm), then
+// necking to 15876 N at 6 mm. The sample at 1 mm stands for the end of yield.
+struct FlatBarOverExtensometer
+{
+    std::vector<float> F, D, T, S, E;
+    int32_t pe = -1;
+
+    FlatBarOverExtensometer()
+    {
+        auto add = [this](double d, double f) {
+            D.push_back(float(d));
+            F.push_back(float(f));
+        };
+        for (int i = 0; i <= 30; ++i)
+            add(0.005 * i, 84000 * 0.005 * i);
+        for (int k = 1; k < 388; ++k) {
+            const double d = 0.15 + 0.01 * k, t = (d - 0.15) / 3.88;
+            if (k == 85)
+                pe = int32_t(D.size());
+            add(d, 12600 + 5040 * (1 - (1 - t) * (1 - t)));
+        }
+        add(4.03, 17640);
+        for (int k = 1; k <= 197; ++k)
+            add(4.03 + 0.01 * k, 17640 - 1764 * (0.01 * k) / 1.97);
+        for (size_t i = 0; i < F.size(); ++i) {
+            T.push_back(0.1f * float(i));
+            S.push_back(F[i] / 60);
+            E.push_back(D[i] * 100 / 80); // percent of Lo, as the tick stores it
+        }
+    }
+    AnalysisCurve view() const
+    {
+        return {F.data(), D.data(), T.data(), S.data(), E.data(), int32_t(F.size())};
+    }
+};
+
+} // namespace
+
+TEST_F(ResultWritersTest, TensionModulusAndExtensionsAreOverLeWhileTheExtensometerMeasures)
+{
+    const FlatBarOverExtensometer bar;
+    sys.CurMaxLoad = 5; // N
+    para.ModulusPoint1 = 10;
+    para.ModulusPoint2 = 60;
+
+    struct Outcome
+    {
+        std::string modulus;
+        float slope, Agt, Ag, Ae;
+    };
+    auto analyse = [&](float Le, ExtensometerRemoval removal, int32_t type = 1,
+                       const QString &typedModulus = QString()) {
+        sys.CurrentTestType = type;
+        r = R{};
+        r.fSo = 60;
+        r.fLo = 80;
+        r.fLe = Le;
+        const AnalysisCurve c = bar.view();
+        FindMaxForce(r, c);
+        FindMaxForcePoint(r, c);
+        FindElasticPoints(r, c, para);
+        CalcElasticSlope(r, c, sys, para, typedModulus);
+        CalcAgt(r, sys, removal);
+        CalcAg(r, sys, removal);
+        r.fDe = bar.D[size_t(bar.pe)];
+        r.fFe = bar.F[size_t(bar.pe)];
+        CalcYieldPointExtension(r, sys, removal);
+        // The writer keeps a typed modulus; the two-point writer shows what the slope gives back.
+        const int32_t method = para.ModulusMethod;
+        para.ModulusMethod = 1;
+        openTypedRow(type);
+        write(ResultWriter::Modulus);
+        para.ModulusMethod = method;
+        return Outcome{column("弹性模量"), r.fElasticSlope, r.fAgt, r.fAg, r.fAe};
+    };
+
+    // Without a valid Le: over Lo 80, as always (E × 80/50, extensions × 50/80).
+    const Outcome overLo = analyse(0, {});
+    EXPECT_EQ(overLo.modulus, "112000.0");
+    EXPECT_NEAR(overLo.slope, 84000, 0.1);
+    EXPECT_NEAR(overLo.Agt, 5.0375, 1e-5);
+    EXPECT_NEAR(overLo.Ag, 4.775, 1e-5);
+
+    // The extensometer on to the end: the values the bar was built with.
+    const Outcome overLe = analyse(50, {});
+    EXPECT_EQ(overLe.modulus, "70000.0");
+    EXPECT_NEAR(overLe.Agt, 8.06, 1e-5);
+    EXPECT_NEAR(overLe.Ag, 7.64, 1e-5);
+    EXPECT_NEAR(overLe.Ae, overLo.Ae * 80 / 50, 1e-5);
+    EXPECT_GT(overLe.Ae, 0);
+
+    // Which length each result is taken over, by Le, the removal and the test type.
+    struct Case
+    {
+        const char *what;
+        float Le;
+        ExtensometerRemoval removal;
+        int32_t type;
+        bool modulusOverLe, pmOverLe, peOverLe;
+    } cases[] = {
+        {"Le = Lo", 80, {}, 1, false, false, false},
+        {"Le 100000", 100000, {}, 1, false, false, false},
+        {"removal armed at 6 mm, beyond Pm", 50, {true, 6}, 1, true, true, true},
+        {"removal off, threshold 2 mm", 50, {false, 2}, 1, true, true, true},
+        {"removal at 2 mm: Pm past it, Pe before", 50, {true, 2}, 1, true, false, true},
+        {"removal exactly at Dm", 50, {true, double(4.03f)}, 1, true, false, true},
+        {"removal at 0.5 mm: both past it", 50, {true, 0.5}, 1, true, false, false},
+        {"steel strand keeps Lo for Agt and Ag", 50, {}, 7, true, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome o = analyse(c.Le, c.removal, c.type);
+        if (c.Le == 80) {
+            // Exactly today's values.
+            EXPECT_EQ(o.modulus, overLo.modulus);
+            EXPECT_EQ(o.Agt, overLo.Agt);
+            EXPECT_EQ(o.Ag, overLo.Ag);
+            EXPECT_EQ(o.Ae, overLo.Ae);
+            continue;
+        }
+        EXPECT_EQ(o.modulus, c.modulusOverLe ? overLe.modulus : overLo.modulus);
+        EXPECT_EQ(o.Agt, c.pmOverLe ? overLe.Agt : overLo.Agt);
+        EXPECT_EQ(o.Ag, c.pmOverLe ? overLe.Ag : overLo.Ag);
+        if (c.type == 1)
+            EXPECT_EQ(o.Ae, c.peOverLe ? overLe.Ae : overLo.Ae);
+    }
+
+    // A typed modulus comes back unchanged with Lo 80 and Le 50: the slope is
+    // E × So / Le, the extensometer's own; without Le it stays E × So / Lo.
+    para.ModulusMethod = 2;
+    const Outcome typed = analyse(50, {}, 1, QStringLiteral("70000"));
+    EXPECT_FLOAT_EQ(typed.slope, 84000);
+    EXPECT_EQ(typed.modulus, "70000.0");
+    EXPECT_NEAR(typed.Ag, 7.64, 1e-5);
+    const Outcome typedOverLo = analyse(0, {}, 1, QStringLiteral("70000"));
+    EXPECT_FLOAT_EQ(typedOverLo.slope, 52500);
+    // Other test types keep Lo: compression's modulus is written over Lo.
+    const Outcome compression = analyse(50, {}, 2, QStringLiteral("70000"));
+    EXPECT_FLOAT_EQ(compression.slope, 52500);
+    EXPECT_EQ(compression.modulus, "70000.0");
+    para.ModulusMethod = 1;
+}

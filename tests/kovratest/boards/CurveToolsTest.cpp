@@ -495,7 +495,7 @@ TEST_F(PointLabels, ADragMovesEachPointToTheSampleLeftOfTheCursor)
         float A::*defor;
         float A::*time;   // null: the point has none or the chart writes none
         float A::*strain; // null: not written
-        bool A::*shown;
+        ShownFlag A::*shown;
         std::optional<BoardPoint> upDown;
     };
     const Case cases[] = {

@@ -445,6 +445,48 @@ TEST_F(CurveBoardTest, MarksFollowTheShownFlags)
     EXPECT_TRUE(b.LoadDeforPmLabel->isHidden());
 }
 
+TEST_F(CurveBoardTest, OnlyAStoredFlagByteOfOneDrawsAMark)
+{
+    TDispCurve &b = show();
+    result.fFm = 80;
+    result.fTm = 10;
+    result.fDm = 5;
+    result.fD1 = 0.1f;
+    result.fF1 = 10;
+    result.fD2 = 0.3f;
+    result.fF2 = 30;
+    analysis.ModulusMethod = 1;
+    QByteArray stored = AnalysisResultBytes(result);
+    auto load = [&](uint8_t flag) {
+        for (int offset : {864, 871, 872}) // Pm, P1, P2
+            stored[offset] = static_cast<char>(flag);
+        ASSERT_TRUE(SetAnalysisResultBytes(result, stored));
+        b.Series7->clear();
+        b.ShowAnalysisPoints();
+    };
+    for (const uint8_t flag : {2, 0xFF}) {
+        SCOPED_TRACE(int(flag));
+        load(flag);
+        EXPECT_EQ(b.Series5->count(), 0);
+        EXPECT_EQ(b.Series6->count(), 0);
+        EXPECT_TRUE(b.LoadTimePmLabel->isHidden());
+        EXPECT_TRUE(b.LoadDeforP1Label->isHidden());
+        EXPECT_EQ(b.Series7->count(), 0); // no elastic line either
+        // Hiding and showing again brings back no label of such a point.
+        b.HidePointSpeedBtn->click();
+        b.HidePointSpeedBtn->click();
+        EXPECT_TRUE(b.LoadDeforPmLabel->isHidden());
+        EXPECT_EQ(b.Series7->count(), 0);
+        // The record keeps what was stored.
+        EXPECT_EQ(AnalysisResultBytes(result), stored);
+    }
+    load(1);
+    EXPECT_EQ(b.Series5->count(), 1);
+    EXPECT_EQ(b.Series6->count(), 3);
+    EXPECT_FALSE(b.LoadTimePmLabel->isHidden());
+    EXPECT_EQ(b.Series7->count(), 2);
+}
+
 TEST_F(CurveBoardTest, StressStrainLabelGuardsAndPlacement)
 {
     sys.StressStrainCurve = true;
