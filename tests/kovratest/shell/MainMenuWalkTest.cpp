@@ -121,6 +121,7 @@ TEST_F(MenuWalkFixture, EveryMenuCommandOpensWhatItNames)
 
     // Commands that open nothing by their own rule.
     dialogs.shown.clear();
+    messages.shown.clear();
     SysPara->bSendNetData = false;
     frame->N4->trigger(); // no live line asked for: no connection
     EXPECT_EQ(ClientSocket->socket()->state(), QAbstractSocket::UnconnectedState);
