@@ -1,10 +1,14 @@
 #include "common/FileDialogRunner.h"
 
+#include "platform/ModalDialog.h"
+
 #include <QFileDialog>
 
 QString RunFileDialog(QFileDialog &dialog)
 {
-    if (dialog.exec() != QDialog::Accepted)
+    // Through the one modal runner, so that a test answering the program's
+    // dialogs answers this one too instead of waiting for a user.
+    if (ShowModal(dialog) != QDialog::Accepted)
         return {};
     return dialog.selectedFiles().value(0);
 }

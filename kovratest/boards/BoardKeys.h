@@ -1,7 +1,7 @@
 #pragma once
-// Where the start and stop keys of the value boards go. The force board sends
-// them to the control panel of its machine type, the displacement board always
-// to the panel with displacement (it is not shown on the machine without).
+// Where the start and stop keys of the boards go: to the control panel of the
+// machine type, the panel without displacement on machine type 3 and the
+// panel with displacement on every other one.
 
 #include <cstdint>
 
@@ -20,8 +20,10 @@ enum class BoardKeyAction {
 // The force and deformation board. On the hydraulic machines F6 always ends
 // the test, also during a hand move.
 BoardKeyAction LoadBoardKeyAction(int32_t machineType, int32_t key, bool handRun);
-// The displacement board: F6 stops a hand move first, on every machine type.
-BoardKeyAction StrokeBoardKeyAction(int32_t key, bool handRun);
+// The displacement board and the wood board: F6 stops a hand move first, on
+// every machine type with displacement; any machine type but 3 is served by
+// the panel with displacement.
+BoardKeyAction StrokeBoardKeyAction(int32_t machineType, int32_t key, bool handRun);
 
 // Runs the action on the control panel it names (the panels' globals; nothing
 // while that panel does not exist).

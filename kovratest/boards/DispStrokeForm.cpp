@@ -165,7 +165,9 @@ void TDispStroke::ZeroStrokeValueSpeedBtnClick()
 
 void TDispStroke::FormKeyDown(int key)
 {
-    PressBoardKey(StrokeBoardKeyAction(key, bHandRun.load()));
+    // Not shown on machine type 3, but a key reaching it there still belongs
+    // to that machine's own panel.
+    PressBoardKey(StrokeBoardKeyAction(SysPara ? SysPara->MachineType : 0, key, bHandRun.load()));
 }
 
 void TDispStroke::keyPressEvent(QKeyEvent *event)

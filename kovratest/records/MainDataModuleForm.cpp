@@ -52,6 +52,35 @@ bool TMainDataModule::ConnectMainADOConnection(const QString &path, QString *err
     }
 }
 
+bool PostPendingEdit(RecordSet *set)
+{
+    if (!set || !set->Active())
+        return true;
+    try {
+        // The bound controls hand over what they hold before the state is read.
+        emit set->UpdateRecord();
+        const RecordSet::State state = set->GetState();
+        if (state == RecordSet::State::Edit || state == RecordSet::State::Insert)
+            set->Post();
+        return true;
+    } catch (const RecordSetError &e) {
+        ShowRecordSetError(e);
+        return false;
+    }
+}
+
+bool PostPendingEdits()
+{
+    if (!MainDataModule)
+        return true;
+    const TMainDataModule &m = *MainDataModule;
+    bool posted = true;
+    for (RecordSet *set : {m.testADOQuery, m.SubADOQuery, m.OverLoadADOQuery, m.MultiReportADOTable,
+                           m.RepADOQuery, m.SampleADOQuery, m.SubADOTable, m.ADOTableFastReport})
+        posted = PostPendingEdit(set) && posted;
+    return posted;
+}
+
 bool ConnectMainDataModule()
 {
     // An empty installation folder would name a file at the root of the disk:

@@ -41,6 +41,14 @@ public:
 
 extern TMainDataModule *MainDataModule;
 
+// Writes a change still pending in the record set (what a bound control holds
+// typed but not yet left included) into its row. False, with the database's
+// error shown and the change kept pending, when the row refuses it.
+bool PostPendingEdit(RecordSet *set);
+// The same for every open record set of the data module; true when nothing
+// was refused. Every way out of the program runs it before the sets close.
+bool PostPendingEdits();
+
 // The results file in the installation folder.
 inline constexpr const char *ResultsDatabaseName = "KovraTest.db";
 

@@ -624,9 +624,11 @@ void TMainFrame::wireTestRun()
         else if (machineType == 6)
             AnalyzeData->EvaluateTorsionSpringTest();
     };
-    h.storeAnalysisBytes = [] {
-        if (MainDataModule && AnalysisResult)
-            StoreAnalysisIntoRecord(MainDataModule->testADOQuery, *AnalysisResult);
+    h.storeResults = [] {
+        if (!MainDataModule || !AnalysisResult)
+            return;
+        StoreAnalysisIntoRecord(MainDataModule->testADOQuery, *AnalysisResult);
+        PostPendingEdit(MainDataModule->testADOQuery);
     };
     // A finished test brings its board back through the entry of its type,
     // as the data-board button does: the tension variant its flags name, the

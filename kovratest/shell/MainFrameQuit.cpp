@@ -2,6 +2,7 @@
 #include "common/CodeTables.h"
 #include "common/SettingsFile.h"
 #include "common/SysPara.h"
+#include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/shell/MainFrameForm.h"
 #include "kovratest/shell/SingleInstance.h"
 #include "kovratest/testrun/TestRunHooks.h"
@@ -132,6 +133,10 @@ void TMainFrame::FormCloseQuery(bool &canClose)
         canClose = false;
         return;
     }
+    // What the record sets still hold unposted (results the last analysis
+    // wrote, a value typed and not yet left) goes into its row before the
+    // sets close with the program, on every way out.
+    PostPendingEdits();
     // Nothing of the live loop runs after this: the timers and the tick
     // stop before the drive, the lines and the records.
     StopForExit();

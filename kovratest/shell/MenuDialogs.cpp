@@ -1,6 +1,7 @@
 #include "kovratest/shell/MenuDialogs.h"
 
 #include "kovratest/analysisboard/AnalyzeConfigParaForm.h"
+#include "kovratest/panel/TuningDialogs.h"
 #include "kovratest/settings/AboutForm.h"
 #include "kovratest/settings/ConfigSysParaForm.h"
 #include "kovratest/settings/SelectSensorForms.h"
@@ -23,7 +24,7 @@ template <typename Dialog> QDialog *own(QWidget *owner)
 
 const std::array<OwnDialog, 6> OwnDialogs{{
     {"TConfigSysPara", own<TConfigSysPara>},
-    {"TPIDPara", nullptr},
+    {"TPIDPara", own<TPIDPara>},
     {"TAnalyzeConfigPara", own<TAnalyzeConfigPara>},
     {"TSelectLoadSensor", own<TSelectLoadSensor>},
     {"TSelectDeforSensor", own<TSelectDeforSensor>},

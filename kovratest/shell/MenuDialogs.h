@@ -1,8 +1,7 @@
 #pragma once
 // The dialogs the main menu opens that other parts of the program bring:
 // those the command creates for itself (owned by the main window, shown
-// modally, freed), and the forms created once at start that it shows. A
-// dialog not built yet opens nothing.
+// modally, freed), and the forms created once at start that it shows.
 
 #include <array>
 
@@ -12,7 +11,7 @@ class QWidget;
 struct OwnDialog
 {
     const char *name;                   // the class, as the menu table names it
-    QDialog *(*create)(QWidget *owner); // null while the dialog does not exist
+    QDialog *(*create)(QWidget *owner);
 };
 extern const std::array<OwnDialog, 6> OwnDialogs;
 

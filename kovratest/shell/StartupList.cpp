@@ -15,9 +15,11 @@
 #include "kovratest/curveprint/PrintCurveForm.h"
 #include "kovratest/office/PrintReportTempletForm.h"
 #include "kovratest/office/XltPreviewForm.h"
+#include "kovratest/panel/CtrlParaSeeForm.h"
 #include "kovratest/panel/ResForm.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/panel/TestCtrlNoStrokeForm.h"
+#include "kovratest/panel/TuningDialogs.h"
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/reports/FastSimpleReportForm.h"
 #include "kovratest/reports/TempleReportForm.h"
@@ -35,10 +37,14 @@
 #include "kovratest/testtypes/BendTestDataForm.h"
 #include "kovratest/testtypes/CalculateSuForm.h"
 #include "kovratest/testtypes/CompressionTestDataForm.h"
+#include "kovratest/testtypes/HuiTanTestDataForm.h"
 #include "kovratest/testtypes/MetalScaffoldingTestDataForm.h"
 #include "kovratest/testtypes/MetalsCuppingTestDataForm.h"
 #include "kovratest/testtypes/PeelTestDataForm.h"
+#include "kovratest/testtypes/PressboardPresspaperTestDataForm.h"
+#include "kovratest/testtypes/RubberTensionTestDataForm.h"
 #include "kovratest/testtypes/ShearTestDataForm.h"
+#include "kovratest/testtypes/SlippageTestDataForm.h"
 #include "kovratest/testtypes/SpringTestDataForm.h"
 #include "kovratest/testtypes/SteelBarsTestDataForm.h"
 #include "kovratest/testtypes/SteelStrandTestDataForm.h"
@@ -99,9 +105,11 @@ const std::array<StartupForm, 58> StartupList{{
     {"Res", imageStore},
     {"LoginIn", window<TLoginIn>},
     {"AnalyzeConfigPara", window<TAnalyzeConfigPara>},
-    {"CtrlParaSee", nullptr},
-    {"StepMotorPIDParaAdjust", nullptr},
+    {"CtrlParaSee", window<TCtrlParaSee>},
+    {"StepMotorPIDParaAdjust", window<TStepMotorPIDParaAdjust>},
+    // The control panel's "更多设置..." makes its own modal instance each time.
     {"MoreCtrPara", nullptr},
+    // Both control panels' "其他设置..." make their own modal instance each time.
     {"AutoTakeDefor", nullptr},
     {"HardwareZeroValue", window<THardwareZeroValue>},
     {"DebugPasswordDlg", debugPasswordDlg},
@@ -121,22 +129,23 @@ const std::array<StartupForm, 58> StartupList{{
     {"TearTestData", window<TTearTestData>},
     {"WoodTestData", window<TWoodTestData>},
     {"TorsionSpringTestData", window<TTorsionSpringTestData>},
-    {"RubberTensionTestData", nullptr},
+    {"RubberTensionTestData", window<TRubberTensionTestData>},
     {"SpringTestData", window<TSpringTestData>},
     {"MetalScaffoldingTestData", window<TMetalScaffoldingTestData>},
     {"PeelTestData", window<TPeelTestData>},
     {"TestCtrlNoStroke", window<TTestCtrlNoStroke>},
     {"TestCtrl", window<TTestCtrl>},
-    {"SlippageTestData", nullptr},
+    {"SlippageTestData", window<TSlippageTestData>},
     {"SteelStrandTestData", window<TSteelStrandTestData>},
     {"SteelBarsTestData", window<TSteelBarsTestData>},
     {"SteelWireStrandTestData", window<TSteelWireStrandTestData>},
     {"MetalsCuppingTestData", window<TMetalsCuppingTestData>},
+    // The system settings dialog's overload log button makes its own modal instance.
     {"BrowseOverLoadMessage", nullptr},
-    {"HuiTanTestData", nullptr},
-    {"PressboardPresspaperTestData", nullptr},
-    {"PIDParaAdjust", nullptr},
-    {"AdjustStepMotor", nullptr},
+    {"HuiTanTestData", window<THuiTanTestData>},
+    {"PressboardPresspaperTestData", window<TPressboardPresspaperTestData>},
+    {"PIDParaAdjust", window<TPIDParaAdjust>},
+    {"AdjustStepMotor", window<TAdjustStepMotor>},
     {"TensionTestData", window<TTensionTestData>},
     {"BrowseData", window<TBrowseData>},
     {"SelectDispField", window<TSelectDispField>},
@@ -158,14 +167,22 @@ StartupForms::~StartupForms()
 
 bool StartupForms::create()
 {
-    for (const StartupForm &form : StartupList) {
-        if (!form.create)
-            continue;
-        QObject *object = form.create(MainFrame);
-        forms_.emplace_back(object);
-        names_.push_back(form.global);
-        if (object == MainFrame && !MainFrame->created())
-            return false;
-    }
+    const StartupForm &first = StartupList.front();
+    QObject *main = first.create(nullptr);
+    forms_.emplace_back(main);
+    names_.push_back(first.global);
+    if (!MainFrame || main != MainFrame || !MainFrame->created())
+        return false;
+    createAfter(MainFrame);
     return true;
+}
+
+void StartupForms::createAfter(QWidget *mainFrame)
+{
+    for (auto form = StartupList.begin() + 1; form != StartupList.end(); ++form) {
+        if (!form->create)
+            continue;
+        forms_.emplace_back(form->create(mainFrame));
+        names_.push_back(form->global);
+    }
 }

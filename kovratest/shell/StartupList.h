@@ -1,7 +1,8 @@
 #pragma once
 // The forms KovraTest creates at start, in their fixed order, the main window
 // first. Each form sets its global pointer as it is created and keeps it for
-// the whole run; forms that later work will bring have no factory yet.
+// the whole run. The few dialogs that their callers make on demand instead
+// have no factory; the list names the caller.
 
 #include <QObject>
 #include <QPointer>
@@ -14,7 +15,7 @@ class QWidget;
 struct StartupForm
 {
     const char *global;            // the global pointer's name, also the form's objectName
-    QObject *(*create)(QWidget *); // null while the form does not exist; the argument is the main window
+    QObject *(*create)(QWidget *); // null for a dialog made on demand; the argument is the main window
 };
 
 extern const std::array<StartupForm, 58> StartupList;
@@ -32,6 +33,9 @@ public:
     // Creates the main window and, when its creation succeeded, every other
     // form of the list. False when the main window ended its creation early.
     bool create();
+    // Every form of the list after the main window, for a main window that
+    // exists already (its creation succeeded).
+    void createAfter(QWidget *mainFrame);
     // Names of the forms created, in order.
     std::vector<const char *> created() const { return names_; }
 

@@ -432,10 +432,11 @@ bool EndTest(TestRunPanel &panel, const TestRunSteps &steps)
         h.autoCalculate();
     if (steps.machineEndSteps && (sp.MachineType == 5 || sp.MachineType == 6) && h.evaluateSpring)
         h.evaluateSpring(sp.MachineType);
-    // The save stored the results record as it was before the analysis; the
-    // row must not be posted later with the new results but the old record.
-    if (h.storeAnalysisBytes)
-        h.storeAnalysisBytes();
+    // The save stored the results record as it was before the analysis: the
+    // row is stored once more with the analysis's record and result columns,
+    // so that the finished test is whole in the database from here on.
+    if (h.storeResults)
+        h.storeResults();
     if (sp.bShiftToNext && HasDataBoard(type) && !springBoard && h.boardFindNext)
         h.boardFindNext(type);
     if (sp.bShiftToDataPanel && HasDataBoard(type) && !springBoard && h.reopenDataBoard)

@@ -96,8 +96,9 @@ struct TestRunHooks
     std::function<void()> autoCalculate;
     std::function<void(int32_t machineType)> evaluateSpring;
     // Specimen records: the results record's bytes into the open record's
-    // column analysis once more, after the analysis that follows the save.
-    std::function<void()> storeAnalysisBytes;
+    // column analysis once more, after the analysis that follows the save,
+    // and the row posted with the result columns the analysis wrote.
+    std::function<void()> storeResults;
 };
 
 // The one set of hooks of the program.

@@ -865,6 +865,7 @@ void TDataBoardFrame::SaveAsToolButtonClick()
 {
     if (noRecordSet() || refusedWhileTesting(QStringLiteral("另存数据")))
         return;
+    takeTypedValues();
     try {
         QFileDialog dialog(this, QStringLiteral("另存为文本文件"), QString(),
                            QStringLiteral("文本文件 (*.txt)"));
@@ -1154,19 +1155,28 @@ void TDataBoardFrame::ClearAllPointsAndClose()
 
 // ---- Reports
 
+void TDataBoardFrame::takeTypedValues()
+{
+    if (RecordSet *q = Query(); q && q->Active())
+        emit q->UpdateRecord();
+}
+
 void TDataBoardFrame::PrintToolButtonClick()
 {
+    takeTypedValues();
     OpenTempleReport(); // it answers a closed record set itself
 }
 
 void TDataBoardFrame::Office1Click()
 {
+    takeTypedValues();
     if (!noRecordSet() && ShowPrintReportTemplet)
         ShowPrintReportTemplet();
 }
 
 void TDataBoardFrame::BrowseToolButtonClick()
 {
+    takeTypedValues();
     OpenBrowseData(); // it answers a closed record set itself
 }
 

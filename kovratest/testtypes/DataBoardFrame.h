@@ -319,6 +319,9 @@ protected:
 
 private:
     void buildSkeleton();
+    // What the operator typed into a control not yet left goes into the row
+    // before the row is handed on (report, office output, browse, export).
+    void takeTypedValues();
     void moveTo(int how);
     void postPair(PostOrder order);
     // The eight points off the curve board, the series emptied, the controls

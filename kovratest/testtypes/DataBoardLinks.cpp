@@ -2,11 +2,13 @@
 #include "kovratest/office/PrintReportTempletForm.h"
 #include "kovratest/shell/MainFrameForm.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
+#include "platform/ModalDialog.h"
 
 #include <QDialog>
 #include <QLabel>
 
-std::function<int(QDialog &)> TDataBoardFrame::RunModal = [](QDialog &dialog) { return dialog.exec(); };
+// Through the one modal runner, as every other modal dialog of the program.
+std::function<int(QDialog &)> TDataBoardFrame::RunModal = [](QDialog &dialog) { return ShowModal(dialog); };
 std::function<QDateTime()> TDataBoardFrame::Clock = [] { return QDateTime::currentDateTime(); };
 std::function<bool()> TDataBoardFrame::BoardsLocked = [] { return MainFrame && MainFrame->bBoardsLocked; };
 std::function<int32_t()> TDataBoardFrame::BoardMode = [] { return MainFrame ? MainFrame->nBoardMode : 0; };

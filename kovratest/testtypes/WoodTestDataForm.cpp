@@ -163,8 +163,9 @@ void TWoodTestData::DBComboBox1_4Change()
 
 BoardKeyAction TWoodTestData::KeyAction(int key) const
 {
-    // The wood machine has displacement: its keys never go to the panel without it.
-    return StrokeBoardKeyAction(key, bHandRun.load());
+    // As the displacement board: a hand move is stopped first on every machine
+    // with displacement, also the hydraulic one.
+    return StrokeBoardKeyAction(SysPara ? SysPara->MachineType : 0, key, bHandRun.load());
 }
 
 void TWoodTestData::LayOutItem(const WoodTestItem &item)

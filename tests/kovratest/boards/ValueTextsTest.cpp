@@ -263,9 +263,14 @@ TEST(BoardKeys, StartAndStopGoToThePanelOfTheMachine)
     };
     for (const Case &c : cases)
         EXPECT_EQ(LoadBoardKeyAction(c.machine, c.key, c.handRun), c.load) << c.machine << " " << c.key;
-    // The displacement board checks the hand move on every machine type.
-    EXPECT_EQ(StrokeBoardKeyAction(KeyF6, true), BoardKeyAction::HandStop);
-    EXPECT_EQ(StrokeBoardKeyAction(KeyF6, false), BoardKeyAction::Stop);
-    EXPECT_EQ(StrokeBoardKeyAction(KeyF5, true), BoardKeyAction::Run);
-    EXPECT_EQ(StrokeBoardKeyAction(0, true), BoardKeyAction::None);
+    // The displacement board checks the hand move on every machine type with
+    // displacement, the hydraulic one too; machine type 3 has its own panel.
+    const Case strokeCases[] = {
+        {2, KeyF6, true, BoardKeyAction::HandStop}, {0, KeyF6, false, BoardKeyAction::Stop},
+        {8, KeyF5, true, BoardKeyAction::Run},      {4, 0, true, BoardKeyAction::None},
+        {3, KeyF5, false, BoardKeyAction::NoStrokeRun}, {3, KeyF6, true, BoardKeyAction::NoStrokeStop},
+        {3, 115, false, BoardKeyAction::None},
+    };
+    for (const Case &c : strokeCases)
+        EXPECT_EQ(StrokeBoardKeyAction(c.machine, c.key, c.handRun), c.load) << c.machine << " " << c.key;
 }

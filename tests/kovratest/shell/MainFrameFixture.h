@@ -15,6 +15,7 @@
 #include "kovratest/machine/CardIo.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/records/ResultsSchema.h"
 #include "kovratest/shell/LoginInForm.h"
 #include "kovratest/shell/MainFrameForm.h"
 #include "kovratest/shell/MainRecords.h"
@@ -110,6 +111,12 @@ protected:
                        {QString::fromUtf8(u.name), u.plain ? password : HashPassword(password, 1),
                         QString::fromUtf8(u.role)});
         }
+    }
+    // The results file with the program's whole schema, in place of the empty file.
+    void fullDatabase()
+    {
+        QFile::remove(root + "/KovraTest.db");
+        CreateResultsDatabase(root + "/KovraTest.db");
     }
     // Stored rows of the users table: name, password (digest or plain), role.
     std::vector<QStringList> userRows()

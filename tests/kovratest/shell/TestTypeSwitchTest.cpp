@@ -104,8 +104,7 @@ protected:
     void SetUp() override
     {
         MainFrameFixture::SetUp();
-        QFile::remove(root + "/KovraTest.db");
-        CreateResultsDatabase(root + "/KovraTest.db");
+        fullDatabase();
     }
     void TearDown() override
     {

@@ -105,7 +105,7 @@ protected:
         h.clearCurveForStart = [this](bool always) { log << (always ? "clearCurve always" : "clearCurve"); };
         h.autoCalculate = [this] { log << "autoCalculate"; };
         h.evaluateSpring = [this](int32_t m) { log << QStringLiteral("evaluateSpring %1").arg(m); };
-        h.storeAnalysisBytes = [this] { log << "storeAnalysis"; };
+        h.storeResults = [this] { log << "storeAnalysis"; };
         h.fillWheelArea = [this](bool toFall) {
             log << (toFall ? "fillWheelArea to fall" : "fillWheelArea");
         };

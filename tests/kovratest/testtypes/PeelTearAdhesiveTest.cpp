@@ -538,8 +538,8 @@ TEST_F(PeelBoards, StartAndStopKeysByMachineType)
     };
     const Case cases[] = {
         {0, KeyF5, false, BoardKeyAction::Run, BoardKeyAction::Run},
-        {3, KeyF5, false, BoardKeyAction::NoStrokeRun, BoardKeyAction::Run},
-        {3, KeyF6, false, BoardKeyAction::NoStrokeStop, BoardKeyAction::Stop},
+        {3, KeyF5, false, BoardKeyAction::NoStrokeRun, BoardKeyAction::NoStrokeRun},
+        {3, KeyF6, false, BoardKeyAction::NoStrokeStop, BoardKeyAction::NoStrokeStop},
         {2, KeyF6, true, BoardKeyAction::Stop, BoardKeyAction::HandStop},
         {1, KeyF6, true, BoardKeyAction::HandStop, BoardKeyAction::HandStop},
         {8, KeyF5, false, BoardKeyAction::None, BoardKeyAction::Run},

@@ -564,10 +564,16 @@ TEST_F(WoodBoard, NewSpecimensEndWithAnItem)
     EXPECT_EQ(field("测试项目"), "");
 }
 
-// F5 and F6 go to the panel with displacement on every machine type.
-TEST_F(WoodBoard, StartAndStopKeysAlwaysGoToThePanel)
+// F5 and F6 go to the panel with displacement on every machine type that has
+// one; the machine without displacement has only its own panel.
+TEST_F(WoodBoard, StartAndStopKeysGoToThePanelOfTheMachine)
 {
-    for (const int machine : {3, 4}) {
+    sys.MachineType = 3;
+    EXPECT_EQ(wood->KeyAction(KeyF5), BoardKeyAction::NoStrokeRun);
+    bHandRun = true;
+    EXPECT_EQ(wood->KeyAction(KeyF6), BoardKeyAction::NoStrokeStop);
+    bHandRun = false;
+    for (const int machine : {2, 4}) {
         sys.MachineType = machine;
         EXPECT_EQ(wood->KeyAction(KeyF5), BoardKeyAction::Run) << machine;
         bHandRun = true;

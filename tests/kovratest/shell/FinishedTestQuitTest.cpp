@@ -1,0 +1,188 @@
+// A finished demonstration test on the whole program: its results are in the
+// stored row once the test has ended, and a value typed afterwards reaches
+// the row on every way out of the program.
+#include "StartupFormsFixture.h"
+
+#include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/tick/LiveValues.h"
+#include "kovratest/tick/SampleTick.h"
+#include "kovratest/shell/LoginRules.h"
+
+#include "kovratest/reports/TempleReportForm.h"
+#include "kovratest/testtypes/DataBoardFrame.h"
+
+#include <QFileDialog>
+#include <QTest>
+
+namespace {
+
+enum class FinishedTestQuitPath { ExitMenu, QuitButton, Signal, WindowClose };
+
+// One text column of the stored tension row, through a connection of its own.
+QString storedTensionColumn(const QString &root, const QString &column)
+{
+    DbConnection db;
+    db.Open(root + "/KovraTest.db");
+    auto statement = db.Prepare(QStringLiteral("SELECT %1 FROM \"Tension\"").arg(DbConnection::QuoteName(column)));
+    if (!statement->Step())
+        return QStringLiteral("(no row)");
+    const std::string_view t = statement->Text(0);
+    return QString::fromUtf8(t.data(), qsizetype(t.size()));
+}
+
+struct FinishedTestRow
+{
+    QString state, maxForce, batch;
+    QByteArray curve, analysis;
+};
+
+class FinishedTestQuit : public StartupFormsFixture, public ::testing::WithParamInterface<FinishedTestQuitPath>
+{
+protected:
+    // The tension row as stored, read through a connection of its own.
+    FinishedTestRow storedRow()
+    {
+        DbConnection db;
+        db.Open(root + "/KovraTest.db");
+        auto statement = db.Prepare(
+            QStringLiteral("SELECT \"试验状态\", \"最大力\", \"批号\", curve, analysis FROM \"Tension\""));
+        FinishedTestRow row;
+        auto text = [&](int column) {
+            const std::string_view t = statement->Text(column);
+            return QString::fromUtf8(t.data(), qsizetype(t.size()));
+        };
+        auto bytes = [&](int column) { return statement->Bytes(column); };
+        EXPECT_TRUE(statement->Step());
+        row = {text(0), text(1), text(2), bytes(3), bytes(4)};
+        EXPECT_FALSE(statement->Step()); // the one quick-new row
+        return row;
+    }
+
+    // What the 2 ms tick would have stored in 20 s: the force rises to 40 kN
+    // and falls to the break.
+    static void recordDemonstrationCurve()
+    {
+        constexpr int32_t count = 400;
+        for (int32_t i = 0; i < count; ++i) {
+            const float force = i < 300 ? 40.0f * float(i) / 300.0f : 40.0f - 0.3f * float(i - 300);
+            LoadCurve[i] = force;
+            DeforCurve[i] = 0.01f * float(i);
+            StrokeCurve[i] = 0.02f * float(i);
+            TimeCurve[i] = 0.05f * float(i);
+            StressCurve[i] = force * 10.0f;
+            StrainCurve[i] = 0.1f * float(i);
+        }
+        nSampleIndex.store(count, std::memory_order_release);
+        bTestRunning.store(true);
+    }
+};
+
+TEST_P(FinishedTestQuit, ResultsAndATypedValueAreStoredOnEveryWayOut)
+{
+    startWith(0);
+    ASSERT_EQ(SysPara->CurrentTestType, 1);
+    ASSERT_TRUE(MainDataModule->testADOQuery->Active());
+    recordDemonstrationCurve();
+    TestCtrl->AutoStopImageClick();
+    QCoreApplication::processEvents();
+
+    // The end of the test alone leaves the row whole: curve, state, the
+    // results the analysis wrote and its results record.
+    const float fm = AnalysisResult->fFm;
+    EXPECT_GT(fm, 35.0f);
+    EXPECT_TRUE(AnalysisResult->bPmShown);
+    FinishedTestRow row = storedRow();
+    EXPECT_EQ(row.state, QStringLiteral("已完成"));
+    EXPECT_FALSE(row.curve.isEmpty());
+    EXPECT_NEAR(row.maxForce.toDouble(), fm, 0.005) << row.maxForce.toStdString();
+    ASSERT_EQ(row.analysis.size(), AnalysisResultSize);
+    ANALYSISRESULT stored{};
+    LoadResultsFromRecord(stored, row.analysis);
+    EXPECT_FLOAT_EQ(stored.fFm, fm);
+    EXPECT_TRUE(stored.bPmShown);
+
+    // A specimen value typed after the test, its edit not left.
+    DbEdit *batch = boardEdit("TensionTestData", QStringLiteral("批号"));
+    ASSERT_NE(batch, nullptr);
+    batch->selectAll();
+    QTest::keyClicks(batch, QStringLiteral("B-0012"));
+    messages.shown.clear();
+    messages.defaultAnswer = MsgAnswer::Yes;
+    switch (GetParam()) {
+    case FinishedTestQuitPath::ExitMenu:
+        frame->ExitSubMenu->trigger();
+        break;
+    case FinishedTestQuitPath::QuitButton:
+        frame->QuitToolBtn->click();
+        break;
+    case FinishedTestQuitPath::Signal:
+        frame->QuitWithoutQuestions();
+        break;
+    case FinishedTestQuitPath::WindowClose:
+        frame->close();
+        break;
+    }
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(texts(), GetParam() == FinishedTestQuitPath::Signal ? QStringList() : QStringList{QuitQuestionText});
+
+    row = storedRow();
+    EXPECT_EQ(row.batch, QStringLiteral("B-0012"));
+    EXPECT_NEAR(row.maxForce.toDouble(), fm, 0.005);
+    ASSERT_EQ(row.analysis.size(), AnalysisResultSize);
+    LoadResultsFromRecord(stored, row.analysis);
+    EXPECT_FLOAT_EQ(stored.fFm, fm);
+    EXPECT_TRUE(stored.bPmShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, FinishedTestQuit,
+                         ::testing::Values(FinishedTestQuitPath::ExitMenu, FinishedTestQuitPath::QuitButton,
+                                           FinishedTestQuitPath::Signal, FinishedTestQuitPath::WindowClose));
+
+// A value typed into a board and not yet left is what the report, the office
+// output and the text export get of the row.
+using TypedValueHandOver = StartupFormsFixture;
+
+TEST_F(TypedValueHandOver, ReportOfficeAndExportTakeWhatWasTyped)
+{
+    startWith(0);
+    auto *board = static_cast<TDataBoardFrame *>(window("TensionTestData"));
+    RecordSet &row = *MainDataModule->testADOQuery;
+    ASSERT_TRUE(row.Active());
+    DbEdit *batch = boardEdit("TensionTestData", QStringLiteral("批号"));
+    ASSERT_NE(batch, nullptr);
+    auto typeBatch = [&](const QString &text) {
+        batch->selectAll();
+        QTest::keyClicks(batch, text);
+        ASSERT_EQ(batch->text(), text);
+    };
+
+    ASSERT_NE(TempleReport, nullptr);
+    TempleReport->showModal = [](QDialog &dialog) { return ShowModal(dialog); };
+    typeBatch(QStringLiteral("R-1"));
+    board->PrintToolButtonClick();
+    EXPECT_EQ(dialogs.shown.value(0), QStringLiteral("TempleReport"));
+    EXPECT_EQ(MainDataModule->RepADOQuery->FieldByName(QStringLiteral("批号")).AsString(), QStringLiteral("R-1"));
+
+    typeBatch(QStringLiteral("O-2"));
+    dialogs.shown.clear();
+    board->Office1Click();
+    EXPECT_EQ(dialogs.shown.value(0), QStringLiteral("PrintReportTemplet"));
+    EXPECT_EQ(row.FieldByName(QStringLiteral("批号")).AsString(), QStringLiteral("O-2"));
+
+    typeBatch(QStringLiteral("E-3"));
+    const QString exported = root + "/typed.txt";
+    const FileDialogRunner saved = TDataBoardFrame::RunSaveDialog;
+    TDataBoardFrame::RunSaveDialog = [&](QFileDialog &) { return exported; };
+    board->SaveAsToolButtonClick();
+    TDataBoardFrame::RunSaveDialog = saved;
+    QFile file(exported);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("E-3"));
+
+    // Saved: the row holds it.
+    typeBatch(QStringLiteral("S-4"));
+    board->SaveToolButtonClick();
+    EXPECT_EQ(storedTensionColumn(root, QStringLiteral("批号")), QStringLiteral("S-4"));
+}
+
+} // namespace

@@ -1,0 +1,61 @@
+#pragma once
+// The main window of the fixture with every other form of the start-up list
+// (the program's own factories), over a results file with the full schema.
+
+#include "MainFrameFixture.h"
+
+#include "kovratest/shell/StartupList.h"
+#include "platform/RecordSetControls.h"
+
+#include <QApplication>
+
+#include <optional>
+
+class StartupFormsFixture : public MainFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainFrameFixture::SetUp();
+        fullDatabase();
+    }
+    void TearDown() override
+    {
+        forms.reset();
+        MainFrameFixture::TearDown();
+    }
+
+    // The main window with every other form of the start-up list, shown.
+    void startWith(int32_t machineType, const QString &more = {})
+    {
+        settings(QStringLiteral("MachineType=%1\r\nCardType=0\r\n权限管理=0\r\n").arg(machineType), more);
+        create();
+        ASSERT_TRUE(frame->created());
+        forms.emplace();
+        forms->createAfter(frame.get());
+        shown();
+        ASSERT_TRUE(bStarted);
+        SysPara->DebugPassword = QStringLiteral("846");
+        messages.shown.clear();
+        dialogs.shown.clear();
+    }
+
+    static QWidget *window(const char *name)
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String(name))
+                return w;
+        return nullptr;
+    }
+
+    // The edit of a board bound to a column.
+    static DbEdit *boardEdit(const char *board, const QString &column)
+    {
+        for (DbEdit *edit : window(board)->findChildren<DbEdit *>())
+            if (edit->DataField() == column)
+                return edit;
+        return nullptr;
+    }
+
+    std::optional<StartupForms> forms;
+};
