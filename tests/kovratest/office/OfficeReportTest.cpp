@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <new>
+
 using namespace office_test;
 
 namespace {
@@ -290,6 +292,45 @@ TEST_F(OfficeReport, FailuresSayWhatHappenedAndLeaveNothingBehind)
     window->PrintBtnClick();
     EXPECT_EQ(messages.shown.at(4).text, "写文件时出现错误");
     EXPECT_EQ(messages.shown.at(4).caption, "错误");
+}
+
+namespace {
+
+// A desktop launcher that runs out of memory; gives the fixture's back when it goes.
+class NoMemoryLauncher : public DocumentLauncher
+{
+public:
+    explicit NoMemoryLauncher(DocumentLauncher *restore) : restore_(restore) { setDocumentLauncher(this); }
+    ~NoMemoryLauncher() override { setDocumentLauncher(restore_); }
+    bool openDocument(const QString &) override { throw std::bad_alloc(); }
+
+private:
+    DocumentLauncher *restore_;
+};
+
+} // namespace
+
+// A template whose sheet holds more elements than a template needs is refused
+// by name before it fills memory; an allocation failure is said as such.
+TEST_F(OfficeReport, AnOversizedTemplateOrExhaustedMemoryIsSaid)
+{
+    openTension(1);
+    WorkbookLayout rows;
+    rows.sheets = {{"Sheet1", "<sheetData>" + QStringLiteral("<row/>").repeated(XmlDocument::MaxNodes + 1) +
+                                  "</sheetData>"}};
+    writeZip(inReport("rows.xlsx"), workbookParts(rows));
+    choose(0, "rows.xlsx", false);
+    window->PrintBtnClick();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].text.contains(inReport("rows.xlsx")))
+        << messages.shown[0].text.toStdString();
+    EXPECT_TRUE(outputs().isEmpty());
+
+    NoMemoryLauncher exhausted(&launcher);
+    excelTemplate("ok.xlsx", ExcelNames);
+    choose(0, "ok.xlsx", false);
+    window->PrintBtnClick();
+    EXPECT_EQ(messages.shown.at(1).text, "内存不够!");
 }
 
 TEST_F(OfficeReport, FileListButtonsAndDelete)
