@@ -290,25 +290,6 @@ TEST_F(ComplexOutputTest, ExcelOverLongCurveIsLeftOutAndFailuresSaySo)
     EXPECT_TRUE(w.messages.shown.empty());
 }
 
-namespace {
-
-// A desktop launcher that runs out of memory; gives the given one back when it goes.
-class ExhaustedDocumentLauncher : public DocumentLauncher
-{
-public:
-    explicit ExhaustedDocumentLauncher(DocumentLauncher *restore) : restore_(restore)
-    {
-        setDocumentLauncher(this);
-    }
-    ~ExhaustedDocumentLauncher() override { setDocumentLauncher(restore_); }
-    bool openDocument(const QString &) override { throw std::bad_alloc(); }
-
-private:
-    DocumentLauncher *restore_;
-};
-
-} // namespace
-
 // A template beyond what is read is refused with a message that names it, and
 // an allocation failure anywhere in the output is said and ends only the output.
 TEST_F(ComplexOutputTest, ARefusedTemplateOrExhaustedMemoryIsSaidAndEndsOnlyTheOutput)
@@ -323,7 +304,7 @@ TEST_F(ComplexOutputTest, ARefusedTemplateOrExhaustedMemoryIsSaidAndEndsOnlyTheO
     EXPECT_TRUE(w.messages.shown[0].text.contains(QStringLiteral("元素过多")));
     EXPECT_TRUE(outputs(install).isEmpty());
 
-    ExhaustedDocumentLauncher exhausted(&launcher);
+    launcher.outOfMemory = true;
     w.messages.shown.clear();
     chosen = writeWorkbook("ok.xlsx", {});
     w->ExcelSpeedBtnClick();

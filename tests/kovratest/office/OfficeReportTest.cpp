@@ -294,22 +294,6 @@ TEST_F(OfficeReport, FailuresSayWhatHappenedAndLeaveNothingBehind)
     EXPECT_EQ(messages.shown.at(4).caption, "错误");
 }
 
-namespace {
-
-// A desktop launcher that runs out of memory; gives the fixture's back when it goes.
-class NoMemoryLauncher : public DocumentLauncher
-{
-public:
-    explicit NoMemoryLauncher(DocumentLauncher *restore) : restore_(restore) { setDocumentLauncher(this); }
-    ~NoMemoryLauncher() override { setDocumentLauncher(restore_); }
-    bool openDocument(const QString &) override { throw std::bad_alloc(); }
-
-private:
-    DocumentLauncher *restore_;
-};
-
-} // namespace
-
 // A template whose sheet holds more elements than a template needs is refused
 // by name before it fills memory; an allocation failure is said as such.
 TEST_F(OfficeReport, AnOversizedTemplateOrExhaustedMemoryIsSaid)
@@ -326,7 +310,7 @@ TEST_F(OfficeReport, AnOversizedTemplateOrExhaustedMemoryIsSaid)
         << messages.shown[0].text.toStdString();
     EXPECT_TRUE(outputs().isEmpty());
 
-    NoMemoryLauncher exhausted(&launcher);
+    launcher.outOfMemory = true;
     excelTemplate("ok.xlsx", ExcelNames);
     choose(0, "ok.xlsx", false);
     window->PrintBtnClick();
