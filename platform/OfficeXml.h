@@ -100,7 +100,7 @@ public:
     // so a part that inflates to hundreds of MB would take gigabytes; a real
     // template's parts are far below both bounds.
     static constexpr qsizetype MaxPartBytes = 32 * 1024 * 1024;
-    static constexpr qsizetype MaxNodes = 500000; // elements, texts, attributes ...
+    static constexpr qsizetype MaxNodes = 250000; // elements, texts, attributes ...
 
     // Parses a part; OfficeError (BrokenPackage) naming `what` on bad XML or a
     // DTD, (Refused) beyond the bounds above.

@@ -185,12 +185,14 @@ TEST(CurveFile, ReaderRulesForHeaderLineEndsAndDamagedRows)
         EXPECT_EQ(scan.named, 2) << c.name;
         EXPECT_EQ(scan.rows, c.rows) << c.name;
         EXPECT_EQ(ReadCurveFileBytes(c.bytes, b.buffers(2)), c.rows) << c.name;
-        if (c.rows >= 1)
+        if (c.rows >= 1) {
             EXPECT_EQ(b.time[0], 6.0f) << c.name;
-        if (c.rows == 2)
+        }
+        if (c.rows == 2) {
             EXPECT_EQ(b.time[1], 12.0f) << c.name;
-        else
+        } else {
             EXPECT_EQ(b.load[1], 0.0f) << c.name << ": a damaged row stores nothing";
+        }
     }
 }
 

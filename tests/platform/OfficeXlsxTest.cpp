@@ -315,21 +315,25 @@ TEST_F(OfficeXlsxTest, APartBeyondWhatATemplateNeedsIsRefusedNamingTheTemplate)
     rows.sheets[0].body = QStringLiteral("<sheetData>") +
                           QStringLiteral("<row/>").repeated(XmlDocument::MaxNodes + 1) +
                           QStringLiteral("</sheetData>");
-    WorkbookLayout inflated;
-    inflated.sheets[0].body = QStringLiteral("<sheetData/><!--") +
-                              QString(XmlDocument::MaxPartBytes, QLatin1Char('x')) + QStringLiteral("-->");
+    // The size alone refuses this one: blanks after the sheet's XML.
+    Parts inflated = workbookParts(WorkbookLayout());
+    for (auto &[name, data] : inflated)
+        if (name == "xl/worksheets/sheet1.xml")
+            data += QByteArray(XmlDocument::MaxPartBytes, ' ');
     const struct
     {
         const char *name;
-        const WorkbookLayout &layout;
+        Parts parts;
         const char *why;
-    } cases[] = {{"rows.xlsx", rows, "元素过多"}, {"inflated.xlsx", inflated, "内容过大"}};
+    } cases[] = {{"rows.xlsx", workbookParts(rows), "元素过多"}, {"inflated.xlsx", inflated, "内容过大"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = make(c.layout, QString::fromUtf8(c.name));
+        const QString path = dir.filePath(QString::fromUtf8(c.name));
+        writeZip(path, c.parts);
         try {
-            XlsxDocument::open(path);
-            ADD_FAILURE() << "opened";
+            XlsxDocument book = XlsxDocument::open(path);
+            book.cell(0, CellRef{1, 1}); // the sheet is read when first used
+            ADD_FAILURE() << "read";
         } catch (const OfficeError &e) {
             EXPECT_EQ(e.kind(), OfficeError::Kind::Refused);
             EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
@@ -340,7 +344,8 @@ TEST_F(OfficeXlsxTest, APartBeyondWhatATemplateNeedsIsRefusedNamingTheTemplate)
     WorkbookLayout within;
     within.sheets[0].body = QStringLiteral("<sheetData>") + QStringLiteral("<row/>").repeated(1000) +
                             QStringLiteral("</sheetData>");
-    EXPECT_NO_THROW(XlsxDocument::open(make(within, QStringLiteral("within.xlsx"))));
+    XlsxDocument book = XlsxDocument::open(make(within, QStringLiteral("within.xlsx")));
+    EXPECT_NO_THROW(book.cell(0, CellRef{1, 1}));
 }
 
 // Only plain files are read as templates: a FIFO would wait for ever for a

@@ -294,12 +294,13 @@ TEST(RLFrameReaderTest, AQuietGapEndsAFrameAndTheReaderSaysWhenItHasNoFrames)
     EXPECT_EQ(reader.feed(SampleFrame.data(), 1).frames, 0);
     EXPECT_FALSE(reader.inStep());
 
-    // A frame with a 0x0D among its data, placed after a quiet gap, is one frame.
+    // A frame with a 0x0D among its data, placed after a quiet gap, is one frame (decoded
+    // once the frame after it agrees on the boundary).
     reader.reset();
     reader.quietGap();
-    const auto data = FrameWithCR + bytes({0x0D});
+    const auto data = FrameWithCR + FrameWithCR + bytes({0x0D});
     scan = reader.feed(data.data(), data.size());
-    ASSERT_EQ(scan.frames, 1);
+    ASSERT_EQ(scan.frames, 2);
     EXPECT_EQ(scan.last.load, 10.0f);
     EXPECT_EQ(scan.last.defor, 0.3328f);
     EXPECT_EQ(scan.last.stroke, 2.0f);
