@@ -302,6 +302,7 @@ TEST_F(OfficeReport, AnOversizedTemplateOrExhaustedMemoryIsSaid)
     WorkbookLayout rows;
     rows.sheets = {{"Sheet1", "<sheetData>" + QStringLiteral("<row/>").repeated(XmlDocument::MaxNodes + 1) +
                                   "</sheetData>"}};
+    rows.definedNames = ExcelNames; // names on that sheet: the fill reads it
     writeZip(inReport("rows.xlsx"), workbookParts(rows));
     choose(0, "rows.xlsx", false);
     window->PrintBtnClick();
