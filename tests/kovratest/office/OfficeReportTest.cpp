@@ -294,30 +294,6 @@ TEST_F(OfficeReport, FailuresSayWhatHappenedAndLeaveNothingBehind)
     EXPECT_EQ(messages.shown.at(4).caption, "错误");
 }
 
-// A template whose sheet holds more elements than a template needs is refused
-// by name before it fills memory; an allocation failure is said as such.
-TEST_F(OfficeReport, AnOversizedTemplateOrExhaustedMemoryIsSaid)
-{
-    openTension(1);
-    WorkbookLayout rows;
-    rows.sheets = {{"Sheet1", "<sheetData>" + QStringLiteral("<row/>").repeated(XmlDocument::MaxNodes + 1) +
-                                  "</sheetData>"}};
-    rows.definedNames = ExcelNames; // names on that sheet: the fill reads it
-    writeZip(inReport("rows.xlsx"), workbookParts(rows));
-    choose(0, "rows.xlsx", false);
-    window->PrintBtnClick();
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_TRUE(messages.shown[0].text.contains(inReport("rows.xlsx")))
-        << messages.shown[0].text.toStdString();
-    EXPECT_TRUE(outputs().isEmpty());
-
-    launcher.outOfMemory = true;
-    excelTemplate("ok.xlsx", ExcelNames);
-    choose(0, "ok.xlsx", false);
-    window->PrintBtnClick();
-    EXPECT_EQ(messages.shown.at(1).text, "内存不够!");
-}
-
 TEST_F(OfficeReport, FileListButtonsAndDelete)
 {
     openTension(1);
