@@ -3,6 +3,7 @@
 #include "common/InstallDir.h"
 #include "common/TextScanner.h"
 #include "platform/Gbk.h"
+#include "platform/NumberFormat.h"
 #include "platform/WholeFile.h"
 
 #include <QFile>
@@ -10,22 +11,21 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <optional>
 
 namespace {
 
 // "%.4f" of a double, always with ".". to_chars rounds exactly as printf does
-// (correctly rounded from the binary value) and ignores the locale.
+// (correctly rounded from the binary value) and ignores the locale. A sample
+// that is no number (a stress over an area of 0) is written as 0: "nan" or
+// "inf" in the file would end every reader's rows there.
 void appendFixed4(QByteArray &out, double value)
 {
-    char buffer[64];
+    if (!std::isfinite(value))
+        value = 0;
+    char buffer[64]; // the largest float takes 39 digits
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
-    if (result.ec == std::errc())
-        out.append(buffer, result.ptr - buffer);
-    else
-        out.append(std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf"));
+    out.append(buffer, result.ptr - buffer);
 }
 
 const QByteArray &countPrefix()
@@ -40,9 +40,24 @@ const QByteArray &headerLine()
     return line;
 }
 
-bool isSpace(char c)
+// "数据量：" and the count.
+bool readCount(TextScanner &in, CurveScan &scan)
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+    if (!in.match(countPrefix()))
+        return false;
+    const std::optional<long long> named = in.readInt();
+    if (!named)
+        return false;
+    scan.countRead = true;
+    scan.named = *named;
+    return true;
+}
+
+// One number of a row; a value no float holds is as unreadable as no number.
+std::optional<float> readSample(TextScanner &in)
+{
+    const std::optional<double> value = in.readFloat();
+    return value ? NarrowToFloat(*value) : std::nullopt;
 }
 
 } // namespace
@@ -68,52 +83,42 @@ QByteArray CurveFileBytes(const CurveColumns &c, int32_t count)
     return out;
 }
 
-int32_t ReadCurveFileBytes(const QByteArray &bytes, const CurveBuffers &b)
+CurveScan ScanCurveFile(const QByteArray &bytes, const CurveBuffers &b)
 {
-    const QByteArray &prefix = countPrefix();
-    const char *p = bytes.constData();
-    const char *end = p + bytes.size();
-    while (p < end && isSpace(*p))
-        ++p;
-    if (end - p < prefix.size() || std::memcmp(p, prefix.constData(), prefix.size()) != 0)
-        return -1;
-    p += prefix.size();
-    while (p < end && (*p == ' ' || *p == '\t'))
-        ++p;
-    long long named = 0;
-    const auto parsed = std::from_chars(p, end, named);
-    if (parsed.ec != std::errc())
-        return -1;
-    p = parsed.ptr;
-    // Skip the rest of the count line and the header line.
-    for (int line = 0; line < 2; ++line) {
-        while (p < end && *p != '\n')
-            ++p;
-        if (p < end)
-            ++p;
-    }
-    const long long limit = std::min<long long>({std::max(named, 0LL), b.capacity, CurveFileMaxPoints});
+    CurveScan scan;
+    // A NUL ends the text, wherever it stands (a write cut short leaves them):
+    // nothing after it is read as a line or a number.
+    const qsizetype nul = bytes.indexOf('\0');
+    TextScanner in(nul < 0 ? bytes : bytes.left(nul));
+    in.match(" "); // white space before the count line
+    if (!readCount(in, scan))
+        return scan;
+    // The rest of the count line, and the header line whatever it says.
+    in.skipLine();
+    in.skipLine();
+    const long long limit =
+        std::min<long long>({std::max(scan.named, 0LL), std::max(b.capacity, 0), CurveFileMaxPoints});
     float *columns[6] = {b.load, b.defor, b.stroke, b.stress, b.strain, b.time};
-    int32_t rows = 0;
-    for (; rows < limit; ++rows) {
+    for (; scan.rows < limit; ++scan.rows) {
         float row[6];
-        for (int k = 0; k < 6; ++k) {
-            while (p < end && isSpace(*p))
-                ++p;
-            if (p < end && *p == '+')
-                ++p;
-            double value = 0;
-            const auto r = std::from_chars(p, end, value);
-            if (r.ec != std::errc() && r.ec != std::errc::result_out_of_range)
-                return rows; // a short or damaged file: the whole rows read so far
-            p = r.ptr;
-            row[k] = static_cast<float>(value);
+        for (float &value : row) {
+            // A damaged row, or a value no float holds: the whole rows before it.
+            const std::optional<float> read = readSample(in);
+            if (!read)
+                return scan;
+            value = *read;
         }
         for (int k = 0; k < 6; ++k)
             if (columns[k])
-                columns[k][rows] = row[k];
+                columns[k][scan.rows] = row[k];
     }
-    return rows;
+    return scan;
+}
+
+int32_t ReadCurveFileBytes(const QByteArray &bytes, const CurveBuffers &buffers)
+{
+    const CurveScan scan = ScanCurveFile(bytes, buffers);
+    return scan.countRead ? scan.rows : -1;
 }
 
 QString CurveFileHeader()
@@ -126,23 +131,18 @@ CurveScan ScanCurveText(const QByteArray &bytes, const QString &header, float *c
 {
     CurveScan scan;
     TextScanner in(bytes);
-    if (!in.match(countPrefix()))
+    if (!readCount(in, scan))
         return scan;
-    const std::optional<long long> named = in.readInt();
-    if (!named)
-        return scan;
-    scan.countRead = true;
-    scan.named = *named;
     in.match("\n");
     in.match(toGbk(header + QLatin1Char('\n')));
     const long long limit = std::min<long long>(std::max(scan.named, 0LL), std::max(capacity, 0));
     for (long long row = 0; row < limit; ++row) {
         for (int k = 0; k < columnCount; ++k) {
-            const std::optional<double> value = in.readFloat();
-            if (!value)
+            const std::optional<float> narrow = readSample(in);
+            if (!narrow)
                 return scan;
             if (columns[k])
-                columns[k][row] = static_cast<float>(*value);
+                columns[k][row] = *narrow;
         }
         ++scan.rows;
     }

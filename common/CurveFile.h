@@ -10,7 +10,8 @@
 //   column although it is the fourth sample buffer).
 //
 // Numbers always carry "." whatever the locale, and each float is widened to
-// double before it is rounded to four decimals.
+// double before it is rounded to four decimals; a sample that is no finite
+// number is written as 0.
 
 #include <QByteArray>
 #include <QString>
@@ -45,24 +46,31 @@ struct CurveBuffers
 // The bytes of the file for `count` points (bounded to 0 .. 30000).
 QByteArray CurveFileBytes(const CurveColumns &columns, int32_t count);
 
-// Reads the count line, skips the header and reads at most as many rows as the
-// count names, the buffers' capacity and the file hold; white space between
-// numbers (TABs, LF or CR LF) is skipped. Returns the rows read, or -1 when the
-// bytes are not a curve file (no count line). Rows beyond those read are left
-// as they were.
-int32_t ReadCurveFileBytes(const QByteArray &bytes, const CurveBuffers &buffers);
-
-// The stored curve read back by the rules of TextScanner: "数据量：" and the
-// count, the header line matched literally (white space as any run), then
-// rows of columnCount numbers into the columns (file order). Values are
-// stored as they are read, so a row that breaks off keeps its earlier values;
-// at most `capacity` rows are read.
+// The one reader of the curve file, for every caller: "数据量：" and the count
+// (white space before it allowed), the rest of that line and the whole header
+// line skipped whatever they say, then at most as many rows as the count
+// names, the buffers' capacity and the file hold. A line ends with CR LF, LF
+// or a lone CR, and white space between numbers (blanks, TABs, line ends) is
+// skipped. A number is sign, digits, point and exponent ("inf" and "nan" are
+// none); a row with anything else, or with a value no float holds, is
+// damaged and ends the read; a NUL ends the text wherever it stands. Only
+// whole rows are stored; rows beyond those read are left as they were.
 struct CurveScan
 {
     bool countRead = false; // the count line was there
     long long named = 0;    // the count it names (unbounded)
     int32_t rows = 0;       // whole rows read
 };
+CurveScan ScanCurveFile(const QByteArray &bytes, const CurveBuffers &buffers);
+// The rows ScanCurveFile read, or -1 when the bytes are no curve file (no count line).
+int32_t ReadCurveFileBytes(const QByteArray &bytes, const CurveBuffers &buffers);
+
+// The four-column curve imports, read by the rules of TextScanner: "数据量："
+// and the count, the header line matched literally (white space as any run),
+// then rows of columnCount numbers into the columns (file order). Values are
+// stored as they are read, so a row that breaks off keeps its earlier values;
+// a value no float holds ends the read like a damaged one; at most
+// `capacity` rows are read.
 CurveScan ScanCurveText(const QByteArray &bytes, const QString &header, float *const *columns, int columnCount,
                         int32_t capacity);
 // The header line of tmp.crv (six columns), without its line end.

@@ -40,6 +40,14 @@ bool TextScanner::match(const QByteArray &pattern)
     return true;
 }
 
+void TextScanner::skipLine()
+{
+    while (p_ < end_ && *p_ != '\r' && *p_ != '\n')
+        ++p_;
+    if (p_ < end_ && *p_++ == '\r' && p_ < end_ && *p_ == '\n')
+        ++p_;
+}
+
 qsizetype TextScanner::numberLength(bool fraction) const
 {
     const char *q = p_;

@@ -5,9 +5,9 @@
 // that does not ends that pattern without being consumed. A number skips white
 // space, then takes an optional sign, digits, an optional point with digits
 // and an optional exponent, and ends at the first character that cannot
-// belong to it. The curve file and the curve imports read through it; the
-// exported test-data file has a stricter reader of its own (whole words,
-// values to the line's end).
+// belong to it; "inf" and "nan" are no numbers. The curve file and the curve
+// imports read through it; the exported test-data file has a stricter reader
+// of its own (whole words, values to the line's end).
 
 #include <QByteArray>
 
@@ -29,6 +29,9 @@ public:
     // follows.
     std::optional<long long> readInt();
     std::optional<double> readFloat();
+
+    // Moves past the rest of the line and its line end (CR LF, LF or a lone CR).
+    void skipLine();
 
     bool atEnd() const { return p_ >= end_; }
     qsizetype remaining() const { return end_ - p_; }

@@ -41,6 +41,7 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
 
 namespace kovrareport {
 
@@ -1006,8 +1007,9 @@ void TMainReport::ExcelSpeedBtnClick()
     } catch (const OfficeError &e) {
         ProgressBar1->hide();
         ProgressBar1->setValue(0);
-        // An old binary workbook is named as such; the rest is the office's failure.
-        MessageBox(e.kind() == OfficeError::Kind::OldBinaryFile
+        // An old binary workbook or a refused template is named as such; the
+        // rest is the office's failure.
+        MessageBox(e.kind() == OfficeError::Kind::OldBinaryFile || e.kind() == OfficeError::Kind::Refused
                        ? e.message()
                        : QStringLiteral("请确认已经正确安装Microsoft Excel!"),
                    QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
@@ -1017,6 +1019,11 @@ void TMainReport::ExcelSpeedBtnClick()
         ProgressBar1->setValue(0);
         MessageBox(QStringLiteral("请确认已经正确安装Microsoft Excel!"), QStringLiteral("警告"),
                    MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    } catch (const std::bad_alloc &) {
+        ProgressBar1->hide();
+        ProgressBar1->setValue(0);
+        MessageBox(NoMemoryText(), QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
         return;
     }
     ProgressBar1->hide();
@@ -1060,10 +1067,15 @@ void TMainReport::WordSpeedBtnClick()
         if (!OpenDocument(output))
             throw OfficeError(OfficeError::Kind::WriteFailed, output);
     } catch (const OfficeError &e) {
-        failed(e.kind() == OfficeError::Kind::OldBinaryFile ? e.message() : QString());
+        failed(e.kind() == OfficeError::Kind::OldBinaryFile || e.kind() == OfficeError::Kind::Refused
+                   ? e.message()
+                   : QString());
         return;
     } catch (const RecordSetError &) {
         failed(QString());
+        return;
+    } catch (const std::bad_alloc &) {
+        failed(NoMemoryText());
         return;
     }
     ProgressBar1->hide();

@@ -2,6 +2,7 @@
 
 #include "platform/Gbk.h"
 #include "platform/NumberFormat.h"
+#include "platform/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -320,27 +321,15 @@ std::unique_ptr<IniFile::Content> IniFile::readFile() const
     auto content = std::make_unique<Content>();
     if (fileName_.isEmpty())
         return content;
-    // Opened without waiting, and read only when it is a plain file: a FIFO
-    // would block for ever and a device such as /dev/zero never ends.
-    const int fd = ::open(QFile::encodeName(fileName_).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        content->readFailed = errno != ENOENT && errno != ENOTDIR; // missing reads as empty
+    // Read only when it is a plain file: a FIFO would block for ever and a
+    // device such as /dev/zero never ends.
+    QByteArray bytes;
+    switch (ReadPlainFile(fileName_, -1, &bytes)) {
+    case PlainFileRead::Ok:
+        break;
+    case PlainFileRead::Missing: // reads as empty
         return content;
-    }
-    struct stat info{};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        content->readFailed = true;
-        return content;
-    }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        content->readFailed = true;
-        return content;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    default:
         content->readFailed = true;
         return content;
     }

@@ -26,6 +26,12 @@ public:
 // Shows a message; the answer is one of the buttons given.
 MsgAnswer MessageBox(const QString &text, const QString &caption, MsgButtons buttons = MsgButtons::Ok,
                      MsgIcon icon = MsgIcon::None);
+// What an action that ran out of memory says before it stops and keeps what was there.
+inline QString NoMemoryText()
+{
+    return QStringLiteral("内存不够!");
+}
+
 std::optional<QString> InputBox(const QString &caption, const QString &prompt, const QString &initial = {},
                                 bool password = false);
 

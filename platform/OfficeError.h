@@ -15,6 +15,8 @@ public:
         BrokenPackage, // not a zip, a part missing or damaged, not the expected kind
         WriteFailed,   // the output file could not be written whole
         BadRequest,    // an argument the layer refuses (sheet name, find pattern ...)
+        Refused,       // a template beyond what is read (size, element count) or no plain
+                       // file; the message names the template and says why
     };
 
     OfficeError(Kind kind, const QString &message)

@@ -3,6 +3,8 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include <new>
+
 namespace {
 
 class DesktopLauncher : public DocumentLauncher
@@ -41,6 +43,8 @@ RecordingDocumentLauncher::~RecordingDocumentLauncher()
 
 bool RecordingDocumentLauncher::openDocument(const QString &path)
 {
+    if (outOfMemory)
+        throw std::bad_alloc();
     opened.append(path);
     return result;
 }

@@ -32,6 +32,7 @@ public:
 
     QStringList opened;
     bool result = true;
+    bool outOfMemory = false; // throws std::bad_alloc instead, as an exhausted desktop would
 
 private:
     DocumentLauncher *previous_;

@@ -1,6 +1,7 @@
 #include "platform/OfficePackage.h"
 
 #include "platform/OfficeError.h"
+#include "platform/WholeFile.h"
 
 #include <QFileInfo>
 
@@ -23,7 +24,22 @@ QString folderOf(const QString &part)
 
 OfficePackage OfficePackage::open(const QString &path)
 {
-    return fromZip(ZipArchive::readFile(path), path);
+    QByteArray bytes;
+    switch (ReadPlainFile(path, ZipArchive::MaxFileSize, &bytes)) {
+    case PlainFileRead::Ok:
+        break;
+    case PlainFileRead::NotPlain:
+        throw OfficeError(OfficeError::Kind::Refused,
+                          QStringLiteral("模板“%1”不是普通文件，不能读取!").arg(path));
+    case PlainFileRead::TooLarge:
+        throw OfficeError(OfficeError::Kind::Refused, QStringLiteral("模板“%1”过大(超过%2 MB)，不能读取!")
+                                                          .arg(path)
+                                                          .arg(ZipArchive::MaxFileSize / (1024 * 1024)));
+    case PlainFileRead::Missing:
+    case PlainFileRead::Failed:
+        throw OfficeError(OfficeError::Kind::BrokenPackage, QStringLiteral("无法打开文件“%1”").arg(path));
+    }
+    return fromZip(ZipArchive::fromBytes(bytes, path), path);
 }
 
 OfficePackage OfficePackage::fromZip(ZipArchive zip, const QString &what)

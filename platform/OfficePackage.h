@@ -41,7 +41,8 @@ public:
         bool external = false;
     };
 
-    // Reads a package; OfficeError when it is no sound zip or an old binary file.
+    // Reads a package; OfficeError when it is no sound zip or an old binary
+    // file, Refused when it is no plain file or larger than a zip is read.
     static OfficePackage open(const QString &path);
     static OfficePackage fromZip(ZipArchive zip, const QString &what);
 

@@ -251,16 +251,28 @@ void XmlNode::forEachElement(const std::function<bool(XmlNode *)> &visit)
 
 std::unique_ptr<XmlDocument> XmlDocument::parse(const QByteArray &bytes, const QString &what)
 {
+    const auto refuse = [&](const QString &why) {
+        throw OfficeError(OfficeError::Kind::Refused, QStringLiteral("模板“%1”%2，不能读取!").arg(what, why));
+    };
+    if (bytes.size() > MaxPartBytes)
+        refuse(QStringLiteral("的内容过大(超过%1 MB)").arg(MaxPartBytes / (1024 * 1024)));
     std::unique_ptr<XmlDocument> doc(new XmlDocument);
     QXmlStreamReader reader(bytes);
     XmlNode *current = &doc->top_;
     int depth = 0;
+    qsizetype nodes = 0;
     auto fail = [&](const QString &why) -> std::unique_ptr<XmlDocument> {
         throw OfficeError(OfficeError::Kind::BrokenPackage,
                           QStringLiteral("“%1”的XML内容损坏(%2)").arg(what, why));
     };
     while (!reader.atEnd()) {
-        switch (reader.readNext()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token != QXmlStreamReader::EndElement && token != QXmlStreamReader::Invalid) {
+            nodes += 1 + (token == QXmlStreamReader::StartElement ? reader.attributes().size() : 0);
+            if (nodes > MaxNodes)
+                refuse(QStringLiteral("的元素过多(超过%1个)").arg(MaxNodes));
+        }
+        switch (token) {
         case QXmlStreamReader::StartDocument:
             doc->standalone_ = reader.isStandaloneDocument();
             break;

@@ -96,7 +96,14 @@ public:
 class XmlDocument
 {
 public:
-    // Parses a part; OfficeError (BrokenPackage) naming `what` on bad XML or a DTD.
+    // What one part may hold. A tree costs some fifty times its part's bytes,
+    // so a part that inflates to hundreds of MB would take gigabytes; a real
+    // template's parts are far below both bounds.
+    static constexpr qsizetype MaxPartBytes = 32 * 1024 * 1024;
+    static constexpr qsizetype MaxNodes = 250000; // elements, texts, attributes ...
+
+    // Parses a part; OfficeError (BrokenPackage) naming `what` on bad XML or a
+    // DTD, (Refused) beyond the bounds above.
     static std::unique_ptr<XmlDocument> parse(const QByteArray &bytes, const QString &what);
     // A new document whose root element is declared with its namespace as default.
     static std::unique_ptr<XmlDocument> create(const QString &uri, const QString &local,

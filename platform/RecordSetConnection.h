@@ -85,8 +85,10 @@ public:
 
     // Opens an existing results file; a missing file is an error and nothing
     // is created. A read-only connection (the report program) never blocks the
-    // writer, and the writer waits for a short read instead of failing.
-    void Open(const QString &fileName, bool readOnly = false);
+    // writer, and the writer waits for a short read instead of failing. With
+    // a required table, a file without it (an empty file is an empty
+    // database to SQLite) is refused before anything is written to it.
+    void Open(const QString &fileName, bool readOnly = false, const QString &requiredTable = {});
     void Close();
     bool Connected() const { return db_ != nullptr; }
     const QString &FileName() const { return fileName_; }
@@ -111,7 +113,7 @@ public:
     static QString RowKey();
 
 private:
-    void setUp(bool readOnly);
+    void setUp(bool readOnly, const QString &requiredTable);
 
     sqlite3 *db_ = nullptr;
     QString qtName_;

@@ -8,6 +8,7 @@
 #include "kovratest/tick/Acquisition.h"
 #include "platform/Gbk.h"
 #include "platform/MessageBox.h"
+#include "platform/WholeFile.h"
 
 #include <QFile>
 
@@ -148,12 +149,8 @@ QString ResultsFilePath()
 
 bool WriteResultsFile(const QByteArray &bytes)
 {
-    QFile file(ResultsFilePath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return false;
-    const bool whole = file.write(bytes) == bytes.size();
-    file.close();
-    return whole && file.error() == QFileDevice::NoError;
+    // Replaced whole, never truncated in place: a save cut short leaves the old file.
+    return WriteWholeFile(ResultsFilePath(), bytes);
 }
 
 QByteArray ReadResultsFile()

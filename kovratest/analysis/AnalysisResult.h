@@ -239,8 +239,9 @@ bool SetAnalysisResultBytes(ANALYSISRESULT &r, const QByteArray &bytes);
 
 // tmp.dat in the installation folder.
 QString ResultsFilePath();
-// Writes the bytes as tmp.dat ("wb", one block). False when the file could not
-// be written completely; the caller keeps using the bytes it has in memory.
+// Writes the bytes as tmp.dat (a temporary file renamed over the old one).
+// False when the file could not be written completely; the old file is then
+// left as it was and the caller keeps using the bytes it has in memory.
 bool WriteResultsFile(const QByteArray &bytes);
 // Reads tmp.dat whole; empty when it cannot be read.
 QByteArray ReadResultsFile();

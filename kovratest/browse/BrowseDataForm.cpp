@@ -31,6 +31,7 @@
 #include <QShowEvent>
 
 #include <algorithm>
+#include <new>
 #include <set>
 
 TBrowseData *BrowseData = nullptr;
@@ -440,8 +441,12 @@ void TBrowseData::Button1Click()
                                 this);
     } catch (const OfficeError &e) {
         MessageBox(e.kind() == OfficeError::Kind::OldBinaryFile ? OldTemplateFormatText()
-                                                                : QStringLiteral("模版文件结构错误,请检查后重试!"),
+                   : e.kind() == OfficeError::Kind::Refused
+                       ? e.message()
+                       : QStringLiteral("模版文件结构错误,请检查后重试!"),
                    QStringLiteral("错误警告"), MsgButtons::Ok, MsgIcon::Warning);
+    } catch (const std::bad_alloc &) {
+        MessageBox(NoMemoryText(), QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
     } catch (const std::exception &) {
         MessageBox(QStringLiteral("未知Error"), PlainCaption(), MsgButtons::Ok);
     }

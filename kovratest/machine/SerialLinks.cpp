@@ -55,7 +55,7 @@ bool RLFrameReader::frameCanBe(uint64_t start) const
     const RLReading r = decodeRLFrame(frame.data());
     // Written so that a NaN bound or reading never passes.
     const auto within = [](float value, float bound) { return bound <= 0 || std::fabs(value) <= bound; };
-    return within(r.load, limits_.load) && within(r.defor, limits_.defor);
+    return within(r.load, limits_.load) && within(r.defor, limits_.defor) && within(r.stroke, limits_.stroke);
 }
 
 void RLFrameReader::take(uint64_t start, RLScan &scan) const
@@ -78,12 +78,19 @@ void RLFrameReader::byte(uint8_t value, RLScan &scan)
     if (index != frameStart_ + RLFrameSize)
         return; // inside the frame under way
     // The byte after a whole frame: the next frame's start, or the frame cannot be placed.
-    if (value == RLFrameStart && frameCanBe(frameStart_)) {
-        take(frameStart_, scan);
-        frameStart_ = index;
-    } else {
+    if (value != RLFrameStart || !frameCanBe(frameStart_)) {
         loseStep();
+        return;
     }
+    if (onTrial_ && !firstAgreed_) {
+        firstAgreed_ = true; // one frame agrees: held until the next one does too
+    } else {
+        if (onTrial_)
+            take(frameStart_ - RLFrameSize, scan);
+        onTrial_ = false;
+        take(frameStart_, scan);
+    }
+    frameStart_ = index;
 }
 
 void RLFrameReader::tryBoundary(uint64_t next, RLScan &scan)
@@ -112,12 +119,15 @@ void RLFrameReader::tryBoundary(uint64_t next, RLScan &scan)
         --latest;
     take(latest, scan);
     inStep_ = true;
+    onTrial_ = false;
     frameStart_ = latest + RLFrameSize;
 }
 
 void RLFrameReader::loseStep()
 {
     inStep_ = false;
+    onTrial_ = false;
+    firstAgreed_ = false;
     lostAt_ = received_;
     alive_ = AllPositions;
     tried_ = 0;
@@ -134,9 +144,16 @@ RLScan RLFrameReader::feed(const uint8_t *data, size_t size)
 RLScan RLFrameReader::quietGap()
 {
     RLScan scan;
-    if (inStep_ && received_ == frameStart_ + RLFrameSize && frameCanBe(frameStart_))
+    // A whole frame before the gap: with the one before it agreeing, or with a gap on either
+    // side, it is placed. A frame held on trial whose follower broke off is dropped.
+    if (inStep_ && received_ == frameStart_ + RLFrameSize && frameCanBe(frameStart_)) {
+        if (onTrial_ && firstAgreed_)
+            take(frameStart_ - RLFrameSize, scan);
         take(frameStart_, scan);
+    }
     inStep_ = true;
+    onTrial_ = true;
+    firstAgreed_ = false;
     frameStart_ = received_;
     validFrom_ = received_;
     alive_ = AllPositions;
@@ -250,7 +267,8 @@ LinkState<MeterTextReader> slipMeterLink;
 
 // Hands whatever the port has waiting to the link's reader, without blocking; `use` returns
 // whether a whole frame came. An open port that found nothing calls `quiet`. A missing or
-// closed port gives nothing; an open one with no frame for too long raises `silentFault`.
+// closed port gives nothing; an open one with no frame for too long raises `silentFault`,
+// also when its reads fail (a USB adapter pulled out leaves the port open but unreadable).
 template <typename Reader, typename Use, typename Quiet>
 void readLink(TComm *comm, LinkState<Reader> &link, SerialLinkFault silentFault, Use use, Quiet quiet)
 {
@@ -260,8 +278,9 @@ void readLink(TComm *comm, LinkState<Reader> &link, SerialLinkFault silentFault,
     Reader &reader = link.readerFor(device);
     std::array<char, CommBufferSize> chunk;
     const int n = device.read(chunk.data(), int(chunk.size()));
-    if (n < 0)
+    if (n < 0 && !device.isOpen())
         return; // closed
+    // A failed read brings nothing, as a silent line does, and ends any frame under way.
     const bool whole = n > 0 ? use(reader, chunk.data(), size_t(n)) : quiet(reader);
     const auto now = linkNow();
     if (whole)
@@ -315,7 +334,8 @@ void decodeRLFrames()
 {
     if (SysPara)
         rlLink.reader.setLimits({RLImpossibleFactor * float(SysPara->LoadFullScale),
-                                 RLImpossibleFactor * float(SysPara->DeforFullScale)});
+                                 RLImpossibleFactor * float(SysPara->DeforFullScale),
+                                 RLImpossibleFactor * float(SysPara->MaxStroke)});
     readLink(
         RLComm, rlLink, SerialLinkFault::ControllerSilent,
         [](RLFrameReader &reader, const char *data, size_t size) {

@@ -86,6 +86,7 @@ struct RLLimits
 {
     float load = 0;
     float defor = 0;
+    float stroke = 0;
 };
 // A reading counts as impossible beyond this many times its channel's full scale.
 constexpr float RLImpossibleFactor = 10;
@@ -100,7 +101,12 @@ constexpr float RLImpossibleFactor = 10;
 //   the frame boundary; a position dies at a frame that does not start with 0x0D, is not
 //   followed by one, or holds values that cannot be. When just one position is left, the
 //   reader is in step again from its last frame. While several are left nothing is decoded.
-// - A quiet gap on the line ends any frame: the next byte starts one.
+// - A quiet gap on the line ends any frame: the next byte starts one, on trial. A line that
+//   resumes in the middle of a frame (a plug put back while the controller streams) may hold
+//   a shifted frame that starts and ends on 0x0D with possible values, so the boundary after
+//   a gap holds only once two consecutive frames agree on it (each followed by the next
+//   one's 0x0D, or by the next gap); then both are decoded. A frame between two quiet gaps
+//   is whole by itself. A frame that breaks the pattern starts a new search.
 class RLFrameReader
 {
 public:
@@ -133,6 +139,8 @@ private:
     uint64_t received_ = 0;   // bytes received; byte i is history_[i % HistorySize]
     uint64_t validFrom_ = 0;  // no frame begins before this (a quiet gap, a reset)
     bool inStep_ = false;
+    bool onTrial_ = false;     // in step since a quiet gap, no two frames agreed yet
+    bool firstAgreed_ = false; // on trial: the frame before the one under way fits
     uint64_t frameStart_ = 0; // in step: where the frame under way starts
     uint64_t lostAt_ = 0;     // out of step since
     uint16_t alive_ = AllPositions; // out of step: boundary positions (byte index mod 11) left
@@ -199,8 +207,9 @@ bool sendMeterZero(TComm *meter);
 // fDeforValue and fStrokeValue (the values of the last frame placed). Nothing changes while
 // RLComm is closed or nothing placed arrived. It never asks the tick to end early: an
 // unfinished frame waits in the link for the next call. A call that finds nothing waiting is
-// the quiet gap between frames. Frames whose force or deformation lie beyond
-// RLImpossibleFactor times the full scales of SysPara cannot be.
+// the quiet gap between frames, and so is a read that fails on an open port. Frames whose
+// force, deformation or displacement lie beyond RLImpossibleFactor times the full scales
+// (the crosshead travel MaxStroke for the displacement) of SysPara cannot be.
 void decodeRLFrames();
 // Reads the deformation meter on CompressDeforComm into fDeforValue and, with withSlipMeter
 // (SlippageStroke), the slip meter on SlippageComm into fStrokeValue; a closed meter or one

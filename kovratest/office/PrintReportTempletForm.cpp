@@ -37,6 +37,7 @@
 #include <QTreeView>
 
 #include <climits>
+#include <new>
 
 TPrintReportTemplet *PrintReportTemplet = nullptr;
 
@@ -512,8 +513,13 @@ void TPrintReportTemplet::PrintBtnClick()
     } catch (const OfficeError &e) {
         if (e.kind() == OfficeError::Kind::OldBinaryFile)
             warn(OldTemplateFormatText(), QStringLiteral("错误警告"));
+        else if (e.kind() == OfficeError::Kind::Refused)
+            warn(e.message(), QStringLiteral("错误警告"));
         else
             unreadable();
+    } catch (const std::bad_alloc &) {
+        // Nothing is written: the records and the template stay as they were.
+        warn(NoMemoryText(), QStringLiteral("警告"));
     } catch (const std::exception &e) {
         // The single Excel report says what went wrong; the others as before.
         const QString text = !word && single ? QStringLiteral("未知Error\n") + QString::fromLocal8Bit(e.what())

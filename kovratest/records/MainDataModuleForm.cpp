@@ -39,11 +39,12 @@ TMainDataModule::~TMainDataModule()
         MainDataModule = nullptr;
 }
 
-bool TMainDataModule::ConnectMainADOConnection(const QString &path, QString *error)
+bool TMainDataModule::ConnectMainADOConnection(const QString &path, QString *error,
+                                               const QString &requiredTable)
 {
     try {
         MainADOConnection->Close();
-        MainADOConnection->Open(path);
+        MainADOConnection->Open(path, false, requiredTable);
         return true;
     } catch (const RecordSetError &e) {
         if (error)
@@ -88,7 +89,10 @@ bool ConnectMainDataModule()
     const QString dir = InstallDir();
     const bool connected =
         !dir.isEmpty() && MainDataModule &&
-        MainDataModule->ConnectMainADOConnection(QDir(dir).filePath(QLatin1String(ResultsDatabaseName)));
+        // Without the user table the file holds no schema of ours (an empty
+        // file is an empty database): refused before it is written to.
+        MainDataModule->ConnectMainADOConnection(QDir(dir).filePath(QLatin1String(ResultsDatabaseName)),
+                                                 nullptr, QStringLiteral("login"));
     if (!connected)
         MessageBox(QStringLiteral("与数据库连接未成功，请检查数据库是否存在!"), QStringLiteral("警告对话框"),
                    MsgButtons::Ok, MsgIcon::Warning);

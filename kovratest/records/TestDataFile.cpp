@@ -4,6 +4,7 @@
 #include "common/CurveFile.h"
 #include "kovratest/analysis/AnalysisResult.h"
 #include "platform/Gbk.h"
+#include "platform/NumberFormat.h"
 
 #include <cmath>
 
@@ -68,7 +69,8 @@ public:
         const QByteArray text = word();
         bool ok = false;
         const double value = text.toDouble(&ok);
-        return ok && std::isfinite(value) ? std::optional<float>(float(value)) : std::nullopt;
+        // A value no float holds would become infinite in the curve: unreadable.
+        return ok ? NarrowToFloat(value) : std::nullopt;
     }
 
     // A column value: from the first byte after the blanks and TABs that

@@ -940,6 +940,7 @@ void TDataBoardFrame::SaveToolButtonClick()
         return;
     RecordSet *q = Query();
     bool curveStored = false;
+    bool curveFileWritten = true;
     int32_t count = 0;
     const bool saved = guarded([&] {
         q->Edit();
@@ -956,11 +957,7 @@ void TDataBoardFrame::SaveToolButtonClick()
                 q->FieldByName(QStringLiteral("curve")).SetAsBytes(bytes);
                 q->FieldByName(QStringLiteral("试验状态")).SetAsString(QStringLiteral("已完成"));
                 curveStored = true;
-                const QString path = CurveFilePath();
-                if (!WriteCurveFile(path, bytes))
-                    MessageBox(QStringLiteral("无法写入曲线文件") + QDir::toNativeSeparators(path) +
-                                   QStringLiteral("，曲线已存入记录!"),
-                               QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
+                curveFileWritten = WriteCurveFile(CurveFilePath(), bytes);
             }
         }
         q->FieldByName(QStringLiteral("试验日期"))
@@ -969,6 +966,11 @@ void TDataBoardFrame::SaveToolButtonClick()
     });
     if (!saved)
         return;
+    // Said only now: the curve is in the record once the row was posted.
+    if (curveStored && !curveFileWritten)
+        MessageBox(QStringLiteral("无法写入曲线文件") + QDir::toNativeSeparators(CurveFilePath()) +
+                       QStringLiteral("，曲线已存入记录!"),
+                   QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
     if (curveStored) {
         bDataUnsaved = false;
         PlotCurve(count);
@@ -987,8 +989,8 @@ void TDataBoardFrame::LoadStoredCurve()
     const QByteArray bytes = q->FieldByName(QStringLiteral("curve")).AsBytes();
     // The scratch file follows the shown row, as the report program expects.
     WriteCurveFile(CurveFilePath(), bytes);
-    float *columns[6] = {LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve};
-    const CurveScan scan = ScanCurveText(bytes, CurveFileHeader(), columns, 6, CurveBufferSize);
+    const CurveScan scan = ScanCurveFile(
+        bytes, {LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve, CurveBufferSize});
     if (scan.named > CurveBufferSize)
         MessageBox(CurveCutText, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning);
     // An empty or unreadable curve shows none, never what the previous row left.

@@ -12,12 +12,15 @@
 // Objects are shared: taking them off a page does not destroy them, and the
 // callers' own lists of the objects they made stay valid.
 
+#include "platform/MessageBox.h"
+
 #include <QHash>
 #include <QImage>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <new>
 #include <vector>
 
 // What load, save, prepare and print give back: success, or the reason for a
@@ -37,6 +40,18 @@ private:
     explicit ReportResult(const QString &error) : error_(error.isEmpty() ? QStringLiteral("?") : error) {}
     QString error_;
 };
+
+// Runs a report action; an allocation failure inside it becomes a failure
+// that says so ("内存不够!") instead of ending the program. The report and its
+// template stay as they were.
+template <typename Action> ReportResult ReportCatchingNoMemory(Action action)
+{
+    try {
+        return action();
+    } catch (const std::bad_alloc &) {
+        return ReportResult::failure(NoMemoryText());
+    }
+}
 
 // Where an object stands across the page when it is printed: None keeps its
 // own left; Left, Center and Right place it at the left margin, centred
@@ -183,14 +198,17 @@ public:
     ReportPictureView *findPicture(const QString &name) const;
 
     // A missing file loads nothing and is no error: the report keeps what it
-    // held. An unreadable, foreign, damaged or oversized file is an error, and
-    // the report keeps what it held too.
+    // held. An unreadable, foreign, damaged or oversized file, one that is no
+    // plain file (a FIFO, a device), or pictures beyond the template's pixel
+    // budget are an error, and the report keeps what it held too.
     ReportResult loadFromFile(const QString &fileName);
     // Writes a temporary file beside the target and renames it over the old
     // one; on failure the old file stays as it was.
     ReportResult saveToFile(const QString &fileName) const;
 
 private:
+    ReportResult loadFromFileUnguarded(const QString &fileName);
+
     // Copies and moves start with a stale index, so no copy ever answers with
     // objects of the report it was copied from.
     struct NameIndex

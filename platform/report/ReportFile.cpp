@@ -22,6 +22,7 @@
 // a carriage return) is stored as <Text encoding="base64"> of its UTF-8 bytes.
 
 #include "platform/Gbk.h"
+#include "platform/WholeFile.h"
 #include "platform/report/Report.h"
 
 #include <QBuffer>
@@ -47,6 +48,9 @@ const int kMaxObjectsPerPage = 20000;
 const int kMaxLinesPerMemo = 10000;
 const int kMaxPictureSide = 10000;
 const qint64 kMaxPicturePixels = 40LL * 1000 * 1000;
+// All pictures of one template together: four A4 pages at 300 dpi. Each picture
+// within its own bound, many of them could still ask for tens of GB.
+const qint64 kMaxTemplatePixels = 4LL * 2480 * 3508;
 const int kMaxCoordinate = 1000000;
 const int kMaxPaper = 100000; // tenths of a millimetre: 10 m
 const int kMaxFontSize = 1000;
@@ -493,6 +497,13 @@ private:
                 setProblem(QStringLiteral("图片“%1”的尺寸无效或过大").arg(picture->name()));
                 return nullptr;
             }
+            pixels_ += qint64(size.width()) * size.height();
+            if (pixels_ > kMaxTemplatePixels) {
+                setProblem(QStringLiteral("图片总共超过 %1 像素（图片“%2”）")
+                               .arg(kMaxTemplatePixels)
+                               .arg(picture->name()));
+                return nullptr;
+            }
             picture->picture = imageReader.read();
             if (picture->picture.isNull()) {
                 setProblem(QStringLiteral("图片“%1”已损坏").arg(picture->name()));
@@ -504,6 +515,7 @@ private:
 
     QXmlStreamReader xml_;
     QString problem_;
+    qint64 pixels_ = 0; // of the pictures read so far
 };
 
 // Text of a template file by its declared encoding; nothing for a foreign encoding.
@@ -532,21 +544,26 @@ QString fileError(const QString &fileName, const QString &problem)
 
 ReportResult Report::loadFromFile(const QString &fileName)
 {
-    const QFileInfo info(fileName);
-    if (!info.exists())
+    return ReportCatchingNoMemory([&] { return loadFromFileUnguarded(fileName); });
+}
+
+ReportResult Report::loadFromFileUnguarded(const QString &fileName)
+{
+    QByteArray bytes;
+    switch (ReadPlainFile(fileName, kMaxFileBytes, &bytes)) {
+    case PlainFileRead::Ok:
+        break;
+    case PlainFileRead::Missing:
         return ReportResult::success();
-    if (info.isDir())
-        return ReportResult::failure(fileError(fileName, QStringLiteral("这是一个文件夹")));
-    if (info.size() > kMaxFileBytes)
+    case PlainFileRead::NotPlain:
+        return ReportResult::failure(fileError(fileName, QFileInfo(fileName).isDir()
+                                                             ? QStringLiteral("这是一个文件夹")
+                                                             : QStringLiteral("不是普通文件")));
+    case PlainFileRead::TooLarge:
         return ReportResult::failure(fileError(fileName, QStringLiteral("文件过大")));
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return ReportResult::failure(fileError(fileName, file.errorString()));
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return ReportResult::failure(fileError(fileName, file.errorString()));
-    if (bytes.size() > kMaxFileBytes)
-        return ReportResult::failure(fileError(fileName, QStringLiteral("文件过大")));
+    case PlainFileRead::Failed:
+        return ReportResult::failure(fileError(fileName, QStringLiteral("无法打开")));
+    }
     if (bytes.trimmed().isEmpty())
         return ReportResult::failure(fileError(fileName, QStringLiteral("文件是空的")));
     if (!bytes.trimmed().startsWith('<') && !bytes.startsWith("\xEF\xBB\xBF<"))

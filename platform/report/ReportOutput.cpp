@@ -60,11 +60,13 @@ namespace {
 ReportResult prepareAndSend(const Report &report, const ReportFieldResolver &resolver, QWidget *parent,
                             ReportResult (ReportOutput::*send)(const std::vector<PreparedPage> &, QWidget *))
 {
-    std::vector<PreparedPage> pages;
-    const ReportResult prepared = prepareReport(report, resolver, &pages);
-    if (!prepared)
-        return prepared;
-    return (reportOutput()->*send)(pages, parent);
+    return ReportCatchingNoMemory([&] {
+        std::vector<PreparedPage> pages;
+        const ReportResult prepared = prepareReport(report, resolver, &pages);
+        if (!prepared)
+            return prepared;
+        return (reportOutput()->*send)(pages, parent);
+    });
 }
 
 } // namespace
@@ -81,11 +83,13 @@ ReportResult printReport(const Report &report, const ReportFieldResolver &resolv
 
 ReportResult exportPdf(const Report &report, const ReportFieldResolver &resolver, const QString &fileName)
 {
-    std::vector<PreparedPage> pages;
-    const ReportResult prepared = prepareReport(report, resolver, &pages);
-    if (!prepared)
-        return prepared;
-    return exportReportPdf(pages, fileName);
+    return ReportCatchingNoMemory([&] {
+        std::vector<PreparedPage> pages;
+        const ReportResult prepared = prepareReport(report, resolver, &pages);
+        if (!prepared)
+            return prepared;
+        return exportReportPdf(pages, fileName);
+    });
 }
 
 ReportResult printPreparedPages(QPrinter *printer, const std::vector<PreparedPage> &pages)

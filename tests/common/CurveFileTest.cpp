@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <clocale>
+#include <limits>
 #include <unistd.h>
 #include <vector>
 
@@ -129,6 +130,81 @@ TEST(CurveFile, ReaderTakesLineEndsShortFilesAndBoundsTheCount)
         if (c.rows < 2)
             EXPECT_EQ(b.load[1], 0.0f) << c.name; // nothing beyond the rows read
     }
+}
+
+TEST(CurveFile, ASampleThatIsNoNumberIsWrittenAsZero)
+{
+    Six c(1);
+    c.load = {std::numeric_limits<float>::infinity()};
+    c.defor = {-std::numeric_limits<float>::infinity()};
+    c.stroke = {std::numeric_limits<float>::quiet_NaN()};
+    c.stress = {std::numeric_limits<float>::max()};
+    c.time = {1.5f};
+    const QByteArray bytes = CurveFileBytes(c.columns(), 1);
+    EXPECT_TRUE(
+        bytes.endsWith("\r\n0.0000\t\t0.0000\t\t0.0000\t\t340282346638528859811704183484516925440.0000"
+                       "\t\t0.0000\t\t1.5000\r\n"))
+        << bytes.constData();
+    // ... and it reads back whole.
+    Six back(1);
+    EXPECT_EQ(ReadCurveFileBytes(bytes, back.buffers(1)), 1);
+    EXPECT_EQ(back.stress[0], std::numeric_limits<float>::max());
+    EXPECT_EQ(back.time[0], 1.5f);
+}
+
+// One set of rules for every reader: the header line is skipped whatever it
+// says, a line may end with CR LF, LF or a lone CR, and a row holding a word
+// ("inf", "nan") or a value no float holds ends the read after the whole rows
+// before it, and a NUL ends the text wherever it stands.
+TEST(CurveFile, ReaderRulesForHeaderLineEndsAndDamagedRows)
+{
+    const QByteArray row1 = "1\t\t2\t\t3\t\t4\t\t5\t\t6";
+    const QByteArray row2 = "7\t\t8\t\t9\t\t10\t\t11\t\t12";
+    const QByteArray head = Header.left(Header.size() - 2);
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        int32_t rows;
+    } cases[] = {
+        {"lone CR", CountPrefix + "2\r" + head + "\r" + row1 + "\r" + row2 + "\r", 2},
+        {"other header", CountPrefix + "2\r\nforce defor stroke\r\n" + row1 + "\r\n" + row2, 2},
+        {"empty header line", CountPrefix + "2\n\n" + row1 + "\n" + row2, 2},
+        {"inf", CountPrefix + "2\r\n" + Header + row1 + "\r\ninf\t\t8\t\t9\t\t10\t\t11\t\t12", 1},
+        {"nan", CountPrefix + "2\r\n" + Header + row1 + "\r\n7\t\t8\t\tnan\t\t10\t\t11\t\t12", 1},
+        {"beyond float", CountPrefix + "2\r\n" + Header + row1 + "\r\n1e39\t\t8\t\t9\t\t10\t\t11\t\t12", 1},
+        {"beyond double", CountPrefix + "2\r\n" + Header + "1e400 2 3 4 5 6\r\n" + row2, 0},
+        {"NUL for a line end", CountPrefix + "2\r\n" + Header + row1 + QByteArray(1, '\0') + row2, 1},
+        {"NUL ending the count line", CountPrefix + "2" + QByteArray(1, '\0') + Header + row1 + "\n" + row2,
+         0},
+    };
+    for (const auto &c : cases) {
+        Six b(2);
+        const CurveScan scan = ScanCurveFile(c.bytes, b.buffers(2));
+        EXPECT_TRUE(scan.countRead) << c.name;
+        EXPECT_EQ(scan.named, 2) << c.name;
+        EXPECT_EQ(scan.rows, c.rows) << c.name;
+        EXPECT_EQ(ReadCurveFileBytes(c.bytes, b.buffers(2)), c.rows) << c.name;
+        if (c.rows >= 1) {
+            EXPECT_EQ(b.time[0], 6.0f) << c.name;
+        }
+        if (c.rows == 2) {
+            EXPECT_EQ(b.time[1], 12.0f) << c.name;
+        } else {
+            EXPECT_EQ(b.load[1], 0.0f) << c.name << ": a damaged row stores nothing";
+        }
+    }
+}
+
+// The four-column imports: a value no float holds is unreadable as well.
+TEST(CurveFile, ImportsTakeNoValueBeyondAFloat)
+{
+    float load[2] = {}, time[2] = {};
+    float *columns[2] = {load, time};
+    const CurveScan scan = ScanCurveText(CountPrefix + "2\r\nx\r\n1 2\r\n3e38 4e38\r\n", "x", columns, 2, 2);
+    EXPECT_EQ(scan.rows, 1);
+    EXPECT_EQ(load[1], 3e38f);
+    EXPECT_EQ(time[1], 0.0f);
 }
 
 TEST(CurveFile, AFailedWriteKeepsTheOldFile)

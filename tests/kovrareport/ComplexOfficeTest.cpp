@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 using namespace kovrareport;
 using namespace office_test;
 
@@ -286,6 +288,35 @@ TEST_F(ComplexOutputTest, ExcelOverLongCurveIsLeftOutAndFailuresSaySo)
     chosen.clear();
     w->ExcelSpeedBtnClick();
     EXPECT_TRUE(w.messages.shown.empty());
+}
+
+// A template beyond what is read is refused with a message that names it, and
+// an allocation failure anywhere in the output is said and ends only the output.
+TEST_F(ComplexOutputTest, ARefusedTemplateOrExhaustedMemoryIsSaidAndEndsOnlyTheOutput)
+{
+    ReportWindow &w = *window;
+    chosen = writeWorkbook("rows.xlsx", {},
+                           "<sheetData>" + QStringLiteral("<row/>").repeated(XmlDocument::MaxNodes + 1) +
+                               "</sheetData>");
+    w->ExcelSpeedBtnClick();
+    ASSERT_EQ(w.messages.shown.size(), 1u);
+    EXPECT_TRUE(w.messages.shown[0].text.contains(chosen)) << w.messages.shown[0].text.toStdString();
+    EXPECT_TRUE(w.messages.shown[0].text.contains(QStringLiteral("元素过多")));
+    EXPECT_TRUE(outputs(install).isEmpty());
+
+    launcher.outOfMemory = true;
+    w.messages.shown.clear();
+    chosen = writeWorkbook("ok.xlsx", {});
+    w->ExcelSpeedBtnClick();
+    EXPECT_EQ(w.messages.texts(), QStringList{"内存不够!"});
+    EXPECT_FALSE(w->ProgressBar1->isVisible());
+
+    w.messages.shown.clear();
+    chosen = install.path("Temple/ok.docx");
+    writeZip(chosen, documentParts(para({"x"})));
+    w->WordSpeedBtnClick();
+    EXPECT_EQ(w.messages.texts(), QStringList{"内存不够!"});
+    EXPECT_FALSE(w->ProgressBar1->isVisible());
 }
 
 TEST_F(ComplexOutputTest, WordFillsWholeWordsAndPlacesTheChartAtTheMark)

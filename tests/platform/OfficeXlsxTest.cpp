@@ -1,10 +1,14 @@
 #include "platform/OfficeXlsx.h"
+#include "platform/OfficeDocx.h"
 #include "platform/OfficeError.h"
 #include "platform/OfficeTestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <optional>
 
 using namespace office_test;
 
@@ -301,6 +305,75 @@ TEST_F(OfficeXlsxTest, TemplateBecomesWorkbookWithActiveSheetAndCell)
     EXPECT_TRUE(sheetXml(out, 2).contains(
         R"(<sheetViews><sheetView workbookViewId="0" tabSelected="1"><selection activeCell="B2" sqref="B2"/></sheetView></sheetViews><sheetData/>)"));
     EXPECT_EQ(XlsxDocument::open(out).activeWorksheet(), 1);
+}
+
+// A template whose part inflates to tens of MB, or holds hundreds of thousands
+// of elements, would take gigabytes as a tree: refused, naming the template.
+TEST_F(OfficeXlsxTest, APartBeyondWhatATemplateNeedsIsRefusedNamingTheTemplate)
+{
+    WorkbookLayout rows;
+    rows.sheets[0].body = QStringLiteral("<sheetData>") +
+                          QStringLiteral("<row/>").repeated(XmlDocument::MaxNodes + 1) +
+                          QStringLiteral("</sheetData>");
+    // The size alone refuses this one: blanks after the sheet's XML.
+    Parts inflated = workbookParts(WorkbookLayout());
+    for (auto &[name, data] : inflated)
+        if (name == "xl/worksheets/sheet1.xml")
+            data += QByteArray(XmlDocument::MaxPartBytes, ' ');
+    const struct
+    {
+        const char *name;
+        Parts parts;
+        const char *why;
+    } cases[] = {{"rows.xlsx", workbookParts(rows), "元素过多"}, {"inflated.xlsx", inflated, "内容过大"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromUtf8(c.name));
+        writeZip(path, c.parts);
+        try {
+            XlsxDocument book = XlsxDocument::open(path);
+            book.cell(0, CellRef{1, 1}); // the sheet is read when first used
+            ADD_FAILURE() << "read";
+        } catch (const OfficeError &e) {
+            EXPECT_EQ(e.kind(), OfficeError::Kind::Refused);
+            EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.why))) << e.message().toStdString();
+        }
+    }
+    // Just within the element bound, the sheet is read.
+    WorkbookLayout within;
+    within.sheets[0].body = QStringLiteral("<sheetData>") + QStringLiteral("<row/>").repeated(1000) +
+                            QStringLiteral("</sheetData>");
+    XlsxDocument book = XlsxDocument::open(make(within, QStringLiteral("within.xlsx")));
+    EXPECT_NO_THROW(book.cell(0, CellRef{1, 1}));
+}
+
+// Only plain files are read as templates: a FIFO would wait for ever for a
+// writer, and a device such as /dev/zero never ends.
+TEST_F(OfficeXlsxTest, ATemplateThatIsNoPlainFileIsRefused)
+{
+    const QString fifo = dir.filePath(QStringLiteral("fifo.xlsx"));
+    ASSERT_TRUE(makeFifo(fifo));
+    const QString zero = dir.filePath(QStringLiteral("zero.docx"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    for (const QString &path : {fifo, zero}) {
+        SCOPED_TRACE(path.toStdString());
+        std::optional<OfficeError::Kind> kind;
+        QString message;
+        EXPECT_TRUE(returnsWithoutAWriter(fifo, [&] {
+            try {
+                if (path.endsWith(QLatin1String(".docx")))
+                    DocxDocument::open(path);
+                else
+                    XlsxDocument::open(path);
+            } catch (const OfficeError &e) {
+                kind = e.kind();
+                message = e.message();
+            }
+        }));
+        EXPECT_EQ(kind, OfficeError::Kind::Refused);
+        EXPECT_TRUE(message.contains(path)) << message.toStdString();
+    }
 }
 
 TEST_F(OfficeXlsxTest, OldBrokenAndWrongFilesGiveTheErrorAndStayAsTheyWere)

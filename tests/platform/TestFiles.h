@@ -5,8 +5,14 @@
 #include <QFile>
 #include <QString>
 
+#include <chrono>
 #include <csignal>
+#include <future>
+
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The file's bytes, or "<missing>" when it cannot be read.
 inline QByteArray fileBytes(const QString &path)
@@ -43,3 +49,26 @@ private:
     rlimit previous_{};
     void (*previousHandler_)(int) = nullptr;
 };
+
+// Makes a FIFO at path (a "file" whose open waits for a writer).
+inline bool makeFifo(const QString &path)
+{
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+// Runs `read` (which reads the FIFO at path) and says whether it came back on
+// its own. One that blocks is released after a few seconds by a writer that
+// opens and closes the FIFO, so a failing test never hangs.
+template <typename Read> bool returnsWithoutAWriter(const QString &fifo, Read read)
+{
+    auto done = std::async(std::launch::async, read);
+    if (done.wait_for(std::chrono::seconds(5)) == std::future_status::ready) {
+        done.get();
+        return true;
+    }
+    const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0)
+        ::close(writer);
+    done.wait();
+    return false;
+}

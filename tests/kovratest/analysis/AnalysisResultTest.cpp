@@ -283,6 +283,24 @@ TEST_F(ResultsFileTest, FailedTmpDatWriteIsReportedAndTheBlobKeepsTheNewBytes)
     EXPECT_EQ(loaded.fFm, 2);
 }
 
+// tmp.dat is replaced whole, never truncated and rewritten in place: a save
+// killed half-way leaves the old file, not a short or empty one. A reader
+// that holds the old file open still sees it whole after the write.
+TEST_F(ResultsFileTest, TmpDatIsReplacedNotRewrittenInPlace)
+{
+    ANALYSISRESULT r;
+    r.fFm = 1;
+    ASSERT_TRUE(WriteResultsFile(AnalysisResultBytes(r)));
+    const QByteArray old = AnalysisResultBytes(r);
+    QFile held(ResultsFilePath());
+    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+    r.fFm = 2;
+    ASSERT_TRUE(WriteResultsFile(AnalysisResultBytes(r)));
+    EXPECT_EQ(held.readAll(), old);
+    EXPECT_EQ(ReadResultsFile(), AnalysisResultBytes(r));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
 TEST(AnalysisResultTest, ExportTailRoundTrip)
 {
     ANALYSISRESULT r;

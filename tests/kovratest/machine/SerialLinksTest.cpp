@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 std::vector<uint8_t> bytes(std::initializer_list<int> list)
@@ -110,10 +113,11 @@ Stream frames(int count, int deforLow)
 // Feeds the stream byte by byte (quiet gaps where the stream has them, and at its end) and
 // checks that every reading shown is a frame that was sent, in the order sent, and that every
 // frame from `placedFrom` on was shown.
-void expectOnlyTrueFrames(const Stream &s, int placedFrom, const std::string &what)
+void expectOnlyTrueFrames(const Stream &s, int placedFrom, const std::string &what,
+                          const RLLimits &limits = {6000, 500}) // ten times 600 kN and 50 mm
 {
     RLFrameReader reader;
-    reader.setLimits({6000, 500}); // ten times 600 kN and 50 mm
+    reader.setLimits(limits);
     std::vector<RLReading> shown;
     auto collect = [&](const RLScan &scan) {
         if (scan.frames > 0)
@@ -153,6 +157,11 @@ TEST(RLFrameReaderTest, InStepEveryFrameIsDecodedAsItComes)
         const RLScan scan = reader.feed(f.data(), f.size());
         if (n == 0) {
             EXPECT_EQ(scan.frames, 0) << "the first frame waits for the byte after it";
+        } else if (n == 1) {
+            EXPECT_EQ(scan.frames, 0) << "after a quiet gap, the boundary waits for a second frame";
+        } else if (n == 2) {
+            ASSERT_EQ(scan.frames, 2) << "two frames agree: both are decoded";
+            EXPECT_TRUE(sameReading(scan.last, s.truth[1]));
         } else {
             ASSERT_EQ(scan.frames, 1) << n;
             EXPECT_TRUE(sameReading(scan.last, s.truth[n - 1])) << n;
@@ -213,6 +222,47 @@ TEST(RLFrameReaderTest, ALostOrDoubledByteCostsOnlyTheFramesAroundIt)
     }
 }
 
+namespace {
+
+// Frame n with the deformation's high and middle bytes given: force 409.6 + 0.1 (n + 32)
+// counts, displacement 0.02 n mm; no other byte is 0x0D.
+std::vector<uint8_t> plugFrame(int n, int deforHigh, int deforMiddle)
+{
+    return bytes({0x0D, 0x00, 0x10, 0x20 + n, deforHigh, deforMiddle, 0x00, 0x00, 0x00, 2 * n, 0x00});
+}
+
+} // namespace
+
+// A plug pulled and put back while the controller streams: after the quiet gap the line
+// resumes in the middle of a frame, where a data byte 0x0D starts a shifted frame.
+TEST(RLFrameReaderTest, ALineResumedInsideAFrameNeverShowsAShiftedFrame)
+{
+    const RLLimits limits{6000, 500, 1000}; // ten times 600 kN, 50 mm and a travel of 100 mm
+    // Every shifted frame starts and ends on 0x0D with force and deformation possible; only
+    // its displacement (0x0D0010 counts, 8519.84 mm) cannot be.
+    Stream shifted;
+    for (int n = 0; n < 40; ++n) {
+        const auto f = plugFrame(n, 0x0D, 0x00);
+        shifted.data = shifted.data + f;
+        shifted.truth.push_back(decodeRLFrame(f.data()));
+    }
+    shifted.data.erase(shifted.data.begin(), shifted.data.begin() + 4);
+    shifted.quietBefore = {0};
+    expectOnlyTrueFrames(shifted, 3, "displacement bound", limits);
+
+    // One shifted frame possible in every value and followed by a 0x0D, the next one not:
+    // the boundary after the gap holds only once two frames agree on it.
+    Stream once;
+    for (int n = 0; n < 40; ++n) {
+        const auto f = plugFrame(n, 0x00, n < 2 ? 0x0D : 0x00);
+        once.data = once.data + f;
+        once.truth.push_back(decodeRLFrame(f.data()));
+    }
+    once.data.erase(once.data.begin(), once.data.begin() + 5);
+    once.quietBefore = {0};
+    expectOnlyTrueFrames(once, 5, "one shifted frame", limits);
+}
+
 TEST(RLFrameReaderTest, AQuietGapEndsAFrameAndTheReaderSaysWhenItHasNoFrames)
 {
     RLFrameReader reader;
@@ -244,12 +294,13 @@ TEST(RLFrameReaderTest, AQuietGapEndsAFrameAndTheReaderSaysWhenItHasNoFrames)
     EXPECT_EQ(reader.feed(SampleFrame.data(), 1).frames, 0);
     EXPECT_FALSE(reader.inStep());
 
-    // A frame with a 0x0D among its data, placed after a quiet gap, is one frame.
+    // A frame with a 0x0D among its data, placed after a quiet gap, is one frame (decoded
+    // once the frame after it agrees on the boundary).
     reader.reset();
     reader.quietGap();
-    const auto data = FrameWithCR + bytes({0x0D});
+    const auto data = FrameWithCR + FrameWithCR + bytes({0x0D});
     scan = reader.feed(data.data(), data.size());
-    ASSERT_EQ(scan.frames, 1);
+    ASSERT_EQ(scan.frames, 2);
     EXPECT_EQ(scan.last.load, 10.0f);
     EXPECT_EQ(scan.last.defor, 0.3328f);
     EXPECT_EQ(scan.last.stroke, 2.0f);
@@ -513,6 +564,39 @@ TEST_F(SerialLinksOverPty, ALinkThatFallsSilentOrLosesItsFramesSaysSoOnce)
     testNow += 3s;
     readSerialMeters(false);
     EXPECT_EQ(takeLinkFaults(messages).size(), 1) << "again after texts came back";
+    SetSerialLinkClock(nullptr);
+}
+
+// A USB adapter pulled out leaves the port open but every read failing: the live values
+// freeze, and the link says so as a silent one does.
+TEST_F(SerialLinksOverPty, AnOpenPortWhoseReadsFailSaysItIsSilent)
+{
+    using namespace std::chrono_literals;
+    takeLinkFaults(messages);
+    testNow = std::chrono::steady_clock::time_point{} + 2h;
+    SetSerialLinkClock(testClock);
+
+    rl.SetPortOpen(true);
+    deliver(line1, rl, block(FrameWithCR + SampleFrame));
+    decodeRLFrames();
+    decodeRLFrames();
+    EXPECT_EQ(fLoadValue.load(), -50.0f);
+    // Reads of a folder fail (EISDIR): the descriptor stays open, nothing can be read.
+    const int unreadable = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(unreadable, 0);
+    ASSERT_GE(::dup2(unreadable, rl.Device().handle()), 0);
+    ::close(unreadable);
+    char probe;
+    ASSERT_LT(rl.Device().read(&probe, 1), 0);
+    ASSERT_TRUE(rl.Device().isOpen());
+
+    decodeRLFrames();
+    testNow += 2100ms;
+    decodeRLFrames();
+    EXPECT_EQ(takeLinkFaults(messages),
+              QStringList({QString::fromUtf8("测控器没有数据，力、变形和位移不再更新!")}));
+    EXPECT_EQ(fLoadValue.load(), -50.0f) << "no value is invented";
+    rl.SetPortOpen(false);
     SetSerialLinkClock(nullptr);
 }
 

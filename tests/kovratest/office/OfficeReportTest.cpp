@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <new>
+
 using namespace office_test;
 
 namespace {

@@ -3,6 +3,7 @@
 #include "kovratest/records/ResultsSchema.h"
 #include "platform/Gbk.h"
 #include "platform/MessageBox.h"
+#include "platform/RecordSetConnection.h"
 #include "platform/ScopedEnvironment.h"
 #include "platform/TestFiles.h"
 
@@ -88,6 +89,32 @@ TEST_F(MainDataModuleTest, AFileThatIsNoDatabaseIsRefused)
     EXPECT_FALSE(ConnectMainDataModule());
     EXPECT_EQ(messages.texts(), QStringList({"与数据库连接未成功，请检查数据库是否存在!"}));
     EXPECT_EQ(fileBytes(path), QByteArray("Standard Jet DB: an old results file"));
+}
+
+// An empty file is an empty database to SQLite, and a database of other
+// tables is none of ours: both refused at start-up, the file left untouched.
+TEST_F(MainDataModuleTest, AFileWithoutTheSchemaIsRefusedAndLeftUnwritten)
+{
+    const QString path = QDir(install).filePath("KovraTest.db");
+    const QString other = dir.filePath("other.db");
+    DbConnection::Create(other, {QStringLiteral("create table \"Tension\" (\"Num\" text)")});
+    const QByteArray otherBytes = fileBytes(other);
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {{"empty file", QByteArray()}, {"no user table", otherBytes}};
+    registerDir(install);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.shown.clear();
+        ASSERT_TRUE(writeFileBytes(path, c.bytes));
+        EXPECT_FALSE(ConnectMainDataModule());
+        EXPECT_FALSE(module.MainADOConnection->Connected());
+        EXPECT_EQ(messages.texts(), QStringList({"与数据库连接未成功，请检查数据库是否存在!"}));
+        EXPECT_EQ(fileBytes(path), c.bytes) << "nothing written into the file";
+        EXPECT_EQ(installFiles(), QStringList({"KovraTest.db"}));
+    }
 }
 
 TEST_F(MainDataModuleTest, AMissingFileOrNoFolderFailsWithTheMessageAndCreatesNothing)

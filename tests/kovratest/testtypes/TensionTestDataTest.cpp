@@ -3,6 +3,7 @@
 #include "kovratest/panel/TitleStripDrag.h"
 #include "kovratest/testrun/TestRun.h"
 #include "kovratest/testrun/TestRunHooks.h"
+#include "platform/Gbk.h"
 
 #include <QAction>
 #include <QDialog>
@@ -236,6 +237,27 @@ TEST_F(TensionBoard, AnUnwritableScratchFileIsReportedAndTheRowStillStored)
     EXPECT_EQ(messages.shown.front().caption, "警告");
 }
 
+// A save whose row cannot be posted (a full disk) stored nothing: no message
+// may say that the curve is in the record, and the test still waits.
+TEST_F(TensionBoard, AFailedPostNeverSaysTheCurveWasStored)
+{
+    TTensionTestData &b = shown();
+    recordCurve(10);
+    nCurveCount = 10;
+    bDataUnsaved = true;
+    ASSERT_TRUE(QDir().mkpath(CurveFilePath())); // tmp.crv cannot be written either
+    exec("create trigger \"full\" before update on \"Tension\" begin select raise(abort, 'database or disk "
+         "is full'); end");
+    messages.shown.clear();
+    b.SaveToolButtonClick();
+    exec("drop trigger \"full\"");
+    EXPECT_FALSE(messages.shown.empty()) << "the failure is said";
+    for (const auto &m : messages.shown)
+        EXPECT_FALSE(m.text.contains("曲线已存入记录")) << m.text.toStdString();
+    EXPECT_TRUE(bDataUnsaved);
+    EXPECT_TRUE(blob(key(0), "curve").isEmpty());
+}
+
 TEST_F(TensionBoard, SaveWithoutARecordSetAsksForOne)
 {
     tension->SaveToolButtonClick();
@@ -285,6 +307,43 @@ TEST_F(TensionBoard, PagingShowsStoredRowsAndNeverWritesThem)
     EXPECT_EQ(row("r2"), r2);
     // The scratch file follows the shown row.
     EXPECT_EQ(ReadCurveFile(CurveFilePath()), blob("r1", "curve"));
+}
+
+// The board reads a stored curve by the same rules as the office picture and
+// the report program: a header line of other words, lone CR line ends and a
+// damaged last row give the same points everywhere.
+TEST_F(TensionBoard, StoredCurvesReadAsEveryOtherReaderReadsThem)
+{
+    const QByteArray count = "\xca\xfd\xbe\xdd\xc1\xbf\xa3\xba"; // 数据量：
+    const QByteArray rows = "1\t\t2\t\t3\t\t4\t\t5\t\t6\r\n7\t\t8\t\t9\t\t10\t\t11\t\t12\r\n"
+                            "13\t\t14\t\t15\t\t16\t\t17\t\t18\r\n";
+    const struct
+    {
+        const char *name;
+        QByteArray curve;
+        int32_t points;
+    } cases[] = {
+        {"other header", count + "3\r\nForce\tDefor\tStroke\tStress\tStrain\tTime\r\n" + rows, 3},
+        {"lone CR", count + "3\r" + toGbk(CurveFileHeader()) + "\r" + QByteArray(rows).replace("\r\n", "\r"),
+         3},
+        {"damaged last row",
+         count + "3\r\n" + curveBytes(0).mid(curveBytes(0).indexOf('\n') + 1) +
+             QByteArray(rows).replace("17", "inf"),
+         2},
+    };
+    TTensionTestData &b = shown();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        insertTested(c.name, 10, 1.0f, 1.0f);
+        exec("update \"Tension\" set \"curve\" = ? where \"Num\" = ?", {c.curve, QString::fromUtf8(c.name)});
+        openRows({QString::fromUtf8(c.name)});
+        ASSERT_EQ(b.nRecordCount, 1);
+        EXPECT_EQ(nCurveCount.load(), c.points);
+        EXPECT_EQ(curve->Series1->count(), c.points);
+        EXPECT_EQ(TimeCurve[1], 12.0f);
+        float load[3], defor[3], stroke[3], stress[3], strain[3], time[3];
+        EXPECT_EQ(ReadCurveFileBytes(c.curve, {load, defor, stroke, stress, strain, time, 3}), c.points);
+    }
 }
 
 TEST_F(TensionBoard, StoredCurvesOutOfBoundsOrEmptyShowNothingStale)

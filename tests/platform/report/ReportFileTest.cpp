@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include <unistd.h>
 
 namespace {
@@ -303,6 +305,51 @@ TEST_F(ReportFileTest, DamagedOrForeignFileIsAnErrorAndChangesNothing)
         EXPECT_FALSE(report.loadFromFile(path(QStringLiteral("good.frf"))).ok());
         EXPECT_TRUE(report == heldReport());
     }
+}
+
+// Each picture within its own bound, together they would ask for more than a
+// template needs: the whole template has a pixel budget.
+TEST_F(ReportFileTest, PicturesBeyondTheTemplatesPixelBudgetAreRefused)
+{
+    QImage blank(5000, 4000, QImage::Format_Mono); // 20 M pixels, a quarter of the per-picture bound
+    blank.fill(0);
+    const auto withPictures = [&](int count) {
+        Report report;
+        ReportPage &page = report.addPage();
+        for (int i = 0; i < count; ++i) {
+            auto picture = ReportPictureView::create(QStringLiteral("Picture_%1").arg(i));
+            picture->setBounds(10, 10, 100, 80);
+            picture->picture = blank;
+            page.append(picture);
+        }
+        return report;
+    };
+    ASSERT_TRUE(withPictures(1).saveToFile(path(QStringLiteral("one.frf"))).ok());
+    ASSERT_TRUE(withPictures(2).saveToFile(path(QStringLiteral("two.frf"))).ok());
+
+    Report report = heldReport();
+    const ReportResult refused = report.loadFromFile(path(QStringLiteral("two.frf")));
+    EXPECT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.error().contains(path(QStringLiteral("two.frf")))) << refused.error().toStdString();
+    EXPECT_TRUE(refused.error().contains(QStringLiteral("Picture_1"))) << refused.error().toStdString();
+    EXPECT_TRUE(report == heldReport());
+
+    ASSERT_TRUE(report.loadFromFile(path(QStringLiteral("one.frf"))).ok());
+    EXPECT_EQ(report.findPicture(QStringLiteral("Picture_0"))->picture.size(), QSize(5000, 4000));
+}
+
+// A FIFO in a template's place would wait for ever for a writer.
+TEST_F(ReportFileTest, ATemplateThatIsNoPlainFileIsAnError)
+{
+    const QString fifo = path(QStringLiteral("fifo.frf"));
+    ASSERT_TRUE(makeFifo(fifo));
+    Report report = heldReport();
+    std::optional<ReportResult> result;
+    EXPECT_TRUE(returnsWithoutAWriter(fifo, [&] { result = report.loadFromFile(fifo); }));
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->ok());
+    EXPECT_TRUE(result->error().contains(fifo)) << result->error().toStdString();
+    EXPECT_TRUE(report == heldReport());
 }
 
 TEST_F(ReportFileTest, FailedSaveLeavesTheOldFileWhole)

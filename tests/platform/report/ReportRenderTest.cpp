@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <new>
+
 namespace {
 
 QString field(const QString &column)
@@ -285,6 +287,32 @@ TEST_F(ReportPrepareTest, PreviewAndPrintGoThroughTheInstalledOutput)
         EXPECT_EQ(output.lastPages[0].items[0].lines, QStringList{QStringLiteral("535")});
     }
     EXPECT_NE(reportOutput(), nullptr); // the dialogs are back
+}
+
+namespace {
+
+// An output that runs out of memory the moment it is asked for anything.
+class ExhaustedReportOutput : public ReportOutput
+{
+public:
+    ExhaustedReportOutput() { setReportOutput(this); }
+    ~ExhaustedReportOutput() override { setReportOutput(nullptr); }
+    ReportResult preview(const std::vector<PreparedPage> &, QWidget *) override { throw std::bad_alloc(); }
+    ReportResult print(const std::vector<PreparedPage> &, QWidget *) override { throw std::bad_alloc(); }
+};
+
+} // namespace
+
+// An allocation failure in a preview or print ends that action with a failure
+// that says so, never the program.
+TEST_F(ReportPrepareTest, RunningOutOfMemoryIsAFailureNotTheEnd)
+{
+    ExhaustedReportOutput output;
+    for (const ReportResult &result :
+         {previewReport(report_, recordValue, nullptr), printReport(report_, recordValue, nullptr)}) {
+        EXPECT_FALSE(result.ok());
+        EXPECT_EQ(result.error(), QStringLiteral("内存不够!"));
+    }
 }
 
 TEST(ReportPreviewTest, ShowsEveryPageAndPrintsThroughTheInstalledOutput)
