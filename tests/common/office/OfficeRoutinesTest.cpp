@@ -166,7 +166,7 @@ TEST_F(OfficeRoutinesTest, NamedCellWrittenOnTheActiveSheetOnly)
     EXPECT_EQ(partText(out, "xl/worksheets/sheet2.xml"), partText(path, "xl/worksheets/sheet2.xml"));
     XlsxDocument back = XlsxDocument::open(out);
     EXPECT_EQ(back.cell(0, {2, 2}).text, "20260101");
-    EXPECT_TRUE(back.cell(0, {2, 2}).number);
+    EXPECT_FALSE(back.cell(0, {2, 2}).number); // a batch number is text
     EXPECT_FALSE(back.cell(1, {2, 2}).exists);
     EXPECT_TRUE(
         partText(out, "xl/worksheets/sheet1.xml").contains(R"(<selection activeCell="B2" sqref="B2"/>)"));
