@@ -67,7 +67,7 @@ struct MachineKey
     double debugDefault; // the configuration tool
     Use testUse = Use::ReadOnly;
     Form form = Form::Plain;
-    QString textDefault; // of a text key, the same for both
+    QString textDefault{}; // of a text key, the same for both
 };
 
 // In the configuration tool's order within each section.

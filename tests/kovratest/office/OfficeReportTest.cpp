@@ -167,7 +167,7 @@ TEST_F(OfficeReport, ExcelWritesTextColumnsAsTextAndNumericOnesAsNumbers)
     const char *cells[][2] = {{"批号", "A1"}, {"编号", "A2"}, {"最大力", "A3"}, {"系数", "A4"}};
     for (const auto &[name, cell] : cells)
         names += QStringLiteral(R"(<definedName name="%1">Sheet1!$%2$%3</definedName>)")
-                     .arg(QString::fromUtf8(name), QString(cell[0]), QString(cell + 1));
+                     .arg(QString::fromUtf8(name), QString::fromLatin1(cell, 1), QString::fromLatin1(cell + 1));
     excelTemplate("mixed.xlsx", names);
     choose(0, "mixed.xlsx", false);
     window->PrintBtnClick();
