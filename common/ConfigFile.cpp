@@ -51,10 +51,14 @@ bool ImportConfigFile(const QString &path, const SettingsRecords &records, const
     }
     AdjustAfterSettingsRead(sys, *test);
 
-    CopySettingsFields(staged, records, SettingsKeySet::ConfigFile);
-    ApplyLoadSensor(*records.sys);  // R1 with R2
-    ApplyDeforSensor(*records.sys); // R3
-    AdjustAfterSettingsRead(*records.sys, *records.test);
+    {
+        // Into the running records in one hand-over to the tick.
+        CalibrationLock calibration;
+        CopySettingsFields(staged, records, SettingsKeySet::ConfigFile);
+        ApplyLoadSensor(*records.sys);  // R1 with R2
+        ApplyDeforSensor(*records.sys); // R3
+        AdjustAfterSettingsRead(*records.sys, *records.test);
+    }
     if (left && link.setLeft)
         link.setLeft(*left);
     if (top && link.setTop)

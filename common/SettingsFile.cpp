@@ -12,6 +12,8 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -71,41 +73,41 @@ KeyTable buildKeys(const SettingsRecords &r, const MainWindowLink &link, Scratch
     k.add("fVoSpeed", &t.fVoSpeed, 10);
 
     k.section("System");
-    k.add("MachineType", &s.MachineType, 2, RO);
-    k.add("CardType", &s.CardType, 2, RO);
-    k.text("Title", s.Title, QString(), RO);
-    k.text("DebugPassword", s.DebugPassword, DefaultDebugPassword, RO).form = Form::Password;
+    k.machine(s, "MachineType");
+    k.machine(s, "CardType");
+    k.machine(s, "Title");
+    k.machine(s, "DebugPassword");
     k.add("采样", &s.SamplePeriod, 2, RO);
-    k.add("CtrlMode", &s.CtrlMode, 0, RO);
-    k.add("StrokeToDefor", &s.StrokeToDefor, 0, RO);
+    k.machine(s, "CtrlMode");
+    k.machine(s, "StrokeToDefor");
     k.add("MaxDeforToLu", &s.MaxDeforToLu, 0);
     k.add("ProLoadToLu", &s.ProLoadToLu, 0.005);
     k.add("SysErrorToLu", &s.SysErrorToLu, 0);
     k.add("SpringTCMode", &t.SpringTCMode, 2);
     k.add("LockInterfaceForTest", &s.LockInterfaceForTest, 1);
     k.add("LockInterfaceForUpDownReset", &s.LockInterfaceForUpDownReset, 1);
-    k.add("PulseMode", &s.PulseMode, 0, RO);
+    k.machine(s, "PulseMode");
     k.add("SpringProLoadRate", &s.SpringProLoadRate, 0.005);
     k.add("StrokeRepair", &s.StrokeRepair, 0);
     // Read into the field; the writer stores the live displacement.
     k.add("InitialStroke", &s.InitialStroke, 0).writeValue = link.strokeValue;
-    k.add("MaxLargeDefor", &s.MaxLargeDefor, 100, RO);
-    k.add("UseLargeDefor", &s.UseLargeDefor, 0, RO);
-    k.add("LargeDeforPrecision", &s.LargeDeforPrecision, 2, RO);
-    k.add("LargeDeforType", &s.LargeDeforType, 0, RO);
-    k.add("LargeDeforOnePerPulse", &s.LargeDeforOnePerPulse, 0.01, RO);
-    k.add("LargeDeforTwoPerPulse", &s.LargeDeforTwoPerPulse, 0.01, RO);
-    k.add("LargeDeforStrokeAdjust", &s.LargeDeforStrokeAdjust, 10000, RO);
+    k.machine(s, "MaxLargeDefor");
+    k.machine(s, "UseLargeDefor");
+    k.machine(s, "LargeDeforPrecision");
+    k.machine(s, "LargeDeforType");
+    k.machine(s, "LargeDeforOnePerPulse");
+    k.machine(s, "LargeDeforTwoPerPulse");
+    k.machine(s, "LargeDeforStrokeAdjust");
     k.add("StrokeToDeforValue", &s.StrokeToDeforValue, 0.5);
     k.add("SaveLoadRange", &s.SaveLoadRange, 0);
     k.add("SaveDeforRange", &s.SaveDeforRange, 0);
     k.add("SaveLoadRangeIndex", &s.SaveLoadRangeIndex, 0);
     k.add("SaveDeforRangeIndex", &s.SaveDeforRangeIndex, 0);
-    k.add("MotorType", &s.MotorType, 0, RO);
-    k.add("权限管理", &s.RightsManagement, 1);
-    k.add("数值修约", &s.NumericRounding, 1);
-    k.add("修改数据", &s.AllowModifyData, 0);
-    k.add("UpDownReverse", &s.UpDownReverse, 0, RO);
+    k.machine(s, "MotorType");
+    k.machine(s, "权限管理");
+    k.machine(s, "数值修约");
+    k.machine(s, "修改数据");
+    k.machine(s, "UpDownReverse");
     k.add("过载", &s.OverloadFactor, 1.03);
     k.add("fRunLoadValue", &s.fRunLoadValue, 20);
     k.add("bRunLoadValue", &s.bRunLoadValue, 0);
@@ -115,27 +117,27 @@ KeyTable buildKeys(const SettingsRecords &r, const MainWindowLink &link, Scratch
     k.add("bUnloadRate", &s.bUnloadRate, 0);
     k.add("拉压试验", &s.LoadDirection, 1);
     k.add("数据板类型", &s.CurrentTestType, 1);
-    k.add("AutoZeroStroke", &s.AutoZeroStroke, 0);
+    k.machine(s, "AutoZeroStroke");
     k.add("bAutoRunByValue", &s.bAutoRunByValue, 0);
     k.add("fAutoRunByValue", &s.fAutoRunByValue, 0);
     k.add("bShiftToNext", &s.bShiftToNext, 0);
     k.add("bShiftToDataPanel", &s.bShiftToDataPanel, 0);
-    k.add("DoubleSpace", &s.DoubleSpace, 0, RO);
-    k.add("CompressDefor", &s.CompressDefor, 0, RO);
-    k.add("CompressZeroLoad", &s.CompressZeroLoad, 0, RO);
-    k.add("RuptureToStop", &s.RuptureToStop, 0, RO);
+    k.machine(s, "DoubleSpace");
+    k.machine(s, "CompressDefor");
+    k.machine(s, "CompressZeroLoad");
+    k.machine(s, "RuptureToStop");
     k.add("bOldTensionStandard", &s.bOldTensionStandard, 0);
     k.add("bSimpleTensionStandard", &s.bSimpleTensionStandard, 0);
     k.add("bReHeTensionStandard", &s.bReHeTensionStandard, 0);
     k.add("bPaperboxCompressStandard", &s.bPaperboxCompressStandard, 0);
-    k.add("bAreaEffective", &s.bAreaEffective, 1, RO);
-    k.add("nAeraPrecision", &s.nAeraPrecision, 2, RO);
-    k.add("nAreaEffectiveNumber", &s.nAreaEffectiveNumber, 4, RO);
+    k.machine(s, "bAreaEffective");
+    k.machine(s, "nAeraPrecision");
+    k.machine(s, "nAreaEffectiveNumber");
     k.add("bCurveCutSpine", &s.bCurveCutSpine, 0);
     k.add("bCurveSlipMean", &s.bCurveSlipMean, 0);
     k.add("bCurveInter", &s.bCurveInter, 0);
     k.add("bTelecontrol", &s.bTelecontrol, 0);
-    k.add("SlippageStroke", &s.SlippageStroke, 0);
+    k.machine(s, "SlippageStroke");
     k.add("bSendNetData", &s.bSendNetData, 0);
     k.text("strIPAddr", s.strIPAddr, QString());
 
@@ -282,22 +284,22 @@ KeyTable buildKeys(const SettingsRecords &r, const MainWindowLink &link, Scratch
     k.add("分离速度", &t.fSplitSpeed, 20);
 
     k.section("Ctrol");
-    k.add("最小位移速度", &s.MinStrokeSpeed, 0.0005, RO);
-    k.add("位移速度档位数", &s.StrokeSpeedSteps, 16, RO);
-    k.add("最大位移速度", &s.MaxStrokeSpeed, 500, RO);
-    k.add("最小力速度", &s.MinLoadSpeed, 0.005, RO);
-    k.add("力速度档位数", &s.LoadSpeedSteps, 16, RO);
-    k.add("最大力速度", &s.MaxLoadSpeed, 500, RO);
-    k.add("最小变形速度", &s.MinDeforSpeed, 0.005, RO);
-    k.add("变形速度档位数", &s.DeforSpeedSteps, 16, RO);
-    k.add("最大变形速度", &s.MaxDeforSpeed, 500, RO);
+    k.machine(s, "最小位移速度");
+    k.machine(s, "位移速度档位数");
+    k.machine(s, "最大位移速度");
+    k.machine(s, "最小力速度");
+    k.machine(s, "力速度档位数");
+    k.machine(s, "最大力速度");
+    k.machine(s, "最小变形速度");
+    k.machine(s, "变形速度档位数");
+    k.machine(s, "最大变形速度");
 
     k.section("TestMethod");
     for (const TestMethodFlag &flag : TestMethodFlags)
         k.add(flag.key, &(s.*flag.member), 1, RO);
 
     k.section("Stroke");
-    k.add("StrokePerPulse", &s.StrokePerPulse, 0.0001);
+    k.machine(s, "StrokePerPulse");
     k.add("StrokeRateSoftwareAdjust", &s.StrokeRateSoftwareAdjust, 1);
 
     // The main window moves as the position is read.
@@ -515,6 +517,81 @@ bool writeEntry(IniFile &ini, const Entry &e)
 
 } // namespace
 
+const std::vector<MachineKey> &SettingsKeys::MachineKeys()
+{
+    constexpr Use RW = Use::ReadWrite;
+    // clang-format off
+    static const std::vector<MachineKey> keys{
+        // section, key, field, KovraTest's default, the configuration tool's default
+        {"System", "MachineType", &SYSPARA::MachineType, 2, 0},
+        {"System", "CardType", &SYSPARA::CardType, 2, 2},
+        {"System", "Title", &SYSPARA::Title, 0, 0},
+        {"System", "DebugPassword", &SYSPARA::DebugPassword, 0, 0, Use::ReadOnly, Form::Password, DefaultDebugPassword},
+        {"System", "CtrlMode", &SYSPARA::CtrlMode, 0, 0},
+        {"System", "StrokeToDefor", &SYSPARA::StrokeToDefor, 0, 0},
+        {"System", "MotorType", &SYSPARA::MotorType, 0, 0},
+        {"System", "PulseMode", &SYSPARA::PulseMode, 0, 0},
+        {"System", "MaxLargeDefor", &SYSPARA::MaxLargeDefor, 100, 100},
+        {"System", "UseLargeDefor", &SYSPARA::UseLargeDefor, 0, 0},
+        {"System", "LargeDeforPrecision", &SYSPARA::LargeDeforPrecision, 2, 2},
+        {"System", "LargeDeforType", &SYSPARA::LargeDeforType, 0, 0},
+        {"System", "LargeDeforOnePerPulse", &SYSPARA::LargeDeforOnePerPulse, 0.01, 0.01},
+        {"System", "LargeDeforTwoPerPulse", &SYSPARA::LargeDeforTwoPerPulse, 0.01, 0.01},
+        {"System", "LargeDeforStrokeAdjust", &SYSPARA::LargeDeforStrokeAdjust, 10000, 10000},
+        {"System", "权限管理", &SYSPARA::RightsManagement, 1, 1, RW},
+        {"System", "数值修约", &SYSPARA::NumericRounding, 1, 1, RW},
+        {"System", "修改数据", &SYSPARA::AllowModifyData, 0, 1, RW},
+        {"System", "AutoZeroStroke", &SYSPARA::AutoZeroStroke, 0, 0, RW},
+        {"System", "DoubleSpace", &SYSPARA::DoubleSpace, 0, 0},
+        {"System", "CompressDefor", &SYSPARA::CompressDefor, 0, 0},
+        {"System", "CompressZeroLoad", &SYSPARA::CompressZeroLoad, 0, 0},
+        {"System", "RuptureToStop", &SYSPARA::RuptureToStop, 0, 0},
+        {"System", "bAreaEffective", &SYSPARA::bAreaEffective, 1, 1},
+        {"System", "nAeraPrecision", &SYSPARA::nAeraPrecision, 2, 2},
+        {"System", "nAreaEffectiveNumber", &SYSPARA::nAreaEffectiveNumber, 4, 4},
+        {"System", "UpDownReverse", &SYSPARA::UpDownReverse, 0, 0},
+        {"System", "SlippageStroke", &SYSPARA::SlippageStroke, 0, 0, RW},
+        {"Ctrol", "最小位移速度", &SYSPARA::MinStrokeSpeed, 0.0005, 0.005},
+        {"Ctrol", "位移速度档位数", &SYSPARA::StrokeSpeedSteps, 16, 16},
+        {"Ctrol", "最大位移速度", &SYSPARA::MaxStrokeSpeed, 500, 500},
+        {"Ctrol", "最小力速度", &SYSPARA::MinLoadSpeed, 0.005, 0.005},
+        {"Ctrol", "力速度档位数", &SYSPARA::LoadSpeedSteps, 16, 16},
+        {"Ctrol", "最大力速度", &SYSPARA::MaxLoadSpeed, 500, 500},
+        {"Ctrol", "最小变形速度", &SYSPARA::MinDeforSpeed, 0.005, 0.005},
+        {"Ctrol", "变形速度档位数", &SYSPARA::DeforSpeedSteps, 16, 16},
+        {"Ctrol", "最大变形速度", &SYSPARA::MaxDeforSpeed, 500, 500},
+        {"Stroke", "StrokePerPulse", &SYSPARA::StrokePerPulse, 0.0001, 0.0001, RW},
+    };
+    // clang-format on
+    return keys;
+}
+
+Entry &SettingsKeys::KeyTable::addMachine(SYSPARA &sys, const MachineKey &m)
+{
+    const bool tool = program_ == Program::KovraDebug;
+    Entry &e = add(m.key, std::visit([&sys](auto member) -> Field { return &(sys.*member); }, m.field),
+                   tool ? m.debugDefault : m.testDefault, tool ? Use::ReadWrite : m.testUse);
+    e.form = m.form;
+    e.textDefault = m.textDefault;
+    return e;
+}
+
+Entry &SettingsKeys::KeyTable::machine(SYSPARA &sys, const char *key)
+{
+    for (const MachineKey &m : MachineKeys())
+        if (section_ == QString::fromUtf8(m.section) && qstrcmp(m.key, key) == 0)
+            return addMachine(sys, m);
+    // A name outside the table is a slip in a key list, found by the tests.
+    throw std::logic_error(std::string("no shared machine key ") + key);
+}
+
+void SettingsKeys::KeyTable::machineSection(SYSPARA &sys)
+{
+    for (const MachineKey &m : MachineKeys())
+        if (section_ == QString::fromUtf8(m.section))
+            addMachine(sys, m);
+}
+
 Entry &SettingsKeys::AddLoadSlotKeys(KeyTable &k, LOADSENSOR &slot, int i)
 {
     const QString n = QString::number(i);
@@ -618,6 +695,9 @@ void CopySettingsFields(const SettingsRecords &from, const SettingsRecords &to, 
 
 void ReadSysParaIni(const SettingsRecords &records, const MainWindowLink &link)
 {
+    // The records are read in place: the tick, should it run, converts before
+    // or after the whole read.
+    CalibrationLock calibration;
     IniFile ini(SettingsFilePath());
     {
         IniFile::Batch batch(ini); // one read of the file, one write for a converted password

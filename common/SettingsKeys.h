@@ -49,10 +49,42 @@ struct Entry
     std::function<double()> writeValue;
 };
 
+// The keys of the machine part of the settings file that both KovraTest and
+// the configuration tool read: one row per key with each program's default
+// (the two programs' defaults differ for MachineType, 修改数据 and
+// 最小位移速度) and whether KovraTest only reads it.
+enum class Program { KovraTest, KovraDebug };
+
+using MemberField = std::variant<int32_t SYSPARA::*, bool SYSPARA::*, double SYSPARA::*, float SYSPARA::*,
+                                 QString SYSPARA::*>;
+
+struct MachineKey
+{
+    const char *section;
+    const char *key;
+    MemberField field;
+    double testDefault;  // KovraTest
+    double debugDefault; // the configuration tool
+    Use testUse = Use::ReadOnly;
+    Form form = Form::Plain;
+    QString textDefault{}; // of a text key, the same for both
+};
+
+// In the configuration tool's order within each section.
+const std::vector<MachineKey> &MachineKeys();
+
 class KeyTable
 {
 public:
+    explicit KeyTable(Program program = Program::KovraTest) : program_(program) {}
+
     std::vector<Entry> entries;
+
+    // The shared machine key of that name in the current section, with this
+    // program's default and use.
+    Entry &machine(SYSPARA &sys, const char *key);
+    // Every shared machine key of the current section, in their order.
+    void machineSection(SYSPARA &sys);
 
     void section(const char *name) { section_ = QString::fromUtf8(name); }
 
@@ -87,6 +119,9 @@ public:
     }
 
 private:
+    Entry &addMachine(SYSPARA &sys, const MachineKey &m);
+
+    Program program_;
     QString section_;
 };
 

@@ -7,6 +7,8 @@
 // current content of LoadFullScale and DeforFullScale as defaults of the two
 // range full scales before it derives them, so a zero start is what it expects.
 
+#include "platform/PortIo.h"
+
 #include <QString>
 
 #include <array>
@@ -323,6 +325,15 @@ void CopyBackCalibration(SYSPARA &para);
 // gains, StrokePerPulse, StrokeRateSoftwareAdjust) changes under the
 // calibration dialogs while the tick runs: both sides reach those fields
 // through these, so each read sees a whole value.
+// A set of calibration fields (full scales, range indices, software zeros,
+// gains, coefficients) changes as a whole under the card lock, and the tick
+// converts its readings under the same lock: a conversion sees the set before
+// or after the change, never part of it.
+struct CalibrationLock : PortIoLock
+{
+    CalibrationLock() : PortIoLock(portIoMutex()) {}
+};
+
 template <typename T> T SharedValue(const T &field)
 {
     return std::atomic_ref<T>(const_cast<T &>(field)).load(std::memory_order_relaxed);

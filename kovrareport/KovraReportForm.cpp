@@ -990,7 +990,7 @@ void TMainReport::ExcelSpeedBtnClick()
             }
             const RecordField field = rows.Fields(column);
             if (!field.IsBlob())
-                ExcelSetNamedCell(report, name, field.AsString());
+                ExcelSetNamedCell(report, name, field.AsString(), field.IsNumeric());
             else if (field.FieldName().compare(QLatin1String("curve"), Qt::CaseInsensitive) == 0)
                 // The curve file is text; one too long for a cell is left out.
                 ExcelSetNamedCell(report, name, fromGbk(field.AsBytes()));

@@ -120,11 +120,15 @@ std::vector<DocxDocument::Match> DocxDocument::literalMatches(const Paragraph &p
 {
     std::vector<Match> matches;
     const QString &text = paragraph.folded;
+    // Only an edge that is itself a letter or digit can run into a neighbour:
+    // "%批号1%" stands whole beside "值" as beside a blank.
+    const bool wordStart = foldedFind.front().isLetterOrNumber();
+    const bool wordEnd = foldedFind.back().isLetterOrNumber();
     qsizetype at = from;
     while ((at = text.indexOf(foldedFind, at, Qt::CaseSensitive)) >= 0) {
         const qsizetype end = at + foldedFind.size();
-        if (wholeWord && ((at > 0 && text[at - 1].isLetterOrNumber()) ||
-                          (end < text.size() && text[end].isLetterOrNumber()))) {
+        if (wholeWord && ((wordStart && at > 0 && text[at - 1].isLetterOrNumber()) ||
+                          (wordEnd && end < text.size() && text[end].isLetterOrNumber()))) {
             ++at;
             continue;
         }

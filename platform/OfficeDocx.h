@@ -32,7 +32,8 @@ public:
 
     // Replaces every occurrence of `find` in the body's paragraphs (tables,
     // text boxes too), also where it runs over several runs; letter case is
-    // ignored; with `wholeWord` no letter or digit may stand beside it. The
+    // ignored; with `wholeWord` no letter or digit may stand beside an edge of
+    // it that is a letter or digit (a "%name%" mark is whole anywhere). The
     // replacement takes the format of the run where the occurrence begins.
     // With `wildcards` the find text must be PlaceholderPattern (BadRequest
     // otherwise) and every placeholder-shaped span is replaced. Returns how

@@ -181,7 +181,7 @@ QString unescapeCellText(const QString &text)
     return out;
 }
 
-// Wholly a decimal number, as Excel takes a typed entry for a number.
+// Wholly a decimal number.
 std::optional<double> typedNumber(const QString &text)
 {
     static const QRegularExpression decimal(
@@ -699,7 +699,7 @@ XmlNode *XlsxDocument::cellForWrite(int sheet, CellRef ref)
     return cell;
 }
 
-bool XlsxDocument::setCellText(int sheet, CellRef ref, const QString &text)
+bool XlsxDocument::setCellText(int sheet, CellRef ref, const QString &text, bool number)
 {
     if (text.size() > MaxCellText)
         return false;
@@ -715,9 +715,9 @@ bool XlsxDocument::setCellText(int sheet, CellRef ref, const QString &text)
     cell->removeAttribute(QStringLiteral("t"));
     cell->removeAttribute(QStringLiteral("cm"));
     cell->removeAttribute(QStringLiteral("vm"));
-    if (const std::optional<double> number = typedNumber(text)) {
+    if (const std::optional<double> value = number ? typedNumber(text) : std::nullopt) {
         XmlNode *v = cell->insertElement(0, Sml, QStringLiteral("v"));
-        v->setInnerText(QString::number(*number, 'g', QLocale::FloatingPointShortest));
+        v->setInnerText(QString::number(*value, 'g', QLocale::FloatingPointShortest));
     } else if (!text.isEmpty()) {
         cell->setAttribute(QStringLiteral("t"), QStringLiteral("inlineStr"));
         XmlNode *t =

@@ -56,11 +56,11 @@ public:
     // on `sheet`. A plain address ("B3") names itself.
     std::optional<CellRef> namedCell(int sheet, const QString &name);
 
-    // Writes a text as typed input would: wholly a decimal number is stored as
-    // a number; otherwise as text; empty clears the value. The cell keeps its
-    // style and loses its formula. A text over MaxCellText characters is not
-    // written (false).
-    bool setCellText(int sheet, CellRef cell, const QString &text);
+    // Writes a value: as text ("0012" stays "0012"), or, for a numeric value
+    // (`number`) that is wholly a decimal number, as a number; empty clears the
+    // value. The cell keeps its style and loses its formula. A text over
+    // MaxCellText characters is not written (false).
+    bool setCellText(int sheet, CellRef cell, const QString &text, bool number = false);
 
     struct CellContent
     {

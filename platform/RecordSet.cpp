@@ -137,6 +137,11 @@ bool RecordField::IsBlob() const
     return set_->columns_.at(std::size_t(index_)).blob;
 }
 
+bool RecordField::IsNumeric() const
+{
+    return set_->columns_.at(std::size_t(index_)).numeric;
+}
+
 QString RecordField::AsString() const
 {
     return set_->fieldText(index_);
@@ -377,7 +382,7 @@ void RecordSet::Open()
             const auto shape =
                 connection_->Prepare(QStringLiteral("select * from ") + DbConnection::QuoteName(table));
             for (int c = 0; c < shape->ColumnCount(); ++c)
-                columns_.push_back({shape->ColumnName(c), shape->ColumnIsBlob(c)});
+                columns_.push_back({shape->ColumnName(c), shape->ColumnIsBlob(c), shape->ColumnIsNumeric(c)});
             QString sql = QStringLiteral("select ") + selectList() + QStringLiteral(" from ") +
                           DbConnection::QuoteName(table);
             sql += tableName_.isEmpty() ? rest : QStringLiteral(" order by ") + DbConnection::RowKey();
@@ -387,7 +392,8 @@ void RecordSet::Open()
                 error(QStringLiteral("No SQL statement"));
             statement = connection_->Prepare(sql_);
             for (int c = 0; c < statement->ColumnCount(); ++c)
-                columns_.push_back({statement->ColumnName(c), statement->ColumnIsBlob(c)});
+                columns_.push_back(
+                    {statement->ColumnName(c), statement->ColumnIsBlob(c), statement->ColumnIsNumeric(c)});
         }
         bindParameters(*statement);
         auto rows = std::make_unique<Rows>(FieldCount());

@@ -47,6 +47,8 @@ public:
     int Index() const { return index_; }
     QString FieldName() const;
     bool IsBlob() const;
+    // A column of a numeric type; the specimen tables' columns are text.
+    bool IsNumeric() const;
 
     QString AsString() const;
     void SetAsString(const QString &text) const;
@@ -154,6 +156,7 @@ private:
     {
         QString name;
         bool blob = false;
+        bool numeric = false;
     };
     struct PendingValue
     {

@@ -175,6 +175,21 @@ bool DbStatement::ColumnIsBlob(int column) const
     return type && qstricmp(type, "BLOB") == 0;
 }
 
+bool DbStatement::ColumnIsNumeric(int column) const
+{
+    const char *declared = sqlite3_column_decltype(statement_, column);
+    if (!declared)
+        return false;
+    // SQLite's affinity rules: INT, then CHAR/CLOB/TEXT, then BLOB, then the rest numeric.
+    const QByteArray type = QByteArray(declared).toUpper();
+    if (type.contains("INT"))
+        return true;
+    if (type.isEmpty() || type.contains("CHAR") || type.contains("CLOB") || type.contains("TEXT") ||
+        type.contains("BLOB"))
+        return false;
+    return true;
+}
+
 bool DbStatement::IsNull(int column) const
 {
     return sqlite3_column_type(statement_, column) == SQLITE_NULL;

@@ -59,6 +59,9 @@ public:
     QString ColumnName(int column) const;
     // Declared as bytes in the table (the curve and analysis columns).
     bool ColumnIsBlob(int column) const;
+    // Declared with a numeric type (INTEGER, REAL, NUMERIC ...): the column
+    // holds numbers, where a TEXT column holds text even when it reads as one.
+    bool ColumnIsNumeric(int column) const;
 
     bool IsNull(int column) const;
     // Valid until the next Step; UTF-8 for text, raw for bytes.

@@ -80,12 +80,12 @@ void WordInsertCurvePicture(DocxDocument &document)
     }
 }
 
-void ExcelSetNamedCell(XlsxDocument &workbook, const QString &rangeName, const QString &text)
+void ExcelSetNamedCell(XlsxDocument &workbook, const QString &rangeName, const QString &text, bool number)
 {
     try {
         const int sheet = workbook.activeWorksheet();
         if (const std::optional<CellRef> cell = workbook.namedCell(sheet, rangeName)) {
-            workbook.setCellText(sheet, *cell, text);
+            workbook.setCellText(sheet, *cell, text, number);
             workbook.setActiveCell(sheet, *cell);
         }
     } catch (const std::exception &) {

@@ -33,9 +33,11 @@ void ExcelInsertCurvePicture(XlsxDocument &workbook);
 // from the column and ReportPara.Top from the paragraph. Quiet as above.
 void WordInsertCurvePicture(DocxDocument &document);
 
-// Writes the text into the cell a name designates on the active sheet; a name
-// the sheet does not know writes nothing. Quiet on every failure.
-void ExcelSetNamedCell(XlsxDocument &workbook, const QString &rangeName, const QString &text);
+// Writes the text into the cell a name designates on the active sheet, as text
+// unless it is the value of a numeric column (`number`); a name the sheet does
+// not know writes nothing. Quiet on every failure.
+void ExcelSetNamedCell(XlsxDocument &workbook, const QString &rangeName, const QString &text,
+                       bool number = false);
 
 // Where a report filled from a template is saved: "<template name>_<yyyyMMdd-
 // hhmmss>.<xlsx|docx>" in the output folder; a name already taken gets "-2",

@@ -111,6 +111,7 @@ double DeforMeasuringFullScale(const SYSPARA &sp)
 
 void SelectLoadRange(SYSPARA &sp, int32_t range)
 {
+    CalibrationLock calibration;
     const double factor = LoadRangeGains[size_t(range - 1)].factor;
     sp.LoadRangeFullScale = range == 1 ? sp.LoadFullScale : sp.LoadFullScale * factor;
     sp.LoadRangeIndex = range;
@@ -119,6 +120,7 @@ void SelectLoadRange(SYSPARA &sp, int32_t range)
 
 void SelectDeforRange(SYSPARA &sp, int32_t range)
 {
+    CalibrationLock calibration;
     const double fullScale = DeforMeasuringFullScale(sp);
     const double factor = DeforRangeGains[size_t(range - 1)].factor;
     sp.DeforRangeFullScale = range == 1 ? fullScale : fullScale * factor;

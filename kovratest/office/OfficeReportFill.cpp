@@ -19,11 +19,12 @@ template <typename Write> void skipOnOfficeError(Write write)
     }
 }
 
-void writeNamedCell(XlsxDocument &book, const QString &name, const QString &text)
+// Text columns go in as text, numeric ones as numbers.
+void writeNamedCell(XlsxDocument &book, const QString &name, const RecordField &field)
 {
     skipOnOfficeError([&] {
         if (const auto cell = book.namedCell(0, name))
-            book.setCellText(0, *cell, text);
+            book.setCellText(0, *cell, field.AsString(), field.IsNumeric());
     });
 }
 
@@ -68,7 +69,7 @@ void FillExcelSingle(XlsxDocument &book, RecordSet &records, const CurvePictureS
     const DataColumns columns = DataColumnsOf(records);
     for (int i = columns.first; i <= columns.last; ++i) {
         const RecordField field = records.Fields(i);
-        writeNamedCell(book, field.FieldName(), field.AsString());
+        writeNamedCell(book, field.FieldName(), field);
     }
     if (picture) {
         picture();
@@ -83,7 +84,7 @@ void FillExcelBatch(XlsxDocument &book, RecordSet &records, const CurvePictureSt
     forEachRecord(records, reportRecord, [&](int n) {
         for (int i = columns.first; i <= columns.last; ++i) {
             const RecordField field = records.Fields(i);
-            writeNamedCell(book, field.FieldName() + QString::number(n), field.AsString());
+            writeNamedCell(book, field.FieldName() + QString::number(n), field);
         }
     });
     skipOnOfficeError([&] {

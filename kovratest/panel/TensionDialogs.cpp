@@ -5,6 +5,7 @@
 #include "common/TestParameter.h"
 #include "kovratest/panel/EditNumbers.h"
 #include "kovratest/tick/LiveValues.h"
+#include "platform/CheckedButton.h"
 #include "platform/NamedChild.h"
 #include "platform/NumberFormat.h"
 
@@ -44,15 +45,14 @@ QString Shown(double value)
     return FormatFloat(QStringLiteral("###0.###"), value);
 }
 
-// An exclusive group that may also have no button checked (a stored mode
-// outside the buttons shows none).
-void checkOnly(std::initializer_list<QRadioButton *> buttons, QRadioButton *checked)
+// Radios that exclude each other although each stands in a holder of its own
+// (automatic exclusivity only spans siblings).
+QButtonGroup *ExclusiveGroup(QObject *owner, std::initializer_list<QRadioButton *> buttons)
 {
-    for (QRadioButton *b : buttons) {
-        b->setAutoExclusive(false);
-        b->setChecked(b == checked);
-        b->setAutoExclusive(true);
-    }
+    auto *group = new QButtonGroup(owner);
+    for (QRadioButton *b : buttons)
+        group->addButton(b);
+    return group;
 }
 
 QHBoxLayout *OkCancel(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel)
@@ -155,6 +155,8 @@ TMoreCtrPara::TMoreCtrPara(QWidget *owner) : QDialog(owner)
     splitLayout->addWidget(
         Row(split, {JumpValueRadioBtn3_2, JumpValueEdit3_2, new QLabel(QStringLiteral("mm"), split)}));
 
+    splitGroup_ = ExclusiveGroup(this, {JumpValueRadioBtn3_1, JumpValueRadioBtn3_2});
+
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(preload);
     layout->addWidget(take);
@@ -175,9 +177,10 @@ void TMoreCtrPara::FormShow()
     JumpValueEdit3_2->setText(Shown(t.fSplitStroke));
     AutoJumpTwoCheckBox->setChecked(t.bAutoTakeDefor);
     AutoJumpThreeCheckBox->setChecked(t.bAutoSplit);
-    checkOnly({JumpValueRadioBtn3_1, JumpValueRadioBtn3_2}, t.nSplitMode == 0   ? JumpValueRadioBtn3_1
-                                                            : t.nSplitMode == 1 ? JumpValueRadioBtn3_2
-                                                                                : nullptr);
+    // A stored mode outside the buttons shows none checked.
+    CheckOnly(splitGroup_, t.nSplitMode == 0   ? JumpValueRadioBtn3_1
+                           : t.nSplitMode == 1 ? JumpValueRadioBtn3_2
+                                               : nullptr);
 }
 
 bool TMoreCtrPara::BitBtn1Click()
@@ -240,6 +243,8 @@ TAutoTakeDefor::TAutoTakeDefor(QWidget *owner) : QDialog(owner)
     takeLayout->addWidget(
         Overlaid(take, AutoTakeDeforByLoadValueRadioBtn, LoadJumpValueEdit, QStringLiteral("当力值达到")));
     takeLayout->addWidget(AutoTakeDeforByCalRadioBtn);
+    rulesGroup_ = ExclusiveGroup(this, {AutoTakeDeforByDeforValueRadioBtn, AutoTakeDeforByLoadValueRadioBtn,
+                                        AutoTakeDeforByCalRadioBtn});
     AutoTakeDeforToStrokeCheckBox = Named(new QCheckBox(QStringLiteral("摘除引伸计后,用位移代替变形"), this),
                                           "AutoTakeDeforToStrokeCheckBox");
 
@@ -266,7 +271,7 @@ void TAutoTakeDefor::FormShow()
         AutoTakeDeforByDeforValueRadioBtn, AutoTakeDeforByLoadValueRadioBtn, AutoTakeDeforByCalRadioBtn};
     const int32_t index = t.IndexOfAutoTakeDefor;
     if (index >= 0 && index < 3)
-        checkOnly({rules[0], rules[1], rules[2]}, rules[size_t(index)]);
+        CheckOnly(rulesGroup_, rules[size_t(index)]);
     AutoTakeDeforByLoadValueRadioBtn->setText(sp.CurMaxLoad > 5
                                                   ? QStringLiteral("当力值达到              kN 时")
                                                   : QStringLiteral("当力值达到               N 时"));

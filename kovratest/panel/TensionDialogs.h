@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+class QButtonGroup;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -35,6 +36,9 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    QButtonGroup *splitGroup_;
 };
 
 class TAutoTakeDefor : public QDialog
@@ -64,6 +68,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QButtonGroup *rulesGroup_;
     QString shownAutoRunText_; // the share as shown, kept when the disabled edit is unchanged
 };
 

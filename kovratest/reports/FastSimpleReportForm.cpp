@@ -159,6 +159,11 @@ QString InvalidTemplateNameText()
 
 } // namespace
 
+QString UnsavedDesignText()
+{
+    return QStringLiteral("报表模板已修改，保存吗?");
+}
+
 QStringList ReportDataColumns(const QStringList &stagingColumns)
 {
     if (stagingColumns.size() < 5)
@@ -331,8 +336,61 @@ void TFastSimpleReport::buildSettingsArea()
 void TFastSimpleReport::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous() && !FormShow())
+    if (event->spontaneous())
+        return;
+    const bool usable = FormShow();
+    // What the show filled in is the unchanged design.
+    savedDesign_ = designState();
+    if (!usable)
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+}
+
+QStringList TFastSimpleReport::designState() const
+{
+    QStringList state;
+    for (const QLineEdit *edit :
+         {EditWidth_c,     EditWidth_d,      EditHeight,        EditLeft,          EditTop,
+          EditTitleTop,    EditCaption1,     EditCaption2,      EditLeftHead,      EditCenterHead,
+          EditRightHead,   EditLeftFoot,     EditCenterFoot,    EditRightFoot,     EditCruveWidth,
+          EditCruveHeight, EditCruveCaption, EditCruveCaptionX, EditCruveCaptionY, EditHint})
+        state << edit->text();
+    for (const QCheckBox *box : {CheckBoxPrintCurve, LandscapePrintCheckBox})
+        state << QString::number(box->isChecked());
+    state << QString::number(ComboBoxCurveType->currentIndex());
+    // The items as the work table holds them, a pending change included.
+    if (MainDataModule && MainDataModule->ADOTableFastReport->Active()) {
+        const RecordSet &items = *MainDataModule->ADOTableFastReport;
+        for (int row = 0; row < items.RecordCount(); ++row)
+            for (int column = 0; column < items.FieldCount(); ++column)
+                state << items.CellText(row, column);
+    }
+    return state;
+}
+
+bool TFastSimpleReport::designChanged() const
+{
+    return designState() != savedDesign_;
+}
+
+// 关闭, the frame's close button and Esc all end here: a changed design is
+// offered for saving first, so that it is not lost without a word.
+void TFastSimpleReport::reject()
+{
+    if (isVisible() && designChanged()) {
+        switch (MessageBox(UnsavedDesignText(), QStringLiteral("提示"), MsgButtons::YesNoCancel,
+                           MsgIcon::Question)) {
+        case MsgAnswer::Yes:
+            SpeedButtonSaveClick();
+            if (designChanged()) // not saved: the design stays open
+                return;
+            break;
+        case MsgAnswer::No:
+            break;
+        default:
+            return;
+        }
+    }
+    QDialog::reject();
 }
 
 bool TFastSimpleReport::editMode() const
@@ -1045,7 +1103,8 @@ void TFastSimpleReport::SpeedButtonSaveClick()
     if (!TempleReport)
         return;
     if (!editMode()) {
-        saveNewTemplate(dir);
+        if (saveNewTemplate(dir))
+            savedDesign_ = designState();
         return;
     }
     // The write replaces the file in one step: a failed one leaves the old
@@ -1056,44 +1115,46 @@ void TFastSimpleReport::SpeedButtonSaveClick()
     if (!saved)
         MessageBox(QStringLiteral("保存文件失败！\n") + saved.error(), QStringLiteral("错误"), MsgButtons::Ok,
                    MsgIcon::Error);
+    else
+        savedDesign_ = designState();
 }
 
-void TFastSimpleReport::saveNewTemplate(const QString &dir)
+bool TFastSimpleReport::saveNewTemplate(const QString &dir)
 {
     const std::optional<QString> typed =
         InputBox(QStringLiteral("新建报表模版"), QStringLiteral("请输入模版名称"), QString());
     // A cancelled prompt or no name ends the save: no file, no empty entry.
     if (!typed || typed->isEmpty())
-        return;
+        return false;
     const QString name = *typed;
     QListWidget *list = TempleReport->TempletListBox;
     for (int i = 0; i < list->count(); ++i) {
         if (list->item(i)->text() == name) {
             MessageBox(QStringLiteral("报表名重复"), QStringLiteral("提示"));
-            return;
+            return false;
         }
     }
     if (!IsRegistrableTemplateName(name)) {
         MessageBox(InvalidTemplateNameText(), QStringLiteral("提示"));
-        return;
+        return false;
     }
     const int32_t testType = SysPara ? SysPara->CurrentTestType : 0;
     const QString section = ReportTemplateSectionName(testType);
     if (section.isEmpty()) {
         MessageBox(QStringLiteral("当前试验类型(%1)没有报表模板!").arg(testType), QStringLiteral("提示"));
-        return;
+        return false;
     }
     const QString path = TemplateFilePath(dir, name);
     if (path.isEmpty() || !QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
         MessageBox(QStringLiteral("Report文件夹不存在，请重新安装软件！"), QStringLiteral("错误"),
                    MsgButtons::Ok, MsgIcon::Error);
-        return;
+        return false;
     }
     const bool existed = QFileInfo::exists(path);
     if (const ReportResult saved = frReport1.saveToFile(path); !saved) {
         MessageBox(QStringLiteral("保存文件失败！\n") + saved.error(), QStringLiteral("错误"), MsgButtons::Ok,
                    MsgIcon::Error);
-        return;
+        return false;
     }
 
     // ReportCount and the new name in one write: both or neither.
@@ -1112,11 +1173,12 @@ void TFastSimpleReport::saveNewTemplate(const QString &dir)
             QFile::remove(path);
         MessageBox(QStringLiteral("模版登记失败！\n") + settings.errorString(), QStringLiteral("错误"),
                    MsgButtons::Ok, MsgIcon::Error);
-        return;
+        return false;
     }
     TempleReport->TempletCount = count;
     TempleReport->TempletNames << name;
     list->addItem(name);
+    return true;
 }
 
 void TFastSimpleReport::SpeedButtonCancelClick()

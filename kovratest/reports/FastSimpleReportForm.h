@@ -124,6 +124,10 @@ public:
     // The template file of the mode: Report/tmp.frf, or that of TempletName.
     QString ModeFile() const;
 
+    // Asks "报表模板已修改，保存吗?" when the design differs from what was shown
+    // or last saved: 是 saves (and stays open when that fails), 否 discards.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -142,7 +146,11 @@ private:
     // Writes the built page to the scratch file and loads it back, as the
     // saved template will read.
     void writeAndReload();
-    void saveNewTemplate(const QString &dir);
+    // False when no template was written.
+    bool saveNewTemplate(const QString &dir);
+    // The controls and the work table's items, to tell an unsaved change.
+    QStringList designState() const;
+    bool designChanged() const;
     void buildItemArea();
     void buildSettingsArea();
     QStringList fieldEntries(bool selectedOnly) const;
@@ -152,6 +160,7 @@ private:
     void exchangeWithRow(int other);
     bool editMode() const;
     bool settingFlags_ = false;
+    QStringList savedDesign_;
 };
 
 extern TFastSimpleReport *FastSimpleReport;
@@ -159,3 +168,6 @@ extern TFastSimpleReport *FastSimpleReport;
 // The columns of a staging table the designer offers: from the second to the
 // fourth-last (without Num, 试验状态, curve and analysis).
 QStringList ReportDataColumns(const QStringList &stagingColumns);
+
+// The question before a changed design is closed.
+QString UnsavedDesignText();

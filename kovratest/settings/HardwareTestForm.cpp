@@ -3,6 +3,7 @@
 #include "common/SysPara.h"
 #include "kovratest/machine/CardIo.h"
 #include "kovratest/tick/LiveValues.h"
+#include "platform/CheckedButton.h"
 #include "platform/MessageBox.h"
 #include "platform/NamedChild.h"
 
@@ -255,11 +256,7 @@ void THardwareTest::SpeedButtonClick(int number)
     const int value = (number - 5) % 2;
     if (!HardwareTestIsaPorts(SysPara->CardType) || HardwareTestOutputsBlocked()) {
         // The buttons go back to what was last written.
-        QButtonGroup *group = rowGroups_[row];
-        group->setExclusive(false);
-        for (QAbstractButton *b : group->buttons())
-            b->setChecked(group->id(b) == rowState_[row]);
-        group->setExclusive(true);
+        CheckOnly(rowGroups_[row], rowGroups_[row]->button(rowState_[row]));
         if (HardwareTestIsaPorts(SysPara->CardType))
             refuse();
         return;

@@ -9,8 +9,10 @@
 #include "kovratest/panel/TestCtrlNoStrokeForm.h"
 #include "kovratest/settings/SensorSelection.h"
 #include "kovratest/tick/SampleTick.h"
+#include "platform/CheckedButton.h"
 #include "platform/NamedChild.h"
 
+#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -19,8 +21,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+// The buttons share a group: an auto-exclusive button without siblings would
+// uncheck itself when clicked again.
 RadioGroup::RadioGroup(const QString &caption, QWidget *parent)
-    : QGroupBox(caption, parent), layout_(new QVBoxLayout(this))
+    : QGroupBox(caption, parent), group_(new QButtonGroup(this)), layout_(new QVBoxLayout(this))
 {
 }
 
@@ -35,6 +39,7 @@ void RadioGroup::addItem(const QString &text)
 {
     auto *button = new QRadioButton(text, this);
     button->setObjectName(QStringLiteral("Item%1").arg(buttons_.size()));
+    group_->addButton(button);
     layout_->addWidget(button);
     buttons_.push_back(button);
 }
@@ -54,12 +59,7 @@ int RadioGroup::ItemIndex() const
 
 void RadioGroup::setItemIndex(int index)
 {
-    for (size_t k = 0; k < buttons_.size(); ++k) {
-        // Auto-exclusive buttons cannot all be cleared through setChecked.
-        buttons_[k]->setAutoExclusive(false);
-        buttons_[k]->setChecked(int(k) == index);
-        buttons_[k]->setAutoExclusive(true);
-    }
+    CheckOnly(group_, index >= 0 && index < count() ? buttons_[size_t(index)] : nullptr);
 }
 
 SelectSensorDialog::SelectSensorDialog(QWidget *owner, const char *objectName, const QString &caption,
@@ -158,16 +158,21 @@ void TSelectLoadSensor::BitBtn1Click()
         return;
     SYSPARA &sp = *SysPara;
     pauseStoring();
-    TakeLoadSensor(sp, slot);
-    if (DispLoadValue) {
-        const LoadSensorCaptions captions = LoadSensorCaptionsFor(sp.CurMaxLoad, sp.LoadFullScale);
-        DispLoadValue->DispLoadStaticText->setText(captions.title);
-        for (int r = 1; r <= LoadRangeCount; ++r)
-            DispLoadValue->loadRangeButton(r)->setText(captions.ranges[size_t(r - 1)]);
-        DispLoadValue->layoutLoadRow();
-        DispLoadValue->LoadRangeOneSpeedBtnClick();
+    {
+        // The new sensor's gains, its first range and the cleared zeros reach
+        // the tick as one set.
+        CalibrationLock calibration;
+        TakeLoadSensor(sp, slot);
+        if (DispLoadValue) {
+            const LoadSensorCaptions captions = LoadSensorCaptionsFor(sp.CurMaxLoad, sp.LoadFullScale);
+            DispLoadValue->DispLoadStaticText->setText(captions.title);
+            for (int r = 1; r <= LoadRangeCount; ++r)
+                DispLoadValue->loadRangeButton(r)->setText(captions.ranges[size_t(r - 1)]);
+            DispLoadValue->layoutLoadRow();
+            DispLoadValue->LoadRangeOneSpeedBtnClick();
+        }
+        ClearLoadSoftwareZeros(sp);
     }
-    ClearLoadSoftwareZeros(sp);
     if (DispCurve)
         DispCurve->FormShow();
     showLoadDial(sp);
@@ -193,16 +198,19 @@ void TSelectDeforSensor::BitBtn1Click()
         return;
     SYSPARA &sp = *SysPara;
     pauseStoring();
-    TakeDeforSensor(sp, slot);
-    if (DispLoadValue) {
-        const auto captions = DeforSensorCaptionsFor(sp.DeforFullScale);
-        for (int r = 1; r <= DeforRangeCount; ++r)
-            DispLoadValue->deforRangeButton(r)->setText(captions[size_t(r - 1)]);
-        DispLoadValue->layoutDeforRow();
-        DispLoadValue->DeforRangeOneSpeedBtnClick();
+    {
+        CalibrationLock calibration;
+        TakeDeforSensor(sp, slot);
+        if (DispLoadValue) {
+            const auto captions = DeforSensorCaptionsFor(sp.DeforFullScale);
+            for (int r = 1; r <= DeforRangeCount; ++r)
+                DispLoadValue->deforRangeButton(r)->setText(captions[size_t(r - 1)]);
+            DispLoadValue->layoutDeforRow();
+            DispLoadValue->DeforRangeOneSpeedBtnClick();
+        }
+        CentreDeforOffsetOnIsa(sp.CardType);
+        ClearDeforSoftwareZeros(sp);
     }
-    CentreDeforOffsetOnIsa(sp.CardType);
-    ClearDeforSoftwareZeros(sp);
     if (DispCurve)
         DispCurve->FormShow();
 }

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class QButtonGroup;
 class QPushButton;
 class QRadioButton;
 class QVBoxLayout;
@@ -29,6 +30,7 @@ public:
 
 private:
     std::vector<QRadioButton *> buttons_;
+    QButtonGroup *group_;
     QVBoxLayout *layout_;
 };
 

@@ -58,6 +58,7 @@ std::vector<SensorItem> DeforSensorItems(const SYSPARA &sp)
 
 void TakeLoadSensor(SYSPARA &sp, int slot)
 {
+    CalibrationLock calibration;
     const LOADSENSOR &s = sp.LoadSensor[size_t(slot)];
     sp.LoadSensorIndex = slot;
     sp.CurMaxLoad = s.MaxLoad;
@@ -71,6 +72,7 @@ void TakeLoadSensor(SYSPARA &sp, int slot)
 
 void TakeDeforSensor(SYSPARA &sp, int slot)
 {
+    CalibrationLock calibration;
     const DEFORSENSOR &d = sp.DeforSensor[size_t(slot)];
     sp.DeforSensorIndex = slot;
     sp.DeforFullScale = d.MaxDefor;
@@ -83,12 +85,14 @@ void TakeDeforSensor(SYSPARA &sp, int slot)
 
 void ClearLoadSoftwareZeros(SYSPARA &sp)
 {
+    CalibrationLock calibration;
     clearZeros(sp.TensionSoftwareZero);
     clearZeros(sp.CompressSoftwareZero);
 }
 
 void ClearDeforSoftwareZeros(SYSPARA &sp)
 {
+    CalibrationLock calibration;
     clearZeros(sp.DeforSoftwareZero);
 }
 

@@ -200,15 +200,27 @@ QWidget *child(QWidget *board, const char *name)
     return board->findChild<QWidget *>(QLatin1String(name));
 }
 
-// A control's design place, kept the first time a layout moves it, so that
-// every later layout starts from the same place.
-QRect designPlace(QWidget *w)
+// Where an entry puts a control: a coordinate or width below 0 keeps the
+// control's own.
+struct ControlPlace
 {
-    const QVariant kept = w->property("designPlace");
-    if (kept.isValid())
-        return kept.toRect();
-    w->setProperty("designPlace", w->geometry());
-    return w->geometry();
+    int top;
+    int left = -1;
+    int width = -1;
+};
+
+// The maximum-force row of the tension board: the plain entry's places (which
+// the older standard and the film share) and the heat-seal entry's.
+constexpr ControlPlace PlainFmLabel{285, 32}, PlainFmEdit{281, 75, 50};
+constexpr ControlPlace HeatSealFmLabel{153, 90}, HeatSealFmEdit{150, 125, 150};
+// The maximum compression force of the compression board, plain and paper box.
+constexpr ControlPlace PlainFbcLabel{223}, PlainFbcEdit{220, -1, 60};
+constexpr ControlPlace PaperboxFbcLabel{155}, PaperboxFbcEdit{150, -1, 214};
+
+void place(QWidget *w, const ControlPlace &at)
+{
+    w->setGeometry(at.left >= 0 ? at.left : w->x(), at.top, at.width >= 0 ? at.width : w->width(),
+                   w->height());
 }
 
 void applyTensionLayout(QWidget *board, TensionLayout layout)
@@ -227,24 +239,15 @@ void applyTensionLayout(QWidget *board, TensionLayout layout)
     QWidget *fmLabel = child(board, "FmLabel");
     QWidget *fmEdit = child(board, "DBEdit1_16");
     if (fmLabel && fmEdit) {
-        const QRect label = designPlace(fmLabel), edit = designPlace(fmEdit);
-        if (heatSeal) {
-            // Up into the emptied specimen area, the edit widened.
-            QWidget *areaLabel = child(board, "S0Label");
-            QWidget *areaEdit = child(board, "DBEdit1_10");
-            const QRect to = areaLabel ? designPlace(areaLabel) : label;
-            const QRect toEdit = areaEdit ? designPlace(areaEdit) : edit;
-            fmLabel->setGeometry(to.x(), to.y(), label.width() + 40, label.height());
-            fmEdit->setGeometry(to.x() + label.width() + 44, toEdit.y(), 150, edit.height());
-            if (auto *caption = qobject_cast<QLabel *>(fmLabel))
+        const ControlPlace &label = heatSeal ? HeatSealFmLabel : PlainFmLabel;
+        const ControlPlace &edit = heatSeal ? HeatSealFmEdit : PlainFmEdit;
+        place(fmLabel, label);
+        place(fmEdit, edit);
+        if (auto *caption = qobject_cast<QLabel *>(fmLabel)) {
+            if (heatSeal)
                 caption->setText(QStringLiteral("热合强度(N/15mm):"));
-        } else {
-            fmLabel->setGeometry(label);
-            fmEdit->setGeometry(edit);
-            if (layout == TensionLayout::Plain) {
-                if (auto *caption = qobject_cast<QLabel *>(fmLabel))
-                    caption->setText(QStringLiteral("Fm(kN):"));
-            }
+            else if (layout == TensionLayout::Plain)
+                caption->setText(QStringLiteral("Fm(kN):"));
         }
     }
     const bool results = layout == TensionLayout::Plain || layout == TensionLayout::Old;
@@ -271,19 +274,8 @@ void applyCompressionLayout(QWidget *board, bool paperbox)
     QWidget *fbcEdit = child(board, "DBEdit1_12");
     if (!fbcLabel || !fbcEdit)
         return;
-    const QRect label = designPlace(fbcLabel), edit = designPlace(fbcEdit);
-    if (!paperbox) {
-        fbcLabel->setGeometry(label);
-        fbcEdit->setGeometry(edit);
-        return;
-    }
-    // The maximum force alone, moved up into the emptied specimen rows and widened.
-    QWidget *top = child(board, "Label8");
-    const int y = top ? designPlace(top).y() : label.y();
-    fbcLabel->setGeometry(label.x(), y, label.width(), label.height());
-    const int right = fbcEdit->parentWidget() ? fbcEdit->parentWidget()->width() - 4 : edit.right();
-    fbcEdit->setGeometry(edit.x(), y - (label.y() - edit.y()), std::max(edit.width(), right - edit.x()),
-                         edit.height());
+    place(fbcLabel, paperbox ? PaperboxFbcLabel : PlainFbcLabel);
+    place(fbcEdit, paperbox ? PaperboxFbcEdit : PlainFbcEdit);
 }
 
 } // namespace

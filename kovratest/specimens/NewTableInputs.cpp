@@ -299,28 +299,19 @@ void TNewTable::ComboBox9_4Change()
 
 void TNewTable::woodArea()
 {
-    const auto value = [this](const char *edit) { return DimensionValue(EditNamed(name(edit))->text()); };
+    const auto value = [this](WoodInput input) {
+        const char *edit = input == WoodLength      ? "Edit9_7"
+                           : input == WoodWidth     ? "Edit9_8"
+                           : input == WoodThickness ? "Edit9_9"
+                                                    : "Edit9_10";
+        return DimensionValue(EditNamed(name(edit))->text());
+    };
     try {
-        float area = 0;
-        switch (WoodItemFormula(selectedIndex(ComboNamed("ComboBox9_4")))) {
-        case WoodAreaFormula::LengthWidth: {
-            const float length = value("Edit9_7");
-            area = PlateArea(length, value("Edit9_8"));
-            break;
-        }
-        case WoodAreaFormula::WidthThickness: {
-            const float width = value("Edit9_8");
-            area = PlateArea(width, value("Edit9_9"));
-            break;
-        }
-        case WoodAreaFormula::Diameter:
-            area = RoundArea(value("Edit9_10"));
-            break;
-        case WoodAreaFormula::None:
-            // Items without a formula keep the area the operator typed.
-            return;
-        }
-        EditNamed("Edit9_11")->setText(SysPara ? SettingsAreaText(area, *SysPara) : FixedAreaText(area));
+        const std::optional<float> area = WoodItemArea(selectedIndex(ComboNamed("ComboBox9_4")), value);
+        // Items without a formula keep the area the operator typed.
+        if (area)
+            EditNamed("Edit9_11")
+                ->setText(SysPara ? SettingsAreaText(*area, *SysPara) : FixedAreaText(*area));
     } catch (const EConvertError &e) {
         ShowConversionError(e);
     }

@@ -78,24 +78,28 @@ std::optional<WoodInputs> WoodItemInputs(int item)
 
 WoodAreaFormula WoodItemFormula(int item)
 {
-    // The sheet also gives 弹性模量 (item 2) the area b x t, where the wood
-    // board keeps the area held.
-    switch (item) {
-    case 0:
-    case 7:
-    case 8:
-        return WoodAreaFormula::LengthWidth;
-    case 1:
-    case 2:
-    case 3:
-    case 9:
-    case 10:
-        return WoodAreaFormula::WidthThickness;
-    case 5:
-        return WoodAreaFormula::Diameter;
-    default:
-        return WoodAreaFormula::None;
+    // The wood board's rule, so that the sheet and the board derive one area.
+    const WoodTestItem *entry = WoodTestItemAt(item);
+    return entry ? entry->area : WoodAreaFormula::None;
+}
+
+std::optional<float> WoodItemArea(int item, const std::function<float(WoodInput)> &dimension)
+{
+    switch (WoodItemFormula(item)) {
+    case WoodAreaFormula::LengthWidth: {
+        const float length = dimension(WoodLength);
+        return PlateArea(length, dimension(WoodWidth));
     }
+    case WoodAreaFormula::WidthThickness: {
+        const float width = dimension(WoodWidth);
+        return PlateArea(width, dimension(WoodThickness));
+    }
+    case WoodAreaFormula::Diameter:
+        return RoundArea(dimension(WoodDiameter));
+    case WoodAreaFormula::None:
+        break;
+    }
+    return std::nullopt;
 }
 
 QString FixedAreaText(float area)

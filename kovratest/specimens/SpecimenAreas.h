@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 struct SYSPARA;
@@ -39,8 +40,14 @@ float WireArea(float diameter);
 // area, coefficient, support span, moisture (Edit9_7 to Edit9_14).
 using WoodInputs = std::array<bool, 8>;
 std::optional<WoodInputs> WoodItemInputs(int item);
-// Which dimensions feed the area of a wood test item on the new-specimen sheet.
+// Which dimensions feed the area of a wood test item: the wood board's rule
+// (WoodTestItems), which the new-specimen sheet follows too.
 WoodAreaFormula WoodItemFormula(int item);
+// The area of a wood test item from its dimensions (mm), each read through
+// `dimension` (WoodLength, WoodWidth, WoodThickness or WoodDiameter) only when
+// the formula takes it, in the formula's order; nothing for an item without a
+// formula, which keeps the area held.
+std::optional<float> WoodItemArea(int item, const std::function<float(WoodInput)> &dimension);
 
 // Fixed two decimals of the value at 7 significant digits (78.54, 0.00).
 QString FixedAreaText(float area);

@@ -343,4 +343,12 @@ void LayOutStagingGrid(const SpecimenEntry &entry, DbGrid &grid, bool batch)
     static const std::vector<PositionRange> strandBatchHidden{{12, 12}, {14, 35}};
     const bool strandBatch = batch && entry.code == 7;
     LayOutGridColumns(grid, entry.white, entry.shown, strandBatch ? strandBatchHidden : entry.hidden);
+    // The positions reach the state and stored-data columns only where a table
+    // ends right after the highest one; they are hidden on every table.
+    for (int p = 0; p < grid.ColumnCount(); ++p) {
+        const QString name = grid.model()->headerData(p, Qt::Horizontal).toString();
+        if (name == QLatin1String("analysis") || name == QLatin1String("curve") ||
+            name == QStringLiteral("试验状态"))
+            grid.SetColumnVisible(p, false);
+    }
 }

@@ -9,6 +9,7 @@
 #include "kovratest/control/ProgramRun.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/reports/DefaultItemTitles.h"
+#include "kovratest/specimens/SpecimenAreas.h"
 #include "kovratest/testtypes/BoardPanel.h"
 #include "kovratest/tick/LiveValues.h"
 #include "platform/IniFile.h"
@@ -257,23 +258,15 @@ void TWoodTestData::ReadShownInputs()
 void TWoodTestData::AreaStep(bool newArea)
 {
     ANALYSISRESULT &r = *AnalysisResult;
-    const WoodTestItem *item = WoodTestItemAt(currentItem());
-    if (newArea && item) {
-        switch (item->area) {
-        case WoodAreaFormula::LengthWidth:
-            StoreShared(r.fSo, float(double(r.fDim2) * r.fWidth));
-            break;
-        case WoodAreaFormula::WidthThickness:
-            StoreShared(r.fSo, float(double(r.fWidth) * r.fThickness));
-            break;
-        case WoodAreaFormula::Diameter: {
-            const double d = r.fDim1;
-            StoreShared(r.fSo, float(d * (d * 3.1415926) * 0.25));
-            break;
-        }
-        case WoodAreaFormula::None:
-            break;
-        }
+    if (newArea) {
+        const auto dimension = [&r](WoodInput input) {
+            return input == WoodLength      ? r.fDim2
+                   : input == WoodWidth     ? r.fWidth
+                   : input == WoodThickness ? r.fThickness
+                                            : r.fDim1;
+        };
+        if (const std::optional<float> area = WoodItemArea(currentItem(), dimension))
+            StoreShared(r.fSo, *area);
     }
     // The edit's change handler then holds the area as shown.
     ShowAreaText(10);

@@ -372,6 +372,8 @@ void SetSpecimenFields(float *fSo, float *fLo, float *fFreeHeight)
 
 void AcquireChannels()
 {
+    // The conversion reads the calibration set whole.
+    CalibrationLock calibration;
     const SYSPARA &sp = *SysPara;
     const int32_t card = sp.CardType;
     if (card == 0) {

@@ -1,5 +1,6 @@
 #include "common/ConfigFile.h"
 
+#include "CalibrationLockHolder.h"
 #include "SettingsTestSupport.h"
 #include "common/Password.h"
 #include "platform/MessageBox.h"
@@ -196,4 +197,21 @@ TEST_F(ConfigFileTest, ImportOfAFileThatCannotBeReadChangesNothing)
     QDir().mkpath(config("dir.ini"));
     EXPECT_FALSE(ImportConfigFile(config("dir.ini"), records));
     EXPECT_EQ(owned.sys.nCtrlPeriod, 40);
+}
+
+// The import and the start-up read write the running records as one hand-over
+// under the calibration lock: while a conversion holds it, they wait.
+TEST_F(ConfigFileTest, ImportAndSettingsReadWaitForTheConversionInProgress)
+{
+    ASSERT_TRUE(ExportConfigFile(config("lock.cfg"), records));
+    {
+        CalibrationLockHolder conversion;
+        ASSERT_TRUE(ImportConfigFile(config("lock.cfg"), records));
+        EXPECT_TRUE(conversion.released.load()) << "the import did not wait for the conversion";
+    }
+    {
+        CalibrationLockHolder conversion;
+        ReadSysParaIni(records);
+        EXPECT_TRUE(conversion.released.load()) << "the settings read did not wait for the conversion";
+    }
 }

@@ -191,3 +191,44 @@ TEST_F(MachineSettings, AFailedWriteLeavesThePathAsItWasAndSaysWhy)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(QFileInfo(path).isDir());
 }
+
+// KovraTest and the configuration tool take the shared machine keys from one
+// table; without a file each program's field holds its own column's default
+// (MachineType 2 and 0, 修改数据 0 and 1, 最小位移速度 0.0005 and 0.005), and
+// the tool's table names every shared key.
+TEST(SharedMachineKeys, EachProgramTakesItsOwnDefaultFromTheOneTable)
+{
+    SYSPARA tool;
+    QTemporaryDir dir;
+    ReadMachineSettingsFile(dir.filePath("none.ini"), tool);
+    OwnedRecords kovraTest;
+    kovraTest.fillDefaults();
+
+    const auto value = [](SYSPARA &sys, const SettingsKeys::MemberField &field) {
+        return std::visit(
+            [&sys](auto member) {
+                const auto &v = sys.*member;
+                if constexpr (std::is_same_v<std::decay_t<decltype(v)>, QString>)
+                    return v.isEmpty() ? 0.0 : 1.0;
+                else
+                    return double(v);
+            },
+            field);
+    };
+    const SettingsKeys::KeyTable toolKeys = MachineSettingsKeys(tool);
+    for (const SettingsKeys::MachineKey &key : SettingsKeys::MachineKeys()) {
+        SCOPED_TRACE(std::string(key.section) + "/" + key.key);
+        EXPECT_NE(toolKeys.find(QString::fromUtf8(key.section), QString::fromUtf8(key.key)), nullptr);
+        if (std::holds_alternative<QString SYSPARA::*>(key.field))
+            continue;
+        const bool single = std::holds_alternative<float SYSPARA::*>(key.field);
+        EXPECT_EQ(value(tool, key.field), single ? double(float(key.debugDefault)) : key.debugDefault);
+        EXPECT_EQ(value(kovraTest.sys, key.field), single ? double(float(key.testDefault)) : key.testDefault);
+    }
+    EXPECT_EQ(tool.MachineType, 0);
+    EXPECT_EQ(kovraTest.sys.MachineType, 2);
+    EXPECT_TRUE(tool.AllowModifyData);
+    EXPECT_FALSE(kovraTest.sys.AllowModifyData);
+    EXPECT_DOUBLE_EQ(tool.MinStrokeSpeed, 0.005);
+    EXPECT_DOUBLE_EQ(kovraTest.sys.MinStrokeSpeed, 0.0005);
+}

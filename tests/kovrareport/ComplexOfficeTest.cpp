@@ -234,6 +234,31 @@ TEST_F(ComplexOutputTest, ExcelNumbersPerTypeWritesTickedOnlyAndDrawsTheChart)
     EXPECT_EQ(again.cell(0, *again.namedCell(0, "ID1批号2")).text, "C");
 }
 
+// The specimen columns are text: a batch number keeps its leading zeros and a
+// long digit string stays whole, both as text cells.
+TEST_F(ComplexOutputTest, ExcelKeepsTextColumnsAsText)
+{
+    ReportWindow &w = *window;
+    install.addSpecimen("Tension", "0012", "98765432109876543210", shortCurve(5, 30));
+    w.addByValue(0, "批号", "0012");
+    for (int i = 0; i < w->InfoCheckListBox->count(); ++i)
+        w->InfoCheckListBox->item(i)->setCheckState(i == w->InfoCheckListBox->count() - 1 ? Qt::Checked
+                                                                                          : Qt::Unchecked);
+    chosen = writeWorkbook("文本.xlsx", R"(<definedName name="ID1批号1">Sheet1!$B$1</definedName>)"
+                                        R"(<definedName name="ID1编号1">Sheet1!$B$2</definedName>)");
+    w->ExcelSpeedBtnClick();
+    ASSERT_EQ(launcher.opened.size(), 1);
+    XlsxDocument report = XlsxDocument::open(launcher.opened[0]);
+    const std::pair<const char *, const char *> expected[] = {{"ID1批号1", "0012"},
+                                                              {"ID1编号1", "98765432109876543210"}};
+    for (const auto &[name, text] : expected) {
+        const XlsxDocument::CellContent content =
+            report.cell(0, *report.namedCell(0, QString::fromUtf8(name)));
+        EXPECT_EQ(content.text, QString::fromUtf8(text)) << name;
+        EXPECT_FALSE(content.number) << name;
+    }
+}
+
 TEST_F(ComplexOutputTest, ExcelOverLongCurveIsLeftOutAndFailuresSaySo)
 {
     ReportWindow &w = *window;
@@ -319,11 +344,11 @@ TEST_F(ComplexOutputTest, ARefusedTemplateOrExhaustedMemoryIsSaidAndEndsOnlyTheO
     EXPECT_FALSE(w->ProgressBar1->isVisible());
 }
 
-TEST_F(ComplexOutputTest, WordFillsWholeWordsAndPlacesTheChartAtTheMark)
+TEST_F(ComplexOutputTest, WordFillsPlaceholdersByTheirMarksAndPlacesTheChartAtTheMark)
 {
     ReportWindow &w = *window;
     const QString body = para({"批号%ID1批号1%", "-%ID2批号1% %ID1批号2%"}) + para({"值 %ID1批号1%x"}) +
-                         para({"编号 %ID1编号3%"}) + para({"曲线：", "%曲线%"}) + para({"伸长率(%) 保持"});
+                         para({"编号 %ID1编号3%"}) + para({"曲线图", "%曲线%"}) + para({"伸长率(%) 保持"});
     chosen = install.path("Temple/报告.docx");
     writeZip(chosen, documentParts(body));
     w->WordSpeedBtnClick();
@@ -333,12 +358,12 @@ TEST_F(ComplexOutputTest, WordFillsWholeWordsAndPlacesTheChartAtTheMark)
     EXPECT_TRUE(out.endsWith(".docx"));
     DocxDocument doc = DocxDocument::open(out);
     const QStringList paragraphs = doc.paragraphTexts();
-    // Whole words only: "批号%ID1批号1%" and "%ID1批号1%x" touch a letter and
-    // are not filled; the clean-up then takes every placeholder left.
-    EXPECT_EQ(paragraphs.at(0), "批号-B C");
-    EXPECT_EQ(paragraphs.at(1), "值 x");
+    // A placeholder is found by its marks wherever it stands, beside a
+    // Chinese character or a letter too; the clean-up takes only those left.
+    EXPECT_EQ(paragraphs.at(0), "批号A-B C");
+    EXPECT_EQ(paragraphs.at(1), "值 Ax");
     EXPECT_EQ(paragraphs.at(2), "编号 4");
-    EXPECT_EQ(paragraphs.at(3), "曲线：");
+    EXPECT_EQ(paragraphs.at(3), "曲线图"); // the mark beside 图 is found too
     EXPECT_EQ(paragraphs.at(4), "伸长率(%) 保持");
     const QString document = partText(out, "word/document.xml");
     // The chart floats behind the text in the mark's paragraph.

@@ -71,7 +71,7 @@ TEST_F(OfficeDocxTest, PlaceholderSplitOverRunsIsReplacedEverywhereInTheFirstRun
     }
 }
 
-TEST_F(OfficeDocxTest, LetterCaseIsIgnoredAndWholeWordsWantNoLetterOrDigitBeside)
+TEST_F(OfficeDocxTest, LetterCaseIsIgnoredAndWholeWordsWantNoLetterOrDigitBesideAWordEdge)
 {
     struct Case
     {
@@ -82,7 +82,10 @@ TEST_F(OfficeDocxTest, LetterCaseIsIgnoredAndWholeWordsWantNoLetterOrDigitBeside
     };
     const Case cases[] = {
         {"值%Id1批号1%。", "%ID1批号1%", false, "值X。", 1},
-        {"值%Id1批号1%。", "%ID1批号1%", true, "值%Id1批号1%。", 0}, // 值 is a letter beside it
+        // A mark's own "%" edges stand whole beside any character, Chinese too.
+        {"值%Id1批号1%。", "%ID1批号1%", true, "值X。", 1},
+        {"值%ID1批号1%值%ID1批号1%个", "%ID1批号1%", true, "值X值X个", 2},
+        {"%ID1批号1a", "%ID1批号1", true, "%ID1批号1a", 0}, // a digit edge still wants a boundary
         {"：%Id1批号1%。", "%ID1批号1%", true, "：X。", 1},
         {"a%ID1批号1%b", "ID1批号1", true, "a%X%b", 1},
         {"aID1批号1b", "ID1批号1", true, "aID1批号1b", 0},

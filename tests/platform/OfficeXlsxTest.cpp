@@ -85,9 +85,16 @@ TEST_F(OfficeXlsxTest, TextsGoInAsTypedKeepingStylesAndDroppingFormulas)
     XlsxDocument book = XlsxDocument::open(path);
     EXPECT_EQ(book.cell(0, {1, 1}).text, "旧值");
 
-    EXPECT_TRUE(book.setCellText(0, {3, 2}, "12.50"));
+    EXPECT_TRUE(book.setCellText(0, {3, 2}, "12.50", /*number=*/true));
     EXPECT_TRUE(book.setCellText(0, {3, 3}, "abc 1")); // new cell in a row with its own format
-    EXPECT_TRUE(book.setCellText(0, {4, 4}, "-1e3"));  // new row, cell takes the column's format
+    EXPECT_TRUE(book.setCellText(0, {4, 4}, "-1e3", true)); // new row, cell takes the column's format
+    // Text stays text however it reads: a batch number, a long digit string, a
+    // result held as text. Only a numeric value becomes a number.
+    EXPECT_TRUE(book.setCellText(0, {7, 1}, "0012"));
+    EXPECT_TRUE(book.setCellText(0, {7, 2}, "123456789012345678"));
+    EXPECT_TRUE(book.setCellText(0, {7, 3}, "12.5"));
+    EXPECT_TRUE(book.setCellText(0, {7, 4}, "0012", true));
+    EXPECT_TRUE(book.setCellText(0, {7, 5}, "abc", true));
     EXPECT_TRUE(book.setCellText(0, {6, 1}, " 0012a "));
     EXPECT_TRUE(book.setCellText(0, {1, 1}, "")); // empties the cell
     EXPECT_TRUE(book.setCellText(0, {2, 28}, QString("x") + QChar(1) + "_x0041_"));
@@ -105,8 +112,12 @@ TEST_F(OfficeXlsxTest, TextsGoInAsTypedKeepingStylesAndDroppingFormulas)
         bool number;
     };
     const Expect expected[] = {
-        {{3, 2}, "12.5", true},     {{3, 3}, "abc 1", false}, {{4, 4}, "-1000", true},
-        {{6, 1}, " 0012a ", false}, {{1, 1}, "", false},      {{5, 1}, "", false},
+        {{3, 2}, "12.5", true},  {{3, 3}, "abc 1", false},
+        {{4, 4}, "-1000", true}, {{6, 1}, " 0012a ", false},
+        {{1, 1}, "", false},     {{5, 1}, "", false},
+        {{7, 1}, "0012", false}, {{7, 2}, "123456789012345678", false},
+        {{7, 3}, "12.5", false}, {{7, 4}, "12", true},
+        {{7, 5}, "abc", false},
     };
     for (const Expect &e : expected) {
         SCOPED_TRACE(e.cell.toA1().toStdString());

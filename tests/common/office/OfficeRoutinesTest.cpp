@@ -138,13 +138,17 @@ TEST_F(OfficeRoutinesTest, WordCurvePictureFloatsInTheParagraphOfTheMark)
 TEST_F(OfficeRoutinesTest, WordReplaceAllPassesEachCallersWholeWordRule)
 {
     const QString path = dir.filePath("模板.docx");
-    writeZip(path, documentParts(para({"a%ID1批号1%b ", "%ID1批号1%"})));
-    DocxDocument report = DocxDocument::open(path); // KovraReport's copy
+    writeZip(path, documentParts(para({"a%ID1批号1%b ", "%ID1批号1%"}) + para({"aID1批号1b ID1批号1"})));
+    // KovraReport's copy (whole words): a "%name%" mark is whole beside any
+    // character; a find with a letter at its edge still wants a boundary.
+    DocxDocument report = DocxDocument::open(path);
     WordReplaceAll(report, "%id1批号1%", "X", false, true);
-    EXPECT_EQ(report.paragraphTexts(), QStringList{"a%ID1批号1%b X"});
+    WordReplaceAll(report, "id1批号1", "Y", false, true);
+    EXPECT_EQ(report.paragraphTexts(), (QStringList{"aXb X", "aID1批号1b Y"}));
     DocxDocument test = DocxDocument::open(path); // KovraTest's copies
     WordReplaceAll(test, "%id1批号1%", "X", false, false);
-    EXPECT_EQ(test.paragraphTexts(), QStringList{"aXb X"});
+    WordReplaceAll(test, "id1批号1", "Y", false, false);
+    EXPECT_EQ(test.paragraphTexts(), (QStringList{"aXb X", "aYb Y"}));
     EXPECT_THROW(WordReplaceAll(test, "%批号?%", "", true, false), OfficeError);
     EXPECT_FALSE(WordFindText(test, "   "));
 }
@@ -166,7 +170,7 @@ TEST_F(OfficeRoutinesTest, NamedCellWrittenOnTheActiveSheetOnly)
     EXPECT_EQ(partText(out, "xl/worksheets/sheet2.xml"), partText(path, "xl/worksheets/sheet2.xml"));
     XlsxDocument back = XlsxDocument::open(out);
     EXPECT_EQ(back.cell(0, {2, 2}).text, "20260101");
-    EXPECT_TRUE(back.cell(0, {2, 2}).number);
+    EXPECT_FALSE(back.cell(0, {2, 2}).number); // a batch number is text
     EXPECT_FALSE(back.cell(1, {2, 2}).exists);
     EXPECT_TRUE(
         partText(out, "xl/worksheets/sheet1.xml").contains(R"(<selection activeCell="B2" sqref="B2"/>)"));

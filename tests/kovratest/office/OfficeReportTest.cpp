@@ -152,6 +152,37 @@ TEST_F(OfficeReport, ExcelSingleFillsNamedCellsOfACopy)
     EXPECT_EQ(module.testADOQuery->RecNo(), 2);
 }
 
+// Text columns go in as text whatever they read as (a batch number with its
+// leading zeros, a long digit string); a numeric column as a number.
+TEST_F(OfficeReport, ExcelWritesTextColumnsAsTextAndNumericOnesAsNumbers)
+{
+    module.MainADOConnection->Execute(
+        "create table Mixed (Num TEXT, 批号 TEXT, 编号 TEXT, 最大力 TEXT, 系数 REAL, "
+        "试验状态 TEXT, curve BLOB, analysis BLOB)");
+    module.MainADOConnection->Execute(
+        "insert into Mixed values ('1', '0012', '12345678901234567890', '2.50', 0.25, '已完成', null, null)");
+    RecordSet &set = *module.testADOQuery;
+    set.Close();
+    set.SetSQL("select * from Mixed");
+    set.Open();
+    QString names;
+    const char *cells[][2] = {{"批号", "A1"}, {"编号", "A2"}, {"最大力", "A3"}, {"系数", "A4"}};
+    for (const auto &[name, cell] : cells)
+        names += QStringLiteral(R"(<definedName name="%1">Sheet1!$%2$%3</definedName>)")
+                     .arg(QString::fromUtf8(name), QString::fromLatin1(cell, 1), QString::fromLatin1(cell + 1));
+    excelTemplate("mixed.xlsx", names);
+    choose(0, "mixed.xlsx", false);
+    window->PrintBtnClick();
+    XlsxDocument book = XlsxDocument::open(onlyOutput());
+    const std::pair<const char *, bool> expected[] = {
+        {"0012", false}, {"12345678901234567890", false}, {"2.50", false}, {"0.25", true}};
+    for (int row = 1; row <= 4; ++row) {
+        const XlsxDocument::CellContent content = book.cell(0, {row, 1});
+        EXPECT_EQ(content.text, expected[row - 1].first) << row;
+        EXPECT_EQ(content.number, expected[row - 1].second) << row;
+    }
+}
+
 TEST_F(OfficeReport, ExcelSingleOnAOneSheetWorkbookAndWithTheCurve)
 {
     openTension(1);
@@ -227,6 +258,20 @@ TEST_F(OfficeReport, WordSingleFillsACopyCleansUpAndPlacesThePicture)
     window->PrintBtnClick();
     EXPECT_EQ(DocxDocument::open(onlyOutput()).paragraphTexts(), QStringList({"B1 %未知%"}));
     EXPECT_FALSE(partText(onlyOutput(), "word/document.xml").contains("<wp:anchor"));
+}
+
+// Placeholders beside Chinese characters are filled, the curve mark beside
+// them is found for the picture, and the clean-up removes only what is left.
+TEST_F(OfficeReport, WordMarksBesideChineseCharactersAreFilled)
+{
+    openTension(2);
+    wordTemplate("中文.docx", {"值%批号%个", "图%曲线%下"});
+    choose(1, "中文.docx", false);
+    report.OfficePrintCurve = true;
+    window->PrintBtnClick();
+    EXPECT_TRUE(messages.shown.empty()) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(DocxDocument::open(onlyOutput()).paragraphTexts(), QStringList({"值B1个", "图下"}));
+    EXPECT_TRUE(partText(onlyOutput(), "word/document.xml").contains("<wp:anchor"));
 }
 
 TEST_F(OfficeReport, WordBatchFillsNumberedPlaceholdersAndRemovesTheRest)

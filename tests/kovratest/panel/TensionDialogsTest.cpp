@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -163,6 +165,37 @@ TEST_F(TensionDialogs, RemovalOffStillStoresTheThresholdsAndTheRule)
     // The disabled automatic start carries its values through exactly.
     EXPECT_TRUE(sys.bAutoRunByValue);
     EXPECT_EQ(sys.fAutoRunByValue, 1.23456f);
+}
+
+// Each radio stands in a holder of its own; a click still leaves only that
+// one checked, and "确定" stores the one that shows.
+TEST_F(TensionDialogs, RadiosExcludeEachOtherAcrossTheirHolders)
+{
+    TAutoTakeDefor take;
+    take.show();
+    const std::array<QRadioButton *, 3> rules = {take.AutoTakeDeforByDeforValueRadioBtn,
+                                                 take.AutoTakeDeforByLoadValueRadioBtn,
+                                                 take.AutoTakeDeforByCalRadioBtn};
+    for (int clicked : {0, 2, 1, 0}) {
+        QTest::mouseClick(rules[size_t(clicked)], Qt::LeftButton, {},
+                          QPoint(6, rules[size_t(clicked)]->height() / 2));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(rules[size_t(i)]->isChecked(), i == clicked) << clicked << " " << i;
+        ASSERT_TRUE(take.BitBtn1Click());
+        EXPECT_EQ(test.IndexOfAutoTakeDefor, clicked);
+    }
+
+    TMoreCtrPara more;
+    more.show();
+    const std::array<QRadioButton *, 2> modes = {more.JumpValueRadioBtn3_1, more.JumpValueRadioBtn3_2};
+    for (int clicked : {0, 1, 0}) {
+        QTest::mouseClick(modes[size_t(clicked)], Qt::LeftButton, {},
+                          QPoint(6, modes[size_t(clicked)]->height() / 2));
+        EXPECT_TRUE(modes[size_t(clicked)]->isChecked()) << clicked;
+        EXPECT_FALSE(modes[size_t(1 - clicked)]->isChecked()) << clicked;
+        ASSERT_TRUE(more.BitBtn1Click());
+        EXPECT_EQ(test.nSplitMode, clicked);
+    }
 }
 
 TEST_F(TensionDialogs, KeyFiltersLookAtTheEditThatTakesTheKey)

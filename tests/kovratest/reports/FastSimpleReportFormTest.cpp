@@ -10,8 +10,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -394,6 +397,71 @@ TEST_F(DesignerTest, APreviewInEditModeLeavesTheTemplateAsItWas)
     EXPECT_EQ(output.previews, 1);
     EXPECT_EQ(fileBytes(templatePath("甲")), stored);
     EXPECT_TRUE(QFile::exists(install.path("Report/tmp.frf")));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+// 关闭 (and the frame's close button, and Esc) asks before a changed design is
+// dropped: 取消 keeps it open, 否 discards, 是 saves first and stays open when
+// nothing was saved.
+TEST_F(DesignerTest, ClosingAChangedDesignAsksFirst)
+{
+    settings("[TENSION_Templates]\r\nReportCount=0\r\n");
+    newMode();
+    designer->show();
+    ASSERT_TRUE(designer->isVisible());
+    designer->SpeedButtonCancelClick();
+    EXPECT_FALSE(designer->isVisible()) << "unchanged: closes at once";
+    EXPECT_TRUE(messages.shown.empty());
+
+    const auto addField = [this](const char *field) {
+        designer->FieldListBox->clearSelection();
+        designer->FieldListBox->findItems(field, Qt::MatchExactly).first()->setSelected(true);
+        designer->AddSpeedBtnClick();
+    };
+    struct Change
+    {
+        const char *what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"title", [this] { designer->EditCaption1->setText("新标题"); }},
+        {"layout", [this] { designer->EditTop->setText("220"); }},
+        {"landscape", [this] { designer->LandscapePrintCheckBox->toggle(); }},
+        {"item", [&] { addField("批号"); }},
+    };
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.what);
+        designer->show();
+        change.make();
+        messages.shown.clear();
+        messages.answers = {MsgAnswer::Cancel};
+        designer->SpeedButtonCancelClick();
+        EXPECT_TRUE(designer->isVisible());
+        ASSERT_EQ(messages.texts(), QStringList({"报表模板已修改，保存吗?"}));
+        EXPECT_EQ(messages.shown[0].buttons, MsgButtons::YesNoCancel);
+        messages.answers = {MsgAnswer::No};
+        designer->close();
+        EXPECT_FALSE(designer->isVisible());
+        EXPECT_FALSE(QFile::exists(templatePath("留下")));
+    }
+
+    // 是 with the name prompt cancelled: nothing saved, the design stays.
+    designer->show();
+    addField("编号");
+    messages.answers = {MsgAnswer::Yes};
+    messages.inputs = {std::nullopt};
+    designer->SpeedButtonCancelClick();
+    EXPECT_TRUE(designer->isVisible());
+    // 是 with a name: saved, then closed; a saved design closes without a word.
+    messages.answers = {MsgAnswer::Yes};
+    messages.inputs = {QString("留下")};
+    designer->SpeedButtonCancelClick();
+    EXPECT_FALSE(designer->isVisible());
+    EXPECT_TRUE(QFile::exists(templatePath("留下")));
+    designer->show();
+    messages.shown.clear();
+    designer->SpeedButtonCancelClick();
+    EXPECT_FALSE(designer->isVisible());
     EXPECT_TRUE(messages.shown.empty());
 }
 

@@ -2,6 +2,7 @@
 // value board, the curve board, the dial and the card, and 取消.
 #include "kovratest/boards/BoardFixture.h"
 
+#include "common/CalibrationLockHolder.h"
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/panel/ForceDial.h"
@@ -341,4 +342,47 @@ TEST_F(SensorSelection, CancelAndAnEmptyChoiceChangeNothing)
     EXPECT_EQ(sys.LoadFullScale, before.LoadFullScale);
     EXPECT_EQ(sys.TensionSoftwareZero, before.TensionSoftwareZero);
     EXPECT_EQ(sys.DeforSoftwareZero, before.DeforSoftwareZero);
+}
+
+// One slot in use: clicking its item, already selected, keeps it selected, and
+// 确定 takes that slot again (the software zeros are cleared as on any choice).
+TEST_F(SensorSelection, TheOnlyItemStaysSelectedWhenClickedAgain)
+{
+    sys.LoadSensor[1].AddSymbol = false;
+    sys.LoadSensor[2].AddSymbol = false;
+    sys.DeforSensor[1].AddSymbol = false;
+    choose<TSelectLoadSensor>(0);
+    EXPECT_EQ(slotAtFirstPause, 0);
+    EXPECT_EQ(sys.LoadSensorIndex, 0);
+    EXPECT_EQ(sys.TensionSoftwareZero[0], 0);
+    choose<TSelectDeforSensor>(0);
+    EXPECT_EQ(sys.DeforSensorIndex, 0);
+    EXPECT_EQ(sys.DeforSoftwareZero[0], 0);
+
+    TSelectLoadSensor dialog;
+    dialog.show();
+    auto *only = dialog.SelectLoadSensorRadioGroup->findChild<QRadioButton *>(QStringLiteral("Item0"));
+    for (int click = 0; click < 2; ++click) {
+        only->click();
+        EXPECT_TRUE(only->isChecked()) << click;
+        EXPECT_EQ(dialog.SelectLoadSensorRadioGroup->ItemIndex(), 0) << click;
+    }
+}
+
+// The chosen sensor reaches the tick as one set: the choice waits for a
+// conversion in progress rather than changing gains and zeros under it.
+TEST_F(SensorSelection, TheChoiceWaitsForAConversionInProgress)
+{
+    {
+        CalibrationLockHolder conversion;
+        TakeLoadSensor(sys, 1);
+        EXPECT_TRUE(conversion.released.load());
+    }
+    {
+        CalibrationLockHolder conversion;
+        choose<TSelectDeforSensor>(1);
+        EXPECT_TRUE(conversion.released.load());
+    }
+    EXPECT_EQ(sys.LoadSensorIndex, 1);
+    EXPECT_EQ(sys.DeforSensorIndex, 1);
 }

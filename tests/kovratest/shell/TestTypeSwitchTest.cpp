@@ -226,6 +226,10 @@ TEST_F(TestTypeSwitchTest, TensionVariantsSetFlagsCaptionAndLayout)
     EXPECT_FALSE(tension->FeHLabel->isVisible());
     EXPECT_EQ(tension->FmLabel->text(), QStringLiteral("热合强度(N/15mm):"));
     EXPECT_EQ(tension->Edit(16)->width(), 150);
+    // The places are the entries' own numbers, whatever the board's design.
+    const auto topLeft = [](QWidget *w) { return std::pair(w->y(), w->x()); };
+    EXPECT_EQ(topLeft(tension->FmLabel), std::pair(153, 90));
+    EXPECT_EQ(topLeft(tension->Edit(16)), std::pair(150, 125));
 
     frame->OldTensionTestDataSubMenuClick();
     EXPECT_TRUE(SysPara->bOldTensionStandard);
@@ -251,6 +255,9 @@ TEST_F(TestTypeSwitchTest, TensionVariantsSetFlagsCaptionAndLayout)
     EXPECT_FALSE(tension->Edit(33)->isVisible());
     EXPECT_EQ(tension->Edit(16)->geometry(), oldPlace);
     EXPECT_EQ(tension->FmLabel->text(), QStringLiteral("Fm(kN):"));
+    EXPECT_EQ(topLeft(tension->FmLabel), std::pair(285, 32));
+    EXPECT_EQ(topLeft(tension->Edit(16)), std::pair(281, 75));
+    EXPECT_EQ(tension->Edit(16)->width(), 50);
 }
 
 TEST_F(TestTypeSwitchTest, LeavingCompressionWithTheMeterGivesEveryRangeBack)
@@ -426,8 +433,10 @@ TEST_F(TestTypeSwitchTest, PaperboxLayoutAndBack)
         EXPECT_FALSE(w->isVisible()) << name;
     }
     EXPECT_TRUE(fbc->isVisible());
-    EXPECT_LT(fbc->y(), edit.y());
-    EXPECT_GT(fbc->width(), edit.width());
+    EXPECT_EQ(fbcLabel->y(), 155);
+    EXPECT_EQ(fbc->y(), 150);
+    EXPECT_EQ(fbc->width(), 214);
+    EXPECT_EQ(fbc->x(), edit.x());
     EXPECT_EQ(fbcLabel->x(), label.x());
 
     frame->CompressionTestDataSubMenuClick();

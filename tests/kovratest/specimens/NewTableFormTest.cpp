@@ -276,18 +276,18 @@ TEST_F(NewTableTest, StagingGridLayout)
 {
     const std::pair<int32_t, QStringList> visible[] = {
         {1,
-         {"批号", "编号", "材质", "规格", "试验日期", "试验人", "形状", "尺寸1", "尺寸2", "尺寸3", "面积", "原始标距",
-          "引伸计标距"}},
+         {"批号", "编号", "材质", "规格", "试验日期", "试验人", "形状", "尺寸1", "尺寸2", "尺寸3", "面积",
+          "原始标距", "引伸计标距"}},
         // Wheel compression hides its date and tester. Where a table has
-        // more columns than the highest position laid out, its last ones
-        // keep the grid's own state.
-        {5, {"批号", "编号", "材质", "规格", "厂家", "类型", "试验状态", "curve", "analysis"}},
+        // more columns than the highest position laid out, the state and
+        // stored-data columns are still hidden.
+        {5, {"批号", "编号", "材质", "规格", "厂家", "类型"}},
         {100,
-         {"批号", "编号", "试样类型", "测试项目", "试验日期", "试验人", "长度", "宽度", "厚度", "直径", "面积",
-          "系数", "analysis"}},
+         {"批号", "编号", "试样类型", "测试项目", "试验日期", "试验人", "长度", "宽度", "厚度", "直径",
+          "面积", "系数"}},
         {102,
          {"批号", "编号", "材质", "规格", "试验日期", "试验人", "审核人", "检测依据", "检测设备", "试验方式",
-          "试验方法", "analysis"}},
+          "试验方法"}},
     };
     for (const auto &[code, names] : visible) {
         SCOPED_TRACE(code);
@@ -311,6 +311,8 @@ TEST_F(NewTableTest, StagingGridLayout)
         EXPECT_EQ(grid.ColumnWidth(1), 80);
         EXPECT_EQ(grid.ColumnColor(1), QColor(255, 255, 255));
         EXPECT_NE(grid.ColumnColor(grid.ColumnCount() - 1), QColor(255, 255, 255));
+        for (const char *name : {"试验状态", "curve", "analysis"})
+            EXPECT_FALSE(grid.ColumnVisible(int(columns.indexOf(QString::fromUtf8(name))))) << name;
     }
 }
 

@@ -178,8 +178,13 @@ TEST_F(NewTableInputsTest, WoodItemsAndArea)
     item->setCurrentIndex(5);
     setText(*dialog, "Edit9_10", "50");
     EXPECT_EQ(text(*dialog, "Edit9_11"), "1963");
+    // 弹性模量 derives no area, as on the wood board: the area held stays.
     item->setCurrentIndex(2);
     setText(*dialog, "Edit9_8", "50");
+    setText(*dialog, "Edit9_9", "20");
+    EXPECT_EQ(text(*dialog, "Edit9_11"), "1963");
+    item->setCurrentIndex(3);
+    setText(*dialog, "Edit9_9", "21");
     setText(*dialog, "Edit9_9", "20");
     EXPECT_EQ(text(*dialog, "Edit9_11"), "1000");
     item->setCurrentIndex(0);

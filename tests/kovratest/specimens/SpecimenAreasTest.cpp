@@ -65,12 +65,18 @@ TEST(SpecimenAreas, WoodItemsEnableTheirInputsAndPickTheirFormula)
         WoodInputs inputs;
         F formula;
     } cases[] = {
-        {0, {1, 1, 0, 0, 1, 0, 0, 0}, F::LengthWidth},    {1, {0, 1, 1, 0, 1, 0, 1, 0}, F::WidthThickness},
-        {2, {0, 1, 1, 0, 1, 0, 1, 0}, F::WidthThickness}, {3, {0, 1, 1, 0, 1, 0, 1, 0}, F::WidthThickness},
-        {4, {1, 1, 1, 0, 0, 0, 0, 0}, F::None},           {5, {0, 0, 0, 1, 1, 0, 0, 0}, F::Diameter},
-        {6, {0, 0, 0, 0, 1, 0, 0, 0}, F::None},           {7, {1, 1, 0, 0, 1, 1, 0, 0}, F::LengthWidth},
-        {8, {1, 1, 0, 0, 1, 0, 0, 0}, F::LengthWidth},    {9, {0, 1, 1, 0, 1, 0, 0, 0}, F::WidthThickness},
-        {10, {0, 1, 1, 0, 1, 0, 0, 0}, F::WidthThickness}, {11, {0, 0, 0, 0, 0, 0, 0, 0}, F::None},
+        {0, {1, 1, 0, 0, 1, 0, 0, 0}, F::LengthWidth},
+        {1, {0, 1, 1, 0, 1, 0, 1, 0}, F::WidthThickness},
+        {2, {0, 1, 1, 0, 1, 0, 1, 0}, F::None},
+        {3, {0, 1, 1, 0, 1, 0, 1, 0}, F::WidthThickness},
+        {4, {1, 1, 1, 0, 0, 0, 0, 0}, F::None},
+        {5, {0, 0, 0, 1, 1, 0, 0, 0}, F::Diameter},
+        {6, {0, 0, 0, 0, 1, 0, 0, 0}, F::None},
+        {7, {1, 1, 0, 0, 1, 1, 0, 0}, F::LengthWidth},
+        {8, {1, 1, 0, 0, 1, 0, 0, 0}, F::LengthWidth},
+        {9, {0, 1, 1, 0, 1, 0, 0, 0}, F::WidthThickness},
+        {10, {0, 1, 1, 0, 1, 0, 0, 0}, F::WidthThickness},
+        {11, {0, 0, 0, 0, 0, 0, 0, 0}, F::None},
         {12, {0, 0, 0, 0, 1, 1, 0, 1}, F::None},
     };
     for (const auto &c : cases) {
@@ -80,6 +86,21 @@ TEST(SpecimenAreas, WoodItemsEnableTheirInputsAndPickTheirFormula)
     EXPECT_FALSE(WoodItemInputs(-1));
     EXPECT_FALSE(WoodItemInputs(13));
     EXPECT_EQ(WoodItemFormula(-1), F::None);
+
+    // One rule: the area of each item as the sheet and the board derive it
+    // from L 12.5, b 10, t 4, d 10.
+    const auto dimension = [](WoodInput input) {
+        return input == WoodLength      ? 12.5f
+               : input == WoodWidth     ? 10.0f
+               : input == WoodThickness ? 4.0f
+                                        : 10.0f;
+    };
+    const std::optional<float> areas[] = {125.0f,     40.0f,        std::nullopt, 40.0f,  std::nullopt,
+                                          78.539815f, std::nullopt, 125.0f,       125.0f, 40.0f,
+                                          40.0f,      std::nullopt, std::nullopt};
+    for (int item = 0; item < 13; ++item)
+        EXPECT_EQ(WoodItemArea(item, dimension), areas[item]) << item;
+    EXPECT_EQ(WoodItemArea(-1, dimension), std::nullopt);
 }
 
 } // namespace

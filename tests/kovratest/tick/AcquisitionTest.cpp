@@ -1,4 +1,5 @@
 #include "TickFixture.h"
+#include "common/CalibrationLockHolder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -536,4 +537,18 @@ TEST_F(DemoAcquisition, ReplayOfAFullCurveNeverReadsPastTheBuffers)
     tick(5);
     EXPECT_EQ(nDemoIndex.load(), CurveBufferSize);
     EXPECT_EQ(fLoadValue.load(), 42.0f);
+}
+
+// The conversion reads the calibration set under the calibration lock: while
+// the GUI hands a new set over, the tick waits for the whole of it (the
+// demonstration card too, which touches no port).
+TEST_F(DemoAcquisition, ConversionWaitsForACalibrationHandOver)
+{
+    for (int32_t card : {0, 1}) {
+        SCOPED_TRACE(card);
+        useCard(card);
+        CalibrationLockHolder handOver;
+        tick();
+        EXPECT_TRUE(handOver.released.load()) << "the tick converted during a hand-over";
+    }
 }
