@@ -974,6 +974,7 @@ void TMainReport::ExcelSpeedBtnClick()
     ProgressBar1->setValue(0);
     ProgressBar1->setRange(0, 100);
     showProgressOverStatusBar();
+    QString notOpened; // written, but nothing of the desktop opened it
     try {
         XlsxDocument report = XlsxDocument::open(file);
         int sheet = report.activeWorksheet();
@@ -1002,7 +1003,7 @@ void TMainReport::ExcelSpeedBtnClick()
         report.save(output);
         ProgressBar1->setValue(100);
         if (!OpenDocument(output))
-            throw OfficeError(OfficeError::Kind::WriteFailed, output);
+            notOpened = output;
     } catch (const OfficeError &e) {
         ProgressBar1->hide();
         ProgressBar1->setValue(0);
@@ -1021,6 +1022,8 @@ void TMainReport::ExcelSpeedBtnClick()
     }
     ProgressBar1->hide();
     ProgressBar1->setValue(0);
+    if (!notOpened.isEmpty())
+        MessageBox(NoViewerText(notOpened), QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
 }
 
 void TMainReport::WordSpeedBtnClick()
@@ -1039,6 +1042,7 @@ void TMainReport::WordSpeedBtnClick()
         MessageBox(text.isEmpty() ? QStringLiteral("请确认已经正确安装Microsoft Word！") : text,
                    QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
     };
+    QString notOpened; // written, but nothing of the desktop opened it
     try {
         DocxDocument report = DocxDocument::open(file);
         ProgressBar1->setValue(25);
@@ -1058,7 +1062,7 @@ void TMainReport::WordSpeedBtnClick()
         report.save(output);
         ProgressBar1->setValue(100);
         if (!OpenDocument(output))
-            throw OfficeError(OfficeError::Kind::WriteFailed, output);
+            notOpened = output;
     } catch (const OfficeError &e) {
         failed(e.kind() == OfficeError::Kind::OldBinaryFile ? e.message() : QString());
         return;
@@ -1068,6 +1072,8 @@ void TMainReport::WordSpeedBtnClick()
     }
     ProgressBar1->hide();
     ProgressBar1->setValue(0);
+    if (!notOpened.isEmpty())
+        MessageBox(NoViewerText(notOpened), QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
 }
 
 std::vector<OfficeCurve> TMainReport::tickedCurves()
@@ -1155,8 +1161,7 @@ void TMainReport::MutiOutputMenuClick()
         return;
     }
     if (!OpenDocument(path))
-        MessageBox(QStringLiteral("打开文件失败！"), QStringLiteral("警告"), MsgButtons::Ok,
-                   MsgIcon::Warning);
+        MessageBox(NoViewerText(path), QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
 }
 
 } // namespace kovrareport

@@ -1,5 +1,8 @@
 #include "platform/OfficeLauncher.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -43,4 +46,12 @@ bool RecordingDocumentLauncher::openDocument(const QString &path)
 {
     opened.append(path);
     return result;
+}
+
+QString NoViewerText(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    const QString kind = suffix.isEmpty() ? QStringLiteral("这类") : QStringLiteral("“.%1”").arg(suffix);
+    return QStringLiteral("已写入文件：%1\n本机没有设置打开%2文件的应用程序，请用能打开它的程序查看。")
+        .arg(QDir::toNativeSeparators(path), kind);
 }

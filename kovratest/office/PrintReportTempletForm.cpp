@@ -158,13 +158,8 @@ TPrintReportTemplet::TPrintReportTemplet(QWidget *parent) : QDialog(parent)
             DriveComboBox->addItem(volume.rootPath());
     connect(DriveComboBox, &QComboBox::activated, this, &TPrintReportTemplet::DriveComboBoxChange);
     // The model reads folders in the background: show the folder once it is there.
-    connect(DirectoryModel, &QFileSystemModel::directoryLoaded, this, [this] {
-        const QModelIndex index = DirectoryModel->index(directory_);
-        if (index.isValid() && DirectoryListBox->currentIndex() != index) {
-            DirectoryListBox->setCurrentIndex(index);
-            DirectoryListBox->scrollTo(index);
-        }
-    });
+    connect(DirectoryModel, &QFileSystemModel::directoryLoaded, this,
+            &TPrintReportTemplet::showDirectoryInTree);
     connect(DirectoryListBox, &QTreeView::clicked, this,
             [this](const QModelIndex &index) { SetDirectory(DirectoryModel->filePath(index)); });
     connect(FilterComboBox1, &QComboBox::currentIndexChanged, this, &TPrintReportTemplet::FilterComboBox1Change);
@@ -193,6 +188,20 @@ void TPrintReportTemplet::showEvent(QShowEvent *event)
     if (!event->spontaneous())
         FormShow();
     QDialog::showEvent(event);
+    // Scrolling needs the tree's final size, which it has once it is shown.
+    QMetaObject::invokeMethod(this, &TPrintReportTemplet::showDirectoryInTree, Qt::QueuedConnection);
+}
+
+void TPrintReportTemplet::showDirectoryInTree()
+{
+    const QModelIndex index = DirectoryModel->index(directory_);
+    if (!index.isValid())
+        return;
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+        DirectoryListBox->expand(parent);
+    if (DirectoryListBox->currentIndex() != index)
+        DirectoryListBox->setCurrentIndex(index);
+    DirectoryListBox->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
 void TPrintReportTemplet::FormShow()
@@ -305,8 +314,7 @@ OfficeOutputResult SaveAndOpenOfficeReport(const std::function<void(const QStrin
     Q_UNUSED(owner);
     if (!OpenDocument(path)) {
         // The report stays in the folder; only nothing could show it.
-        warn(word ? QStringLiteral("请确认已经安装Microsoft Word! ") : QStringLiteral("请确认已经安装Microsoft Excel! "),
-             QStringLiteral("错误警告"));
+        warn(NoViewerText(path), QStringLiteral("错误警告"));
         return OfficeOutputResult::NotOpened;
     }
     return OfficeOutputResult::Opened;
@@ -348,13 +356,7 @@ void TPrintReportTemplet::SetDirectory(const QString &path)
         return;
     directory_ = folder;
     DirectoryModel->setRootPath(QDir::rootPath());
-    const QModelIndex index = DirectoryModel->index(folder);
-    if (index.isValid()) {
-        for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
-            DirectoryListBox->expand(parent);
-        DirectoryListBox->setCurrentIndex(index);
-        DirectoryListBox->scrollTo(index);
-    }
+    showDirectoryInTree();
     for (int i = 0; i < DriveComboBox->count(); ++i)
         if (folder.startsWith(DriveComboBox->itemText(i)))
             DriveComboBox->setCurrentIndex(i); // the longest mount point holding it wins (listed later)
@@ -472,7 +474,7 @@ void TPrintReportTemplet::BitBtn3Click()
         return;
     }
     if (!OpenDocument(path))
-        warn(QStringLiteral("打开文件失败！"), QStringLiteral("警告"));
+        warn(NoViewerText(path), QStringLiteral("警告"));
 }
 
 void TPrintReportTemplet::PrintBtnClick()
