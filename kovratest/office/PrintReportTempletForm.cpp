@@ -278,11 +278,6 @@ void warn(const QString &text, const QString &caption)
     MessageBox(text, caption, MsgButtons::Ok, MsgIcon::Warning);
 }
 
-QString notInstalledText(bool word)
-{
-    return word ? QStringLiteral("请确认已经正确安装Microsoft Word！") : QStringLiteral("请确认已经正确安装Microsoft Excel！");
-}
-
 } // namespace
 
 QString OldTemplateFormatText()
@@ -426,12 +421,12 @@ void TPrintReportTemplet::NewBtnClick()
     try {
         WriteOfficeSkeleton(path);
     } catch (const OfficeError &) {
-        warn(notInstalledText(word), QStringLiteral("警告"));
+        MessageBox(QStringLiteral("写文件时出现错误"), QStringLiteral("错误"), MsgButtons::Ok, MsgIcon::Error);
         return;
     }
     fillFileList();
     if (!OpenDocument(path))
-        warn(notInstalledText(word), QStringLiteral("警告"));
+        warn(NoViewerText(path), QStringLiteral("警告"));
 }
 
 void TPrintReportTemplet::EditBtnClick()
@@ -442,7 +437,7 @@ void TPrintReportTemplet::EditBtnClick()
         return;
     // The template itself opens; an old binary one can be saved anew there.
     if (!OpenDocument(path))
-        warn(notInstalledText(kind == 1), QStringLiteral("警告"));
+        warn(NoViewerText(path, false), QStringLiteral("警告"));
 }
 
 void TPrintReportTemplet::DeleteBtnClick()

@@ -225,9 +225,9 @@ TEST_F(BatchReportTest, WithoutAReportFolderThePreviewSaysSoAndStops)
 }
 
 // 数据浏览 → 全选 → 预览 with every column and thirty records, as printed at
-// 300 dpi: each sheet within the paper's margins (the feet aside, which stand
-// in the bottom margin by their rule, so none is set here), no text crossed
-// by a rule, and the preview counting the sheets it draws.
+// 300 dpi: each sheet within the printable area (the feet aside, which stand
+// 5.6 mm above the paper's bottom by their rule, so none is set here), no
+// text crossed by a rule, and the preview counting the sheets it draws.
 TEST_F(BatchReportTest, EveryColumnOfThirtyRecordsPrintsReadably)
 {
     openBoard(30);
@@ -241,9 +241,9 @@ TEST_F(BatchReportTest, EveryColumnOfThirtyRecordsPrintsReadably)
     int cells = 0;
     for (size_t p = 0; p < pages.size(); ++p) {
         SCOPED_TRACE(p);
-        const RenderedPageCheck check = checkPageAt300Dpi(pages[p], 10);
+        const RenderedPageCheck check = checkPageAt300Dpi(pages[p], kPrinterEdgeMm);
         EXPECT_EQ(check.inkOutsidePaper, 0);
-        EXPECT_EQ(check.inkOutsideMargins, 0);
+        EXPECT_EQ(check.inkOutsidePrintable, 0);
         EXPECT_EQ(check.textCrossedByRules, 0);
         EXPECT_GT(check.ink, 0);
         for (const PreparedItem &item : pages[p].items)

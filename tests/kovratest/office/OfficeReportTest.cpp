@@ -406,7 +406,17 @@ TEST_F(OfficeReport, NewWritesASkeletonInReportAndOpensIt)
     window->FilterComboBox1->setCurrentIndex(1);
     window->runFileDialog = [this](QFileDialog &) { return inReport("w.dotx"); };
     window->NewBtnClick();
-    EXPECT_EQ(messages.texts(), QStringList{"请确认已经正确安装Microsoft Word！"});
+    EXPECT_EQ(messages.texts(), QStringList{NoViewerText(inReport("w.dotx"))});
+    // 编辑 of a template that nothing opens names it too.
+    messages.shown.clear();
+    window->FilterComboBox1Change();
+    const auto listed = window->FileListBox->findItems("w.dotx", Qt::MatchExactly);
+    ASSERT_EQ(listed.size(), 1);
+    window->FileListBox->setCurrentItem(listed.first());
+    window->FileListBoxClick();
+    window->EditBtnClick();
+    EXPECT_EQ(messages.texts(), QStringList{NoViewerText(inReport("w.dotx"), false)});
+    EXPECT_TRUE(messages.texts().value(0).startsWith("未能打开文件："));
 }
 
 TEST_F(OfficeReport, ReadmeListsTheTextColumnsInGbkLines)

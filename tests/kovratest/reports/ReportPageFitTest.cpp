@@ -84,7 +84,11 @@ TEST_F(ReportPageFitTest, EveryColumnAndTheCurvePrintWithinThePaper)
     {
         const std::vector<PreparedPage> pages = previewAll(false);
         ASSERT_FALSE(pages.empty());
-        ASSERT_GT(designer->MemoViews.size(), 40u) << "添加全部 put every column on the page";
+        size_t memos = 0;
+        for (const PreparedPage &page : pages)
+            for (const PreparedItem &item : page.items)
+                memos += item.kind == ReportObject::Kind::Memo;
+        ASSERT_GT(memos, 60u) << "添加全部 puts a title and a value of every column on the page";
 
         // The curve is on a page, whole, within the margins (10 mm).
         size_t pictureOn = 0;
@@ -104,12 +108,16 @@ TEST_F(ReportPageFitTest, EveryColumnAndTheCurvePrintWithinThePaper)
 
         for (size_t p = 0; p < pages.size(); ++p) {
             SCOPED_TRACE(p);
-            const RenderedPageCheck check = checkPageAt300Dpi(pages[p], 10);
+            const RenderedPageCheck check = checkPageAt300Dpi(pages[p], kPrinterEdgeMm);
             EXPECT_EQ(check.inkOutsidePaper, 0);
-            EXPECT_EQ(check.inkOutsideMargins, 0);
+            EXPECT_EQ(check.inkOutsidePrintable, 0);
             EXPECT_EQ(check.textCrossedByRules, 0);
             EXPECT_GT(check.ink, 0); // no empty sheet
         }
+
+        // A build again gives the same pages, not one more for the curve.
+        ASSERT_EQ(designer->BuildReportPage(), TFastSimpleReport::PageBuild::Built);
+        EXPECT_EQ(designer->frReport1.pageCount(), int(pages.size()));
 
         // The preview counts the pages it draws.
         ReportPreviewDialog preview(pages);

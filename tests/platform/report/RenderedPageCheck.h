@@ -10,10 +10,14 @@
 
 #include <cmath>
 
+// What printers leave unprinted at the paper's edges, at most: the
+// printable area of these checks is the paper less this on every side.
+inline constexpr double kPrinterEdgeMm = 5.0;
+
 struct RenderedPageCheck
 {
     int inkOutsidePaper = 0;    // dark pixels beyond the paper's edges
-    int inkOutsideMargins = 0;  // dark pixels between the margins and the edges
+    int inkOutsidePrintable = 0; // dark pixels between the printable area and the edges
     int textCrossedByRules = 0; // pixels where a text and a rule both lie
     int ink = 0;                // dark pixels on the paper
 };
@@ -47,8 +51,8 @@ inline QImage renderPageAt300Dpi(const PreparedPage &page, int border, bool text
     return image;
 }
 
-// marginMm: the printable area is the paper less this on every side.
-inline RenderedPageCheck checkPageAt300Dpi(const PreparedPage &page, double marginMm)
+// edgeMm: the printable area is the paper less this on every side.
+inline RenderedPageCheck checkPageAt300Dpi(const PreparedPage &page, double edgeMm)
 {
     const int border = 80;
     const double pixelsPerMm = 300 / 25.4;
@@ -57,7 +61,7 @@ inline RenderedPageCheck checkPageAt300Dpi(const PreparedPage &page, double marg
     const QImage rules = renderPageAt300Dpi(page, border, false, true, false);
     const int paperRight = border + int(std::floor(page.paperWidth / 10.0 * pixelsPerMm));
     const int paperBottom = border + int(std::floor(page.paperHeight / 10.0 * pixelsPerMm));
-    const int margin = int(std::floor(marginMm * pixelsPerMm));
+    const int margin = int(std::floor(edgeMm * pixelsPerMm));
     RenderedPageCheck check;
     for (int y = 0; y < all.height(); ++y) {
         const auto *a = reinterpret_cast<const QRgb *>(all.constScanLine(y));
@@ -72,7 +76,7 @@ inline RenderedPageCheck checkPageAt300Dpi(const PreparedPage &page, double marg
                 ++check.inkOutsidePaper;
             else if (x < border + margin || y < border + margin || x >= paperRight - margin ||
                      y >= paperBottom - margin)
-                ++check.inkOutsideMargins;
+                ++check.inkOutsidePrintable;
             else
                 ++check.ink;
         }
