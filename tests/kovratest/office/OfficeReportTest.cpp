@@ -313,9 +313,9 @@ TEST_F(OfficeReport, FolderTreeOpensOnTheTemplateFolderInView)
     const QString folder = QDir::cleanPath(install.path("Report"));
     const auto inView = [&] {
         const QModelIndex current = window->DirectoryListBox->currentIndex();
+        const QRect shown = window->DirectoryListBox->visualRect(current);
         return current.isValid() && QDir::cleanPath(window->DirectoryModel->filePath(current)) == folder &&
-               window->DirectoryListBox->viewport()->rect().contains(
-                   window->DirectoryListBox->visualRect(current).center());
+               shown.top() >= 0 && shown.bottom() < window->DirectoryListBox->viewport()->height();
     };
     QElapsedTimer waited;
     waited.start();
