@@ -420,6 +420,7 @@ TEST_F(ComplexOutputTest, LibreOfficeOpensTheWorkbookAndTheDocumentWithTheChart)
         EXPECT_EQ(suite.pdfPages(pdfs[i]), pages[i]);
         const QString text = suite.pdfText(pdfs[i]);
         EXPECT_TRUE(text.contains("Q235")) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("试验力-时间曲线"))) << text.toStdString();
+        // pdftotext sets blanks around the dash of the chart's title.
+        EXPECT_TRUE(QString(text).remove(' ').contains(QStringLiteral("试验力-时间曲线"))) << text.toStdString();
     }
 }

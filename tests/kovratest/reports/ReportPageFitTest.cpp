@@ -143,7 +143,7 @@ TEST_F(ReportPageFitTest, LongTitlesStayInTheirColumn)
     const ReportMemoView *data = nullptr;
     for (const auto &object : report.page(0).objects()) {
         auto *memo = dynamic_cast<const ReportMemoView *>(object.get());
-        if (memo && memo->lines.value(0) == QStringLiteral("规定非比例延伸强度"))
+        if (!title && memo && memo->lines.value(0) == QStringLiteral("规定非比例延伸强度"))
             title = memo;
         else if (title && !data && memo && memo->name().contains("Data"))
             data = memo;
