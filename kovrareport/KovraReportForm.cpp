@@ -975,6 +975,7 @@ void TMainReport::ExcelSpeedBtnClick()
     ProgressBar1->setValue(0);
     ProgressBar1->setRange(0, 100);
     showProgressOverStatusBar();
+    QString notOpened; // written, but nothing of the desktop opened it
     try {
         XlsxDocument report = XlsxDocument::open(file);
         int sheet = report.activeWorksheet();
@@ -1003,7 +1004,7 @@ void TMainReport::ExcelSpeedBtnClick()
         report.save(output);
         ProgressBar1->setValue(100);
         if (!OpenDocument(output))
-            throw OfficeError(OfficeError::Kind::WriteFailed, output);
+            notOpened = output;
     } catch (const OfficeError &e) {
         ProgressBar1->hide();
         ProgressBar1->setValue(0);
@@ -1028,6 +1029,8 @@ void TMainReport::ExcelSpeedBtnClick()
     }
     ProgressBar1->hide();
     ProgressBar1->setValue(0);
+    if (!notOpened.isEmpty())
+        MessageBox(NoViewerText(notOpened), QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
 }
 
 void TMainReport::WordSpeedBtnClick()
@@ -1046,6 +1049,7 @@ void TMainReport::WordSpeedBtnClick()
         MessageBox(text.isEmpty() ? QStringLiteral("请确认已经正确安装Microsoft Word！") : text,
                    QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
     };
+    QString notOpened; // written, but nothing of the desktop opened it
     try {
         DocxDocument report = DocxDocument::open(file);
         ProgressBar1->setValue(25);
@@ -1065,7 +1069,7 @@ void TMainReport::WordSpeedBtnClick()
         report.save(output);
         ProgressBar1->setValue(100);
         if (!OpenDocument(output))
-            throw OfficeError(OfficeError::Kind::WriteFailed, output);
+            notOpened = output;
     } catch (const OfficeError &e) {
         failed(e.kind() == OfficeError::Kind::OldBinaryFile || e.kind() == OfficeError::Kind::Refused
                    ? e.message()
@@ -1080,6 +1084,8 @@ void TMainReport::WordSpeedBtnClick()
     }
     ProgressBar1->hide();
     ProgressBar1->setValue(0);
+    if (!notOpened.isEmpty())
+        MessageBox(NoViewerText(notOpened), QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
 }
 
 std::vector<OfficeCurve> TMainReport::tickedCurves()
@@ -1167,8 +1173,7 @@ void TMainReport::MutiOutputMenuClick()
         return;
     }
     if (!OpenDocument(path))
-        MessageBox(QStringLiteral("打开文件失败！"), QStringLiteral("警告"), MsgButtons::Ok,
-                   MsgIcon::Warning);
+        MessageBox(NoViewerText(path), QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
 }
 
 } // namespace kovrareport

@@ -733,6 +733,7 @@ void Chart::drawAxes(QPainter &p, const Mapping &m, bool grid) const
     const QFontMetrics fm(p.fontMetrics());
     const QRect &plot = m.plot;
     if (left_.isVisible()) {
+        int widestLabel = 0;
         for (double v : tickValues(m.yMin, m.yMax, left_.increment())) {
             const int y = m.y(v);
             if (grid) {
@@ -745,13 +746,15 @@ void Chart::drawAxes(QPainter &p, const Mapping &m, bool grid) const
             p.setPen(palette().color(QPalette::WindowText));
             p.drawLine(plot.left() - 4, y, plot.left() - 1, y);
             const QString text = left_.labelText(v);
+            widestLabel = std::max(widestLabel, fm.horizontalAdvance(text));
             p.drawText(QPoint(plot.left() - 6 - fm.horizontalAdvance(text), y + fm.ascent() / 2), text);
         }
         if (!grid) {
             p.drawLine(plot.left() - 1, plot.top(), plot.left() - 1, plot.bottom());
             if (!left_.title().isEmpty()) {
                 p.save();
-                p.translate(plot.left() - fm.height() - 2 - 4, plot.center().y());
+                // Beyond the widest tick label, so that the two never overlap.
+                p.translate(plot.left() - widestLabel - 8, plot.center().y());
                 p.rotate(-90);
                 p.drawText(QRect(-plot.height() / 2, -fm.height(), plot.height(), fm.height()),
                            Qt::AlignCenter, left_.title());

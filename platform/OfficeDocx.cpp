@@ -271,6 +271,17 @@ QStringList DocxDocument::paragraphTexts() const
     return texts;
 }
 
+void DocxDocument::appendParagraph(const QString &text)
+{
+    // Before the section properties, which end the body.
+    const XmlNode *sectPr = body_->firstChild(W, QStringLiteral("sectPr"));
+    XmlNode *paragraph = body_->insertElement(sectPr ? body_->indexOf(sectPr) : -1, W, QStringLiteral("p"));
+    XmlNode *t = paragraph->appendElement(W, QStringLiteral("r"))->appendElement(W, QStringLiteral("t"));
+    t->setInnerText(text);
+    package_.changed(documentPart_);
+    collectParagraphs();
+}
+
 XmlNode *DocxDocument::floatingAnchor(double left, double top, qint64 cx, qint64 cy, bool behindText,
                                       const QString &kind, const QString &uri, int &shapeId)
 {

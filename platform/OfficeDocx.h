@@ -65,6 +65,10 @@ public:
 
     QStringList paragraphTexts() const;
 
+    // A paragraph of one plain run with this text (no blanks at its ends) at
+    // the end of the body.
+    void appendParagraph(const QString &text);
+
     // Writes the document (never a template) to `path` through a temporary
     // file; WriteFailed leaves any file there as it was.
     void save(const QString &path);

@@ -1,6 +1,11 @@
 #include "platform/OfficeLauncher.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <new>
@@ -12,6 +17,19 @@ class DesktopLauncher : public DocumentLauncher
 public:
     bool openDocument(const QString &path) override
     {
+        // xdg-open is started whether or not anything is set up for the
+        // file's type, and its failure never comes back: ask the desktop's
+        // associations first where they can be asked.
+        const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+        if (!xdgMime.isEmpty()) {
+            QProcess query;
+            query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"),
+                                  QMimeDatabase().mimeTypeForFile(path).name()});
+            // No desktop file named: nothing is set up for the type.
+            if (query.waitForFinished(5000) && query.exitStatus() == QProcess::NormalExit &&
+                query.readAllStandardOutput().trimmed().isEmpty())
+                return false;
+        }
         return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     }
 };
@@ -47,4 +65,12 @@ bool RecordingDocumentLauncher::openDocument(const QString &path)
         throw std::bad_alloc();
     opened.append(path);
     return result;
+}
+
+QString NoViewerText(const QString &path, bool written)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    const QString kind = suffix.isEmpty() ? QStringLiteral("这类") : QStringLiteral("“.%1”").arg(suffix);
+    return (written ? QStringLiteral("已写入文件：%1") : QStringLiteral("未能打开文件：%1")).arg(QDir::toNativeSeparators(path)) +
+           QStringLiteral("\n本机没有设置打开%1文件的应用程序，请用能打开它的程序查看。").arg(kind);
 }

@@ -18,6 +18,11 @@ public:
 // installed another).
 bool OpenDocument(const QString &path);
 
+// What the operator is told when no application of the desktop opened a
+// file: the file's path (as written, unless `written` is false), and that no
+// application is set up for files of its kind (its suffix).
+QString NoViewerText(const QString &path, bool written = true);
+
 // Installs another launcher (nullptr restores the desktop's). The caller keeps ownership.
 void setDocumentLauncher(DocumentLauncher *launcher);
 

@@ -567,6 +567,21 @@ void XlsxDocument::checkNewSheetName(const QString &name, const Sheet *renamed) 
     }
 }
 
+void XlsxDocument::defineName(const QString &name, int sheet, CellRef cell)
+{
+    const Sheet &target = worksheet(sheet);
+    if (name.isEmpty())
+        throw OfficeError(OfficeError::Kind::BadRequest, QStringLiteral("empty name"));
+    XmlNode *entry = definedNames(true)->appendElement(Sml, QStringLiteral("definedName"));
+    entry->setAttribute(QStringLiteral("name"), name);
+    const QString absolute = QStringLiteral("$") +
+                             cell.toA1().remove(QRegularExpression(QStringLiteral("[0-9]+$"))) +
+                             QStringLiteral("$") + QString::number(cell.row);
+    entry->setInnerText(FormulaSheetName(target.element->attributeValue(QStringLiteral("name"))) +
+                        QLatin1Char('!') + absolute);
+    package_.changed(workbookPart_);
+}
+
 XmlNode *XlsxDocument::definedNames(bool create)
 {
     if (XmlNode *names = workbook_->firstChild(Sml, QStringLiteral("definedNames")))

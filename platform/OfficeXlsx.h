@@ -96,6 +96,10 @@ public:
     void setActiveWorksheet(int sheet);
     void setActiveCell(int sheet, CellRef cell);
 
+    // Defines a workbook name for one cell of a worksheet ("批号" → Sheet1!$B$2);
+    // BadRequest for a missing sheet or an empty name.
+    void defineName(const QString &name, int sheet, CellRef cell);
+
     // Writes the workbook (never a template) to `path` through a temporary
     // file; WriteFailed leaves any file there as it was.
     void save(const QString &path);

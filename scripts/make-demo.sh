@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
 # Lays out a demonstration installation folder: the settings file of a
 # closed-loop electronic machine without a card (demonstration state), the
-# folders Control and Report, the results database and the registry file that
-# names the folder. An existing settings file or database is kept, so what the
+# folders Control and Report, the results database, the demonstration's report
+# templates and the registry file that names the folder. An existing settings file or database is kept, so what the
 # operator changed or stored survives. BUILD_DIR is the build that holds the
 # database tool (KovraMakeDb); without it the database is left out.
 set -euo pipefail
 dir=${1:?usage: make-demo.sh DIR [BUILD_DIR]}
 build=${2:-}
-mkdir -p "$dir/Control" "$dir/Report" "$dir/Temple/Output"
+# Report/Output takes KovraTest's office reports, Temple/Output KovraReport's.
+mkdir -p "$dir/Control" "$dir/Report/Output" "$dir/Temple/Output"
 dir=$(cd "$dir" && pwd)
 if [ ! -f "$dir/KovraTest.ini" ]; then
   # Rights management off (权限管理=0): the demonstration starts without a login.
   # The file is GBK, as every file of the installation folder.
-  printf '[System]\r\nMachineType=0\r\nCardType=0\r\n权限管理=0\r\n' | iconv -f UTF-8 -t GBK > "$dir/KovraTest.ini"
+  # The synthetic readings have no displacement to carry a tension test on
+  # from the extensometer, so its automatic removal is off (是否自动切换引伸计=0):
+  # the deformation then runs over the whole test, through the linear part,
+  # yield, hardening and break.
+  printf '[System]\r\nMachineType=0\r\nCardType=0\r\n权限管理=0\r\n[拉伸试验]\r\n是否自动切换引伸计=0\r\n' |
+    iconv -f UTF-8 -t GBK > "$dir/KovraTest.ini"
 fi
 printf '[Software\\KovraTest]\r\nDir=%s\r\n' "$dir" > "$dir/registry.ini"
 db_note="$dir/KovraTest.db"
@@ -24,9 +30,19 @@ if [ ! -f "$dir/KovraTest.db" ]; then
     db_note="not created (build KovraMakeDb and pass its build folder)"
   fi
 fi
+# The report templates of the demonstration, made with the programs' own
+# designer and office layer: a simple report for tension (registered under
+# TENSION_Templates) and the office templates Report/拉伸报告.xlsx and .docx.
+templates_note="Report/拉伸报告.frf, .xlsx, .docx"
+if [ -n "$build" ] && [ -x "$build/kovratest/KovraMakeDemoTemplates" ] && [ -f "$dir/KovraTest.db" ]; then
+  KOVRATEST_REGISTRY="$dir/registry.ini" "$build/kovratest/KovraMakeDemoTemplates" > /dev/null
+else
+  templates_note="not created (build KovraMakeDemoTemplates and pass its build folder)"
+fi
 echo "demonstration folder: $dir"
 echo "  settings file:  $dir/KovraTest.ini"
 echo "  programs:       $dir/Control"
-echo "  templates:      $dir/Report"
+echo "  templates:      $dir/Report (office reports in Report/Output, KovraReport's in Temple/Output)"
 echo "  results:        $db_note"
+echo "  demo templates: $templates_note"
 echo "  lookup file:    $dir/registry.ini (KOVRATEST_REGISTRY)"

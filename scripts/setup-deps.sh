@@ -10,6 +10,8 @@ packages=(
   libqt6opengl6-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   fonts-noto-cjk xvfb xauth
+  qt6-translations-l10n
+  libreoffice-calc-nogui libreoffice-writer-nogui poppler-utils
 )
 
 missing=()

@@ -1,6 +1,10 @@
 #include "kovratest/browse/BatchReportLayout.h"
 
 #include "platform/Gbk.h"
+#include "platform/report/ReportRender.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -21,48 +25,90 @@ std::shared_ptr<ReportMemoView> memo(const QString &name, const QString &text, i
     return view;
 }
 
+// 12-point cell text: its em in page units.
+constexpr int kCellFontSize = 12;
+double cellEm()
+{
+    return kCellFontSize * 25.4 / 72.0 / kReportUnitMm;
+}
+
 class TableBuilder
 {
 public:
-    TableBuilder(const BrowseSettings &s, int columns) : s_(s), columns_(columns) {}
+    TableBuilder(const BrowseSettings &s, int rowHeight, int textOffset)
+        : s_(s), rowHeight_(rowHeight), textOffset_(textOffset)
+    {
+    }
+
+    // One page: the head row, the rows [from, to) and the borders, over the
+    // columns [first, last) whose lefts and widths are given.
+    BatchReportObjects page(int top, const std::vector<int> &lefts, const std::vector<int> &widths, int first,
+                            int last, const QStringList &names, const std::vector<QStringList> &rows,
+                            size_t from, size_t to)
+    {
+        objects_ = {};
+        top_ = top;
+        y_ = top;
+        first_ = first;
+        last_ = last;
+        lefts_ = &lefts;
+        widths_ = &widths;
+        row(names);
+        for (size_t r = from; r < to; ++r)
+            row(rows[r]);
+        borders(int(to - from));
+        return std::move(objects_);
+    }
+
+private:
+    int tableWidth() const
+    {
+        return first_ < last_ ? (*lefts_)[size_t(last_ - 1)] + (*widths_)[size_t(last_ - 1)] - s_.nLeft : 0;
+    }
 
     // One row of cells with their right-hand column lines; then the line under it.
     void row(const QStringList &texts)
     {
-        for (int k = 0; k < columns_; ++k) {
+        for (int k = first_; k < last_; ++k) {
             const QString text = k < texts.size() ? texts[k] : QString();
-            objects.memos.push_back(memo(QStringLiteral("Memo%1").arg(objects.memos.size() + 1), text, 12,
-                                         BandAlign::None, s_.nWidth * k + s_.nLeft + 5, cellTop_, 200, 20));
-            line(s_.nLeft + (k + 1) * s_.nWidth, y_, 0, s_.nHeight);
+            const int left = (*lefts_)[size_t(k)];
+            const int width = (*widths_)[size_t(k)];
+            objects_.memos.push_back(memo(QStringLiteral("Memo%1").arg(++memoCount_), text, kCellFontSize,
+                                          BandAlign::None, left + 5, y_ + textOffset_, std::max(1, width - 5),
+                                          rowHeight_ - textOffset_));
+            line(left + width, y_, 0, rowHeight_);
         }
-        y_ += s_.nHeight;
-        cellTop_ += s_.nHeight;
-        line(s_.nLeft, y_, columns_ * s_.nWidth, 0);
+        y_ += rowHeight_;
+        line(s_.nLeft, y_, tableWidth(), 0);
     }
 
     void borders(int rows)
     {
-        const int width = columns_ * s_.nWidth;
-        const int height = (rows + 1) * s_.nHeight;
-        line(s_.nLeft, s_.nTop, width, 0);
-        line(s_.nLeft, s_.nTop, 0, height);
-        line(s_.nLeft, s_.nTop + height, width, 0);
+        const int height = (rows + 1) * rowHeight_;
+        line(s_.nLeft, top_, tableWidth(), 0);
+        line(s_.nLeft, top_, 0, height);
+        line(s_.nLeft, top_ + height, tableWidth(), 0);
     }
 
-    BatchReportObjects objects;
-
-private:
     void line(int left, int top, int width, int height)
     {
-        auto view = ReportLineView::create(QStringLiteral("Line%1").arg(objects.lines.size() + 1));
+        auto view = ReportLineView::create(QStringLiteral("Line%1").arg(++lineCount_));
         view->setBounds(left, top, width, height);
-        objects.lines.push_back(view);
+        objects_.lines.push_back(view);
     }
 
     const BrowseSettings &s_;
-    int columns_;
-    int y_ = s_.nTop;
-    int cellTop_ = s_.nTop + 5;
+    int rowHeight_;
+    int textOffset_;
+    BatchReportObjects objects_;
+    int memoCount_ = 0;
+    int lineCount_ = 0;
+    int top_ = 0;
+    int y_ = 0;
+    int first_ = 0;
+    int last_ = 0;
+    const std::vector<int> *lefts_ = nullptr;
+    const std::vector<int> *widths_ = nullptr;
 };
 
 } // namespace
@@ -107,13 +153,69 @@ BatchReportObjects BatchReportHeadings(const BrowseSettings &s, int paperHeight)
     return objects;
 }
 
-BatchReportObjects BatchReportTable(const BrowseSettings &settings, const QStringList &visibleNames,
-                                    const std::vector<QStringList> &rows)
+std::vector<BatchReportObjects> BatchReportTable(const BrowseSettings &s, const ReportPage &paper,
+                                                 const QStringList &names,
+                                                 const std::vector<QStringList> &rows)
 {
-    TableBuilder table(settings, int(visibleNames.size()));
-    table.row(visibleNames);
-    for (const QStringList &row : rows)
-        table.row(row);
-    table.borders(int(rows.size()));
-    return std::move(table.objects);
+    const int printTop = int(std::ceil(reportUnitsFromTenthsMm(paper.marginTop)));
+    const int printRight = int(reportUnitsFromTenthsMm(paper.paperWidth() - paper.marginRight));
+    int printBottom = int(reportUnitsFromTenthsMm(paper.paperHeight() - paper.marginBottom));
+
+    // Rows: high enough for a line of text with a little room above and below.
+    const double em = cellEm();
+    const int rowHeight = std::max(s.nHeight, int(std::ceil(em)) + 4);
+    const int textOffset = std::min(5, int((rowHeight - em) / 2));
+
+    // Columns: each as wide as its widest text needs, never wider than the
+    // printable width.
+    const int columns = int(names.size());
+    std::vector<int> widths(size_t(columns), s.nWidth);
+    const int widest = std::max(s.nWidth, printRight - s.nLeft);
+    for (int k = 0; k < columns; ++k) {
+        double text = reportTextWidth(names[k], QStringLiteral("宋体"), kCellFontSize);
+        for (const QStringList &row : rows)
+            if (k < row.size())
+                text = std::max(text, reportTextWidth(row[k], QStringLiteral("宋体"), kCellFontSize));
+        widths[size_t(k)] = std::min(widest, std::max(s.nWidth, int(std::ceil(text)) + 10));
+    }
+
+    // The table starts below the last heading text, or at nTop when that is higher.
+    const BatchReportObjects headings = BatchReportHeadings(s, paper.paperHeight());
+    int headingBottom = printTop;
+    for (const auto &m : headings.memos) {
+        if (m->top < printBottom / 2)
+            headingBottom = std::max(headingBottom, m->top + m->height);
+        else
+            printBottom = std::min(printBottom, m->top); // the feet stay below the table
+    }
+    const int top = std::min(s.nTop, headingBottom + 10);
+
+    // Column groups that fit across the page, each on pages of its own.
+    std::vector<std::pair<int, int>> groups;
+    std::vector<int> lefts(size_t(columns), s.nLeft);
+    for (int k = 0; k < columns;) {
+        const int first = k;
+        int x = s.nLeft;
+        while (k < columns && (k == first || x + widths[size_t(k)] <= printRight)) {
+            lefts[size_t(k)] = x;
+            x += widths[size_t(k)];
+            ++k;
+        }
+        groups.emplace_back(first, k);
+    }
+    if (groups.empty())
+        groups.emplace_back(0, 0);
+
+    // Rows per page below the head row.
+    const int perPage = std::max(1, (printBottom - top) / rowHeight - 1);
+    TableBuilder table(s, rowHeight, textOffset);
+    std::vector<BatchReportObjects> pages;
+    size_t from = 0;
+    do {
+        const size_t to = std::min(rows.size(), from + size_t(perPage));
+        for (const auto &[first, last] : groups)
+            pages.push_back(table.page(top, lefts, widths, first, last, names, rows, from, to));
+        from = to;
+    } while (from < rows.size());
+    return pages;
 }

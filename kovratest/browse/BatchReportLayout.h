@@ -27,9 +27,23 @@ int GbkLength(const QString &text);
 // page's paper height in tenths of a millimetre (it places the feet).
 BatchReportObjects BatchReportHeadings(const BrowseSettings &settings, int paperHeight);
 
-// The table: a head row of the visible columns' names, one row per record
+// The table over as many pages as it needs, one entry per page: each page
+// has a head row of the visible columns' names, its share of the records
 // (each row one text per visible column, in the same order), the row and
 // column lines and the borders. Memos are named Memo1, Memo2 ... and lines
-// Line1, Line2 ... in the order they are made.
-BatchReportObjects BatchReportTable(const BrowseSettings &settings, const QStringList &visibleNames,
-                                    const std::vector<QStringList> &rows);
+// Line1, Line2 ... in the order they are made, across the pages.
+//
+// The table is fitted to the paper (its size as it lies and its margins):
+// - a column is nWidth wide, or wider where its widest text needs it, so no
+//   text runs over a column line; a row is nHeight high, or as high as a line
+//   of 12-point text needs, and its texts stand clear of the lines above and
+//   below them;
+// - the table starts at nTop, or right below the last heading text when that
+//   lies higher, so no empty band stands above it;
+// - columns that do not fit across the printable width continue on further
+//   pages, and so do rows below the printable height (or above the feet), each
+//   page with the head row again.
+// With no visible column the pages have only lines, of width 0.
+std::vector<BatchReportObjects> BatchReportTable(const BrowseSettings &settings, const ReportPage &paper,
+                                                 const QStringList &visibleNames,
+                                                 const std::vector<QStringList> &rows);

@@ -308,7 +308,10 @@ void CopyRowsToWorkTable(RecordSet &source, RecordSet &work, const std::vector<i
 void TBrowseData::BuildBatchReport()
 {
     frDBDataSet1.DataSet = MainDataModule ? MainDataModule->testADOQuery : nullptr;
+    // The page is turned before anything is placed, so that the feet and the
+    // table fit the paper as it will print.
     ReportPage &page = frReport1.page(0);
+    page.setOrientation(bLandscapePrint ? ReportOrientation::Landscape : ReportOrientation::Portrait);
     const BatchReportObjects headings = BatchReportHeadings(*this, page.paperHeight());
     for (const auto &memo : headings.memos) {
         page.append(memo);
@@ -343,21 +346,37 @@ void TBrowseData::BuildBatchReport()
         MessageBox(DatabaseAccessErrorText(), PlainCaption(), MsgButtons::Ok);
         return;
     }
-    const BatchReportObjects table = BatchReportTable(*this, names, values);
-    for (const auto &memo : table.memos) {
-        page.append(memo);
-        MemoViewList.push_back(memo);
-    }
-    for (const auto &line : table.lines) {
-        page.append(line);
-        LineViewList.push_back(line);
+    const std::vector<BatchReportObjects> tables = BatchReportTable(*this, frReport1.page(0), names, values);
+    for (size_t p = 0; p < tables.size(); ++p) {
+        if (p >= size_t(frReport1.pageCount())) {
+            // A sheet that continues the table: the same paper and headings.
+            const ReportOrientation orientation = frReport1.page(0).orientation();
+            const int width = frReport1.page(0).paperWidth();
+            const int height = frReport1.page(0).paperHeight();
+            ReportPage &next = frReport1.addPage();
+            next.setOrientation(orientation);
+            next.setPaperSize(width, height);
+            for (const auto &memo : BatchReportHeadings(*this, height).memos) {
+                next.append(memo);
+                MemoViewList.push_back(memo);
+            }
+        }
+        ReportPage &sheet = frReport1.page(int(p));
+        for (const auto &memo : tables[p].memos) {
+            sheet.append(memo);
+            MemoViewList.push_back(memo);
+        }
+        for (const auto &line : tables[p].lines) {
+            sheet.append(line);
+            LineViewList.push_back(line);
+        }
     }
 }
 
 void TBrowseData::FreeBatchReportObjects()
 {
-    if (frReport1.pageCount() > 0)
-        (void)frReport1.page(0).takeAll();
+    for (int p = 0; p < frReport1.pageCount(); ++p)
+        (void)frReport1.page(p).takeAll();
     while (!MemoViewList.empty())
         MemoViewList.pop_back();
     while (!LineViewList.empty())
@@ -381,7 +400,6 @@ void TBrowseData::PrintViewBitBtnClick()
         return;
     }
     BuildBatchReport();
-    frReport1.page(0).setOrientation(bLandscapePrint ? ReportOrientation::Landscape : ReportOrientation::Portrait);
     const ReportResult saved = frReport1.saveToFile(path);
     FreeBatchReportObjects();
     if (!saved) {

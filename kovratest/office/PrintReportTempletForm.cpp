@@ -159,13 +159,8 @@ TPrintReportTemplet::TPrintReportTemplet(QWidget *parent) : QDialog(parent)
             DriveComboBox->addItem(volume.rootPath());
     connect(DriveComboBox, &QComboBox::activated, this, &TPrintReportTemplet::DriveComboBoxChange);
     // The model reads folders in the background: show the folder once it is there.
-    connect(DirectoryModel, &QFileSystemModel::directoryLoaded, this, [this] {
-        const QModelIndex index = DirectoryModel->index(directory_);
-        if (index.isValid() && DirectoryListBox->currentIndex() != index) {
-            DirectoryListBox->setCurrentIndex(index);
-            DirectoryListBox->scrollTo(index);
-        }
-    });
+    connect(DirectoryModel, &QFileSystemModel::directoryLoaded, this,
+            &TPrintReportTemplet::showDirectoryInTree);
     connect(DirectoryListBox, &QTreeView::clicked, this,
             [this](const QModelIndex &index) { SetDirectory(DirectoryModel->filePath(index)); });
     connect(FilterComboBox1, &QComboBox::currentIndexChanged, this, &TPrintReportTemplet::FilterComboBox1Change);
@@ -194,6 +189,20 @@ void TPrintReportTemplet::showEvent(QShowEvent *event)
     if (!event->spontaneous())
         FormShow();
     QDialog::showEvent(event);
+    // Scrolling needs the tree's final size, which it has once it is shown.
+    QMetaObject::invokeMethod(this, &TPrintReportTemplet::showDirectoryInTree, Qt::QueuedConnection);
+}
+
+void TPrintReportTemplet::showDirectoryInTree()
+{
+    const QModelIndex index = DirectoryModel->index(directory_);
+    if (!index.isValid())
+        return;
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+        DirectoryListBox->expand(parent);
+    if (DirectoryListBox->currentIndex() != index)
+        DirectoryListBox->setCurrentIndex(index);
+    DirectoryListBox->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
 void TPrintReportTemplet::FormShow()
@@ -270,11 +279,6 @@ void warn(const QString &text, const QString &caption)
     MessageBox(text, caption, MsgButtons::Ok, MsgIcon::Warning);
 }
 
-QString notInstalledText(bool word)
-{
-    return word ? QStringLiteral("请确认已经正确安装Microsoft Word！") : QStringLiteral("请确认已经正确安装Microsoft Excel！");
-}
-
 } // namespace
 
 QString OldTemplateFormatText()
@@ -306,8 +310,7 @@ OfficeOutputResult SaveAndOpenOfficeReport(const std::function<void(const QStrin
     Q_UNUSED(owner);
     if (!OpenDocument(path)) {
         // The report stays in the folder; only nothing could show it.
-        warn(word ? QStringLiteral("请确认已经安装Microsoft Word! ") : QStringLiteral("请确认已经安装Microsoft Excel! "),
-             QStringLiteral("错误警告"));
+        warn(NoViewerText(path), QStringLiteral("错误警告"));
         return OfficeOutputResult::NotOpened;
     }
     return OfficeOutputResult::Opened;
@@ -349,13 +352,7 @@ void TPrintReportTemplet::SetDirectory(const QString &path)
         return;
     directory_ = folder;
     DirectoryModel->setRootPath(QDir::rootPath());
-    const QModelIndex index = DirectoryModel->index(folder);
-    if (index.isValid()) {
-        for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
-            DirectoryListBox->expand(parent);
-        DirectoryListBox->setCurrentIndex(index);
-        DirectoryListBox->scrollTo(index);
-    }
+    showDirectoryInTree();
     for (int i = 0; i < DriveComboBox->count(); ++i)
         if (folder.startsWith(DriveComboBox->itemText(i)))
             DriveComboBox->setCurrentIndex(i); // the longest mount point holding it wins (listed later)
@@ -425,12 +422,12 @@ void TPrintReportTemplet::NewBtnClick()
     try {
         WriteOfficeSkeleton(path);
     } catch (const OfficeError &) {
-        warn(notInstalledText(word), QStringLiteral("警告"));
+        MessageBox(QStringLiteral("写文件时出现错误"), QStringLiteral("错误"), MsgButtons::Ok, MsgIcon::Error);
         return;
     }
     fillFileList();
     if (!OpenDocument(path))
-        warn(notInstalledText(word), QStringLiteral("警告"));
+        warn(NoViewerText(path), QStringLiteral("警告"));
 }
 
 void TPrintReportTemplet::EditBtnClick()
@@ -441,7 +438,7 @@ void TPrintReportTemplet::EditBtnClick()
         return;
     // The template itself opens; an old binary one can be saved anew there.
     if (!OpenDocument(path))
-        warn(notInstalledText(kind == 1), QStringLiteral("警告"));
+        warn(NoViewerText(path, false), QStringLiteral("警告"));
 }
 
 void TPrintReportTemplet::DeleteBtnClick()
@@ -473,7 +470,7 @@ void TPrintReportTemplet::BitBtn3Click()
         return;
     }
     if (!OpenDocument(path))
-        warn(QStringLiteral("打开文件失败！"), QStringLiteral("警告"));
+        warn(NoViewerText(path), QStringLiteral("警告"));
 }
 
 void TPrintReportTemplet::PrintBtnClick()

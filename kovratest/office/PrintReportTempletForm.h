@@ -99,6 +99,8 @@ protected:
     void done(int result) override;
 
 private:
+    // The current folder selected, its parents open and it in view.
+    void showDirectoryInTree();
     void fillFileList();
     void setFileButtons(bool enabled);
     QString directory_;
@@ -116,8 +118,8 @@ enum class OfficeOutputResult { Opened, NotOpened, NotWritten };
 // Saves a filled report (through `save`, which writes the whole file or
 // nothing) into the output folder as <template>_<yyyyMMdd-hhmmss>, never
 // over another file, and opens it for the operator. A report that cannot be
-// written says "写文件时出现错误"; one that nothing can open is kept and
-// "请确认已经安装Microsoft Excel! " (or Word) is shown.
+// written says "写文件时出现错误"; one that nothing can open is kept and the
+// operator is told where it is and that no application is set up for it.
 OfficeOutputResult SaveAndOpenOfficeReport(const std::function<void(const QString &path)> &save,
                                            const QString &templatePath, bool word, QWidget *owner);
 

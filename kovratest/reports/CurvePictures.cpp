@@ -6,11 +6,13 @@
 #include "kovratest/reports/ReportFormParts.h"
 #include "platform/Chart.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportRender.h"
 
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 const std::array<CurveType, 4> CurveTypes{{
@@ -184,4 +186,42 @@ void MakeTemplateCurvePicture(Report &report, const SYSPARA &sys, const QString 
 int CurvePictureLeft(const ReportPage &page)
 {
     return int(std::trunc(page.paperWidth() * 6.4 / 36 - 300));
+}
+
+CurvePicturePlace FitCurvePicture(const ReportPage &page, int top, int width, int height)
+{
+    CurvePicturePlace place{0, top, width, height};
+    if (width <= 0 || height <= 0)
+        return place;
+    const double printTop = std::ceil(reportUnitsFromTenthsMm(page.marginTop));
+    const double printBottom = std::floor(reportUnitsFromTenthsMm(page.paperHeight() - page.marginBottom));
+    const double printWidth =
+        std::floor(reportUnitsFromTenthsMm(page.paperWidth() - page.marginLeft - page.marginRight));
+    const double pageRoom = printBottom - printTop;
+    if (pageRoom <= 0 || printWidth <= 0)
+        return place;
+    // The largest scale at which the picture fits a whole page.
+    const double fullScale = std::min({1.0, printWidth / width, pageRoom / height});
+    const double roomLeft = printBottom - std::max(double(top), printTop);
+    const double leftScale = std::min(fullScale, roomLeft / height);
+    const auto scaled = [&](double scale) {
+        place.width = std::max(1, int(std::floor(width * scale)));
+        place.height = std::max(1, int(std::floor(height * scale)));
+    };
+    if (leftScale >= fullScale || leftScale >= 0.5 * fullScale) {
+        place.top = int(std::max(double(top), printTop));
+        scaled(leftScale);
+        return place;
+    }
+    place.page = 1;
+    place.top = int(printTop);
+    scaled(fullScale);
+    return place;
+}
+
+bool IsCurvePictureName(const QString &name)
+{
+    return std::any_of(CurveTypes.begin(), CurveTypes.end(), [&name](const CurveType &type) {
+        return name.compare(QLatin1String(type.picture), Qt::CaseInsensitive) == 0;
+    });
 }

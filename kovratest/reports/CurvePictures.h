@@ -61,3 +61,21 @@ void MakeTemplateCurvePicture(Report &report, const SYSPARA &sys, const QString 
 
 // Left of a curve picture on a page of that paper width (tenths of a mm).
 int CurvePictureLeft(const ReportPage &page);
+
+// Where a curve picture goes so that it prints within the page's margins.
+// page 0 is the page of the item table, 1 a page that follows it.
+struct CurvePicturePlace
+{
+    int page = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+// A picture of width x height (view units) wanted at top on the item page:
+// it stays there when it fits; it shrinks, keeping its proportions, into the
+// room left below the table when that keeps at least half its size; else it
+// goes to the top of a following page of the same paper. It is never wider
+// or higher than the printable area.
+CurvePicturePlace FitCurvePicture(const ReportPage &page, int top, int width, int height);
+// True for the picture objects of the four curve types.
+bool IsCurvePictureName(const QString &name);

@@ -754,6 +754,15 @@ void TFastSimpleReport::ClearReportPage()
     // The page's objects go unless a list still records them; the lists are
     // emptied with the page so that nothing outlives a build.
     frReport1.page(0).takeAll();
+    // A page of its own that an earlier build gave the curve picture goes
+    // with it; pages with anything else on them are not the builder's.
+    while (frReport1.pageCount() > 1) {
+        const auto &objects = frReport1.page(frReport1.pageCount() - 1).objects();
+        if (!std::all_of(objects.begin(), objects.end(),
+                         [](const ReportObjectPtr &o) { return IsCurvePictureName(o->name()); }))
+            break;
+        frReport1.removePagesFrom(frReport1.pageCount() - 1);
+    }
     MemoViews.clear();
     LineViews.clear();
     PictureViews.clear();
@@ -794,8 +803,23 @@ void TFastSimpleReport::CreateCurveObjects()
     picture->bandAlign = BandAlign::Center;
     if (!picture->loadBitmap(bitmap))
         return;
-    picture->setBounds(CurvePictureLeft(page), LastRowTop + 50, width, height);
-    page.append(picture);
+    // The wanted place may lie below the paper's bottom (a long item table):
+    // the picture then shrinks into the room left or moves to a page of its own.
+    const CurvePicturePlace place = FitCurvePicture(page, LastRowTop + 50, width, height);
+    picture->setBounds(CurvePictureLeft(page), place.top, place.width, place.height);
+    if (place.page == 0) {
+        page.append(picture);
+    } else {
+        ReportPage &next = frReport1.pageCount() > 1 ? frReport1.page(1) : frReport1.addPage();
+        const ReportPage &first = frReport1.page(0);
+        next.setOrientation(first.orientation());
+        next.setPaperSize(first.paperWidth(), first.paperHeight());
+        next.marginLeft = first.marginLeft;
+        next.marginTop = first.marginTop;
+        next.marginRight = first.marginRight;
+        next.marginBottom = first.marginBottom;
+        next.append(picture);
+    }
     PictureViews.push_back(picture);
 }
 
@@ -847,6 +871,20 @@ std::shared_ptr<ReportMemoView> textMemo(const QString &name, const QString &tex
     memo->setBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
     memo->lines = {text};
     return memo;
+}
+
+// The title column as wide as its longest title (12 pt 宋体), or as wide as
+// the printable width leaves beside the data columns.
+int fittedTitleWidth(const ReportPage &page, int left, int dataWidth, const std::vector<PageItem> &items)
+{
+    double widest = 0;
+    for (const PageItem &item : items)
+        widest = std::max(widest, reportTextWidth(item.title, QStringLiteral("宋体"), 12));
+    // The title starts 5 units into its cell; as much again keeps it off the rule.
+    const int wanted = int(std::ceil(widest)) + 10;
+    const int printRight = int(reportUnitsFromTenthsMm(page.paperWidth() - page.marginRight));
+    const int room = (printRight - left) / 2 - dataWidth;
+    return std::min(wanted, room);
 }
 
 } // namespace
@@ -926,7 +964,7 @@ void TFastSimpleReport::addSettingsAndTexts(const PageLayout &layout)
     }
 }
 
-bool TFastSimpleReport::placeItems(const PageLayout &g, int *rowTop)
+bool TFastSimpleReport::placeItems(const PageLayout &layout, int *rowTop)
 {
     RecordSet &table = *MainDataModule->ADOTableFastReport;
     const QString yes = text(FlagYes);
@@ -946,6 +984,11 @@ bool TFastSimpleReport::placeItems(const PageLayout &g, int *rowTop)
         table.Next();
     }
 
+    // The title column is as wide as its longest title, as far as the paper
+    // allows: a title never runs into its value.
+    PageLayout g = layout;
+    g.titleWidth = std::max(layout.titleWidth,
+                            fittedTitleWidth(frReport1.page(0), layout.left, layout.dataWidth, items));
     const int H = g.rowHeight;
     const int L = g.left;
     const int rowWidth = 2 * (g.titleWidth + g.dataWidth);

@@ -213,6 +213,14 @@ void Report::clearPages()
     structureChanged();
 }
 
+void Report::removePagesFrom(int index)
+{
+    if (index < 0 || index >= pageCount())
+        return;
+    pages_.erase(pages_.begin() + index, pages_.end());
+    structureChanged();
+}
+
 ReportPage &Report::addPage()
 {
     pages_.emplace_back();

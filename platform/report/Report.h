@@ -186,6 +186,8 @@ public:
     void clearPages();
     // Appends an empty A4 portrait page.
     ReportPage &addPage();
+    // Drops the pages from index on (nothing when there are no such pages).
+    void removePagesFrom(int index);
     int pageCount() const { return static_cast<int>(pages_.size()); }
     ReportPage &page(int index) { return pages_.at(static_cast<size_t>(index)); }
     const ReportPage &page(int index) const { return pages_.at(static_cast<size_t>(index)); }

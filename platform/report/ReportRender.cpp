@@ -1,5 +1,6 @@
 #include "platform/report/ReportRender.h"
 
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -135,6 +136,16 @@ QFont reportFont(const QString &name, int pointSize)
     return font;
 }
 
+double reportTextWidth(const QString &text, const QString &fontName, int pointSize)
+{
+    // Measured at 100 pixels a point, so that no screen resolution or hinting
+    // at a small size enters the width.
+    QFont font = reportFont(fontName, pointSize);
+    font.setPixelSize(100 * std::max(1, pointSize));
+    const double points = QFontMetricsF(font).horizontalAdvance(text) / 100.0;
+    return points * 25.4 / 72.0 / kReportUnitMm;
+}
+
 void paintReportItem(QPainter &painter, const PreparedItem &item, double pixelsPerUnit)
 {
     const double s = pixelsPerUnit;
@@ -163,13 +174,21 @@ void paintReportItem(QPainter &painter, const PreparedItem &item, double pixelsP
         font.setPointSizeF(item.fontSize * s / deviceScale);
         painter.setFont(font);
         painter.setPen(Qt::black);
-        const double lineHeight = painter.fontMetrics().lineSpacing();
+        // Lines are laid out on the em of the size asked for, as 宋体's own
+        // metrics do (ideographs fill the em from the top of the box), not
+        // on the much taller line box of the fallback CJK face: a text of a
+        // row's height then stays within its row.
+        const double em = item.fontSize * s / kReportUnitMm * 25.4 / 72.0;
+        const double lineHeight = em * kReportLineSpacing;
+        const double ascent = painter.fontMetrics().ascent();
         const int flags =
             Qt::AlignTop | textAlignment(item.bandAlign) | Qt::TextDontClip | Qt::TextSingleLine;
         const double width = std::max(0.0, box.width());
-        for (int i = 0; i < item.lines.size(); ++i)
-            painter.drawText(QRectF(box.left(), box.top() + i * lineHeight, width, lineHeight), flags,
+        for (int i = 0; i < item.lines.size(); ++i) {
+            const double baseline = box.top() + i * lineHeight + em * kReportBaseline;
+            painter.drawText(QRectF(box.left(), baseline - ascent, width, lineHeight), flags,
                              item.lines.at(i));
+        }
         break;
     }
     }

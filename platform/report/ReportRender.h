@@ -71,6 +71,14 @@ ReportResult prepareReport(const Report &report, const ReportFieldResolver &reso
 // The font of a memo: "宋体" is the CJK serif font that the set-up installs.
 QFont reportFont(const QString &name, int pointSize);
 
+// A memo's text lines: the baseline lies this far into the line, and the
+// lines follow each other at this pitch, in ems of the memo's font size.
+inline constexpr double kReportBaseline = 0.88;
+inline constexpr double kReportLineSpacing = 1.125;
+
+// The printed width of one line of text in that font, in view units.
+double reportTextWidth(const QString &text, const QString &fontName, int pointSize);
+
 // Paints one item with the paper's top-left corner at the painter's origin,
 // pixelsPerUnit device pixels per view unit. Texts are not clipped to their
 // box: a long value runs on.

@@ -2,6 +2,7 @@
 #include "platform/Gbk.h"
 #include "platform/OfficeDocx.h"
 #include "platform/OfficeLauncher.h"
+#include "platform/OfficeSuiteCheck.h"
 #include "platform/OfficeXlsx.h"
 #include "tests/kovrareport/ReportTestSupport.h"
 #include "tests/platform/OfficeTestFiles.h"
@@ -307,7 +308,10 @@ TEST_F(ComplexOutputTest, ExcelOverLongCurveIsLeftOutAndFailuresSaySo)
     launcher.result = false;
     chosen = writeWorkbook("ok.xlsx", {});
     w->ExcelSpeedBtnClick();
-    EXPECT_EQ(w.messages.texts(), QStringList{"请确认已经正确安装Microsoft Excel!"});
+    ASSERT_EQ(launcher.opened.size(), 2);
+    EXPECT_EQ(w.messages.texts(), QStringList{NoViewerText(launcher.opened.last())});
+    EXPECT_FALSE(w->ProgressBar1->isVisible());
+    launcher.result = true;
     // Cancelled: nothing at all.
     w.messages.shown.clear();
     chosen.clear();
@@ -431,10 +435,48 @@ TEST_F(ComplexOutputTest, ReadmeOfTheCurrentTypeIsWrittenAndOpened)
     EXPECT_EQ(fileBytes(readme), ComplexReadmeBytes("弹簧性能试验", "ID12", columns));
     EXPECT_TRUE(
         fileBytes(readme).startsWith(toGbk("弹簧性能试验\r\n\r\n当前试验在Office中的定义名称：ID12\r\n")));
+    // Written, but no application of the desktop opens text files.
+    launcher.result = false;
+    w->MutiOutputMenuClick();
+    EXPECT_EQ(w.messages.texts(), QStringList{NoViewerText(readme)});
+    EXPECT_TRUE(w.messages.texts().value(0).contains("“.txt”"));
+    w.messages.shown.clear();
+    launcher.result = true;
     // A file that cannot be written says so.
     QFile::remove(readme);
     QDir().mkpath(readme); // a folder in its place
     w->MutiOutputMenuClick();
     EXPECT_EQ(w.messages.texts(), QStringList{"写文件时出现错误"});
     EXPECT_EQ(w.messages.shown.at(0).caption, "错误");
+}
+
+// What KovraReport writes opens in a real office suite: LibreOffice turns the
+// workbook (report sheet and data sheet) and the document into PDF, at one
+// start, with the chosen specimens' values and the chart of their curves.
+TEST_F(ComplexOutputTest, LibreOfficeOpensTheWorkbookAndTheDocumentWithTheChart)
+{
+    ReportWindow &w = *window;
+    chosen = writeWorkbook("lo.xlsx", R"(<definedName name="ID1批号1">Sheet1!$B$1</definedName>)"
+                                      R"(<definedName name="ID1材质1">Sheet1!$B$2</definedName>)"
+                                      R"(<definedName name="曲线">Sheet1!$C$5</definedName>)");
+    w->ExcelSpeedBtnClick();
+    chosen = install.path("Temple/lo.docx");
+    writeZip(chosen, documentParts(para({"材质 %ID1材质1%"}) + para({"%曲线%"})));
+    w->WordSpeedBtnClick();
+    ASSERT_TRUE(w.messages.shown.empty()) << w.messages.texts().join(";").toStdString();
+    ASSERT_EQ(launcher.opened.size(), 2);
+
+    OfficeSuiteRun suite;
+    const QStringList pdfs = suite.convert(launcher.opened, "pdf");
+    const int pages[] = {2, 1}; // the report sheet and the data sheet; the document
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(launcher.opened[i].toStdString());
+        if (pdfs[i].isEmpty())
+            continue;
+        EXPECT_EQ(suite.pdfPages(pdfs[i]), pages[i]);
+        const QString text = suite.pdfText(pdfs[i]);
+        EXPECT_TRUE(text.contains("Q235")) << text.toStdString();
+        // pdftotext sets blanks around the dash of the chart's title.
+        EXPECT_TRUE(QString(text).remove(' ').contains(QStringLiteral("试验力-时间曲线"))) << text.toStdString();
+    }
 }

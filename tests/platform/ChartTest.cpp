@@ -359,3 +359,42 @@ TEST(ChartOverlay, LabelPictureAndLegendTakeTheirRoom)
             red = image.pixel(x, y) == qRgb(255, 0, 0);
     EXPECT_TRUE(red);
 }
+
+// The left axis' title stands left of its widest tick label, never on it:
+// the title's own pixels (those that differ from the chart without it) all
+// lie left of the labels' first inked column.
+TEST(ChartAxes, LeftTitleStaysClearOfWideTickLabels)
+{
+    for (const double maximum : {5.0, 1000.0, 120000.0}) {
+        SCOPED_TRACE(maximum);
+        Chart chart;
+        chart.resize(600, 400);
+        chart.setLegendVisible(false);
+        chart.leftAxis().setAutomatic(false);
+        chart.leftAxis().setMinMax(0, maximum);
+        chart.leftAxis().setIncrement(maximum / 10);
+        chart.bottomAxis().setMinMax(0, 10);
+        // A blank title takes the same room and draws nothing.
+        chart.leftAxis().setTitle(QStringLiteral(" "));
+        const QImage plain = render(chart);
+        chart.leftAxis().setTitle(QStringLiteral("试验力(kN)"));
+        const QImage titled = render(chart);
+        const int plotLeft = chart.plotRect().left();
+        // The labels' first inked column in the chart without a title.
+        int labelsLeft = plotLeft;
+        for (int x = 5; x < plotLeft - 5; ++x)
+            for (int y = 5; y < plain.height() - 5 && labelsLeft == plotLeft; ++y)
+                if (qGray(plain.pixel(x, y)) < 128)
+                    labelsLeft = x;
+        int titleRight = -1;
+        int titlePixels = 0;
+        for (int y = 0; y < titled.height(); ++y)
+            for (int x = 0; x < plotLeft - 5; ++x)
+                if (qGray(titled.pixel(x, y)) < 128 && qGray(plain.pixel(x, y)) >= 128) {
+                    ++titlePixels;
+                    titleRight = std::max(titleRight, x);
+                }
+        ASSERT_GT(titlePixels, 0);
+        EXPECT_LT(titleRight, labelsLeft);
+    }
+}

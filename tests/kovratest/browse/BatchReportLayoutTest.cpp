@@ -3,6 +3,7 @@
 
 #include "common/SettingsTestSupport.h"
 #include "platform/IniFile.h"
+#include "platform/report/ReportRender.h"
 
 #include <gtest/gtest.h>
 
@@ -99,14 +100,21 @@ TEST(BatchReportLayout, EmptyTextsMakeNoMemoAndLongTitlesTruncateTowardZero)
 TEST(BatchReportLayout, TableOfThreeRowsOnTheDefaults)
 {
     BrowseSettings s;
-    const BatchReportObjects o =
-        BatchReportTable(s, {QStringLiteral("批号"), QStringLiteral("编号")},
-                         {{"a1", "b1"}, {"a2", "b2"}, {QStringLiteral("长的值超过了列宽很多"), ""}});
+    // A title that ends 10 above the table's top leaves the table at nTop.
+    s.strTitle = "t";
+    s.nTitleTop = 150;
+    const std::vector<BatchReportObjects> pages =
+        BatchReportTable(s, ReportPage(), {QStringLiteral("批号"), QStringLiteral("编号")},
+                         {{"a1", "b1"}, {"a2", "b2"}, {QStringLiteral("长值"), ""}});
+    ASSERT_EQ(pages.size(), 1u);
+    const BatchReportObjects &o = pages[0];
     ASSERT_EQ(o.memos.size(), 8u);
+    // The 12-point texts (an em of 15 units) stand 2 units below their row's
+    // top line and end 3 above the next: no line runs through them.
     const std::vector<std::pair<QString, Box>> cells = {
-        {"批号", {25, 205, 200, 20}}, {"编号", {105, 205, 200, 20}}, {"a1", {25, 225, 200, 20}},
-        {"b1", {105, 225, 200, 20}},  {"a2", {25, 245, 200, 20}},    {"b2", {105, 245, 200, 20}},
-        {"长的值超过了列宽很多", {25, 265, 200, 20}}, {"", {105, 265, 200, 20}}};
+        {"批号", {25, 202, 75, 18}}, {"编号", {105, 202, 75, 18}}, {"a1", {25, 222, 75, 18}},
+        {"b1", {105, 222, 75, 18}},  {"a2", {25, 242, 75, 18}},    {"b2", {105, 242, 75, 18}},
+        {"长值", {25, 262, 75, 18}}, {"", {105, 262, 75, 18}}};
     for (size_t i = 0; i < cells.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(o.memos[i]->lines, QStringList{cells[i].first});
@@ -135,11 +143,98 @@ TEST(BatchReportLayout, NoVisibleColumnGivesZeroWidthLinesAndNoCells)
     s.nHeight = 30;
     s.nLeft = -10;
     s.nTop = 100;
-    const BatchReportObjects o = BatchReportTable(s, {}, {{}, {}});
+    s.strTitle = "t"; // ends at 90: the table stays at nTop
+    const std::vector<BatchReportObjects> pages = BatchReportTable(s, ReportPage(), {}, {{}, {}});
+    ASSERT_EQ(pages.size(), 1u);
+    const BatchReportObjects &o = pages[0];
     EXPECT_TRUE(o.memos.empty());
     const std::vector<Box> expectedLines = {{-10, 130, 0, 0}, {-10, 160, 0, 0}, {-10, 190, 0, 0},
                                             {-10, 100, 0, 0}, {-10, 100, 0, 90}, {-10, 190, 0, 0}};
     EXPECT_EQ(lineBoxes(o), expectedLines);
+}
+
+// About thirty columns and more rows than a sheet holds, as 数据浏览 → 全选
+// gives them: every text stays within its column, the table starts right
+// below the headings, and what does not fit continues on further sheets.
+TEST(BatchReportLayout, ColumnsAndRowsThatDoNotFitContinueOnFurtherPages)
+{
+    BrowseSettings s; // 80, 20, 20, 200, 50
+    QStringList names;
+    for (int k = 0; k < 30; ++k)
+        names << (k == 3 ? QStringLiteral("规定非比例延伸强度") : QStringLiteral("列%1").arg(k));
+    std::vector<QStringList> rows;
+    for (int r = 0; r < 60; ++r) {
+        QStringList row;
+        for (int k = 0; k < 30; ++k)
+            row << (k == 5 ? QStringLiteral("2026-12-14 10:22:56") : QString::number(r * 100 + k));
+        rows.push_back(row);
+    }
+    const ReportPage a4;
+    const std::vector<BatchReportObjects> pages = BatchReportTable(s, a4, names, rows);
+
+    // No heading: the table starts 10 below the top margin (36).
+    const int right = int(2000 * 6.4 / 18);  // 711: the right margin
+    const int bottom = int(2870 * 6.4 / 18); // 1020: the bottom margin
+    std::vector<int> columnsPerPage;
+    int rowsOnFirstSheets = 0;
+    QStringList cellTexts;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        SCOPED_TRACE(p);
+        int columns = 0;
+        for (const auto &line : pages[p].lines) {
+            EXPECT_GE(line->left, s.nLeft);
+            EXPECT_LE(line->left + line->width, right);
+            EXPECT_GE(line->top, 46);
+            EXPECT_LE(line->top + line->height, bottom);
+            if (line->height > 0 && line->width == 0 && line->left > s.nLeft && line->top == 46)
+                ++columns;
+        }
+        columnsPerPage.push_back(columns);
+        for (const auto &m : pages[p].memos) {
+            cellTexts << m->lines.value(0);
+            // A text fits its cell: the cell lies between two column lines.
+            EXPECT_LE(reportTextWidth(m->lines.value(0), m->fontName, m->fontSize), m->width)
+                << m->lines.value(0).toStdString();
+        }
+        if (p == 0)
+            rowsOnFirstSheets = int(pages[p].memos.size()) / std::max(1, columns) - 1;
+    }
+    // Every column's cells appear once per sheet of rows; the head row on each sheet.
+    const int sheetsOfRows = (60 + rowsOnFirstSheets - 1) / rowsOnFirstSheets;
+    ASSERT_GT(rowsOnFirstSheets, 20);
+    ASSERT_LT(rowsOnFirstSheets, 60);
+    EXPECT_EQ(int(cellTexts.size()), 30 * (60 + sheetsOfRows));
+    EXPECT_EQ(int(pages.size()) % sheetsOfRows, 0);
+    int total = 0;
+    for (size_t p = 0; p < pages.size() / size_t(sheetsOfRows); ++p)
+        total += columnsPerPage[p];
+    EXPECT_EQ(total, 30);
+    EXPECT_GT(pages.size(), 4u);
+    EXPECT_EQ(pages.back().lines.back()->name(), QStringLiteral("Line%1").arg([&] {
+        int n = 0;
+        for (const auto &page : pages)
+            n += int(page.lines.size());
+        return n;
+    }()));
+}
+
+TEST(BatchReportLayout, TableStartsBelowTheHeadingsAndStaysAboveTheFeet)
+{
+    BrowseSettings s;
+    s.strTitle = QStringLiteral("拉伸报告");  // 50 to 90
+    s.strSubTitle = QStringLiteral("副标题"); // 90 to 130
+    s.strCenterFoot = QStringLiteral("第一页");
+    std::vector<QStringList> rows(80, QStringList{QStringLiteral("1")});
+    ReportPage landscape;
+    landscape.setOrientation(ReportOrientation::Landscape);
+    const std::vector<BatchReportObjects> pages =
+        BatchReportTable(s, landscape, {QStringLiteral("批号")}, rows);
+    ASSERT_GT(pages.size(), 2u);
+    EXPECT_EQ(pages[0].lines.front()->top, 140); // 10 below the sub-title, not at 200
+    const int feet = int(2100 * 6.4 / 18 - 20);
+    for (const auto &page : pages)
+        for (const auto &line : page.lines)
+            EXPECT_LE(line->top + line->height, feet);
 }
 
 TEST(BatchReportLayout, GbkLengthCountsTwoBytesPerChineseCharacter)

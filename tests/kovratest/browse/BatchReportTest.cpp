@@ -1,7 +1,9 @@
 #include "kovratest/browse/BrowseFixture.h"
 
+#include "platform/report/RenderedPageCheck.h"
 #include "platform/report/ReportOutput.h"
 
+#include <QPrintPreviewWidget>
 #include <QTemporaryDir>
 
 namespace {
@@ -90,8 +92,9 @@ TEST_F(BatchReportTest, PreviewCopiesTheSelectionAndLaysOutThePage)
         lines += object->kind() == ReportObject::Kind::Line;
     EXPECT_EQ(lines, 15);
     const ReportObject *leftBorder = saved.page(0).object(saved.page(0).count() - 2);
+    // The table starts 10 below the title (50 to 90), not at Top (200): no empty band.
     EXPECT_EQ(QRect(leftBorder->left, leftBorder->top, leftBorder->width, leftBorder->height),
-              QRect(20, 200, 0, 80));
+              QRect(20, 100, 0, 80));
 
     // The built objects were let go; the window's report holds what it loaded.
     EXPECT_TRUE(browse->MemoViewList.empty());
@@ -117,8 +120,9 @@ TEST_F(BatchReportTest, ASecondPreviewReplacesTheRowsAndLandscapeTurnsThePage)
     Report saved;
     ASSERT_TRUE(saved.loadFromFile(scratch()).ok());
     EXPECT_EQ(saved.page(0).orientation(), ReportOrientation::Landscape);
-    // The feet were placed on the fresh portrait page.
-    EXPECT_EQ(saved.findMemo("Memo_Centerfoot")->top, 1036);
+    // The feet stand at the foot of the landscape paper, not below it at the
+    // portrait paper's 1036.
+    EXPECT_EQ(saved.findMemo("Memo_Centerfoot")->top, 726);
     EXPECT_EQ(output->lastPages.at(0).paperWidth, 2970);
 }
 
@@ -218,4 +222,40 @@ TEST_F(BatchReportTest, WithoutAReportFolderThePreviewSaysSoAndStops)
     EXPECT_EQ(output->previews, 0);
     EXPECT_TRUE(rows("select * from tempTension").empty());
     EXPECT_TRUE(browse->MemoViewList.empty());
+}
+
+// 数据浏览 → 全选 → 预览 with every column and thirty records, as printed at
+// 300 dpi: each sheet within the printable area (the feet aside, which stand
+// 5.6 mm above the paper's bottom by their rule, so none is set here), no
+// text crossed by a rule, and the preview counting the sheets it draws.
+TEST_F(BatchReportTest, EveryColumnOfThirtyRecordsPrintsReadably)
+{
+    openBoard(30);
+    settings("[BrowseTension]\r\nTitle=" + QStringLiteral("拉伸试验批量报表") + "\r\n");
+    browse->FormShow();
+    browse->SelectAllBitBtnClick();
+    browse->PrintViewBitBtnClick();
+    EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join('|').toStdString();
+    const std::vector<PreparedPage> &pages = output->lastPages;
+    ASSERT_GT(pages.size(), 1u);
+    int cells = 0;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        SCOPED_TRACE(p);
+        const RenderedPageCheck check = checkPageAt300Dpi(pages[p], kPrinterEdgeMm);
+        EXPECT_EQ(check.inkOutsidePaper, 0);
+        EXPECT_EQ(check.inkOutsidePrintable, 0);
+        EXPECT_EQ(check.textCrossedByRules, 0);
+        EXPECT_GT(check.ink, 0);
+        for (const PreparedItem &item : pages[p].items)
+            cells += item.kind == ReportObject::Kind::Memo && !item.name.startsWith("Memo_");
+    }
+    // Every visible column of every record, and a head row per sheet.
+    int columns = 0;
+    for (const bool shown : browse->VisibleColumns())
+        columns += shown;
+    ASSERT_GT(columns, 20);
+    EXPECT_GE(cells, columns * 31);
+    ReportPreviewDialog preview(pages);
+    preview.Preview->updatePreview();
+    EXPECT_EQ(preview.Preview->pageCount(), int(pages.size()));
 }

@@ -5,17 +5,21 @@
 #include "platform/Gbk.h"
 #include "platform/OfficeDocx.h"
 #include "platform/OfficeLauncher.h"
-#include "platform/OfficeXlsx.h"
+#include "platform/OfficeSuiteCheck.h"
 #include "platform/OfficeTestFiles.h"
+#include "platform/OfficeXlsx.h"
 #include "platform/RecordSetGrid.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QItemSelectionModel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeView>
 
 #include <new>
 
@@ -321,12 +325,17 @@ TEST_F(OfficeReport, FailuresSayWhatHappenedAndLeaveNothingBehind)
     choose(0, "ok.xltx", false);
     launcher.result = false;
     window->PrintBtnClick();
-    EXPECT_EQ(messages.shown.at(2).text, "请确认已经安装Microsoft Excel! ");
-    EXPECT_EQ(outputs().size(), 1);
+    // The message names the file written and says what is missing on this desktop.
+    ASSERT_EQ(outputs().size(), 1);
+    EXPECT_EQ(messages.shown.at(2).text, NoViewerText(install.path("Report/Output/" + outputs().at(0))));
+    EXPECT_TRUE(messages.shown.at(2).text.contains(outputs().at(0)));
+    EXPECT_TRUE(messages.shown.at(2).text.contains("“.xlsx”"));
+    EXPECT_FALSE(messages.shown.at(2).text.contains("Microsoft"));
     wordTemplate("ok.docx", {"%批号%"});
     choose(1, "ok.docx", false);
     window->PrintBtnClick();
-    EXPECT_EQ(messages.shown.at(3).text, "请确认已经安装Microsoft Word! ");
+    EXPECT_TRUE(messages.shown.at(3).text.contains("“.docx”"));
+    EXPECT_TRUE(messages.shown.at(3).text.startsWith("已写入文件："));
     launcher.result = true;
 
     // The output folder cannot be made: nothing written.
@@ -337,6 +346,30 @@ TEST_F(OfficeReport, FailuresSayWhatHappenedAndLeaveNothingBehind)
     window->PrintBtnClick();
     EXPECT_EQ(messages.shown.at(4).text, "写文件时出现错误");
     EXPECT_EQ(messages.shown.at(4).caption, "错误");
+}
+
+// The folder tree opens on the template folder: selected, and in view even
+// when it lies deep below the root among many other folders.
+TEST_F(OfficeReport, FolderTreeOpensOnTheTemplateFolderInView)
+{
+    openTension(1);
+    for (int i = 0; i < 60; ++i)
+        ASSERT_TRUE(QDir().mkpath(install.path(QStringLiteral("A%1").arg(i, 2, 10, QLatin1Char('0')))));
+    window->resize(600, 420);
+    window->show();
+    const QString folder = QDir::cleanPath(install.path("Report"));
+    const auto inView = [&] {
+        const QModelIndex current = window->DirectoryListBox->currentIndex();
+        const QRect shown = window->DirectoryListBox->visualRect(current);
+        return current.isValid() && QDir::cleanPath(window->DirectoryModel->filePath(current)) == folder &&
+               shown.top() >= 0 && shown.bottom() < window->DirectoryListBox->viewport()->height();
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (!inView() && waited.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(inView());
+    window->hide();
 }
 
 TEST_F(OfficeReport, FileListButtonsAndDelete)
@@ -420,7 +453,17 @@ TEST_F(OfficeReport, NewWritesASkeletonInReportAndOpensIt)
     window->FilterComboBox1->setCurrentIndex(1);
     window->runFileDialog = [this](QFileDialog &) { return inReport("w.dotx"); };
     window->NewBtnClick();
-    EXPECT_EQ(messages.texts(), QStringList{"请确认已经正确安装Microsoft Word！"});
+    EXPECT_EQ(messages.texts(), QStringList{NoViewerText(inReport("w.dotx"))});
+    // 编辑 of a template that nothing opens names it too.
+    messages.shown.clear();
+    window->FilterComboBox1Change();
+    const auto listed = window->FileListBox->findItems("w.dotx", Qt::MatchExactly);
+    ASSERT_EQ(listed.size(), 1);
+    window->FileListBox->setCurrentItem(listed.first());
+    window->FileListBoxClick();
+    window->EditBtnClick();
+    EXPECT_EQ(messages.texts(), QStringList{NoViewerText(inReport("w.dotx"), false)});
+    EXPECT_TRUE(messages.texts().value(0).startsWith("未能打开文件："));
 }
 
 TEST_F(OfficeReport, ReadmeListsTheTextColumnsInGbkLines)
@@ -437,7 +480,7 @@ TEST_F(OfficeReport, ReadmeListsTheTextColumnsInGbkLines)
     EXPECT_EQ(launcher.opened, QStringList{install.path("Readme.txt")});
     launcher.result = false;
     window->BitBtn3Click();
-    EXPECT_EQ(messages.texts(), QStringList{"打开文件失败！"});
+    EXPECT_EQ(messages.texts(), QStringList{NoViewerText(install.path("Readme.txt"))});
     ASSERT_TRUE(QFile::remove(install.path("Readme.txt")));
     ASSERT_TRUE(QDir().mkpath(install.path("Readme.txt/x")));
     window->BitBtn3Click();
@@ -483,4 +526,42 @@ TEST_F(OfficeReport, BrowseSelectionIntoWord)
     browse.DelAllBitBtnClick();
     browse.Button1Click();
     EXPECT_EQ(messages.texts(), QStringList{"未选择打印数据,请选择后重试!"});
+}
+
+// The reports open in a real office suite: LibreOffice turns the filled
+// workbook and document (each with the curve picture) into PDF, at one start,
+// with the record's values, the picture and one page each.
+TEST_F(OfficeReport, LibreOfficeOpensTheFilledReportsWithValuesAndPicture)
+{
+    openTension(2);
+    excelTemplate("lo.xlsx",
+                  ExcelNames + QStringLiteral(R"(<definedName name="曲线">Sheet1!$B$6</definedName>)"), 1);
+    wordTemplate("lo.docx", {"批号:%批号%", "最大力 %最大力% kN", "%曲线%"});
+    report.OfficePrintCurve = true;
+    choose(0, "lo.xlsx", false);
+    window->PrintCurveCheckBox->setChecked(true);
+    module.testADOQuery->SetRecNo(2);
+    window->PrintBtnClick();
+    const QString workbook = onlyOutput();
+    ASSERT_FALSE(workbook.isEmpty());
+    choose(1, "lo.docx", false);
+    window->PrintCurveCheckBox->setChecked(true);
+    module.testADOQuery->SetRecNo(2);
+    window->PrintBtnClick();
+    ASSERT_EQ(outputs().size(), 2);
+    QString document = install.path("Report/Output/" + outputs().filter(".docx").value(0));
+    ASSERT_TRUE(messages.shown.empty()) << messages.texts().join('|').toStdString();
+
+    OfficeSuiteRun suite;
+    const QStringList pdfs = suite.convert({workbook, document}, "pdf");
+    for (const QString &pdf : pdfs) {
+        SCOPED_TRACE(pdf.toStdString());
+        if (pdf.isEmpty())
+            continue;
+        EXPECT_EQ(suite.pdfPages(pdf), 1);
+        EXPECT_GE(suite.pdfImages(pdf), 1); // the curve picture
+        const QString text = suite.pdfText(pdf);
+        EXPECT_TRUE(text.contains("B2")) << text.toStdString();
+        EXPECT_TRUE(text.contains("2.5")) << text.toStdString();
+    }
 }

@@ -167,3 +167,35 @@ TEST(CurvePicture, ThePrintRedrawsTheLastPictureTheTemplateHolds)
     EXPECT_EQ(bad.findPicture("Picture_LoadDefor")->picture.size(), QSize(8, 8));
     EXPECT_FALSE(QFile::exists(bitmap));
 }
+
+// A4 with 10 mm margins prints from 36 to 1020 down and 675 across (view units).
+TEST(CurvePicture, FitsWithinTheMarginsOfItsPage)
+{
+    ReportPage portrait;
+    ReportPage landscape;
+    landscape.setOrientation(ReportOrientation::Landscape);
+    const struct
+    {
+        const ReportPage *page;
+        int top, width, height;
+        CurvePicturePlace expected;
+    } cases[] = {
+        {&portrait, 262, 600, 400, {0, 262, 600, 400}}, // fits as it is
+        {&portrait, 662, 600, 400, {0, 662, 537, 358}}, // shrinks into the room left
+        {&portrait, 900, 600, 400, {1, 36, 600, 400}},  // too little room: a page of its own
+        {&portrait, 100, 800, 600, {0, 100, 675, 506}}, // never wider than the printable width
+        {&portrait, 10, 600, 400, {0, 36, 600, 400}},   // never above the top margin
+        {&landscape, 662, 600, 400, {1, 36, 600, 400}}, // landscape prints down to 711
+        {&portrait, 900, 600, 2000, {1, 36, 295, 984}}, // higher than a page: as high as one
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.top);
+        const CurvePicturePlace place = FitCurvePicture(*c.page, c.top, c.width, c.height);
+        EXPECT_EQ(place.page, c.expected.page);
+        EXPECT_EQ(place.top, c.expected.top);
+        EXPECT_EQ(place.width, c.expected.width);
+        EXPECT_EQ(place.height, c.expected.height);
+    }
+    EXPECT_TRUE(IsCurvePictureName("picture_loaddefor"));
+    EXPECT_FALSE(IsCurvePictureName("Memo_Cruve_Width"));
+}

@@ -365,7 +365,7 @@ TEST_F(DesignerTest, CurveObjectsFollowTheCurveControls)
         designer->ClearReportPage();
         designer->LandscapePrintCheckBox->setChecked(landscape);
         designer->ComboBoxCurveType->setCurrentIndex(1);
-        designer->LastRowTop = 612;
+        designer->LastRowTop = 212; // the picture fits below it on either paper
         designer->CreateCurveObjects();
         ASSERT_EQ(page.count(), 6);
         const auto *picture = dynamic_cast<const ReportPictureView *>(page.object(5));
@@ -373,7 +373,7 @@ TEST_F(DesignerTest, CurveObjectsFollowTheCurveControls)
         EXPECT_EQ(picture->name(), "Picture_DeforTime");
         EXPECT_EQ(picture->bandAlign, BandAlign::Center);
         EXPECT_EQ(QRect(picture->left, picture->top, picture->width, picture->height),
-                  QRect(left, 662, 600, 400));
+                  QRect(left, 262, 600, 400));
         EXPECT_EQ(picture->picture.size(), QSize(600, 400));
         EXPECT_EQ(QImage(install.path("curve.bmp")).size(), QSize(600, 400));
         // The lists hold this build only.

@@ -1,0 +1,110 @@
+// KovraMakeDemoTemplates: lays the report templates of the demonstration into
+// the installation folder that the lookup names (KOVRATEST_REGISTRY): the
+// office templates Report/拉伸报告.xlsx and .docx, and a simple-report
+// template for tension, "拉伸报告", made with the simple report designer as an
+// operator would (results and the force-deformation curve on one A4 page) and
+// registered for tension. What is there already is kept.
+
+#include "common/InstallDir.h"
+#include "common/SysPara.h"
+#include "kovratest/office/DemoOfficeTemplates.h"
+#include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/reports/FastSimpleReportForm.h"
+#include "kovratest/reports/TempleReportForm.h"
+#include "platform/MessageBox.h"
+#include "platform/OfficeError.h"
+#include "platform/RecordSet.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTextStream>
+
+namespace {
+
+const QString SimpleTemplateName = QStringLiteral("拉伸报告");
+
+// The items of the demonstration's simple report.
+const char *const SimpleTemplateColumns[] = {"批号",       "编号",       "材质",
+                                             "面积",       "最大力",     "抗拉强度",
+                                             "上屈服强度", "下屈服强度", "规定非比例延伸强度",
+                                             "断后伸长率", "断面收缩率", "弹性模量"};
+
+bool makeSimpleTemplate(const QString &dir, QTextStream &out, QTextStream &err)
+{
+    SYSPARA sys{};
+    sys.CurrentTestType = 1;
+    sys.CurMaxLoad = 100;
+    SysPara = &sys;
+    TMainDataModule module;
+    QString error;
+    if (!module.ConnectMainADOConnection(QDir(dir).filePath(QStringLiteral("KovraTest.db")), &error)) {
+        err << "KovraMakeDemoTemplates: " << error << "\n";
+        return false;
+    }
+    RecordSet &board = *module.testADOQuery;
+    board.SetSQL(QStringLiteral("select * from Tension"));
+    board.Open();
+
+    TTempleReport window;
+    TFastSimpleReport designer;
+    window.showModal = [](QDialog &) { return 0; };
+    AnsweringMessageService answers;
+    answers.inputs = {SimpleTemplateName};
+    if (!window.FormShow() || window.TempletNames.contains(SimpleTemplateName)) {
+        out << "kept: " << SimpleTemplateName << "\n";
+        return answers.shown.empty();
+    }
+    window.EditMode = 0;
+    window.NewSpeedButtonClick();
+    if (!designer.FormShow())
+        return false;
+    for (const char *column : SimpleTemplateColumns) {
+        const auto found = designer.FieldListBox->findItems(QString::fromUtf8(column), Qt::MatchExactly);
+        for (QListWidgetItem *item : found)
+            item->setSelected(true);
+    }
+    designer.AddSpeedBtnClick();
+    designer.EditHint->setText(QStringLiteral("拉伸试验结果和力-变形曲线"));
+    designer.EditCaption1->setText(QStringLiteral("金属材料室温拉伸试验报告"));
+    designer.CheckBoxPrintCurve->setChecked(true);
+    designer.CheckBoxPrintCurveClick();
+    designer.ComboBoxCurveType->setCurrentIndex(2);
+    designer.ComboBoxCurveTypeChange();
+    designer.SpeedButtonSaveClick();
+    if (!answers.shown.empty()) {
+        for (const QString &text : answers.texts())
+            err << "KovraMakeDemoTemplates: " << text << "\n";
+        return false;
+    }
+    out << "created: " << SimpleTemplateName << " (TENSION_Templates)\n";
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QString dir = InstallDir();
+    if (dir.isEmpty() || !QFileInfo(QDir(dir).filePath(QStringLiteral("Report"))).isDir()) {
+        err << "KovraMakeDemoTemplates: no installation folder with a Report folder (KOVRATEST_REGISTRY)\n";
+        return 2;
+    }
+    try {
+        for (const QString &file : WriteDemoOfficeTemplates(QDir(dir).filePath(QStringLiteral("Report"))))
+            out << "created: " << file << "\n";
+    } catch (const OfficeError &e) {
+        err << "KovraMakeDemoTemplates: " << e.message() << "\n";
+        return 1;
+    }
+    return makeSimpleTemplate(dir, out, err) ? 0 : 1;
+}

@@ -1,0 +1,157 @@
+// A simple-report template as a new user builds it (添加全部 and the
+// force-deformation curve at 600 x 400) prints within the paper: checked on
+// the pages as they print at 300 dpi, and on the preview's page count.
+#include "kovratest/reports/ReportFixture.h"
+
+#include "kovratest/reports/CurvePictures.h"
+#include "platform/Chart.h"
+#include "platform/report/RenderedPageCheck.h"
+#include "platform/report/ReportOutput.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPrintPreviewWidget>
+#include <QTemporaryDir>
+
+namespace {
+
+class ReportPageFitTest : public ReportFixture
+{
+protected:
+    void SetUp() override
+    {
+        ReportFixture::SetUp();
+        sys.CurMaxLoad = 100;
+        makeWindows();
+        openBoard("Tension", "B-1");
+        ASSERT_TRUE(window->FormShow());
+        curve = chart.addSeries(SeriesKind::Line);
+        // A tension curve: linear part, yield, hardening, break.
+        for (int i = 0; i <= 300; ++i) {
+            const double d = i * 0.1;
+            const double f = d < 2 ? 20 * d : d < 4 ? 40 : 40 + 10 * std::sqrt(d - 4);
+            curve->addXY(d, i == 300 ? 0 : f);
+        }
+        SetBoardCurveSource([this](int type) { return type == 2 ? curve : nullptr; });
+        window->EditMode = 0;
+        window->NewSpeedButtonClick();
+        ASSERT_TRUE(designer->FormShow());
+    }
+
+    void TearDown() override
+    {
+        SetBoardCurveSource(nullptr);
+        ReportFixture::TearDown();
+    }
+
+    // 预览 of the designer with every column and the curve.
+    std::vector<PreparedPage> previewAll(bool landscape)
+    {
+        designer->AddAllSpeedBtnClick();
+        designer->CheckBoxPrintCurve->setChecked(true);
+        designer->ComboBoxCurveType->setCurrentIndex(2);
+        designer->EditCruveWidth->setText("600");
+        designer->EditCruveHeight->setText("400");
+        designer->LandscapePrintCheckBox->setChecked(landscape);
+        designer->LandscapePrintCheckBoxClick();
+        designer->SpeedButtonCreateClick();
+        EXPECT_EQ(output.previews, 1);
+        return output.lastPages;
+    }
+
+    QTemporaryDir out;
+    PdfReportOutput output{out.path()};
+    Chart chart;
+    ChartSeries *curve = nullptr;
+};
+
+const PreparedItem *pageFitPicture(const std::vector<PreparedPage> &pages, size_t *onPage)
+{
+    for (size_t p = 0; p < pages.size(); ++p)
+        for (const PreparedItem &item : pages[p].items)
+            if (item.kind == ReportObject::Kind::Picture) {
+                *onPage = p;
+                return &item;
+            }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(ReportPageFitTest, EveryColumnAndTheCurvePrintWithinThePaper)
+{
+    {
+        const std::vector<PreparedPage> pages = previewAll(false);
+        ASSERT_FALSE(pages.empty());
+        size_t memos = 0;
+        for (const PreparedPage &page : pages)
+            for (const PreparedItem &item : page.items)
+                memos += item.kind == ReportObject::Kind::Memo;
+        ASSERT_GT(memos, 60u) << "添加全部 puts a title and a value of every column on the page";
+
+        // The curve is on a page, whole, within the margins (10 mm).
+        size_t pictureOn = 0;
+        const PreparedItem *picture = pageFitPicture(pages, &pictureOn);
+        ASSERT_NE(picture, nullptr);
+        const PreparedPage &page = pages[pictureOn];
+        const QRect printable(int(std::ceil(reportUnitsFromTenthsMm(100))),
+                              int(std::ceil(reportUnitsFromTenthsMm(100))),
+                              int(reportUnitsFromTenthsMm(page.paperWidth - 200)),
+                              int(reportUnitsFromTenthsMm(page.paperHeight - 200)));
+        EXPECT_TRUE(printable.contains(picture->rect))
+            << picture->rect.x() << "," << picture->rect.y() << " " << picture->rect.width() << "x"
+            << picture->rect.height();
+        // Shrunk at most to half, in its proportions.
+        EXPECT_GE(picture->rect.height(), 200);
+        EXPECT_NEAR(double(picture->rect.width()) / picture->rect.height(), 1.5, 0.02);
+
+        for (size_t p = 0; p < pages.size(); ++p) {
+            SCOPED_TRACE(p);
+            const RenderedPageCheck check = checkPageAt300Dpi(pages[p], kPrinterEdgeMm);
+            EXPECT_EQ(check.inkOutsidePaper, 0);
+            EXPECT_EQ(check.inkOutsidePrintable, 0);
+            EXPECT_EQ(check.textCrossedByRules, 0);
+            EXPECT_GT(check.ink, 0); // no empty sheet
+        }
+
+        // A build again gives the same pages, not one more for the curve.
+        ASSERT_EQ(designer->BuildReportPage(), TFastSimpleReport::PageBuild::Built);
+        EXPECT_EQ(designer->frReport1.pageCount(), int(pages.size()));
+
+        // The preview counts the pages it draws.
+        ReportPreviewDialog preview(pages);
+        preview.Preview->updatePreview();
+        EXPECT_EQ(preview.Preview->pageCount(), int(pages.size()));
+    }
+}
+
+// The item titles never run into their values: the title column is as wide
+// as the longest title needs.
+TEST_F(ReportPageFitTest, LongTitlesStayInTheirColumn)
+{
+    designer->AddAllSpeedBtnClick();
+    RecordSet &items = *module.ADOTableFastReport;
+    items.First();
+    items.Edit();
+    items.FieldByName("项目标题").SetAsString(QStringLiteral("规定非比例延伸强度"));
+    items.Post();
+    designer->CheckBoxPrintCurve->setChecked(false);
+    ASSERT_EQ(designer->BuildReportPage(), TFastSimpleReport::PageBuild::Built);
+    const Report &report = designer->frReport1;
+    const ReportMemoView *title = nullptr;
+    const ReportMemoView *data = nullptr;
+    for (const auto &object : report.page(0).objects()) {
+        auto *memo = dynamic_cast<const ReportMemoView *>(object.get());
+        if (!title && memo && memo->lines.value(0) == QStringLiteral("规定非比例延伸强度"))
+            title = memo;
+        else if (title && !data && memo && memo->name().contains("Data"))
+            data = memo;
+    }
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(data, nullptr);
+    EXPECT_LT(title->left + reportTextWidth(title->lines[0], title->fontName, title->fontSize),
+              data->left - 5);
+    // The template keeps the typed title width for the designer to show again.
+    EXPECT_EQ(report.findMemo("Memo_Width_c")->lines, QStringList{"134"});
+}
