@@ -16,16 +16,16 @@
 
 namespace {
 
-struct SampleCurve
+struct AutoCalcCurve
 {
     std::vector<float> F, D;
 };
 
 // Elastic rise to 50 kN, a drop to a 45 kN yield plateau, hardening to the
 // maximum of 80 kN at sample 349, necking to the break: 400 samples.
-SampleCurve TensionCurve()
+AutoCalcCurve TensionCurve()
 {
-    SampleCurve c;
+    AutoCalcCurve c;
     for (int i = 0; i < 400; ++i) {
         float f;
         if (i < 100)
@@ -46,9 +46,9 @@ SampleCurve TensionCurve()
 
 // A rising force with spikes and a deformation that stands still for a while:
 // every preprocessing stage changes something.
-SampleCurve NoisyCurve()
+AutoCalcCurve NoisyCurve()
 {
-    SampleCurve c;
+    AutoCalcCurve c;
     for (int i = 0; i < 300; ++i) {
         float f = 0.2f * float(i) + ((i % 7 == 3) ? 6.0f : 0.0f) + 0.3f * std::sin(float(i));
         c.F.push_back(f);
@@ -76,7 +76,7 @@ TEST_F(AutoCalculate, TensionFillsTheBoardAndTheOpenRowAndKeepsUntickedPointsUnw
     openTable("Tension");
     setColumn("上屈服力", QStringLiteral("untouched"));
     board->Row(BoardPoint::PeH).CheckBox->setChecked(false);
-    const SampleCurve c = TensionCurve();
+    const AutoCalcCurve c = TensionCurve();
     loadCurve(c.F, c.D);
 
     press();
@@ -132,7 +132,7 @@ TEST_F(AutoCalculate, CompressionShowsNoUpperYieldAndTakesThePointsFromTheBuffer
 {
     sys.CurrentTestType = 2;
     openTable("Compress");
-    const SampleCurve c = TensionCurve();
+    const AutoCalcCurve c = TensionCurve();
     loadCurve(c.F, c.D);
     press();
     const ANALYSISRESULT &r = *AnalysisResult;
@@ -183,7 +183,7 @@ TEST_F(AutoCalculate, PeelTakesItsEdgesFromTheRowAndAPastEndOnTheLastSample)
 TEST_F(AutoCalculate, EachSwitchRunsOnlyItsStageAndThePreviousCopyHoldsEverySample)
 {
     sys.CurrentTestType = 17; // no block: only the curve work
-    const SampleCurve c = NoisyCurve();
+    const AutoCalcCurve c = NoisyCurve();
     const int n = int(c.F.size());
     struct Case
     {
@@ -232,7 +232,7 @@ TEST_F(AutoCalculate, ASecondPressWorksOnTheWrittenBackCurve)
     sys.CurrentTestType = 1;
     sys.bCurveSlipMean = true;
     openTable("Tension");
-    const SampleCurve c = NoisyCurve();
+    const AutoCalcCurve c = NoisyCurve();
     const int n = int(c.F.size());
     loadCurve(c.F, c.D);
     press();
@@ -254,7 +254,7 @@ TEST_F(AutoCalculate, VehicleWireRunsOnlyForItsStrengthMethodsAndShowsPmWhatever
 {
     sys.CurrentTestType = 9;
     board->Row(BoardPoint::Pm).CheckBox->setChecked(false);
-    const SampleCurve c = TensionCurve();
+    const AutoCalcCurve c = TensionCurve();
     struct Case
     {
         int32_t method;
@@ -274,7 +274,7 @@ TEST_F(AutoCalculate, VehicleWireRunsOnlyForItsStrengthMethodsAndShowsPmWhatever
 
 TEST_F(AutoCalculate, ExtraStepsOfScaffoldingSlippageSpringsAndCompressionRebound)
 {
-    const SampleCurve c = TensionCurve();
+    const AutoCalcCurve c = TensionCurve();
     ANALYSISRESULT &r = *AnalysisResult;
 
     sys.CurrentTestType = 13;
