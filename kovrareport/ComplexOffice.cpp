@@ -12,6 +12,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
 
 namespace kovrareport {
 
@@ -310,41 +314,97 @@ QByteArray OfficeCurveChartXml(const OfficeCurveChart &chart)
     return out;
 }
 
-QByteArray CurveDataSheetXml(const std::vector<OfficeCurve> &curves)
+namespace {
+
+// Writes the data sheet's XML in pieces through `sink`: numbers are formatted
+// straight into a fixed buffer, handed on whenever it is nearly full.
+template <typename Sink>
+void WriteCurveDataSheet(const std::vector<OfficeCurve> &curves, Sink &&sink)
 {
-    QByteArray out;
-    QXmlStreamWriter w(&out);
-    w.writeDefaultNamespace(S);
-    w.writeNamespace(R, QStringLiteral("r"));
-    w.writeStartDocument(QStringLiteral("1.0"), true);
-    w.writeStartElement(S, QStringLiteral("worksheet"));
-    w.writeStartElement(S, QStringLiteral("sheetData"));
+    constexpr size_t Capacity = 1 << 16;
+    constexpr size_t Room = 256; // more than one cell or row tag needs
+    std::unique_ptr<char[]> buffer(new char[Capacity]);
+    char *const begin = buffer.get();
+    char *at = begin;
+    auto text = [&at](std::string_view t) {
+        std::memcpy(at, t.data(), t.size());
+        at += t.size();
+    };
+    auto flushIfFull = [&] {
+        if (size_t(at - begin) > Capacity - Room) {
+            sink(begin, size_t(at - begin));
+            at = begin;
+        }
+    };
+    // The value as number() gives it: single precision where that is exact.
+    auto value = [&at](double v) {
+        const float f = float(v);
+        at = (double(f) == v ? std::to_chars(at, at + 64, f) : std::to_chars(at, at + 64, v)).ptr;
+    };
+
     size_t rows = 0;
     for (const OfficeCurve &c : curves)
         rows = std::max(rows, c.xs.size());
-    std::vector<std::pair<QString, QString>> letters;
-    for (size_t k = 1; k <= curves.size(); ++k)
-        letters.push_back(SeriesColumnLetters(int(k)));
+    std::vector<std::pair<std::string, std::string>> letters;
+    for (size_t k = 1; k <= curves.size(); ++k) {
+        const auto [x, y] = SeriesColumnLetters(int(k));
+        letters.emplace_back(x.toStdString(), y.toStdString());
+    }
+    text(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><worksheet xmlns=")");
+    text(S.toStdString());
+    text(R"(" xmlns:r=")");
+    text(R.toStdString());
+    text(R"(">)");
+    if (rows == 0)
+        text("<sheetData/>");
+    else
+        text("<sheetData>");
     for (size_t p = 0; p < rows; ++p) {
-        const QString row = QString::number(p + 1);
-        w.writeStartElement(S, QStringLiteral("row"));
-        w.writeAttribute(QStringLiteral("r"), row);
+        char row[24];
+        const size_t rowLength = size_t(std::to_chars(row, row + sizeof row, p + 1).ptr - row);
+        const std::string_view rowText(row, rowLength);
+        flushIfFull();
+        text(R"(<row r=")");
+        text(rowText);
+        text(R"(">)");
         for (size_t k = 0; k < curves.size(); ++k) {
             if (p >= curves[k].xs.size())
                 continue;
             for (int xy = 0; xy < 2; ++xy) {
-                w.writeStartElement(S, QStringLiteral("c"));
-                w.writeAttribute(QStringLiteral("r"), (xy ? letters[k].second : letters[k].first) + row);
-                w.writeTextElement(S, QStringLiteral("v"), number(xy ? curves[k].ys[p] : curves[k].xs[p]));
-                w.writeEndElement();
+                flushIfFull();
+                text(R"(<c r=")");
+                text(xy ? letters[k].second : letters[k].first);
+                text(rowText);
+                text(R"("><v>)");
+                value(xy ? curves[k].ys[p] : curves[k].xs[p]);
+                text("</v></c>");
             }
         }
-        w.writeEndElement();
+        text("</row>");
     }
-    w.writeEndElement();
-    w.writeEndElement();
-    w.writeEndDocument();
+    if (rows > 0)
+        text("</sheetData>");
+    text("</worksheet>\n");
+    sink(begin, size_t(at - begin));
+}
+
+} // namespace
+
+QByteArray CurveDataSheetXml(const std::vector<OfficeCurve> &curves)
+{
+    QByteArray out;
+    WriteCurveDataSheet(curves, [&out](const char *data, size_t size) { out.append(data, qsizetype(size)); });
     return out;
+}
+
+ZipArchive::Deflated CurveDataSheetDeflated(const std::vector<OfficeCurve> &curves)
+{
+    // zlib's fastest level: on a hundred megabytes of numbers it takes a
+    // third of the default's time for a somewhat larger part.
+    ZipDeflater deflater(1);
+    WriteCurveDataSheet(curves,
+                        [&deflater](const char *data, size_t size) { deflater.append(data, qsizetype(size)); });
+    return deflater.finish();
 }
 
 QByteArray CurveDataWorkbookBytes(const std::vector<OfficeCurve> &curves)
@@ -379,7 +439,7 @@ QByteArray CurveDataWorkbookBytes(const std::vector<OfficeCurve> &curves)
                   rel +
                   R"(/worksheet" Target="worksheets/sheet1.xml"/>)"
                   "</Relationships>");
-    zip.write(QStringLiteral("xl/worksheets/sheet1.xml"), CurveDataSheetXml(curves));
+    zip.writeDeflated(QStringLiteral("xl/worksheets/sheet1.xml"), CurveDataSheetDeflated(curves));
     return zip.toBytes();
 }
 

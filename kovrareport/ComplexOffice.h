@@ -4,6 +4,7 @@
 // specimens per test type, and the placeholder names.
 
 #include "kovrareport/ReportTestTypes.h"
+#include "platform/OfficeZip.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -102,6 +103,9 @@ std::optional<double> OfficeMajorUnit(double maximum);
 // one, curve k in columns 2k - 1 (X) and 2k (Y); no header. Written as one
 // stream, row by row.
 QByteArray CurveDataSheetXml(const std::vector<OfficeCurve> &curves);
+// The same sheet deflated as it is written, for a zip entry: the sheet's text
+// is never whole in memory.
+ZipArchive::Deflated CurveDataSheetDeflated(const std::vector<OfficeCurve> &curves);
 // A workbook whose one sheet "Sheet1" is that data sheet: the data of a chart
 // embedded in a document. Put together part by part, so the points are
 // written once and never parsed back.

@@ -965,6 +965,21 @@ QString outputFolder()
 
 } // namespace
 
+namespace {
+
+// GBK bytes as a cell's text. A GBK character takes one or two bytes, so more
+// than twice the characters a cell holds can never fit: such bytes are not
+// decoded, and the text given in their place is just as much too long.
+QString CellTextOfGbk(const QByteArray &bytes)
+{
+    if (bytes.size() <= 2 * qsizetype(XlsxDocument::MaxCellText))
+        return fromGbk(bytes);
+    static const QString tooLong(XlsxDocument::MaxCellText + 1, QLatin1Char(' '));
+    return tooLong;
+}
+
+} // namespace
+
 void TMainReport::ExcelSpeedBtnClick()
 {
     SpecimenCounters.reset();
@@ -994,7 +1009,7 @@ void TMainReport::ExcelSpeedBtnClick()
                 ExcelSetNamedCell(report, name, field.AsString(), field.IsNumeric());
             else if (field.FieldName().compare(QLatin1String("curve"), Qt::CaseInsensitive) == 0)
                 // The curve file is text; one too long for a cell is left out.
-                ExcelSetNamedCell(report, name, fromGbk(field.AsBytes()));
+                ExcelSetNamedCell(report, name, CellTextOfGbk(field.AsBytes()));
         });
         if (PrintCurveCheckBox->isChecked()) {
             ProgressBar1->setValue(75);
@@ -1126,7 +1141,7 @@ void TMainReport::ExcelCurveChart(XlsxDocument &report, int reportSheet)
     chart.dataSheet = QStringLiteral("Sheet2");
     for (int n = 3; report.worksheetIndex(chart.dataSheet) >= 0; ++n)
         chart.dataSheet = QStringLiteral("Sheet%1").arg(n);
-    report.addWorksheet(chart.dataSheet, CurveDataSheetXml(chart.curves));
+    report.addWorksheet(chart.dataSheet, CurveDataSheetDeflated(chart.curves));
     const CellRef at = report.namedCell(reportSheet, QStringLiteral("曲线")).value_or(CellRef{1, 1});
     report.insertChart(reportSheet, OfficeCurveChartXml(chart), at, CurveLeft, CurveTop, CurveWidth,
                        CurveHeight);

@@ -12,6 +12,10 @@
 #include <limits>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Pixel coordinates stay well inside the painter's range; a point further out
@@ -22,7 +26,13 @@ int toPixel(double v)
 {
     if (std::isnan(v))
         return -int(PixelLimit);
-    return int(std::lrint(std::clamp(v, -PixelLimit, PixelLimit)));
+    const double clamped = std::clamp(v, -PixelLimit, PixelLimit);
+#if defined(__SSE2__)
+    // What lrint does (the current rounding mode), without the library call.
+    return _mm_cvtsd_si32(_mm_set_sd(clamped));
+#else
+    return int(std::lrint(clamped));
+#endif
 }
 
 QPen seriesPen(const QColor &colour, Qt::PenStyle style, int width)
@@ -73,32 +83,61 @@ QString tickText(double v)
 
 // ---- decimation
 
+PolylineDecimator::PolylineDecimator(std::vector<QPoint> &out) : out_(out), start_(out.size())
+{
+}
+
+void PolylineDecimator::put(const QPoint &p)
+{
+    if (out_.size() == start_ || out_.back() != p)
+        out_.push_back(p);
+}
+
+void PolylineDecimator::flush()
+{
+    put(first_);
+    put(loFirst_ ? lo_ : hi_);
+    put(loFirst_ ? hi_ : lo_);
+    put(last_);
+}
+
+void PolylineDecimator::add(const QPoint &p)
+{
+    if (count_++ > 0 && p.x() == first_.x()) {
+        // The first occurrence of each extreme; ties keep the earlier point.
+        if (p.y() < lo_.y()) {
+            lo_ = p;
+            loFirst_ = false;
+        }
+        if (p.y() > hi_.y()) {
+            hi_ = p;
+            loFirst_ = true;
+        }
+        last_ = p;
+        return;
+    }
+    if (count_ > 1)
+        flush();
+    first_ = lo_ = hi_ = last_ = p;
+    loFirst_ = true;
+}
+
+void PolylineDecimator::finish()
+{
+    if (count_ == 0)
+        return;
+    flush();
+    // A polyline that stays on one pixel still sets that pixel.
+    if (count_ >= 2 && out_.size() == start_ + 1)
+        out_.push_back(out_.back());
+}
+
 void DecimatePolyline(const QPoint *points, int count, std::vector<QPoint> &out)
 {
-    const size_t start = out.size();
-    auto put = [&out, start](const QPoint &p) {
-        if (out.size() == start || out.back() != p)
-            out.push_back(p);
-    };
-    int i = 0;
-    while (i < count) {
-        const int x = points[i].x();
-        int lo = i, hi = i, j = i + 1;
-        for (; j < count && points[j].x() == x; ++j) {
-            if (points[j].y() < points[lo].y())
-                lo = j;
-            if (points[j].y() > points[hi].y())
-                hi = j;
-        }
-        put(points[i]);
-        put(points[std::min(lo, hi)]);
-        put(points[std::max(lo, hi)]);
-        put(points[j - 1]);
-        i = j;
-    }
-    // A polyline that stays on one pixel still sets that pixel.
-    if (count >= 2 && out.size() == start + 1)
-        out.push_back(out.back());
+    PolylineDecimator decimator(out);
+    for (int i = 0; i < count; ++i)
+        decimator.add(points[i]);
+    decimator.finish();
 }
 
 namespace {
@@ -132,12 +171,46 @@ void rasterizeSegment(uchar *bits, qsizetype bytesPerLine, const QRect &clip, QP
     long long s1 = step > 0 ? hi - start : start - lo;
     s0 = std::max(s0, 0LL);
     s1 = std::min(s1, n);
+    if (s0 > s1)
+        return;
+    // Pixel s along the major axis sits off = round-half-up(s × minor / n)
+    // along the minor one: (2 s minor + n) / (2n), kept as a quotient and a
+    // remainder that grow by 2 minor (at most 2n) per step.
+    const long long twoN = 2 * n;
+    long long off = (2 * s0 * minor + n) / twoN;
+    long long rem = (2 * s0 * minor + n) % twoN;
+    const int minorStart = xMajor ? a.y() : a.x();
+    const int minorStep = xMajor ? sy : sx;
+    const int minorLo = xMajor ? clip.top() : clip.left();
+    const int minorHi = xMajor ? clip.bottom() : clip.right();
+    if (minor == 0) {
+        // A horizontal or vertical run: one row or column, no per-pixel tests.
+        if (minorStart < minorLo || minorStart > minorHi)
+            return;
+        const int from = int(start + (step > 0 ? s0 : -s1)), to = int(start + (step > 0 ? s1 : -s0));
+        if (xMajor) {
+            QRgb *row = reinterpret_cast<QRgb *>(bits + minorStart * bytesPerLine);
+            std::fill(row + from, row + to + 1, colour);
+        } else {
+            for (int y = from; y <= to; ++y)
+                reinterpret_cast<QRgb *>(bits + y * bytesPerLine)[minorStart] = colour;
+        }
+        return;
+    }
     for (long long s2 = s0; s2 <= s1; ++s2) {
-        const long long off = (2 * s2 * minor + n) / (2 * n);
-        if (xMajor)
-            plot(int(start + s2 * step), int(a.y() + off * sy));
-        else
-            plot(int(a.x() + off * sx), int(start + s2 * step));
+        const int along = int(start + s2 * step);
+        const int across = int(minorStart + off * minorStep);
+        if (across >= minorLo && across <= minorHi) {
+            if (xMajor)
+                reinterpret_cast<QRgb *>(bits + across * bytesPerLine)[along] = colour;
+            else
+                reinterpret_cast<QRgb *>(bits + along * bytesPerLine)[across] = colour;
+        }
+        rem += 2 * minor;
+        if (rem >= twoN) {
+            rem -= twoN;
+            ++off;
+        }
     }
 }
 
@@ -661,19 +734,23 @@ void Chart::drawSeries(QPainter &p, const Mapping &m, const ChartSeries &s, int 
             int j = i;
             while (j + 1 < n && cs[size_t(j + 1)] == c)
                 ++j;
-            line.clear();
-            for (int k = i - 1; k <= j; ++k)
-                line.emplace_back(m.x(xs[size_t(k)]), m.y(ys[size_t(k)]));
             p.setPen(seriesPen(colourOf(c, s.colour_), s.penStyle_, s.penWidth_));
             if (solid) {
+                // Mapped and decimated in one pass: the full polyline is never built.
                 thin.clear();
-                DecimatePolyline(line.data(), int(line.size()), thin);
+                PolylineDecimator decimator(thin);
+                for (int k = i - 1; k <= j; ++k)
+                    decimator.add(QPoint(m.x(xs[size_t(k)]), m.y(ys[size_t(k)])));
+                decimator.finish();
                 if (direct && s.penWidth_ == 1)
                     RasterizePolyline(*direct, m.plot, thin.data(), int(thin.size()),
                                       colourOf(c, s.colour_).rgb());
                 else
                     p.drawPolyline(thin.data(), int(thin.size()));
             } else {
+                line.clear();
+                for (int k = i - 1; k <= j; ++k)
+                    line.emplace_back(m.x(xs[size_t(k)]), m.y(ys[size_t(k)]));
                 p.drawPolyline(line.data(), int(line.size()));
             }
             i = j + 1;
@@ -809,7 +886,27 @@ void Chart::renderAll(QPainter &p, const Mapping &m, QImage *direct) const
 void Chart::renderCache()
 {
     cacheMap_ = mappingFor(rect());
-    cache_.fill(panelColour_);
+    const QRect plot = cacheMap_.plot;
+    if (cache_.devicePixelRatio() == 1 && backColour_.alpha() == 255 && !plot.isEmpty() &&
+        cache_.rect().contains(plot)) {
+        // The plot area gets its opaque background below, which covers
+        // whatever was there: only the frame around it takes the panel colour.
+        QImage one(1, 1, cache_.format());
+        one.fill(panelColour_);
+        const QRgb panel = reinterpret_cast<const QRgb *>(one.constBits())[0];
+        const int w = cache_.width();
+        for (int y = 0; y < cache_.height(); ++y) {
+            QRgb *row = reinterpret_cast<QRgb *>(cache_.scanLine(y));
+            if (y < plot.top() || y > plot.bottom()) {
+                std::fill(row, row + w, panel);
+            } else {
+                std::fill(row, row + plot.left(), panel);
+                std::fill(row + plot.right() + 1, row + w, panel);
+            }
+        }
+    } else {
+        cache_.fill(panelColour_);
+    }
     QPainter cp(&cache_);
     // Pixels are set directly only where one logical pixel is one image pixel.
     renderAll(cp, cacheMap_, cache_.devicePixelRatio() == 1 ? &cache_ : nullptr);

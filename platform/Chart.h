@@ -309,6 +309,26 @@ private:
 // same pixels as the full polyline, also where X runs backwards.
 void DecimatePolyline(const QPoint *points, int count, std::vector<QPoint> &out);
 
+// The same decimation fed one point at a time, without the full polyline:
+// add each point in order, then finish once.
+class PolylineDecimator
+{
+public:
+    explicit PolylineDecimator(std::vector<QPoint> &out);
+    void add(const QPoint &p);
+    void finish();
+
+private:
+    void put(const QPoint &p);
+    void flush();
+
+    std::vector<QPoint> &out_;
+    size_t start_;
+    int count_ = 0;
+    QPoint first_, lo_, hi_, last_; // the run of one X so far
+    bool loFirst_ = true;           // its lowest Y came no later than its highest
+};
+
 // Sets the pixels of a one-pixel polyline in a 32-bit image, inside clip:
 // each segment's pixels are those of the midpoint rule along its longer
 // axis, both ends included. The chart draws its own rendering this way.

@@ -88,10 +88,17 @@ QByteArray OfficePackage::bytes(const QString &part) const
 
 void OfficePackage::setBytes(const QString &part, const QByteArray &data)
 {
+    ZipDeflater deflater;
+    deflater.append(data.constData(), data.size());
+    setDeflated(part, deflater.finish());
+}
+
+void OfficePackage::setDeflated(const QString &part, ZipArchive::Deflated data)
+{
     const QString key = stripSlash(part).toLower();
     parsed_.remove(key);
     changed_.remove(key);
-    zip_.write(canonical(part), data);
+    zip_.writeDeflated(canonical(part), std::move(data));
     names_.insert(key, canonical(part));
 }
 

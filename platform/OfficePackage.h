@@ -57,6 +57,8 @@ public:
     QStringList partNames() const { return zip_.names(); }
     QByteArray bytes(const QString &part) const;
     void setBytes(const QString &part, const QByteArray &data);
+    // The same with the part's content deflated by its producer.
+    void setDeflated(const QString &part, ZipArchive::Deflated data);
     void removePart(const QString &part);
     // A part name not used yet, from a pattern with one "%1" (a number from 1).
     QString unusedPartName(const QString &pattern) const;

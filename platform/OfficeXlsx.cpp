@@ -990,13 +990,20 @@ void XlsxDocument::keepOnlyWorksheet(int sheet)
 
 int XlsxDocument::addWorksheet(const QString &name, const QByteArray &sheetXml)
 {
+    ZipDeflater deflater;
+    deflater.append(sheetXml.constData(), sheetXml.size());
+    return addWorksheet(name, deflater.finish());
+}
+
+int XlsxDocument::addWorksheet(const QString &name, ZipArchive::Deflated sheetPart)
+{
     checkNewSheetName(name, nullptr);
     XmlNode *sheets = childOrCreate(workbook_, QStringLiteral("sheets"), WorkbookOrder);
     int sheetId = 0;
     for (const Sheet &s : sheets_)
         sheetId = qMax(sheetId, s.element->attributeValue(QStringLiteral("sheetId")).toInt());
     const QString part = package_.unusedPartName(QStringLiteral("xl/worksheets/sheet%1.xml"));
-    package_.setBytes(part, sheetXml);
+    package_.setDeflated(part, std::move(sheetPart));
     package_.setContentType(
         part, QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"));
     const QString id =

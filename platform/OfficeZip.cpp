@@ -62,23 +62,87 @@ void dosNow(quint16 &time, quint16 &date)
 
 } // namespace
 
+struct ZipDeflater::Stream
+{
+    z_stream z{};
+    uLong crc = crc32(0L, Z_NULL, 0);
+    qint64 size = 0;
+    QByteArray out;
+    bool finished = false;
+
+    [[noreturn]] static void failed()
+    {
+        throw OfficeError(OfficeError::Kind::WriteFailed, QStringLiteral("压缩数据失败"));
+    }
+
+    // Runs deflate over what is in next_in, the output appended to out.
+    void run(int flush)
+    {
+        int result = Z_OK;
+        do {
+            constexpr qsizetype Step = 1 << 16;
+            const qsizetype at = out.size();
+            out.resize(at + Step);
+            z.next_out = reinterpret_cast<Bytef *>(out.data() + at);
+            z.avail_out = uInt(Step);
+            result = deflate(&z, flush);
+            out.resize(at + Step - qsizetype(z.avail_out));
+            if (result == Z_STREAM_ERROR)
+                failed();
+        } while (flush == Z_FINISH ? result != Z_STREAM_END : z.avail_in > 0 || z.avail_out == 0);
+    }
+};
+
+ZipDeflater::ZipDeflater(int level) : stream_(std::make_unique<Stream>())
+{
+    if (deflateInit2(&stream_->z, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        stream_.reset();
+        Stream::failed();
+    }
+}
+
+ZipDeflater::~ZipDeflater()
+{
+    if (stream_)
+        deflateEnd(&stream_->z);
+}
+
+void ZipDeflater::append(const char *data, qsizetype size)
+{
+    Stream &s = *stream_;
+    if (s.finished)
+        Stream::failed();
+    // zlib takes 32-bit lengths: large pieces go in slices.
+    while (size > 0) {
+        const uInt piece = uInt(qMin<qsizetype>(size, 1 << 30));
+        s.crc = crc32(s.crc, reinterpret_cast<const Bytef *>(data), piece);
+        s.size += piece;
+        s.z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
+        s.z.avail_in = piece;
+        s.run(Z_NO_FLUSH);
+        data += piece;
+        size -= piece;
+    }
+}
+
+ZipArchive::Deflated ZipDeflater::finish()
+{
+    Stream &s = *stream_;
+    if (s.finished)
+        Stream::failed();
+    s.z.next_in = nullptr;
+    s.z.avail_in = 0;
+    s.run(Z_FINISH);
+    s.finished = true;
+    s.out.squeeze();
+    return {std::move(s.out), quint32(s.crc), s.size};
+}
+
 QByteArray RawDeflate(const QByteArray &data)
 {
-    z_stream stream{};
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw OfficeError(OfficeError::Kind::WriteFailed, QStringLiteral("压缩数据失败"));
-    QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size()))), Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
-    stream.avail_in = uInt(data.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    const int result = deflate(&stream, Z_FINISH);
-    const qsizetype produced = qsizetype(stream.total_out);
-    deflateEnd(&stream);
-    if (result != Z_STREAM_END)
-        throw OfficeError(OfficeError::Kind::WriteFailed, QStringLiteral("压缩数据失败"));
-    out.truncate(produced);
-    return out;
+    ZipDeflater deflater;
+    deflater.append(data.constData(), data.size());
+    return deflater.finish().stored;
 }
 
 QByteArray RawInflate(const QByteArray &data, qint64 size, bool *ok)
@@ -262,12 +326,21 @@ void ZipArchive::write(const QString &name, const QByteArray &data)
 {
     if (data.size() > MaxEntrySize)
         throw OfficeError(OfficeError::Kind::WriteFailed, QStringLiteral("“%1”过大").arg(name));
+    ZipDeflater deflater;
+    deflater.append(data.constData(), data.size());
+    writeDeflated(name, deflater.finish());
+}
+
+void ZipArchive::writeDeflated(const QString &name, Deflated data)
+{
+    if (data.size > MaxEntrySize || data.size < 0)
+        throw OfficeError(OfficeError::Kind::WriteFailed, QStringLiteral("“%1”过大").arg(name));
     Entry fresh;
     fresh.name = name;
     fresh.method = 8;
-    fresh.crc = crcOf(data);
-    fresh.size = quint32(data.size());
-    fresh.stored = RawDeflate(data);
+    fresh.crc = data.crc;
+    fresh.size = quint32(data.size);
+    fresh.stored = std::move(data.stored);
     dosNow(fresh.dosTime, fresh.dosDate);
     for (Entry &entry : entries_) {
         if (entry.name.compare(name, Qt::CaseInsensitive) == 0) {

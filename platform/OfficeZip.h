@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 class ZipArchive
@@ -23,6 +24,15 @@ public:
     static ZipArchive fromBytes(const QByteArray &bytes, const QString &what);
     static ZipArchive readFile(const QString &path);
 
+    // An entry's content already deflated, with the CRC and size of what it
+    // inflates to (ZipDeflater makes one).
+    struct Deflated
+    {
+        QByteArray stored;
+        quint32 crc = 0;
+        qint64 size = 0;
+    };
+
     QStringList names() const;
     // Part names compare without regard to ASCII letter case, as packages do.
     bool contains(const QString &name) const;
@@ -30,6 +40,8 @@ public:
     QByteArray read(const QString &name) const;
     // Replaces the entry of that name (keeping its place) or appends a new one.
     void write(const QString &name, const QByteArray &data);
+    // The same with content deflated beforehand, piece by piece.
+    void writeDeflated(const QString &name, Deflated data);
     void remove(const QString &name);
 
     QByteArray toBytes() const;
@@ -53,6 +65,26 @@ private:
     const Entry *find(const QString &name) const;
     QString what_;
     std::vector<Entry> entries_;
+};
+
+// Deflates an entry's content as it is produced, keeping only the compressed
+// bytes: a large part never has to be whole in memory.
+class ZipDeflater
+{
+public:
+    // level: zlib's 0..9, -1 its default.
+    explicit ZipDeflater(int level = -1);
+    ~ZipDeflater();
+    ZipDeflater(const ZipDeflater &) = delete;
+    ZipDeflater &operator=(const ZipDeflater &) = delete;
+
+    void append(const char *data, qsizetype size);
+    // Ends the stream (OfficeError WriteFailed when zlib fails); once only.
+    ZipArchive::Deflated finish();
+
+private:
+    struct Stream;
+    std::unique_ptr<Stream> stream_;
 };
 
 // Raw deflate and inflate (no zlib header), as zip entries hold them.

@@ -2,6 +2,7 @@
 
 #include "platform/NumberFormat.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
@@ -28,6 +29,17 @@ class RecordSet::Rows
 {
 public:
     explicit Rows(int columns) : columns_(columns) {}
+    ~Rows()
+    {
+        // The chunks of a closed set serve the next one of this thread: the
+        // pages are mapped already.
+        auto &spare = spareChunks();
+        for (auto &chunk : chunks_)
+            if (chunk->size == ChunkSize && spare.size() < MaxSpareChunks)
+                spare.push_back(std::move(chunk));
+    }
+    Rows(const Rows &) = delete;
+    Rows &operator=(const Rows &) = delete;
 
     int size() const { return int(rows_.size()); }
     qint64 key(int row) const { return rows_[std::size_t(row)].key; }
@@ -83,6 +95,24 @@ private:
         char *data;
     };
 
+    // At most 128 MiB kept for reuse per thread.
+    static constexpr std::size_t MaxSpareChunks = 64;
+    static std::vector<std::unique_ptr<Chunk>> &spareChunks()
+    {
+        thread_local std::vector<std::unique_ptr<Chunk>> spare;
+        return spare;
+    }
+    std::unique_ptr<Chunk> newChunk(std::size_t bytes)
+    {
+        auto &spare = spareChunks();
+        if (bytes <= ChunkSize && !spare.empty()) {
+            std::unique_ptr<Chunk> chunk = std::move(spare.back());
+            spare.pop_back();
+            return chunk;
+        }
+        return std::make_unique<Chunk>(std::max(ChunkSize, bytes));
+    }
+
     struct Row
     {
         qint64 key;
@@ -100,7 +130,7 @@ private:
         const std::size_t need = 4 * std::size_t(columns_) + text;
         used_ = (used_ + 3) & ~std::size_t(3); // the offsets are read as 32-bit words
         if (chunks_.empty() || used_ + need > chunks_.back()->size) {
-            chunks_.push_back(std::make_unique<Chunk>(std::max(ChunkSize, need)));
+            chunks_.push_back(newChunk(need));
             used_ = 0;
         }
         Row row{key, uint32_t(chunks_.size() - 1), uint32_t(used_)};
@@ -229,8 +259,21 @@ RecordSet::~RecordSet() = default;
 
 void RecordSet::checkThread() const
 {
+    // Every cell read checks its thread: after one full check, comparing the
+    // caller's id with the owner's found then is enough.
+    const Qt::HANDLE caller = QThread::currentThreadId();
+    if (caller == checkedThread_)
+        return;
     if (QThread::currentThread() != thread())
         error(QStringLiteral("Record sets are used on the GUI thread only"));
+    checkedThread_ = caller;
+}
+
+bool RecordSet::event(QEvent *event)
+{
+    if (event->type() == QEvent::ThreadChange)
+        checkedThread_ = nullptr;
+    return QObject::event(event);
 }
 
 void RecordSet::error(const QString &text) const
@@ -335,8 +378,9 @@ void RecordSet::fetchInto(Rows &rows, DbStatement &statement, bool keyed)
                 nulls[std::size_t(c)] = 0;
                 continue;
             }
-            nulls[std::size_t(c)] = statement.IsNull(from) ? 1 : 0;
-            cells[std::size_t(c)] = nulls[std::size_t(c)] ? std::string_view() : statement.Text(from);
+            bool null = false;
+            cells[std::size_t(c)] = statement.Cell(from, &null);
+            nulls[std::size_t(c)] = null ? 1 : 0;
             ++from;
         }
         rows.append(keyed ? statement.Int64(0) : 0, cells, nulls);

@@ -150,6 +150,9 @@ signals:
     // Before a pending change is written: bound controls hand over what was typed.
     void UpdateRecord();
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     friend class RecordField;
     struct Column
@@ -203,4 +206,5 @@ private:
     bool bof_ = true;
     bool eof_ = true;
     std::vector<PendingValue> pending_;
+    mutable Qt::HANDLE checkedThread_ = nullptr; // the owner's thread at the last full check
 };

@@ -202,6 +202,18 @@ std::string_view DbStatement::Text(int column) const
     return text ? std::string_view(text, std::size_t(size)) : std::string_view();
 }
 
+std::string_view DbStatement::Cell(int column, bool *null) const
+{
+    // Only a NULL, an empty blob or a failed conversion give no text.
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement_, column));
+    if (!text) {
+        *null = sqlite3_column_type(statement_, column) == SQLITE_NULL;
+        return std::string_view();
+    }
+    *null = false;
+    return std::string_view(text, std::size_t(sqlite3_column_bytes(statement_, column)));
+}
+
 QByteArray DbStatement::Bytes(int column) const
 {
     const void *bytes = sqlite3_column_blob(statement_, column);

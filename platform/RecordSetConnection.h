@@ -68,6 +68,8 @@ public:
     std::string_view Text(int column) const;
     QByteArray Bytes(int column) const;
     qint64 Int64(int column) const;
+    // Text(column) and IsNull(column) together, for reading whole rows.
+    std::string_view Cell(int column, bool *null) const;
 
 private:
     friend class DbConnection;

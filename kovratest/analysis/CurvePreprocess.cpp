@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -41,6 +43,31 @@ OwnedCurve RebuiltFromSteps(const CURVEDATA &curve, const std::vector<float> &d)
     for (int32_t k = 1; k < curve.nCount; ++k)
         force[k] = force[k - 1] + d[k - 1];
     return out;
+}
+
+// target[m] = target[m] + fl(r × weights[m]), m = 0 .. count − 1: each lane
+// one product and one sum in single precision, as in the scalar loop.
+void AddScaled(float *target, float r, const float *weights, int32_t count)
+{
+    using Lanes = float __attribute__((vector_size(16)));
+    constexpr int32_t lanes = sizeof(Lanes) / sizeof(float);
+    int32_t m = 0;
+    for (; m + 2 * lanes <= count; m += 2 * lanes) {
+        Lanes t0, t1, w0, w1;
+        std::memcpy(&t0, target + m, sizeof t0);
+        std::memcpy(&t1, target + m + lanes, sizeof t1);
+        std::memcpy(&w0, weights + m, sizeof w0);
+        std::memcpy(&w1, weights + m + lanes, sizeof w1);
+        const Lanes p0 = w0 * r, p1 = w1 * r;
+        t0 = t0 + p0;
+        t1 = t1 + p1;
+        std::memcpy(target + m, &t0, sizeof t0);
+        std::memcpy(target + m + lanes, &t1, sizeof t1);
+    }
+    for (; m < count; ++m) {
+        const float product = weights[m] * r;
+        target[m] = target[m] + product;
+    }
 }
 
 } // namespace
@@ -145,6 +172,25 @@ int32_t SlipMeanHalfWidth(int32_t n)
     return static_cast<int32_t>(static_cast<double>(n) * static_cast<double>(0.02f)) / 2;
 }
 
+SlipMeanWindow SlipMeanWeights(int32_t h)
+{
+    SlipMeanWindow window;
+    window.decay.resize(static_cast<size_t>(h + 1));
+    float tails = 0;
+    window.decay[0] = 1;
+    for (int32_t k = 1; k <= h; ++k) {
+        window.decay[k] = static_cast<float>(std::exp(-0.4 * k));
+        tails = tails + window.decay[k];
+    }
+    window.divisor = 1 + 2 * tails;
+    window.weight.resize(static_cast<size_t>(2 * h + 1));
+    for (int32_t k = 0; k <= h; ++k) {
+        window.weight[h + k] = window.decay[k] / window.divisor;
+        window.weight[h - k] = window.decay[k] / window.divisor;
+    }
+    return window;
+}
+
 OwnedCurve SlipMean(CURVEDATA curve)
 {
     OwnedCurve result = CopyOfCurve(curve);
@@ -154,67 +200,76 @@ OwnedCurve SlipMean(CURVEDATA curve)
         return result;
     const int32_t width = 2 * h + 1;
 
-    std::vector<float> decay(static_cast<size_t>(h + 1));
-    float tails = 0;
-    decay[0] = 1;
-    for (int32_t k = 1; k <= h; ++k) {
-        decay[k] = static_cast<float>(std::exp(-0.4 * k));
-        tails = tails + decay[k];
-    }
-    const float sum = 1 + 2 * tails;
-    std::vector<float> weight(static_cast<size_t>(width));
-    for (int32_t k = 0; k <= h; ++k) {
-        weight[h + k] = decay[k] / sum;
-        weight[h - k] = decay[k] / sum;
-    }
+    const SlipMeanWindow window = SlipMeanWeights(h);
+    const std::vector<float> &decay = window.decay, &weight = window.weight;
+    const float divisor = window.divisor;
 
     float *R = result.load();
     const float *w = weight.data();
     // In place: the first h samples of each window are already smoothed, so
-    // R[i] needs R[i - 1] at window position h - 1. Each window is summed in
-    // ascending order exactly as WeightedSum does; to keep the adder busy the
-    // part of window i + 1 that does not depend on R[i] (positions 0 .. h - 2)
-    // is summed alongside the rest of window i.
-    float head = 0;
-    for (int32_t k = 0; k < h - 1; ++k) {
-        const float product = R[k] * w[k];
-        head = head + product;
+    // R[i] needs R[i - 1] at window position h - 1. Every window is summed in
+    // ascending position order exactly as WeightedSum does, each product and
+    // each partial sum rounded to single precision; only the order in which
+    // the windows' additions are interleaved differs.
+    //
+    // Head (positions 0 .. h - 1): when R[j] is final it is the next term of
+    // the h windows j + 1 .. j + h, at positions h - 1 .. 0. Those h partial
+    // sums are independent, so they advance side by side (vector lanes).
+    // Tail (positions h .. 2h): unsmoothed samples R[i .. i + h] on falling
+    // weights. A term x with |x| < |s| * 2^-25 leaves a nonzero partial sum s
+    // unchanged (it is below half the float spacing on either side of s), and
+    // |x| = fl(|R| * w) <= fl(maxAbs * w); once that bound holds at one
+    // position it holds at all later ones, the weights only falling and s no
+    // longer changing. The rest of the tail is then left out: provably
+    // additions of nothing. Not taken when a sample is NaN or infinite.
+    std::vector<float> revHead(static_cast<size_t>(h)); // weight of window j + 1 + m for R[j]
+    for (int32_t m = 0; m < h; ++m)
+        revHead[m] = w[h - 1 - m];
+    float maxAbs = 0;
+    bool finite = true;
+    for (int32_t k = 0; k < n; ++k) {
+        finite = finite && std::isfinite(R[k]);
+        maxAbs = std::max(maxAbs, std::fabs(R[k]));
     }
-    for (int32_t i = h; i <= n - h - 1; ++i) {
-        float sum = head;
-        float next = 0;
-        const float *tail = R + i - 1;         // window i from position h - 1: R[i - 1] .. R[i + h]
-        const float *nextHead = R + i + 1 - h; // window i + 1 from position 0
-        int32_t k = 0;
-        for (; k < h - 1; ++k) {
-            const float a = tail[k] * w[h - 1 + k];
-            const float b = nextHead[k] * w[k];
-            sum = sum + a;
-            next = next + b;
-        }
-        for (; k < h + 2; ++k) {
-            const float a = tail[k] * w[h - 1 + k];
-            sum = sum + a;
+    std::vector<double> bound(static_cast<size_t>(width), std::numeric_limits<double>::infinity());
+    if (finite) {
+        for (int32_t p = h; p < width; ++p)
+            bound[p] = static_cast<double>(maxAbs * w[p]);
+    }
+    const int32_t first = h, last = n - h - 1; // the windows summed here
+    std::vector<float> partial(static_cast<size_t>(n + h), 0.0f); // partial[i]: head of window i so far
+    float *S = partial.data();
+    const float *rw = revHead.data();
+    for (int32_t j = 0; j < last; ++j) {
+        AddScaled(S + j + 1, R[j], rw, h);
+        const int32_t i = j + 1;
+        if (i < first)
+            continue;
+        float sum = S[i];
+        const float *tail = R + i - h; // window i
+        for (int32_t p = h; p < width; ++p) {
+            if (static_cast<double>(std::fabs(sum)) * 0x1p-25 > bound[p])
+                break;
+            const float product = tail[p] * w[p];
+            sum = sum + product;
         }
         R[i] = sum;
-        head = next;
     }
-
     // The last h samples: the window runs past the curve; its missing samples
     // count as 0 and the weights left are renormalised to what exists.
-    std::vector<float> window(static_cast<size_t>(width));
+    std::vector<float> samples(static_cast<size_t>(width));
     std::vector<float> tailWeight(static_cast<size_t>(width));
     float removed = 0;
     for (int32_t i = n - h; i < n; ++i) {
         const int32_t q = i - (n - h);
         removed = removed + decay[h - q];
-        const float c = sum - removed;
+        const float c = divisor - removed;
         for (int32_t k = 0; k < width; ++k) {
             const int32_t at = i - h + k;
-            window[k] = at < n ? R[at] : 0.0f;
-            tailWeight[k] = k < width - (q + 1) ? weight[k] * sum / c : 0.0f;
+            samples[k] = at < n ? R[at] : 0.0f;
+            tailWeight[k] = k < width - (q + 1) ? weight[k] * divisor / c : 0.0f;
         }
-        R[i] = WeightedSum(window.data(), tailWeight.data(), width);
+        R[i] = WeightedSum(samples.data(), tailWeight.data(), width);
     }
     return result;
 }

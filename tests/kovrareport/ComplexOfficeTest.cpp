@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <new>
 
 using namespace kovrareport;
@@ -119,6 +120,39 @@ TEST(ComplexOffice, ChartPartReadsItsColumnsWithColoursTitlesAndUnits)
     const QString sheet = QString::fromUtf8(CurveDataSheetXml(chart.curves));
     EXPECT_TRUE(sheet.contains(R"(<row r="3"><c r="C3"><v>2</v></c><c r="D3"><v>8</v></c></row>)"));
     EXPECT_TRUE(sheet.contains(R"(<row r="1"><c r="A1"><v>0</v></c><c r="B1"><v>0</v></c><c r="C1">)"));
+}
+
+TEST(ComplexOffice, DataSheetWrittenInPiecesAndDeflatedAsItGoes)
+{
+    const QByteArray head = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+                            R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main")"
+                            R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)";
+    EXPECT_EQ(CurveDataSheetXml({}), head + "<sheetData/></worksheet>\n");
+    // Single precision where that is exact (2.5, 1e-05f), the double otherwise (0.1).
+    const std::vector<OfficeCurve> small = {{"1", 1, {0.1, 2.5}, {-3, double(1e-5f)}}, {"2", 2, {7}, {1e21}}};
+    EXPECT_EQ(CurveDataSheetXml(small),
+              head + R"(<sheetData><row r="1"><c r="A1"><v>0.1</v></c><c r="B1"><v>-3</v></c>)"
+                     R"(<c r="C1"><v>7</v></c><c r="D1"><v>1e+21</v></c></row>)"
+                     R"(<row r="2"><c r="A2"><v>2.5</v></c><c r="B2"><v>1e-05</v></c></row>)"
+                     "</sheetData></worksheet>\n");
+
+    // Many pieces: the deflated part inflates to the same sheet.
+    std::vector<OfficeCurve> curves(14);
+    for (size_t k = 0; k < curves.size(); ++k) {
+        curves[k].name = QString::number(k + 1);
+        for (int i = 0; i < 3000 + 500 * int(k); ++i) {
+            curves[k].xs.push_back(i * 0.01 + double(k));
+            curves[k].ys.push_back(std::sin(i * 0.001) * 1000 / double(k + 1));
+        }
+    }
+    const QByteArray sheet = CurveDataSheetXml(curves);
+    EXPECT_EQ(sheet.count("<row "), 3000 + 500 * 13);
+    EXPECT_TRUE(sheet.contains(R"(<c r="AA1"><v>13</v></c>)")); // curve 14's X column
+    EXPECT_TRUE(sheet.endsWith(R"(</v></c></row></sheetData></worksheet>)" "\n"));
+    ZipArchive zip;
+    zip.writeDeflated(QStringLiteral("sheet.xml"), CurveDataSheetDeflated(curves));
+    EXPECT_EQ(ZipArchive::fromBytes(zip.toBytes(), QStringLiteral("sheet")).read(QStringLiteral("sheet.xml")),
+              sheet);
 }
 
 class ComplexOutputTest : public ::testing::Test

@@ -6,7 +6,9 @@
 #include <QPainter>
 
 #include <cmath>
+#include <cstdlib>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -396,5 +398,157 @@ TEST(ChartAxes, LeftTitleStaysClearOfWideTickLabels)
                 }
         ASSERT_GT(titlePixels, 0);
         EXPECT_LT(titleRight, labelsLeft);
+    }
+}
+
+namespace {
+
+// The midpoint rule pixel by pixel, as RasterizePolyline documents it: along
+// the longer axis every step inside the clip, across it the nearest row
+// (half rounds away from the start).
+void ReferenceRasterSegment(QImage &image, const QRect &clip, QPoint a, QPoint b, QRgb colour)
+{
+    const long long dx = b.x() - a.x(), dy = b.y() - a.y();
+    const long long adx = std::llabs(dx), ady = std::llabs(dy);
+    const long long n = std::max(adx, ady);
+    for (long long s = 0; s <= n; ++s) {
+        int x, y;
+        if (n == 0) {
+            x = a.x();
+            y = a.y();
+        } else if (adx >= ady) {
+            x = int(a.x() + s * (dx < 0 ? -1 : 1));
+            y = int(a.y() + (2 * s * ady + n) / (2 * n) * (dy < 0 ? -1 : 1));
+        } else {
+            y = int(a.y() + s * (dy < 0 ? -1 : 1));
+            x = int(a.x() + (2 * s * adx + n) / (2 * n) * (dx < 0 ? -1 : 1));
+        }
+        if (clip.contains(x, y))
+            image.setPixel(x, y, colour);
+    }
+}
+
+// The decimation by whole runs of one X, as DecimatePolyline documents it.
+std::vector<QPoint> ReferenceDecimation(const std::vector<QPoint> &points)
+{
+    std::vector<QPoint> out;
+    auto put = [&out](const QPoint &p) {
+        if (out.empty() || out.back() != p)
+            out.push_back(p);
+    };
+    size_t i = 0;
+    while (i < points.size()) {
+        size_t lo = i, hi = i, j = i + 1;
+        for (; j < points.size() && points[j].x() == points[i].x(); ++j) {
+            if (points[j].y() < points[lo].y())
+                lo = j;
+            if (points[j].y() > points[hi].y())
+                hi = j;
+        }
+        put(points[i]);
+        put(points[std::min(lo, hi)]);
+        put(points[std::max(lo, hi)]);
+        put(points[j - 1]);
+        i = j;
+    }
+    if (points.size() >= 2 && out.size() == 1)
+        out.push_back(out.back());
+    return out;
+}
+
+} // namespace
+
+TEST(ChartDrawing, RasterizedPolylinesFollowTheMidpointRuleExactly)
+{
+    // Random polylines with ends inside and far outside the clip, many of
+    // them straight across or down (the runs decimated curves are made of).
+    uint32_t seed = 7;
+    auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % uint32_t(range));
+    };
+    const QRect clip(5, 4, 40, 30);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<QPoint> line;
+        const int count = 1 + next(6);
+        for (int k = 0; k < count; ++k) {
+            QPoint p(next(70) - 10, next(60) - 10);
+            if (k > 0 && next(3) == 0)
+                p.setX(line.back().x()); // a vertical run
+            else if (k > 0 && next(3) == 0)
+                p.setY(line.back().y()); // a horizontal run
+            if (next(20) == 0)
+                p = QPoint(next(2) ? -100000 : 100000, p.y()); // far outside
+            line.push_back(p);
+        }
+        QImage got(50, 40, QImage::Format_RGB32), expected(50, 40, QImage::Format_RGB32);
+        got.fill(Qt::black);
+        expected.fill(Qt::black);
+        RasterizePolyline(got, clip, line.data(), int(line.size()), qRgb(0, 255, 255));
+        ReferenceRasterSegment(expected, clip, line[0], line[0], qRgb(0, 255, 255));
+        for (size_t k = 1; k < line.size(); ++k)
+            ReferenceRasterSegment(expected, clip, line[k - 1], line[k], qRgb(0, 255, 255));
+        ASSERT_EQ(differingPixels(got, expected), 0) << "round " << round;
+    }
+}
+
+TEST(ChartDrawing, DecimationPointByPointEqualsDecimationByRuns)
+{
+    uint32_t seed = 11;
+    auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % uint32_t(range));
+    };
+    for (int round = 0; round < 200; ++round) {
+        std::vector<QPoint> points(size_t(next(40)));
+        int x = 0;
+        for (QPoint &p : points) {
+            x += next(4) - 1; // stays, moves on, or back
+            p = QPoint(x, next(8));
+        }
+        std::vector<QPoint> got = {QPoint(-7, -7)}; // appended to what is there
+        DecimatePolyline(points.data(), int(points.size()), got);
+        std::vector<QPoint> expected = ReferenceDecimation(points);
+        expected.insert(expected.begin(), QPoint(-7, -7));
+        ASSERT_EQ(got, expected) << "round " << round;
+    }
+}
+
+TEST(ChartDrawing, ShownRenderingEqualsTheChartDrawnOntoAnyPainter)
+{
+    // Axes, grid, margins and a legend round the plot, painted series inside
+    // (dashed line, area, points): the widget's cached rendering and the
+    // chart drawn onto an image go through the same painter calls, so every
+    // pixel agrees.
+    for (const QColor &panel : {QColor(0xF0, 0xF0, 0xF0), QColor(0x20, 0x40, 0x60)}) {
+        Chart chart;
+        chart.resize(360, 240);
+        chart.setMargins(7);
+        chart.setPanelColour(panel);
+        chart.setBackColour(QColor(0x50, 0x50, 0x50));
+        chart.leftAxis().setMinMax(0, 100);
+        chart.bottomAxis().setMinMax(0, 10);
+        chart.leftAxis().setGridVisible(true);
+        chart.setLegendVisible(true);
+        ChartSeries *dashed = chart.addSeries(SeriesKind::Line, "dashed");
+        dashed->setPenStyle(Qt::DashLine);
+        for (int i = 0; i <= 200; ++i)
+            dashed->addXY(i * 0.06, 50 + 45 * std::sin(i * 0.1), {}, i < 100 ? Qt::yellow : Qt::cyan);
+        ChartSeries *area = chart.addSeries(SeriesKind::Area, "area");
+        area->setAreaBrush(QColor(0, 128, 0), Qt::SolidPattern);
+        area->addXY(1, 10);
+        area->addXY(4, 30);
+        ChartSeries *points = chart.addSeries(SeriesKind::Point, "points");
+        points->addXY(8, 80, {}, Qt::red);
+
+        QImage shown(chart.size(), QImage::Format_ARGB32_Premultiplied);
+        shown.fill(Qt::white);
+        chart.render(&shown, QPoint(), QRegion(), QWidget::RenderFlags());
+        QImage drawn(chart.size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::white);
+        QPainter p(&drawn);
+        chart.draw(p, drawn.rect());
+        p.end();
+        EXPECT_EQ(differingPixels(shown, drawn), 0) << panel.name(QColor::HexArgb).toStdString();
     }
 }

@@ -61,6 +61,42 @@ TEST(OfficeZipTest, WrittenArchivesReadBackAndOtherReadersAcceptThem)
     }
 }
 
+TEST(OfficeZipTest, ContentDeflatedPieceByPieceReadsBackWhole)
+{
+    // Pieces of every size, some larger than the deflater's output step,
+    // together 3 MB of little-compressible text.
+    QByteArray whole;
+    ZipDeflater deflater;
+    uint32_t seed = 3;
+    for (int piece = 0; whole.size() < 3'000'000; ++piece) {
+        QByteArray bytes;
+        const int size = piece % 7 == 0 ? 200'000 : piece % 5;
+        for (int i = 0; i < size; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            bytes.append(char('0' + (seed >> 24) % 10));
+        }
+        deflater.append(bytes.constData(), bytes.size());
+        whole += bytes;
+    }
+    ZipArchive::Deflated part = deflater.finish();
+    EXPECT_EQ(part.size, whole.size());
+    EXPECT_LT(part.stored.size(), whole.size() / 2);
+    EXPECT_THROW(deflater.finish(), OfficeError); // once only
+
+    ZipArchive zip;
+    zip.writeDeflated(QStringLiteral("sheet.xml"), std::move(part));
+    zip.writeDeflated(QStringLiteral("empty"), ZipDeflater().finish());
+    const ZipArchive back = ZipArchive::fromBytes(zip.toBytes(), QStringLiteral("pieces"));
+    EXPECT_EQ(back.read(QStringLiteral("sheet.xml")), whole); // CRC and size checked on reading
+    EXPECT_EQ(back.read(QStringLiteral("empty")), QByteArray());
+
+    // A stated size beyond the bound is refused like a content that large.
+    ZipArchive::Deflated tooLarge = ZipDeflater().finish();
+    tooLarge.size = ZipArchive::MaxEntrySize + 1;
+    EXPECT_THROW(zip.writeDeflated(QStringLiteral("large"), std::move(tooLarge)), OfficeError);
+    EXPECT_FALSE(zip.contains(QStringLiteral("large")));
+}
+
 TEST(OfficeZipTest, BadArchivesGiveTheirErrorAndNothingElse)
 {
     const QByteArray good = sampleArchive();

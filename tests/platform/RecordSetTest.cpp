@@ -392,17 +392,58 @@ TEST_F(RecordSetTest, UsedOnTheGuiThreadOnly)
     insertRows({"A"});
     openAll();
     bool refused = false;
+    EXPECT_EQ(set.FieldByName("批号").AsString(), "A"); // checked on this thread first
+    int refusedReads = 0;
     QThread *worker = QThread::create([&] {
         try {
             set.Next();
         } catch (const RecordSetError &) {
             refused = true;
         }
+        for (int i = 0; i < 2; ++i) {
+            try {
+                set.FieldByName("批号").AsString();
+            } catch (const RecordSetError &) {
+                ++refusedReads;
+            }
+        }
     });
     worker->start();
     worker->wait();
     delete worker;
     EXPECT_TRUE(refused);
+    EXPECT_EQ(refusedReads, 2); // a cell read from another thread too, every time
+    EXPECT_EQ(set.FieldByName("批号").AsString(), "A");
+}
+
+TEST_F(RecordSetTest, CellsKeepNullEmptyAndTextApartAcrossReopenedSets)
+{
+    // Enough rows for several blocks of row memory, which a closed set
+    // leaves to the next one.
+    connection.Execute("begin");
+    for (int i = 0; i < 20000; ++i)
+        connection.Execute(R"(insert into "T" ("Num", "批号", "面积") values (?, ?, ?))",
+                           {QString::number(i),
+                            i % 3 == 0   ? QVariant()
+                            : i % 3 == 1 ? QVariant(QString(""))
+                                         : QVariant(QString("批-%1").arg(i)),
+                            QString(40, QChar(u'面'))});
+    connection.Execute("commit");
+    for (int round = 0; round < 2; ++round) {
+        openAll(round == 0 ? "select * from T" : R"(select "批号", "Num", x'' as "b" from T)");
+        int row = 0;
+        for (set.First(); !set.Eof(); set.Next(), ++row) {
+            const RecordField batch = set.FieldByName("批号");
+            ASSERT_EQ(batch.IsNull(), row % 3 == 0) << row;
+            ASSERT_EQ(batch.AsString(), row % 3 == 2 ? QString("批-%1").arg(row) : QString()) << row;
+            ASSERT_EQ(set.FieldByName("Num").AsString(), QString::number(row));
+            if (round == 1) {
+                ASSERT_FALSE(set.FieldByName("b").IsNull()); // an empty blob is no NULL
+            }
+        }
+        EXPECT_EQ(row, 20000);
+        set.Close();
+    }
 }
 
 TEST(DbConnection, OpenNeverCreatesAFile)

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
 
 namespace {
 
@@ -114,6 +117,90 @@ TEST(CurvePreprocessTest, SlipMeanKeepsTheHeadAndRenormalisesTheTail)
     SampleCurve shortCurve = Ramp(100);
     shortCurve.F[50] = 80;
     EXPECT_EQ(Channel(SlipMean(shortCurve.view()), &OwnedCurve::load), shortCurve.F);
+}
+
+namespace {
+
+// The moving mean as defined, up to the last full window: every window
+// summed on its own with WeightedSum, in place. (The last h samples come from
+// these by a shortened window.)
+std::vector<float> SlipMeanByDefinition(std::vector<float> R)
+{
+    const int32_t n = static_cast<int32_t>(R.size());
+    const int32_t h = SlipMeanHalfWidth(n);
+    if (h < 1 || n < 2 * h + 1)
+        return R;
+    const SlipMeanWindow window = SlipMeanWeights(h);
+    for (int32_t i = h; i <= n - h - 1; ++i)
+        R[i] = WeightedSum(R.data() + i - h, window.weight.data(), 2 * h + 1);
+    return R;
+}
+
+// Deterministic noise in [-1, 1).
+struct SlipMeanNoise
+{
+    uint32_t state = 12345;
+    float operator()()
+    {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / 8388608.0f - 1.0f;
+    }
+};
+
+} // namespace
+
+TEST(CurvePreprocessTest, SlipMeanBitIdenticalToTheDefinition)
+{
+    SlipMeanNoise noise;
+    struct Case
+    {
+        const char *name;
+        int32_t n;
+        std::function<float(int32_t)> force;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        // Elastic rise, yield plateau, hardening, necking and the break, with noise.
+        {"tension", 30000,
+         [&](int32_t i) {
+             const float x = i / 30000.0f;
+             float f = x < 0.1f ? 4000 * x : (x < 0.2f ? 400 + 5 * noise() : 400 + 300 * std::sqrt(x - 0.2f));
+             if (x > 0.9f)
+                 f *= 1 - 5 * (x - 0.9f);
+             if (x > 0.98f)
+                 f = 0.5f * noise();
+             return f + 0.05f * noise();
+         }},
+        // A long zero start: sums of zeros, then of products on subnormal weights.
+        {"zero start", 12345, [&](int32_t i) { return i < 3000 ? 0.0f : (i - 3000) * 0.01f + noise(); }},
+        {"around zero", 5000, [&](int32_t i) { return 100 * std::sin(i * 0.01f) + noise(); }},
+        {"huge range", 8000,
+         [&](int32_t i) { return (i / 500) % 2 ? 1e30f * noise() : 1e-30f * noise(); }},
+        {"subnormal samples", 3000, [&](int32_t i) { return 1e-40f * (i % 7) - 3e-41f; }},
+        // Powers of two just above and below: where the float spacing halves.
+        {"power of two", 6000, [&](int32_t i) { return i % 3 ? 1024.0f : 1024.0f - 6.1035156e-05f * (i % 5); }},
+        {"one sample", 1000, [&](int32_t i) { return i == 500 ? 1.0f : 0.0f; }},
+        {"narrow window", 101, [&](int32_t i) { return noise() * i; }},
+        {"NaN", 4000, [&](int32_t i) { return i == 2500 ? nan : 50 + noise(); }},
+        {"infinite", 4000, [&](int32_t i) { return i == 1500 ? -inf : 50 + noise(); }},
+    };
+    for (const Case &c : cases) {
+        SampleCurve curve(c.n);
+        for (int32_t i = 0; i < c.n; ++i)
+            curve.F[i] = c.force(i);
+        const std::vector<float> expected = SlipMeanByDefinition(curve.F);
+        const std::vector<float> got = Channel(SlipMean(curve.view()), &OwnedCurve::load);
+        ASSERT_EQ(got.size(), expected.size()) << c.name;
+        int32_t differing = 0, firstDiffering = -1;
+        for (int32_t i = 0; i < c.n - SlipMeanHalfWidth(c.n); ++i) {
+            const bool same = (std::isnan(got[i]) && std::isnan(expected[i])) ||
+                              std::memcmp(&got[i], &expected[i], sizeof(float)) == 0;
+            if (!same && differing++ == 0)
+                firstDiffering = i;
+        }
+        EXPECT_EQ(differing, 0) << c.name << ", first at " << firstDiffering;
+    }
 }
 
 TEST(CurvePreprocessTest, WeightedSumRoundsEveryStepToSingle)
