@@ -235,7 +235,7 @@ DbConnection::~DbConnection()
     Close();
 }
 
-void DbConnection::Open(const QString &fileName, bool readOnly, const QString &requiredTable)
+void DbConnection::Open(const QString &fileName, bool readOnly, bool requireTables)
 {
     Close();
     if (fileName.isEmpty())
@@ -245,25 +245,20 @@ void DbConnection::Open(const QString &fileName, bool readOnly, const QString &r
     qtName_ = qtName;
     fileName_ = fileName;
     try {
-        setUp(readOnly, requiredTable);
+        setUp(readOnly, requireTables);
     } catch (...) {
         Close();
         throw;
     }
 }
 
-void DbConnection::setUp(bool readOnly, const QString &requiredTable)
+void DbConnection::setUp(bool readOnly, bool requireTables)
 {
     // Reading the catalogue proves that the file is a database at all; the
     // open itself reads nothing.
     execOrThrow(db_, "select count(*) from sqlite_master");
-    if (!requiredTable.isEmpty()) {
-        const auto table = Prepare(
-            QStringLiteral("select 1 from sqlite_master where type = 'table' and name = ? collate nocase"));
-        table->Bind(1, requiredTable);
-        if (!table->Step())
-            throw RecordSetError(QStringLiteral("%1 holds no table %2").arg(fileName_, requiredTable));
-    }
+    if (requireTables && !Prepare(QStringLiteral("select 1 from sqlite_master where type = 'table'"))->Step())
+        throw RecordSetError(QStringLiteral("%1 holds no tables").arg(fileName_));
     // Pages are read through a mapping of the file instead of a system call
     // each: opening a large table took twice as long the other way.
     execOrThrow(db_, "PRAGMA mmap_size=2147418112");

@@ -91,9 +91,9 @@ public:
     // Opens an existing results file; a missing file is an error and nothing
     // is created. A read-only connection (the report program) never blocks the
     // writer, and the writer waits for a short read instead of failing. With
-    // a required table, a file without it (an empty file is an empty
+    // requireTables, a file without any table (an empty file is an empty
     // database to SQLite) is refused before anything is written to it.
-    void Open(const QString &fileName, bool readOnly = false, const QString &requiredTable = {});
+    void Open(const QString &fileName, bool readOnly = false, bool requireTables = false);
     void Close();
     bool Connected() const { return db_ != nullptr; }
     const QString &FileName() const { return fileName_; }
@@ -118,7 +118,7 @@ public:
     static QString RowKey();
 
 private:
-    void setUp(bool readOnly, const QString &requiredTable);
+    void setUp(bool readOnly, bool requireTables);
 
     sqlite3 *db_ = nullptr;
     QString qtName_;

@@ -39,12 +39,11 @@ TMainDataModule::~TMainDataModule()
         MainDataModule = nullptr;
 }
 
-bool TMainDataModule::ConnectMainADOConnection(const QString &path, QString *error,
-                                               const QString &requiredTable)
+bool TMainDataModule::ConnectMainADOConnection(const QString &path, QString *error, bool requireTables)
 {
     try {
         MainADOConnection->Close();
-        MainADOConnection->Open(path, false, requiredTable);
+        MainADOConnection->Open(path, false, requireTables);
         return true;
     } catch (const RecordSetError &e) {
         if (error)
@@ -89,10 +88,11 @@ bool ConnectMainDataModule()
     const QString dir = InstallDir();
     const bool connected =
         !dir.isEmpty() && MainDataModule &&
-        // Without the user table the file holds no schema of ours (an empty
-        // file is an empty database): refused before it is written to.
+        // A file without any table holds no schema of ours (an empty file is
+        // an empty database): refused before it is written to. A missing user
+        // table alone is the login's own message.
         MainDataModule->ConnectMainADOConnection(QDir(dir).filePath(QLatin1String(ResultsDatabaseName)),
-                                                 nullptr, QStringLiteral("login"));
+                                                 nullptr, true);
     if (!connected)
         MessageBox(QStringLiteral("与数据库连接未成功，请检查数据库是否存在!"), QStringLiteral("警告对话框"),
                    MsgButtons::Ok, MsgIcon::Warning);

@@ -22,9 +22,8 @@ public:
 
     // Closes MainADOConnection and opens it on the results file at path, never
     // creating one. False, with the database's reason in *error, when the file
-    // is missing or is no database, or lacks the required table.
-    bool ConnectMainADOConnection(const QString &path, QString *error = nullptr,
-                                  const QString &requiredTable = {});
+    // is missing or is no database, or (with requireTables) holds no table.
+    bool ConnectMainADOConnection(const QString &path, QString *error = nullptr, bool requireTables = false);
 
     DbConnection *MainADOConnection;  // the one connection
     RecordSet *SubADOQuery;           // staging table / field list of the specimen dialogs

@@ -91,19 +91,20 @@ TEST_F(MainDataModuleTest, AFileThatIsNoDatabaseIsRefused)
     EXPECT_EQ(fileBytes(path), QByteArray("Standard Jet DB: an old results file"));
 }
 
-// An empty file is an empty database to SQLite, and a database of other
-// tables is none of ours: both refused at start-up, the file left untouched.
+// An empty file is an empty database to SQLite, and a database without any
+// table holds none of ours: both refused at start-up, the file left
+// untouched. (A missing users table alone is the login's own message.)
 TEST_F(MainDataModuleTest, AFileWithoutTheSchemaIsRefusedAndLeftUnwritten)
 {
     const QString path = QDir(install).filePath("KovraTest.db");
     const QString other = dir.filePath("other.db");
-    DbConnection::Create(other, {QStringLiteral("create table \"Tension\" (\"Num\" text)")});
+    DbConnection::Create(other, {QStringLiteral("create view \"Tension\" as select 1 as \"Num\"")});
     const QByteArray otherBytes = fileBytes(other);
     const struct
     {
         const char *name;
         QByteArray bytes;
-    } cases[] = {{"empty file", QByteArray()}, {"no user table", otherBytes}};
+    } cases[] = {{"empty file", QByteArray()}, {"no table", otherBytes}};
     registerDir(install);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

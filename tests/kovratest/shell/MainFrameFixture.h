@@ -55,7 +55,7 @@ protected:
         writeFileBytes(dir.path() + "/registry.ini",
                        "[Software\\KovraTest]\r\nDir=" + root.toUtf8() + "\r\n");
         env.set("KOVRATEST_REGISTRY", (dir.path() + "/registry.ini").toUtf8());
-        writeFileBytes(root + "/KovraTest.db", QByteArray());
+        database({});
         settings(QStringLiteral("MachineType=0\r\nCardType=0\r\n权限管理=0\r\n"));
         resetShared();
     }
@@ -93,7 +93,7 @@ protected:
         bool plain = false; // an old row holding its password in clear
     };
     // The results file with the users table (these rows, in this order) and
-    // the overload log, in place of the empty file.
+    // the overload log (the default: no users).
     void database(const std::vector<User> &users)
     {
         const QString file = root + "/KovraTest.db";
@@ -112,7 +112,7 @@ protected:
                         QString::fromUtf8(u.role)});
         }
     }
-    // The results file with the program's whole schema, in place of the empty file.
+    // The results file with the program's whole schema, in place of the default one.
     void fullDatabase()
     {
         QFile::remove(root + "/KovraTest.db");

@@ -268,7 +268,9 @@ TEST_F(BatchTest, SteelStrandBatchHidesMoreColumns)
     dialog->NewTableBitBtnClick();
     DbGrid &grid = *dialog->BrowseDBGrid;
     ASSERT_EQ(grid.ColumnCount(), 28);
-    EXPECT_TRUE(grid.ColumnVisible(27));
+    // The last column (a state or stored-data column) is hidden on every table.
+    EXPECT_FALSE(grid.ColumnVisible(27));
+    EXPECT_TRUE(grid.ColumnVisible(13));
     answerRange(*dialog, "", "1-1", "");
     dialog->NewMultiTableBitBtnClick();
     EXPECT_FALSE(grid.ColumnVisible(27));
