@@ -630,7 +630,9 @@ XlsxDocument::SheetIndex &XlsxDocument::index(int sheet)
     auto found = indexes_.find(sheet);
     if (found != indexes_.end())
         return found->second;
-    SheetIndex &idx = indexes_[sheet];
+    // Built whole before it is kept: a sheet that cannot be read (refused,
+    // damaged) leaves no index behind that a later call would take as read.
+    SheetIndex idx;
     XmlNode *root = worksheetRoot(sheet);
     idx.sheetData = childOrCreate(root, QStringLiteral("sheetData"), WorksheetOrder);
     // Rows and cells may leave out their position (it then follows the one
@@ -659,7 +661,7 @@ XlsxDocument::SheetIndex &XlsxDocument::index(int sheet)
             entry.cells.emplace(ref->column, c);
         }
     }
-    return idx;
+    return indexes_.emplace(sheet, std::move(idx)).first->second;
 }
 
 XmlNode *XlsxDocument::findCell(int sheet, CellRef ref)
@@ -679,15 +681,16 @@ XmlNode *XlsxDocument::cellForWrite(int sheet, CellRef ref)
     if (XmlNode *existing = findCell(sheet, ref))
         return existing;
     SheetIndex &idx = index(sheet);
-    Row &row = idx.rows[ref.row];
-    if (!row.element) {
+    auto rowAt = idx.rows.find(ref.row);
+    if (rowAt == idx.rows.end()) {
         const auto next = idx.rows.upper_bound(ref.row);
         const int at = next == idx.rows.end() ? -1 : idx.sheetData->indexOf(next->second.element);
-        row.element = idx.sheetData->insertElement(at, Sml, QStringLiteral("row"));
-        row.element->setAttribute(QStringLiteral("r"), QString::number(ref.row));
-        // Spans are only a loading hint; a stale one would mislead.
-        row.element->removeAttribute(QStringLiteral("spans"));
+        XmlNode *element = idx.sheetData->insertElement(at, Sml, QStringLiteral("row"));
+        element->setAttribute(QStringLiteral("r"), QString::number(ref.row));
+        rowAt = idx.rows.emplace(ref.row, Row{element, {}}).first;
     }
+    Row &row = rowAt->second;
+    // Spans are only a loading hint; a stale one would mislead.
     row.element->removeAttribute(QStringLiteral("spans"));
     const auto next = row.cells.upper_bound(ref.column);
     const int at = next == row.cells.end() ? -1 : row.element->indexOf(next->second);
@@ -990,12 +993,16 @@ void XlsxDocument::keepOnlyWorksheet(int sheet)
 
 int XlsxDocument::addWorksheet(const QString &name, const QByteArray &sheetXml)
 {
-    ZipDeflater deflater;
-    deflater.append(sheetXml.constData(), sheetXml.size());
-    return addWorksheet(name, deflater.finish());
+    return addWorksheet(name, [sheetXml] {
+        return [sheetXml, done = false]() mutable {
+            const QByteArrayView piece = done ? QByteArrayView() : QByteArrayView(sheetXml);
+            done = true;
+            return piece;
+        };
+    });
 }
 
-int XlsxDocument::addWorksheet(const QString &name, ZipArchive::Deflated sheetPart)
+int XlsxDocument::addWorksheet(const QString &name, ZipArchive::Stream sheetPart, int level)
 {
     checkNewSheetName(name, nullptr);
     XmlNode *sheets = childOrCreate(workbook_, QStringLiteral("sheets"), WorkbookOrder);
@@ -1003,7 +1010,7 @@ int XlsxDocument::addWorksheet(const QString &name, ZipArchive::Deflated sheetPa
     for (const Sheet &s : sheets_)
         sheetId = qMax(sheetId, s.element->attributeValue(QStringLiteral("sheetId")).toInt());
     const QString part = package_.unusedPartName(QStringLiteral("xl/worksheets/sheet%1.xml"));
-    package_.setDeflated(part, std::move(sheetPart));
+    package_.setStreamed(part, std::move(sheetPart), level);
     package_.setContentType(
         part, QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"));
     const QString id =

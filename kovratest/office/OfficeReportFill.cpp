@@ -10,12 +10,15 @@ namespace {
 
 const QString CurveMark = QStringLiteral("%曲线%");
 
-// One column's write: a failure of the office layer skips that column.
+// One column's write: a failure of the office layer skips that column, but a
+// refused template ends the whole fill (the caller says why, naming it).
 template <typename Write> void skipOnOfficeError(Write write)
 {
     try {
         write();
-    } catch (const OfficeError &) {
+    } catch (const OfficeError &e) {
+        if (e.kind() == OfficeError::Kind::Refused)
+            throw;
     }
 }
 

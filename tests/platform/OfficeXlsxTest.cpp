@@ -359,6 +359,62 @@ TEST_F(OfficeXlsxTest, APartBeyondWhatATemplateNeedsIsRefusedNamingTheTemplate)
     EXPECT_NO_THROW(book.cell(0, CellRef{1, 1}));
 }
 
+// A row without its number is the row after the one before, a cell without
+// its reference the column after the one before; new cells go in order.
+TEST_F(OfficeXlsxTest, RowsAndCellsWithoutPositionFollowTheOneBefore)
+{
+    WorkbookLayout layout;
+    layout.sheets[0].body = QStringLiteral(
+        R"(<sheetData><row><c t="inlineStr"><is><t>a</t></is></c><c><v>2</v></c></row>)"
+        R"(<row r="4"><c r="B4"><v>3</v></c><c><v>4</v></c></row><row/><row><c><v>5</v></c></row></sheetData>)");
+    XlsxDocument book = XlsxDocument::open(make(layout));
+    const struct
+    {
+        CellRef at;
+        const char *text;
+    } read[] = {{{1, 1}, "a"}, {{1, 2}, "2"}, {{4, 2}, "3"}, {{4, 3}, "4"}, {{6, 1}, "5"}, {{5, 1}, ""}};
+    for (const auto &r : read)
+        EXPECT_EQ(book.cell(0, r.at).text, QString::fromUtf8(r.text)) << r.at.toA1().toStdString();
+    EXPECT_TRUE(book.setCellText(0, {5, 2}, QStringLiteral("6"), true)); // the empty row
+    EXPECT_TRUE(book.setCellText(0, {2, 1}, QStringLiteral("7"), true)); // a new row between
+    EXPECT_TRUE(book.setCellText(0, {7, 1}, QStringLiteral("8"), true)); // a new row after all
+    EXPECT_TRUE(book.setCellText(0, {1, 2}, QStringLiteral("9"), true)); // replaces B1
+    const QString out = dir.filePath(QStringLiteral("out.xlsx"));
+    book.save(out);
+    const QString sheet = sheetXml(out);
+    QStringList rows;
+    for (const QString &piece : sheet.split(QStringLiteral("<row r=\"")).mid(1))
+        rows.append(piece.left(piece.indexOf(u'"')));
+    EXPECT_EQ(rows, (QStringList{"1", "2", "4", "5", "6", "7"})) << sheet.toStdString();
+    XlsxDocument back = XlsxDocument::open(out);
+    EXPECT_EQ(back.cell(0, {1, 2}).text, "9");
+    EXPECT_EQ(back.cell(0, {2, 1}).text, "7");
+    EXPECT_EQ(back.cell(0, {4, 3}).text, "4");
+    EXPECT_EQ(back.cell(0, {5, 2}).text, "6");
+    EXPECT_EQ(back.cell(0, {6, 1}).text, "5");
+    EXPECT_EQ(back.cell(0, {7, 1}).text, "8");
+}
+
+// A sheet that was refused stays refused: a later write into it is refused
+// again instead of going into a sheet taken as empty.
+TEST_F(OfficeXlsxTest, ARefusedSheetIsRefusedOnEveryUse)
+{
+    WorkbookLayout rows;
+    rows.sheets[0].body = QStringLiteral("<sheetData>") +
+                          QStringLiteral("<row/>").repeated(XmlDocument::MaxNodes + 1) +
+                          QStringLiteral("</sheetData>");
+    XlsxDocument book = XlsxDocument::open(make(rows, QStringLiteral("rows.xlsx")));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        try {
+            book.setCellText(0, CellRef{2, 2}, QStringLiteral("x"));
+            ADD_FAILURE() << "written";
+        } catch (const OfficeError &e) {
+            EXPECT_EQ(e.kind(), OfficeError::Kind::Refused) << e.message().toStdString();
+        }
+    }
+}
+
 // Only plain files are read as templates: a FIFO would wait for ever for a
 // writer, and a device such as /dev/zero never ends.
 TEST_F(OfficeXlsxTest, ATemplateThatIsNoPlainFileIsRefused)

@@ -372,6 +372,37 @@ TEST_F(OfficeReport, FolderTreeOpensOnTheTemplateFolderInView)
     window->hide();
 }
 
+// A template whose sheet holds more elements than a template needs is refused
+// by name before it fills memory, every time it is chosen; an allocation
+// failure is said as such.
+TEST_F(OfficeReport, AnOversizedTemplateOrExhaustedMemoryIsSaid)
+{
+    openTension(1);
+    WorkbookLayout rows;
+    rows.sheets = {{"Sheet1", "<sheetData>" + QStringLiteral("<row/>").repeated(XmlDocument::MaxNodes + 1) +
+                                  "</sheetData>"}};
+    rows.definedNames = ExcelNames; // names on that sheet: the fill reads it
+    writeZip(inReport("rows.xlsx"), workbookParts(rows));
+    for (const bool batch : {false, true}) {
+        SCOPED_TRACE(batch ? "batch" : "single");
+        messages.shown.clear();
+        choose(0, "rows.xlsx", batch);
+        window->PrintBtnClick();
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_TRUE(messages.shown[0].text.contains(inReport("rows.xlsx")))
+            << messages.shown[0].text.toStdString();
+        EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("元素过多")));
+        EXPECT_TRUE(outputs().isEmpty());
+    }
+
+    messages.shown.clear();
+    launcher.outOfMemory = true;
+    excelTemplate("ok.xlsx", ExcelNames);
+    choose(0, "ok.xlsx", false);
+    window->PrintBtnClick();
+    EXPECT_EQ(messages.texts(), QStringList{"内存不够!"});
+}
+
 TEST_F(OfficeReport, FileListButtonsAndDelete)
 {
     openTension(1);
