@@ -639,6 +639,25 @@ SettingsRecords GlobalSettingsRecords()
             &fXAxisInterval, &fYAxisInterval, &TypeForSingle, &TypeForTestData};
 }
 
+namespace {
+std::function<MainWindowLink()> &mainWindowLink()
+{
+    static std::function<MainWindowLink()> link;
+    return link;
+}
+} // namespace
+
+void SetMainWindowLink(std::function<MainWindowLink()> link)
+{
+    mainWindowLink() = std::move(link);
+}
+
+bool WriteGlobalSysParaIni()
+{
+    const std::function<MainWindowLink()> &link = mainWindowLink();
+    return WriteSysParaIni(GlobalSettingsRecords(), link ? link() : MainWindowLink{});
+}
+
 QString SettingsFilePath()
 {
     return InstallPath(QStringLiteral("KovraTest.ini"));

@@ -64,6 +64,13 @@ void ReadSysParaIni(const SettingsRecords &records, const MainWindowLink &link =
 // is false.
 bool WriteSysParaIni(const SettingsRecords &records, const MainWindowLink &link = {});
 
+// The program's main window hands in its link while it exists (an empty
+// function when it goes), so that dialogs below it save as it does.
+void SetMainWindowLink(std::function<MainWindowLink()> link);
+// Writes the global records with the main window's link when one is set,
+// without it otherwise (a dialog on its own): what every settings dialog saves with.
+bool WriteGlobalSysParaIni();
+
 // Bounds that the sampling tick and the drive need, applied after every read
 // of the records from a file: SamplePeriod 2; an nCtrlPeriod of 1 or less or
 // of 1000 or more becomes 10; fAcSpeed 0.1 when not above 0, not finite or when

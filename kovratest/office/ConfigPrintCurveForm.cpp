@@ -4,7 +4,6 @@
 #include "common/SettingsFile.h"
 #include "common/SysPara.h"
 #include "kovratest/panel/EditNumbers.h"
-#include "kovratest/shell/MainFrameForm.h"
 #include "platform/ModalDialog.h"
 #include "platform/NamedChild.h"
 #include "platform/NumberFormat.h"
@@ -27,13 +26,6 @@ QLineEdit *field(QWidget *parent, const char *name, const QString &label, int le
     // Integers take digits only; the intervals one decimal point more.
     NumericKeyFilter::install(edit, false, false, !integer, true);
     return edit;
-}
-
-bool writeSettings()
-{
-    if (MainFrame)
-        return MainFrame->WriteSysParaIni();
-    return WriteSysParaIni(GlobalSettingsRecords());
 }
 
 } // namespace
@@ -137,5 +129,5 @@ void ConfigurePrintCurve(QWidget *owner)
     }
     fXAxisInterval = dialog.xInterval;
     fYAxisInterval = dialog.yInterval;
-    writeSettings();
+    WriteGlobalSysParaIni();
 }

@@ -3,7 +3,7 @@
 #include "common/CodeTables.h"
 #include "common/SysPara.h"
 #include "kovratest/settings/CalibrationDialog.h"
-#include "kovratest/shell/ModifyRecordForm.h"
+#include "kovratest/settings/ModifyRecordForm.h"
 #include "platform/ModalDialog.h"
 #include "platform/NamedChild.h"
 

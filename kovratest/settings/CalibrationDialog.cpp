@@ -4,7 +4,6 @@
 #include "common/SettingsFile.h"
 #include "common/SysPara.h"
 #include "kovratest/settings/CalibrationRule.h"
-#include "kovratest/shell/MainFrameForm.h"
 #include "platform/NumberFormat.h"
 
 #include <QGroupBox>
@@ -19,10 +18,7 @@
 
 bool WriteCalibrationSettings()
 {
-    // Without the main window (a dialog on its own) there is no window place to store.
-    if (MainFrame)
-        return MainFrame->WriteSysParaIni();
-    return WriteSysParaIni(GlobalSettingsRecords());
+    return WriteGlobalSysParaIni();
 }
 
 void CentreOnScreen(QWidget &window)

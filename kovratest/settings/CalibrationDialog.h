@@ -17,7 +17,7 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-// Writes the settings file as the main window does (TMainFrame::WriteSysParaIni);
+// Writes the settings file as the main window does (WriteGlobalSysParaIni);
 // false when the write failed, its message shown.
 bool WriteCalibrationSettings();
 // Places a window in the middle of the primary screen.

@@ -26,10 +26,10 @@
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/shell/ConfigFileCommands.h"
 #include "kovratest/shell/ExternalButtonHandlers.h"
+#include "kovratest/shell/FormLinks.h"
 #include "kovratest/shell/MainRecords.h"
 #include "kovratest/shell/ScreenSaver.h"
 #include "kovratest/shell/SingleInstance.h"
-#include "kovratest/testrun/FormLinks.h"
 #include "kovratest/testrun/RunState.h"
 #include "kovratest/testrun/Supervision.h"
 #include "kovratest/testrun/TestRunHooks.h"
@@ -139,6 +139,7 @@ TMainFrame::TMainFrame(QWidget *parent, StartupHooks hooks)
     : QWidget(parent), hooks_(withDefaults(std::move(hooks))), pump_(std::make_unique<TickRequestPump>())
 {
     MainFrame = this;
+    SetMainWindowLink([this] { return settingsLink(); });
     buildLayout();
     CtrlComm = new TComm;
     CtrlComm->SetParity(TParity::Even);
@@ -176,8 +177,10 @@ TMainFrame::~TMainFrame()
         *comm = nullptr;
     }
     ClientSocket = nullptr;
-    if (MainFrame == this)
+    if (MainFrame == this) {
         MainFrame = nullptr;
+        SetMainWindowLink(nullptr);
+    }
     // The test run's hooks that reach this window.
     TestRunHooks &h = testRunHooks();
     h.formWindow = nullptr;

@@ -1,7 +1,5 @@
 #include "kovratest/specimens/MultiNewTableForm.h"
 
-#include "common/SysPara.h"
-#include "kovratest/testtypes/DataBoardFrame.h"
 #include "platform/MessageBox.h"
 #include "platform/NamedChild.h"
 #include "platform/NumberFormat.h"
@@ -149,17 +147,21 @@ void TMultiNewTable::OKBitBtnClick()
         return;
     }
     const qsizetype dash = range.indexOf(QLatin1Char('-'));
-    if (TDataBoardFrame *board = DataBoardOf(SysPara ? SysPara->CurrentTestType : 0)) {
-        try {
-            board->nBatchFrom = StrToInt(dash > 0 ? range.left(dash) : QString());
-            board->nBatchTo = StrToInt(range.mid(dash + 1));
-        } catch (const EConvertError &e) {
-            // The range is refused; the operator stays in the dialog.
-            MessageBox(e.message(), QCoreApplication::applicationName(), MsgButtons::Ok, MsgIcon::Error);
-            return;
-        }
-        board->strBatchPrefix = ProEdit->text();
-        board->strBatchSuffix = EndEdit->text();
+    const auto keep = [this] {
+        if (KeepRange)
+            KeepRange(Range);
+    };
+    try {
+        Range.from = StrToInt(dash > 0 ? range.left(dash) : QString());
+        Range.to = StrToInt(range.mid(dash + 1));
+    } catch (const EConvertError &e) {
+        keep();
+        // The range is refused; the operator stays in the dialog.
+        MessageBox(e.message(), QCoreApplication::applicationName(), MsgButtons::Ok, MsgIcon::Error);
+        return;
     }
+    Range.prefix = ProEdit->text();
+    Range.suffix = EndEdit->text();
+    keep();
     accept();
 }

@@ -3,9 +3,7 @@
 #include "common/CodeTables.h"
 #include "common/SysPara.h"
 #include "kovratest/records/MainDataModuleForm.h"
-#include "kovratest/shell/MainFrameForm.h"
 #include "kovratest/specimens/MultiNewTableForm.h"
-#include "kovratest/testtypes/DataBoardFrame.h"
 #include "platform/MessageBox.h"
 #include "platform/NumberFormat.h"
 #include "platform/RecordSetGrid.h"
@@ -42,8 +40,8 @@ QString quoted(const QString &name)
 void requestOrderlyProgramEnd()
 {
     QTimer::singleShot(0, qApp, [] {
-        if (MainFrame)
-            MainFrame->StopForExit();
+        if (TNewTable::StopForExit)
+            TNewTable::StopForExit();
         QCoreApplication::exit(0);
     });
 }
@@ -301,9 +299,11 @@ void TNewTable::NewMultiTableBitBtnClick()
     // The identifiers carry the time of this click, however long the range takes.
     const QString stem = SpecimenIdentifierStem(clock());
     int result = QDialog::Rejected;
+    BatchRange chosen;
     {
         TMultiNewTable range(this);
         result = runRangeDialog(range);
+        chosen = range.Range;
     }
     if (result != QDialog::Accepted) {
         OKBitBtn->setEnabled(true);
@@ -311,17 +311,14 @@ void TNewTable::NewMultiTableBitBtnClick()
     }
     const SpecimenEntry *entry = FindSpecimenEntry(currentTestType());
     if (entry)
-        stageBatch(*entry, stem);
+        stageBatch(*entry, stem, chosen);
     bindStagingGrid(entry, true);
 }
 
-void TNewTable::stageBatch(const SpecimenEntry &entry, const QString &stem)
+void TNewTable::stageBatch(const SpecimenEntry &entry, const QString &stem, const BatchRange &range)
 {
-    const TDataBoardFrame *board = DataBoardOf(entry.code);
-    if (!board)
-        return;
     // Counted in 64 bits, so a range ending at the largest number ends.
-    if (qint64(board->nBatchTo) - qint64(board->nBatchFrom) + 1 > MaxBatchRows) {
+    if (qint64(range.to) - qint64(range.from) + 1 > MaxBatchRows) {
         MessageBox(BatchTooLargeText, NewRowFailedCaption, MsgButtons::Ok, MsgIcon::Warning);
         return;
     }
@@ -334,8 +331,8 @@ void TNewTable::stageBatch(const SpecimenEntry &entry, const QString &stem)
     try {
         connection->Execute(QStringLiteral("BEGIN IMMEDIATE"));
         inTransaction = true;
-        for (qint64 n = board->nBatchFrom; n <= board->nBatchTo; ++n) {
-            const QString number = board->strBatchPrefix + QString::number(n) + board->strBatchSuffix;
+        for (qint64 n = range.from; n <= range.to; ++n) {
+            const QString number = range.prefix + QString::number(n) + range.suffix;
             staging->Append();
             FillSpecimenRow(entry, stem + QString::number(n), *this, gaugeLength, *staging, &number);
             staging->Post();
@@ -428,8 +425,9 @@ bool TNewTable::commitStagedRows(const SpecimenEntry &entry)
         }
         throw;
     }
-    if (TDataBoardFrame *board = DataBoardOf(entry.code))
-        board->nRecordCount = count;
+    CommittedCount = count;
+    if (KeepRecordCount)
+        KeepRecordCount(entry.code, count);
     return true;
 }
 

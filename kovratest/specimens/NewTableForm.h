@@ -13,10 +13,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class DbGrid;
 class RecordSet;
 class TMultiNewTable;
+struct BatchRange;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
@@ -63,6 +65,17 @@ public:
     // Asks the program to end in its orderly way (tick and drive stopped
     // first); the request takes effect in the event loop.
     std::function<void()> requestProgramEnd;
+
+    // The rows of the record set that "确定" committed (-1: none left);
+    // empty until a commit succeeded.
+    std::optional<int32_t> CommittedCount;
+    // Where a successful commit hands the count, with the test type's code:
+    // that type's data board counts its record set with it. Set by the
+    // program's wiring.
+    static std::function<void(int32_t code, int32_t count)> KeepRecordCount;
+    // Stops the tick and the drive before the program ends; set by the
+    // program's wiring (nothing to stop without a main window).
+    static std::function<void()> StopForExit;
 
     // ---- Show and close
     void FormShow();
@@ -144,7 +157,7 @@ private:
     bool commitStagedRows(const SpecimenEntry &entry);
     void closeQueries();
     void bindStagingGrid(const SpecimenEntry *entry, bool batch);
-    void stageBatch(const SpecimenEntry &entry, const QString &stem);
+    void stageBatch(const SpecimenEntry &entry, const QString &stem, const BatchRange &range);
     void failedRowExit(const QString &text);
     void putInput(const QString &input, const QString &text);
     void loadTemplate(const SpecimenEntry &entry, RecordSet &row);

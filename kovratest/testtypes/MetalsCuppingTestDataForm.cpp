@@ -3,8 +3,6 @@
 #include "common/SysPara.h"
 #include "kovratest/control/ControlState.h"
 #include "kovratest/records/MainDataModuleForm.h"
-#include "kovratest/shell/MainFrameForm.h"
-#include "kovratest/shell/TestTypeSwitch.h"
 #include "kovratest/testtypes/BoardPanel.h"
 #include "kovratest/tick/LiveValues.h"
 #include "platform/MessageBox.h"
@@ -51,11 +49,10 @@ TMetalsCuppingTestData::~TMetalsCuppingTestData()
 
 std::optional<QString> TMetalsCuppingTestData::CuppingCaption(const QString &standard)
 {
-    const TestTypeSwitchRow *row = TestTypeSwitchOf(CuppingType);
-    if (!row || !SysPara)
+    if (!SwitchCaptionOf)
         return std::nullopt;
     const QByteArray test = cuppingTest(standard).toUtf8();
-    return SwitchCaption(*row, *SysPara, nUserRight, test.constData());
+    return SwitchCaptionOf(CuppingType, test.constData());
 }
 
 void TMetalsCuppingTestData::DBComboBox1_7Change()

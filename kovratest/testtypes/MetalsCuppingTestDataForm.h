@@ -28,6 +28,9 @@ public:
     // The main caption of the cupping test with the standard named; none
     // on the machine types whose caption no test changes (4 to 6).
     static std::optional<QString> CuppingCaption(const QString &standard);
+    // The main caption the switch to a test type writes, with the test text
+    // given; set by the program's wiring (no caption without it).
+    static std::function<std::optional<QString>(int32_t code, const char *testText)> SwitchCaptionOf;
 
 protected:
     void ReadShownInputs() override { ReadDateQuietly(); }

@@ -594,6 +594,25 @@ TEST_F(SettingsFileTest, WindowPositionIsSetAsReadAndStoredFromTheWindow)
     EXPECT_EQ(top, 0);
 }
 
+TEST_F(SettingsFileTest, GlobalWriteGoesThroughTheMainWindowsLinkWhileOneIsSet)
+{
+    InstalledRecords installed;
+    MainWindowLink link;
+    link.left = [] { return 250; };
+    link.top = [] { return 18; };
+    SetMainWindowLink([&] { return link; });
+    const bool withWindow = WriteGlobalSysParaIni();
+    SetMainWindowLink(nullptr);
+    ASSERT_TRUE(withWindow);
+    EXPECT_EQ(IniFile(iniPath()).ReadString("布局", "主窗体左", ""), "250");
+    EXPECT_EQ(IniFile(iniPath()).ReadString("布局", "主窗体上", ""), "18");
+
+    // Once the window is gone a dialog on its own stores position 0.
+    ASSERT_TRUE(WriteGlobalSysParaIni());
+    EXPECT_EQ(IniFile(iniPath()).ReadString("布局", "主窗体左", ""), "0");
+    EXPECT_EQ(IniFile(iniPath()).ReadString("布局", "主窗体上", ""), "0");
+}
+
 // The keys of a file created by the first write, in the writer's order, with
 // the values a start without a file gives.
 QStringList newFileKeys(const QString &initialStroke, const QStringList &marks, int left, int top)

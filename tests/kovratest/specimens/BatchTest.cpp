@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <climits>
+#include <vector>
 
 namespace {
 
@@ -144,6 +145,29 @@ protected:
         };
     }
 };
+
+// The batch numbers from what the range dialog read, whatever the wiring
+// keeps of it; the wiring is handed the same range.
+TEST_F(BatchTest, NumbersFromTheRangeTheDialogReturns)
+{
+    const auto savedKeep = TMultiNewTable::KeepRange;
+    std::vector<BatchRange> kept;
+    TMultiNewTable::KeepRange = [&](const BatchRange &range) { kept.push_back(range); };
+    auto dialog = openDialog();
+    answerRange(*dialog, "B", "7-9", "x");
+    dialog->NewMultiTableBitBtnClick();
+    TMultiNewTable::KeepRange = savedKeep;
+
+    EXPECT_EQ(column("tempTension", "编号"), (QStringList{"B7x", "B8x", "B9x"}));
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].from, 7);
+    EXPECT_EQ(kept[0].to, 9);
+    EXPECT_EQ(kept[0].prefix, "B");
+    EXPECT_EQ(kept[0].suffix, "x");
+    // The board was not written behind the wiring's back.
+    EXPECT_EQ(board->nBatchFrom, 0);
+    EXPECT_TRUE(board->strBatchPrefix.isEmpty());
+}
 
 TEST_F(BatchTest, NumbersAndIdentifiersFromTheClickTime)
 {

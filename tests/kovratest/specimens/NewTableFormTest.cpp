@@ -14,6 +14,9 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 class NewTableTest : public NewTableFixture
@@ -393,6 +396,25 @@ TEST_F(NewTableTest, OkCommitsStagedRowsAsTheRecordSet)
     // The queries of the dialog are closed by its close.
     EXPECT_FALSE(module.SubADOQuery->Active());
     EXPECT_FALSE(module.SampleADOQuery->Active());
+}
+
+// The dialog keeps the count it committed; the wiring hands it to the board
+// of the committed type only.
+TEST_F(NewTableTest, OkReturnsTheCommittedCount)
+{
+    const auto savedKeep = TNewTable::KeepRecordCount;
+    std::vector<std::pair<int32_t, int32_t>> kept;
+    TNewTable::KeepRecordCount = [&](int32_t code, int32_t count) { kept.emplace_back(code, count); };
+    auto dialog = openDialog();
+    EXPECT_FALSE(dialog->CommittedCount);
+    dialog->NewTableBitBtnClick();
+    dialog->NewTableBitBtnClick();
+    dialog->OKBitBtnClick();
+    TNewTable::KeepRecordCount = savedKeep;
+
+    EXPECT_EQ(dialog->CommittedCount, std::optional<int32_t>(2));
+    EXPECT_EQ(kept, (std::vector<std::pair<int32_t, int32_t>>{{1, 2}}));
+    EXPECT_EQ(board->nRecordCount, 0);
 }
 
 // Spring and torsion-spring rows go to their own tables and boards.

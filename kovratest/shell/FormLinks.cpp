@@ -1,4 +1,4 @@
-#include "kovratest/testrun/FormLinks.h"
+#include "kovratest/shell/FormLinks.h"
 
 #include "common/SysPara.h"
 #include "kovratest/analysisboard/AnalyzeDataForm.h"

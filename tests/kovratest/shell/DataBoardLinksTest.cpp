@@ -1,6 +1,6 @@
 // The board's links to the dialogs of the program: the office report opens
 // modally over an open set only.
-#include "SteelBoardsFixture.h"
+#include "../testtypes/SteelBoardsFixture.h"
 
 #include "kovratest/office/PrintReportTempletForm.h"
 

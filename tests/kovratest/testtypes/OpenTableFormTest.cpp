@@ -1,8 +1,8 @@
-#include "kovratest/records/OpenTableForm.h"
+#include "kovratest/testtypes/OpenTableForm.h"
 
 #include "../../common/SettingsTestSupport.h"
+#include "../records/TestDataFixture.h"
 #include "../specimens/SpecimenFixture.h"
-#include "TestDataFixture.h"
 #include "common/CurveFile.h"
 #include "kovratest/analysis/AnalysisResult.h"
 #include "platform/DropDownComboBox.h"

@@ -1,4 +1,4 @@
-#include "kovratest/records/OpenTableForm.h"
+#include "kovratest/testtypes/OpenTableForm.h"
 
 #include "common/CodeTables.h"
 #include "common/CurveFile.h"

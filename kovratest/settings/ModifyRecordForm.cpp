@@ -1,4 +1,4 @@
-#include "kovratest/shell/ModifyRecordForm.h"
+#include "kovratest/settings/ModifyRecordForm.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
