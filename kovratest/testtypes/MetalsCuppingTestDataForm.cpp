@@ -1,5 +1,6 @@
 #include "kovratest/testtypes/MetalsCuppingTestDataForm.h"
 
+#include "common/CodeTables.h"
 #include "common/SysPara.h"
 #include "kovratest/control/ControlState.h"
 #include "kovratest/records/MainDataModuleForm.h"
@@ -18,8 +19,6 @@ TMetalsCuppingTestData *MetalsCuppingTestData = nullptr;
 
 namespace {
 
-constexpr int32_t CuppingType = 17;
-
 QString cuppingTest(const QString &standard)
 {
     return QStringLiteral("金属杯突试验(") + standard + QStringLiteral(")");
@@ -27,7 +26,8 @@ QString cuppingTest(const QString &standard)
 
 } // namespace
 
-TMetalsCuppingTestData::TMetalsCuppingTestData(QWidget *parent) : TDataBoardFrame(CuppingType, parent)
+TMetalsCuppingTestData::TMetalsCuppingTestData(QWidget *parent)
+    : TDataBoardFrame(TestType::MetalsCupping, parent)
 {
     LayOutPanel({}, 3, "DateTimePicker1_4");
     DateTimePicker1_4 = Panel1->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1_4"));
@@ -51,7 +51,7 @@ TMetalsCuppingTestData::~TMetalsCuppingTestData()
 
 std::optional<QString> TMetalsCuppingTestData::CuppingCaption(const QString &standard)
 {
-    const TestTypeSwitchRow *row = TestTypeSwitchOf(CuppingType);
+    const TestTypeSwitchRow *row = TestTypeSwitchOf(TestType::MetalsCupping);
     if (!row || !SysPara)
         return std::nullopt;
     const QByteArray test = cuppingTest(standard).toUtf8();
