@@ -64,9 +64,40 @@ extern const std::array<CodeName, 3> LargeDeforTypes;
 // RuptureMode 0..2: drop by a value, drop by a percentage of the peak, fall to a level.
 extern const std::array<CodeName, 3> RuptureModes;
 
-// CurrentTestType: 1..18 and the single-type machines' 100, 101, 102, with
-// the test name an exported test-data file carries and the specimen table of
-// the type in the results database (KovraReport reads the same table).
+// CurrentTestType: 1..18 and the single-type machines' 100, 101, 102. The
+// values are stored in the settings file, exported test-data files and the
+// results database, so an enumerator never changes its number. The variables
+// stay int32_t; they compare with the enumerators directly
+// (SysPara->CurrentTestType == TestType::Tension, case TestType::Bend:).
+namespace TestType {
+enum Code : int32_t {
+    Tension = 1,
+    Compression = 2,
+    Bend = 3,
+    Shear = 4,
+    WheelCompression = 5,
+    Peel = 6,
+    SteelStrand = 7,
+    SteelWireStrand = 8,
+    VehicleWire = 9,
+    Tear = 10,
+    RubberTension = 11,
+    AdhesiveShear = 12,
+    MetalScaffolding = 13,
+    SteelBars = 14,
+    Slippage = 15,
+    HuiTan = 16,
+    MetalsCupping = 17,
+    PressboardPresspaper = 18,
+    Wood = 100,
+    Spring = 101,
+    TorsionSpring = 102,
+};
+} // namespace TestType
+
+// Each test type with the test name an exported test-data file carries and
+// the specimen table of the type in the results database (KovraReport reads
+// the same table).
 struct TestTypeInfo
 {
     int32_t code;

@@ -2,6 +2,7 @@
 
 #include "common/Password.h"
 #include "common/SettingsFile.h"
+#include "platform/FormBuilders.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 
@@ -16,26 +17,6 @@
 
 TDebugChangePassword *DebugChangePassword = nullptr;
 
-namespace {
-
-QLineEdit *passwordEdit(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setEchoMode(QLineEdit::Password);
-    e->setMinimumWidth(160);
-    return e;
-}
-
-QLabel *label(QWidget *parent, const char *name, const char *text)
-{
-    auto *l = new QLabel(QString::fromUtf8(text), parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
-} // namespace
-
 TDebugChangePassword::TDebugChangePassword(SYSPARA *sysPara, QWidget *parent)
     : QDialog(parent), sysPara_(sysPara)
 {
@@ -45,12 +26,14 @@ TDebugChangePassword::TDebugChangePassword(SYSPARA *sysPara, QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint);
 
-    OldPasswordLabel = label(this, "OldPasswordLabel", "原密码：");
-    OldPasswordEdit = passwordEdit(this, "OldPasswordEdit");
-    NewPasswordLabel = label(this, "NewPasswordLabel", "新密码：");
-    NewPasswordEdit = passwordEdit(this, "NewPasswordEdit");
-    ConfigNewPasswordLabel = label(this, "ConfigNewPasswordLabel", "确认新密码：");
-    ConfigNewPasswordEdit = passwordEdit(this, "ConfigNewPasswordEdit");
+    OldPasswordLabel = NamedWidget<QLabel>(this, "OldPasswordLabel", "原密码：");
+    OldPasswordEdit = PasswordEdit(this, "OldPasswordEdit");
+    NewPasswordLabel = NamedWidget<QLabel>(this, "NewPasswordLabel", "新密码：");
+    NewPasswordEdit = PasswordEdit(this, "NewPasswordEdit");
+    ConfigNewPasswordLabel = NamedWidget<QLabel>(this, "ConfigNewPasswordLabel", "确认新密码：");
+    ConfigNewPasswordEdit = PasswordEdit(this, "ConfigNewPasswordEdit");
+    for (QLineEdit *edit : {OldPasswordEdit, NewPasswordEdit, ConfigNewPasswordEdit})
+        edit->setMinimumWidth(160);
     OkBitBtn = new QPushButton(QStringLiteral("确定"), this);
     OkBitBtn->setObjectName(QStringLiteral("OkBitBtn"));
     BitBtn2 = new QPushButton(QStringLiteral("取消"), this);

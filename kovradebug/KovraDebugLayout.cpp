@@ -2,6 +2,7 @@
 #include "common/CodeTables.h"
 #include "kovradebug/KovraDebugForm.h"
 #include "kovradebug/SlotComboBox.h"
+#include "platform/FormBuilders.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,12 +22,6 @@
 
 namespace {
 
-template <typename W> W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 QLabel *label(const char *text, QWidget *parent, const char *name = nullptr)
 {
     auto *l = new QLabel(QString::fromUtf8(text), parent);
@@ -37,7 +32,7 @@ QLabel *label(const char *text, QWidget *parent, const char *name = nullptr)
 
 QLineEdit *edit(QWidget *parent, const char *name, int chars = 10)
 {
-    auto *e = named(new QLineEdit(parent), name);
+    auto *e = Named(new QLineEdit(parent), name);
     e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars + 10);
     return e;
 }
@@ -45,7 +40,7 @@ QLineEdit *edit(QWidget *parent, const char *name, int chars = 10)
 QComboBox *combo(QWidget *parent, const char *name, std::initializer_list<const char *> items,
                  bool editable = false)
 {
-    auto *c = named(new QComboBox(parent), name);
+    auto *c = Named(new QComboBox(parent), name);
     for (const char *item : items)
         c->addItem(QString::fromUtf8(item));
     c->setEditable(editable);
@@ -57,26 +52,11 @@ QComboBox *combo(QWidget *parent, const char *name, std::initializer_list<const 
     return c;
 }
 
-QCheckBox *check(QWidget *parent, const char *name, const char *text)
-{
-    return named(new QCheckBox(QString::fromUtf8(text), parent), name);
-}
-
-QRadioButton *radio(QWidget *parent, const char *name, const char *text)
-{
-    return named(new QRadioButton(QString::fromUtf8(text), parent), name);
-}
-
-QPushButton *button(QWidget *parent, const char *name, const char *text)
-{
-    return named(new QPushButton(QString::fromUtf8(text), parent), name);
-}
-
 // A whole-number edit laid into the blank gap of a radio button's caption
 // ("修约至        位有效数字"), after the caption's first word.
 QLineEdit *editInCaptionGap(QRadioButton *owner, const char *name, const QString &before)
 {
-    auto *e = named(new QLineEdit(owner), name);
+    auto *e = Named(new QLineEdit(owner), name);
     QStyleOptionButton option;
     option.initFrom(owner);
     const int indicator = owner->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, &option, owner) +
@@ -101,9 +81,9 @@ void TKovraDebug::createControls()
     f.setPointSize(9);
     setFont(f);
 
-    PageControl = named(new QTabWidget(this), "PageControl");
+    PageControl = Named(new QTabWidget(this), "PageControl");
     auto page = [this](const char *name, const char *caption) {
-        auto *w = named(new QWidget(PageControl), name);
+        auto *w = Named(new QWidget(PageControl), name);
         PageControl->addTab(w, QString::fromUtf8(caption));
         return w;
     };
@@ -119,30 +99,31 @@ void TKovraDebug::createControls()
     // 系统
     {
         QWidget *p = SystemTabSheet;
-        MachineTypeComboBox = named(new QComboBox(p), "MachineTypeComboBox");
+        MachineTypeComboBox = Named(new QComboBox(p), "MachineTypeComboBox");
         for (const CodeName &row : MachineTypes)
             MachineTypeComboBox->addItem(QString::fromUtf8(row.name));
-        CardTypeComboBox = named(new QComboBox(p), "CardTypeComboBox");
+        CardTypeComboBox = Named(new QComboBox(p), "CardTypeComboBox");
         for (const CardTypeInfo &row : CardTypes)
             CardTypeComboBox->addItem(QString::fromUtf8(row.name));
         TitleEdit = edit(p, "TitleEdit", 24);
         CtrlModeLabel = label("控制方式：", p, "CtrlModeLabel");
-        CtrlModeComboBox = named(new QComboBox(p), "CtrlModeComboBox");
+        CtrlModeComboBox = Named(new QComboBox(p), "CtrlModeComboBox");
         for (const CodeName &row : DriveControlModes)
             CtrlModeComboBox->addItem(QString::fromUtf8(row.name));
-        MotorTypeGroupBox = named(new QGroupBox(QStringLiteral("电机类型"), p), "MotorTypeGroupBox");
-        ServoMotorRadioBtn = radio(MotorTypeGroupBox, "ServoMotorRadioBtn", "交流伺服电机");
-        StepMotorRadioBtn = radio(MotorTypeGroupBox, "StepMotorRadioBtn", "步进电机");
+        MotorTypeGroupBox = Named(new QGroupBox(QStringLiteral("电机类型"), p), "MotorTypeGroupBox");
+        ServoMotorRadioBtn =
+            NamedWidget<QRadioButton>(MotorTypeGroupBox, "ServoMotorRadioBtn", "交流伺服电机");
+        StepMotorRadioBtn = NamedWidget<QRadioButton>(MotorTypeGroupBox, "StepMotorRadioBtn", "步进电机");
         auto *motor = new QVBoxLayout(MotorTypeGroupBox);
         motor->addWidget(ServoMotorRadioBtn);
         motor->addWidget(StepMotorRadioBtn);
-        PulseModeGroupBox = named(new QGroupBox(QStringLiteral("脉冲方式"), p), "PulseModeGroupBox");
-        SinglePulseRadioBtn = radio(PulseModeGroupBox, "SinglePulseRadioBtn", "方向脉冲");
-        DoublePulseRadioBtn = radio(PulseModeGroupBox, "DoublePulseRadioBtn", "双脉冲");
+        PulseModeGroupBox = Named(new QGroupBox(QStringLiteral("脉冲方式"), p), "PulseModeGroupBox");
+        SinglePulseRadioBtn = NamedWidget<QRadioButton>(PulseModeGroupBox, "SinglePulseRadioBtn", "方向脉冲");
+        DoublePulseRadioBtn = NamedWidget<QRadioButton>(PulseModeGroupBox, "DoublePulseRadioBtn", "双脉冲");
         auto *pulse = new QVBoxLayout(PulseModeGroupBox);
         pulse->addWidget(SinglePulseRadioBtn);
         pulse->addWidget(DoublePulseRadioBtn);
-        Button1 = button(p, "Button1", "修改调试权限密码");
+        Button1 = NamedWidget<QPushButton>(p, "Button1", "修改调试权限密码");
 
         auto *grid = new QGridLayout;
         grid->addWidget(label("主机类型：", p), 0, 0);
@@ -170,7 +151,7 @@ void TKovraDebug::createControls()
     // 力传感器
     {
         QWidget *p = LoadTabSheet;
-        auto *loadSlots = named(new SlotComboBox(p), "LoadSensorIndexComboBox");
+        auto *loadSlots = Named(new SlotComboBox(p), "LoadSensorIndexComboBox");
         loadSlots->addItem(QStringLiteral("1"));
         loadSlots->aboutToDropDown = [this] { LoadSensorIndexComboBoxDropDown(); };
         LoadSensorIndexComboBox = loadSlots;
@@ -179,7 +160,7 @@ void TKovraDebug::createControls()
                                  "5", "2", "1", "0.5", "0.2", "0.1"},
                                 true);
         MaxLoadUnitLabel = label("kN", p, "MaxLoadUnitLabel");
-        GroupBox4 = named(new QGroupBox(QStringLiteral("增益校准"), p), "GroupBox4");
+        GroupBox4 = Named(new QGroupBox(QStringLiteral("增益校准"), p), "GroupBox4");
         QWidget *g = GroupBox4;
         Label29 = label("放大倍数：", g, "Label29");
         UpLoadSoftwareAdjustLabel = label("拉伸校准：", g, "UpLoadSoftwareAdjustLabel");
@@ -226,11 +207,11 @@ void TKovraDebug::createControls()
             grid->addWidget(downs[c], 3, c + 1);
         }
         LoadRangeComboBox = combo(p, "LoadRangeComboBox", {"1", "2", "3", "4", "5", "6"});
-        AddLoadItemBtn = button(p, "AddLoadItemBtn", "添加");
-        DelLoadItemBtn = button(p, "DelLoadItemBtn", "删除");
-        SaveLoadItemBtn = button(p, "SaveLoadItemBtn", "保存");
-        BitBtn6 = button(p, "BitBtn6", "调入传感器参数");
-        BitBtn7 = button(p, "BitBtn7", "输出传感器参数");
+        AddLoadItemBtn = NamedWidget<QPushButton>(p, "AddLoadItemBtn", "添加");
+        DelLoadItemBtn = NamedWidget<QPushButton>(p, "DelLoadItemBtn", "删除");
+        SaveLoadItemBtn = NamedWidget<QPushButton>(p, "SaveLoadItemBtn", "保存");
+        BitBtn6 = NamedWidget<QPushButton>(p, "BitBtn6", "调入传感器参数");
+        BitBtn7 = NamedWidget<QPushButton>(p, "BitBtn7", "输出传感器参数");
 
         auto *top = new QHBoxLayout;
         top->addWidget(label("序号：", p));
@@ -258,7 +239,7 @@ void TKovraDebug::createControls()
     // 引伸计
     {
         QWidget *p = DeforTabSheet;
-        auto *deforSlots = named(new SlotComboBox(p), "DeforSensorIndexComboBox");
+        auto *deforSlots = Named(new SlotComboBox(p), "DeforSensorIndexComboBox");
         deforSlots->addItem(QStringLiteral("1"));
         deforSlots->aboutToDropDown = [this] { DeforSensorIndexComboBoxDropDown(); };
         DeforSensorIndexComboBox = deforSlots;
@@ -269,7 +250,7 @@ void TKovraDebug::createControls()
         ExtensometerRangeComboBox =
             combo(p, "ExtensometerRangeComboBox", {"50", "25", "20", "10", "5"}, true);
         ExtensometerRangeUnitLabel = label("mm", p, "ExtensometerRangeUnitLabel");
-        GroupBox5 = named(new QGroupBox(QStringLiteral("增益校准"), p), "GroupBox5");
+        GroupBox5 = Named(new QGroupBox(QStringLiteral("增益校准"), p), "GroupBox5");
         QWidget *g = GroupBox5;
         Label41 = label("放大倍数：", g, "Label41");
         Label42 = label("校准系数：", g, "Label42");
@@ -299,11 +280,11 @@ void TKovraDebug::createControls()
             grid->addWidget(edits[c], 2, c + 1);
         }
         DeforRangeComboBox = combo(p, "DeforRangeComboBox", {"1", "2", "3", "4"});
-        AddDeforItemBtn = button(p, "AddDeforItemBtn", "添加");
-        DelDeforItemBtn = button(p, "DelDeforItemBtn", "删除");
-        SaveDeforItemBtn = button(p, "SaveDeforItemBtn", "保存");
-        BitBtn8 = button(p, "BitBtn8", "调入传感器参数");
-        BitBtn9 = button(p, "BitBtn9", "输出传感器参数");
+        AddDeforItemBtn = NamedWidget<QPushButton>(p, "AddDeforItemBtn", "添加");
+        DelDeforItemBtn = NamedWidget<QPushButton>(p, "DelDeforItemBtn", "删除");
+        SaveDeforItemBtn = NamedWidget<QPushButton>(p, "SaveDeforItemBtn", "保存");
+        BitBtn8 = NamedWidget<QPushButton>(p, "BitBtn8", "调入传感器参数");
+        BitBtn9 = NamedWidget<QPushButton>(p, "BitBtn9", "输出传感器参数");
 
         auto *top = new QHBoxLayout;
         top->addWidget(label("序号：", p));
@@ -334,7 +315,7 @@ void TKovraDebug::createControls()
         v->addStretch();
     }
     auto fileDialog = [this](const char *name) {
-        auto *d = named(new QFileDialog(this), name);
+        auto *d = Named(new QFileDialog(this), name);
         d->setOption(QFileDialog::DontUseNativeDialog);
         return d;
     };
@@ -353,16 +334,19 @@ void TKovraDebug::createControls()
         LargeDeforPrecisionComboBox =
             combo(p, "LargeDeforPrecisionComboBox", {"0", "1", "2", "3", "4"}, true);
         LargeDeforTypeGroupBox =
-            named(new QGroupBox(QStringLiteral("大变形采集类型"), p), "LargeDeforTypeGroupBox");
-        DoubleEncoderRadioBtn = radio(LargeDeforTypeGroupBox, "DoubleEncoderRadioBtn", "双光电编码器");
-        SingleEncoderRadioBtn = radio(LargeDeforTypeGroupBox, "SingleEncoderRadioBtn", "单光电编码器");
-        StrokeSensorRadioBtn = radio(LargeDeforTypeGroupBox, "StrokeSensorRadioBtn", "模拟量位移传感器");
+            Named(new QGroupBox(QStringLiteral("大变形采集类型"), p), "LargeDeforTypeGroupBox");
+        DoubleEncoderRadioBtn =
+            NamedWidget<QRadioButton>(LargeDeforTypeGroupBox, "DoubleEncoderRadioBtn", "双光电编码器");
+        SingleEncoderRadioBtn =
+            NamedWidget<QRadioButton>(LargeDeforTypeGroupBox, "SingleEncoderRadioBtn", "单光电编码器");
+        StrokeSensorRadioBtn =
+            NamedWidget<QRadioButton>(LargeDeforTypeGroupBox, "StrokeSensorRadioBtn", "模拟量位移传感器");
         DoubleEncoderRadioBtn->setChecked(true); // as designed
         auto *types = new QVBoxLayout(LargeDeforTypeGroupBox);
         types->addWidget(DoubleEncoderRadioBtn);
         types->addWidget(SingleEncoderRadioBtn);
         types->addWidget(StrokeSensorRadioBtn);
-        auto *adjust = named(new QGroupBox(QStringLiteral("校准系数"), p), "LargeDeforAdjustGroupBox");
+        auto *adjust = Named(new QGroupBox(QStringLiteral("校准系数"), p), "LargeDeforAdjustGroupBox");
         LargeDeforOnePerPulseLabel = label("第1路编码器:", adjust, "LargeDeforOnePerPulseLabel");
         LargeDeforOnePerPulseEdit = edit(adjust, "LargeDeforOnePerPulseEdit");
         LargeDeforOnePerPulseUnitLabel = label("mm/每脉冲", adjust, "LargeDeforOnePerPulseUnitLabel");
@@ -380,7 +364,7 @@ void TKovraDebug::createControls()
         ag->addWidget(LargeDeforTwoPerPulseUnitLabel, 1, 2);
         ag->addWidget(LargeDeforStrokeAdjustLabel, 2, 0);
         ag->addWidget(LargeDeforStrokeAdjustEdit, 2, 1);
-        UseLargeDeforCheckBox = check(p, "UseLargeDeforCheckBox", "启用大变形进行测量");
+        UseLargeDeforCheckBox = NamedWidget<QCheckBox>(p, "UseLargeDeforCheckBox", "启用大变形进行测量");
 
         auto *top = new QGridLayout;
         top->addWidget(label("量程:", p), 0, 0);
@@ -405,7 +389,7 @@ void TKovraDebug::createControls()
         QWidget *p = StrokeTabSheet;
         StrokePerPulseEdit = edit(p, "StrokePerPulseEdit");
         StrokePerPulseUnitLabel = label("mm/每脉冲", p, "StrokePerPulseUnitLabel");
-        StrokeToDeforCheckBox = check(p, "StrokeToDeforCheckBox", "用位移代替变形,进行测量");
+        StrokeToDeforCheckBox = NamedWidget<QCheckBox>(p, "StrokeToDeforCheckBox", "用位移代替变形,进行测量");
         auto *row = new QHBoxLayout;
         row->addWidget(label("增益校准：", p));
         row->addWidget(StrokePerPulseEdit);
@@ -424,7 +408,7 @@ void TKovraDebug::createControls()
                              QLineEdit *&steps, QLineEdit *&max, const char *minName, const char *stepsName,
                              const char *maxName, QLabel **minUnit, QLabel **maxUnit, const char *minUnitName,
                              const char *maxUnitName) {
-            auto *g = named(new QGroupBox(QString::fromUtf8(caption), p), name);
+            auto *g = Named(new QGroupBox(QString::fromUtf8(caption), p), name);
             min = edit(g, minName, 8);
             steps = edit(g, stepsName, 4);
             max = edit(g, maxName, 8);
@@ -474,18 +458,24 @@ void TKovraDebug::createControls()
     // 选项
     {
         QWidget *p = OptionTabSheet;
-        LoginUserManagementCheckBox = check(p, "LoginUserManagementCheckBox", "启用三级用户权限管理");
-        UpdateSwitchCheckBox = check(p, "UpdateSwitchCheckBox", "对数据处理结果进行数值修约(GB/T 8170-87)");
-        ModifyAnalyzeDataCheckBox = check(p, "ModifyAnalyzeDataCheckBox", "允许修改分析数据");
-        AutoZeroStrokeCheckBox = check(p, "AutoZeroStrokeCheckBox", "试验开始位移自动清零");
-        DoubleSpaceCheckBox = check(p, "DoubleSpaceCheckBox", "主机为双空间结构");
-        CompressDeforCheckBox = check(p, "CompressDeforCheckBox", "压缩试验时采用千分表测量变形(COM1)");
-        CompressZeroLoadCheckBox = check(p, "CompressZeroLoadCheckBox", "压缩试验时试样接触后力值自动清零");
-        RuptureToStopCheckBox = check(p, "RuptureToStopCheckBox", "试样破型后自动停机");
-        AreaGroupBox = named(new QGroupBox(QStringLiteral("试样面积"), p), "AreaGroupBox");
-        AreaEffectiveRadioBtn = radio(AreaGroupBox, "AreaEffectiveRadioBtn", "修约至        位有效数字");
-        AeraPrecisionRadioBtn =
-            radio(AreaGroupBox, "AeraPrecisionRadioBtn", "不进行修约而保留小数点后        位");
+        LoginUserManagementCheckBox =
+            NamedWidget<QCheckBox>(p, "LoginUserManagementCheckBox", "启用三级用户权限管理");
+        UpdateSwitchCheckBox =
+            NamedWidget<QCheckBox>(p, "UpdateSwitchCheckBox", "对数据处理结果进行数值修约(GB/T 8170-87)");
+        ModifyAnalyzeDataCheckBox =
+            NamedWidget<QCheckBox>(p, "ModifyAnalyzeDataCheckBox", "允许修改分析数据");
+        AutoZeroStrokeCheckBox = NamedWidget<QCheckBox>(p, "AutoZeroStrokeCheckBox", "试验开始位移自动清零");
+        DoubleSpaceCheckBox = NamedWidget<QCheckBox>(p, "DoubleSpaceCheckBox", "主机为双空间结构");
+        CompressDeforCheckBox =
+            NamedWidget<QCheckBox>(p, "CompressDeforCheckBox", "压缩试验时采用千分表测量变形(COM1)");
+        CompressZeroLoadCheckBox =
+            NamedWidget<QCheckBox>(p, "CompressZeroLoadCheckBox", "压缩试验时试样接触后力值自动清零");
+        RuptureToStopCheckBox = NamedWidget<QCheckBox>(p, "RuptureToStopCheckBox", "试样破型后自动停机");
+        AreaGroupBox = Named(new QGroupBox(QStringLiteral("试样面积"), p), "AreaGroupBox");
+        AreaEffectiveRadioBtn =
+            NamedWidget<QRadioButton>(AreaGroupBox, "AreaEffectiveRadioBtn", "修约至        位有效数字");
+        AeraPrecisionRadioBtn = NamedWidget<QRadioButton>(AreaGroupBox, "AeraPrecisionRadioBtn",
+                                                          "不进行修约而保留小数点后        位");
         AreaEffectiveEdit =
             editInCaptionGap(AreaEffectiveRadioBtn, "AreaEffectiveEdit", QStringLiteral("修约至"));
         AeraPrecisionEdit = editInCaptionGap(AeraPrecisionRadioBtn, "AeraPrecisionEdit",
@@ -493,8 +483,9 @@ void TKovraDebug::createControls()
         auto *area = new QVBoxLayout(AreaGroupBox);
         area->addWidget(AreaEffectiveRadioBtn);
         area->addWidget(AeraPrecisionRadioBtn);
-        UpDownReverseCheckBox = check(p, "UpDownReverseCheckBox", "横梁移动反向");
-        SlippageStrokeCheckBox = check(p, "SlippageStrokeCheckBox", "采用千分表测量试样滑移(COM2)");
+        UpDownReverseCheckBox = NamedWidget<QCheckBox>(p, "UpDownReverseCheckBox", "横梁移动反向");
+        SlippageStrokeCheckBox =
+            NamedWidget<QCheckBox>(p, "SlippageStrokeCheckBox", "采用千分表测量试样滑移(COM2)");
         auto *grid = new QGridLayout(p);
         int row = 0;
         for (QCheckBox *c : {LoginUserManagementCheckBox, UpdateSwitchCheckBox, ModifyAnalyzeDataCheckBox,
@@ -511,7 +502,7 @@ void TKovraDebug::createControls()
     // 试验方法
     {
         QWidget *p = TestMethodTabSheet;
-        TestMethodCheckListBox = named(new QListWidget(p), "TestMethodCheckListBox");
+        TestMethodCheckListBox = Named(new QListWidget(p), "TestMethodCheckListBox");
         for (const TestMethodFlag &flag : TestMethodFlags) {
             auto *item = new QListWidgetItem(QString::fromUtf8(flag.configText), TestMethodCheckListBox);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
@@ -521,8 +512,8 @@ void TKovraDebug::createControls()
         v->addWidget(TestMethodCheckListBox);
     }
 
-    BitBtn1 = button(this, "BitBtn1", "确定");
-    BitBtn2 = button(this, "BitBtn2", "取消");
+    BitBtn1 = NamedWidget<QPushButton>(this, "BitBtn1", "确定");
+    BitBtn2 = NamedWidget<QPushButton>(this, "BitBtn2", "取消");
     BitBtn1->setAutoDefault(false);
     BitBtn2->setAutoDefault(false);
     auto *buttons = new QHBoxLayout;

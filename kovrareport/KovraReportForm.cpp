@@ -10,6 +10,7 @@
 #include "platform/Gbk.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
+#include "platform/NamedChild.h"
 #include "platform/NumberFormat.h"
 #include "platform/OfficeError.h"
 #include "platform/OfficeLauncher.h"
@@ -74,12 +75,6 @@ QListWidgetItem *specimenItem(const SpecimenKey &key)
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Checked);
     return item;
-}
-
-template <typename T> T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
 }
 
 void setHint(QWidget *widget, const QString &hint)
@@ -164,7 +159,7 @@ void TMainReport::FormCreate()
 QToolButton *TMainReport::chartToolButton(const char *name, const QString &text, const QString &hint,
                                           bool grouped)
 {
-    auto *button = named(new QToolButton, name);
+    auto *button = Named(new QToolButton, name);
     button->setText(text);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setAutoRaise(true);
@@ -188,7 +183,7 @@ void TMainReport::buildControls()
     // Tool bar: list buttons, curve dialog, office output, and the chart's type.
     auto *tools = new QHBoxLayout;
     auto listButton = [this](const char *name, const QString &text, const QString &hint) {
-        auto *button = named(new QToolButton, name);
+        auto *button = Named(new QToolButton, name);
         button->setText(text);
         button->setMinimumWidth(48);
         setHint(button, hint);
@@ -203,11 +198,11 @@ void TMainReport::buildControls()
     for (QToolButton *b : {AddSpeedBtn, DelSpeedBtn, CurveInfoSpeedBtn, ExcelSpeedBtn, WordSpeedBtn})
         tools->addWidget(b);
     tools->addSpacing(12);
-    PrintCurveCheckBox = named(new QCheckBox(QStringLiteral("打印曲线")), "PrintCurveCheckBox");
+    PrintCurveCheckBox = Named(new QCheckBox(QStringLiteral("打印曲线")), "PrintCurveCheckBox");
     PrintCurveCheckBox->setChecked(true);
     tools->addWidget(PrintCurveCheckBox);
     tools->addSpacing(12);
-    CurveTypeComboBox = named(new QComboBox, "CurveTypeComboBox");
+    CurveTypeComboBox = Named(new QComboBox, "CurveTypeComboBox");
     setHint(CurveTypeComboBox, QStringLiteral("曲线类型"));
     for (const CurveType &type : CurveTypes)
         CurveTypeComboBox->addItem(QString::fromUtf8(type.text));
@@ -226,14 +221,14 @@ void TMainReport::buildControls()
     auto *queries = new QGridLayout;
     queries->setHorizontalSpacing(4);
     queries->setVerticalSpacing(3);
-    TestTypeComboBox = named(new QComboBox, "TestTypeComboBox");
+    TestTypeComboBox = Named(new QComboBox, "TestTypeComboBox");
     for (const ReportTestType &type : ReportTestTypes)
         TestTypeComboBox->addItem(QString::fromUtf8(type.listText));
     TestTypeComboBox->setCurrentIndex(-1);
     TestTypeComboBox->setMinimumContentsLength(18);
     TestTypeComboBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    FieldNameComboBox = named(new QComboBox, "FieldNameComboBox");
-    FieldDataComboBox = named(new QComboBox, "FieldDataComboBox");
+    FieldNameComboBox = Named(new QComboBox, "FieldNameComboBox");
+    FieldDataComboBox = Named(new QComboBox, "FieldDataComboBox");
     FieldDataComboBox->setEditable(true);
     FieldDataComboBox->setInsertPolicy(QComboBox::NoInsert);
     queries->addWidget(labelFor(QStringLiteral("试验方法:"), TestTypeComboBox), 0, 0);
@@ -245,14 +240,14 @@ void TMainReport::buildControls()
     queries->setColumnStretch(1, 1);
     left->addLayout(queries);
 
-    TempCheckListBox = named(new QListWidget, "TempCheckListBox");
+    TempCheckListBox = Named(new QListWidget, "TempCheckListBox");
     setHint(TempCheckListBox, QStringLiteral("查询出的数据"));
     left->addWidget(TempCheckListBox, 3);
-    InfoCheckListBox = named(new QListWidget, "InfoCheckListBox");
+    InfoCheckListBox = Named(new QListWidget, "InfoCheckListBox");
     setHint(InfoCheckListBox, QStringLiteral("您选择的数据"));
     left->addWidget(labelFor(QStringLiteral("试验类型-批号-编号"), InfoCheckListBox));
     left->addWidget(InfoCheckListBox, 3);
-    InfoMemo = named(new QPlainTextEdit, "InfoMemo");
+    InfoMemo = Named(new QPlainTextEdit, "InfoMemo");
     InfoMemo->setReadOnly(true);
     InfoMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     InfoMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -297,7 +292,7 @@ void TMainReport::buildControls()
     MutiNoSelectSpeedBtn->setChecked(true);
     right->addLayout(chartTools);
 
-    MutiCurveChart = named(new Chart, "MutiCurveChart");
+    MutiCurveChart = Named(new Chart, "MutiCurveChart");
     setHint(MutiCurveChart, QStringLiteral("曲线预览"));
     MutiCurveChart->setBackColour(Qt::white);
     MutiCurveChart->setPanelColour(Qt::white);
@@ -313,7 +308,7 @@ void TMainReport::buildControls()
     outer->addLayout(body, 1);
     setCentralWidget(central);
 
-    MutiCurvePopupMenu = named(new QMenu(this), "MutiCurvePopupMenu");
+    MutiCurvePopupMenu = Named(new QMenu(this), "MutiCurvePopupMenu");
     MutiDispCurveDotMenu = MutiCurvePopupMenu->addAction(QStringLiteral("显示数据点"));
     MutiDispCurveDotMenu->setObjectName(QStringLiteral("MutiDispCurveDotMenu"));
     MutiDispCurveDotMenu->setCheckable(true);
@@ -331,7 +326,7 @@ void TMainReport::buildControls()
     }
     statusBar()->setObjectName(QStringLiteral("MainStatusBar"));
     statusBar()->setSizeGripEnabled(false);
-    ProgressBar1 = named(new QProgressBar(this), "ProgressBar1");
+    ProgressBar1 = Named(new QProgressBar(this), "ProgressBar1");
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);

@@ -2,6 +2,7 @@
 
 #include "kovratest/analysis/ResultCalculators.h"
 
+#include "common/CodeTables.h"
 #include "common/NumericHelpers.h"
 #include "common/SysPara.h"
 
@@ -96,12 +97,12 @@ void FitElasticSlope(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPAR
 bool HasModulusBox(int32_t testType)
 {
     switch (testType) {
-    case 1:
-    case 2:
-    case 3:
-    case 7:
-    case 8:
-    case 14:
+    case TestType::Tension:
+    case TestType::Compression:
+    case TestType::Bend:
+    case TestType::SteelStrand:
+    case TestType::SteelWireStrand:
+    case TestType::SteelBars:
         return true;
     default:
         return false;
@@ -130,7 +131,7 @@ void CalcElasticSlope(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPA
     case 2: {
         // Over the length the tension modulus is written back with.
         const float lo = LoadShared(r.fLo);
-        const float length = sys.CurrentTestType == 1 ? ModulusGaugeLength(r.fLe, lo) : lo;
+        const float length = sys.CurrentTestType == TestType::Tension ? ModulusGaugeLength(r.fLe, lo) : lo;
         if (length > 0.00001 && HasModulusBox(sys.CurrentTestType))
             r.fElasticSlope = static_cast<float>(LeadingNumber(modulusText) * r.fSo / length);
         break;

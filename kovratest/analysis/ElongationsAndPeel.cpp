@@ -2,6 +2,7 @@
 
 #include "kovratest/analysis/ResultCalculators.h"
 
+#include "common/CodeTables.h"
 #include "common/NumericHelpers.h"
 #include "common/SysPara.h"
 
@@ -22,7 +23,7 @@ float ExtensionGaugeLength(const ANALYSISRESULT &r, const SYSPARA &sys, const Ex
                            float defor)
 {
     const bool measured = !removal.automatic || defor < removal.threshold;
-    if (sys.CurrentTestType == 1 && GaugeLengthValid(r.fLe) && measured)
+    if (sys.CurrentTestType == TestType::Tension && GaugeLengthValid(r.fLe) && measured)
         return r.fLe;
     return LoadShared(r.fLo);
 }
@@ -46,14 +47,14 @@ void CalcAg(ANALYSISRESULT &r, const SYSPARA &sys, const ExtensometerRemoval &re
 
 void CalcYieldPointExtension(ANALYSISRESULT &r, const SYSPARA &sys, const ExtensometerRemoval &removal)
 {
-    if (sys.CurrentTestType == 1) {
+    if (sys.CurrentTestType == TestType::Tension) {
         if (!(r.fElasticSlope > 0.00001))
             return;
         r.fPlasticDe = static_cast<float>(r.fDe - static_cast<double>(r.fFe) / r.fElasticSlope);
         const float length = ExtensionGaugeLength(r, sys, removal, r.fDe);
         if (length > 0.00001)
             r.fAe = static_cast<float>(100.0 * r.fPlasticDe / length);
-    } else if (sys.CurrentTestType == 11) {
+    } else if (sys.CurrentTestType == TestType::RubberTension) {
         if (r.fLo > 0.00001)
             r.fAe = static_cast<float>(100.0 * r.fDeH / r.fLo);
     }
@@ -96,7 +97,7 @@ void CalcAValue(ANALYSISRESULT &r, const AnalysisCurve &curve, const ANALYSISPAR
 
 void CalcPeelForces(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPARA &sys)
 {
-    if (sys.CurrentTestType != 6)
+    if (sys.CurrentTestType != TestType::Peel)
         return;
     // The stretch comes from a record or a typed point: only samples of the curve are read.
     const int32_t first = std::max(r.nPinit, 0);

@@ -2,6 +2,7 @@
 
 #include "kovratest/analysis/ResultCalculators.h"
 
+#include "common/CodeTables.h"
 #include "common/NumericHelpers.h"
 #include "common/SysPara.h"
 
@@ -33,19 +34,19 @@ constexpr double BrinellFactor = 15.7;
 bool StrengthOnArea(int32_t testType)
 {
     switch (testType) {
-    case 1:
-    case 2:
-    case 5:
-    case 7:
-    case 8:
-    case 9:
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-    case 17:
-    case 18:
+    case TestType::Tension:
+    case TestType::Compression:
+    case TestType::WheelCompression:
+    case TestType::SteelStrand:
+    case TestType::SteelWireStrand:
+    case TestType::VehicleWire:
+    case TestType::RubberTension:
+    case TestType::AdhesiveShear:
+    case TestType::MetalScaffolding:
+    case TestType::SteelBars:
+    case TestType::Slippage:
+    case TestType::MetalsCupping:
+    case TestType::PressboardPresspaper:
         return true;
     default:
         return false;
@@ -115,7 +116,7 @@ void CalcMaxForceStrength(ANALYSISRESULT &r, const SYSPARA &sys, int32_t bendSha
     if (StrengthOnArea(type)) {
         if (r.fSo > 0.00001)
             rm = k * Fm / r.fSo, computed = true;
-    } else if (type == 3) {
+    } else if (type == TestType::Bend) {
         const double L = r.fSpan;
         if (bendShape == 0) {
             const double d = r.fDim1;
@@ -126,13 +127,13 @@ void CalcMaxForceStrength(ANALYSISRESULT &r, const SYSPARA &sys, int32_t bendSha
             if (b * h * h > 0.00001)
                 rm = 1.5 * k * Fm * L / (b * h * h), computed = true;
         }
-    } else if (type == 4) {
+    } else if (type == TestType::Shear) {
         if (r.fSo > 0.00001)
             rm = k * Fm / (2.0 * r.fSo), computed = true;
-    } else if (type == 10) {
+    } else if (type == TestType::Tear) {
         if (r.fThickness > 0.001)
             rm = k * Fm / r.fThickness, computed = true;
-    } else if (type == 100) {
+    } else if (type == TestType::Wood) {
         computed = WoodStrength(r, k, woodItem, rm);
     }
     if (computed)

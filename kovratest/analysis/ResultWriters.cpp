@@ -1,5 +1,6 @@
 #include "kovratest/analysis/ResultWriters.h"
 
+#include "common/CodeTables.h"
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/analysis/ResultRules.h"
@@ -348,7 +349,7 @@ Table modulusTable()
     // modulus written back by another formula would change it on every
     // analysis, so the typed text stays.
     t.keepsColumns = [](const ResultTarget &target) {
-        return target.para.ModulusMethod == 2 && target.sys.CurrentTestType != 100;
+        return target.para.ModulusMethod == 2 && target.sys.CurrentTestType != TestType::Wood;
     };
     t.rows = {
         // Tension: over the extensometer's Le when valid, as it measured the

@@ -4,6 +4,7 @@
 #include "common/SysPara.h"
 #include "kovratest/panel/EditNumbers.h"
 #include "kovratest/settings/CalibrationDialog.h"
+#include "platform/FormBuilders.h"
 #include "platform/NumberFormat.h"
 
 #include <QButtonGroup>
@@ -27,12 +28,6 @@ namespace {
 constexpr int ClientWidth = 302;
 constexpr int ClientHeight = 449;
 
-template <typename W> W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 QLabel *text(QWidget *parent, const QString &caption, int left, int top, int width = 0)
 {
     auto *label = new QLabel(caption, parent);
@@ -46,17 +41,12 @@ QLabel *text(QWidget *parent, const QString &caption, int left, int top, int wid
 
 QLineEdit *edit(QWidget *parent, const char *name, int left, int top, int width)
 {
-    auto *e = named(new QLineEdit(parent), name);
-    e->setGeometry(left, top, width, 21);
-    return e;
+    return PlacedWidget<QLineEdit>(parent, name, {left, top, width, 21});
 }
 
 QComboBox *percentBox(QWidget *parent, const char *name, int left, int top)
 {
-    auto *box = named(new QComboBox(parent), name);
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->addItems({"0.1", "0.2", "0.5", "1", "2", "5"});
+    auto *box = ValueCombo(parent, name, {"0.1", "0.2", "0.5", "1", "2", "5"});
     box->setGeometry(left, top, 60, 21);
     box->lineEdit()->setObjectName(QString::fromLatin1(name) + QStringLiteral("Edit"));
     return box;
@@ -97,7 +87,7 @@ TAnalyzeConfigPara::~TAnalyzeConfigPara()
 
 void TAnalyzeConfigPara::buildLayout()
 {
-    ERadioGroup = named(new QGroupBox(QStringLiteral("弹性模量计算方法"), this), "ERadioGroup");
+    ERadioGroup = Named(new QGroupBox(QStringLiteral("弹性模量计算方法"), this), "ERadioGroup");
     ERadioGroup->setGeometry(8, 6, 286, 46);
     ERadioButtons = new QButtonGroup(this);
     const char *const methods[] = {"线形拟和", "两点连线", "固定弹模"};
@@ -108,7 +98,7 @@ void TAnalyzeConfigPara::buildLayout()
         ERadioButtons->addButton(button, i);
     }
 
-    auto *points = named(new QGroupBox(QStringLiteral("选取弹性段标志点"), this), "GroupBox1");
+    auto *points = Named(new QGroupBox(QStringLiteral("选取弹性段标志点"), this), "GroupBox1");
     points->setGeometry(8, 58, 286, 72);
     text(points, QStringLiteral("第一点取最大点的"), 12, 18);
     FirstForceEdit = edit(points, "FirstForceEdit", 150, 18, 80);
@@ -117,7 +107,7 @@ void TAnalyzeConfigPara::buildLayout()
     SecondForceEdit = edit(points, "SecondForceEdit", 150, 44, 80);
     text(points, QStringLiteral("%"), 236, 44);
 
-    auto *aValue = named(new QGroupBox(QStringLiteral("A值设定"), this), "GroupBox2");
+    auto *aValue = Named(new QGroupBox(QStringLiteral("A值设定"), this), "GroupBox2");
     aValue->setGeometry(8, 136, 286, 72);
     text(aValue, QStringLiteral("积分时的位移间隔:"), 12, 18);
     StrokeIntervalEdit = edit(aValue, "StrokeIntervalEdit", 170, 18, 70);
@@ -135,7 +125,7 @@ void TAnalyzeConfigPara::buildLayout()
     UpYeildSwitchEdit = edit(this, "UpYeildSwitchEdit", 178, top, 60);
     text(this, QStringLiteral("N"), 244, top);
     top += 25;
-    PpLabel = named(text(this, QStringLiteral("规定非比例延伸/压缩力点"), 16, top, 160), "PpLabel");
+    PpLabel = Named(text(this, QStringLiteral("规定非比例延伸/压缩力点"), 16, top, 160), "PpLabel");
     RpComboBox = percentBox(this, "RpComboBox", 178, top);
     text(this, QStringLiteral("%"), 244, top);
     top += 25;
@@ -143,26 +133,26 @@ void TAnalyzeConfigPara::buildLayout()
     Rp1ComboBox = percentBox(this, "Rp1ComboBox", 178, top);
     text(this, QStringLiteral("%"), 244, top);
     top += 25;
-    PtLabel = named(text(this, QStringLiteral("规定总延伸/压缩力点"), 16, top, 160), "PtLabel");
+    PtLabel = Named(text(this, QStringLiteral("规定总延伸/压缩力点"), 16, top, 160), "PtLabel");
     RtComboBox = percentBox(this, "RtComboBox", 178, top);
     text(this, QStringLiteral("%"), 244, top);
 
     top += 28;
     CurveCutSpineCheckBox =
-        named(new QCheckBox(QStringLiteral("对试验曲线进行去毛刺处理"), this), "CurveCutSpineCheckBox");
+        Named(new QCheckBox(QStringLiteral("对试验曲线进行去毛刺处理"), this), "CurveCutSpineCheckBox");
     CurveCutSpineCheckBox->setGeometry(16, top, 270, 20);
     CurveSlipMeanCheckBox =
-        named(new QCheckBox(QStringLiteral("对试验曲线进行平滑处理"), this), "CurveSlipMeanCheckBox");
+        Named(new QCheckBox(QStringLiteral("对试验曲线进行平滑处理"), this), "CurveSlipMeanCheckBox");
     CurveSlipMeanCheckBox->setGeometry(16, top + 20, 270, 20);
     CurveInterCheckBox =
-        named(new QCheckBox(QStringLiteral("对试验曲线进行插值处理"), this), "CurveInterCheckBox");
+        Named(new QCheckBox(QStringLiteral("对试验曲线进行插值处理"), this), "CurveInterCheckBox");
     CurveInterCheckBox->setGeometry(16, top + 40, 270, 20);
     CurveInterCheckBox->setEnabled(false);
 
-    BitBtn1 = named(new QPushButton(QStringLiteral("确定"), this), "BitBtn1");
+    BitBtn1 = Named(new QPushButton(QStringLiteral("确定"), this), "BitBtn1");
     BitBtn1->setGeometry(56, ClientHeight - 34, 80, 26);
     BitBtn1->setDefault(true);
-    BitBtn2 = named(new QPushButton(QStringLiteral("取消"), this), "BitBtn2");
+    BitBtn2 = Named(new QPushButton(QStringLiteral("取消"), this), "BitBtn2");
     BitBtn2->setGeometry(166, ClientHeight - 34, 80, 26);
 
     // Digits, Backspace, one sign and one point; the other four edits take anything.

@@ -5,6 +5,7 @@
 
 #include "kovratest/analysisboard/AnalyzeDataForm.h"
 
+#include "common/CodeTables.h"
 #include "common/SysPara.h"
 #include "common/TestParameter.h"
 #include "kovratest/analysis/AnalysisResult.h"
@@ -158,7 +159,7 @@ void TAnalyzeData::redrawCurve(int32_t count, int32_t testType)
     TDispCurve &c = *DispCurve;
     c.Series1->addXYs(time.data(), force.data(), n);
     c.Series2->addXYs(time.data(), defor.data(), n);
-    if (testType == 16) {
+    if (testType == TestType::HuiTan) {
         // The compression rebound draws its deformation from the board's reference.
         const float reference = reboundValues ? reboundValues().referenceDefor : 0.0f;
         for (int32_t i = 0; i < n; ++i)
@@ -185,7 +186,7 @@ void TAnalyzeData::runSearch(PointSearch search, int32_t testType, const CURVEDA
                                     static_cast<float>(AnalysisPara->Rt * 0.01));
     // Tension reads its points from P; the others from the buffers, which hold
     // P but for the last sample.
-    const CURVEDATA &source = testType == 1 ? processed : stored;
+    const CURVEDATA &source = testType == TestType::Tension ? processed : stored;
 
     analysis.nPm = FindPm(processed);
     const Sample pm = sampleAt(source, analysis.nPm);

@@ -79,90 +79,31 @@ public:
     QToolButton *ShiftCurvePeriodSpeedBtn;
     QToolButton *ClearSpeedBtn;
 
-    QWidget *LoadTimeTabSheet;
-    QWidget *LoadTimeCurvePanel;
     Chart *LoadTimeChart;
     QWidget *LoadTimeYPanel;
-    QWidget *LoadTimeXPanel;
     QLabel *LoadTimeYAxisUnitLabel;
-    QLabel *LoadTimeXAxisUnitLabel;
-    std::array<QLabel *, 11> LoadTimeXAxisLabels; // LoadTimeXAxisLabel1 .. LoadTimeXAxisLabel11
-    std::array<QFrame *, 11> LoadTimeXAxisPanels; // LoadTimeXAxisPanel1 .. LoadTimeXAxisPanel11
-    QToolButton *LoadTimeXAxisZoomInSpeedBtn;
-    QToolButton *LoadTimeXAxisZoomOutSpeedBtn;
     CurveScrollBar *LoadTimeXAxisScrollBar;
     QFrame *LoadTimeXAxisLinePanel;
-    QLabel *LoadTimeXAxisLineLabel;
-    std::array<QLabel *, 11> LoadTimeYAxisLabels; // LoadTimeYAxisLabel1 .. LoadTimeYAxisLabel11
-    std::array<QFrame *, 11> LoadTimeYAxisPanels; // LoadTimeYAxisPanel1 .. LoadTimeYAxisPanel11
-    QToolButton *LoadTimeYAxisZoomInSpeedBtn;
-    QToolButton *LoadTimeYAxisZoomOutSpeedBtn;
     CurveScrollBar *LoadTimeYAxisScrollBar;
     QFrame *LoadTimeYAxisLinePanel;
-    QLabel *LoadTimeYAxisLineLabel;
-    QWidget *DeforTimeTabSheet;
-    QWidget *DeforTimeCurvePanel;
     Chart *DeforTimeChart;
-    QWidget *DeforTimeYPanel;
-    QWidget *DeforTimeXPanel;
-    QLabel *DeforTimeYAxisUnitLabel;
-    QLabel *DeforTimeXAxisUnitLabel;
-    std::array<QLabel *, 11> DeforTimeXAxisLabels; // DeforTimeXAxisLabel1 .. DeforTimeXAxisLabel11
-    std::array<QFrame *, 11> DeforTimeXAxisPanels; // DeforTimeXAxisPanel1 .. DeforTimeXAxisPanel11
-    QToolButton *DeforTimeXAxisZoomInSpeedBtn;
-    QToolButton *DeforTimeXAxisZoomOutSpeedBtn;
     CurveScrollBar *DeforTimeXAxisScrollBar;
-    QFrame *DeforTimeXAxisLinePanel;
-    QLabel *DeforTimeXAxisLineLabel;
-    std::array<QLabel *, 11> DeforTimeYAxisLabels; // DeforTimeYAxisLabel1 .. DeforTimeYAxisLabel11
-    std::array<QFrame *, 11> DeforTimeYAxisPanels; // DeforTimeYAxisPanel1 .. DeforTimeYAxisPanel11
-    QToolButton *DeforTimeYAxisZoomInSpeedBtn;
-    QToolButton *DeforTimeYAxisZoomOutSpeedBtn;
     CurveScrollBar *DeforTimeYAxisScrollBar;
-    QFrame *DeforTimeYAxisLinePanel;
-    QLabel *DeforTimeYAxisLineLabel;
-    QWidget *LoadDeforTabSheet;
     QWidget *LoadDeforCurvePanel;
     Chart *LoadDeforChart;
-    QWidget *LoadDeforYPanel;
     QWidget *LoadDeforXPanel;
     QLabel *LoadDeforYAxisUnitLabel;
     QLabel *LoadDeforXAxisUnitLabel;
     std::array<QLabel *, 11> LoadDeforXAxisLabels; // LoadDeforXAxisLabel1 .. LoadDeforXAxisLabel11
-    std::array<QFrame *, 11> LoadDeforXAxisPanels; // LoadDeforXAxisPanel1 .. LoadDeforXAxisPanel11
-    QToolButton *LoadDeforXAxisZoomInSpeedBtn;
-    QToolButton *LoadDeforXAxisZoomOutSpeedBtn;
     CurveScrollBar *LoadDeforXAxisScrollBar;
     QFrame *LoadDeforXAxisLinePanel;
-    QLabel *LoadDeforXAxisLineLabel;
     std::array<QLabel *, 11> LoadDeforYAxisLabels; // LoadDeforYAxisLabel1 .. LoadDeforYAxisLabel11
-    std::array<QFrame *, 11> LoadDeforYAxisPanels; // LoadDeforYAxisPanel1 .. LoadDeforYAxisPanel11
-    QToolButton *LoadDeforYAxisZoomInSpeedBtn;
-    QToolButton *LoadDeforYAxisZoomOutSpeedBtn;
     CurveScrollBar *LoadDeforYAxisScrollBar;
-    QFrame *LoadDeforYAxisLinePanel;
-    QLabel *LoadDeforYAxisLineLabel;
-    QWidget *LoadStrokeTabSheet;
-    QWidget *LoadStrokeCurvePanel;
     Chart *LoadStrokeChart;
-    QWidget *LoadStrokeYPanel;
-    QWidget *LoadStrokeXPanel;
     QLabel *LoadStrokeYAxisUnitLabel;
     QLabel *LoadStrokeXAxisUnitLabel;
-    std::array<QLabel *, 11> LoadStrokeXAxisLabels; // LoadStrokeXAxisLabel1 .. LoadStrokeXAxisLabel11
-    std::array<QFrame *, 11> LoadStrokeXAxisPanels; // LoadStrokeXAxisPanel1 .. LoadStrokeXAxisPanel11
-    QToolButton *LoadStrokeXAxisZoomInSpeedBtn;
-    QToolButton *LoadStrokeXAxisZoomOutSpeedBtn;
     CurveScrollBar *LoadStrokeXAxisScrollBar;
-    QFrame *LoadStrokeXAxisLinePanel;
-    QLabel *LoadStrokeXAxisLineLabel;
-    std::array<QLabel *, 11> LoadStrokeYAxisLabels; // LoadStrokeYAxisLabel1 .. LoadStrokeYAxisLabel11
-    std::array<QFrame *, 11> LoadStrokeYAxisPanels; // LoadStrokeYAxisPanel1 .. LoadStrokeYAxisPanel11
-    QToolButton *LoadStrokeYAxisZoomInSpeedBtn;
-    QToolButton *LoadStrokeYAxisZoomOutSpeedBtn;
     CurveScrollBar *LoadStrokeYAxisScrollBar;
-    QFrame *LoadStrokeYAxisLinePanel;
-    QLabel *LoadStrokeYAxisLineLabel;
 
     // Curve series (the first series of each chart) and the mark, line and area series.
     ChartSeries *Series1, *Series2, *Series3, *Series4;

@@ -3,6 +3,7 @@
 
 #include "kovratest/boards/DispCurveForm.h"
 
+#include "common/CodeTables.h"
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
 #include "platform/Chart.h"
@@ -202,7 +203,7 @@ void TDispCurve::ShowAnalysisPoints()
         if (shown(Points[i]))
             mark(Points[i]);
     drawElasticLine(true);
-    if (SysPara->CurrentTestType == 6) {
+    if (SysPara->CurrentTestType == TestType::Peel) {
         Series10->clear();
         Series10->addXY(0, r.fFmean, {}, Qt::red);
         Series10->addXY(SysPara->DeforFullScale, r.fFmean, {}, Qt::red);
@@ -353,7 +354,7 @@ void TDispCurve::HidePointSpeedBtnClick()
     if (!AnalysisResult)
         return;
     drawElasticLine(false);
-    if (SysPara->CurrentTestType == 6) {
+    if (SysPara->CurrentTestType == TestType::Peel) {
         Series10->clear();
         Series10->addXY(0, AnalysisResult->fFmean, {}, Qt::red);
         Series10->addXY(SysPara->MaxStroke, AnalysisResult->fFmean, {}, Qt::red);
@@ -387,10 +388,10 @@ void TDispCurve::AnalyzeCurvePopupMenuPopup()
     const unsigned all = (1u << ItemCount) - 1;
     Rule rule;
     switch (type) {
-    case 1:
+    case TestType::Tension:
         rule = {bits({IPm, IPeH, IPeL}), bits({IPm, IPeH, IPeL, IPp, IPt, IPe, IP1, IP2}), all, {}};
         break;
-    case 2:
+    case TestType::Compression:
         rule = {bits({IPm, IPeL}),
                 bits({IPm, IPeL, IPp, IPt, IP1, IP2}),
                 bits({IP1, IP2}),
@@ -399,50 +400,50 @@ void TDispCurve::AnalyzeCurvePopupMenuPopup()
                  {IPp, "Ppc(规定非比例压缩力点)"},
                  {IPt, "Ptc(规定总压缩力点)"}}};
         break;
-    case 3:
+    case TestType::Bend:
         rule = {bits({IPm}), bits({IPm, IP1, IP2}), bits({IP1, IP2}), {{IPm, "Pbc(最大弯曲力点)"}}};
         break;
-    case 4:
-    case 12:
+    case TestType::Shear:
+    case TestType::AdhesiveShear:
         rule = {bits({IPm}), bits({IPm}), 0, {{IPm, "Pbc(最大剪切力点)"}}};
         break;
-    case 5:
+    case TestType::WheelCompression:
         // Wheel compression offers no point, whatever the page.
         for (QAction *a : items)
             a->setVisible(false);
         return;
-    case 6:
-    case 9:
+    case TestType::Peel:
+    case TestType::VehicleWire:
         rule = {0, bits({IPinit, IPend}), page == 2 ? bits({IPinit, IPend}) : 0u, {}};
         break;
-    case 7:
+    case TestType::SteelStrand:
         rule = {bits({IPm}), bits({IPm, IPp, IPt, IP1, IP2}), all, {}};
         break;
-    case 8:
+    case TestType::SteelWireStrand:
         rule = {bits({IPm}), bits({IPm}), 0, {{IPm, "Pb(最大力点)"}}};
         break;
-    case 10:
+    case TestType::Tear:
         rule = {bits({IPm}), bits({IPm}), all & ~bits({IPm}), {{IPm, "Pmax(最大力点)"}}};
         break;
-    case 11:
+    case TestType::RubberTension:
         rule = {bits({IPm, IPeH, IPeL}),
                 bits({IPm, IPeH, IPeL, IPp, IPt, IPe, IP1, IP2}),
                 0,
                 {{IPm, "Pm(最大力点)"}, {IPeH, "PeH(屈服力点)"}}};
         break;
-    case 13:
-    case 14:
-    case 15:
+    case TestType::MetalScaffolding:
+    case TestType::SteelBars:
+    case TestType::Slippage:
         rule = {bits({IPm}), bits({IPm}), 0, {{IPm, "Pm(最大力点)"}}};
         break;
-    case 100:
+    case TestType::Wood:
         if (page == 0)
             rule = {bits({IPm}), bits({IPm, IP1, IP2}), 0, {{IPm, "Pmax(最大力点)"}}};
         else
             rule = {bits({IPm}), bits({IPm, IP1, IP2}), bits({IP1, IP2}), {{IPm, "Pm(最大力点)"}}};
         break;
-    case 101:
-    case 102:
+    case TestType::Spring:
+    case TestType::TorsionSpring:
         rule = {0, bits({IP1, IP2}), 0, {}};
         break;
     default:

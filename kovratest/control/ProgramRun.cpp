@@ -1,5 +1,6 @@
 #include "kovratest/control/ProgramRun.h"
 
+#include "common/CodeTables.h"
 #include "kovratest/control/ControlOutput.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
@@ -20,7 +21,6 @@ std::atomic<int32_t> nWoodTestItem{-1};
 namespace {
 
 constexpr int32_t ProgramPage = 4;
-constexpr int32_t VehicleWireTestType = 9;
 constexpr int32_t WoodMachineType = 4;
 
 // The program holds kN; a machine showing N (CurMaxLoad 5 or less) works in N.
@@ -39,7 +39,7 @@ bool programPageShown()
 bool vehicleWireForcesWanted(const SYSPARA &sp)
 {
     const int32_t method = nVehicleWireMethod.load();
-    return sp.CurrentTestType == VehicleWireTestType && (method == 0 || method == 2);
+    return sp.CurrentTestType == TestType::VehicleWire && (method == 0 || method == 2);
 }
 
 void postValue(TickRequestKind kind, int32_t arg, float v0, float v1 = 0, float v2 = 0)
@@ -201,7 +201,7 @@ void nextRecordStep(TESTPARAMETER &t, const SYSPARA &sp, const ControlReadings &
         const TestStep &finished = recordAt(t, t.nCurStep);
         postValue(ProgramLoopRepeat, t.nCurStep, float(finished.RunTimes), float(finished.ReturnStep));
         t.nCurStep = t.nReturnStep;
-        if (sp.CurrentTestType == VehicleWireTestType)
+        if (sp.CurrentTestType == TestType::VehicleWire)
             fLoadPeak.store(0);
     } else if (t.bLoopFlag) {
         if (more)

@@ -9,9 +9,9 @@
 #include "kovratest/office/ConfigPrintCurveForm.h"
 #include "kovratest/office/OfficeReportFill.h"
 #include "kovratest/records/MainDataModuleForm.h"
+#include "platform/FormBuilders.h"
 #include "platform/Gbk.h"
 #include "platform/MessageBox.h"
-#include "platform/NamedChild.h"
 #include "platform/OfficeDocx.h"
 #include "platform/OfficeError.h"
 #include "platform/OfficeLauncher.h"
@@ -40,18 +40,6 @@
 #include <new>
 
 TPrintReportTemplet *PrintReportTemplet = nullptr;
-
-namespace {
-
-QRadioButton *radio(QWidget *parent, const char *name, const QString &caption, const QRect &bounds)
-{
-    auto *button = NamedChild<QRadioButton>(parent, QLatin1String(name));
-    button->setText(caption);
-    button->setGeometry(bounds);
-    return button;
-}
-
-} // namespace
 
 const ChartSeries *CurveBoardSeries(OfficeCurveType type)
 {
@@ -132,19 +120,23 @@ TPrintReportTemplet::TPrintReportTemplet(QWidget *parent) : QDialog(parent)
     GroupBox1 = NamedChild<QGroupBox>(this, QStringLiteral("GroupBox1"));
     GroupBox1->setTitle(QStringLiteral("报表类型"));
     GroupBox1->setGeometry(4, 240, 96, 86);
-    SingleReportRadioBtn = radio(GroupBox1, "SingleReportRadioBtn", QStringLiteral("单个报表"), {8, 22, 84, 20});
-    MultiReportRadioBtn = radio(GroupBox1, "MultiReportRadioBtn", QStringLiteral("成批报表"), {8, 50, 84, 20});
+    SingleReportRadioBtn = PlacedWidget<QRadioButton>(GroupBox1, "SingleReportRadioBtn", {8, 22, 84, 20},
+                                                      QStringLiteral("单个报表"));
+    MultiReportRadioBtn = PlacedWidget<QRadioButton>(GroupBox1, "MultiReportRadioBtn", {8, 50, 84, 20},
+                                                     QStringLiteral("成批报表"));
     SingleReportRadioBtn->setChecked(true);
 
     CurveGroupBox = NamedChild<QGroupBox>(this, QStringLiteral("CurveGroupBox"));
     CurveGroupBox->setTitle(QStringLiteral("曲线类型"));
     CurveGroupBox->setGeometry(104, 240, 242, 86);
-    LoadTimeRadioButton = radio(CurveGroupBox, "LoadTimeRadioButton", QStringLiteral("力-时间"), {8, 20, 110, 20});
-    DeforTimeRadioButton =
-        radio(CurveGroupBox, "DeforTimeRadioButton", QStringLiteral("变形-时间"), {124, 20, 110, 20});
-    LoadDeforRadioButton = radio(CurveGroupBox, "LoadDeforRadioButton", QStringLiteral("力-变形"), {8, 40, 110, 20});
-    LoadStrokeRadioButton =
-        radio(CurveGroupBox, "LoadStrokeRadioButton", QStringLiteral("力-位移"), {124, 40, 110, 20});
+    LoadTimeRadioButton = PlacedWidget<QRadioButton>(CurveGroupBox, "LoadTimeRadioButton", {8, 20, 110, 20},
+                                                     QStringLiteral("力-时间"));
+    DeforTimeRadioButton = PlacedWidget<QRadioButton>(CurveGroupBox, "DeforTimeRadioButton",
+                                                      {124, 20, 110, 20}, QStringLiteral("变形-时间"));
+    LoadDeforRadioButton = PlacedWidget<QRadioButton>(CurveGroupBox, "LoadDeforRadioButton", {8, 40, 110, 20},
+                                                      QStringLiteral("力-变形"));
+    LoadStrokeRadioButton = PlacedWidget<QRadioButton>(CurveGroupBox, "LoadStrokeRadioButton",
+                                                       {124, 40, 110, 20}, QStringLiteral("力-位移"));
     LoadTimeRadioButton->setChecked(true);
     PrintCurveCheckBox = NamedChild<QCheckBox>(CurveGroupBox, QStringLiteral("PrintCurveCheckBox"));
     PrintCurveCheckBox->setText(QStringLiteral("曲线打印"));

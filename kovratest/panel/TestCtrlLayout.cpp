@@ -4,7 +4,7 @@
 
 #include "common/InputChecks.h"
 #include "platform/DropDownComboBox.h"
-#include "platform/NamedChild.h"
+#include "platform/FormBuilders.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -30,11 +30,6 @@ constexpr int TitleHeight = 15;
 constexpr int PagesHeight = 300;
 constexpr int PresetWidth = 44;
 constexpr int PresetHeight = 30;
-
-QLabel *NewLabel(QWidget *parent, const char *name, const QString &caption)
-{
-    return Named(new QLabel(caption, parent), name);
-}
 
 QLabel *PlainLabel(QWidget *parent, const QString &caption)
 {
@@ -149,7 +144,7 @@ void TTestCtrl::buildLayout()
     TitleImage->setGeometry(0, 0, 282, TitleHeight);
     TitleImage->setScaledContents(true);
     TitleImage->setPicture(TitleStripPicture(282, TitleHeight));
-    FrontMainLabel = NewLabel(this, "FrontMainLabel", QStringLiteral("控制板"));
+    FrontMainLabel = NamedWidget<QLabel>(this, "FrontMainLabel", QStringLiteral("控制板"));
     FrontMainLabel->setGeometry(6, 0, 200, TitleHeight);
     FrontMainLabel->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
     // The title strip drags the window: the form sees its mouse.
@@ -225,15 +220,16 @@ void TTestCtrl::buildStrokePage()
 {
     QWidget *page = StrokeTabSheet;
     auto *layout = PageLayout(page);
-    StrokeRateTitleLabel = NewLabel(page, "StrokeRateTitleLabel", QStringLiteral("位移速度(mm/min)"));
+    StrokeRateTitleLabel =
+        NamedWidget<QLabel>(page, "StrokeRateTitleLabel", QStringLiteral("位移速度(mm/min)"));
     layout->addWidget(StrokeRateTitleLabel);
     StrokeRatePanel = PresetPanel(page, "StrokeRatePanel", "StrokeAdjFreSpeedBtn", StrokeAdjFreSpeedBtn,
                                   strokePresetGroup_);
     layout->addWidget(StrokeRatePanel);
 
-    StrokeRateLabel = NewLabel(page, "StrokeRateLabel", QStringLiteral("速度："));
+    StrokeRateLabel = NamedWidget<QLabel>(page, "StrokeRateLabel", QStringLiteral("速度："));
     StrokeAdjFreEdit = NumberEdit(page, "StrokeAdjFreEdit", QStringLiteral("0.0"), false);
-    StrokeAdjFreLabel = NewLabel(page, "StrokeAdjFreLabel", QStringLiteral("mm/min"));
+    StrokeAdjFreLabel = NamedWidget<QLabel>(page, "StrokeAdjFreLabel", QStringLiteral("mm/min"));
     CtrlModeCheckBox = Named(new QCheckBox(QStringLiteral("闭环控制"), page), "CtrlModeCheckBox");
     layout->addWidget(Row(page, {StrokeRateLabel, StrokeAdjFreEdit, StrokeAdjFreLabel, CtrlModeCheckBox}));
     StrokeAdjFreScrollBar = HorizontalBar(page, "StrokeAdjFreScrollBar", 0, 100, 10);
@@ -256,14 +252,14 @@ void TTestCtrl::buildLoadPage()
 {
     QWidget *page = LoadTabSheet;
     auto *layout = PageLayout(page);
-    LoadRateTitleLabel = NewLabel(page, "LoadRateTitleLabel", QStringLiteral("力速度(kN/s)"));
+    LoadRateTitleLabel = NamedWidget<QLabel>(page, "LoadRateTitleLabel", QStringLiteral("力速度(kN/s)"));
     layout->addWidget(LoadRateTitleLabel);
     LoadRatePanel =
         PresetPanel(page, "LoadRatePanel", "LoadAdjFreSpeedBtn", LoadAdjFreSpeedBtn, loadPresetGroup_);
     layout->addWidget(LoadRatePanel);
 
     LoadAdjFreEdit = NumberEdit(page, "LoadAdjFreEdit", QStringLiteral("1000.00"), false, 58);
-    LoadRateUnitLabel = NewLabel(page, "LoadRateUnitLabel", QStringLiteral("kN/s"));
+    LoadRateUnitLabel = NamedWidget<QLabel>(page, "LoadRateUnitLabel", QStringLiteral("kN/s"));
     StressAdjFreEdit = NumberEdit(page, "StressAdjFreEdit", QStringLiteral("0.0"), false, 58);
     layout->addWidget(
         Row(page, {PlainLabel(page, QStringLiteral("速度：")), LoadAdjFreEdit, LoadRateUnitLabel,
@@ -273,7 +269,7 @@ void TTestCtrl::buildLoadPage()
 
     LoadPreRateScrollBar = HorizontalBar(page, "LoadPreRateScrollBar", 1, 50, 5);
     LoadPreRateScrollBar->setFixedWidth(120);
-    LoadPreRateLabel = NewLabel(page, "LoadPreRateLabel", QStringLiteral("1 mm/min"));
+    LoadPreRateLabel = NamedWidget<QLabel>(page, "LoadPreRateLabel", QStringLiteral("1 mm/min"));
     layout->addWidget(
         Row(page, {PlainLabel(page, QStringLiteral("预紧：")), LoadPreRateScrollBar, LoadPreRateLabel}));
 
@@ -288,7 +284,7 @@ void TTestCtrl::buildDeforPage()
 {
     QWidget *page = DeforTabSheet;
     auto *layout = PageLayout(page);
-    DeforRateTitleLabel = NewLabel(page, "DeforRateTitleLabel", QStringLiteral("变形速度(mm/s)"));
+    DeforRateTitleLabel = NamedWidget<QLabel>(page, "DeforRateTitleLabel", QStringLiteral("变形速度(mm/s)"));
     layout->addWidget(DeforRateTitleLabel);
     DeforRatePanel =
         PresetPanel(page, "DeforRatePanel", "DeforAdjFreSpeedBtn", DeforAdjFreSpeedBtn, deforPresetGroup_);
@@ -304,7 +300,7 @@ void TTestCtrl::buildDeforPage()
 
     DeforPreRateScrollBar = HorizontalBar(page, "DeforPreRateScrollBar", 1, 50, 5);
     DeforPreRateScrollBar->setFixedWidth(120);
-    DeforPreRateLabel = NewLabel(page, "DeforPreRateLabel", QStringLiteral("1 mm/min"));
+    DeforPreRateLabel = NamedWidget<QLabel>(page, "DeforPreRateLabel", QStringLiteral("1 mm/min"));
     layout->addWidget(
         Row(page, {PlainLabel(page, QStringLiteral("预紧：")), DeforPreRateScrollBar, DeforPreRateLabel}));
 
@@ -348,7 +344,7 @@ void TTestCtrl::buildTensionPage()
     layout->addWidget(Row(page, {MoreCtrParaSpeedBtn}));
     TensionHintGroupBox = Named(new QGroupBox(QStringLiteral("操作提示"), page), "TensionHintGroupBox");
     auto *hintLayout = new QVBoxLayout(TensionHintGroupBox);
-    TensionHintLabel = NewLabel(TensionHintGroupBox, "TensionHintLabel", QString());
+    TensionHintLabel = NamedWidget<QLabel>(TensionHintGroupBox, "TensionHintLabel", QString());
     TensionHintLabel->setWordWrap(true);
     hintLayout->addWidget(TensionHintLabel);
     TensionHintGroupBox->hide();
@@ -360,7 +356,7 @@ void TTestCtrl::buildProgramPages()
 {
     QWidget *page = AutoCtrlTabSheet;
     auto *layout = PageLayout(page);
-    Label5 = NewLabel(page, "Label5", QStringLiteral("控制程序:"));
+    Label5 = NamedWidget<QLabel>(page, "Label5", QStringLiteral("控制程序:"));
     layout->addWidget(Label5);
     NameComboBox = Named(new DropDownComboBox(page, [this] { NameComboBoxDropDown(); }), "NameComboBox");
     NameComboBox->setFixedWidth(209);

@@ -7,7 +7,7 @@
 #include "kovratest/panel/TitleStripDrag.h"
 #include "kovratest/testrun/TestRun.h"
 #include "kovratest/tick/LiveValues.h"
-#include "platform/NamedChild.h"
+#include "platform/FormBuilders.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -21,11 +21,6 @@ namespace {
 constexpr int ClientWidth = 282;
 constexpr int TitleHeight = 20;
 constexpr int ClockHeight = 300;
-
-QLabel *NewLabel(QWidget *parent, const char *name, const QString &text)
-{
-    return Named(new QLabel(text, parent), name);
-}
 
 } // namespace
 
@@ -76,7 +71,7 @@ TTestCtrlNoStroke::TTestCtrlNoStroke(QWidget *parent) : QWidget(parent)
     TitleImage->setGeometry(0, 0, ClientWidth, TitleHeight);
     TitleImage->setScaledContents(true);
     TitleImage->setPicture(TitleStripPicture(ClientWidth, TitleHeight));
-    FrontMainLabel = NewLabel(this, "FrontMainLabel", QStringLiteral("控制板"));
+    FrontMainLabel = NamedWidget<QLabel>(this, "FrontMainLabel", QStringLiteral("控制板"));
     FrontMainLabel->setGeometry(6, 0, 200, TitleHeight);
     FrontMainLabel->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
     // The title strip drags the window: the form sees its mouse.

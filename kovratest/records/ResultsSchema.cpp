@@ -145,7 +145,7 @@ const SpringSeries *springSeries(int32_t code)
     static const SpringSeries torsion{{"额定扭距", "额定角度", "扭距上限", "扭距下限", "角度上限", "角度下限",
                                        "实际扭距", "实际角度", "判定结果"},
                                       9};
-    return code == 101 ? &spring : code == 102 ? &torsion : nullptr;
+    return code == TestType::Spring ? &spring : code == TestType::TorsionSpring ? &torsion : nullptr;
 }
 
 const char *const SampleColumns[] = {

@@ -1,5 +1,6 @@
 #include "kovratest/reports/DefaultItemTitles.h"
 
+#include "common/CodeTables.h"
 #include "common/WoodTestItems.h"
 
 #include <QHash>
@@ -156,7 +157,6 @@ const OwnTitle ownTitles[] = {
     {18, "H", "高度(mm)"},
 };
 
-constexpr int32_t WoodType = 100;
 const QString woodStrength = QStringLiteral("强度");
 
 const int32_t testTypeCodes[] = {1,  2,  3,  4,  5,  6,  7,  8,   9,   10, 11,
@@ -196,7 +196,7 @@ Groups buildGroups()
     }
     for (const OwnTitle &entry : ownTitles)
         groups[entry.code].insert(QString::fromUtf8(entry.field), QString::fromUtf8(entry.title));
-    groups[WoodType].insert(woodStrength, QString());
+    groups[TestType::Wood].insert(woodStrength, QString());
     return groups;
 }
 
@@ -227,7 +227,7 @@ std::optional<QString> DefaultItemTitle(int32_t testType, const QString &field)
     const auto entry = group->constFind(field);
     if (entry == group->constEnd())
         return field;
-    if (testType == WoodType && field == woodStrength) {
+    if (testType == TestType::Wood && field == woodStrength) {
         const int index = woodItemIndex() ? woodItemIndex()() : -1;
         const QString title = WoodStrengthReportTitle(index);
         if (title.isEmpty())

@@ -10,6 +10,7 @@
 #include "kovratest/reports/CurvePictures.h"
 #include "kovratest/reports/ReportItems.h"
 #include "kovratest/reports/TempleReportForm.h"
+#include "platform/FormBuilders.h"
 #include "platform/Gbk.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
@@ -46,26 +47,19 @@ QString text(const char *utf8)
 
 QLabel *label(QWidget *parent, const QString &caption, const QRect &bounds)
 {
-    auto *made = new QLabel(caption, parent);
-    made->setGeometry(bounds);
-    return made;
+    return PlacedWidget<QLabel>(parent, nullptr, bounds, caption);
 }
 
 QLineEdit *edit(QWidget *parent, const char *name, const QRect &bounds, const QString &initial = {})
 {
-    auto *made = new QLineEdit(initial, parent);
-    made->setObjectName(QLatin1String(name));
-    made->setGeometry(bounds);
-    return made;
+    return PlacedWidget<QLineEdit>(parent, name, bounds, initial);
 }
 
 QCheckBox *checkBox(QWidget *parent, const char *name, const QString &caption, const QString &hint,
                     const QRect &bounds)
 {
-    auto *made = new QCheckBox(caption, parent);
-    made->setObjectName(QLatin1String(name));
+    auto *made = PlacedWidget<QCheckBox>(parent, name, bounds, caption);
     made->setToolTip(hint);
-    made->setGeometry(bounds);
     return made;
 }
 

@@ -2,7 +2,7 @@
 #include "kovratest/settings/ConfigSysParaForm.h"
 
 #include "common/InputChecks.h"
-#include "platform/NamedChild.h"
+#include "platform/FormBuilders.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,40 +32,29 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, int x, int
 
 QLineEdit *edit(QWidget *parent, const char *name, int x, int y, int w)
 {
-    auto *e = Named(new QLineEdit(parent), name);
-    e->setGeometry(x, y, w, RowHeight);
-    return e;
+    return PlacedWidget<QLineEdit>(parent, name, {x, y, w, RowHeight});
 }
 
 QCheckBox *check(QWidget *parent, const char *name, const QString &text, int x, int y, int w)
 {
-    auto *c = Named(new QCheckBox(text, parent), name);
-    c->setGeometry(x, y, w, RowHeight);
-    return c;
+    return PlacedWidget<QCheckBox>(parent, name, {x, y, w, RowHeight}, text);
 }
 
 QRadioButton *radio(QWidget *parent, const char *name, const QString &text, int x, int y, int w)
 {
-    auto *r = Named(new QRadioButton(text, parent), name);
-    r->setGeometry(x, y, w, RowHeight);
-    return r;
+    return PlacedWidget<QRadioButton>(parent, name, {x, y, w, RowHeight}, text);
 }
 
 QComboBox *combo(QWidget *parent, const char *name, const QStringList &items, int x, int y, int w)
 {
-    auto *c = Named(new QComboBox(parent), name);
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->addItems(items);
+    auto *c = ValueCombo(parent, name, items);
     c->setGeometry(x, y, w, RowHeight + 2);
     return c;
 }
 
 QGroupBox *group(QWidget *parent, const char *name, const QString &title, int x, int y, int w, int h)
 {
-    auto *g = Named(new QGroupBox(title, parent), name);
-    g->setGeometry(x, y, w, h);
-    return g;
+    return PlacedWidget<QGroupBox>(parent, name, {x, y, w, h}, title);
 }
 
 QWidget *page(QTabWidget *pages, const char *name, const QString &caption)

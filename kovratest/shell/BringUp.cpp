@@ -1,5 +1,6 @@
 #include "kovratest/shell/BringUp.h"
 
+#include "common/CodeTables.h"
 #include "kovratest/machine/CardIo.h"
 #include "kovratest/machine/Comm.h"
 #include "kovratest/tick/LiveValues.h"
@@ -58,7 +59,7 @@ void OpenWithModemLines(TComm *comm, TComPortNumber port)
 void OpenMachineSerialLines(const SYSPARA &sp)
 {
     if (sp.MachineType == 2 || sp.MachineType == 3) {
-        if (sp.CurrentTestType != 2)
+        if (sp.CurrentTestType != TestType::Compression)
             return;
         if (sp.CompressDefor && CompressDeforComm)
             OpenWithModemLines(CompressDeforComm, TComPortNumber::pnCOM1);

@@ -1,5 +1,7 @@
 #include "kovratest/shell/LoginRules.h"
 
+#include "common/CodeTables.h"
+
 const std::array<RoleInfo, 3> Roles{{
     {0, "试验观察员"},
     {1, "试验操作员"},
@@ -46,6 +48,7 @@ SavePrompt QuitSavePrompt(QuitCommand command, int32_t testType)
 {
     if (command != QuitCommand::QuitToolBtn)
         return {SavePromptText, false};
-    const bool marked = testType == 8 || testType == 11 || testType == 12 || testType == 14;
+    const bool marked = testType == TestType::SteelWireStrand || testType == TestType::RubberTension ||
+                        testType == TestType::AdhesiveShear || testType == TestType::SteelBars;
     return marked ? SavePrompt{SavePromptText, true} : SavePrompt{SavePromptTextNoMark, false};
 }

@@ -5,6 +5,7 @@
 #include "common/CodeTables.h"
 #include "kovratest/panel/ResForm.h"
 #include "kovratest/shell/ConfigFileCommands.h"
+#include "platform/FormBuilders.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -20,14 +21,6 @@ namespace {
 
 constexpr int ClientWidth = 792;
 constexpr int ClientHeight = 71;
-
-QFrame *frame(QWidget *parent, const char *name, const QRect &geometry)
-{
-    auto *f = new QFrame(parent);
-    f->setObjectName(QString::fromLatin1(name));
-    f->setGeometry(geometry);
-    return f;
-}
 
 QToolButton *toolButton(QWidget *parent, const char *name, const QString &caption)
 {
@@ -93,15 +86,15 @@ void TMainFrame::buildLayout()
     TitleImage->setAttribute(Qt::WA_TransparentForMouseEvents);
     FrontMainLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    Panel4 = frame(this, "Panel4", QRect(775, 1, 14, 14));
+    Panel4 = PlacedWidget<QFrame>(this, "Panel4", QRect(775, 1, 14, 14));
     QuitSpeedBtn = new QToolButton(Panel4);
     QuitSpeedBtn->setObjectName(QStringLiteral("QuitSpeedBtn"));
     QuitSpeedBtn->setGeometry(0, 0, 14, 14);
     QuitSpeedBtn->setText(QStringLiteral("×"));
     QuitSpeedBtn->setToolTip(QStringLiteral("退出"));
 
-    CoolBar1 = frame(this, "CoolBar1", QRect(31, 23, 500, 22));
-    ToolBar1 = frame(CoolBar1, "ToolBar1", QRect(0, 0, 500, 22));
+    CoolBar1 = PlacedWidget<QFrame>(this, "CoolBar1", QRect(31, 23, 500, 22));
+    ToolBar1 = PlacedWidget<QFrame>(CoolBar1, "ToolBar1", QRect(0, 0, 500, 22));
     auto *bar1 = new QHBoxLayout(ToolBar1);
     bar1->setContentsMargins(0, 0, 0, 0);
     bar1->setSpacing(0);
@@ -119,8 +112,8 @@ void TMainFrame::buildLayout()
     // Caption buttons that open a menu, without the drop-down arrow.
     ToolBar1->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
 
-    CoolBar2 = frame(this, "CoolBar2", QRect(31, 47, 404, 22));
-    MainStatusBar = frame(CoolBar2, "MainStatusBar", QRect(0, 0, 404, 22));
+    CoolBar2 = PlacedWidget<QFrame>(this, "CoolBar2", QRect(31, 47, 404, 22));
+    MainStatusBar = PlacedWidget<QFrame>(CoolBar2, "MainStatusBar", QRect(0, 0, 404, 22));
     const int panelWidths[2] = {350, 50};
     int left = 0;
     for (int i = 0; i < 2; ++i) {
@@ -132,8 +125,8 @@ void TMainFrame::buildLayout()
         left += panelWidths[i] + 2;
     }
 
-    Panel3 = frame(this, "Panel3", QRect(551, 33, 239, 38));
-    ToolBar2 = frame(Panel3, "ToolBar2", QRect(0, 0, 239, 38));
+    Panel3 = PlacedWidget<QFrame>(this, "Panel3", QRect(551, 33, 239, 38));
+    ToolBar2 = PlacedWidget<QFrame>(Panel3, "ToolBar2", QRect(0, 0, 239, 38));
     auto *bar2 = new QHBoxLayout(ToolBar2);
     bar2->setContentsMargins(0, 1, 0, 1);
     bar2->setSpacing(1);

@@ -1,5 +1,7 @@
 #include "kovratest/shell/MainFrameRules.h"
 
+#include "common/CodeTables.h"
+
 #include <cstring>
 
 namespace {
@@ -261,9 +263,9 @@ const TestDataMenuItem *FindTestDataMenuItem(const char *name)
 void ApplyTestTypeSwitch(SYSPARA &sp, const TestDataMenuItem &item)
 {
     sp.CurrentTestType = item.testType;
-    if (item.testType == 1) {
+    if (item.testType == TestType::Tension) {
         sp.bOldTensionStandard = sp.bSimpleTensionStandard = sp.bReHeTensionStandard = false;
-    } else if (item.testType == 2) {
+    } else if (item.testType == TestType::Compression) {
         sp.bPaperboxCompressStandard = false;
     }
     if (item.variant)
@@ -273,13 +275,14 @@ void ApplyTestTypeSwitch(SYSPARA &sp, const TestDataMenuItem &item)
 ReopenSwitch AnalysisReopenSwitch(const SYSPARA &sp)
 {
     const int32_t type = sp.CurrentTestType;
-    if (type == 1)
+    if (type == TestType::Tension)
         return {false, tensionSwitch(sp)};
-    if (type >= 2 && type <= 18)
+    if (type >= TestType::Compression && type <= TestType::PressboardPresspaper)
         return {false, plainItemOf(type)};
-    if (type == 101)
-        return sp.MachineType == 5 ? ReopenSwitch{true, nullptr} : ReopenSwitch{false, plainItemOf(101)};
-    if (type == 100 || type == 102)
+    if (type == TestType::Spring)
+        return sp.MachineType == 5 ? ReopenSwitch{true, nullptr}
+                                   : ReopenSwitch{false, plainItemOf(TestType::Spring)};
+    if (type == TestType::Wood || type == TestType::TorsionSpring)
         return {true, nullptr};
     return {};
 }
@@ -287,9 +290,9 @@ ReopenSwitch AnalysisReopenSwitch(const SYSPARA &sp)
 const char *DataButtonSwitch(const SYSPARA &sp)
 {
     const int32_t type = sp.CurrentTestType;
-    if (type == 1)
+    if (type == TestType::Tension)
         return tensionSwitch(sp);
-    if ((type >= 2 && type <= 18) || type == 101)
+    if ((type >= TestType::Compression && type <= TestType::PressboardPresspaper) || type == TestType::Spring)
         return plainItemOf(type);
     return nullptr;
 }

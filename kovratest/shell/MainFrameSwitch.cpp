@@ -6,6 +6,7 @@
 
 #include "kovratest/shell/MainFrameForm.h"
 
+#include "common/CodeTables.h"
 #include "common/SysPara.h"
 #include "kovratest/analysisboard/AnalyzeDataForm.h"
 #include "kovratest/boards/DispCurveForm.h"
@@ -160,12 +161,12 @@ void TMainFrame::setSwitchCaption(const TestTypeSwitchRow &row, const char *test
 
 void TMainFrame::ActivateTensionBoard()
 {
-    runTestTypeSwitch(1);
+    runTestTypeSwitch(TestType::Tension);
 }
 
 void TMainFrame::ActivateCompressionBoard()
 {
-    runTestTypeSwitch(2);
+    runTestTypeSwitch(TestType::Compression);
     SYSPARA &sp = *SysPara;
     if (!sp.CompressDefor)
         return;
@@ -303,7 +304,7 @@ void TMainFrame::enterTensionEntry(const TestDataMenuItem &item)
             board->FormActivate();
         if (AnalyzeData)
             AnalyzeData->FormActivate();
-        setSwitchCaption(*TestTypeSwitchOf(1), testText);
+        setSwitchCaption(*TestTypeSwitchOf(TestType::Tension), testText);
     }
     if (board)
         applyTensionLayout(board, layout);
@@ -315,7 +316,7 @@ void TMainFrame::enterCompressionEntry(const TestDataMenuItem &item)
     ApplyTestTypeSwitch(*SysPara, item);
     const bool paperbox = item.variant == &SYSPARA::bPaperboxCompressStandard;
     if (paperbox)
-        setSwitchCaption(*TestTypeSwitchOf(2), PaperboxCompressTestText);
+        setSwitchCaption(*TestTypeSwitchOf(TestType::Compression), PaperboxCompressTestText);
     if (TDataBoardFrame *board = DataBoardOf(2))
         applyCompressionLayout(board, paperbox);
 }
@@ -325,9 +326,9 @@ void TMainFrame::switchTestType(const char *name)
     const TestDataMenuItem *item = FindTestDataMenuItem(name);
     if (!item || !SysPara)
         return;
-    if (item->testType == 1)
+    if (item->testType == TestType::Tension)
         enterTensionEntry(*item);
-    else if (item->testType == 2)
+    else if (item->testType == TestType::Compression)
         enterCompressionEntry(*item);
     else
         runTestTypeSwitch(item->testType);

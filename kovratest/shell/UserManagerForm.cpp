@@ -5,6 +5,7 @@
 #include "kovratest/shell/MainFrameForm.h"
 #include "kovratest/shell/PasswordForm.h"
 #include "kovratest/shell/UserTable.h"
+#include "platform/FormBuilders.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
 #include "platform/RecordSet.h"
@@ -44,14 +45,6 @@ QPushButton *button(QWidget *owner, const char *name, const QString &caption)
     b->setObjectName(QLatin1String(name));
     b->setAutoDefault(false);
     return b;
-}
-
-QLineEdit *passwordEdit(QWidget *owner, const char *name)
-{
-    auto *e = new QLineEdit(owner);
-    e->setObjectName(QLatin1String(name));
-    e->setEchoMode(QLineEdit::Password);
-    return e;
 }
 
 Qt::WindowFlags noBorderIcons()
@@ -249,8 +242,8 @@ TInsertUser::TInsertUser(QWidget *parent) : QDialog(parent)
     setWindowFlags(noBorderIcons());
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit2 = passwordEdit(this, "Edit2");
-    Edit3 = passwordEdit(this, "Edit3");
+    Edit2 = PasswordEdit(this, "Edit2");
+    Edit3 = PasswordEdit(this, "Edit3");
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
@@ -351,11 +344,11 @@ TChangePassword::TChangePassword(QWidget *parent) : QDialog(parent)
         return l;
     };
     OldPasswordLabel = label("OldPasswordLabel", "原密码：");
-    OldPasswordEdit = passwordEdit(this, "OldPasswordEdit");
+    OldPasswordEdit = PasswordEdit(this, "OldPasswordEdit");
     NewPasswordLabel = label("NewPasswordLabel", "新密码：");
-    NewPasswordEdit = passwordEdit(this, "NewPasswordEdit");
+    NewPasswordEdit = PasswordEdit(this, "NewPasswordEdit");
     ConfigNewPasswordLabel = label("ConfigNewPasswordLabel", "确认新密码：");
-    ConfigNewPasswordEdit = passwordEdit(this, "ConfigNewPasswordEdit");
+    ConfigNewPasswordEdit = PasswordEdit(this, "ConfigNewPasswordEdit");
     OkBitBtn = button(this, "OkBitBtn", QStringLiteral("确定"));
     BitBtn2 = button(this, "BitBtn2", QStringLiteral("取消"));
 

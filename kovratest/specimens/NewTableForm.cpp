@@ -154,19 +154,19 @@ void TNewTable::FormShow()
         if (own) {
             SamplePageControl->setCurrentWidget(own);
             // The two sheets that remember their shape apply it as they show.
-            if (entry->code == 1)
+            if (entry->code == TestType::Tension)
                 TensionTabSheetShow();
-            else if (entry->code == 2)
+            else if (entry->code == TestType::Compression)
                 CompressTabSheetShow();
         }
 
         if (entry) {
             // The wood sheet takes its test item before its date.
-            if (entry->code == 100)
+            if (entry->code == TestType::Wood)
                 runSelectorHandler(*entry);
             if (QDateEdit *picker = DateNamed(QString::fromLatin1(entry->datePicker)))
                 picker->setDate(QDate::currentDate());
-            if (entry->code != 100)
+            if (entry->code != TestType::Wood)
                 runSelectorHandler(*entry);
         }
 
@@ -189,22 +189,22 @@ void TNewTable::runSelectorHandler(const SpecimenEntry &entry)
     if (!entry.selectorHandlerRuns)
         return;
     switch (entry.code) {
-    case 1:
+    case TestType::Tension:
         ComboBox1_7Change();
         break;
-    case 2:
+    case TestType::Compression:
         ComboBox2_5Change();
         break;
-    case 3:
+    case TestType::Bend:
         ComboBox3_5Change();
         break;
-    case 4:
+    case TestType::Shear:
         ComboBox4_6Change();
         break;
-    case 7:
+    case TestType::SteelStrand:
         ComboBox7_8Change();
         break;
-    case 100:
+    case TestType::Wood:
         ComboBox9_4Change();
         break;
     default:

@@ -5,6 +5,7 @@
 
 #include "kovratest/specimens/NewTableForm.h"
 
+#include "common/CodeTables.h"
 #include "common/InputChecks.h"
 #include "common/SysPara.h"
 #include "kovratest/specimens/SpecimenAreas.h"
@@ -123,7 +124,7 @@ void TNewTable::layOutShape(int32_t code)
 {
     const ShapedSheet &sheet = shapedSheet(code);
     const int shape = selectedIndex(ComboNamed(name(sheet.selector)));
-    const int shapes = code == 3 ? 2 : 4;
+    const int shapes = code == TestType::Bend ? 2 : 4;
     if (shape < 0 || shape >= shapes)
         return;
 

@@ -5,6 +5,7 @@
 
 #include "kovratest/specimens/NewTableForm.h"
 
+#include "common/CodeTables.h"
 #include "platform/NamedChild.h"
 #include "platform/RecordSetGrid.h"
 
@@ -132,7 +133,7 @@ void TNewTable::buildSheet(const SpecimenEntry &entry)
     auto *sheet = NamedChild<QWidget>(SamplePageControl, QString::fromLatin1(entry.sheet));
     const int index = SamplePageControl->addTab(sheet, QStringLiteral("试样信息"));
     // In the design every tab shows but that of the pressboard sheet.
-    SamplePageControl->setTabVisible(index, entry.code != 18);
+    SamplePageControl->setTabVisible(index, entry.code != TestType::PressboardPresspaper);
 
     const int available = PanelHeight - 30;
     const int pitch = std::min(24, available / std::max(1, rowCount(entry)));

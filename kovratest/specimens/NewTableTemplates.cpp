@@ -5,6 +5,7 @@
 
 #include "kovratest/specimens/NewTableForm.h"
 
+#include "common/CodeTables.h"
 #include "common/SysPara.h"
 #include "kovratest/records/MainDataModuleForm.h"
 #include "platform/MessageBox.h"
@@ -100,19 +101,19 @@ void TNewTable::loadTemplate(const SpecimenEntry &entry, RecordSet &row)
     // The columns each type puts back by its own steps, after the others.
     std::set<std::string> own;
     switch (entry.code) {
-    case 1:
-    case 2:
-    case 4:
+    case TestType::Tension:
+    case TestType::Compression:
+    case TestType::Shear:
         own = {"形状", "尺寸1", "尺寸2", "尺寸3", "面积", "原始标距"};
         break;
-    case 3:
+    case TestType::Bend:
         own = {"形状", "尺寸1", "尺寸2", "尺寸3", "跨距"};
         break;
-    case 7:
+    case TestType::SteelStrand:
         own = {"钢丝数目", "钢丝直径", "面积", "原始标距"};
         break;
-    case 8:
-    case 14:
+    case TestType::SteelWireStrand:
+    case TestType::SteelBars:
         own = {"面积", "原始标距"};
         break;
     default:
@@ -124,15 +125,16 @@ void TNewTable::loadTemplate(const SpecimenEntry &entry, RecordSet &row)
     }
 
     switch (entry.code) {
-    case 1:
-    case 2:
-    case 3:
-    case 4: {
+    case TestType::Tension:
+    case TestType::Compression:
+    case TestType::Bend:
+    case TestType::Shear: {
         QComboBox *shape = ComboNamed(input("形状"));
         const QString text = column(row, "形状");
         putInput(shape->objectName(), text);
-        const int index = entry.code == 3 ? QStringList{"圆材", "板材"}.indexOf(text)
-                                          : QStringList{"圆材", "板材", "管材", "其他"}.indexOf(text);
+        const int index = entry.code == TestType::Bend
+                              ? QStringList{"圆材", "板材"}.indexOf(text)
+                              : QStringList{"圆材", "板材", "管材", "其他"}.indexOf(text);
         if (index == 0 || index == 1 || index == 2)
             load("尺寸1");
         if (index == 1 || index == 2)
@@ -141,21 +143,21 @@ void TNewTable::loadTemplate(const SpecimenEntry &entry, RecordSet &row)
             shape->setCurrentIndex(index);
         if (index == 3)
             load("面积");
-        if (entry.code == 1) {
+        if (entry.code == TestType::Tension) {
             ComboBox1_7Change();
             Edit1_8Change();
             Edit1_9Change();
-        } else if (entry.code == 2) {
+        } else if (entry.code == TestType::Compression) {
             ComboBox2_5Change();
-        } else if (entry.code == 3) {
+        } else if (entry.code == TestType::Bend) {
             ComboBox3_5Change();
         } else {
             ComboBox4_6Change();
         }
-        load(entry.code == 3 ? "跨距" : "原始标距");
+        load(entry.code == TestType::Bend ? "跨距" : "原始标距");
         break;
     }
-    case 7: {
+    case TestType::SteelStrand: {
         const QString count = column(row, "钢丝数目");
         putInput("ComboBox7_8", count);
         const int index = QStringList{"2", "3", "7"}.indexOf(count);
@@ -167,11 +169,11 @@ void TNewTable::loadTemplate(const SpecimenEntry &entry, RecordSet &row)
         load("原始标距");
         break;
     }
-    case 8:
+    case TestType::SteelWireStrand:
         Edit16_8Change();
         load("原始标距");
         break;
-    case 14:
+    case TestType::SteelBars:
         Edit17_8Change();
         load("原始标距");
         break;

@@ -1,5 +1,6 @@
 #include "kovratest/specimens/SpecimenInputs.h"
 
+#include "common/CodeTables.h"
 #include "platform/NumberFormat.h"
 #include "platform/RecordSet.h"
 #include "platform/RecordSetGrid.h"
@@ -250,7 +251,7 @@ std::vector<TemplateColumn> TemplateColumns(const SpecimenEntry &entry)
             continue;
         TemplateValue value = TemplateValue::Text;
         if (item.rule != EmptyRule::None) {
-            const bool loads = entry.code == 15 || entry.code == 16;
+            const bool loads = entry.code == TestType::Slippage || entry.code == TestType::HuiTan;
             const bool hundred = QString::fromLatin1(item.ruleValue).startsWith(QLatin1String("100"));
             value = loads ? TemplateValue::Zero : hundred ? TemplateValue::EmptyIs100 : TemplateValue::EmptyIs0;
         }
@@ -341,7 +342,7 @@ void LayOutGridColumns(DbGrid &grid, const std::vector<PositionRange> &white, co
 void LayOutStagingGrid(const SpecimenEntry &entry, DbGrid &grid, bool batch)
 {
     static const std::vector<PositionRange> strandBatchHidden{{12, 12}, {14, 35}};
-    const bool strandBatch = batch && entry.code == 7;
+    const bool strandBatch = batch && entry.code == TestType::SteelStrand;
     LayOutGridColumns(grid, entry.white, entry.shown, strandBatch ? strandBatchHidden : entry.hidden);
     // The positions reach the state and stored-data columns only where a table
     // ends right after the highest one; they are hidden on every table.

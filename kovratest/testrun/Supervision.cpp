@@ -1,5 +1,6 @@
 #include "kovratest/testrun/Supervision.h"
 
+#include "common/CodeTables.h"
 #include "common/SysPara.h"
 #include "common/TestParameter.h"
 #include "kovratest/analysis/AnalysisResult.h"
@@ -166,7 +167,7 @@ void DisplaySupervisionEvent(SupervisionState &s, SYSPARA &sp, const Supervision
         const Extended threshold = Extended(0.01) * range * Extended(sp.fAutoRunByValue);
         if (!bAutoRunLatch.load()) {
             if (Extended(load) >= threshold) {
-                if (sp.CompressZeroLoad && sp.CurrentTestType == 2)
+                if (sp.CompressZeroLoad && sp.CurrentTestType == TestType::Compression)
                     call(sink.zeroLoad);
                 bAutoRunLatch.store(true);
                 call(sink.autoStart);
@@ -201,7 +202,8 @@ void DisplaySupervisionEvent(SupervisionState &s, SYSPARA &sp, const Supervision
             call(sink.takeDefor);
     }
 
-    if (sp.CurrentTestType == 6 && bTestRunning.load() && AnalysisResult && AnalysisResult->fPeelEnd >= 0.00001f) {
+    if (sp.CurrentTestType == TestType::Peel && bTestRunning.load() && AnalysisResult &&
+        AnalysisResult->fPeelEnd >= 0.00001f) {
         const float end = AnalysisResult->fPeelEnd;
         const int32_t type = AnalysisResult->nPeelType;
         if (type >= 0 && type <= 2) {

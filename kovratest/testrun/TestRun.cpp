@@ -120,7 +120,7 @@ QString DataBoardReopenAction(const SYSPARA &sp)
         "SteelBarsTestDataSubMenu", "SlippageTestDataSubMenu", "HuiTanTestDataSubMenu",
         "MetalsCuppingTestDataSubMenu", "PressboardPresspaperTestDataSubMenu"};
     const int32_t type = sp.CurrentTestType;
-    if (type == 1) {
+    if (type == TestType::Tension) {
         if (sp.bOldTensionStandard)
             return QStringLiteral("OldTensionTestDataSubMenuClick");
         if (sp.bSimpleTensionStandard)
@@ -129,11 +129,11 @@ QString DataBoardReopenAction(const SYSPARA &sp)
             return QStringLiteral("ReHeTensionTestDataSubMenuClick");
         return QStringLiteral("TensionTestDataSubMenu");
     }
-    if (type >= 2 && type <= 18)
+    if (type >= TestType::Compression && type <= TestType::PressboardPresspaper)
         return QString::fromLatin1(menus[type]);
-    if (type == 100 || type == 102)
+    if (type == TestType::Wood || type == TestType::TorsionSpring)
         return QStringLiteral("TestDataToolButton");
-    if (type == 101)
+    if (type == TestType::Spring)
         return sp.MachineType == 5 ? QStringLiteral("TestDataToolButtonClick")
                                    : QStringLiteral("SpringTestDataSubMenuClick");
     return {};
@@ -252,11 +252,14 @@ bool StartTest(TestRunPanel &panel, const TestRunSteps &steps)
 
     // Extensometer gauge length, written only into an open record.
     const int32_t type = sp.CurrentTestType;
-    if (AnalysisResult && (type == 1 || type == 2 || type == 7 || type == 8 || type == 14) && recordOpen) {
+    if (AnalysisResult &&
+        (type == TestType::Tension || type == TestType::Compression || type == TestType::SteelStrand ||
+         type == TestType::SteelWireStrand || type == TestType::SteelBars) &&
+        recordOpen) {
         ANALYSISRESULT &r = *AnalysisResult;
         if (sp.StrokeToDefor)
             r.fLe = LoadShared(r.fLo);
-        else if (type == 2)
+        else if (type == TestType::Compression)
             r.fLe = float(sp.CurGaugeLength);
         panel.writeRecord({{QStringLiteral("引伸计标距"), FormatFloat(QStringLiteral("###.0#"), r.fLe)}});
     }
@@ -393,16 +396,20 @@ bool EndTest(TestRunPanel &panel, const TestRunSteps &steps)
 
     const int32_t type = sp.CurrentTestType;
     // The spring boards' types have no next record or re-open on this panel.
-    const bool springBoard = steps.withoutSpringBoards && (type == 100 || type == 102);
+    const bool springBoard =
+        steps.withoutSpringBoards && (type == TestType::Wood || type == TestType::TorsionSpring);
     if (steps.analysisBeforeSave && h.autoCalculate)
         h.autoCalculate();
     if (type == 0)
         MessageBox(QStringLiteral("请打开一个数据板，以便于数据的分析和保存!"), QStringLiteral("提示"), MsgButtons::Ok,
                    MsgIcon::Warning);
-    else if (HasDataBoard(type) && h.boardSave && !(steps.withoutSpringBoards && type == 102))
+    else if (HasDataBoard(type) && h.boardSave &&
+             !(steps.withoutSpringBoards && type == TestType::TorsionSpring))
         h.boardSave(type);
 
-    const bool elongation = type == 1 || type == 2 || type == 7 || type == 8 || type == 14;
+    const bool elongation = type == TestType::Tension || type == TestType::Compression ||
+                            type == TestType::SteelStrand || type == TestType::SteelWireStrand ||
+                            type == TestType::SteelBars;
     if (AnalysisResult && (elongation || steps.elongationAlways)) {
         const auto series = [&](int index, const float *buffer) {
             return h.seriesY ? h.seriesY(index) : std::vector<float>(buffer, buffer + count);
@@ -415,7 +422,7 @@ bool EndTest(TestRunPanel &panel, const TestRunSteps &steps)
         if (e.fLu)
             r.fLu = *e.fLu;
     }
-    if (type == 5 && h.fillWheelArea)
+    if (type == TestType::WheelCompression && h.fillWheelArea)
         h.fillWheelArea(steps.wheelAreaToFall);
 
     if (!steps.machineEndSteps) {

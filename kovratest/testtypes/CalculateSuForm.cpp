@@ -1,5 +1,6 @@
 #include "kovratest/testtypes/CalculateSuForm.h"
 
+#include "common/CodeTables.h"
 #include "common/InputChecks.h"
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
@@ -23,8 +24,6 @@ TCalculateSu *CalculateSu = nullptr;
 namespace {
 
 constexpr int EditY = 30, EditW = 60, EditH = 21;
-// The test type of the prestressing steel wire, whose board opens the dialog too.
-constexpr int32_t SteelWireType = 8;
 
 } // namespace
 
@@ -90,10 +89,10 @@ void TCalculateSu::FormShow()
     if (!SysPara)
         return;
     const DimensionRow row{SampleLWLabel, Edit1_7, SampleLWLabel1, Edit1_8, SampleLWLabel2, Edit1_9};
-    if (SysPara->CurrentTestType == SteelWireType) {
+    if (SysPara->CurrentTestType == TestType::SteelWireStrand) {
         LayOutDimensionRow(row, RoundShape);
         SampleLWLabel->setText(QStringLiteral("钢丝断后直径(mm):"));
-    } else if (SysPara->CurrentTestType == 1 && TensionTestData) {
+    } else if (SysPara->CurrentTestType == TestType::Tension && TensionTestData) {
         LayOutDimensionRow(row, TensionTestData->DBComboBox1_6->currentIndex());
     }
 }
@@ -106,7 +105,7 @@ void TCalculateSu::computeSu()
         const float a = DimensionValue(Edit1_7->text());
         const float b = DimensionValue(Edit1_8->text());
         float su = 0;
-        const int shape = SysPara->CurrentTestType == SteelWireType
+        const int shape = SysPara->CurrentTestType == TestType::SteelWireStrand
                               ? int(RoundShape)
                               : (TensionTestData ? TensionTestData->DBComboBox1_6->currentIndex() : -1);
         switch (shape) {

@@ -1,5 +1,6 @@
 #include "kovratest/testtypes/MetalsCuppingTestDataForm.h"
 
+#include "common/CodeTables.h"
 #include "common/SysPara.h"
 #include "kovratest/control/ControlState.h"
 #include "kovratest/records/MainDataModuleForm.h"
@@ -16,8 +17,6 @@ TMetalsCuppingTestData *MetalsCuppingTestData = nullptr;
 
 namespace {
 
-constexpr int32_t CuppingType = 17;
-
 QString cuppingTest(const QString &standard)
 {
     return QStringLiteral("金属杯突试验(") + standard + QStringLiteral(")");
@@ -25,7 +24,8 @@ QString cuppingTest(const QString &standard)
 
 } // namespace
 
-TMetalsCuppingTestData::TMetalsCuppingTestData(QWidget *parent) : TDataBoardFrame(CuppingType, parent)
+TMetalsCuppingTestData::TMetalsCuppingTestData(QWidget *parent)
+    : TDataBoardFrame(TestType::MetalsCupping, parent)
 {
     LayOutPanel({}, 3, "DateTimePicker1_4");
     DateTimePicker1_4 = Panel1->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1_4"));
@@ -52,7 +52,7 @@ std::optional<QString> TMetalsCuppingTestData::CuppingCaption(const QString &sta
     if (!SwitchCaptionOf)
         return std::nullopt;
     const QByteArray test = cuppingTest(standard).toUtf8();
-    return SwitchCaptionOf(CuppingType, test.constData());
+    return SwitchCaptionOf(TestType::MetalsCupping, test.constData());
 }
 
 void TMetalsCuppingTestData::DBComboBox1_7Change()

@@ -1,5 +1,6 @@
 #include "kovratest/testtypes/SpringTestDataForm.h"
 
+#include "common/CodeTables.h"
 #include "common/TestParameter.h"
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/analysisboard/AnalyzeDataForm.h"
@@ -15,8 +16,6 @@
 TSpringTestData *SpringTestData = nullptr;
 
 namespace {
-
-constexpr int32_t SpringType = 101;
 
 const SpringBoardLayout Layout{
     "压缩|拉伸",
@@ -34,7 +33,7 @@ const SpringBoardLayout Layout{
 
 } // namespace
 
-TSpringTestData::TSpringTestData(QWidget *parent) : TSpringBoard(SpringType, Layout, parent)
+TSpringTestData::TSpringTestData(QWidget *parent) : TSpringBoard(TestType::Spring, Layout, parent)
 {
     DBEdit1_12 = Panel1->findChild<DbEdit *>(QStringLiteral("DBEdit1_12"));
     numeric(DBEdit1_12,
@@ -80,7 +79,7 @@ int TSpringTestData::MethodOfText(const QString &text)
         if (text == QString::fromUtf8(Layout.methods[i].item))
             return int(i);
     // The new-specimen dialog names the same four methods in its own words.
-    if (const SpecimenEntry *entry = FindSpecimenEntry(SpringType))
+    if (const SpecimenEntry *entry = FindSpecimenEntry(TestType::Spring))
         for (const SpecimenItem &item : entry->items)
             if (QString::fromUtf8(item.column) == QStringLiteral("试验方法"))
                 for (size_t i = 0; i < item.entries.size(); ++i)

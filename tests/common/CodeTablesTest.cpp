@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
 
 TEST(CodeTables, NamesByCode)
@@ -128,4 +129,55 @@ TEST(CodeTables, TestTypeTablesAndTheirStagingTwins)
     }
     EXPECT_TRUE(TestTypeTable(19).isEmpty());
     EXPECT_TRUE(TestTypeStagingTable(200).isEmpty()); // the report program's own spring code
+}
+
+// The stored codes of the test types: CurrentTestType in the settings file,
+// the ID of an exported test-data file and the results database keep these
+// numbers, so an enumerator that moves breaks every file written before.
+TEST(CodeTables, TestTypeEnumeratorsKeepTheStoredCodes)
+{
+    const struct
+    {
+        TestType::Code type;
+        int32_t stored;
+        const char *board;
+        const char *specimenTable;
+    } cases[] = {
+        {TestType::Tension, 1, "TensionTestData", "Tension"},
+        {TestType::Compression, 2, "CompressionTestData", "Compress"},
+        {TestType::Bend, 3, "BendTestData", "Bend"},
+        {TestType::Shear, 4, "ShearTestData", "Shear"},
+        {TestType::WheelCompression, 5, "WheelCompressionTestData", "WheelCompress"},
+        {TestType::Peel, 6, "PeelTestData", "Peel"},
+        {TestType::SteelStrand, 7, "SteelStrandTestData", "SteelStrand"},
+        {TestType::SteelWireStrand, 8, "SteelWireStrandTestData", "SteelWireStrand"},
+        {TestType::VehicleWire, 9, "VehicleWireTestData", "VehicleWire"},
+        {TestType::Tear, 10, "TearTestData", "Tear"},
+        {TestType::RubberTension, 11, "RubberTensionTestData", "RubberTension"},
+        {TestType::AdhesiveShear, 12, "AdhesiveShearTestData", "AdhesiveShear"},
+        {TestType::MetalScaffolding, 13, "MetalScaffoldingTestData", "MetalScaffolding"},
+        {TestType::SteelBars, 14, "SteelBarsTestData", "SteelBars"},
+        {TestType::Slippage, 15, "SlippageTestData", "Slippage"},
+        {TestType::HuiTan, 16, "HuiTanTestData", "HuiTan"},
+        {TestType::MetalsCupping, 17, "MetalsCuppingTestData", "MetalsCupping"},
+        {TestType::PressboardPresspaper, 18, "PressboardPresspaperTestData", "PressboardPresspaper"},
+        {TestType::Wood, 100, "WoodTestData", "Wood"},
+        {TestType::Spring, 101, "SpringTestData", "Spring"},
+        {TestType::TorsionSpring, 102, "TorsionSpringTestData", "TorsionSpring"},
+    };
+    static_assert(std::size(cases) == std::tuple_size_v<decltype(TestTypes)>);
+    for (const auto &c : cases) {
+        EXPECT_EQ(static_cast<int32_t>(c.type), c.stored) << c.board;
+        // The enumerator names the same type as the tables do.
+        EXPECT_EQ(DataBoardName(c.type), QString::fromLatin1(c.board)) << c.stored;
+        EXPECT_EQ(TestTypeTable(c.type), QString::fromLatin1(c.specimenTable)) << c.stored;
+    }
+    // Every row of the tables is a code the enumeration holds.
+    std::set<int32_t> enumerated;
+    for (const auto &c : cases)
+        enumerated.insert(c.stored);
+    for (const TestTypeInfo &t : TestTypes)
+        EXPECT_TRUE(enumerated.count(t.code)) << t.code;
+    for (const TestTypeBoard &b : TestTypeBoards)
+        EXPECT_TRUE(enumerated.count(b.code)) << b.code;
 }
