@@ -1,6 +1,7 @@
 #include "platform/RecordSet.h"
 
 #include "platform/NumberFormat.h"
+#include "platform/VectorState.h"
 
 #include <QEvent>
 #include <QFile>
@@ -773,6 +774,9 @@ QStringList RecordSet::FieldNames() const
 int RecordSet::FieldIndex(const QString &name) const
 {
     const auto exact = exactNames_.constFind(name);
+    // The lookup leaves the vector registers' upper halves in use (VectorState.h);
+    // forms read a column by name between their float calculations.
+    ClearUpperVectorState();
     if (exact != exactNames_.constEnd())
         return *exact;
     for (int c = 0; c < FieldCount(); ++c) {

@@ -1,6 +1,7 @@
 #include "kovratest/analysis/CurvePreprocess.h"
 
 #include "kovratest/analysis/PointSearch.h"
+#include "platform/VectorState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,6 +75,7 @@ void AddScaled(float *target, float r, const float *weights, int32_t count)
 
 OwnedCurve SmoothForceSpikes(CURVEDATA curve)
 {
+    ClearUpperVectorState(); // see VectorState.h: the loops below are plain SSE
     const int32_t n = curve.nCount;
     if (n < 4)
         return CopyOfCurve(curve);
@@ -125,6 +127,7 @@ OwnedCurve SmoothForceSpikes(CURVEDATA curve)
 
 OwnedCurve SmoothForceJumps(CURVEDATA curve)
 {
+    ClearUpperVectorState(); // see VectorState.h: the loops below are plain SSE
     const int32_t n = curve.nCount;
     if (n < 4)
         return CopyOfCurve(curve);
@@ -193,6 +196,7 @@ SlipMeanWindow SlipMeanWeights(int32_t h)
 
 OwnedCurve SlipMean(CURVEDATA curve)
 {
+    ClearUpperVectorState(); // see VectorState.h: the loops below are plain SSE
     OwnedCurve result = CopyOfCurve(curve);
     const int32_t n = curve.nCount;
     const int32_t h = SlipMeanHalfWidth(n);

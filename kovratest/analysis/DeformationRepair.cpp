@@ -1,10 +1,13 @@
 #include "kovratest/analysis/DeformationRepair.h"
 
+#include "platform/VectorState.h"
+
 #include <cmath>
 #include <numbers>
 
 OwnedCurve RepairDeformation(CURVEDATA curve)
 {
+    ClearUpperVectorState(); // see VectorState.h: the loops below are plain SSE
     OwnedCurve W = CopyOfCurve(curve);
     if (HasDeformation(W.curve())) {
         const DropFill fill = FillDeformationDrops(W.curve());
