@@ -4,7 +4,7 @@
 
 #include "common/InstallDir.h"
 #include "common/SysPara.h"
-#include "kovratest/panel/TestCtrlForm.h"
+#include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/tick/Acquisition.h"
 #include "platform/Gbk.h"
 #include "platform/MessageBox.h"
@@ -91,17 +91,15 @@ bool CreateAnalysisResult()
         AnalysisResult = ownedRecord.get();
     }
     SetSpecimenFields(&AnalysisResult->fSo, &AnalysisResult->fLo, &AnalysisResult->fFreeHeight);
-    if (TestCtrl)
-        TestCtrl->setSpecimenFields(&AnalysisResult->fSo, &AnalysisResult->fLo, &AnalysisResult->fLe);
+    emit Analysis()->recordReplaced();
     return true;
 }
 
 void ReleaseAnalysisResult()
 {
     SetSpecimenFields(nullptr, nullptr, nullptr);
-    if (TestCtrl)
-        TestCtrl->setSpecimenFields(nullptr, nullptr, nullptr);
     AnalysisResult = nullptr;
+    emit Analysis()->recordReplaced();
     ownedRecord.reset();
 }
 

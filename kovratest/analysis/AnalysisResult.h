@@ -200,12 +200,13 @@ struct ANALYSISRESULT
 // The one record of the program (null until CreateAnalysisResult).
 extern ANALYSISRESULT *AnalysisResult;
 
-// Allocates the record zero-filled (once; later calls keep the record) and
-// points the tick's and the control panel's specimen fields at it. When the
+// Allocates the record zero-filled (once; later calls keep the record), points
+// the tick's specimen fields at it and tells the session's followers (the
+// control panel takes its specimen fields from it). When the
 // memory is not there it shows "内存不够！试验结果\r\n关闭无用程序!" ("警告") and
 // returns false: the start-up must end, since every board needs the record.
 bool CreateAnalysisResult();
-// Unhooks the tick and the panel, then frees the record. The tick must be
+// Unhooks the tick, tells the session's followers, then frees the record. The tick must be
 // stopped or unable to reach the record by then.
 void ReleaseAnalysisResult();
 

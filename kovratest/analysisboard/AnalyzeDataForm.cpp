@@ -3,12 +3,11 @@
 #include "common/SettingsFile.h"
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
-#include "kovratest/analysis/ResultCalculators.h"
 #include "kovratest/analysisboard/AnalyzeConfigParaForm.h"
 #include "kovratest/analysisboard/UpDownControl.h"
 #include "kovratest/boards/BoardParts.h"
 #include "kovratest/boards/CurveAxes.h"
-#include "kovratest/control/ProgramRun.h"
+#include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/panel/ResForm.h"
 #include "kovratest/panel/TitleStripDrag.h"
 #include "kovratest/records/MainDataModuleForm.h"
@@ -128,7 +127,9 @@ QString TAnalyzeData::PointName(BoardPoint point)
     return QString::fromLatin1(PointNames[static_cast<int>(point)]);
 }
 
-TAnalyzeData::TAnalyzeData(QWidget *parent) : QWidget(parent)
+TAnalyzeData::TAnalyzeData(QWidget *parent)
+    : QWidget(parent), boardsLocked(Analysis()->boardsLocked), bendShape(Analysis()->bendShape),
+      modulusText(Analysis()->modulusText), reboundValues(Analysis()->reboundValues)
 {
     buildLayout();
     connect(SpeedButton1, &QToolButton::clicked, this, &TAnalyzeData::SpeedButton1Click);
@@ -140,13 +141,37 @@ TAnalyzeData::TAnalyzeData(QWidget *parent) : QWidget(parent)
         connect(Rows[i].UpDown, &UpDownControl::Clicked, this, [this, point] { UpDownClick(point); });
     }
     new TitleStripDrag(this, [this](const QPoint &p) { return WMNCHitTest(p); });
+    followSession();
     FormCreate();
 }
 
 TAnalyzeData::~TAnalyzeData()
 {
+    AnalysisSession &session = *Analysis();
+    session.disconnect(this);
+    // What the board's neighbours told it goes with it; without the board
+    // every point counts as included.
+    session.ClearInputs();
+    session.IncludeAllPoints();
     if (AnalyzeData == this)
         AnalyzeData = nullptr;
+}
+
+void TAnalyzeData::followSession()
+{
+    AnalysisSession *session = Analysis();
+    connect(session, &AnalysisSession::cellShown, this, &TAnalyzeData::showText);
+    connect(session, &AnalysisSession::pointIncludedChanged, this,
+            [this](BoardPoint point, bool included) { Row(point).CheckBox->setChecked(included); });
+    connect(session, &AnalysisSession::pointIndexShown, this,
+            [this](BoardPoint point, int32_t index) { Row(point).UpDown->SetPosition(index); });
+    connect(session, &AnalysisSession::pointsEditableChanged, PointPanel, &QWidget::setEnabled);
+    connect(session, &AnalysisSession::curveCleared, this, &TAnalyzeData::resetCurveBoard);
+    connect(session, &AnalysisSession::curveRedrawn, this, &TAnalyzeData::redrawCurve);
+    connect(session, &AnalysisSession::pointsMarked, this, [] {
+        if (DispCurve)
+            DispCurve->ShowAnalysisPoints();
+    });
 }
 
 void TAnalyzeData::buildLayout()
@@ -267,6 +292,7 @@ void TAnalyzeData::CheckBoxClick(BoardPoint point)
 {
     PointRow &row = Row(point);
     row.UpDown->setEnabled(row.CheckBox->isChecked());
+    Analysis()->IncludePoint(point, row.CheckBox->isChecked());
 }
 
 bool TAnalyzeData::markChecked(int point) const
@@ -302,129 +328,142 @@ void TAnalyzeData::changeEvent(QEvent *event)
 
 void TAnalyzeData::UpdateStressStrainScale()
 {
-    if (!SysPara || !AnalysisResult)
-        return;
-    SysPara->StressFullScale = StressFullScaleOf(*SysPara, LoadShared(AnalysisResult->fSo));
-    SysPara->StrainFullScale = StrainFullScaleOf(*SysPara, LoadShared(AnalysisResult->fLo));
+    ::UpdateStressStrainScale();
 }
 
-// ---- Calculators
+// ---- Calculators: the session's
 
 void TAnalyzeData::ClearResults()
 {
-    ::ClearResults(*AnalysisResult);
+    Analysis()->ClearResults();
 }
 void TAnalyzeData::FindMaxForce()
 {
-    ::FindMaxForce(*AnalysisResult, SampleBufferCurve());
+    Analysis()->FindMaxForce();
 }
 void TAnalyzeData::FindMaxForcePoint()
 {
-    ::FindMaxForcePoint(*AnalysisResult, SampleBufferCurve());
+    Analysis()->FindMaxForcePoint();
 }
 void TAnalyzeData::CalcMaxForceStrength()
 {
-    ::CalcMaxForceStrength(*AnalysisResult, *SysPara, currentBendShape(), nWoodTestItem.load());
+    Analysis()->CalcMaxForceStrength();
 }
 void TAnalyzeData::CalcUpperYieldStrength()
 {
-    ::CalcUpperYieldStrength(*AnalysisResult, *SysPara);
+    Analysis()->CalcUpperYieldStrength();
 }
 void TAnalyzeData::CalcLowerYieldStrength()
 {
-    ::CalcLowerYieldStrength(*AnalysisResult, *SysPara);
+    Analysis()->CalcLowerYieldStrength();
 }
 void TAnalyzeData::CalcElasticSlope()
 {
-    ::CalcElasticSlope(*AnalysisResult, SampleBufferCurve(), *SysPara, *AnalysisPara, currentModulusText());
+    Analysis()->CalcElasticSlope();
 }
 void TAnalyzeData::FindElasticPoints()
 {
-    ::FindElasticPoints(*AnalysisResult, SampleBufferCurve(), *AnalysisPara);
+    Analysis()->FindElasticPoints();
 }
 void TAnalyzeData::FindRubberYieldPoint()
 {
-    ::FindRubberYieldPoint(*AnalysisResult, SampleBufferCurve(), *SysPara, *AnalysisPara);
+    Analysis()->FindRubberYieldPoint();
 }
 void TAnalyzeData::FindRp1Point()
 {
-    ::FindRp1Point(*AnalysisResult, SampleBufferCurve(), *SysPara, *AnalysisPara);
+    Analysis()->FindRp1Point();
 }
 void TAnalyzeData::FindRpPoint()
 {
-    ::FindRpPoint(*AnalysisResult, SampleBufferCurve(), *SysPara, *AnalysisPara);
+    Analysis()->FindRpPoint();
 }
 void TAnalyzeData::FindRtPoint()
 {
-    ::FindRtPoint(*AnalysisResult, SampleBufferCurve(), *SysPara, *AnalysisPara);
+    Analysis()->FindRtPoint();
 }
 void TAnalyzeData::CalcRpStrength()
 {
-    ::CalcRpStrength(*AnalysisResult, *SysPara);
+    Analysis()->CalcRpStrength();
 }
 void TAnalyzeData::CalcRp1Strength()
 {
-    ::CalcRp1Strength(*AnalysisResult, *SysPara);
+    Analysis()->CalcRp1Strength();
 }
 void TAnalyzeData::CalcRtStrength()
 {
-    ::CalcRtStrength(*AnalysisResult, *SysPara);
+    Analysis()->CalcRtStrength();
 }
 void TAnalyzeData::CalcAgt()
 {
-    ::CalcAgt(*AnalysisResult, *SysPara, CurrentExtensometerRemoval());
+    Analysis()->CalcAgt();
 }
 void TAnalyzeData::CalcAg()
 {
-    ::CalcAg(*AnalysisResult, *SysPara, CurrentExtensometerRemoval());
+    Analysis()->CalcAg();
 }
 void TAnalyzeData::CalcAValue()
 {
-    ::CalcAValue(*AnalysisResult, SampleBufferCurve(), *AnalysisPara);
+    Analysis()->CalcAValue();
 }
 void TAnalyzeData::CalcYieldPointExtension()
 {
-    ::CalcYieldPointExtension(*AnalysisResult, *SysPara, CurrentExtensometerRemoval());
+    Analysis()->CalcYieldPointExtension();
 }
 void TAnalyzeData::CalcElongationAfterFracture()
 {
-    ::CalcElongationAfterFracture(*AnalysisResult, *SysPara);
+    Analysis()->CalcElongationAfterFracture();
 }
 void TAnalyzeData::CalcReductionOfArea()
 {
-    ::CalcReductionOfArea(*AnalysisResult, *SysPara);
+    Analysis()->CalcReductionOfArea();
 }
 void TAnalyzeData::CalcPeelForces()
 {
-    ::CalcPeelForces(*AnalysisResult, SampleBufferCurve(), *SysPara);
+    Analysis()->CalcPeelForces();
 }
 void TAnalyzeData::TakeBreakPoint()
 {
-    ::TakeBreakPoint(*AnalysisResult, SampleBufferCurve());
+    Analysis()->TakeBreakPoint();
 }
 void TAnalyzeData::CalcBreakStress()
 {
-    ::CalcBreakStress(*AnalysisResult, *SysPara);
+    Analysis()->CalcBreakStress();
 }
 void TAnalyzeData::CalcBreakElongation()
 {
-    ::CalcBreakElongation(*AnalysisResult);
+    Analysis()->CalcBreakElongation();
+}
+void TAnalyzeData::EvaluateSpringTest()
+{
+    Analysis()->EvaluateSpringTest();
+}
+void TAnalyzeData::EvaluateTorsionSpringTest()
+{
+    Analysis()->EvaluateTorsionSpringTest();
+}
+void TAnalyzeData::AutoCalculateSpeedBtnClick()
+{
+    Analysis()->AutoAnalyze();
 }
 void TAnalyzeData::FindSpecifiedStressPoint(float force)
 {
-    ::FindSpecifiedStressPoint(*AnalysisResult, SampleBufferCurve(), force);
+    Analysis()->FindSpecifiedStressPoint(force);
 }
 void TAnalyzeData::FindSpecifiedElongationPoint(float deformation)
 {
-    ::FindSpecifiedElongationPoint(*AnalysisResult, SampleBufferCurve(), deformation);
+    Analysis()->FindSpecifiedElongationPoint(deformation);
 }
 float TAnalyzeData::DeformationAtForce(float force) const
 {
-    return ::DeformationAtForce(SampleBufferCurve(), force);
+    return Analysis()->DeformationAtForce(force);
 }
 float TAnalyzeData::ForceAtDeformation(float deformation) const
 {
-    return ::ForceAtDeformation(SampleBufferCurve(), deformation);
+    return Analysis()->ForceAtDeformation(deformation);
+}
+bool TAnalyzeData::CalcLiveElasticSlope()
+{
+    return DispCurve && Analysis()->CalcLiveElasticSlope(*DispCurve->Series3);
 }
 
 // ---- Writers
@@ -450,16 +489,5 @@ void TAnalyzeData::showText(BoardPoint point, BoardCell cell, const QString &tex
 
 void TAnalyzeData::write(ResultWriter writer)
 {
-    if (!AnalysisResult || !SysPara || !AnalysisPara)
-        return;
-    const ResultTarget target{
-        *AnalysisResult,
-        *SysPara,
-        *AnalysisPara,
-        MainDataModule ? MainDataModule->testADOQuery : nullptr,
-        [this](BoardPoint point, BoardCell cell, const QString &text) { showText(point, cell, text); },
-        currentBendShape(),
-        nVehicleWireMethod.load(),
-    };
-    WriteResults(writer, target);
+    Analysis()->Write(writer);
 }

@@ -5,10 +5,10 @@
 // settings, the automatic analysis and the deletion of all points. Its methods
 // run the result calculators on the sample buffers and the result writers
 // into its rows and the current specimen record. A borderless tool window
-// dragged by its top strip.
+// dragged by its top strip. The work is the analysis session's: the board's
+// methods forward to it, and its rows follow the session's signals.
 
-#include "kovratest/analysis/AutoAnalysisPlan.h"
-#include "kovratest/analysis/ResultWriters.h"
+#include "kovratest/analysis/AnalysisSession.h"
 
 #include <QString>
 #include <QWidget>
@@ -65,23 +65,13 @@ public:
     // "Pm", "PeH" ... "P2".
     static QString PointName(BoardPoint point);
 
-    // ---- What the board reads of the main window and the data boards.
-    std::function<bool()> boardsLocked; // unset: never locked
-    // The bend board's shape list (-1 none) and the current board's modulus
-    // box. Unset, they are read from the open record's columns 形状 and 弹性模量,
-    // to which those controls are bound.
-    std::function<int32_t()> bendShape;
-    std::function<QString()> modulusText;
-    // The compression-rebound board's values P1 and P2 (the analysis may reset
-    // them to 0) and its reference deformation. A null value is a ratio nobody
-    // set: its column keeps what the operator typed. Unset: both null, 0.
-    struct ReboundValues
-    {
-        float *P1 = nullptr;
-        float *P2 = nullptr;
-        float referenceDefor = 0;
-    };
-    std::function<ReboundValues()> reboundValues;
+    // ---- What the board reads of the main window and the data boards: the
+    // session's inputs (see AnalysisSession).
+    std::function<bool()> &boardsLocked;
+    std::function<int32_t()> &bendShape;
+    std::function<QString()> &modulusText;
+    using ReboundValues = AnalysisSession::ReboundValues;
+    std::function<ReboundValues()> &reboundValues;
 
     // ---- Form events
     void FormCreate();
@@ -181,16 +171,10 @@ protected:
 
 private:
     void buildLayout();
-    int32_t currentBendShape() const;
-    QString currentModulusText() const;
-    // The automatic analysis' parts.
+    void followSession();
+    // The curve board during the automatic analysis.
     void resetCurveBoard();
     void redrawCurve(int32_t count, int32_t testType);
-    void runSearch(PointSearch search, int32_t testType, const CURVEDATA &processed);
-    void runStep(AnalysisStep step);
-    void showAndStore(uint8_t shown);
-    void runExtra(AnalysisExtra extra, int32_t testType);
-    void takePeelPoint(const QString &column, float &edge, float &force, float &defor, int32_t &index);
     // The Pp offset line on the curve board after a move of Pp.
     void drawMovedOffsetLine();
     void write(ResultWriter writer);

@@ -168,11 +168,7 @@ void TAnalyzeData::UpDownClick(BoardPoint point)
         break;
     case Extra::ProofAgain:
         // Pp follows the new elastic line; its offset line is not redrawn.
-        if (r.bPpShown) {
-            FindRpPoint();
-            CalcRpStrength();
-            ShowRpResults();
-        }
+        Analysis()->ProofPointAgain();
         break;
     }
 }
@@ -230,15 +226,4 @@ void TAnalyzeData::DeletePointSpeedBtnClick()
     c.DeletePePoint();
     c.DeleteP1Point();
     c.DeleteP2Point();
-}
-
-bool TAnalyzeData::CalcLiveElasticSlope()
-{
-    if (!DispCurve || !AnalysisResult || !AnalysisPara || !SysPara)
-        return false;
-    const ChartSeries *s = DispCurve->Series3;
-    const SeriesPoints points{s->count(), [s](int32_t i) { return s->xValue(i); },
-                              [s](int32_t i) { return s->yValue(i); }};
-    return ::CalcLiveElasticSlope(*AnalysisResult, points, fLoadPeak.load(), fStressPeak.load(), *SysPara,
-                                  *AnalysisPara);
 }

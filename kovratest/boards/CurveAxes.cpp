@@ -1,6 +1,7 @@
 #include "kovratest/boards/CurveAxes.h"
 
 #include "common/SysPara.h"
+#include "kovratest/analysis/AnalysisResult.h"
 
 #include <climits>
 #include <cmath>
@@ -100,4 +101,12 @@ double StrainFullScaleOf(const SYSPARA &sys, float fLo)
     if (fLo > 1)
         return sys.DeforFullScale * 100 / fLo;
     return sys.DeforFullScale * 100;
+}
+
+void UpdateStressStrainScale()
+{
+    if (!SysPara || !AnalysisResult)
+        return;
+    SysPara->StressFullScale = StressFullScaleOf(*SysPara, LoadShared(AnalysisResult->fSo));
+    SysPara->StrainFullScale = StrainFullScaleOf(*SysPara, LoadShared(AnalysisResult->fLo));
 }

@@ -52,3 +52,5 @@ int32_t NiceAxisStep(float x);
 // gauge length Lo (forces in kN when CurMaxLoad is above 5).
 double StressFullScaleOf(const SYSPARA &sys, float fSo);
 double StrainFullScaleOf(const SYSPARA &sys, float fLo);
+// Both into the settings from the current results record (nothing without either).
+void UpdateStressStrainScale();

@@ -7,7 +7,7 @@
 #include "common/InstallDir.h"
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
-#include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/boards/CurveAxes.h"
 #include "kovratest/curveprint/PrintCurveForm.h"
 #include "kovratest/testrun/RunState.h"
@@ -88,8 +88,7 @@ void TDispCurve::ClearSpeedBtnClick()
         if (e.fLu)
             r.fLu = *e.fLu;
     }
-    if (AnalyzeData)
-        AnalyzeData->AutoCalculateSpeedBtn->click();
+    Analysis()->AutoAnalyze();
 }
 
 void TDispCurve::PrintCurveSpeedBtnClick()

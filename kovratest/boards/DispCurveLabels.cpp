@@ -8,7 +8,7 @@
 
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
-#include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/analysisboard/UpDownControl.h"
 #include "kovratest/boards/CurvePicking.h"
 #include "kovratest/records/MainDataModuleForm.h"
@@ -31,7 +31,7 @@
 namespace {
 
 using A = ANALYSISRESULT;
-using Board = TAnalyzeData;
+using Board = AnalysisSession;
 
 // One call of a drag step: an analysis-board routine, the point's shown flag,
 // the redraw of the marks, or Pp searched again on a new elastic line while
@@ -275,13 +275,12 @@ void TDispCurve::PointLabelMouseMove(QLabel *label, Qt::MouseButtons buttons, co
     if (i < 0)
         return;
     const int32_t type = SysPara->CurrentTestType;
-    UpDownControl *upDown = h->upDown && AnalyzeData ? AnalyzeData->Row(*h->upDown).UpDown : nullptr;
-    if (upDown && !h->upDownAfterGate)
-        upDown->SetPosition(i);
+    if (h->upDown && !h->upDownAfterGate)
+        Analysis()->ShowPointIndex(*h->upDown, i);
     if (!Among(h->types, type))
         return;
-    if (upDown && h->upDownAfterGate)
-        upDown->SetPosition(i);
+    if (h->upDown && h->upDownAfterGate)
+        Analysis()->ShowPointIndex(*h->upDown, i);
 
     // The peel record first, so that a record that cannot take the value
     // leaves the point where it was.
@@ -311,8 +310,7 @@ void TDispCurve::PointLabelMouseMove(QLabel *label, Qt::MouseButtons buttons, co
     for (const Call &call : h->calls) {
         switch (call.kind) {
         case Call::Routine:
-            if (AnalyzeData)
-                (AnalyzeData->*call.routine)();
+            (Analysis()->*call.routine)();
             break;
         case Call::Flag:
             r.*h->shown = true;
@@ -321,11 +319,7 @@ void TDispCurve::PointLabelMouseMove(QLabel *label, Qt::MouseButtons buttons, co
             ShowAnalysisPoints();
             break;
         case Call::ProofAgain:
-            if (AnalyzeData && r.bPpShown) {
-                AnalyzeData->FindRpPoint();
-                AnalyzeData->CalcRpStrength();
-                AnalyzeData->ShowRpResults();
-            }
+            Analysis()->ProofPointAgain();
             break;
         }
     }

@@ -5,7 +5,7 @@
 #include "kovratest/boards/DispCurveForm.h"
 
 #include "kovratest/analysis/AnalysisResult.h"
-#include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/analysis/AnalysisSession.h"
 #include "platform/Chart.h"
 
 #include <vector>
@@ -13,7 +13,7 @@
 namespace {
 
 using A = ANALYSISRESULT;
-using Board = TAnalyzeData;
+using Board = AnalysisSession;
 
 enum class Refresh { Both, LoadDefor };
 
@@ -97,9 +97,8 @@ void deletePoint(TDispCurve &board, const PointDeletion &d)
     board.LoadDeforChart->update();
     if (d.refresh == Refresh::Both)
         board.LoadTimeChart->update();
-    if (AnalyzeData)
-        for (auto routine : d.then)
-            (AnalyzeData->*routine)();
+    for (auto routine : d.then)
+        (Analysis()->*routine)();
 }
 
 // The elastic line goes with either of its points, once both were there.
@@ -320,20 +319,14 @@ void makePxThe(TDispCurve &board, const PxTarget &t)
     r.*t.defor = r.fDx;
     if (t.time)
         r.*t.time = r.fTx;
-    if (AnalyzeData)
-        for (auto calculator : t.calculators)
-            (AnalyzeData->*calculator)();
+    for (auto calculator : t.calculators)
+        (Analysis()->*calculator)();
     r.*t.shown = true;
     board.ShowAnalysisPoints();
-    if (AnalyzeData) {
-        for (auto show : t.shows)
-            (AnalyzeData->*show)();
-        if (t.proofAgain && r.bPpShown) {
-            AnalyzeData->FindRpPoint();
-            AnalyzeData->CalcRpStrength();
-            AnalyzeData->ShowRpResults();
-        }
-    }
+    for (auto show : t.shows)
+        (Analysis()->*show)();
+    if (t.proofAgain)
+        Analysis()->ProofPointAgain();
     board.DeletePxPoint();
 }
 

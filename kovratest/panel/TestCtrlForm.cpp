@@ -8,6 +8,8 @@
 #include "common/InstallDir.h"
 #include "common/SysPara.h"
 #include "common/TestParameter.h"
+#include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/control/ControlCommand.h"
 #include "kovratest/control/LiveControl.h"
 #include "kovratest/control/TensionStages.h"
@@ -166,6 +168,13 @@ TTestCtrl::TTestCtrl(QWidget *parent) : QWidget(parent)
     new TitleStripDrag(this, [this](const QPoint &p) { return WMNCHitTest(p); });
     FormCreate();
     SetExternalButtonPanel(this);
+    // The panel shows So, Lo and Le of the program's results record.
+    connect(Analysis(), &AnalysisSession::recordReplaced, this, [this] {
+        if (TestCtrl != this)
+            return;
+        ANALYSISRESULT *r = AnalysisSession::Record();
+        setSpecimenFields(r ? &r->fSo : nullptr, r ? &r->fLo : nullptr, r ? &r->fLe : nullptr);
+    });
 }
 
 TTestCtrl::~TTestCtrl()

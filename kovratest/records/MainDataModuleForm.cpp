@@ -1,6 +1,7 @@
 #include "kovratest/records/MainDataModuleForm.h"
 
 #include "common/InstallDir.h"
+#include "kovratest/analysis/AnalysisSession.h"
 #include "platform/MessageBox.h"
 
 #include <QDir>
@@ -27,11 +28,14 @@ TMainDataModule::TMainDataModule(QObject *owner)
     OverLoadADOQuery->SetSQL(QStringLiteral("select * from overload"));
     testADOQuery->SetConnection(MainADOConnection);
     RepADOQuery->SetConnection(MainADOConnection);
+    Analysis()->SetRecords(testADOQuery);
 }
 
 // The record sets go before the connection they read through.
 TMainDataModule::~TMainDataModule()
 {
+    if (Analysis()->Records() == testADOQuery)
+        Analysis()->SetRecords(nullptr);
     for (RecordSet *set : {SubADOQuery, OverLoadADOQuery, MultiReportADOTable, testADOQuery, RepADOQuery,
                            SampleADOQuery, SubADOTable, ADOTableFastReport})
         delete set;

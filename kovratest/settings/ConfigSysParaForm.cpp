@@ -2,7 +2,7 @@
 
 #include "common/SysPara.h"
 #include "common/TestParameter.h"
-#include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/boards/CurveAxes.h"
 #include "kovratest/boards/CurveScrollBar.h"
 #include "kovratest/boards/DispCurveForm.h"
@@ -376,8 +376,7 @@ void TConfigSysPara::SaveBitBtnClick()
         switch (row.after) {
         case AfterStore::StressStrainRescale:
             if (sys.StressStrainCurve) {
-                if (AnalyzeData)
-                    AnalyzeData->UpdateStressStrainScale();
+                UpdateStressStrainScale();
                 if (DispCurve)
                     StressStrainRescale(*DispCurve, sys);
             }

@@ -1,7 +1,7 @@
 #include "kovratest/shell/FormLinks.h"
 
 #include "common/SysPara.h"
-#include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/control/ControlCommand.h"
 #include "kovratest/machine/CardFault.h"
@@ -132,7 +132,7 @@ void DispTimerSupervision()
         if (h.pressFreshDeforTake)
             h.pressFreshDeforTake(true);
     };
-    sink.liveProofFound = [] { return AnalyzeData && AnalyzeData->CalcLiveElasticSlope(); };
+    sink.liveProofFound = [] { return DispCurve && Analysis()->CalcLiveElasticSlope(*DispCurve->Series3); };
     sink.setDispPp = h.setDispPpText;
     sink.panelVisible = [] {
         return (TestCtrl && TestCtrl->isVisible()) || (TestCtrlNoStroke && TestCtrlNoStroke->isVisible());

@@ -309,7 +309,10 @@ MainWindowLink TMainFrame::settingsLink()
     link.left = [this] { return int32_t(x()); };
     link.top = [this] { return int32_t(y()); };
     link.strokeValue = [] { return double(fStrokeValue.load()); };
-    link.markChecked = [](int point) { return !AnalyzeData || AnalyzeData->markChecked(point); };
+    link.markChecked = [](int point) {
+        return point < 0 || point >= BoardPointCount ||
+               Analysis()->PointIncluded(static_cast<BoardPoint>(point));
+    };
     return link;
 }
 
@@ -614,18 +617,13 @@ void TMainFrame::wireTestRun()
             if (DispCurve)
                 DispCurve->ResetCurveAxes();
         };
-    // After a test: the analysis board's automatic analysis, as its button does.
-    h.autoCalculate = [] {
-        if (AnalyzeData)
-            AnalyzeData->AutoCalculateSpeedBtnClick();
-    };
+    // After a test: the automatic analysis, as the analysis board's button runs it.
+    h.autoCalculate = [] { Analysis()->AutoAnalyze(); };
     h.evaluateSpring = [](int32_t machineType) {
-        if (!AnalyzeData)
-            return;
         if (machineType == 5)
-            AnalyzeData->EvaluateSpringTest();
+            Analysis()->EvaluateSpringTest();
         else if (machineType == 6)
-            AnalyzeData->EvaluateTorsionSpringTest();
+            Analysis()->EvaluateTorsionSpringTest();
     };
     h.storeResults = [] {
         if (!MainDataModule || !AnalysisResult)

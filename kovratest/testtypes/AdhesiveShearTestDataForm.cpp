@@ -1,7 +1,7 @@
 #include "kovratest/testtypes/AdhesiveShearTestDataForm.h"
 
 #include "kovratest/analysis/AnalysisResult.h"
-#include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/tick/LiveValues.h"
 #include "platform/RecordSetControls.h"
@@ -60,14 +60,14 @@ void TAdhesiveShearTestData::ReadSpecimenInputs()
 
 void TAdhesiveShearTestData::recalculate()
 {
-    if (!AnalysisResult || !AnalyzeData)
+    if (!AnalysisResult)
         return;
     // Without an area there is no strength: written empty, never the last one.
     if (!(LoadShared(AnalysisResult->fSo) > 0.00001f))
         AnalysisResult->fRm = 0;
-    AnalyzeData->CalcMaxForceStrength();
-    AnalyzeData->FindMaxForcePoint();
-    AnalyzeData->ShowMaxForceResults();
+    Analysis()->CalcMaxForceStrength();
+    Analysis()->FindMaxForcePoint();
+    Analysis()->ShowMaxForceResults();
 }
 
 void TAdhesiveShearTestData::ShowDone()

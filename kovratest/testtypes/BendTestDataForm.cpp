@@ -2,7 +2,7 @@
 
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
-#include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/specimens/SpecimenAreas.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/RecordSetControls.h"
@@ -18,10 +18,7 @@ const char *const Hint = "按回车后生效";
 // The bend formulas read the shape from this board's list.
 void linkBendShape()
 {
-    if (AnalyzeData)
-        AnalyzeData->bendShape = [] {
-            return BendTestData ? BendTestData->DBComboBox1_6->currentIndex() : -1;
-        };
+    Analysis()->bendShape = [] { return BendTestData ? BendTestData->DBComboBox1_6->currentIndex() : -1; };
 }
 
 } // namespace
@@ -36,8 +33,10 @@ TBendTestData::TBendTestData(QWidget *parent) : TSpecimenInputsBoard(3, parent)
 
 TBendTestData::~TBendTestData()
 {
-    if (BendTestData == this)
+    if (BendTestData == this) {
         BendTestData = nullptr;
+        Analysis()->bendShape = nullptr;
+    }
 }
 
 void TBendTestData::buildPanel()
@@ -93,10 +92,9 @@ void TBendTestData::buildPanel()
 void TBendTestData::recalculate(bool withCurveMaximum)
 {
     if (withCurveMaximum && nCurveCount.load() > 0)
-        AnalyzeData->FindMaxForce();
-    AnalyzeData->CalcMaxForceStrength();
-    AnalyzeData->ShowMaxForceResults();
-    AnalyzeData->ShowModulusResults();
+        Analysis()->FindMaxForce();
+    Analysis()->Compute(ResultGroup::MaxForce);
+    Analysis()->ShowModulusResults();
 }
 
 void TBendTestData::FormCreate()

@@ -4,7 +4,7 @@
 #include "common/InputChecks.h"
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
-#include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/specimens/SpecimenAreas.h"
 #include "kovratest/testtypes/TensionTestDataForm.h"
@@ -145,10 +145,9 @@ void TCalculateSu::Edit1_9Change()
 
 void TCalculateSu::BitBtn1Click()
 {
-    if (AnalyzeData && AnalysisResult && SysPara) {
+    if (AnalysisResult && SysPara) {
         try {
-            AnalyzeData->CalcReductionOfArea();
-            AnalyzeData->ShowReductionOfArea();
+            Analysis()->Compute(ResultGroup::ReductionOfArea);
             // Memory holds what the row now shows, also when the row held
             // that text before (the bound edit then sees no change).
             RecordSet *q = MainDataModule ? MainDataModule->testADOQuery : nullptr;

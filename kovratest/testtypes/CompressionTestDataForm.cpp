@@ -2,7 +2,7 @@
 
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
-#include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/analysis/AnalysisSession.h"
 #include "platform/NumberFormat.h"
 #include "platform/RecordSetControls.h"
 
@@ -63,26 +63,22 @@ void TCompressionTestData::buildPanel()
     numeric(
         12, [this] { AnalysisResult->fFm = EditValue(12); },
         [] {
-            AnalyzeData->CalcMaxForceStrength();
-            AnalyzeData->ShowMaxForceResults();
+            Analysis()->Compute(ResultGroup::MaxForce);
         });
     numeric(
         14, [this] { AnalysisResult->fFeL = EditValue(14); },
         [] {
-            AnalyzeData->CalcLowerYieldStrength();
-            AnalyzeData->ShowLowerYieldResults();
+            Analysis()->Compute(ResultGroup::LowerYield);
         });
     numeric(
         16, [this] { AnalysisResult->fFp = EditValue(16); },
         [] {
-            AnalyzeData->CalcRpStrength();
-            AnalyzeData->ShowRpResults();
+            Analysis()->Compute(ResultGroup::Rp);
         });
     numeric(
         18, [this] { AnalysisResult->fFt = EditValue(18); },
         [] {
-            AnalyzeData->CalcRtStrength();
-            AnalyzeData->ShowRtResults();
+            Analysis()->Compute(ResultGroup::Rt);
         });
     for (int number : {13, 15, 17, 19, 20})
         numeric(number);
@@ -113,14 +109,14 @@ void TCompressionTestData::ReadShownInputs()
 
 void TCompressionTestData::recalculateAll()
 {
-    AnalyzeData->CalcMaxForceStrength();
-    AnalyzeData->CalcLowerYieldStrength();
-    AnalyzeData->CalcRpStrength();
-    AnalyzeData->CalcRtStrength();
-    AnalyzeData->ShowMaxForceResults();
-    AnalyzeData->ShowLowerYieldResults();
-    AnalyzeData->ShowRpResults();
-    AnalyzeData->ShowRtResults();
+    Analysis()->CalcMaxForceStrength();
+    Analysis()->CalcLowerYieldStrength();
+    Analysis()->CalcRpStrength();
+    Analysis()->CalcRtStrength();
+    Analysis()->ShowMaxForceResults();
+    Analysis()->ShowLowerYieldResults();
+    Analysis()->ShowRpResults();
+    Analysis()->ShowRtResults();
 }
 
 void TCompressionTestData::DBComboBox1_6Change()

@@ -3,8 +3,8 @@
 #include "common/CodeTables.h"
 #include "common/CurveFile.h"
 #include "common/SysPara.h"
+#include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/analysis/ResultWriters.h"
-#include "kovratest/analysisboard/AnalyzeDataForm.h"
 #include "kovratest/boards/BoardKeys.h"
 #include "kovratest/boards/BoardParts.h"
 #include "kovratest/boards/DispCurveForm.h"
@@ -403,16 +403,16 @@ void TDataBoardFrame::ReadAreaAndGaugeLengths()
 
 void TDataBoardFrame::ReshowStoredPoints(bool yieldPoints, bool modulus)
 {
-    if (!AnalyzeData || !AnalysisResult)
+    if (!AnalysisResult)
         return;
     const ANALYSISRESULT &r = *AnalysisResult;
-    const auto tick = [](BoardPoint point) { AnalyzeData->Row(point).CheckBox->setChecked(true); };
-    const std::tuple<bool, BoardPoint, void (TAnalyzeData::*)()> shown[] = {
-        {r.bPmShown, BoardPoint::Pm, &TAnalyzeData::ShowMaxForceResults},
-        {yieldPoints && r.bPeHShown, BoardPoint::PeH, &TAnalyzeData::ShowUpperYieldResults},
-        {yieldPoints && r.bPeLShown, BoardPoint::PeL, &TAnalyzeData::ShowLowerYieldResults},
-        {r.bPpShown, BoardPoint::Pp, &TAnalyzeData::ShowRpResults},
-        {r.bPtShown, BoardPoint::Pt, &TAnalyzeData::ShowRtResults},
+    const auto tick = [](BoardPoint point) { Analysis()->IncludePoint(point, true); };
+    const std::tuple<bool, BoardPoint, void (AnalysisSession::*)()> shown[] = {
+        {r.bPmShown, BoardPoint::Pm, &AnalysisSession::ShowMaxForceResults},
+        {yieldPoints && r.bPeHShown, BoardPoint::PeH, &AnalysisSession::ShowUpperYieldResults},
+        {yieldPoints && r.bPeLShown, BoardPoint::PeL, &AnalysisSession::ShowLowerYieldResults},
+        {r.bPpShown, BoardPoint::Pp, &AnalysisSession::ShowRpResults},
+        {r.bPtShown, BoardPoint::Pt, &AnalysisSession::ShowRtResults},
         {r.bP1Shown, BoardPoint::P1, nullptr},
         {r.bP2Shown, BoardPoint::P2, nullptr},
     };
@@ -421,12 +421,12 @@ void TDataBoardFrame::ReshowStoredPoints(bool yieldPoints, bool modulus)
             continue;
         tick(point);
         if (writer)
-            (AnalyzeData->*writer)();
+            (Analysis()->*writer)();
     }
     if (r.bP1Shown && r.bP2Shown) {
-        AnalyzeData->ShowElasticPoints();
+        Analysis()->ShowElasticPoints();
         if (modulus)
-            AnalyzeData->ShowModulusResults();
+            Analysis()->ShowModulusResults();
     }
 }
 
@@ -1061,15 +1061,14 @@ void TDataBoardFrame::UpdateStatus()
 {
     RecordSet *q = Query();
     const QString title = QString::fromUtf8(constants_.title);
-    QWidget *pointPanel =
-        AnalyzeData && constants_.statusTogglesPointPanel ? AnalyzeData->PointPanel : nullptr;
+    const bool pointPanel = constants_.statusTogglesPointPanel;
     if (!q || !q->Active()) {
         RecNoPanel->setStyleSheet(QStringLiteral("color: gray;"));
         RecNoPanel->setText(QStringLiteral("当前无记录"));
         SetMainStatus(0, QString());
         setTitle(title);
         if (pointPanel)
-            pointPanel->setEnabled(false);
+            Analysis()->SetPointsEditable(false);
         return;
     }
     const int recNo = q->RecNo();
@@ -1090,7 +1089,7 @@ void TDataBoardFrame::UpdateStatus()
         QStringLiteral("共打开数据%1条,当前位置为%2,编号:%3").arg(nRecordCount).arg(recNo).arg(text("编号")));
     ShowSpecimenText();
     if (pointPanel)
-        pointPanel->setEnabled(true);
+        Analysis()->SetPointsEditable(true);
 }
 
 // ---- Deleting

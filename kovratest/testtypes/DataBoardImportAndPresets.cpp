@@ -5,7 +5,7 @@
 #include "kovratest/testtypes/DataBoardFrame.h"
 
 #include "common/CurveFile.h"
-#include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/testtypes/BoardPanel.h"
 #include "kovratest/tick/LiveValues.h"
@@ -80,8 +80,7 @@ void TDataBoardFrame::ImportFourColumnCurve()
         CurveFilePath(),
         CurveFileBytes({LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve}, count));
     bDataUnsaved = true;
-    if (AnalyzeData)
-        AnalyzeData->AutoCalculateSpeedBtnClick();
+    Analysis()->AutoAnalyze();
 }
 
 void TDataBoardFrame::PresetCrossheadSpeed(const QString &text)

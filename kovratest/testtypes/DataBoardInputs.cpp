@@ -6,7 +6,7 @@
 #include "common/InputChecks.h"
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
-#include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/specimens/SpecimenAreas.h"
 #include "platform/MessageBox.h"
 #include "platform/NumberFormat.h"
@@ -31,7 +31,7 @@ void showConversionError(const EConvertError &error)
 void runInput(const std::function<void()> &handler, bool report)
 {
     // Both boards are there while the program runs; a test may leave one out.
-    if (!handler || !AnalysisResult || !AnalyzeData)
+    if (!handler || !AnalysisResult)
         return;
     try {
         handler();

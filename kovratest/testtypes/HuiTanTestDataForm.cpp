@@ -1,6 +1,6 @@
 #include "kovratest/testtypes/HuiTanTestDataForm.h"
 
-#include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/testtypes/BoardPanel.h"
 #include "platform/RecordSetControls.h"
 
@@ -13,10 +13,8 @@ namespace {
 // The analysis of test type 16 reads the board's ratios and zero.
 void linkReboundValues()
 {
-    if (!AnalyzeData)
-        return;
-    AnalyzeData->reboundValues = [] {
-        TAnalyzeData::ReboundValues values;
+    Analysis()->reboundValues = [] {
+        AnalysisSession::ReboundValues values;
         if (HuiTanTestData) {
             THuiTanTestData &b = *HuiTanTestData;
             values.P1 = b.fRatioP1 ? &*b.fRatioP1 : nullptr;
@@ -50,6 +48,8 @@ THuiTanTestData::THuiTanTestData(QWidget *parent) : TDataBoardFrame(16, parent)
 
 THuiTanTestData::~THuiTanTestData()
 {
-    if (HuiTanTestData == this)
+    if (HuiTanTestData == this) {
         HuiTanTestData = nullptr;
+        Analysis()->reboundValues = nullptr;
+    }
 }

@@ -1,7 +1,7 @@
 #include "kovratest/testtypes/MetalScaffoldingTestDataForm.h"
 
 #include "kovratest/analysis/AnalysisResult.h"
-#include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/testtypes/BoardPanel.h"
 #include "platform/RecordSetControls.h"
 
@@ -56,12 +56,12 @@ TMetalScaffoldingTestData::TMetalScaffoldingTestData(QWidget *parent) : TDataBoa
         std::function<void()> entered;
         if (input.enter == OnEnter::DeformationAtLoad)
             entered = [slot, target] {
-                StoreShared(AnalysisResult->*target, AnalyzeData->DeformationAtForce(AnalysisResult->*slot));
-                AnalyzeData->ShowScaffoldingResults();
+                StoreShared(AnalysisResult->*target, Analysis()->DeformationAtForce(AnalysisResult->*slot));
+                Analysis()->ShowScaffoldingResults();
             };
         else if (input.enter == OnEnter::LoadAtDeformation)
             entered = [slot, target] {
-                StoreShared(AnalysisResult->*target, AnalyzeData->ForceAtDeformation(AnalysisResult->*slot));
+                StoreShared(AnalysisResult->*target, Analysis()->ForceAtDeformation(AnalysisResult->*slot));
             };
         numeric(n, [this, n, slot] { StoreShared(AnalysisResult->*slot, EditValue(n)); }, entered);
     }

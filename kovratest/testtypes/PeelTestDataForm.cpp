@@ -1,9 +1,9 @@
 #include "kovratest/testtypes/PeelTestDataForm.h"
 
 #include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/analysis/ResultCalculators.h"
 #include "kovratest/analysis/ResultRules.h"
-#include "kovratest/analysisboard/AnalyzeDataForm.h"
 #include "kovratest/boards/DispCurveForm.h"
 #include "platform/NumberFormat.h"
 #include "platform/RecordSetControls.h"
@@ -84,8 +84,7 @@ void TPeelTestData::recalculate()
     // Without a width there is no strength: written empty, never the last one.
     if (!(r.fWidth > 0.00001f))
         r.fPeelMaxStrength = r.fPeelMinStrength = r.fPeelMeanStrength = 0;
-    if (AnalyzeData)
-        AnalyzeData->CalcPeelForces();
+    Analysis()->CalcPeelForces();
 }
 
 void TPeelTestData::widthEntered()
@@ -103,8 +102,7 @@ void TPeelTestData::widthEntered()
     AnalysisResult->bPinitShown = true;
     if (DispCurve)
         DispCurve->ShowAnalysisPoints();
-    if (AnalyzeData)
-        AnalyzeData->ShowPeelResults();
+    Analysis()->ShowPeelResults();
 }
 
 void TPeelTestData::peelPointEntered(bool start)
@@ -128,6 +126,5 @@ void TPeelTestData::peelPointEntered(bool start)
     (start ? r.bPinitShown : r.bPendShown) = true;
     if (DispCurve)
         DispCurve->ShowAnalysisPoints();
-    if (AnalyzeData)
-        AnalyzeData->ShowPeelResults();
+    Analysis()->ShowPeelResults();
 }

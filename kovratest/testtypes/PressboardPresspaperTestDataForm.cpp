@@ -1,7 +1,7 @@
 #include "kovratest/testtypes/PressboardPresspaperTestDataForm.h"
 
 #include "kovratest/analysis/AnalysisResult.h"
-#include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/specimens/SpecimenAreas.h"
 #include "kovratest/testtypes/BoardPanel.h"
@@ -134,10 +134,9 @@ void TPressboardPresspaperTestData::DBEditChange(int number)
 
 void TPressboardPresspaperTestData::DBEdit1_10Enter()
 {
-    if (!AnalyzeData || !AnalysisResult)
+    if (!AnalysisResult)
         return;
-    AnalyzeData->CalcMaxForceStrength();
-    AnalyzeData->ShowMaxForceResults();
+    Analysis()->Compute(ResultGroup::MaxForce);
 }
 
 void TPressboardPresspaperTestData::CalculateSuSpeedBtnClick()

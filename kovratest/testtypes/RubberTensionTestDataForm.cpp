@@ -2,7 +2,7 @@
 
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
-#include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/testtypes/BoardPanel.h"
 #include "platform/NumberFormat.h"
 #include "platform/RecordSetControls.h"
@@ -15,7 +15,7 @@ TRubberTensionTestData *RubberTensionTestData = nullptr;
 namespace {
 
 using R = ANALYSISRESULT;
-using A = TAnalyzeData;
+using A = AnalysisSession;
 using Recalculation = void (*)(A &);
 
 // A change handler: the edit's value into its slot (none: the handler's own
@@ -196,12 +196,12 @@ void TRubberTensionTestData::SpecifiedStressForce()
 
 void TRubberTensionTestData::DBEditEnter(int number)
 {
-    if (!AnalyzeData || !AnalysisResult)
+    if (!AnalysisResult)
         return;
     for (const EnterRecalculations &enter : enterTable())
         if (enter.number == number)
             for (Recalculation step : enter.steps)
-                step(*AnalyzeData);
+                step(*Analysis());
 }
 
 void TRubberTensionTestData::DBComboBox1_6Change()
@@ -266,14 +266,12 @@ void TRubberTensionTestData::ReadSpecimenInputs()
 void TRubberTensionTestData::ShowStoredPoints()
 {
     // Under the frame's load guard: the writers show on the analysis board only.
-    if (!AnalyzeData)
-        return;
     if (AnalysisResult->bPmShown) {
-        AnalyzeData->Row(BoardPoint::Pm).CheckBox->setChecked(true);
-        AnalyzeData->ShowMaxForceResults();
+        Analysis()->IncludePoint(BoardPoint::Pm, true);
+        Analysis()->ShowMaxForceResults();
     }
     if (AnalysisResult->bPeHShown) {
-        AnalyzeData->Row(BoardPoint::PeH).CheckBox->setChecked(true);
-        AnalyzeData->ShowUpperYieldResults();
+        Analysis()->IncludePoint(BoardPoint::PeH, true);
+        Analysis()->ShowUpperYieldResults();
     }
 }

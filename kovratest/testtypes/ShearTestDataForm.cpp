@@ -2,7 +2,7 @@
 
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
-#include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/specimens/SpecimenAreas.h"
 #include "platform/RecordSetControls.h"
 
@@ -16,8 +16,7 @@ const char *const Hint = "按回车后生效";
 
 void recalculate()
 {
-    AnalyzeData->CalcMaxForceStrength();
-    AnalyzeData->ShowMaxForceResults();
+    Analysis()->Compute(ResultGroup::MaxForce);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "kovratest/testtypes/SlippageTestDataForm.h"
 
 #include "kovratest/analysis/AnalysisResult.h"
-#include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/testtypes/BoardPanel.h"
 #include "platform/RecordSetControls.h"
 
@@ -72,12 +72,12 @@ void TSlippageTestData::loadChanged(int load)
 
 void TSlippageTestData::loadEntered(int load)
 {
-    if (!AnalyzeData || !AnalysisResult)
+    if (!AnalysisResult)
         return;
     ANALYSISRESULT &r = *AnalysisResult;
-    r.fActualDefor[load] = AnalyzeData->DeformationAtForce(LoadShared(r.fRatedForce[load]));
+    r.fActualDefor[load] = Analysis()->DeformationAtForce(LoadShared(r.fRatedForce[load]));
     // Only this load's slip: the other column keeps what it shows.
-    AnalyzeData->ShowSlipAtLoad(load);
+    Analysis()->ShowSlipAtLoad(load);
 }
 
 void TSlippageTestData::ReadSpecimenInputs()

@@ -3,7 +3,7 @@
 #include "common/InputChecks.h"
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
-#include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/specimens/SpecimenAreas.h"
 #include "platform/MessageBox.h"

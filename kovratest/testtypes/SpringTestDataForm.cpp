@@ -3,7 +3,7 @@
 #include "common/CodeTables.h"
 #include "common/TestParameter.h"
 #include "kovratest/analysis/AnalysisResult.h"
-#include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/control/ControlCommand.h"
 #include "kovratest/panel/PanelPages.h"
 #include "kovratest/specimens/SpecimenAreas.h"
@@ -47,8 +47,8 @@ TSpringTestData::TSpringTestData(QWidget *parent) : TSpringBoard(TestType::Sprin
             force, [k, force] { AnalysisResult->fRatedForce[k] = DimensionValue(force->text()); },
             [k] {
                 ANALYSISRESULT &r = *AnalysisResult;
-                r.fActualDefor[k] = AnalyzeData->DeformationAtForce(r.fRatedForce[k]);
-                AnalyzeData->ShowSpringActualDeformations();
+                r.fActualDefor[k] = Analysis()->DeformationAtForce(r.fRatedForce[k]);
+                Analysis()->ShowSpringActualDeformations();
             });
         DbEdit *defor = RatedDeforEdits[size_t(k)] =
             EditOn("ProDeforByForLoadTabSheet", QStringLiteral("额定变形") + n);
@@ -57,8 +57,8 @@ TSpringTestData::TSpringTestData(QWidget *parent) : TSpringBoard(TestType::Sprin
             defor, [k, defor] { AnalysisResult->fRatedDefor[k] = DimensionValue(defor->text()); },
             [k] {
                 ANALYSISRESULT &r = *AnalysisResult;
-                r.fActualForce[k] = AnalyzeData->ForceAtDeformation(r.fRatedDefor[k]);
-                AnalyzeData->ShowSpringActualForces();
+                r.fActualForce[k] = Analysis()->ForceAtDeformation(r.fRatedDefor[k]);
+                Analysis()->ShowSpringActualForces();
             });
     }
     connect(DBComboBox1_9, &QComboBox::activated, this, [this] { DBComboBox1_9Change(); });

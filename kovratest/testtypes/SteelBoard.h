@@ -19,7 +19,7 @@
 class DbEdit;
 class QDateEdit;
 class QLabel;
-class TAnalyzeData;
+class AnalysisSession;
 
 // What an input edit's change does: nothing; its text into its slot (empty
 // is 0); the strand's area also into the status line; either gauge length
@@ -59,7 +59,7 @@ struct SteelInput
 struct AnalyzeCall
 {
     const char *name;
-    void (TAnalyzeData::*call)();
+    void (AnalysisSession::*call)();
 };
 
 struct SteelPanel

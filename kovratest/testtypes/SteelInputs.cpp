@@ -3,7 +3,7 @@
 // the recalculations that Enter starts through the analysis board. The boards
 // differ only in the rows of their input tables.
 #include "common/SysPara.h"
-#include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/specimens/SpecimenAreas.h"
 #include "kovratest/testtypes/SteelBoard.h"
 #include "platform/NumberFormat.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-using A = TAnalyzeData;
+using A = AnalysisSession;
 const AnalyzeCall CalcFm{"CalcMaxForceStrength", &A::CalcMaxForceStrength};
 const AnalyzeCall ShowFm{"ShowMaxForceResults", &A::ShowMaxForceResults};
 const AnalyzeCall CalcRp{"CalcRpStrength", &A::CalcRpStrength};
@@ -77,10 +77,7 @@ std::vector<SteelInput> WireInputs(int first, bool afterFractureArea)
 }
 
 std::function<void(const AnalyzeCall &)> TPrestressingSteelBoard::RunAnalyzeCall =
-    [](const AnalyzeCall &call) {
-        if (AnalyzeData)
-            (AnalyzeData->*call.call)();
-    };
+    [](const AnalyzeCall &call) { (Analysis()->*call.call)(); };
 
 void TPrestressingSteelBoard::installInputs()
 {

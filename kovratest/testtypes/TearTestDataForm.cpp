@@ -1,7 +1,7 @@
 #include "kovratest/testtypes/TearTestDataForm.h"
 
 #include "kovratest/analysis/AnalysisResult.h"
-#include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/analysis/AnalysisSession.h"
 #include "platform/RecordSetControls.h"
 
 #include <QCheckBox>
@@ -46,13 +46,12 @@ void TTearTestData::thicknessConfirmed(bool confirmed)
 
 void TTearTestData::recalculate()
 {
-    if (!AnalysisResult || !AnalyzeData)
+    if (!AnalysisResult)
         return;
     // Without a thickness there is no strength: written empty, never the last one.
     if (!(AnalysisResult->fThickness > 0.001f))
         AnalysisResult->fRm = 0;
-    AnalyzeData->CalcMaxForceStrength();
-    AnalyzeData->ShowMaxForceResults();
+    Analysis()->Compute(ResultGroup::MaxForce);
 }
 
 void TTearTestData::thicknessEntered()
@@ -65,10 +64,10 @@ void TTearTestData::thicknessEntered()
 
 void TTearTestData::ShowStoredPoints()
 {
-    if (!AnalyzeData || !AnalysisResult->bPmShown)
+    if (!AnalysisResult || !AnalysisResult->bPmShown)
         return;
-    AnalyzeData->Row(BoardPoint::Pm).CheckBox->setChecked(true);
-    AnalyzeData->ShowMaxForceResults();
+    Analysis()->IncludePoint(BoardPoint::Pm, true);
+    Analysis()->ShowMaxForceResults();
 }
 
 void TTearTestData::QuickNewDone()

@@ -2,7 +2,7 @@
 // deformation, displacement, time) read into the curve arrays and the charts,
 // evaluated by the automatic analysis.
 #include "common/CurveFile.h"
-#include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/testtypes/TensionTestDataForm.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
@@ -28,7 +28,6 @@ void TTensionTestData::ExportToolBtnClick()
         nCurveCount = int32_t(std::clamp<long long>(scan.named, 0, CurveBufferSize));
     }
     PlotCurve(nCurveCount);
-    if (AnalyzeData)
-        AnalyzeData->AutoCalculateSpeedBtnClick();
+    Analysis()->AutoAnalyze();
     bDataUnsaved = true;
 }

@@ -5,7 +5,7 @@
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/analysis/ResultWriters.h"
-#include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/boards/CurveAxis.h"
 #include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/specimens/SpecimenAreas.h"
@@ -153,9 +153,9 @@ void TTensionTestData::applyDimensions()
 
 void TTensionTestData::resetStressStrainAxes()
 {
-    if (!SysPara || !SysPara->StressStrainCurve || !AnalyzeData || !DispCurve)
+    if (!SysPara || !SysPara->StressStrainCurve || !DispCurve)
         return;
-    AnalyzeData->UpdateStressStrainScale();
+    UpdateStressStrainScale();
     DispCurve->Axis(LoadDeforXAxis).Setup(SysPara->StrainFullScale);
     DispCurve->Axis(LoadDeforYAxis).Setup(SysPara->StressFullScale);
     DispCurve->DrawLoadDeforChartGrid(QColor(128, 128, 128));
@@ -163,9 +163,9 @@ void TTensionTestData::resetStressStrainAxes()
 
 void TTensionTestData::EnterPressed(int number)
 {
-    if (!AnalysisResult || !SysPara || !AnalyzeData)
+    if (!AnalysisResult || !SysPara)
         return;
-    TAnalyzeData &a = *AnalyzeData;
+    AnalysisSession &a = *Analysis();
     const ANALYSISRESULT &r = *AnalysisResult;
     const auto proofPoints = [&] {
         if (r.bPpShown) {

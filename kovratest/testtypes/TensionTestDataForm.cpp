@@ -2,7 +2,7 @@
 
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
-#include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/testtypes/TensionCaptions.h"
 #include "platform/NamedChild.h"
 #include "platform/NumberFormat.h"

@@ -1,7 +1,7 @@
 #include "kovratest/testtypes/VehicleWireTestDataForm.h"
 
 #include "kovratest/analysis/AnalysisResult.h"
-#include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/control/ProgramRun.h"
 #include "kovratest/specimens/SpecimenAreas.h"
 #include "kovratest/testtypes/BoardPanel.h"
@@ -118,8 +118,7 @@ void TVehicleWireTestData::RecalculateStrength(int edit)
     // strength follows and the writer keeps, not the curve's.
     if (edit == 8 && DBComboBox1_5->currentIndex() == ConductorMethod)
         StoreShared(AnalysisResult->fFm, EditValue(8));
-    AnalyzeData->CalcMaxForceStrength();
-    AnalyzeData->ShowMaxForceResults();
+    Analysis()->Compute(ResultGroup::MaxForce);
 }
 
 void TVehicleWireTestData::ReadSpecimenInputs()

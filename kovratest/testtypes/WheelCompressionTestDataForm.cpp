@@ -2,7 +2,7 @@
 
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
-#include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/analysis/AnalysisSession.h"
 #include "platform/RecordSetControls.h"
 
 #include <QCheckBox>
@@ -67,8 +67,7 @@ void TWheelCompressionTestData::buildPanel()
     numeric(
         8, [this] { StoreShared(AnalysisResult->fSo, EditValue(8)); },
         [] {
-            AnalyzeData->CalcMaxForceStrength();
-            AnalyzeData->ShowMaxForceResults();
+            Analysis()->Compute(ResultGroup::MaxForce);
         });
     const auto takeW = [this] {
         AnalysisResult->fW = EditValue(9);
@@ -80,7 +79,7 @@ void TWheelCompressionTestData::buildPanel()
     });
     const auto takeFbc = [this] {
         AnalysisResult->fFm = EditValue(10);
-        AnalyzeData->CalcMaxForceStrength();
+        Analysis()->CalcMaxForceStrength();
     };
     numeric(10, takeFbc, {}, [this, takeFbc] {
         takeFbc();
@@ -171,10 +170,10 @@ void TWheelCompressionTestData::ReadShownInputs()
 
 void TWheelCompressionTestData::ShowStoredPoints()
 {
-    if (!AnalyzeData || !AnalysisResult->bPmShown)
+    if (!AnalysisResult || !AnalysisResult->bPmShown)
         return;
-    AnalyzeData->Row(BoardPoint::Pm).CheckBox->setChecked(true);
-    AnalyzeData->ShowMaxForceResults();
+    Analysis()->IncludePoint(BoardPoint::Pm, true);
+    Analysis()->ShowMaxForceResults();
 }
 
 void TWheelCompressionTestData::RecordSetChanged()

@@ -4,7 +4,7 @@
 #include "common/SysPara.h"
 #include "common/WoodTestItems.h"
 #include "kovratest/analysis/AnalysisResult.h"
-#include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/boards/DispLoadValueForm.h"
 #include "kovratest/control/ProgramRun.h"
 #include "kovratest/panel/TestCtrlForm.h"
@@ -274,13 +274,10 @@ void TWoodTestData::AreaStep(bool newArea)
 
 void TWoodTestData::StrengthChain()
 {
-    AnalyzeData->CalcMaxForceStrength();
-    AnalyzeData->ShowMaxForceResults();
+    Analysis()->Compute(ResultGroup::MaxForce);
 }
 
 void TWoodTestData::ModulusChain()
 {
-    AnalyzeData->CalcElasticSlope();
-    AnalyzeData->ShowElasticPoints();
-    AnalyzeData->ShowModulusResults();
+    Analysis()->Compute(ResultGroup::Modulus);
 }

@@ -4,6 +4,7 @@
 
 #include "common/SysPara.h"
 #include "common/TestParameter.h"
+#include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/control/ControlCommand.h"
 #include "kovratest/control/ControlOutput.h"
 #include "kovratest/control/LiveControl.h"
@@ -703,4 +704,18 @@ TEST_F(PanelTest, TensionStagesByPressAndByTheTick)
     EXPECT_FALSE(p.TensionTwoSpeedBtn->isEnabled());
     EXPECT_TRUE(p.TensionThreeSpeedBtn->isChecked());
     EXPECT_EQ(p.TensionHintLabel->text(), "拉伸控制第三阶段，等速分离控制，满足破型条件自动停机");
+}
+
+TEST_F(PanelTest, SpecimenAreaComesFromTheProgramsResultsRecord)
+{
+    TTestCtrl &p = shown();
+    ASSERT_EQ(TestCtrl, &p);
+    ASSERT_TRUE(CreateAnalysisResult());
+    StoreShared(AnalysisResult->fSo, 50);
+    typeEnter(p.StressAdjFreEdit, "20"); // 20 MPa over 50 mm²: 1 kN/s
+    EXPECT_EQ(p.LoadAdjFreEdit->text(), "1");
+    // Freed, the record is no longer read (the sanitizer build would see a read).
+    ReleaseAnalysisResult();
+    typeEnter(p.StressAdjFreEdit, "20");
+    applyCommands();
 }

@@ -1,0 +1,684 @@
+#include "kovratest/analysis/AnalysisSession.h"
+
+#include "common/CodeTables.h"
+#include "common/SysPara.h"
+#include "common/TestParameter.h"
+#include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysis/PointSearch.h"
+#include "kovratest/analysis/ResultCalculators.h"
+#include "kovratest/analysis/SpringEvaluation.h"
+#include "kovratest/control/ProgramRun.h"
+#include "kovratest/tick/LiveValues.h"
+#include "kovratest/tick/SampleTick.h"
+#include "platform/Chart.h"
+#include "platform/MessageBox.h"
+#include "platform/NumberFormat.h"
+#include "platform/RecordSet.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Force, deformation and time of sample i of a curve; 0 outside it.
+struct Sample
+{
+    float f = 0, d = 0, t = 0;
+};
+Sample sampleAt(const CURVEDATA &c, int32_t i)
+{
+    if (!IndexInCurve(i, c.nCount))
+        return {};
+    return {c.pLoad[i], c.pDefor[i], c.pTime[i]};
+}
+
+CURVEDATA sampleBuffers()
+{
+    return CURVEDATA{
+        std::clamp(nCurveCount.load(), 0, CurveBufferSize), LoadCurve, DeforCurve, StrokeCurve, TimeCurve, 0};
+}
+
+int32_t springTestMode()
+{
+    return TestPara ? TestPara->SpringTestMode : 0;
+}
+
+} // namespace
+
+AnalysisSession *Analysis()
+{
+    static const std::unique_ptr<AnalysisSession> session = std::make_unique<AnalysisSession>();
+    return session.get();
+}
+
+AnalysisSession::AnalysisSession(QObject *parent) : QObject(parent)
+{
+    included_.fill(true);
+}
+
+AnalysisSession::~AnalysisSession() = default;
+
+ANALYSISRESULT *AnalysisSession::Record()
+{
+    return AnalysisResult;
+}
+
+SYSPARA *AnalysisSession::Settings()
+{
+    return SysPara;
+}
+
+ANALYSISPARA *AnalysisSession::AnalysisSettings()
+{
+    return AnalysisPara;
+}
+
+RecordSet *AnalysisSession::OpenRecords() const
+{
+    return records_ && records_->Active() ? records_ : nullptr;
+}
+
+QString AnalysisSession::RecordText(const QString &column) const
+{
+    RecordSet *set = OpenRecords();
+    if (!set || set->FieldIndex(column) < 0)
+        return {};
+    try {
+        return set->FieldByName(column).AsString();
+    } catch (const RecordSetError &) {
+        return {}; // no current row
+    }
+}
+
+int32_t AnalysisSession::CurrentBendShape() const
+{
+    if (bendShape)
+        return bendShape();
+    static const char *const shapes[] = {"圆材", "板材", "管材", "其他"};
+    const QString text = RecordText(QStringLiteral("形状"));
+    for (int32_t i = 0; i < 4; ++i)
+        if (text == QString::fromUtf8(shapes[i]))
+            return i;
+    return -1;
+}
+
+QString AnalysisSession::CurrentModulusText() const
+{
+    return modulusText ? modulusText() : RecordText(QStringLiteral("弹性模量"));
+}
+
+AnalysisSession::ReboundValues AnalysisSession::CurrentReboundValues() const
+{
+    return reboundValues ? reboundValues() : ReboundValues{};
+}
+
+void AnalysisSession::ClearInputs()
+{
+    boardsLocked = nullptr;
+    bendShape = nullptr;
+    modulusText = nullptr;
+    reboundValues = nullptr;
+}
+
+void AnalysisSession::IncludePoint(BoardPoint point, bool included)
+{
+    bool &mark = included_[static_cast<size_t>(point)];
+    if (mark == included)
+        return;
+    mark = included;
+    emit pointIncludedChanged(point, included);
+}
+
+void AnalysisSession::IncludeAllPoints()
+{
+    for (int i = 0; i < BoardPointCount; ++i)
+        IncludePoint(static_cast<BoardPoint>(i), true);
+}
+
+void AnalysisSession::ShowPointIndex(BoardPoint point, int32_t index)
+{
+    emit pointIndexShown(point, index);
+}
+
+void AnalysisSession::SetPointsEditable(bool editable)
+{
+    emit pointsEditableChanged(editable);
+}
+
+// ---- Calculators
+
+void AnalysisSession::ClearResults()
+{
+    ::ClearResults(*AnalysisResult);
+}
+void AnalysisSession::FindMaxForce()
+{
+    ::FindMaxForce(*AnalysisResult, SampleBufferCurve());
+}
+void AnalysisSession::FindMaxForcePoint()
+{
+    ::FindMaxForcePoint(*AnalysisResult, SampleBufferCurve());
+}
+void AnalysisSession::CalcMaxForceStrength()
+{
+    ::CalcMaxForceStrength(*AnalysisResult, *SysPara, CurrentBendShape(), nWoodTestItem.load());
+}
+void AnalysisSession::CalcUpperYieldStrength()
+{
+    ::CalcUpperYieldStrength(*AnalysisResult, *SysPara);
+}
+void AnalysisSession::CalcLowerYieldStrength()
+{
+    ::CalcLowerYieldStrength(*AnalysisResult, *SysPara);
+}
+void AnalysisSession::CalcElasticSlope()
+{
+    ::CalcElasticSlope(*AnalysisResult, SampleBufferCurve(), *SysPara, *AnalysisPara, CurrentModulusText());
+}
+void AnalysisSession::FindElasticPoints()
+{
+    ::FindElasticPoints(*AnalysisResult, SampleBufferCurve(), *AnalysisPara);
+}
+void AnalysisSession::FindRubberYieldPoint()
+{
+    ::FindRubberYieldPoint(*AnalysisResult, SampleBufferCurve(), *SysPara, *AnalysisPara);
+}
+void AnalysisSession::FindRp1Point()
+{
+    ::FindRp1Point(*AnalysisResult, SampleBufferCurve(), *SysPara, *AnalysisPara);
+}
+void AnalysisSession::FindRpPoint()
+{
+    ::FindRpPoint(*AnalysisResult, SampleBufferCurve(), *SysPara, *AnalysisPara);
+}
+void AnalysisSession::FindRtPoint()
+{
+    ::FindRtPoint(*AnalysisResult, SampleBufferCurve(), *SysPara, *AnalysisPara);
+}
+void AnalysisSession::CalcRpStrength()
+{
+    ::CalcRpStrength(*AnalysisResult, *SysPara);
+}
+void AnalysisSession::CalcRp1Strength()
+{
+    ::CalcRp1Strength(*AnalysisResult, *SysPara);
+}
+void AnalysisSession::CalcRtStrength()
+{
+    ::CalcRtStrength(*AnalysisResult, *SysPara);
+}
+void AnalysisSession::CalcAgt()
+{
+    ::CalcAgt(*AnalysisResult, *SysPara, CurrentExtensometerRemoval());
+}
+void AnalysisSession::CalcAg()
+{
+    ::CalcAg(*AnalysisResult, *SysPara, CurrentExtensometerRemoval());
+}
+void AnalysisSession::CalcAValue()
+{
+    ::CalcAValue(*AnalysisResult, SampleBufferCurve(), *AnalysisPara);
+}
+void AnalysisSession::CalcYieldPointExtension()
+{
+    ::CalcYieldPointExtension(*AnalysisResult, *SysPara, CurrentExtensometerRemoval());
+}
+void AnalysisSession::CalcElongationAfterFracture()
+{
+    ::CalcElongationAfterFracture(*AnalysisResult, *SysPara);
+}
+void AnalysisSession::CalcReductionOfArea()
+{
+    ::CalcReductionOfArea(*AnalysisResult, *SysPara);
+}
+void AnalysisSession::CalcPeelForces()
+{
+    ::CalcPeelForces(*AnalysisResult, SampleBufferCurve(), *SysPara);
+}
+void AnalysisSession::TakeBreakPoint()
+{
+    ::TakeBreakPoint(*AnalysisResult, SampleBufferCurve());
+}
+void AnalysisSession::CalcBreakStress()
+{
+    ::CalcBreakStress(*AnalysisResult, *SysPara);
+}
+void AnalysisSession::CalcBreakElongation()
+{
+    ::CalcBreakElongation(*AnalysisResult);
+}
+void AnalysisSession::FindSpecifiedStressPoint(float force)
+{
+    ::FindSpecifiedStressPoint(*AnalysisResult, SampleBufferCurve(), force);
+}
+void AnalysisSession::FindSpecifiedElongationPoint(float deformation)
+{
+    ::FindSpecifiedElongationPoint(*AnalysisResult, SampleBufferCurve(), deformation);
+}
+float AnalysisSession::DeformationAtForce(float force) const
+{
+    return ::DeformationAtForce(SampleBufferCurve(), force);
+}
+float AnalysisSession::ForceAtDeformation(float deformation) const
+{
+    return ::ForceAtDeformation(SampleBufferCurve(), deformation);
+}
+
+bool AnalysisSession::CalcLiveElasticSlope(const ChartSeries &series)
+{
+    if (!AnalysisResult || !AnalysisPara || !SysPara)
+        return false;
+    const ChartSeries *s = &series;
+    const SeriesPoints points{s->count(), [s](int32_t i) { return s->xValue(i); },
+                              [s](int32_t i) { return s->yValue(i); }};
+    return ::CalcLiveElasticSlope(*AnalysisResult, points, fLoadPeak.load(), fStressPeak.load(), *SysPara,
+                                  *AnalysisPara);
+}
+
+// ---- Spring evaluations
+
+void AnalysisSession::EvaluateSpringTest()
+{
+    const float freeHeight = AnalysisResult ? LoadShared(AnalysisResult->fFreeHeight) : 0.0f;
+    WriteEvaluationRow(records_, SpringEvaluationColumns(springTestMode(), CurrentSpringPoints(), freeHeight),
+                       QStringLiteral("弹簧试验"));
+}
+
+void AnalysisSession::EvaluateTorsionSpringTest()
+{
+    // The force channel gives N·m up to a 5 kN·m sensor, kN·m above.
+    const bool newtonMetres = SysPara && SysPara->CurMaxLoad <= 5;
+    WriteEvaluationRow(records_,
+                       TorsionSpringEvaluationColumns(springTestMode(), CurrentSpringPoints(), newtonMetres),
+                       QStringLiteral("扭转弹簧试验"));
+}
+
+// ---- Writers
+
+void AnalysisSession::Write(ResultWriter writer)
+{
+    if (!AnalysisResult || !SysPara || !AnalysisPara)
+        return;
+    const ResultTarget target{
+        *AnalysisResult,
+        *SysPara,
+        *AnalysisPara,
+        records_,
+        [this](BoardPoint point, BoardCell cell, const QString &text) { emit cellShown(point, cell, text); },
+        CurrentBendShape(),
+        nVehicleWireMethod.load(),
+    };
+    WriteResults(writer, target);
+    emit resultsWritten(writer);
+}
+
+namespace {
+
+using Step = void (AnalysisSession::*)();
+struct GroupSteps
+{
+    std::vector<Step> calculators;
+    std::vector<Step> writers;
+};
+
+const GroupSteps &stepsOf(ResultGroup group)
+{
+    using S = AnalysisSession;
+    static const GroupSteps groups[] = {
+        {{&S::CalcMaxForceStrength}, {&S::ShowMaxForceResults}},
+        {{&S::CalcUpperYieldStrength}, {&S::ShowUpperYieldResults}},
+        {{&S::CalcLowerYieldStrength}, {&S::ShowLowerYieldResults}},
+        {{&S::CalcRpStrength}, {&S::ShowRpResults}},
+        {{&S::CalcRtStrength}, {&S::ShowRtResults}},
+        {{&S::CalcElasticSlope}, {&S::ShowElasticPoints, &S::ShowModulusResults}},
+        {{&S::CalcPeelForces}, {&S::ShowPeelResults}},
+        {{&S::CalcReductionOfArea}, {&S::ShowReductionOfArea}},
+    };
+    return groups[static_cast<size_t>(group)];
+}
+
+} // namespace
+
+void AnalysisSession::Compute(ResultGroup group)
+{
+    if (!AnalysisResult || !SysPara || !AnalysisPara)
+        return;
+    const GroupSteps &steps = stepsOf(group);
+    for (Step step : steps.calculators)
+        (this->*step)();
+    for (Step step : steps.writers)
+        (this->*step)();
+    emit groupComputed(group);
+}
+
+void AnalysisSession::ProofPointAgain()
+{
+    if (!AnalysisResult || !AnalysisResult->bPpShown)
+        return;
+    FindRpPoint();
+    Compute(ResultGroup::Rp);
+}
+
+// ---- The automatic analysis
+
+void AnalysisSession::AutoAnalyze()
+{
+    // Series and the record set: the GUI thread only (a test end asked for
+    // by the tick arrives through its request queue).
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (!AnalysisResult || !SysPara || !AnalysisPara)
+        return;
+    const SYSPARA &sp = *SysPara;
+    const int32_t count = std::clamp(nCurveCount.load(), 0, CurveBufferSize);
+    const int32_t type = sp.CurrentTestType;
+
+    // 1. P from the stored curve S (the buffers themselves).
+    const CURVEDATA stored = sampleBuffers();
+    const PreprocessedCurve processed(stored, {sp.bCurveCutSpine, sp.bCurveInter, sp.bCurveSlipMean});
+
+    // 2. to 4. The curve board emptied, the previous-test copy (all samples),
+    // P written back and redrawn (all but the last sample).
+    emit curveCleared();
+    CopyToPreviousTest(count);
+    WriteBackProcessed(processed.curve(), count);
+    emit curveRedrawn(count, type);
+    nPrevCurveCount.store(count);
+
+    // 5. The block of the current test type.
+    if (const AutoAnalysisPlan *plan = AutoAnalysisPlanFor(type)) {
+        runSearch(plan->search, type, processed.curve());
+        if (plan->extra != AnalysisExtra::VehicleWire)
+            for (AnalysisStep step : plan->steps)
+                runStep(step);
+        showAndStore(plan->shown);
+        runExtra(plan->extra, type);
+    }
+
+    // 6.
+    emit pointsMarked();
+}
+
+void AnalysisSession::runSearch(PointSearch search, int32_t testType, const CURVEDATA &processed)
+{
+    ANALYSISRESULT &r = *AnalysisResult;
+    if (search == PointSearch::Peel) {
+        r.bPmaxShown = r.bPminShown = r.bPinitShown = r.bPendShown = true;
+        takePeelPoint(QStringLiteral("剥离开始点"), r.fPeelStart, r.fFinit, r.fDinit, r.nPinit);
+        takePeelPoint(QStringLiteral("剥离结束点"), r.fPeelEnd, r.fFend, r.fDend, r.nPend);
+        return;
+    }
+    if (search == PointSearch::None)
+        return;
+    const SYSPARA &sp = *SysPara;
+    const CURVEDATA stored = sampleBuffers();
+    CharacterPointAnalysis analysis(stored, processed, static_cast<float>(AnalysisPara->Rp * 0.01),
+                                    static_cast<float>(AnalysisPara->Rt * 0.01));
+    // Tension reads its points from P; the others from the buffers, which hold
+    // P but for the last sample.
+    const CURVEDATA &source = testType == TestType::Tension ? processed : stored;
+
+    analysis.nPm = FindPm(processed);
+    const Sample pm = sampleAt(source, analysis.nPm);
+    r.nPm = analysis.nPm;
+    r.fFm = pm.f, r.fDm = pm.d, r.fTm = pm.t;
+    if (search == PointSearch::Pm)
+        return;
+
+    const PointFound h = FindPeH(stored, processed, AnalysisPara->YieldStartPercent,
+                                 AnalysisPara->ReHThreshold, sp.CurMaxLoad);
+    analysis.nPeH = h.found ? h.index : -1;
+    const Sample peh = h.found ? sampleAt(source, h.index) : Sample{};
+    r.nPeH = h.found ? h.index : 0;
+    r.fFeH = peh.f, r.fDeH = peh.d, r.fTeH = peh.t;
+
+    const PointFound l = FindPeL(analysis.nPeH, processed);
+    analysis.nPeL = l.found ? l.index : -1;
+    const Sample pel = l.found ? sampleAt(source, l.index) : Sample{};
+    r.nPeL = l.found ? l.index : 0;
+    r.fFeL = pel.f, r.fDeL = pel.d, r.fTeL = pel.t;
+    if (search != PointSearch::PmYieldPe)
+        return;
+
+    const PointFound e = FindPe(analysis.nPeH, analysis.nPeL, processed);
+    analysis.nPe = e.found ? e.index : 0;
+    const Sample pe = e.found ? sampleAt(source, e.index) : Sample{};
+    r.nPe = analysis.nPe;
+    r.fFe = pe.f, r.fDe = pe.d, r.fTe = pe.t;
+}
+
+void AnalysisSession::takePeelPoint(const QString &column, float &edge, float &force, float &defor,
+                                    int32_t &index)
+{
+    bool ok = false;
+    const double typed = RecordText(column).trimmed().toDouble(&ok);
+    edge = ok ? static_cast<float>(typed) : 0.0f;
+    const CURVEDATA c = sampleBuffers();
+    if (c.nCount == 0) {
+        force = defor = 0;
+        index = 0;
+        return;
+    }
+    int32_t i = c.nCount - 1;
+    if (c.pDefor[c.nCount - 1] > edge) {
+        i = 0;
+        while (i < c.nCount - 1 && c.pDefor[i] < edge)
+            ++i;
+    }
+    force = c.pLoad[i];
+    defor = c.pDefor[i];
+    index = i;
+}
+
+void AnalysisSession::runStep(AnalysisStep step)
+{
+    ANALYSISRESULT &r = *AnalysisResult;
+    switch (step) {
+    case AnalysisStep::FindMaxForce:
+        FindMaxForce();
+        break;
+    case AnalysisStep::CalcMaxForceStrength:
+        CalcMaxForceStrength();
+        break;
+    case AnalysisStep::FindMaxForcePoint:
+        FindMaxForcePoint();
+        break;
+    case AnalysisStep::CalcAgt:
+        CalcAgt();
+        break;
+    case AnalysisStep::CalcUpperYieldStrength:
+        CalcUpperYieldStrength();
+        break;
+    case AnalysisStep::CalcLowerYieldStrength:
+        CalcLowerYieldStrength();
+        break;
+    case AnalysisStep::FindElasticPoints:
+        FindElasticPoints();
+        break;
+    case AnalysisStep::CalcElasticSlope:
+        CalcElasticSlope();
+        break;
+    case AnalysisStep::CalcAg:
+        CalcAg();
+        break;
+    case AnalysisStep::FindRpPoint:
+        FindRpPoint();
+        break;
+    case AnalysisStep::CalcRpStrength:
+        CalcRpStrength();
+        break;
+    case AnalysisStep::FindRp1Point:
+        FindRp1Point();
+        break;
+    case AnalysisStep::CalcRp1Strength:
+        CalcRp1Strength();
+        break;
+    case AnalysisStep::FindRtPoint:
+        FindRtPoint();
+        break;
+    case AnalysisStep::CalcRtStrength:
+        CalcRtStrength();
+        break;
+    case AnalysisStep::ElongationAfterFractureByMaxDefor:
+        if (!SysPara->MaxDeforToLu)
+            break;
+        [[fallthrough]];
+    case AnalysisStep::ElongationAfterFracture:
+        CalcElongationAfterFracture();
+        ShowElongationAfterFracture();
+        break;
+    case AnalysisStep::CalcAValue:
+        CalcAValue();
+        break;
+    case AnalysisStep::ShowAValue:
+        ShowAValue();
+        break;
+    case AnalysisStep::CalcPeelForces:
+        CalcPeelForces();
+        break;
+    case AnalysisStep::ShowPeelResults:
+        ShowPeelResults();
+        break;
+    case AnalysisStep::ShowAnalysisPoints:
+        emit pointsMarked();
+        break;
+    case AnalysisStep::FindRubberYieldPoint:
+        FindRubberYieldPoint();
+        break;
+    case AnalysisStep::CalcYieldPointExtension:
+        CalcYieldPointExtension();
+        break;
+    case AnalysisStep::ShowYieldPointExtension:
+        ShowYieldPointExtension();
+        break;
+    case AnalysisStep::TakeBreakPoint:
+        TakeBreakPoint();
+        break;
+    case AnalysisStep::CalcBreakStress:
+        CalcBreakStress();
+        break;
+    case AnalysisStep::ShowBreakResults:
+        ShowBreakResults();
+        break;
+    case AnalysisStep::CalcBreakElongation:
+        CalcBreakElongation();
+        break;
+    case AnalysisStep::FindSpecifiedStressPoint:
+        FindSpecifiedStressPoint(r.fSpecStress);
+        break;
+    case AnalysisStep::ShowElongationAtSpecifiedStress:
+        ShowElongationAtSpecifiedStress();
+        break;
+    case AnalysisStep::FindSpecifiedElongationPoint:
+        FindSpecifiedElongationPoint(r.fSpecElong);
+        break;
+    case AnalysisStep::ShowStressAtSpecifiedElongation:
+        ShowStressAtSpecifiedElongation();
+        break;
+    }
+}
+
+void AnalysisSession::showAndStore(uint8_t shown)
+{
+    ANALYSISRESULT &r = *AnalysisResult;
+    auto ticked = [this](BoardPoint p) { return PointIncluded(p); };
+    if ((shown & ShowPm) && ticked(BoardPoint::Pm)) {
+        r.bPmShown = true;
+        ShowMaxForceResults();
+    }
+    if ((shown & ShowPeH) && ticked(BoardPoint::PeH)) {
+        r.bPeHShown = true;
+        ShowUpperYieldResults();
+    }
+    if ((shown & ShowPeL) && ticked(BoardPoint::PeL)) {
+        r.bPeLShown = true;
+        ShowLowerYieldResults();
+    }
+    if ((shown & ShowPp) && ticked(BoardPoint::Pp)) {
+        r.bPpShown = true;
+        ShowRpResults();
+    }
+    if ((shown & ShowPt) && ticked(BoardPoint::Pt)) {
+        r.bPtShown = true;
+        ShowRtResults();
+    }
+    if ((shown & ShowP1P2) && ticked(BoardPoint::P1) && ticked(BoardPoint::P2)) {
+        r.bP1Shown = r.bP2Shown = true;
+        ShowElasticPoints();
+        ShowModulusResults();
+    }
+}
+
+void AnalysisSession::runExtra(AnalysisExtra extra, int32_t testType)
+{
+    ANALYSISRESULT &r = *AnalysisResult;
+    switch (extra) {
+    case AnalysisExtra::None:
+        break;
+    case AnalysisExtra::VehicleWire: {
+        const int32_t method = nVehicleWireMethod.load();
+        if (method < 1 || method > 5)
+            break;
+        for (AnalysisStep step : AutoAnalysisPlanFor(testType)->steps)
+            runStep(step);
+        r.bPmShown = true;
+        ShowMaxForceResults();
+        break;
+    }
+    case AnalysisExtra::Scaffolding:
+        r.fDelta1 = DeformationAtForce(r.fL1);
+        r.fDelta3 = DeformationAtForce(r.fL3);
+        r.fL2 = ForceAtDeformation(r.fDelta2);
+        ShowScaffoldingResults();
+        break;
+    case AnalysisExtra::Slippage:
+        for (int i = 0; i < 2; ++i)
+            r.fActualDefor[i] = DeformationAtForce(r.fRatedForce[i]);
+        ShowSlippageResults();
+        break;
+    case AnalysisExtra::CompressionRebound: {
+        RecordSet *set = OpenRecords();
+        if (!set)
+            break;
+        const ReboundValues values = CurrentReboundValues();
+        try {
+            set->Edit();
+            const std::pair<const char *, float *> columns[] = {{"P1", values.P1}, {"P2", values.P2}};
+            for (const auto &[column, value] : columns) {
+                if (!value)
+                    continue;
+                const float v = *value;
+                if (v > 0.0001) {
+                    set->FieldByName(QString::fromLatin1(column))
+                        .SetAsString(FormatFloat(QStringLiteral("##0.0#"), v));
+                } else {
+                    set->FieldByName(QString::fromLatin1(column)).SetAsString(QString());
+                    *value = 0;
+                }
+            }
+        } catch (const RecordSetError &e) {
+            MessageBox(e.message(), QCoreApplication::applicationName(), MsgButtons::Ok, MsgIcon::Error);
+        }
+        break;
+    }
+    case AnalysisExtra::Springs: {
+        if (SysPara->MachineType == 5)
+            break; // evaluated at the end of the test
+        const int32_t mode = TestPara ? TestPara->SpringTestMode : 0;
+        if (mode == 1 || mode > 3) {
+            for (int i = 0; i < 10; ++i)
+                r.fActualDefor[i] = DeformationAtForce(r.fRatedForce[i]);
+            ShowSpringActualDeformations();
+        } else if (mode == 3) {
+            for (int i = 0; i < 10; ++i)
+                r.fActualForce[i] = ForceAtDeformation(r.fRatedDefor[i]);
+            ShowSpringActualForces();
+        }
+        break;
+    }
+    }
+}
