@@ -312,6 +312,13 @@ TEST_F(ConfigSysPara, StressStrainCurveRescalesTheForceDeformationChart)
         curve.FormShow();
         sys.StressFullScale = 800;
         sys.StrainFullScale = 40;
+        // The save derives both full scales from So and Lo again: 100 / 0.125
+        // and 20 x 100 / 50 give the same 800 and 40.
+        sys.CurMaxLoad = 5;
+        sys.LoadFullScale = 100;
+        sys.DeforFullScale = 20;
+        result.fSo = 0.125f;
+        result.fLo = 50;
         curve.LoadDeforXAxisScrollBar->SetParams(50, 5, 5);
         curve.LoadDeforYAxisScrollBar->SetParams(20, 2, 2);
         curve.nLoadDeforYPageSize = 20;
