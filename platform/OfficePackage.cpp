@@ -88,22 +88,18 @@ QByteArray OfficePackage::bytes(const QString &part) const
 
 void OfficePackage::setBytes(const QString &part, const QByteArray &data)
 {
-    zip_.write(replacedPart(part), data);
+    ZipDeflater deflater;
+    deflater.append(data.constData(), data.size());
+    setDeflated(part, deflater.finish());
 }
 
-void OfficePackage::setStreamed(const QString &part, ZipArchive::Stream stream, int level)
-{
-    zip_.writeStreamed(replacedPart(part), std::move(stream), level);
-}
-
-QString OfficePackage::replacedPart(const QString &part)
+void OfficePackage::setDeflated(const QString &part, ZipArchive::Deflated data)
 {
     const QString key = stripSlash(part).toLower();
     parsed_.remove(key);
     changed_.remove(key);
-    const QString name = canonical(part);
-    names_.insert(key, name);
-    return name;
+    zip_.writeDeflated(canonical(part), std::move(data));
+    names_.insert(key, canonical(part));
 }
 
 void OfficePackage::removePart(const QString &part)

@@ -993,16 +993,12 @@ void XlsxDocument::keepOnlyWorksheet(int sheet)
 
 int XlsxDocument::addWorksheet(const QString &name, const QByteArray &sheetXml)
 {
-    return addWorksheet(name, [sheetXml] {
-        return [sheetXml, done = false]() mutable {
-            const QByteArrayView piece = done ? QByteArrayView() : QByteArrayView(sheetXml);
-            done = true;
-            return piece;
-        };
-    });
+    ZipDeflater deflater;
+    deflater.append(sheetXml.constData(), sheetXml.size());
+    return addWorksheet(name, deflater.finish());
 }
 
-int XlsxDocument::addWorksheet(const QString &name, ZipArchive::Stream sheetPart, int level)
+int XlsxDocument::addWorksheet(const QString &name, ZipArchive::Deflated sheetPart)
 {
     checkNewSheetName(name, nullptr);
     XmlNode *sheets = childOrCreate(workbook_, QStringLiteral("sheets"), WorkbookOrder);
@@ -1010,7 +1006,7 @@ int XlsxDocument::addWorksheet(const QString &name, ZipArchive::Stream sheetPart
     for (const Sheet &s : sheets_)
         sheetId = qMax(sheetId, s.element->attributeValue(QStringLiteral("sheetId")).toInt());
     const QString part = package_.unusedPartName(QStringLiteral("xl/worksheets/sheet%1.xml"));
-    package_.setStreamed(part, std::move(sheetPart), level);
+    package_.setDeflated(part, std::move(sheetPart));
     package_.setContentType(
         part, QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"));
     const QString id =
