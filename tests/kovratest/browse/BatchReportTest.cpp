@@ -241,11 +241,7 @@ TEST_F(BatchReportTest, EveryColumnOfThirtyRecordsPrintsReadably)
     int cells = 0;
     for (size_t p = 0; p < pages.size(); ++p) {
         SCOPED_TRACE(p);
-        const RenderedPageCheck check = checkPageAt300Dpi(pages[p], kPrinterEdgeMm);
-        EXPECT_EQ(check.inkOutsidePaper, 0);
-        EXPECT_EQ(check.inkOutsidePrintable, 0);
-        EXPECT_EQ(check.textCrossedByRules, 0);
-        EXPECT_GT(check.ink, 0);
+        expectPageFitsItsPaper(pages[p]);
         for (const PreparedItem &item : pages[p].items)
             cells += item.kind == ReportObject::Kind::Memo && !item.name.startsWith("Memo_");
     }

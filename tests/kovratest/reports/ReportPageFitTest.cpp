@@ -108,11 +108,7 @@ TEST_F(ReportPageFitTest, EveryColumnAndTheCurvePrintWithinThePaper)
 
         for (size_t p = 0; p < pages.size(); ++p) {
             SCOPED_TRACE(p);
-            const RenderedPageCheck check = checkPageAt300Dpi(pages[p], kPrinterEdgeMm);
-            EXPECT_EQ(check.inkOutsidePaper, 0);
-            EXPECT_EQ(check.inkOutsidePrintable, 0);
-            EXPECT_EQ(check.textCrossedByRules, 0);
-            EXPECT_GT(check.ink, 0); // no empty sheet
+            expectPageFitsItsPaper(pages[p]);
         }
 
         // A build again gives the same pages, not one more for the curve.

@@ -5,6 +5,8 @@
 
 #include "platform/report/ReportRender.h"
 
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <QPainter>
 
@@ -82,4 +84,15 @@ inline RenderedPageCheck checkPageAt300Dpi(const PreparedPage &page, double edge
         }
     }
     return check;
+}
+
+// A page that fits its paper: no ink beyond the paper or its printable area,
+// no text crossed by a rule, and not an empty sheet.
+inline void expectPageFitsItsPaper(const PreparedPage &page)
+{
+    const RenderedPageCheck check = checkPageAt300Dpi(page, kPrinterEdgeMm);
+    EXPECT_EQ(check.inkOutsidePaper, 0);
+    EXPECT_EQ(check.inkOutsidePrintable, 0);
+    EXPECT_EQ(check.textCrossedByRules, 0);
+    EXPECT_GT(check.ink, 0); // no empty sheet
 }
