@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -158,6 +159,31 @@ void rasterizeSegment(uchar *bits, qsizetype bytesPerLine, const QRect &clip, QP
         plot(a.x(), a.y());
         return;
     }
+    const auto inside = [&clip](const QPoint &q) {
+        return q.x() >= clip.left() && q.x() <= clip.right() && q.y() >= clip.top() && q.y() <= clip.bottom();
+    };
+    if (inside(a) && inside(b)) {
+        // Wholly inside: the same pixels as below, stepping a pointer with
+        // no clip tests (the usual case, and most of a dense curve's time).
+        const int n = int(std::max(adx, ady)), minor = int(std::min(adx, ady));
+        const int twoN = 2 * n, twoMinor = 2 * minor;
+        const qsizetype rowStep = sy * bytesPerLine;
+        const qsizetype majorStep = adx >= ady ? sx * qsizetype(sizeof(QRgb)) : rowStep;
+        const qsizetype minorStep = adx >= ady ? rowStep : sx * qsizetype(sizeof(QRgb));
+        uchar *at = bits + a.y() * bytesPerLine + a.x() * qsizetype(sizeof(QRgb));
+        int rem = n;
+        for (int k = 0; k <= n; ++k) {
+            *reinterpret_cast<QRgb *>(at) = colour;
+            at += majorStep;
+            rem += twoMinor;
+            // Without a branch: which steps carry follows the slope, not a
+            // pattern the processor could predict.
+            const int carry = -int(rem >= twoN);
+            rem -= twoN & carry;
+            at += minorStep & qsizetype(carry);
+        }
+        return;
+    }
     // Steps along the longer axis, limited to those inside the clip on that
     // axis; the other coordinate is the nearest to the exact line.
     const bool xMajor = adx >= ady;
@@ -177,8 +203,12 @@ void rasterizeSegment(uchar *bits, qsizetype bytesPerLine, const QRect &clip, QP
     // along the minor one: (2 s minor + n) / (2n), kept as a quotient and a
     // remainder that grow by 2 minor (at most 2n) per step.
     const long long twoN = 2 * n;
-    long long off = (2 * s0 * minor + n) / twoN;
-    long long rem = (2 * s0 * minor + n) % twoN;
+    long long off = 0, rem = n;
+    if (s0 > 0) {
+        // Only a segment that starts outside the clip needs the division.
+        off = (2 * s0 * minor + n) / twoN;
+        rem = (2 * s0 * minor + n) % twoN;
+    }
     const int minorStart = xMajor ? a.y() : a.x();
     const int minorStep = xMajor ? sy : sx;
     const int minorLo = xMajor ? clip.top() : clip.left();
@@ -485,12 +515,12 @@ QString ChartAxis::labelText(double value) const
 
 // ---- mapping
 
-int Chart::Mapping::x(double v) const
+inline int Chart::Mapping::x(double v) const
 {
     return plot.left() + toPixel((v - xMin) * sx);
 }
 
-int Chart::Mapping::y(double v) const
+inline int Chart::Mapping::y(double v) const
 {
     return plot.bottom() - toPixel((v - yMin) * sy);
 }
@@ -956,7 +986,28 @@ void Chart::paintEvent(QPaintEvent *event)
     }
     QPainter p(this);
     const QRect r = event->rect();
-    p.drawImage(QRectF(r), cache_, QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
+    const QRectF source(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
+    const QPaintDevice *target = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
+    const QImage *window =
+        target && target->devType() == QInternal::Image ? static_cast<const QImage *>(target) : nullptr;
+    if (window && panelColour_.alpha() == 255 && p.transform().isIdentity()) {
+        // Everything in the image was drawn over the opaque panel colour, so
+        // showing it is a copy, not a blend: the painter copies rows straight
+        // when the image's format is the window's own (its opaque form for a
+        // window without alpha).
+        if (window->format() == QImage::Format_RGB32) {
+            QImage opaque(cache_.constBits(), cache_.width(), cache_.height(), cache_.bytesPerLine(),
+                          QImage::Format_RGB32);
+            opaque.setDevicePixelRatio(cache_.devicePixelRatio());
+            p.drawImage(QPointF(0, 0), opaque);
+        } else {
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(QRectF(r), cache_, source);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
+    } else {
+        p.drawImage(QRectF(r), cache_, source);
+    }
     if (!band_.isEmpty()) {
         p.setPen(bandPen_);
         p.setBrush(Qt::NoBrush);

@@ -330,6 +330,16 @@ void TDispCurve::paintGrid(CurveChart c, QPainter &painter, const QRect &plot) c
 {
     const int w = parts_[c].chart->width();
     const int h = parts_[c].chart->height();
+    if (painter.transform().type() <= QTransform::TxTranslate && gridColour_[c].alpha() == 255) {
+        // One pixel wide on a plain painter: the lines are the pixel rows and
+        // columns from end to end, set as rectangles (a line would go through
+        // the rasterizer pixel by pixel).
+        for (int i = 1; i <= 9; ++i)
+            painter.fillRect(QRect(plot.left(), plot.top() + i * h / 10, plot.width(), 1), gridColour_[c]);
+        for (int i = 1; i <= 9; ++i)
+            painter.fillRect(QRect(plot.left() + i * w / 10, plot.top(), 1, plot.height()), gridColour_[c]);
+        return;
+    }
     painter.setPen(QPen(gridColour_[c], 1, Qt::SolidLine));
     for (int i = 1; i <= 9; ++i) {
         const int y = plot.top() + i * h / 10;

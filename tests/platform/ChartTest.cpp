@@ -541,14 +541,25 @@ TEST(ChartDrawing, ShownRenderingEqualsTheChartDrawnOntoAnyPainter)
         ChartSeries *points = chart.addSeries(SeriesKind::Point, "points");
         points->addXY(8, 80, {}, Qt::red);
 
-        QImage shown(chart.size(), QImage::Format_ARGB32_Premultiplied);
-        shown.fill(Qt::white);
-        chart.render(&shown, QPoint(), QRegion(), QWidget::RenderFlags());
         QImage drawn(chart.size(), QImage::Format_ARGB32_Premultiplied);
         drawn.fill(Qt::white);
         QPainter p(&drawn);
         chart.draw(p, drawn.rect());
         p.end();
-        EXPECT_EQ(differingPixels(shown, drawn), 0) << panel.name(QColor::HexArgb).toStdString();
+        // Shown on a window with alpha, on one without (the rendering is
+        // copied row by row there), and shifted within a larger window.
+        for (QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
+            QImage shown(chart.size(), format);
+            shown.fill(Qt::white);
+            chart.render(&shown, QPoint(), QRegion(), QWidget::RenderFlags());
+            EXPECT_EQ(differingPixels(shown, drawn), 0)
+                << panel.name(QColor::HexArgb).toStdString() << " format " << format;
+            QImage larger(chart.size() + QSize(9, 5), format);
+            larger.fill(Qt::white);
+            chart.render(&larger, QPoint(6, 3), QRegion(), QWidget::RenderFlags());
+            EXPECT_EQ(differingPixels(larger.copy(QRect(QPoint(6, 3), chart.size())), drawn), 0)
+                << panel.name(QColor::HexArgb).toStdString() << " format " << format << " shifted";
+            EXPECT_EQ(larger.pixel(2, 1), qRgb(255, 255, 255));
+        }
     }
 }

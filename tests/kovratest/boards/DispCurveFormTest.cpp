@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QImage>
+#include <QPainter>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -737,4 +739,40 @@ TEST_F(CurveBoardTest, CurveTimerWidensAnOutgrownAxisByOneStep)
     sys.AxisAutoFitMode = 2;
     lastAt(150);
     EXPECT_EQ(b.fLoadTimeXMax, 100.0f);
+}
+
+TEST_F(CurveBoardTest, GridLinesSetTheSamePixelsAsOnePixelLines)
+{
+    // The nine rows and nine columns of the grid, at tenths of the chart's
+    // height and width from the plot's top left, end to end across the plot:
+    // the pixels a one-pixel pen sets between the same ends.
+    TDispCurve &b = show();
+    const QColor grid(10, 200, 30);
+    b.DrawLoadTimeChartGrid(grid);
+    Chart *chart = b.ChartOf(LoadTimeCurve);
+    b.Series1->clear();
+    QImage shown(chart->size(), QImage::Format_RGB32);
+    chart->render(&shown, QPoint(), QRegion(), QWidget::RenderFlags());
+    const QRect plot = chart->plotRect();
+    ASSERT_GT(plot.width(), 100);
+    QImage lines = shown.copy();
+    {
+        QPainter p(&lines);
+        p.fillRect(plot, shown.pixelColor(plot.topLeft()));
+        p.setPen(QPen(grid, 1, Qt::SolidLine));
+        for (int i = 1; i <= 9; ++i) {
+            const int y = plot.top() + i * chart->height() / 10;
+            p.drawLine(plot.left(), y, plot.right(), y);
+            const int x = plot.left() + i * chart->width() / 10;
+            p.drawLine(x, plot.top(), x, plot.bottom());
+        }
+    }
+    int differing = 0, gridPixels = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            differing += shown.pixel(x, y) != lines.pixel(x, y);
+            gridPixels += shown.pixelColor(x, y) == grid;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GE(gridPixels, 9 * plot.width() + 9 * plot.height() - 81);
 }
