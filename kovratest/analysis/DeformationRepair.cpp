@@ -109,6 +109,45 @@ float StepAngle(double dF, double dD, double Fc, double Dmax)
 
 } // namespace
 
+StepWindows StepAngleWindows(double dF, double dD, double Fc, double Dmax)
+{
+    const double y = dF / Fc, x = dD / Dmax;
+    if (std::fabs(y) < 0.00001)
+        return {true, false, false}; // 0°
+    if (std::fabs(x) < 0.00001)
+        return {false, true, false}; // 90°
+    // Which side of the window edge β the angle lies on is the sign of
+    // sin(α − β) = y cos β − x sin β, valid while α − β stays within ±180°,
+    // which the quadrant checks below ensure. Within a hair of an edge
+    // (1e-6 of the step's length, far beyond the rounding of either way)
+    // the angle is taken as it is computed.
+    const double margin = 1e-6 * (std::fabs(x) + std::fabs(y));
+    bool undecided = false;
+    struct Edge
+    {
+        double cos, sin;
+    };
+    static const auto edge = [](double degrees) { return Edge{std::cos(degrees / Degrees), std::sin(degrees / Degrees)}; };
+    static const Edge minus10 = edge(-10), plus10 = edge(10), plus80 = edge(80), plus100 = edge(100),
+                      minus150 = edge(-150), minus30 = edge(-30);
+    auto above = [&](const Edge &e) {
+        const double v = y * e.cos - x * e.sin;
+        undecided |= std::fabs(v) <= margin;
+        return v > 0;
+    };
+    StepWindows w;
+    if (x > 0)
+        w.flat = above(minus10) && !above(plus10);
+    if (y > 0)
+        w.upright = above(plus80) && !above(plus100);
+    else
+        w.falling = above(minus150) && !above(minus30);
+    if (!undecided)
+        return w;
+    const float a = StepAngle(dF, dD, Fc, Dmax);
+    return {std::fabs(a) <= 10, std::fabs(a - 90) <= 10, std::fabs(a + 90) <= 60};
+}
+
 void RepairDeformationStalls(CURVEDATA curve, int32_t c, float Dmax)
 {
     const int32_t n = curve.nCount;
@@ -141,7 +180,8 @@ void RepairDeformationStalls(CURVEDATA curve, int32_t c, float Dmax)
         // The angles in degrees: α1 the step from the previous sample, α3 the
         // step over the next three (both normalised), α2 and α4 the same steps
         // of force over time. Each is taken only where a branch asks for it.
-        const float a1 = StepAngle(static_cast<double>(F[i]) - fp, static_cast<double>(D[i]) - dp, Fc, Dmax);
+        const StepWindows a1 =
+            StepAngleWindows(static_cast<double>(F[i]) - fp, static_cast<double>(D[i]) - dp, Fc, Dmax);
         auto a2 = [&] {
             return static_cast<float>(
                 std::atan2(static_cast<double>(F[i]) - fp, static_cast<double>(T[i]) - tp) * Degrees);
@@ -155,7 +195,7 @@ void RepairDeformationStalls(CURVEDATA curve, int32_t c, float Dmax)
                 std::atan2(static_cast<double>(F[i + 3]) - F[i], static_cast<double>(T[i + 3]) - T[i]) *
                 Degrees);
         };
-        if (std::fabs(a1) <= 10) {
+        if (a1.flat) {
             if (r == 0 && !held) {
                 r = i - 1;
             } else if (o != 0) {
@@ -177,7 +217,7 @@ void RepairDeformationStalls(CURVEDATA curve, int32_t c, float Dmax)
                     o = 0;
                 }
             }
-        } else if (std::fabs(a1 - 90) <= 10 && i < c && std::fabs(a3() - 90) <= 10) {
+        } else if (a1.upright && i < c && std::fabs(a3() - 90) <= 10) {
             if (r != 0 && o == 0) {
                 if (held) {
                     if (Fpk != 0 && (F[i] - Fpk) / Fpk > 0.01) {
@@ -189,7 +229,7 @@ void RepairDeformationStalls(CURVEDATA curve, int32_t c, float Dmax)
                     o = i - 1;
                 }
             }
-        } else if (std::fabs(a1 + 90) <= 60 && i > c && std::fabs(a3() + 90) <= 60) {
+        } else if (a1.falling && i > c && std::fabs(a3() + 90) <= 60) {
             if (r != 0 && o == 0)
                 o = i - 1;
         }

@@ -6,10 +6,17 @@
 
 int32_t FindPm(CURVEDATA curve)
 {
+    // The first sample of the largest force; the largest so far is kept in
+    // hand rather than read back through its index at every step.
+    if (curve.nCount <= 0)
+        return 0;
     int32_t best = 0;
-    for (int32_t i = 0; i < curve.nCount; ++i)
-        if (curve.pLoad[i] > curve.pLoad[best])
+    float largest = curve.pLoad[0];
+    for (int32_t i = 1; i < curve.nCount; ++i)
+        if (curve.pLoad[i] > largest) {
+            largest = curve.pLoad[i];
             best = i;
+        }
     return best;
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -297,4 +298,42 @@ TEST(CurvePreprocessTest, SlipMeanMiddleIsTheWeightedSumOfEachWindowBitForBit)
         for (int i = 0; i <= n - h - 1; ++i)
             ASSERT_EQ(out.load()[i], R[i]) << "n " << n << " at " << i;
     }
+}
+
+TEST(DeformationRepairTest, StepAngleWindowsAgreeWithTheAngleInDegrees)
+{
+    // Steps all round the circle, densest at the window edges (±10°, 80°,
+    // 100°, −30°, −150°) down to a millionth of a degree either side, and
+    // the two normalised steps too small to count: each window as the angle
+    // in degrees, rounded to a float, decides it.
+    const double Fc = 350.0, Dmax = 12.5;
+    const double degree = std::acos(-1.0) / 180;
+    std::vector<double> angles;
+    for (double a = -179.75; a < 180; a += 0.5)
+        angles.push_back(a);
+    for (double edge : {-150.0, -30.0, -10.0, 10.0, 80.0, 100.0})
+        for (double off : {0.0, 1e-9, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 0.01})
+            for (double sign : {-1.0, 1.0})
+                angles.push_back(edge + sign * off);
+    int checked = 0;
+    for (double length : {1e-3, 0.7, 40.0})
+        for (double a : angles) {
+            const double dF = length * std::sin(a * degree) * Fc;
+            const double dD = length * std::cos(a * degree) * Dmax;
+            double y = dF / Fc, x = dD / Dmax;
+            float alpha = static_cast<float>(std::atan2(y, x) * 180 / std::acos(-1.0));
+            if (std::fabs(y) < 0.00001)
+                alpha = 0;
+            else if (std::fabs(x) < 0.00001)
+                alpha = 90;
+            const StepWindows w = StepAngleWindows(dF, dD, Fc, Dmax);
+            ASSERT_EQ(w.flat, std::fabs(alpha) <= 10) << a << " " << length;
+            ASSERT_EQ(w.upright, std::fabs(alpha - 90) <= 10) << a << " " << length;
+            ASSERT_EQ(w.falling, std::fabs(alpha + 90) <= 60) << a << " " << length;
+            ++checked;
+        }
+    EXPECT_EQ(checked, 3 * int(angles.size()));
+    // Tiny steps: no force change is 0°, no deformation change 90°.
+    EXPECT_TRUE(StepAngleWindows(0.001, -3.0, Fc, Dmax).flat);
+    EXPECT_TRUE(StepAngleWindows(-20.0, 0.0001, Fc, Dmax).upright);
 }
