@@ -7,6 +7,9 @@
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -88,13 +91,13 @@ PolylineDecimator::PolylineDecimator(std::vector<QPoint> &out) : out_(out), star
 {
 }
 
-void PolylineDecimator::put(const QPoint &p)
+inline void PolylineDecimator::put(const QPoint &p)
 {
     if (out_.size() == start_ || out_.back() != p)
         out_.push_back(p);
 }
 
-void PolylineDecimator::flush()
+inline void PolylineDecimator::flush()
 {
     put(first_);
     put(loFirst_ ? lo_ : hi_);
@@ -102,7 +105,7 @@ void PolylineDecimator::flush()
     put(last_);
 }
 
-void PolylineDecimator::add(const QPoint &p)
+inline void PolylineDecimator::add(const QPoint &p)
 {
     if (count_++ > 0 && p.x() == first_.x()) {
         // The first occurrence of each extreme; ties keep the earlier point.
@@ -246,6 +249,18 @@ void rasterizeSegment(uchar *bits, qsizetype bytesPerLine, const QRect &clip, QP
 
 } // namespace
 
+namespace {
+
+void rasterizeRange(uchar *bits, qsizetype bpl, const QRect &clip, const QPoint *points, int count, QRgb colour)
+{
+    if (count == 1)
+        rasterizeSegment(bits, bpl, clip, points[0], points[0], colour);
+    for (int i = 1; i < count; ++i)
+        rasterizeSegment(bits, bpl, clip, points[i - 1], points[i], colour);
+}
+
+} // namespace
+
 void RasterizePolyline(QImage &image, const QRect &clip, const QPoint *points, int count, QRgb colour)
 {
     const QRect bounded = clip & image.rect();
@@ -253,10 +268,35 @@ void RasterizePolyline(QImage &image, const QRect &clip, const QPoint *points, i
         return;
     uchar *bits = image.bits();
     const qsizetype bpl = image.bytesPerLine();
-    if (count == 1)
-        rasterizeSegment(bits, bpl, bounded, points[0], points[0], colour);
-    for (int i = 1; i < count; ++i)
-        rasterizeSegment(bits, bpl, bounded, points[i - 1], points[i], colour);
+    // A long polyline is set band by band, the bands side by side on spare
+    // threads. A segment's pixels do not depend on the clip, which only
+    // keeps those outside, so the bands together set exactly the pixels of
+    // one pass; each band is one thread's rows alone.
+    const int bands = std::min({RasterBands, QThread::idealThreadCount(), bounded.height() / 64});
+    if (count < RasterBandMinimumPoints || bands < 2) {
+        rasterizeRange(bits, bpl, bounded, points, count, colour);
+        return;
+    }
+    QSemaphore done;
+    int started = 0;
+    auto band = [&](int k) {
+        const int top = bounded.top() + int(qint64(bounded.height()) * k / bands);
+        const int bottom = bounded.top() + int(qint64(bounded.height()) * (k + 1) / bands) - 1;
+        return QRect(QPoint(bounded.left(), top), QPoint(bounded.right(), bottom));
+    };
+    for (int k = 1; k < bands; ++k) {
+        const QRect rows = band(k);
+        auto work = [=, &done] {
+            rasterizeRange(bits, bpl, rows, points, count, colour);
+            done.release();
+        };
+        if (QThreadPool::globalInstance()->tryStart(work))
+            ++started;
+        else
+            rasterizeRange(bits, bpl, rows, points, count, colour);
+    }
+    rasterizeRange(bits, bpl, band(0), points, count, colour);
+    done.acquire(started);
 }
 
 // ---- series

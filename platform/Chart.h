@@ -332,4 +332,8 @@ private:
 // Sets the pixels of a one-pixel polyline in a 32-bit image, inside clip:
 // each segment's pixels are those of the midpoint rule along its longer
 // axis, both ends included. The chart draws its own rendering this way.
+// A polyline of at least RasterBandMinimumPoints points is set in up to
+// RasterBands bands of rows on spare threads of the global pool.
 void RasterizePolyline(QImage &image, const QRect &clip, const QPoint *points, int count, QRgb colour);
+inline constexpr int RasterBands = 4;
+inline constexpr int RasterBandMinimumPoints = 2048;

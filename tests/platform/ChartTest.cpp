@@ -492,6 +492,31 @@ TEST(ChartDrawing, RasterizedPolylinesFollowTheMidpointRuleExactly)
     }
 }
 
+TEST(ChartDrawing, ALongPolylineSetInBandsSetsThePixelsOfOnePass)
+{
+    // A dense zigzag long enough to be set band by band, crossing the band
+    // edges and the clip at every step, some points far outside.
+    uint32_t seed = 3;
+    auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % uint32_t(range));
+    };
+    std::vector<QPoint> line;
+    for (int k = 0; k < RasterBandMinimumPoints * 2; ++k)
+        line.emplace_back(next(300) - 20, next(600) - 40);
+    line[100] = QPoint(-100000, 50);
+    line[2000] = QPoint(150, 100000);
+    const QRect clip(3, 2, 250, 520);
+    ASSERT_GE(clip.height() / 64, 2);
+    QImage got(280, 560, QImage::Format_RGB32), expected(280, 560, QImage::Format_RGB32);
+    got.fill(Qt::black);
+    expected.fill(Qt::black);
+    RasterizePolyline(got, clip, line.data(), int(line.size()), qRgb(255, 0, 255));
+    for (size_t k = 1; k < line.size(); ++k)
+        ReferenceRasterSegment(expected, clip, line[k - 1], line[k], qRgb(255, 0, 255));
+    EXPECT_EQ(differingPixels(got, expected), 0);
+}
+
 TEST(ChartDrawing, DecimationPointByPointEqualsDecimationByRuns)
 {
     uint32_t seed = 11;
