@@ -61,12 +61,12 @@ TEST(OfficeZipTest, WrittenArchivesReadBackAndOtherReadersAcceptThem)
     }
 }
 
-TEST(OfficeZipTest, ContentDeflatedPieceByPieceReadsBackWhole)
+TEST(OfficeZipTest, ContentStreamedPieceByPieceReadsBackWhole)
 {
-    // Pieces of every size, some larger than the deflater's output step,
-    // together 3 MB of little-compressible text.
+    // Pieces of every size, some larger than libzip's read step, together
+    // 3 MB of little-compressible text; the stream is read once per writing.
     QByteArray whole;
-    ZipDeflater deflater;
+    std::vector<QByteArray> pieces;
     uint32_t seed = 3;
     for (int piece = 0; whole.size() < 3'000'000; ++piece) {
         QByteArray bytes;
@@ -75,26 +75,71 @@ TEST(OfficeZipTest, ContentDeflatedPieceByPieceReadsBackWhole)
             seed = seed * 1664525u + 1013904223u;
             bytes.append(char('0' + (seed >> 24) % 10));
         }
-        deflater.append(bytes.constData(), bytes.size());
+        // An empty piece ends the stream: those stay out.
+        if (!bytes.isEmpty())
+            pieces.push_back(bytes);
         whole += bytes;
     }
-    ZipArchive::Deflated part = deflater.finish();
-    EXPECT_EQ(part.size, whole.size());
-    EXPECT_LT(part.stored.size(), whole.size() / 2);
-    EXPECT_THROW(deflater.finish(), OfficeError); // once only
+    int readers = 0;
+    const ZipArchive::Stream stream = [&pieces, &readers]() -> ZipArchive::Pieces {
+        ++readers;
+        return [&pieces, next = size_t(0)]() mutable {
+            return next < pieces.size() ? QByteArrayView(pieces[next++]) : QByteArrayView();
+        };
+    };
+    const ZipArchive::Stream nothing = [] { return [] { return QByteArrayView(); }; };
 
     ZipArchive zip;
-    zip.writeDeflated(QStringLiteral("sheet.xml"), std::move(part));
-    zip.writeDeflated(QStringLiteral("empty"), ZipDeflater().finish());
-    const ZipArchive back = ZipArchive::fromBytes(zip.toBytes(), QStringLiteral("pieces"));
+    zip.writeStreamed(QStringLiteral("sheet.xml"), stream, 1);
+    zip.writeStreamed(QStringLiteral("empty"), nothing);
+    EXPECT_EQ(readers, 0); // nothing is produced before the archive is written
+    const QByteArray bytes = zip.toBytes();
+    EXPECT_EQ(readers, 1);
+    EXPECT_LT(bytes.size(), whole.size() / 2);
+    const ZipArchive back = ZipArchive::fromBytes(bytes, QStringLiteral("pieces"));
     EXPECT_EQ(back.read(QStringLiteral("sheet.xml")), whole); // CRC and size checked on reading
     EXPECT_EQ(back.read(QStringLiteral("empty")), QByteArray());
+    EXPECT_EQ(zip.read(QStringLiteral("sheet.xml")), whole); // and before it is written
+    // An entry left alone is copied as stored, not deflated anew (which would
+    // take deflate's default level here, not the fastest one it was written at).
+    ZipArchive changed = back;
+    changed.write(QStringLiteral("empty"), QByteArray("now full"));
+    const QByteArray storedSlice = bytes.mid(bytes.indexOf("sheet.xml") + 64, 4096);
+    EXPECT_TRUE(changed.toBytes().contains(storedSlice));
+    EXPECT_EQ(ZipArchive::fromBytes(changed.toBytes(), QStringLiteral("changed")).read(QStringLiteral("empty")),
+              QByteArray("now full"));
+    EXPECT_EQ(ZipArchive::fromBytes(zip.toBytes(), QStringLiteral("again")).read(QStringLiteral("sheet.xml")),
+              whole);
 
-    // A stated size beyond the bound is refused like a content that large.
-    ZipArchive::Deflated tooLarge = ZipDeflater().finish();
-    tooLarge.size = ZipArchive::MaxEntrySize + 1;
-    EXPECT_THROW(zip.writeDeflated(QStringLiteral("large"), std::move(tooLarge)), OfficeError);
-    EXPECT_FALSE(zip.contains(QStringLiteral("large")));
+    // A stream beyond the bound is refused like a content that large, and
+    // so is one that fails; the archive then gives no bytes at all.
+    // (The bound counts what the pieces say they hold: the large piece is
+    // never touched, so it costs no memory.)
+    const std::unique_ptr<char[]> untouched(new char[ZipArchive::MaxEntrySize]);
+    ZipArchive large;
+    large.writeStreamed(QStringLiteral("large"), [&untouched]() -> ZipArchive::Pieces {
+        return [&untouched, next = 0]() mutable {
+            switch (next++) {
+            case 0:
+                return QByteArrayView("x", 1);
+            case 1:
+                return QByteArrayView(untouched.get(), qsizetype(ZipArchive::MaxEntrySize));
+            default:
+                return QByteArrayView();
+            }
+        };
+    });
+    EXPECT_THROW(large.toBytes(), OfficeError);
+    ZipArchive failing;
+    failing.writeStreamed(QStringLiteral("failing"), []() -> ZipArchive::Pieces {
+        return []() -> QByteArrayView { throw std::bad_alloc(); };
+    });
+    try {
+        failing.toBytes();
+        ADD_FAILURE() << "written";
+    } catch (const OfficeError &e) {
+        EXPECT_EQ(e.kind(), OfficeError::Kind::WriteFailed);
+    }
 }
 
 TEST(OfficeZipTest, BadArchivesGiveTheirErrorAndNothingElse)
