@@ -469,7 +469,8 @@ QByteArray CurveDataWorkbookBytes(const std::vector<OfficeCurve> &curves)
                   rel +
                   R"(/worksheet" Target="worksheets/sheet1.xml"/>)"
                   "</Relationships>");
-    zip.writeStreamed(QStringLiteral("xl/worksheets/sheet1.xml"), CurveDataSheetStream(curves), CurveDataSheetLevel);
+    zip.writeStreamed(QStringLiteral("xl/worksheets/sheet1.xml"), CurveDataSheetStream(curves),
+                      CurveDataSheetLevel);
     return zip.toBytes();
 }
 

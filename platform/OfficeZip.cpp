@@ -32,7 +32,8 @@ QString libzipText(zip_error_t *error)
 // A name that would lead out of the package when taken as a path.
 bool climbsOut(const QString &name)
 {
-    if (name.startsWith(u'/') || name.startsWith(u'\\') || (name.size() > 1 && name[0].isLetter() && name[1] == u':'))
+    if (name.startsWith(u'/') || name.startsWith(u'\\') ||
+        (name.size() > 1 && name[0].isLetter() && name[1] == u':'))
         return true;
     const QStringList pieces = QString(name).replace(u'\\', u'/').split(u'/');
     return pieces.contains(QStringLiteral(".."));
@@ -374,13 +375,14 @@ void ZipArchive::writeArchive(const std::function<bool(QByteArrayView)> &sink) c
         }
         if (!content)
             failed(entry.name);
-        const zip_int64_t index = zip_file_add(zip, entry.name.toUtf8().constData(), content, ZIP_FL_ENC_UTF_8);
+        const zip_int64_t index =
+            zip_file_add(zip, entry.name.toUtf8().constData(), content, ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             zip_source_free(content);
             failed(entry.name);
         }
-        if (entry.changed &&
-            zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, zip_uint32_t(entry.level)) != 0)
+        if (entry.changed && zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE,
+                                                      zip_uint32_t(entry.level)) != 0)
             failed(entry.name);
     }
     if (zip_close(zip) != 0)
@@ -412,7 +414,6 @@ QByteArray ZipArchive::toBytes() const
     });
     return out;
 }
-
 
 void ZipArchive::saveFile(const QString &path) const
 {

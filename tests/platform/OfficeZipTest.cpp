@@ -106,8 +106,9 @@ TEST(OfficeZipTest, ContentStreamedPieceByPieceReadsBackWhole)
     changed.write(QStringLiteral("empty"), QByteArray("now full"));
     const QByteArray storedSlice = bytes.mid(bytes.indexOf("sheet.xml") + 64, 4096);
     EXPECT_TRUE(changed.toBytes().contains(storedSlice));
-    EXPECT_EQ(ZipArchive::fromBytes(changed.toBytes(), QStringLiteral("changed")).read(QStringLiteral("empty")),
-              QByteArray("now full"));
+    EXPECT_EQ(
+        ZipArchive::fromBytes(changed.toBytes(), QStringLiteral("changed")).read(QStringLiteral("empty")),
+        QByteArray("now full"));
     EXPECT_EQ(ZipArchive::fromBytes(zip.toBytes(), QStringLiteral("again")).read(QStringLiteral("sheet.xml")),
               whole);
 
@@ -210,6 +211,47 @@ TEST(OfficeZipTest, BadArchivesGiveTheirErrorAndNothingElse)
             EXPECT_TRUE(e.message().contains(QStringLiteral("报表.xlsx"))) << e.message().toStdString();
         }
     }
+}
+
+// Names that would lead out of the package, and a size no deflate stream can
+// give from its compressed bytes, refuse the whole archive when it is read.
+TEST(OfficeZipTest, NamesLeadingOutAndImpossibleRatiosAreRefused)
+{
+    for (const char *name :
+         {"../up.xml", "xl/../../up.xml", "/etc/abs.xml", "\\abs.xml", "C:/abs.xml", "xl\\..\\..\\up.xml"}) {
+        SCOPED_TRACE(name);
+        ZipArchive zip;
+        zip.write(QStringLiteral("[Content_Types].xml"), QByteArray("<Types/>"));
+        zip.write(QString::fromUtf8(name), QByteArray("x"));
+        try {
+            ZipArchive::fromBytes(zip.toBytes(), QStringLiteral("报表.xlsx"));
+            ADD_FAILURE() << "opened";
+        } catch (const OfficeError &e) {
+            EXPECT_EQ(e.kind(), OfficeError::Kind::BrokenPackage);
+            EXPECT_TRUE(e.message().contains(QStringLiteral("报表.xlsx"))) << e.message().toStdString();
+        }
+    }
+    // Names that only look alike stay readable.
+    ZipArchive fine;
+    fine.write(QStringLiteral("xl/..data/a..b.xml"), QByteArray("x"));
+    EXPECT_EQ(ZipArchive::fromBytes(fine.toBytes(), QStringLiteral("fine"))
+                  .read(QStringLiteral("xl/..data/a..b.xml")),
+              QByteArray("x"));
+
+    // The second entry (5000 bytes) claiming a size beyond the ratio bound.
+    QByteArray bytes = sampleArchive();
+    const qsizetype end = endRecord(bytes);
+    const quint32 directoryOffset = quint32(quint8(bytes[end + 16])) | quint32(quint8(bytes[end + 17])) << 8 |
+                                    quint32(quint8(bytes[end + 18])) << 16 |
+                                    quint32(quint8(bytes[end + 19])) << 24;
+    const qsizetype second = directoryOffset + 46 + 19;
+    ASSERT_EQ(bytes.mid(second + 46, 4), "xl/\xe6");
+    const quint32 compressed = quint32(quint8(bytes[second + 20])) | quint32(quint8(bytes[second + 21])) << 8;
+    put32(bytes, second + 24, compressed * quint32(ZipArchive::MaxRatio) + 1);
+    EXPECT_THROW(ZipArchive::fromBytes(bytes, QStringLiteral("ratio")), OfficeError);
+    put32(bytes, second + 24, 5000);
+    EXPECT_EQ(ZipArchive::fromBytes(bytes, QStringLiteral("ratio")).read(QStringLiteral("xl/数据.xml")),
+              QByteArray(5000, 'x'));
 }
 
 TEST(OfficeZipTest, FailedSaveLeavesTheFileThereWhole)
