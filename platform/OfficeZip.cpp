@@ -2,11 +2,13 @@
 
 #include "platform/OfficeError.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
 
 #include <zip.h>
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <exception>
@@ -71,7 +73,12 @@ struct StreamSource
                     return -1;
                 zip_stat_init(st);
                 st->mtime = std::time(nullptr);
-                st->valid |= ZIP_STAT_MTIME;
+                // The size is not known before the stream ends, only its
+                // bound. libzip takes the size said here for choosing the
+                // header's form (without it, Zip64 fields that some office
+                // programs refuse) and writes the real one after the data.
+                st->size = zip_uint64_t(ZipArchive::MaxEntrySize);
+                st->valid |= ZIP_STAT_MTIME | ZIP_STAT_SIZE;
                 return sizeof(zip_stat_t);
             }
             case ZIP_SOURCE_ERROR:
@@ -116,6 +123,78 @@ struct StreamSource
             done += n;
         }
         return done;
+    }
+};
+
+// The device an archive is written to, as libzip's target: a new archive (no
+// file there yet, so libzip never reads it) whose bytes go straight to the
+// device in order; libzip seeks back only to complete an entry's header once
+// its data is written. Committing and rolling back are the device owner's.
+struct DeviceTarget
+{
+    QIODevice *device;
+    zip_error_t error;
+    bool failed = false; // the device did not take a write or a seek
+
+    static void release(DeviceTarget *target)
+    {
+        zip_error_fini(&target->error);
+        delete target;
+    }
+
+    static zip_int64_t call(void *self, void *data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        auto *t = static_cast<DeviceTarget *>(self);
+        QIODevice *device = t->device;
+        switch (command) {
+        case ZIP_SOURCE_STAT:
+            zip_error_set(&t->error, ZIP_ER_READ, ENOENT);
+            return -1;
+        case ZIP_SOURCE_OPEN:
+        case ZIP_SOURCE_CLOSE:
+        case ZIP_SOURCE_BEGIN_WRITE:
+        case ZIP_SOURCE_COMMIT_WRITE:
+        case ZIP_SOURCE_ROLLBACK_WRITE:
+        case ZIP_SOURCE_REMOVE:
+            return 0;
+        case ZIP_SOURCE_TELL:
+        case ZIP_SOURCE_TELL_WRITE:
+            return device->pos();
+        case ZIP_SOURCE_WRITE:
+            if (device->write(static_cast<const char *>(data), qint64(length)) != qint64(length)) {
+                t->failed = true;
+                zip_error_set(&t->error, ZIP_ER_WRITE, EIO);
+                return -1;
+            }
+            return zip_int64_t(length);
+        case ZIP_SOURCE_SEEK_WRITE: {
+            const zip_int64_t to = zip_source_seek_compute_offset(zip_uint64_t(device->pos()),
+                                                                  zip_uint64_t(device->size()), data, length,
+                                                                  &t->error);
+            if (to < 0)
+                return -1;
+            if (!device->seek(to)) {
+                t->failed = true;
+                zip_error_set(&t->error, ZIP_ER_SEEK, EIO);
+                return -1;
+            }
+            return 0;
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&t->error, data, length);
+        case ZIP_SOURCE_FREE:
+            release(t);
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(
+                ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR,
+                ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_BEGIN_WRITE,
+                ZIP_SOURCE_COMMIT_WRITE, ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE,
+                ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE, ZIP_SOURCE_SUPPORTS, -1);
+        default:
+            zip_error_set(&t->error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
     }
 };
 
@@ -328,23 +407,32 @@ void ZipArchive::remove(const QString &name)
                   [&](const Entry &entry) { return entry.name.compare(name, Qt::CaseInsensitive) == 0; });
 }
 
-void ZipArchive::writeArchive(const std::function<bool(QByteArrayView)> &sink) const
+void ZipArchive::writeArchive(QIODevice &out) const
 {
     if (entries_.size() > size_t(MaxEntries))
         writeFailed(QStringLiteral("文件过大"));
-    // A new archive in a buffer of libzip's own, entry by entry in order:
+    if (entries_.empty()) {
+        // libzip writes no archive without entries: the end record alone.
+        const QByteArray endRecord = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
+        if (out.write(endRecord) != endRecord.size())
+            writeFailed(QStringLiteral("无法写入压缩包：%1").arg(out.errorString()));
+        return;
+    }
+    // A new archive written straight to the device, entry by entry in order:
     // entries left alone are copied from the archive read as they are stored
-    // (no inflating and deflating again), the others deflated anew.
+    // (no inflating and deflating again), the others deflated anew as libzip
+    // reads them.
+    auto *target = new DeviceTarget{&out, {}};
+    zip_error_init(&target->error);
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-    if (!buffer)
-        writeFailed(QStringLiteral("无法建立压缩包：%1").arg(libzipText(&error)));
-    zip_source_keep(buffer);
-    std::unique_ptr<zip_source_t, void (*)(zip_source_t *)> keptBuffer(buffer, zip_source_free);
-    zip_t *zip = zip_open_from_source(buffer, ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_source_t *source = zip_source_function_create(&DeviceTarget::call, target, &error);
+    zip_t *zip = source ? zip_open_from_source(source, ZIP_CREATE | ZIP_TRUNCATE, &error) : nullptr;
     if (!zip) {
-        zip_source_free(buffer); // the reference libzip did not take
+        if (source)
+            zip_source_free(source); // frees the target too
+        else
+            DeviceTarget::release(target);
         const QString why = libzipText(&error);
         zip_error_fini(&error);
         writeFailed(QStringLiteral("无法建立压缩包：%1").arg(why));
@@ -369,7 +457,8 @@ void ZipArchive::writeArchive(const std::function<bool(QByteArrayView)> &sink) c
                 delete stream;
             }
         } else {
-            // The data lives in this entry until the archive is closed below.
+            // The data lives in this entry until the archive is closed below;
+            // libzip only reads it.
             content = zip_source_buffer(zip, entry.data.isEmpty() ? nullptr : entry.data.constData(),
                                         zip_uint64_t(entry.data.size()), 0);
         }
@@ -381,54 +470,48 @@ void ZipArchive::writeArchive(const std::function<bool(QByteArrayView)> &sink) c
             zip_source_free(content);
             failed(entry.name);
         }
-        if (entry.changed && zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE,
-                                                      zip_uint32_t(entry.level)) != 0)
+        // libzip's own default level is deflate's slowest; ours is zlib's.
+        const int level = entry.level > 0 ? entry.level : DefaultLevel;
+        if (entry.changed &&
+            zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, zip_uint32_t(level)) != 0)
             failed(entry.name);
     }
-    if (zip_close(zip) != 0)
-        writeFailed(QStringLiteral("无法写入压缩包：%1").arg(libzipText(zip_get_error(zip))));
-    open.release(); // closed
-
-    // Handed on in slices, so that the archive is not held twice.
-    if (zip_source_open(buffer) != 0)
-        writeFailed(QStringLiteral("无法读出压缩包：%1").arg(libzipText(zip_source_error(buffer))));
-    std::unique_ptr<char[]> slice(new char[1 << 20]);
-    zip_int64_t got = 0;
-    while ((got = zip_source_read(buffer, slice.get(), 1 << 20)) > 0) {
-        if (!sink(QByteArrayView(slice.get(), qsizetype(got)))) {
-            zip_source_close(buffer);
-            return;
-        }
+    if (zip_close(zip) != 0) {
+        const QString why = target->failed ? out.errorString() : libzipText(zip_get_error(zip));
+        writeFailed(QStringLiteral("无法写入压缩包：%1").arg(why));
     }
-    zip_source_close(buffer);
-    if (got < 0)
-        writeFailed(QStringLiteral("无法读出压缩包：%1").arg(libzipText(zip_source_error(buffer))));
+    open.release(); // closed, and the target with it
 }
 
 QByteArray ZipArchive::toBytes() const
 {
-    QByteArray out;
-    writeArchive([&out](QByteArrayView slice) {
-        out.append(slice);
-        return true;
-    });
-    return out;
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    writeArchive(out);
+    out.close();
+    return bytes;
 }
 
 void ZipArchive::saveFile(const QString &path) const
 {
     // Unbuffered, because a buffered QSaveFile (Qt 6.4) commits a short write
-    // as if it were whole; here the count shows it.
+    // as if it were whole; unbuffered, every write's count shows it.
     QSaveFile file(path);
-    bool whole = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    if (whole) {
-        writeArchive([&file, &whole](QByteArrayView slice) {
-            whole = file.write(slice.data(), slice.size()) == slice.size();
-            return whole;
-        });
-    }
-    if (!whole || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw OfficeError(OfficeError::Kind::WriteFailed,
+                          QStringLiteral("无法写入文件“%1”：%2").arg(path, file.errorString()));
+    try {
+        writeArchive(file);
+    } catch (const OfficeError &e) {
+        // A device that failed is the file's fault; anything else (an entry
+        // that could not be produced) says what it was. The old file stays.
+        if (file.error() == QFileDevice::NoError)
+            throw;
         throw OfficeError(OfficeError::Kind::WriteFailed,
                           QStringLiteral("无法写入文件“%1”：%2").arg(path, file.errorString()));
     }
+    if (!file.commit())
+        throw OfficeError(OfficeError::Kind::WriteFailed,
+                          QStringLiteral("无法写入文件“%1”：%2").arg(path, file.errorString()));
 }

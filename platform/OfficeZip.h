@@ -1,10 +1,12 @@
 #pragma once
 // The zip container of .xlsx/.docx files, on libzip. The archive read stays in
 // memory as it was; entries nobody changes are copied into the written archive
-// with their stored (compressed) bytes, changed and new ones are deflated anew.
+// with their stored (compressed) bytes, changed and new ones are deflated anew
+// while the archive is written straight to its file.
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +25,8 @@ public:
     // Deflate gives at most about 1:1032; an entry claiming more than this is
     // no deflate stream at all.
     static constexpr qint64 MaxRatio = 1100;
+    // The deflate level of changed entries that ask for none: zlib's default.
+    static constexpr int DefaultLevel = 6;
 
     // Reads the archive; OfficeError (OldBinaryFile, BrokenPackage) when the
     // bytes are an old binary document or no sound zip, or an entry name
@@ -46,7 +50,7 @@ public:
     // Replaces the entry of that name (keeping its place) or appends a new one.
     void write(const QString &name, const QByteArray &data);
     // The same with content streamed when the archive is written; level is
-    // deflate's 1..9, 0 its default. A stream beyond MaxEntrySize makes the
+    // deflate's 1..9, 0 DefaultLevel. A stream beyond MaxEntrySize makes the
     // writing fail (OfficeError WriteFailed).
     void writeStreamed(const QString &name, Stream stream, int level = 0);
     void remove(const QString &name);
@@ -70,9 +74,9 @@ private:
 
     const Entry *find(const QString &name) const;
     void put(Entry fresh);
-    // Writes the archive and hands its bytes to `sink` in order, until the
-    // sink says false.
-    void writeArchive(const std::function<bool(QByteArrayView)> &sink) const;
+    // Writes the archive to `out` as it goes, open for writing and seekable;
+    // OfficeError WriteFailed, with `out` left half written, on any failure.
+    void writeArchive(QIODevice &out) const;
 
     QString what_;
     std::shared_ptr<Reader> reader_; // null for an archive made from nothing

@@ -272,6 +272,92 @@ TEST(OfficeZipTest, FailedSaveLeavesTheFileThereWhole)
     ASSERT_TRUE(QDir(dir.path()).mkdir("taken.zip"));
     EXPECT_THROW(zip.saveFile(dir.filePath("taken.zip")), OfficeError);
     EXPECT_EQ(fileBytes(path), old);
+    // Nor is the file touched when an entry fails halfway, while the archive
+    // is already going to disk.
+    zip.writeStreamed(QStringLiteral("failing"), []() -> ZipArchive::Pieces {
+        return [next = 0]() mutable -> QByteArrayView {
+            if (next++ < 3)
+                return "some data";
+            throw std::bad_alloc();
+        };
+    });
+    try {
+        zip.saveFile(path);
+        ADD_FAILURE() << "saved";
+    } catch (const OfficeError &e) {
+        EXPECT_EQ(e.kind(), OfficeError::Kind::WriteFailed);
+    }
+    EXPECT_EQ(fileBytes(path), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.zip"}); // no temporary left
+}
+
+namespace {
+
+// The local header of an entry: what a reader walking the file sees before
+// the entry's data, checked against the central directory's record.
+struct ZipTestLocalHeader
+{
+    quint16 version = 0;
+    quint16 extraLength = 0;
+    bool sizesAsInDirectory = false;
+};
+
+ZipTestLocalHeader zipTestLocalHeader(const QByteArray &bytes, const QByteArray &name)
+{
+    auto get16 = [&bytes](qsizetype at) { return quint16(quint8(bytes[at]) | quint8(bytes[at + 1]) << 8); };
+    const qsizetype local = bytes.indexOf(name) - 30;
+    const qsizetype central = bytes.indexOf(name, local + 31) - 46;
+    ZipTestLocalHeader header;
+    if (local < 0 || central < 0 || bytes.mid(local, 4) != "PK\x03\x04" || bytes.mid(central, 4) != "PK\x01\x02")
+        return header;
+    header.version = get16(local + 4);
+    header.extraLength = get16(local + 28);
+    header.sizesAsInDirectory = bytes.mid(local + 14, 12) == bytes.mid(central + 16, 12); // CRC and sizes
+    return header;
+}
+
+} // namespace
+
+// The archive goes straight to its file, streamed entries included, with
+// plain headers: a streamed entry's size is known only after its data, yet it
+// carries no Zip64 fields (which some office programs refuse in a small file)
+// and its header holds the real CRC and sizes.
+TEST(OfficeZipTest, StreamedEntriesWrittenToTheFileWithPlainHeaders)
+{
+    QTemporaryDir dir;
+    QByteArray whole;
+    for (int i = 0; i < 200'000; ++i)
+        whole += QByteArray::number(i * 7) + ' ';
+    ZipArchive zip;
+    zip.write(QStringLiteral("[Content_Types].xml"), QByteArray("<Types/>"));
+    zip.writeStreamed(QStringLiteral("xl/worksheets/sheet1.xml"), [&whole]() -> ZipArchive::Pieces {
+        return [&whole, at = qsizetype(0)]() mutable {
+            const QByteArrayView piece = QByteArrayView(whole).sliced(at, qMin<qsizetype>(30'000, whole.size() - at));
+            at += piece.size();
+            return piece;
+        };
+    });
+    const QString path = dir.filePath("streamed.xlsx");
+    zip.saveFile(path);
+    const QByteArray saved = fileBytes(path);
+    for (const QByteArray name : {QByteArray("[Content_Types].xml"), QByteArray("xl/worksheets/sheet1.xml")}) {
+        SCOPED_TRACE(name.constData());
+        const ZipTestLocalHeader header = zipTestLocalHeader(saved, name);
+        EXPECT_EQ(header.version, 20);
+        EXPECT_EQ(header.extraLength, 0);
+        EXPECT_TRUE(header.sizesAsInDirectory);
+    }
+    const ZipArchive back = ZipArchive::readFile(path);
+    EXPECT_EQ(back.read(QStringLiteral("xl/worksheets/sheet1.xml")), whole);
+    EXPECT_LT(saved.size(), whole.size() / 2);
+    if (const std::optional<bool> accepted = externalZipCheck(path)) {
+        EXPECT_TRUE(*accepted);
+    }
+
+    // An archive without entries is still one.
+    ZipArchive none;
+    none.saveFile(path);
+    EXPECT_TRUE(ZipArchive::readFile(path).names().isEmpty());
 }
 
 TEST(OfficeZipTest, PackagePartsResolveRelativeTargets)
