@@ -45,6 +45,8 @@ bool climbsOut(const QString &name)
 struct StreamSource
 {
     ZipArchive::Stream stream;
+    QString name;
+    QString *failure; // what went wrong, for the writer's message
     ZipArchive::Pieces pieces;
     QByteArrayView piece;
     qint64 produced = 0;
@@ -94,10 +96,12 @@ struct StreamSource
                 zip_error_set(&s->error, ZIP_ER_OPNOTSUPP, 0);
                 return -1;
             }
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
+            *s->failure = QStringLiteral("无法写入“%1”：%2").arg(s->name, QString::fromLocal8Bit(e.what()));
             zip_error_set(&s->error, ZIP_ER_MEMORY, 0);
             return -1;
         } catch (...) {
+            *s->failure = QStringLiteral("无法写入“%1”").arg(s->name);
             zip_error_set(&s->error, ZIP_ER_INTERNAL, 0);
             return -1;
         }
@@ -113,6 +117,7 @@ struct StreamSource
                     break;
                 produced += piece.size();
                 if (produced > ZipArchive::MaxEntrySize) {
+                    *failure = QStringLiteral("“%1”过大").arg(name);
                     zip_error_set(&error, ZIP_ER_INVAL, 0);
                     return -1;
                 }
@@ -168,9 +173,8 @@ struct DeviceTarget
             }
             return zip_int64_t(length);
         case ZIP_SOURCE_SEEK_WRITE: {
-            const zip_int64_t to = zip_source_seek_compute_offset(zip_uint64_t(device->pos()),
-                                                                  zip_uint64_t(device->size()), data, length,
-                                                                  &t->error);
+            const zip_int64_t to = zip_source_seek_compute_offset(
+                zip_uint64_t(device->pos()), zip_uint64_t(device->size()), data, length, &t->error);
             if (to < 0)
                 return -1;
             if (!device->seek(to)) {
@@ -439,6 +443,7 @@ void ZipArchive::writeArchive(QIODevice &out) const
     }
     zip_error_fini(&error);
     std::unique_ptr<zip_t, Closer> open(zip);
+    QString streamFailure; // set by a streamed entry that fails
     auto failed = [zip](const QString &name) {
         writeFailed(QStringLiteral("无法写入“%1”：%2").arg(name, libzipText(zip_get_error(zip))));
     };
@@ -449,7 +454,7 @@ void ZipArchive::writeArchive(QIODevice &out) const
             // Start 0 and length -1: the whole entry, still compressed.
             content = zip_source_zip(zip, reader_->zip.get(), zip_uint64_t(entry.index), 0, 0, -1);
         } else if (entry.stream) {
-            auto *stream = new StreamSource{entry.stream, {}, {}, 0, {}};
+            auto *stream = new StreamSource{entry.stream, entry.name, &streamFailure, {}, {}, 0, {}};
             zip_error_init(&stream->error);
             content = zip_source_function(zip, &StreamSource::call, stream);
             if (!content) {
@@ -477,6 +482,8 @@ void ZipArchive::writeArchive(QIODevice &out) const
             failed(entry.name);
     }
     if (zip_close(zip) != 0) {
+        if (!streamFailure.isEmpty())
+            writeFailed(streamFailure);
         const QString why = target->failed ? out.errorString() : libzipText(zip_get_error(zip));
         writeFailed(QStringLiteral("无法写入压缩包：%1").arg(why));
     }

@@ -131,6 +131,11 @@ TEST(OfficeZipTest, ContentStreamedPieceByPieceReadsBackWhole)
         };
     });
     EXPECT_THROW(large.toBytes(), OfficeError);
+    try {
+        large.toBytes();
+    } catch (const OfficeError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("“large”过大")); // as for content written whole
+    }
     ZipArchive failing;
     failing.writeStreamed(QStringLiteral("failing"), []() -> ZipArchive::Pieces {
         return []() -> QByteArrayView { throw std::bad_alloc(); };
@@ -273,7 +278,7 @@ TEST(OfficeZipTest, FailedSaveLeavesTheFileThereWhole)
     EXPECT_THROW(zip.saveFile(dir.filePath("taken.zip")), OfficeError);
     EXPECT_EQ(fileBytes(path), old);
     // Nor is the file touched when an entry fails halfway, while the archive
-    // is already going to disk.
+    // is already going to disk; the error names the entry.
     zip.writeStreamed(QStringLiteral("failing"), []() -> ZipArchive::Pieces {
         return [next = 0]() mutable -> QByteArrayView {
             if (next++ < 3)
@@ -286,6 +291,7 @@ TEST(OfficeZipTest, FailedSaveLeavesTheFileThereWhole)
         ADD_FAILURE() << "saved";
     } catch (const OfficeError &e) {
         EXPECT_EQ(e.kind(), OfficeError::Kind::WriteFailed);
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("无法写入“failing”"))) << e.message().toStdString();
     }
     EXPECT_EQ(fileBytes(path), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.zip"}); // no temporary left
@@ -308,7 +314,8 @@ ZipTestLocalHeader zipTestLocalHeader(const QByteArray &bytes, const QByteArray 
     const qsizetype local = bytes.indexOf(name) - 30;
     const qsizetype central = bytes.indexOf(name, local + 31) - 46;
     ZipTestLocalHeader header;
-    if (local < 0 || central < 0 || bytes.mid(local, 4) != "PK\x03\x04" || bytes.mid(central, 4) != "PK\x01\x02")
+    if (local < 0 || central < 0 || bytes.mid(local, 4) != "PK\x03\x04" ||
+        bytes.mid(central, 4) != "PK\x01\x02")
         return header;
     header.version = get16(local + 4);
     header.extraLength = get16(local + 28);
@@ -332,7 +339,8 @@ TEST(OfficeZipTest, StreamedEntriesWrittenToTheFileWithPlainHeaders)
     zip.write(QStringLiteral("[Content_Types].xml"), QByteArray("<Types/>"));
     zip.writeStreamed(QStringLiteral("xl/worksheets/sheet1.xml"), [&whole]() -> ZipArchive::Pieces {
         return [&whole, at = qsizetype(0)]() mutable {
-            const QByteArrayView piece = QByteArrayView(whole).sliced(at, qMin<qsizetype>(30'000, whole.size() - at));
+            const QByteArrayView piece =
+                QByteArrayView(whole).sliced(at, qMin<qsizetype>(30'000, whole.size() - at));
             at += piece.size();
             return piece;
         };
@@ -340,7 +348,8 @@ TEST(OfficeZipTest, StreamedEntriesWrittenToTheFileWithPlainHeaders)
     const QString path = dir.filePath("streamed.xlsx");
     zip.saveFile(path);
     const QByteArray saved = fileBytes(path);
-    for (const QByteArray name : {QByteArray("[Content_Types].xml"), QByteArray("xl/worksheets/sheet1.xml")}) {
+    for (const QByteArray name :
+         {QByteArray("[Content_Types].xml"), QByteArray("xl/worksheets/sheet1.xml")}) {
         SCOPED_TRACE(name.constData());
         const ZipTestLocalHeader header = zipTestLocalHeader(saved, name);
         EXPECT_EQ(header.version, 20);
