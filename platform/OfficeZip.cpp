@@ -97,13 +97,25 @@ struct StreamSource
                 return -1;
             }
         } catch (const std::exception &e) {
-            *s->failure = QStringLiteral("无法写入“%1”：%2").arg(s->name, QString::fromLocal8Bit(e.what()));
+            s->fail(e.what());
             zip_error_set(&s->error, ZIP_ER_MEMORY, 0);
             return -1;
         } catch (...) {
-            *s->failure = QStringLiteral("无法写入“%1”").arg(s->name);
+            s->fail(nullptr);
             zip_error_set(&s->error, ZIP_ER_INTERNAL, 0);
             return -1;
+        }
+    }
+
+    // Notes the failure for the message; quietly, being called while an
+    // exception (perhaps out of memory) is handled.
+    void fail(const char *why) noexcept
+    {
+        try {
+            *failure = QStringLiteral("无法写入“%1”").arg(name);
+            if (why)
+                *failure += QStringLiteral("：") + QString::fromLocal8Bit(why);
+        } catch (...) {
         }
     }
 
