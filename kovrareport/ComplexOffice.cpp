@@ -316,64 +316,84 @@ QByteArray OfficeCurveChartXml(const OfficeCurveChart &chart)
 
 namespace {
 
-// Writes the data sheet's XML in pieces through `sink`: numbers are formatted
-// straight into a fixed buffer, handed on whenever it is nearly full.
-template <typename Sink>
-void WriteCurveDataSheet(const std::vector<OfficeCurve> &curves, Sink &&sink)
+// Writes the data sheet's XML piece by piece: numbers are formatted straight
+// into a fixed buffer, handed on whenever no further row fits into it.
+class CurveDataSheetWriter
 {
-    constexpr size_t Capacity = 1 << 16;
-    constexpr size_t Room = 256; // more than one cell or row tag needs
-    std::unique_ptr<char[]> buffer(new char[Capacity]);
-    char *const begin = buffer.get();
-    char *at = begin;
-    auto text = [&at](std::string_view t) {
-        std::memcpy(at, t.data(), t.size());
-        at += t.size();
-    };
-    auto flushIfFull = [&] {
-        if (size_t(at - begin) > Capacity - Room) {
-            sink(begin, size_t(at - begin));
-            at = begin;
+public:
+    explicit CurveDataSheetWriter(std::shared_ptr<const std::vector<OfficeCurve>> curves)
+        : curves_(std::move(curves))
+    {
+        for (const OfficeCurve &c : *curves_)
+            rows_ = std::max(rows_, c.xs.size());
+        for (size_t k = 1; k <= curves_->size(); ++k) {
+            const auto [x, y] = SeriesColumnLetters(int(k));
+            letters_.emplace_back(x.toStdString(), y.toStdString());
         }
-    };
-    // The value as number() gives it: single precision where that is exact.
-    auto value = [&at](double v) {
-        const float f = float(v);
-        at = (double(f) == v ? std::to_chars(at, at + 64, f) : std::to_chars(at, at + 64, v)).ptr;
-    };
-
-    size_t rows = 0;
-    for (const OfficeCurve &c : curves)
-        rows = std::max(rows, c.xs.size());
-    std::vector<std::pair<std::string, std::string>> letters;
-    for (size_t k = 1; k <= curves.size(); ++k) {
-        const auto [x, y] = SeriesColumnLetters(int(k));
-        letters.emplace_back(x.toStdString(), y.toStdString());
+        // A row: its tags and, per curve, two cells of at most a tag, three
+        // letters, a row number and a number of 24 characters.
+        rowRoom_ = 64 + curves_->size() * 2 * 96;
+        capacity_ = std::max<size_t>(1 << 16, 2 * rowRoom_);
+        buffer_.reset(new char[capacity_]);
     }
-    text(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><worksheet xmlns=")");
-    text(S.toStdString());
-    text(R"(" xmlns:r=")");
-    text(R.toStdString());
-    text(R"(">)");
-    if (rows == 0)
-        text("<sheetData/>");
-    else
-        text("<sheetData>");
-    for (size_t p = 0; p < rows; ++p) {
+
+    // The next piece of the sheet; empty at the end. Valid until the next call.
+    std::string_view next()
+    {
+        at_ = buffer_.get();
+        if (stage_ == Stage::Head) {
+            text(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><worksheet xmlns=")");
+            text(S.toStdString());
+            text(R"(" xmlns:r=")");
+            text(R.toStdString());
+            text(R"(">)");
+            text(rows_ == 0 ? "<sheetData/>" : "<sheetData>");
+            stage_ = Stage::Rows;
+        }
+        while (stage_ == Stage::Rows && row_ < rows_ && size_t(at_ - buffer_.get()) + rowRoom_ <= capacity_)
+            writeRow(row_++);
+        if (stage_ == Stage::Rows && row_ == rows_) {
+            if (rows_ > 0)
+                text("</sheetData>");
+            text("</worksheet>\n");
+            stage_ = Stage::Done;
+        } else if (stage_ == Stage::Done) {
+            return {};
+        }
+        return {buffer_.get(), size_t(at_ - buffer_.get())};
+    }
+
+private:
+    enum class Stage { Head, Rows, Done };
+
+    void text(std::string_view t)
+    {
+        std::memcpy(at_, t.data(), t.size());
+        at_ += t.size();
+    }
+
+    // The value as number() gives it: single precision where that is exact.
+    void value(double v)
+    {
+        const float f = float(v);
+        at_ = (double(f) == v ? std::to_chars(at_, at_ + 64, f) : std::to_chars(at_, at_ + 64, v)).ptr;
+    }
+
+    void writeRow(size_t p)
+    {
         char row[24];
         const size_t rowLength = size_t(std::to_chars(row, row + sizeof row, p + 1).ptr - row);
         const std::string_view rowText(row, rowLength);
-        flushIfFull();
         text(R"(<row r=")");
         text(rowText);
         text(R"(">)");
+        const std::vector<OfficeCurve> &curves = *curves_;
         for (size_t k = 0; k < curves.size(); ++k) {
             if (p >= curves[k].xs.size())
                 continue;
             for (int xy = 0; xy < 2; ++xy) {
-                flushIfFull();
                 text(R"(<c r=")");
-                text(xy ? letters[k].second : letters[k].first);
+                text(xy ? letters_[k].second : letters_[k].first);
                 text(rowText);
                 text(R"("><v>)");
                 value(xy ? curves[k].ys[p] : curves[k].xs[p]);
@@ -382,29 +402,39 @@ void WriteCurveDataSheet(const std::vector<OfficeCurve> &curves, Sink &&sink)
         }
         text("</row>");
     }
-    if (rows > 0)
-        text("</sheetData>");
-    text("</worksheet>\n");
-    sink(begin, size_t(at - begin));
-}
+
+    std::shared_ptr<const std::vector<OfficeCurve>> curves_;
+    std::vector<std::pair<std::string, std::string>> letters_;
+    size_t rows_ = 0;
+    size_t row_ = 0;
+    size_t rowRoom_ = 0;
+    size_t capacity_ = 0;
+    std::unique_ptr<char[]> buffer_;
+    char *at_ = nullptr;
+    Stage stage_ = Stage::Head;
+};
 
 } // namespace
 
 QByteArray CurveDataSheetXml(const std::vector<OfficeCurve> &curves)
 {
     QByteArray out;
-    WriteCurveDataSheet(curves, [&out](const char *data, size_t size) { out.append(data, qsizetype(size)); });
+    CurveDataSheetWriter writer(std::make_shared<const std::vector<OfficeCurve>>(curves));
+    for (std::string_view piece = writer.next(); !piece.empty(); piece = writer.next())
+        out.append(piece.data(), qsizetype(piece.size()));
     return out;
 }
 
-ZipArchive::Deflated CurveDataSheetDeflated(const std::vector<OfficeCurve> &curves)
+ZipArchive::Stream CurveDataSheetStream(std::vector<OfficeCurve> curves)
 {
-    // zlib's fastest level: on a hundred megabytes of numbers it takes a
-    // third of the default's time for a somewhat larger part.
-    ZipDeflater deflater(1);
-    WriteCurveDataSheet(curves,
-                        [&deflater](const char *data, size_t size) { deflater.append(data, qsizetype(size)); });
-    return deflater.finish();
+    auto shared = std::make_shared<const std::vector<OfficeCurve>>(std::move(curves));
+    return [shared]() -> ZipArchive::Pieces {
+        auto writer = std::make_shared<CurveDataSheetWriter>(shared);
+        return [writer] {
+            const std::string_view piece = writer->next();
+            return QByteArrayView(piece.data(), qsizetype(piece.size()));
+        };
+    };
 }
 
 QByteArray CurveDataWorkbookBytes(const std::vector<OfficeCurve> &curves)
@@ -439,7 +469,8 @@ QByteArray CurveDataWorkbookBytes(const std::vector<OfficeCurve> &curves)
                   rel +
                   R"(/worksheet" Target="worksheets/sheet1.xml"/>)"
                   "</Relationships>");
-    zip.writeDeflated(QStringLiteral("xl/worksheets/sheet1.xml"), CurveDataSheetDeflated(curves));
+    zip.writeStreamed(QStringLiteral("xl/worksheets/sheet1.xml"), CurveDataSheetStream(curves),
+                      CurveDataSheetLevel);
     return zip.toBytes();
 }
 

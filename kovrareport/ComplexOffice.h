@@ -103,9 +103,12 @@ std::optional<double> OfficeMajorUnit(double maximum);
 // one, curve k in columns 2k - 1 (X) and 2k (Y); no header. Written as one
 // stream, row by row.
 QByteArray CurveDataSheetXml(const std::vector<OfficeCurve> &curves);
-// The same sheet deflated as it is written, for a zip entry: the sheet's text
-// is never whole in memory.
-ZipArchive::Deflated CurveDataSheetDeflated(const std::vector<OfficeCurve> &curves);
+// The same sheet as a zip entry's content, written piece by piece while the
+// archive is written: the sheet's text is never whole in memory.
+ZipArchive::Stream CurveDataSheetStream(std::vector<OfficeCurve> curves);
+// Deflate's fastest level: on a hundred megabytes of numbers it takes a third
+// of the default's time for a somewhat larger part.
+constexpr int CurveDataSheetLevel = 1;
 // A workbook whose one sheet "Sheet1" is that data sheet: the data of a chart
 // embedded in a document. Put together part by part, so the points are
 // written once and never parsed back.

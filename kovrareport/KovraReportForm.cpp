@@ -1136,7 +1136,7 @@ void TMainReport::ExcelCurveChart(XlsxDocument &report, int reportSheet)
     chart.dataSheet = QStringLiteral("Sheet2");
     for (int n = 3; report.worksheetIndex(chart.dataSheet) >= 0; ++n)
         chart.dataSheet = QStringLiteral("Sheet%1").arg(n);
-    report.addWorksheet(chart.dataSheet, CurveDataSheetDeflated(chart.curves));
+    report.addWorksheet(chart.dataSheet, CurveDataSheetStream(chart.curves), CurveDataSheetLevel);
     const CellRef at = report.namedCell(reportSheet, QStringLiteral("曲线")).value_or(CellRef{1, 1});
     report.insertChart(reportSheet, OfficeCurveChartXml(chart), at, CurveLeft, CurveTop, CurveWidth,
                        CurveHeight);

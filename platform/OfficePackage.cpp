@@ -88,18 +88,22 @@ QByteArray OfficePackage::bytes(const QString &part) const
 
 void OfficePackage::setBytes(const QString &part, const QByteArray &data)
 {
-    ZipDeflater deflater;
-    deflater.append(data.constData(), data.size());
-    setDeflated(part, deflater.finish());
+    zip_.write(replacedPart(part), data);
 }
 
-void OfficePackage::setDeflated(const QString &part, ZipArchive::Deflated data)
+void OfficePackage::setStreamed(const QString &part, ZipArchive::Stream stream, int level)
+{
+    zip_.writeStreamed(replacedPart(part), std::move(stream), level);
+}
+
+QString OfficePackage::replacedPart(const QString &part)
 {
     const QString key = stripSlash(part).toLower();
     parsed_.remove(key);
     changed_.remove(key);
-    zip_.writeDeflated(canonical(part), std::move(data));
-    names_.insert(key, canonical(part));
+    const QString name = canonical(part);
+    names_.insert(key, name);
+    return name;
 }
 
 void OfficePackage::removePart(const QString &part)

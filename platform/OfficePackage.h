@@ -57,8 +57,9 @@ public:
     QStringList partNames() const { return zip_.names(); }
     QByteArray bytes(const QString &part) const;
     void setBytes(const QString &part, const QByteArray &data);
-    // The same with the part's content deflated by its producer.
-    void setDeflated(const QString &part, ZipArchive::Deflated data);
+    // The same with the part's content streamed by its producer when the
+    // package is saved (level: deflate's 1..9, 0 its default).
+    void setStreamed(const QString &part, ZipArchive::Stream stream, int level = 0);
     void removePart(const QString &part);
     // A part name not used yet, from a pattern with one "%1" (a number from 1).
     QString unusedPartName(const QString &pattern) const;
@@ -94,6 +95,8 @@ public:
 private:
     OfficePackage() = default;
     QString canonical(const QString &part) const;
+    // Forgets the part's parsed content before it is replaced; its stored name.
+    QString replacedPart(const QString &part);
     XmlDocument &contentTypes();
     XmlDocument &relationshipsXml(const QString &source, bool create);
 

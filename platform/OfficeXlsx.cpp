@@ -993,12 +993,16 @@ void XlsxDocument::keepOnlyWorksheet(int sheet)
 
 int XlsxDocument::addWorksheet(const QString &name, const QByteArray &sheetXml)
 {
-    ZipDeflater deflater;
-    deflater.append(sheetXml.constData(), sheetXml.size());
-    return addWorksheet(name, deflater.finish());
+    return addWorksheet(name, [sheetXml] {
+        return [sheetXml, done = false]() mutable {
+            const QByteArrayView piece = done ? QByteArrayView() : QByteArrayView(sheetXml);
+            done = true;
+            return piece;
+        };
+    });
 }
 
-int XlsxDocument::addWorksheet(const QString &name, ZipArchive::Deflated sheetPart)
+int XlsxDocument::addWorksheet(const QString &name, ZipArchive::Stream sheetPart, int level)
 {
     checkNewSheetName(name, nullptr);
     XmlNode *sheets = childOrCreate(workbook_, QStringLiteral("sheets"), WorkbookOrder);
@@ -1006,7 +1010,7 @@ int XlsxDocument::addWorksheet(const QString &name, ZipArchive::Deflated sheetPa
     for (const Sheet &s : sheets_)
         sheetId = qMax(sheetId, s.element->attributeValue(QStringLiteral("sheetId")).toInt());
     const QString part = package_.unusedPartName(QStringLiteral("xl/worksheets/sheet%1.xml"));
-    package_.setDeflated(part, std::move(sheetPart));
+    package_.setStreamed(part, std::move(sheetPart), level);
     package_.setContentType(
         part, QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"));
     const QString id =

@@ -90,8 +90,9 @@ public:
     // sheet is written by its producer, not cell by cell); returns its index.
     // BadRequest for a name Excel refuses or one that is taken.
     int addWorksheet(const QString &name, const QByteArray &sheetXml);
-    // The same with the sheet's part deflated by its producer as it wrote it.
-    int addWorksheet(const QString &name, ZipArchive::Deflated sheetPart);
+    // The same with the sheet's part streamed by its producer when the
+    // workbook is saved (level: deflate's 1..9, 0 its default).
+    int addWorksheet(const QString &name, ZipArchive::Stream sheetPart, int level = 0);
 
     // The active worksheet, or -1 when a chart sheet is active.
     int activeWorksheet();

@@ -2,42 +2,18 @@
 
 #include "platform/OfficeError.h"
 
-#include <QDateTime>
+#include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
 
-#include <zlib.h>
+#include <zip.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <exception>
 
 namespace {
-
-constexpr quint32 LocalSignature = 0x04034b50;
-constexpr quint32 CentralSignature = 0x02014b50;
-constexpr quint32 EndSignature = 0x06054b50;
-constexpr int EndRecordSize = 22;
-constexpr quint16 FlagEncrypted = 0x0001;
-constexpr quint16 FlagUtf8 = 0x0800;
-
-quint16 le16(const QByteArray &b, qint64 at)
-{
-    return quint16(quint8(b[at])) | quint16(quint8(b[at + 1])) << 8;
-}
-
-quint32 le32(const QByteArray &b, qint64 at)
-{
-    return quint32(le16(b, at)) | quint32(le16(b, at + 2)) << 16;
-}
-
-void put16(QByteArray &b, quint16 v)
-{
-    b.append(char(v & 0xff));
-    b.append(char(v >> 8));
-}
-
-void put32(QByteArray &b, quint32 v)
-{
-    put16(b, quint16(v & 0xffff));
-    put16(b, quint16(v >> 16));
-}
 
 [[noreturn]] void broken(const QString &what, const QString &why)
 {
@@ -45,138 +21,213 @@ void put32(QByteArray &b, quint32 v)
                       QStringLiteral("文件“%1”不是有效的Office文件(%2)").arg(what, why));
 }
 
-quint32 crcOf(const QByteArray &data)
+[[noreturn]] void writeFailed(const QString &why)
 {
-    uLong crc = crc32(0L, Z_NULL, 0);
-    // zlib takes 32-bit lengths; entries are bounded well below that.
-    return quint32(crc32(crc, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size())));
+    throw OfficeError(OfficeError::Kind::WriteFailed, why);
 }
 
-void dosNow(quint16 &time, quint16 &date)
+QString libzipText(zip_error_t *error)
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    const int year = qBound(1980, now.date().year(), 2107);
-    date = quint16((year - 1980) << 9 | now.date().month() << 5 | now.date().day());
-    time = quint16(now.time().hour() << 11 | now.time().minute() << 5 | now.time().second() / 2);
+    return QString::fromLocal8Bit(zip_error_strerror(error));
 }
 
-} // namespace
-
-struct ZipDeflater::Stream
+// A name that would lead out of the package when taken as a path.
+bool climbsOut(const QString &name)
 {
-    z_stream z{};
-    uLong crc = crc32(0L, Z_NULL, 0);
-    qint64 size = 0;
-    QByteArray out;
-    bool finished = false;
+    if (name.startsWith(u'/') || name.startsWith(u'\\') ||
+        (name.size() > 1 && name[0].isLetter() && name[1] == u':'))
+        return true;
+    const QStringList pieces = QString(name).replace(u'\\', u'/').split(u'/');
+    return pieces.contains(QStringLiteral(".."));
+}
 
-    [[noreturn]] static void failed()
+// Hands a stream's pieces to libzip as it asks for data while writing.
+struct StreamSource
+{
+    ZipArchive::Stream stream;
+    QString name;
+    QString *failure; // what went wrong, for the writer's message
+    ZipArchive::Pieces pieces;
+    QByteArrayView piece;
+    qint64 produced = 0;
+    zip_error_t error;
+
+    static zip_int64_t call(void *self, void *data, zip_uint64_t length, zip_source_cmd_t command)
     {
-        throw OfficeError(OfficeError::Kind::WriteFailed, QStringLiteral("压缩数据失败"));
+        auto *s = static_cast<StreamSource *>(self);
+        // Nothing may be thrown through libzip: a failing stream becomes
+        // libzip's error, which ends the writing.
+        try {
+            switch (command) {
+            case ZIP_SOURCE_OPEN:
+                s->pieces = s->stream();
+                s->piece = {};
+                s->produced = 0;
+                return 0;
+            case ZIP_SOURCE_READ:
+                return s->read(static_cast<char *>(data), qint64(length));
+            case ZIP_SOURCE_CLOSE:
+                s->pieces = {};
+                return 0;
+            case ZIP_SOURCE_STAT: {
+                auto *st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &s->error);
+                if (!st)
+                    return -1;
+                zip_stat_init(st);
+                st->mtime = std::time(nullptr);
+                // The size is not known before the stream ends, only its
+                // bound. libzip takes the size said here for choosing the
+                // header's form (without it, Zip64 fields that some office
+                // programs refuse) and writes the real one after the data.
+                st->size = zip_uint64_t(ZipArchive::MaxEntrySize);
+                st->valid |= ZIP_STAT_MTIME | ZIP_STAT_SIZE;
+                return sizeof(zip_stat_t);
+            }
+            case ZIP_SOURCE_ERROR:
+                return zip_error_to_data(&s->error, data, length);
+            case ZIP_SOURCE_FREE:
+                zip_error_fini(&s->error);
+                delete s;
+                return 0;
+            case ZIP_SOURCE_SUPPORTS:
+                return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                                      ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+            default:
+                zip_error_set(&s->error, ZIP_ER_OPNOTSUPP, 0);
+                return -1;
+            }
+        } catch (const std::exception &e) {
+            s->fail(e.what());
+            zip_error_set(&s->error, ZIP_ER_MEMORY, 0);
+            return -1;
+        } catch (...) {
+            s->fail(nullptr);
+            zip_error_set(&s->error, ZIP_ER_INTERNAL, 0);
+            return -1;
+        }
     }
 
-    // Runs deflate over what is in next_in, the output appended to out.
-    void run(int flush)
+    // Notes the failure for the message; quietly, being called while an
+    // exception (perhaps out of memory) is handled.
+    void fail(const char *why) noexcept
     {
-        int result = Z_OK;
-        do {
-            constexpr qsizetype Step = 1 << 16;
-            const qsizetype at = out.size();
-            out.resize(at + Step);
-            z.next_out = reinterpret_cast<Bytef *>(out.data() + at);
-            z.avail_out = uInt(Step);
-            result = deflate(&z, flush);
-            out.resize(at + Step - qsizetype(z.avail_out));
-            if (result == Z_STREAM_ERROR)
-                failed();
-        } while (flush == Z_FINISH ? result != Z_STREAM_END : z.avail_in > 0 || z.avail_out == 0);
+        try {
+            *failure = QStringLiteral("无法写入“%1”").arg(name);
+            if (why)
+                *failure += QStringLiteral("：") + QString::fromLocal8Bit(why);
+        } catch (...) {
+        }
+    }
+
+    zip_int64_t read(char *out, qint64 length)
+    {
+        qint64 done = 0;
+        while (done < length) {
+            if (piece.isEmpty()) {
+                piece = pieces();
+                if (piece.isEmpty())
+                    break;
+                produced += piece.size();
+                if (produced > ZipArchive::MaxEntrySize) {
+                    *failure = QStringLiteral("“%1”过大").arg(name);
+                    zip_error_set(&error, ZIP_ER_INVAL, 0);
+                    return -1;
+                }
+            }
+            const qint64 n = qMin<qint64>(length - done, piece.size());
+            std::memcpy(out + done, piece.data(), size_t(n));
+            piece = piece.sliced(n);
+            done += n;
+        }
+        return done;
     }
 };
 
-ZipDeflater::ZipDeflater(int level) : stream_(std::make_unique<Stream>())
+// The device an archive is written to, as libzip's target: a new archive (no
+// file there yet, so libzip never reads it) whose bytes go straight to the
+// device in order; libzip seeks back only to complete an entry's header once
+// its data is written. Committing and rolling back are the device owner's.
+struct DeviceTarget
 {
-    if (deflateInit2(&stream_->z, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        stream_.reset();
-        Stream::failed();
+    QIODevice *device;
+    zip_error_t error;
+    bool failed = false; // the device did not take a write or a seek
+
+    static void release(DeviceTarget *target)
+    {
+        zip_error_fini(&target->error);
+        delete target;
     }
-}
 
-ZipDeflater::~ZipDeflater()
-{
-    if (stream_)
-        deflateEnd(&stream_->z);
-}
-
-void ZipDeflater::append(const char *data, qsizetype size)
-{
-    Stream &s = *stream_;
-    if (s.finished)
-        Stream::failed();
-    // zlib takes 32-bit lengths: large pieces go in slices.
-    while (size > 0) {
-        const uInt piece = uInt(qMin<qsizetype>(size, 1 << 30));
-        s.crc = crc32(s.crc, reinterpret_cast<const Bytef *>(data), piece);
-        s.size += piece;
-        s.z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
-        s.z.avail_in = piece;
-        s.run(Z_NO_FLUSH);
-        data += piece;
-        size -= piece;
+    static zip_int64_t call(void *self, void *data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        auto *t = static_cast<DeviceTarget *>(self);
+        QIODevice *device = t->device;
+        switch (command) {
+        case ZIP_SOURCE_STAT:
+            zip_error_set(&t->error, ZIP_ER_READ, ENOENT);
+            return -1;
+        case ZIP_SOURCE_OPEN:
+        case ZIP_SOURCE_CLOSE:
+        case ZIP_SOURCE_BEGIN_WRITE:
+        case ZIP_SOURCE_COMMIT_WRITE:
+        case ZIP_SOURCE_ROLLBACK_WRITE:
+        case ZIP_SOURCE_REMOVE:
+            return 0;
+        case ZIP_SOURCE_TELL:
+        case ZIP_SOURCE_TELL_WRITE:
+            return device->pos();
+        case ZIP_SOURCE_WRITE:
+            if (device->write(static_cast<const char *>(data), qint64(length)) != qint64(length)) {
+                t->failed = true;
+                zip_error_set(&t->error, ZIP_ER_WRITE, EIO);
+                return -1;
+            }
+            return zip_int64_t(length);
+        case ZIP_SOURCE_SEEK_WRITE: {
+            const zip_int64_t to = zip_source_seek_compute_offset(
+                zip_uint64_t(device->pos()), zip_uint64_t(device->size()), data, length, &t->error);
+            if (to < 0)
+                return -1;
+            if (!device->seek(to)) {
+                t->failed = true;
+                zip_error_set(&t->error, ZIP_ER_SEEK, EIO);
+                return -1;
+            }
+            return 0;
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&t->error, data, length);
+        case ZIP_SOURCE_FREE:
+            release(t);
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(
+                ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR,
+                ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_BEGIN_WRITE,
+                ZIP_SOURCE_COMMIT_WRITE, ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE,
+                ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE, ZIP_SOURCE_SUPPORTS, -1);
+        default:
+            zip_error_set(&t->error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
     }
-}
+};
 
-ZipArchive::Deflated ZipDeflater::finish()
+struct Closer
 {
-    Stream &s = *stream_;
-    if (s.finished)
-        Stream::failed();
-    s.z.next_in = nullptr;
-    s.z.avail_in = 0;
-    s.run(Z_FINISH);
-    s.finished = true;
-    s.out.squeeze();
-    return {std::move(s.out), quint32(s.crc), s.size};
-}
+    void operator()(zip_t *zip) const { zip_discard(zip); }
+};
 
-QByteArray RawDeflate(const QByteArray &data)
-{
-    ZipDeflater deflater;
-    deflater.append(data.constData(), data.size());
-    return deflater.finish().stored;
-}
+} // namespace
 
-QByteArray RawInflate(const QByteArray &data, qint64 size, bool *ok)
+// The archive as it was read: its bytes, and libzip's view of them for
+// reading entries and copying them.
+struct ZipArchive::Reader
 {
-    *ok = false;
-    if (size < 0 || size > ZipArchive::MaxEntrySize)
-        return {};
-    z_stream stream{};
-    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
-        return {};
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
-    stream.avail_in = uInt(data.size());
-    // The buffer grows with what really comes out, not with what the header
-    // claims, and ends one byte beyond the claim so that longer data shows as
-    // an error instead of being cut silently.
-    const qint64 limit = size + 1;
-    QByteArray out(qsizetype(qMin<qint64>(limit, 1 << 20)), Qt::Uninitialized);
-    int result = Z_OK;
-    while (true) {
-        stream.next_out = reinterpret_cast<Bytef *>(out.data()) + stream.total_out;
-        stream.avail_out = uInt(out.size() - qsizetype(stream.total_out));
-        result = inflate(&stream, Z_FINISH);
-        if (result == Z_STREAM_END || stream.avail_out > 0 || out.size() >= limit)
-            break;
-        out.resize(qsizetype(qMin<qint64>(limit, qint64(out.size()) * 2)));
-    }
-    const qint64 produced = qint64(stream.total_out);
-    inflateEnd(&stream);
-    if (result != Z_STREAM_END || produced != size)
-        return {};
-    out.truncate(qsizetype(size));
-    *ok = true;
-    return out;
-}
+    QByteArray bytes;
+    std::unique_ptr<zip_t, Closer> zip;
+};
 
 ZipArchive ZipArchive::fromBytes(const QByteArray &bytes, const QString &what)
 {
@@ -188,77 +239,54 @@ ZipArchive ZipArchive::fromBytes(const QByteArray &bytes, const QString &what)
                               .arg(what));
     if (bytes.size() > MaxFileSize)
         broken(what, QStringLiteral("文件过大"));
-    const qint64 total = bytes.size();
-    if (total < EndRecordSize || le32(bytes, 0) != LocalSignature)
+    if (bytes.isEmpty())
         broken(what, QStringLiteral("不是zip压缩包"));
 
-    // The end record sits at the very end unless a comment (at most 65535
-    // bytes) follows it.
-    qint64 end = -1;
-    for (qint64 at = total - EndRecordSize; at >= 0 && at >= total - EndRecordSize - 65535; --at) {
-        if (le32(bytes, at) == EndSignature && at + EndRecordSize + le16(bytes, at + 20) == total) {
-            end = at;
-            break;
-        }
+    auto reader = std::make_shared<Reader>();
+    reader->bytes = bytes;
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source =
+        zip_source_buffer_create(reader->bytes.constData(), zip_uint64_t(reader->bytes.size()), 0, &error);
+    if (source)
+        reader->zip.reset(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    if (!reader->zip) {
+        if (source)
+            zip_source_free(source);
+        const QString why = zip_error_code_zip(&error) == ZIP_ER_NOZIP
+                                ? QStringLiteral("不是zip压缩包")
+                                : QStringLiteral("zip目录损坏：%1").arg(libzipText(&error));
+        zip_error_fini(&error);
+        broken(what, why);
     }
-    if (end < 0)
-        broken(what, QStringLiteral("找不到zip目录"));
-    const quint16 disk = le16(bytes, end + 4);
-    const quint16 directoryDisk = le16(bytes, end + 6);
-    const quint16 count = le16(bytes, end + 10);
-    const quint32 directorySize = le32(bytes, end + 12);
-    const quint32 directoryOffset = le32(bytes, end + 16);
-    if (disk != 0 || directoryDisk != 0 || le16(bytes, end + 8) != count)
-        broken(what, QStringLiteral("分卷压缩包"));
-    if (count == 0xffff || directoryOffset == 0xffffffffu || directorySize == 0xffffffffu)
-        broken(what, QStringLiteral("不支持zip64格式"));
-    if (qint64(directoryOffset) + directorySize > end)
-        broken(what, QStringLiteral("zip目录越界"));
+    zip_error_fini(&error);
 
+    zip_t *zip = reader->zip.get();
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    if (count < 0 || count > MaxEntries)
+        broken(what, QStringLiteral("条目过多"));
     ZipArchive archive;
     archive.what_ = what;
-    // A count is only believed as far as the directory's bytes carry it.
-    archive.entries_.reserve(qMin<qsizetype>(count, directorySize / 46));
-    qint64 at = directoryOffset;
-    const qint64 directoryEnd = qint64(directoryOffset) + directorySize;
-    for (int i = 0; i < count; ++i) {
-        if (at + 46 > directoryEnd || le32(bytes, at) != CentralSignature)
+    archive.reader_ = reader;
+    archive.entries_.reserve(size_t(count));
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(zip, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
             broken(what, QStringLiteral("zip目录损坏"));
         Entry entry;
-        entry.flags = le16(bytes, at + 8);
-        entry.method = le16(bytes, at + 10);
-        entry.dosTime = le16(bytes, at + 12);
-        entry.dosDate = le16(bytes, at + 14);
-        entry.crc = le32(bytes, at + 16);
-        const quint32 compressedSize = le32(bytes, at + 20);
-        entry.size = le32(bytes, at + 24);
-        const quint16 nameLength = le16(bytes, at + 28);
-        const quint16 extraLength = le16(bytes, at + 30);
-        const quint16 commentLength = le16(bytes, at + 32);
-        const quint32 localOffset = le32(bytes, at + 42);
-        const qint64 next = at + 46 + nameLength + extraLength + commentLength;
-        if (next > directoryEnd || nameLength == 0)
+        entry.name = QString::fromUtf8(st.name);
+        entry.index = i;
+        if (entry.name.isEmpty())
             broken(what, QStringLiteral("zip目录损坏"));
-        const QByteArray rawName = bytes.mid(at + 46, nameLength);
-        entry.name = (entry.flags & FlagUtf8) ? QString::fromUtf8(rawName) : QString::fromLatin1(rawName);
-        if (compressedSize == 0xffffffffu || entry.size == 0xffffffffu || localOffset == 0xffffffffu)
-            broken(what, QStringLiteral("不支持zip64格式"));
-        if (entry.size > MaxEntrySize)
+        if (climbsOut(entry.name))
+            broken(what, QStringLiteral("条目名“%1”指向包外").arg(entry.name));
+        if (st.size > zip_uint64_t(MaxEntrySize))
             broken(what, QStringLiteral("“%1”过大").arg(entry.name));
-        if (qint64(localOffset) + 30 > directoryOffset || le32(bytes, localOffset) != LocalSignature)
-            broken(what, QStringLiteral("“%1”的数据头损坏").arg(entry.name));
-        const qint64 dataStart =
-            qint64(localOffset) + 30 + le16(bytes, localOffset + 26) + le16(bytes, localOffset + 28);
-        if (dataStart + compressedSize > directoryOffset)
-            broken(what, QStringLiteral("“%1”的数据越界").arg(entry.name));
+        if (st.comp_method != ZIP_CM_STORE && st.size > st.comp_size * zip_uint64_t(MaxRatio))
+            broken(what, QStringLiteral("“%1”的压缩比不可能").arg(entry.name));
         if (archive.find(entry.name))
             broken(what, QStringLiteral("“%1”重复出现").arg(entry.name));
-        entry.stored = bytes.mid(dataStart, compressedSize);
-        // The data descriptor, if any, is dropped: sizes and CRC now sit in
-        // the local header we write.
-        entry.flags &= quint16(~0x0008);
         archive.entries_.push_back(std::move(entry));
-        at = next;
     }
     return archive;
 }
@@ -305,51 +333,88 @@ QByteArray ZipArchive::read(const QString &name) const
     const Entry *entry = find(name);
     if (!entry)
         broken(what_, QStringLiteral("缺少“%1”").arg(name));
-    if (entry->flags & FlagEncrypted)
-        broken(what_, QStringLiteral("“%1”已加密").arg(name));
-    QByteArray data;
-    bool ok = false;
-    if (entry->method == 0) {
-        ok = entry->stored.size() == qsizetype(entry->size);
-        data = entry->stored;
-    } else if (entry->method == 8) {
-        data = RawInflate(entry->stored, entry->size, &ok);
-    } else {
-        broken(what_, QStringLiteral("“%1”的压缩方式(%2)不受支持").arg(name).arg(entry->method));
+    if (entry->changed && !entry->stream)
+        return entry->data;
+    if (entry->changed) {
+        QByteArray data;
+        const Pieces pieces = entry->stream();
+        for (QByteArrayView piece = pieces(); !piece.isEmpty(); piece = pieces()) {
+            if (data.size() + piece.size() > MaxEntrySize)
+                writeFailed(QStringLiteral("“%1”过大").arg(name));
+            data.append(piece);
+        }
+        return data;
     }
-    if (!ok || crcOf(data) != entry->crc)
+
+    zip_t *zip = reader_->zip.get();
+    zip_stat_t st;
+    if (zip_stat_index(zip, zip_uint64_t(entry->index), 0, &st) != 0)
         broken(what_, QStringLiteral("“%1”的数据损坏").arg(name));
+    if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
+        broken(what_, QStringLiteral("“%1”已加密").arg(name));
+    if ((st.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(st.comp_method, 0))
+        broken(what_, QStringLiteral("“%1”的压缩方式(%2)不受支持").arg(name).arg(st.comp_method));
+    zip_file_t *file = zip_fopen_index(zip, zip_uint64_t(entry->index), 0);
+    if (!file)
+        broken(what_, QStringLiteral("“%1”的数据损坏：%2").arg(name, libzipText(zip_get_error(zip))));
+    // The buffer grows with what really comes out, not with what the header
+    // claims, and reaches one byte beyond the claim so that longer data shows
+    // as an error instead of being cut silently. libzip checks the CRC at the
+    // end of the data.
+    const qint64 size = qint64(st.size);
+    QByteArray data(qsizetype(qMin<qint64>(size + 1, 1 << 20)), Qt::Uninitialized);
+    qint64 got = 0;
+    bool ok = true;
+    while (true) {
+        const zip_int64_t n = zip_fread(file, data.data() + got, zip_uint64_t(data.size() - got));
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        got += n;
+        if (n == 0 || got > size)
+            break;
+        if (got == data.size())
+            data.resize(qsizetype(qMin<qint64>(size + 1, qint64(data.size()) * 2)));
+    }
+    zip_fclose(file);
+    if (!ok || got != size)
+        broken(what_, QStringLiteral("“%1”的数据损坏").arg(name));
+    data.truncate(qsizetype(size));
     return data;
 }
 
-void ZipArchive::write(const QString &name, const QByteArray &data)
+void ZipArchive::put(Entry fresh)
 {
-    if (data.size() > MaxEntrySize)
-        throw OfficeError(OfficeError::Kind::WriteFailed, QStringLiteral("“%1”过大").arg(name));
-    ZipDeflater deflater;
-    deflater.append(data.constData(), data.size());
-    writeDeflated(name, deflater.finish());
-}
-
-void ZipArchive::writeDeflated(const QString &name, Deflated data)
-{
-    if (data.size > MaxEntrySize || data.size < 0)
-        throw OfficeError(OfficeError::Kind::WriteFailed, QStringLiteral("“%1”过大").arg(name));
-    Entry fresh;
-    fresh.name = name;
-    fresh.method = 8;
-    fresh.crc = data.crc;
-    fresh.size = quint32(data.size);
-    fresh.stored = std::move(data.stored);
-    dosNow(fresh.dosTime, fresh.dosDate);
+    fresh.changed = true;
     for (Entry &entry : entries_) {
-        if (entry.name.compare(name, Qt::CaseInsensitive) == 0) {
+        if (entry.name.compare(fresh.name, Qt::CaseInsensitive) == 0) {
             fresh.name = entry.name;
+            fresh.index = entry.index;
             entry = std::move(fresh);
             return;
         }
     }
     entries_.push_back(std::move(fresh));
+}
+
+void ZipArchive::write(const QString &name, const QByteArray &data)
+{
+    if (data.size() > MaxEntrySize)
+        writeFailed(QStringLiteral("“%1”过大").arg(name));
+    Entry fresh;
+    fresh.name = name;
+    fresh.data = data;
+    put(std::move(fresh));
+}
+
+void ZipArchive::writeStreamed(const QString &name, Stream stream, int level)
+{
+    Entry fresh;
+    fresh.name = name;
+    fresh.stream = std::move(stream);
+    fresh.level = level;
+    put(std::move(fresh));
 }
 
 void ZipArchive::remove(const QString &name)
@@ -358,69 +423,114 @@ void ZipArchive::remove(const QString &name)
                   [&](const Entry &entry) { return entry.name.compare(name, Qt::CaseInsensitive) == 0; });
 }
 
+void ZipArchive::writeArchive(QIODevice &out) const
+{
+    if (entries_.size() > size_t(MaxEntries))
+        writeFailed(QStringLiteral("文件过大"));
+    if (entries_.empty()) {
+        // libzip writes no archive without entries: the end record alone.
+        const QByteArray endRecord = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
+        if (out.write(endRecord) != endRecord.size())
+            writeFailed(QStringLiteral("无法写入压缩包：%1").arg(out.errorString()));
+        return;
+    }
+    // A new archive written straight to the device, entry by entry in order:
+    // entries left alone are copied from the archive read as they are stored
+    // (no inflating and deflating again), the others deflated anew as libzip
+    // reads them.
+    auto *target = new DeviceTarget{&out, {}};
+    zip_error_init(&target->error);
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_function_create(&DeviceTarget::call, target, &error);
+    zip_t *zip = source ? zip_open_from_source(source, ZIP_CREATE | ZIP_TRUNCATE, &error) : nullptr;
+    if (!zip) {
+        if (source)
+            zip_source_free(source); // frees the target too
+        else
+            DeviceTarget::release(target);
+        const QString why = libzipText(&error);
+        zip_error_fini(&error);
+        writeFailed(QStringLiteral("无法建立压缩包：%1").arg(why));
+    }
+    zip_error_fini(&error);
+    std::unique_ptr<zip_t, Closer> open(zip);
+    QString streamFailure; // set by a streamed entry that fails
+    auto failed = [zip](const QString &name) {
+        writeFailed(QStringLiteral("无法写入“%1”：%2").arg(name, libzipText(zip_get_error(zip))));
+    };
+
+    for (const Entry &entry : entries_) {
+        zip_source_t *content = nullptr;
+        if (!entry.changed) {
+            // Start 0 and length -1: the whole entry, still compressed.
+            content = zip_source_zip(zip, reader_->zip.get(), zip_uint64_t(entry.index), 0, 0, -1);
+        } else if (entry.stream) {
+            auto *stream = new StreamSource{entry.stream, entry.name, &streamFailure, {}, {}, 0, {}};
+            zip_error_init(&stream->error);
+            content = zip_source_function(zip, &StreamSource::call, stream);
+            if (!content) {
+                zip_error_fini(&stream->error);
+                delete stream;
+            }
+        } else {
+            // The data lives in this entry until the archive is closed below;
+            // libzip only reads it.
+            content = zip_source_buffer(zip, entry.data.isEmpty() ? nullptr : entry.data.constData(),
+                                        zip_uint64_t(entry.data.size()), 0);
+        }
+        if (!content)
+            failed(entry.name);
+        const zip_int64_t index =
+            zip_file_add(zip, entry.name.toUtf8().constData(), content, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(content);
+            failed(entry.name);
+        }
+        // libzip's own default level is deflate's slowest; ours is zlib's.
+        const int level = entry.level > 0 ? entry.level : DefaultLevel;
+        if (entry.changed &&
+            zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, zip_uint32_t(level)) != 0)
+            failed(entry.name);
+    }
+    if (zip_close(zip) != 0) {
+        if (!streamFailure.isEmpty())
+            writeFailed(streamFailure);
+        const QString why = target->failed ? out.errorString() : libzipText(zip_get_error(zip));
+        writeFailed(QStringLiteral("无法写入压缩包：%1").arg(why));
+    }
+    open.release(); // closed, and the target with it
+}
+
 QByteArray ZipArchive::toBytes() const
 {
-    QByteArray out;
-    QByteArray directory;
-    for (const Entry &entry : entries_) {
-        const QByteArray name = entry.name.toUtf8();
-        quint16 flags = entry.flags;
-        if (name != entry.name.toLatin1())
-            flags |= FlagUtf8;
-        if (out.size() > 0xfffffff0LL || name.size() > 0xffff)
-            throw OfficeError(OfficeError::Kind::WriteFailed, QStringLiteral("文件过大"));
-        const quint32 offset = quint32(out.size());
-        auto common = [&](QByteArray &b) {
-            put16(b, 20); // version needed: 2.0 (deflate)
-            put16(b, flags);
-            put16(b, entry.method);
-            put16(b, entry.dosTime);
-            put16(b, entry.dosDate);
-            put32(b, entry.crc);
-            put32(b, quint32(entry.stored.size()));
-            put32(b, entry.size);
-            put16(b, quint16(name.size()));
-            put16(b, 0); // extra field
-        };
-        put32(out, LocalSignature);
-        common(out);
-        out.append(name);
-        out.append(entry.stored);
-
-        put32(directory, CentralSignature);
-        put16(directory, 20); // made by: MS-DOS attributes, version 2.0
-        common(directory);
-        put16(directory, 0); // comment
-        put16(directory, 0); // disk
-        put16(directory, 0); // internal attributes
-        put32(directory, 0); // external attributes
-        put32(directory, offset);
-        directory.append(name);
-    }
-    if (entries_.size() > 0xfffe || qint64(out.size()) + directory.size() > 0xfffffff0LL)
-        throw OfficeError(OfficeError::Kind::WriteFailed, QStringLiteral("文件过大"));
-    const quint32 directoryOffset = quint32(out.size());
-    out.append(directory);
-    put32(out, EndSignature);
-    put16(out, 0);
-    put16(out, 0);
-    put16(out, quint16(entries_.size()));
-    put16(out, quint16(entries_.size()));
-    put32(out, quint32(directory.size()));
-    put32(out, directoryOffset);
-    put16(out, 0);
-    return out;
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    writeArchive(out);
+    out.close();
+    return bytes;
 }
 
 void ZipArchive::saveFile(const QString &path) const
 {
-    const QByteArray bytes = toBytes();
     // Unbuffered, because a buffered QSaveFile (Qt 6.4) commits a short write
-    // as if it were whole; here the count shows it.
+    // as if it were whole; unbuffered, every write's count shows it.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
-        !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw OfficeError(OfficeError::Kind::WriteFailed,
+                          QStringLiteral("无法写入文件“%1”：%2").arg(path, file.errorString()));
+    try {
+        writeArchive(file);
+    } catch (const OfficeError &e) {
+        // A device that failed is the file's fault; anything else (an entry
+        // that could not be produced) says what it was. The old file stays.
+        if (file.error() == QFileDevice::NoError)
+            throw;
         throw OfficeError(OfficeError::Kind::WriteFailed,
                           QStringLiteral("无法写入文件“%1”：%2").arg(path, file.errorString()));
     }
+    if (!file.commit())
+        throw OfficeError(OfficeError::Kind::WriteFailed,
+                          QStringLiteral("无法写入文件“%1”：%2").arg(path, file.errorString()));
 }

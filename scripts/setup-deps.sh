@@ -8,7 +8,7 @@ packages=(
   cmake ninja-build ccache g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6sql6-sqlite libsqlite3-dev qt6-qpa-plugins
   libqt6opengl6-dev libgl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libzip-dev
   fonts-noto-cjk xvfb xauth
   qt6-translations-l10n
   libreoffice-calc-nogui libreoffice-writer-nogui poppler-utils

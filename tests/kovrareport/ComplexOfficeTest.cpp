@@ -150,7 +150,7 @@ TEST(ComplexOffice, DataSheetWrittenInPiecesAndDeflatedAsItGoes)
     EXPECT_TRUE(sheet.contains(R"(<c r="AA1"><v>13</v></c>)")); // curve 14's X column
     EXPECT_TRUE(sheet.endsWith(R"(</v></c></row></sheetData></worksheet>)" "\n"));
     ZipArchive zip;
-    zip.writeDeflated(QStringLiteral("sheet.xml"), CurveDataSheetDeflated(curves));
+    zip.writeStreamed(QStringLiteral("sheet.xml"), CurveDataSheetStream(curves), CurveDataSheetLevel);
     EXPECT_EQ(ZipArchive::fromBytes(zip.toBytes(), QStringLiteral("sheet")).read(QStringLiteral("sheet.xml")),
               sheet);
 }

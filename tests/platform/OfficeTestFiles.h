@@ -1,6 +1,6 @@
 #pragma once
 // Small workbooks and documents built by the tests themselves (no binary
-// fixtures), written by our own zip writer, and ways to look inside outputs.
+// fixtures), written with ZipArchive, and ways to look inside outputs.
 
 #include "platform/OfficeZip.h"
 #include "platform/TestFiles.h"

@@ -61,12 +61,12 @@ TEST(OfficeZipTest, WrittenArchivesReadBackAndOtherReadersAcceptThem)
     }
 }
 
-TEST(OfficeZipTest, ContentDeflatedPieceByPieceReadsBackWhole)
+TEST(OfficeZipTest, ContentStreamedPieceByPieceReadsBackWhole)
 {
-    // Pieces of every size, some larger than the deflater's output step,
-    // together 3 MB of little-compressible text.
+    // Pieces of every size, some larger than libzip's read step, together
+    // 3 MB of little-compressible text; the stream is read once per writing.
     QByteArray whole;
-    ZipDeflater deflater;
+    std::vector<QByteArray> pieces;
     uint32_t seed = 3;
     for (int piece = 0; whole.size() < 3'000'000; ++piece) {
         QByteArray bytes;
@@ -75,26 +75,77 @@ TEST(OfficeZipTest, ContentDeflatedPieceByPieceReadsBackWhole)
             seed = seed * 1664525u + 1013904223u;
             bytes.append(char('0' + (seed >> 24) % 10));
         }
-        deflater.append(bytes.constData(), bytes.size());
+        // An empty piece ends the stream: those stay out.
+        if (!bytes.isEmpty())
+            pieces.push_back(bytes);
         whole += bytes;
     }
-    ZipArchive::Deflated part = deflater.finish();
-    EXPECT_EQ(part.size, whole.size());
-    EXPECT_LT(part.stored.size(), whole.size() / 2);
-    EXPECT_THROW(deflater.finish(), OfficeError); // once only
+    int readers = 0;
+    const ZipArchive::Stream stream = [&pieces, &readers]() -> ZipArchive::Pieces {
+        ++readers;
+        return [&pieces, next = size_t(0)]() mutable {
+            return next < pieces.size() ? QByteArrayView(pieces[next++]) : QByteArrayView();
+        };
+    };
+    const ZipArchive::Stream nothing = [] { return [] { return QByteArrayView(); }; };
 
     ZipArchive zip;
-    zip.writeDeflated(QStringLiteral("sheet.xml"), std::move(part));
-    zip.writeDeflated(QStringLiteral("empty"), ZipDeflater().finish());
-    const ZipArchive back = ZipArchive::fromBytes(zip.toBytes(), QStringLiteral("pieces"));
+    zip.writeStreamed(QStringLiteral("sheet.xml"), stream, 1);
+    zip.writeStreamed(QStringLiteral("empty"), nothing);
+    EXPECT_EQ(readers, 0); // nothing is produced before the archive is written
+    const QByteArray bytes = zip.toBytes();
+    EXPECT_EQ(readers, 1);
+    EXPECT_LT(bytes.size(), whole.size() / 2);
+    const ZipArchive back = ZipArchive::fromBytes(bytes, QStringLiteral("pieces"));
     EXPECT_EQ(back.read(QStringLiteral("sheet.xml")), whole); // CRC and size checked on reading
     EXPECT_EQ(back.read(QStringLiteral("empty")), QByteArray());
+    EXPECT_EQ(zip.read(QStringLiteral("sheet.xml")), whole); // and before it is written
+    // An entry left alone is copied as stored, not deflated anew (which would
+    // take deflate's default level here, not the fastest one it was written at).
+    ZipArchive changed = back;
+    changed.write(QStringLiteral("empty"), QByteArray("now full"));
+    const QByteArray storedSlice = bytes.mid(bytes.indexOf("sheet.xml") + 64, 4096);
+    EXPECT_TRUE(changed.toBytes().contains(storedSlice));
+    EXPECT_EQ(
+        ZipArchive::fromBytes(changed.toBytes(), QStringLiteral("changed")).read(QStringLiteral("empty")),
+        QByteArray("now full"));
+    EXPECT_EQ(ZipArchive::fromBytes(zip.toBytes(), QStringLiteral("again")).read(QStringLiteral("sheet.xml")),
+              whole);
 
-    // A stated size beyond the bound is refused like a content that large.
-    ZipArchive::Deflated tooLarge = ZipDeflater().finish();
-    tooLarge.size = ZipArchive::MaxEntrySize + 1;
-    EXPECT_THROW(zip.writeDeflated(QStringLiteral("large"), std::move(tooLarge)), OfficeError);
-    EXPECT_FALSE(zip.contains(QStringLiteral("large")));
+    // A stream beyond the bound is refused like a content that large, and
+    // so is one that fails; the archive then gives no bytes at all.
+    // (The bound counts what the pieces say they hold: the large piece is
+    // never touched, so it costs no memory.)
+    const std::unique_ptr<char[]> untouched(new char[ZipArchive::MaxEntrySize]);
+    ZipArchive large;
+    large.writeStreamed(QStringLiteral("large"), [&untouched]() -> ZipArchive::Pieces {
+        return [&untouched, next = 0]() mutable {
+            switch (next++) {
+            case 0:
+                return QByteArrayView("x", 1);
+            case 1:
+                return QByteArrayView(untouched.get(), qsizetype(ZipArchive::MaxEntrySize));
+            default:
+                return QByteArrayView();
+            }
+        };
+    });
+    EXPECT_THROW(large.toBytes(), OfficeError);
+    try {
+        large.toBytes();
+    } catch (const OfficeError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("“large”过大")); // as for content written whole
+    }
+    ZipArchive failing;
+    failing.writeStreamed(QStringLiteral("failing"), []() -> ZipArchive::Pieces {
+        return []() -> QByteArrayView { throw std::bad_alloc(); };
+    });
+    try {
+        failing.toBytes();
+        ADD_FAILURE() << "written";
+    } catch (const OfficeError &e) {
+        EXPECT_EQ(e.kind(), OfficeError::Kind::WriteFailed);
+    }
 }
 
 TEST(OfficeZipTest, BadArchivesGiveTheirErrorAndNothingElse)
@@ -167,6 +218,47 @@ TEST(OfficeZipTest, BadArchivesGiveTheirErrorAndNothingElse)
     }
 }
 
+// Names that would lead out of the package, and a size no deflate stream can
+// give from its compressed bytes, refuse the whole archive when it is read.
+TEST(OfficeZipTest, NamesLeadingOutAndImpossibleRatiosAreRefused)
+{
+    for (const char *name :
+         {"../up.xml", "xl/../../up.xml", "/etc/abs.xml", "\\abs.xml", "C:/abs.xml", "xl\\..\\..\\up.xml"}) {
+        SCOPED_TRACE(name);
+        ZipArchive zip;
+        zip.write(QStringLiteral("[Content_Types].xml"), QByteArray("<Types/>"));
+        zip.write(QString::fromUtf8(name), QByteArray("x"));
+        try {
+            ZipArchive::fromBytes(zip.toBytes(), QStringLiteral("报表.xlsx"));
+            ADD_FAILURE() << "opened";
+        } catch (const OfficeError &e) {
+            EXPECT_EQ(e.kind(), OfficeError::Kind::BrokenPackage);
+            EXPECT_TRUE(e.message().contains(QStringLiteral("报表.xlsx"))) << e.message().toStdString();
+        }
+    }
+    // Names that only look alike stay readable.
+    ZipArchive fine;
+    fine.write(QStringLiteral("xl/..data/a..b.xml"), QByteArray("x"));
+    EXPECT_EQ(ZipArchive::fromBytes(fine.toBytes(), QStringLiteral("fine"))
+                  .read(QStringLiteral("xl/..data/a..b.xml")),
+              QByteArray("x"));
+
+    // The second entry (5000 bytes) claiming a size beyond the ratio bound.
+    QByteArray bytes = sampleArchive();
+    const qsizetype end = endRecord(bytes);
+    const quint32 directoryOffset = quint32(quint8(bytes[end + 16])) | quint32(quint8(bytes[end + 17])) << 8 |
+                                    quint32(quint8(bytes[end + 18])) << 16 |
+                                    quint32(quint8(bytes[end + 19])) << 24;
+    const qsizetype second = directoryOffset + 46 + 19;
+    ASSERT_EQ(bytes.mid(second + 46, 4), "xl/\xe6");
+    const quint32 compressed = quint32(quint8(bytes[second + 20])) | quint32(quint8(bytes[second + 21])) << 8;
+    put32(bytes, second + 24, compressed * quint32(ZipArchive::MaxRatio) + 1);
+    EXPECT_THROW(ZipArchive::fromBytes(bytes, QStringLiteral("ratio")), OfficeError);
+    put32(bytes, second + 24, 5000);
+    EXPECT_EQ(ZipArchive::fromBytes(bytes, QStringLiteral("ratio")).read(QStringLiteral("xl/数据.xml")),
+              QByteArray(5000, 'x'));
+}
+
 TEST(OfficeZipTest, FailedSaveLeavesTheFileThereWhole)
 {
     QTemporaryDir dir;
@@ -185,6 +277,96 @@ TEST(OfficeZipTest, FailedSaveLeavesTheFileThereWhole)
     ASSERT_TRUE(QDir(dir.path()).mkdir("taken.zip"));
     EXPECT_THROW(zip.saveFile(dir.filePath("taken.zip")), OfficeError);
     EXPECT_EQ(fileBytes(path), old);
+    // Nor is the file touched when an entry fails halfway, while the archive
+    // is already going to disk; the error names the entry.
+    zip.writeStreamed(QStringLiteral("failing"), []() -> ZipArchive::Pieces {
+        return [next = 0]() mutable -> QByteArrayView {
+            if (next++ < 3)
+                return "some data";
+            throw std::bad_alloc();
+        };
+    });
+    try {
+        zip.saveFile(path);
+        ADD_FAILURE() << "saved";
+    } catch (const OfficeError &e) {
+        EXPECT_EQ(e.kind(), OfficeError::Kind::WriteFailed);
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("无法写入“failing”"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(fileBytes(path), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.zip"}); // no temporary left
+}
+
+namespace {
+
+// The local header of an entry: what a reader walking the file sees before
+// the entry's data, checked against the central directory's record.
+struct ZipTestLocalHeader
+{
+    quint16 version = 0;
+    quint16 extraLength = 0;
+    bool sizesAsInDirectory = false;
+};
+
+ZipTestLocalHeader zipTestLocalHeader(const QByteArray &bytes, const QByteArray &name)
+{
+    auto get16 = [&bytes](qsizetype at) { return quint16(quint8(bytes[at]) | quint8(bytes[at + 1]) << 8); };
+    const qsizetype local = bytes.indexOf(name) - 30;
+    const qsizetype central = bytes.indexOf(name, local + 31) - 46;
+    ZipTestLocalHeader header;
+    if (local < 0 || central < 0 || bytes.mid(local, 4) != "PK\x03\x04" ||
+        bytes.mid(central, 4) != "PK\x01\x02")
+        return header;
+    header.version = get16(local + 4);
+    header.extraLength = get16(local + 28);
+    header.sizesAsInDirectory = bytes.mid(local + 14, 12) == bytes.mid(central + 16, 12); // CRC and sizes
+    return header;
+}
+
+} // namespace
+
+// The archive goes straight to its file, streamed entries included, with
+// plain headers: a streamed entry's size is known only after its data, yet it
+// carries no Zip64 fields (which some office programs refuse in a small file)
+// and its header holds the real CRC and sizes.
+TEST(OfficeZipTest, StreamedEntriesWrittenToTheFileWithPlainHeaders)
+{
+    QTemporaryDir dir;
+    QByteArray whole;
+    for (int i = 0; i < 200'000; ++i)
+        whole += QByteArray::number(i * 7) + ' ';
+    ZipArchive zip;
+    zip.write(QStringLiteral("[Content_Types].xml"), QByteArray("<Types/>"));
+    zip.writeStreamed(QStringLiteral("xl/worksheets/sheet1.xml"), [&whole]() -> ZipArchive::Pieces {
+        return [&whole, at = qsizetype(0)]() mutable {
+            const QByteArrayView piece =
+                QByteArrayView(whole).sliced(at, qMin<qsizetype>(30'000, whole.size() - at));
+            at += piece.size();
+            return piece;
+        };
+    });
+    const QString path = dir.filePath("streamed.xlsx");
+    zip.saveFile(path);
+    const QByteArray saved = fileBytes(path);
+    for (const QByteArray name :
+         {QByteArray("[Content_Types].xml"), QByteArray("xl/worksheets/sheet1.xml")}) {
+        SCOPED_TRACE(name.constData());
+        const ZipTestLocalHeader header = zipTestLocalHeader(saved, name);
+        EXPECT_EQ(header.version, 20);
+        EXPECT_EQ(header.extraLength, 0);
+        EXPECT_TRUE(header.sizesAsInDirectory);
+    }
+    const ZipArchive back = ZipArchive::readFile(path);
+    EXPECT_EQ(back.read(QStringLiteral("xl/worksheets/sheet1.xml")), whole);
+    EXPECT_LT(saved.size(), whole.size() / 2);
+    if (const std::optional<bool> accepted = externalZipCheck(path)) {
+        EXPECT_TRUE(*accepted);
+    }
+
+    // An archive without entries is still one.
+    ZipArchive none;
+    none.saveFile(path);
+    EXPECT_TRUE(ZipArchive::readFile(path).names().isEmpty());
 }
 
 TEST(OfficeZipTest, PackagePartsResolveRelativeTargets)
