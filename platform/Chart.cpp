@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -251,12 +252,63 @@ void rasterizeSegment(uchar *bits, qsizetype bytesPerLine, const QRect &clip, QP
 
 namespace {
 
-void rasterizeRange(uchar *bits, qsizetype bpl, const QRect &clip, const QPoint *points, int count, QRgb colour)
+void rasterizeRange(uchar *bits, qsizetype bpl, const QRect &clip, const QPoint *points, int count,
+                    QRgb colour)
 {
     if (count == 1)
         rasterizeSegment(bits, bpl, clip, points[0], points[0], colour);
     for (int i = 1; i < count; ++i)
         rasterizeSegment(bits, bpl, clip, points[i - 1], points[i], colour);
+}
+
+// How many bands of rows a whole-image pass over `rows` is split into: at
+// least 64 rows each, no more than the processor has threads for.
+int bandsFor(const QRect &rows)
+{
+    return std::max(1, std::min({RasterBands, QThread::idealThreadCount(), rows.height() / 64}));
+}
+
+// Band k of `bands` equal bands of r's rows.
+QRect bandOf(const QRect &r, int k, int bands)
+{
+    const int top = r.top() + int(qint64(r.height()) * k / bands);
+    const int bottom = r.top() + int(qint64(r.height()) * (k + 1) / bands) - 1;
+    return QRect(QPoint(r.left(), top), QPoint(r.right(), bottom));
+}
+
+// Runs work(band) for each band of r's rows: band 0 here, the others on
+// spare threads of the global pool where one is free (here otherwise), and
+// returns when all are done. Each band's rows are that call's alone.
+template <typename Work> void inBands(const QRect &r, int bands, const Work &work)
+{
+    QSemaphore done;
+    int started = 0;
+    for (int k = 1; k < bands; ++k) {
+        const QRect rows = bandOf(r, k, bands);
+        if (QThreadPool::globalInstance()->tryStart([&work, &done, rows] {
+                work(rows);
+                done.release();
+            }))
+            ++started;
+        else
+            work(rows);
+    }
+    work(bandOf(r, 0, bands));
+    done.acquire(started);
+}
+
+// Sets a run of pixels to one value, sixteen bytes at a time.
+void fillPixels(QRgb *from, QRgb *to, QRgb value)
+{
+#if defined(__SSE2__)
+    while (from < to && (reinterpret_cast<quintptr>(from) & 15) != 0)
+        *from++ = value;
+    const __m128i four = _mm_set1_epi32(int(value));
+    for (; to - from >= 4; from += 4)
+        _mm_store_si128(reinterpret_cast<__m128i *>(from), four);
+#endif
+    while (from < to)
+        *from++ = value;
 }
 
 } // namespace
@@ -268,35 +320,16 @@ void RasterizePolyline(QImage &image, const QRect &clip, const QPoint *points, i
         return;
     uchar *bits = image.bits();
     const qsizetype bpl = image.bytesPerLine();
-    // A long polyline is set band by band, the bands side by side on spare
-    // threads. A segment's pixels do not depend on the clip, which only
-    // keeps those outside, so the bands together set exactly the pixels of
-    // one pass; each band is one thread's rows alone.
-    const int bands = std::min({RasterBands, QThread::idealThreadCount(), bounded.height() / 64});
+    // A long polyline is set band by band, the bands side by side. A
+    // segment's pixels do not depend on the clip, which only keeps those
+    // outside, so the bands together set exactly the pixels of one pass.
+    const int bands = bandsFor(bounded);
     if (count < RasterBandMinimumPoints || bands < 2) {
         rasterizeRange(bits, bpl, bounded, points, count, colour);
         return;
     }
-    QSemaphore done;
-    int started = 0;
-    auto band = [&](int k) {
-        const int top = bounded.top() + int(qint64(bounded.height()) * k / bands);
-        const int bottom = bounded.top() + int(qint64(bounded.height()) * (k + 1) / bands) - 1;
-        return QRect(QPoint(bounded.left(), top), QPoint(bounded.right(), bottom));
-    };
-    for (int k = 1; k < bands; ++k) {
-        const QRect rows = band(k);
-        auto work = [=, &done] {
-            rasterizeRange(bits, bpl, rows, points, count, colour);
-            done.release();
-        };
-        if (QThreadPool::globalInstance()->tryStart(work))
-            ++started;
-        else
-            rasterizeRange(bits, bpl, rows, points, count, colour);
-    }
-    rasterizeRange(bits, bpl, band(0), points, count, colour);
-    done.acquire(started);
+    inBands(bounded, bands,
+            [&](const QRect &rows) { rasterizeRange(bits, bpl, rows, points, count, colour); });
 }
 
 // ---- series
@@ -933,11 +966,12 @@ void Chart::drawAxes(QPainter &p, const Mapping &m, bool grid) const
     }
 }
 
-void Chart::renderAll(QPainter &p, const Mapping &m, QImage *direct) const
+void Chart::renderAll(QPainter &p, const Mapping &m, QImage *direct, bool plotFilled) const
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.fillRect(m.plot, backColour_);
+    if (!plotFilled)
+        p.fillRect(m.plot, backColour_);
     drawAxes(p, m, true);
     if (beforeDrawSeries_)
         beforeDrawSeries_(p, m.plot);
@@ -957,29 +991,39 @@ void Chart::renderCache()
 {
     cacheMap_ = mappingFor(rect());
     const QRect plot = cacheMap_.plot;
+    bool plotFilled = false;
     if (cache_.devicePixelRatio() == 1 && backColour_.alpha() == 255 && !plot.isEmpty() &&
         cache_.rect().contains(plot)) {
-        // The plot area gets its opaque background below, which covers
-        // whatever was there: only the frame around it takes the panel colour.
+        // The frame takes the panel colour and the plot area its opaque
+        // background, row by row in bands side by side: every pixel is set
+        // once, as the painter's fills would set it.
         QImage one(1, 1, cache_.format());
         one.fill(panelColour_);
         const QRgb panel = reinterpret_cast<const QRgb *>(one.constBits())[0];
+        one.fill(backColour_);
+        const QRgb back = reinterpret_cast<const QRgb *>(one.constBits())[0];
         const int w = cache_.width();
-        for (int y = 0; y < cache_.height(); ++y) {
-            QRgb *row = reinterpret_cast<QRgb *>(cache_.scanLine(y));
-            if (y < plot.top() || y > plot.bottom()) {
-                std::fill(row, row + w, panel);
-            } else {
-                std::fill(row, row + plot.left(), panel);
-                std::fill(row + plot.right() + 1, row + w, panel);
+        uchar *bits = cache_.bits();
+        const qsizetype bpl = cache_.bytesPerLine();
+        inBands(cache_.rect(), bandsFor(cache_.rect()), [&](const QRect &rows) {
+            for (int y = rows.top(); y <= rows.bottom(); ++y) {
+                QRgb *row = reinterpret_cast<QRgb *>(bits + y * bpl);
+                if (y < plot.top() || y > plot.bottom()) {
+                    fillPixels(row, row + w, panel);
+                } else {
+                    fillPixels(row, row + plot.left(), panel);
+                    fillPixels(row + plot.left(), row + plot.right() + 1, back);
+                    fillPixels(row + plot.right() + 1, row + w, panel);
+                }
             }
-        }
+        });
+        plotFilled = true;
     } else {
         cache_.fill(panelColour_);
     }
     QPainter cp(&cache_);
     // Pixels are set directly only where one logical pixel is one image pixel.
-    renderAll(cp, cacheMap_, cache_.devicePixelRatio() == 1 ? &cache_ : nullptr);
+    renderAll(cp, cacheMap_, cache_.devicePixelRatio() == 1 ? &cache_ : nullptr, plotFilled);
     for (auto &s : series_)
         s->drawnCount_ = s->count();
     cacheValid_ = true;
@@ -1032,9 +1076,13 @@ void Chart::paintEvent(QPaintEvent *event)
         target && target->devType() == QInternal::Image ? static_cast<const QImage *>(target) : nullptr;
     if (window && panelColour_.alpha() == 255 && p.transform().isIdentity()) {
         // Everything in the image was drawn over the opaque panel colour, so
-        // showing it is a copy, not a blend: the painter copies rows straight
-        // when the image's format is the window's own (its opaque form for a
-        // window without alpha).
+        // showing it is a copy, not a blend: rows copied straight, when the
+        // image's format is the window's own (its opaque form for a window
+        // without alpha).
+        if (copyToWindow(p, *window, r)) {
+            paintBand(p);
+            return;
+        }
         if (window->format() == QImage::Format_RGB32) {
             QImage opaque(cache_.constBits(), cache_.width(), cache_.height(), cache_.bytesPerLine(),
                           QImage::Format_RGB32);
@@ -1048,11 +1096,54 @@ void Chart::paintEvent(QPaintEvent *event)
     } else {
         p.drawImage(QRectF(r), cache_, source);
     }
+    paintBand(p);
+}
+
+void Chart::paintBand(QPainter &p) const
+{
     if (!band_.isEmpty()) {
         p.setPen(bandPen_);
         p.setBrush(Qt::NoBrush);
         p.drawRect(band_);
     }
+}
+
+bool Chart::copyToWindow(QPainter &p, const QImage &window, const QRect &r) const
+{
+    // Only where the window's pixels are the image's bytes, one to one, and
+    // the painter's own clip is the one rectangle of the update.
+    if (cache_.devicePixelRatio() != 1 || p.hasClipping() ||
+        (window.format() != QImage::Format_RGB32 && window.format() != QImage::Format_ARGB32_Premultiplied))
+        return false;
+    const QTransform device = p.deviceTransform();
+    if (device.type() > QTransform::TxTranslate || device.dx() != std::trunc(device.dx()) ||
+        device.dy() != std::trunc(device.dy()))
+        return false;
+    const QPoint offset(int(device.dx()), int(device.dy()));
+    QRect target = r.translated(offset) & window.rect() & cache_.rect().translated(offset);
+    const QRegion system = p.paintEngine()->systemClip();
+    if (!system.isEmpty()) {
+        if (system.rectCount() != 1)
+            return false;
+        target &= system.boundingRect();
+    }
+    if (target.isEmpty())
+        return true;
+    // The painter writes straight into the window's own pixels too; this
+    // copies into the same memory, beside it.
+    uchar *to = const_cast<uchar *>(window.constBits());
+    const qsizetype toLine = window.bytesPerLine();
+    const uchar *from = cache_.constBits();
+    const qsizetype fromLine = cache_.bytesPerLine();
+    const size_t bytes = size_t(target.width()) * sizeof(QRgb);
+    inBands(target, bandsFor(target), [&](const QRect &rows) {
+        for (int y = rows.top(); y <= rows.bottom(); ++y)
+            std::memcpy(to + y * toLine + target.left() * qsizetype(sizeof(QRgb)),
+                        from + (y - offset.y()) * fromLine +
+                            (target.left() - offset.x()) * qsizetype(sizeof(QRgb)),
+                        bytes);
+    });
+    return true;
 }
 
 void Chart::resizeEvent(QResizeEvent *event)

@@ -256,12 +256,19 @@ private:
 
     void seriesAppended(ChartSeries *series);
     Mapping mappingFor(const QRect &target) const;
-    void renderAll(QPainter &painter, const Mapping &map, QImage *direct = nullptr) const;
+    void renderAll(QPainter &painter, const Mapping &map, QImage *direct = nullptr,
+                   bool plotFilled = false) const;
     // direct: the chart's own rendering image, into which thin solid lines
-    // are set pixel by pixel instead of through the painter.
+    // are set pixel by pixel instead of through the painter. plotFilled: the
+    // plot area holds its background already.
     void drawSeries(QPainter &painter, const Mapping &map, const ChartSeries &series, int from,
                     QImage *direct = nullptr) const;
     void renderCache();
+    // Copies the rendering's rectangle r into the window image the painter
+    // paints on, when it can do so byte for byte; false to leave it to the
+    // painter.
+    bool copyToWindow(QPainter &painter, const QImage &window, const QRect &r) const;
+    void paintBand(QPainter &painter) const;
     void drawAxes(QPainter &painter, const Mapping &map, bool grid) const;
     int legendWidth(const QFontMetrics &fm) const;
     void drawLegend(QPainter &painter, const Mapping &map) const;
