@@ -25,7 +25,8 @@ QString ShortestNumberText(double value)
 // The rows of an open set, compact: each row version is one block in a chunk
 // of memory, the end offsets of its cells (top bit: NULL) followed by their
 // UTF-8 bytes. An edited row gets a new block; the row list only points at
-// blocks, so deleting a row moves 16 bytes per later row and no text.
+// blocks (chunks never move while the set is open), so deleting a row moves
+// 16 bytes per later row and no text.
 class RecordSet::Rows
 {
 public:
@@ -58,8 +59,7 @@ public:
 
     std::string_view cell(int row, int column, bool *null) const
     {
-        const Row &r = rows_[std::size_t(row)];
-        const char *block = chunks_[r.chunk]->data + r.offset;
+        const char *block = rows_[std::size_t(row)].block;
         uint32_t end;
         std::memcpy(&end, block + 4 * std::size_t(column), 4);
         uint32_t start = 0;
@@ -117,8 +117,7 @@ private:
     struct Row
     {
         qint64 key;
-        uint32_t chunk;
-        uint32_t offset;
+        const char *block;
     };
 
     Row store(qint64 key, const std::vector<std::string_view> &cells, const std::vector<char> &nulls)
@@ -134,20 +133,48 @@ private:
             chunks_.push_back(newChunk(need));
             used_ = 0;
         }
-        Row row{key, uint32_t(chunks_.size() - 1), uint32_t(used_)};
         char *block = chunks_.back()->data + used_;
+        Row row{key, block};
         char *out = block + 4 * std::size_t(columns_);
         uint32_t end = 0;
         for (int c = 0; c < columns_; ++c) {
             const std::string_view &cell = cells[std::size_t(c)];
-            if (!cell.empty())
-                std::memcpy(out + end, cell.data(), cell.size());
+            copyCell(out + end, cell);
             end += uint32_t(cell.size());
             const uint32_t word = end | (nulls[std::size_t(c)] ? NullBit : 0u);
             std::memcpy(block + 4 * std::size_t(c), &word, 4);
         }
         used_ += need;
         return row;
+    }
+
+    // Most cells are a few bytes: copied inline instead of by a library call each.
+    static void copyCell(char *to, std::string_view cell)
+    {
+        const char *from = cell.data();
+        const std::size_t n = cell.size();
+        if (n >= 8 && n <= 16) {
+            uint64_t head, tail;
+            std::memcpy(&head, from, 8);
+            std::memcpy(&tail, from + n - 8, 8);
+            std::memcpy(to, &head, 8);
+            std::memcpy(to + n - 8, &tail, 8);
+        } else if (n >= 4 && n < 8) {
+            uint32_t head, tail;
+            std::memcpy(&head, from, 4);
+            std::memcpy(&tail, from + n - 4, 4);
+            std::memcpy(to, &head, 4);
+            std::memcpy(to + n - 4, &tail, 4);
+        } else if (n < 4) {
+            if (n > 0)
+                to[0] = from[0];
+            if (n > 1)
+                to[1] = from[1];
+            if (n > 2)
+                to[2] = from[2];
+        } else {
+            std::memcpy(to, from, n);
+        }
     }
 
     int columns_;
@@ -258,16 +285,11 @@ RecordSet::RecordSet(QObject *parent) : QObject(parent) {}
 
 RecordSet::~RecordSet() = default;
 
-void RecordSet::checkThread() const
+void RecordSet::checkOwnerThread() const
 {
-    // Every cell read checks its thread: after one full check, comparing the
-    // caller's id with the owner's found then is enough.
-    const Qt::HANDLE caller = QThread::currentThreadId();
-    if (caller == checkedThread_)
-        return;
     if (QThread::currentThread() != thread())
         error(QStringLiteral("Record sets are used on the GUI thread only"));
-    checkedThread_ = caller;
+    checkedThread_ = QThread::currentThreadId();
 }
 
 bool RecordSet::event(QEvent *event)
@@ -289,11 +311,9 @@ void RecordSet::rethrow(const RecordSetError &e) const
     error(e.message());
 }
 
-void RecordSet::checkActive() const
+void RecordSet::inactiveError() const
 {
-    checkThread();
-    if (!Active())
-        error(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    error(QStringLiteral("Cannot perform this operation on a closed dataset"));
 }
 
 void RecordSet::checkBrowseRow() const
@@ -368,21 +388,29 @@ QString RecordSet::selectList() const
 void RecordSet::fetchInto(Rows &rows, DbStatement &statement, bool keyed)
 {
     const int count = FieldCount();
+    // The columns the statement reads, in its order after the key; the bytes
+    // of a keyed set stay in the database until a form asks for them.
+    std::vector<int> read;
+    for (int c = 0; c < count; ++c) {
+        if (!keyed || !columns_[std::size_t(c)].blob)
+            read.push_back(c);
+    }
+    const int first = keyed ? 1 : 0;
+    const int width = int(read.size());
+    const bool direct = width == count;
     std::vector<std::string_view> cells(static_cast<std::size_t>(count));
     std::vector<char> nulls(static_cast<std::size_t>(count));
+    std::vector<std::string_view> texts(direct ? 0 : read.size());
+    std::vector<char> textNulls(direct ? 0 : read.size());
     while (statement.Step()) {
-        int from = keyed ? 1 : 0;
-        for (int c = 0; c < count; ++c) {
-            if (keyed && columns_[std::size_t(c)].blob) {
-                // Bytes stay in the database until a form asks for them.
-                cells[std::size_t(c)] = {};
-                nulls[std::size_t(c)] = 0;
-                continue;
+        if (direct) {
+            statement.Cells(first, width, cells.data(), nulls.data());
+        } else {
+            statement.Cells(first, width, texts.data(), textNulls.data());
+            for (int i = 0; i < width; ++i) {
+                cells[std::size_t(read[std::size_t(i)])] = texts[std::size_t(i)];
+                nulls[std::size_t(read[std::size_t(i)])] = textNulls[std::size_t(i)];
             }
-            bool null = false;
-            cells[std::size_t(c)] = statement.Cell(from, &null);
-            nulls[std::size_t(c)] = null ? 1 : 0;
-            ++from;
         }
         rows.append(keyed ? statement.Int64(0) : 0, cells, nulls);
     }
@@ -786,12 +814,9 @@ int RecordSet::FieldIndex(const QString &name) const
     return -1;
 }
 
-RecordField RecordSet::Fields(int index) const
+void RecordSet::fieldIndexError(int index) const
 {
-    checkActive();
-    if (index < 0 || index >= FieldCount())
-        error(QStringLiteral("Field index %1 out of range").arg(index));
-    return RecordField(const_cast<RecordSet *>(this), index);
+    error(QStringLiteral("Field index %1 out of range").arg(index));
 }
 
 RecordField RecordSet::FieldByName(const QString &name) const
@@ -801,11 +826,6 @@ RecordField RecordSet::FieldByName(const QString &name) const
     if (index < 0)
         error(QStringLiteral("Field '%1' not found").arg(name));
     return RecordField(const_cast<RecordSet *>(this), index);
-}
-
-bool RecordSet::IsBlobField(int column) const
-{
-    return column >= 0 && column < FieldCount() && columns_[std::size_t(column)].blob;
 }
 
 QString RecordSet::CellText(int row, int column) const
