@@ -30,15 +30,20 @@ QString ShortestNumberText(double value)
 class RecordSet::Rows
 {
 public:
-    explicit Rows(int columns) : columns_(columns) {}
+    explicit Rows(int columns) : columns_(columns) { rows_.swap(spareRowList()); }
     ~Rows()
     {
-        // The chunks of a closed set serve the next one of this thread: the
-        // pages are mapped already.
+        // The chunks and the row list of a closed set serve the next one of
+        // this thread: the pages are mapped already.
         auto &spare = spareChunks();
         for (auto &chunk : chunks_)
             if (chunk->size == ChunkSize && spare.size() < MaxSpareChunks)
                 spare.push_back(std::move(chunk));
+        auto &spareRows = spareRowList();
+        if (rows_.capacity() > spareRows.capacity() && rows_.capacity() <= MaxSpareRows) {
+            rows_.clear();
+            rows_.swap(spareRows);
+        }
     }
     Rows(const Rows &) = delete;
     Rows &operator=(const Rows &) = delete;
@@ -119,6 +124,14 @@ private:
         qint64 key;
         const char *block;
     };
+
+    // A row list of at most 16 MiB is kept for reuse per thread.
+    static constexpr std::size_t MaxSpareRows = std::size_t(1) << 20;
+    static std::vector<Row> &spareRowList()
+    {
+        thread_local std::vector<Row> spare;
+        return spare;
+    }
 
     Row store(qint64 key, const std::vector<std::string_view> &cells, const std::vector<char> &nulls)
     {
