@@ -24,9 +24,11 @@ QString ShortestNumberText(double value)
 //
 // The rows of an open set, compact: each row version is one block in a chunk
 // of memory, the end offsets of its cells (top bit: NULL) followed by their
-// UTF-8 bytes. An edited row gets a new block; the row list only points at
-// blocks (chunks never move while the set is open), so deleting a row moves
-// 16 bytes per later row and no text.
+// UTF-8 bytes. The offsets are 16-bit words where the row's text is shorter
+// than 32 KiB, 32-bit ones otherwise; the block's first word says which. An
+// edited row gets a new block; the row list only points at blocks (chunks
+// never move while the set is open), so deleting a row moves 16 bytes per
+// later row and no text.
 class RecordSet::Rows
 {
 public:
@@ -65,21 +67,14 @@ public:
     std::string_view cell(int row, int column, bool *null) const
     {
         const char *block = rows_[std::size_t(row)].block;
-        uint32_t end;
-        std::memcpy(&end, block + 4 * std::size_t(column), 4);
-        uint32_t start = 0;
-        if (column > 0) {
-            std::memcpy(&start, block + 4 * std::size_t(column - 1), 4);
-            start &= ~NullBit;
-        }
-        if (null)
-            *null = (end & NullBit) != 0;
-        end &= ~NullBit;
-        return std::string_view(block + 4 * std::size_t(columns_) + start, end - start);
+        if (*block == NarrowBlock)
+            return cellIn<uint16_t>(block, column, null);
+        return cellIn<uint32_t>(block, column, null);
     }
 
 private:
     static constexpr uint32_t NullBit = 0x80000000u;
+    static constexpr char NarrowBlock = 2;
     static constexpr std::size_t ChunkSize = std::size_t(2) << 20;
 
     // Chunks are mapped as huge pages where the system allows it: faulting
@@ -133,6 +128,46 @@ private:
         return spare;
     }
 
+    // A block: a word whose first byte is the word size, the end offsets, the
+    // text.
+    template <typename Word>
+    std::string_view cellIn(const char *block, int column, bool *null) const
+    {
+        constexpr Word nullBit = Word(Word(1) << (8 * sizeof(Word) - 1));
+        constexpr Word mask = Word(nullBit - 1);
+        const char *offsets = block + sizeof(Word);
+        Word end;
+        std::memcpy(&end, offsets + sizeof(Word) * std::size_t(column), sizeof(Word));
+        Word start = 0;
+        if (column > 0) {
+            std::memcpy(&start, offsets + sizeof(Word) * std::size_t(column - 1), sizeof(Word));
+            start = Word(start & mask);
+        }
+        if (null)
+            *null = (end & nullBit) != 0;
+        end = Word(end & mask);
+        return std::string_view(offsets + sizeof(Word) * std::size_t(columns_) + start,
+                                std::size_t(end - start));
+    }
+
+    template <typename Word>
+    static void fill(char *block, int columns, const std::vector<std::string_view> &cells,
+                     const std::vector<char> &nulls)
+    {
+        constexpr Word nullBit = Word(Word(1) << (8 * sizeof(Word) - 1));
+        block[0] = char(sizeof(Word));
+        char *offsets = block + sizeof(Word);
+        char *out = offsets + sizeof(Word) * std::size_t(columns);
+        Word end = 0;
+        for (int c = 0; c < columns; ++c) {
+            const std::string_view &cell = cells[std::size_t(c)];
+            copyCell(out + end, cell);
+            end = Word(end + cell.size());
+            const Word word = Word(end | (nulls[std::size_t(c)] ? nullBit : Word(0)));
+            std::memcpy(offsets + sizeof(Word) * std::size_t(c), &word, sizeof(Word));
+        }
+    }
+
     Row store(qint64 key, const std::vector<std::string_view> &cells, const std::vector<char> &nulls)
     {
         std::size_t text = 0;
@@ -140,25 +175,21 @@ private:
             text += cell.size();
         if (text >= NullBit)
             throw RecordSetError(QStringLiteral("A row is too large to be held"));
-        const std::size_t need = 4 * std::size_t(columns_) + text;
-        used_ = (used_ + 3) & ~std::size_t(3); // the offsets are read as 32-bit words
+        const bool narrow = text < 0x8000;
+        const std::size_t word = narrow ? 2 : 4;
+        const std::size_t need = word * (1 + std::size_t(columns_)) + text;
+        used_ = (used_ + 3) & ~std::size_t(3); // the offsets are read as whole words
         if (chunks_.empty() || used_ + need > chunks_.back()->size) {
             chunks_.push_back(newChunk(need));
             used_ = 0;
         }
         char *block = chunks_.back()->data + used_;
-        Row row{key, block};
-        char *out = block + 4 * std::size_t(columns_);
-        uint32_t end = 0;
-        for (int c = 0; c < columns_; ++c) {
-            const std::string_view &cell = cells[std::size_t(c)];
-            copyCell(out + end, cell);
-            end += uint32_t(cell.size());
-            const uint32_t word = end | (nulls[std::size_t(c)] ? NullBit : 0u);
-            std::memcpy(block + 4 * std::size_t(c), &word, 4);
-        }
+        if (narrow)
+            fill<uint16_t>(block, columns_, cells, nulls);
+        else
+            fill<uint32_t>(block, columns_, cells, nulls);
         used_ += need;
-        return row;
+        return Row{key, block};
     }
 
     // Most cells are a few bytes: copied inline instead of by a library call each.

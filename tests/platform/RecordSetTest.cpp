@@ -469,9 +469,12 @@ TEST_F(RecordSetTest, CellsOfEveryLengthReadBackIntoTheirOwnColumns)
     for (int n = 0; n < lengths; ++n)
         connection.Execute(R"(insert into "M" values (?, ?, ?, ?, ?))",
                            {textOf(n, 'a'), bytesOf(n), textOf(lengths - 1 - n, 'A'), n, n + 0.5});
-    // NULL beside the empty text and the empty bytes.
+    // NULL beside the empty text and the empty bytes; a row of more text
+    // than short offsets reach.
     connection.Execute(R"(insert into "M" values (NULL, NULL, '', NULL, NULL))");
     connection.Execute(R"(insert into "M" values ('', x'', NULL, 7, NULL))");
+    const QString longText = textOf(40000, 'a');
+    connection.Execute(R"(insert into "M" values (?, NULL, 'tail', NULL, 3))", {longText});
     connection.Execute("commit");
 
     // The second open fills the row memory the first one left; the last reads
@@ -479,7 +482,7 @@ TEST_F(RecordSetTest, CellsOfEveryLengthReadBackIntoTheirOwnColumns)
     for (const char *sql : {"select * from M", "select * from M", R"(select "c", "b", "a", "n", "r" from M)"}) {
         SCOPED_TRACE(sql);
         openAll(sql);
-        ASSERT_EQ(set.RecordCount(), lengths + 2);
+        ASSERT_EQ(set.RecordCount(), lengths + 3);
         int n = 0;
         for (set.First(); n < lengths; set.Next(), ++n) {
             ASSERT_EQ(set.FieldByName("a").AsString(), textOf(n, 'a')) << n;
@@ -498,6 +501,12 @@ TEST_F(RecordSetTest, CellsOfEveryLengthReadBackIntoTheirOwnColumns)
         EXPECT_FALSE(set.FieldByName("b").IsNull()); // empty bytes are no NULL
         EXPECT_TRUE(set.FieldByName("c").IsNull());
         EXPECT_EQ(set.FieldByName("n").AsString(), "7");
+        set.Next();
+        EXPECT_EQ(set.FieldByName("a").AsString(), longText);
+        EXPECT_TRUE(set.FieldByName("b").IsNull());
+        EXPECT_EQ(set.FieldByName("c").AsString(), "tail");
+        EXPECT_TRUE(set.FieldByName("n").IsNull());
+        EXPECT_EQ(set.FieldByName("r").AsString(), "3.0");
         set.Close();
     }
 }
