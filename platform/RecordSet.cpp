@@ -24,20 +24,28 @@ QString ShortestNumberText(double value)
 //
 // The rows of an open set, compact: each row version is one block in a chunk
 // of memory, the end offsets of its cells (top bit: NULL) followed by their
-// UTF-8 bytes. An edited row gets a new block; the row list only points at
-// blocks, so deleting a row moves 16 bytes per later row and no text.
+// UTF-8 bytes. The offsets are 16-bit words where the row's text is shorter
+// than 32 KiB, 32-bit ones otherwise; the block's first word says which. An
+// edited row gets a new block; the row list only points at blocks (chunks
+// never move while the set is open), so deleting a row moves 16 bytes per
+// later row and no text.
 class RecordSet::Rows
 {
 public:
-    explicit Rows(int columns) : columns_(columns) {}
+    explicit Rows(int columns) : columns_(columns) { rows_.swap(spareRowList()); }
     ~Rows()
     {
-        // The chunks of a closed set serve the next one of this thread: the
-        // pages are mapped already.
+        // The chunks and the row list of a closed set serve the next one of
+        // this thread: the pages are mapped already.
         auto &spare = spareChunks();
         for (auto &chunk : chunks_)
             if (chunk->size == ChunkSize && spare.size() < MaxSpareChunks)
                 spare.push_back(std::move(chunk));
+        auto &spareRows = spareRowList();
+        if (rows_.capacity() > spareRows.capacity() && rows_.capacity() <= MaxSpareRows) {
+            rows_.clear();
+            rows_.swap(spareRows);
+        }
     }
     Rows(const Rows &) = delete;
     Rows &operator=(const Rows &) = delete;
@@ -58,23 +66,15 @@ public:
 
     std::string_view cell(int row, int column, bool *null) const
     {
-        const Row &r = rows_[std::size_t(row)];
-        const char *block = chunks_[r.chunk]->data + r.offset;
-        uint32_t end;
-        std::memcpy(&end, block + 4 * std::size_t(column), 4);
-        uint32_t start = 0;
-        if (column > 0) {
-            std::memcpy(&start, block + 4 * std::size_t(column - 1), 4);
-            start &= ~NullBit;
-        }
-        if (null)
-            *null = (end & NullBit) != 0;
-        end &= ~NullBit;
-        return std::string_view(block + 4 * std::size_t(columns_) + start, end - start);
+        const char *block = rows_[std::size_t(row)].block;
+        if (*block == NarrowBlock)
+            return cellIn<uint16_t>(block, column, null);
+        return cellIn<uint32_t>(block, column, null);
     }
 
 private:
     static constexpr uint32_t NullBit = 0x80000000u;
+    static constexpr char NarrowBlock = 2;
     static constexpr std::size_t ChunkSize = std::size_t(2) << 20;
 
     // Chunks are mapped as huge pages where the system allows it: faulting
@@ -117,9 +117,56 @@ private:
     struct Row
     {
         qint64 key;
-        uint32_t chunk;
-        uint32_t offset;
+        const char *block;
     };
+
+    // A row list of at most 16 MiB is kept for reuse per thread.
+    static constexpr std::size_t MaxSpareRows = std::size_t(1) << 20;
+    static std::vector<Row> &spareRowList()
+    {
+        thread_local std::vector<Row> spare;
+        return spare;
+    }
+
+    // A block: a word whose first byte is the word size, the end offsets, the
+    // text.
+    template <typename Word>
+    std::string_view cellIn(const char *block, int column, bool *null) const
+    {
+        constexpr Word nullBit = Word(Word(1) << (8 * sizeof(Word) - 1));
+        constexpr Word mask = Word(nullBit - 1);
+        const char *offsets = block + sizeof(Word);
+        Word end;
+        std::memcpy(&end, offsets + sizeof(Word) * std::size_t(column), sizeof(Word));
+        Word start = 0;
+        if (column > 0) {
+            std::memcpy(&start, offsets + sizeof(Word) * std::size_t(column - 1), sizeof(Word));
+            start = Word(start & mask);
+        }
+        if (null)
+            *null = (end & nullBit) != 0;
+        end = Word(end & mask);
+        return std::string_view(offsets + sizeof(Word) * std::size_t(columns_) + start,
+                                std::size_t(end - start));
+    }
+
+    template <typename Word>
+    static void fill(char *block, int columns, const std::vector<std::string_view> &cells,
+                     const std::vector<char> &nulls)
+    {
+        constexpr Word nullBit = Word(Word(1) << (8 * sizeof(Word) - 1));
+        block[0] = char(sizeof(Word));
+        char *offsets = block + sizeof(Word);
+        char *out = offsets + sizeof(Word) * std::size_t(columns);
+        Word end = 0;
+        for (int c = 0; c < columns; ++c) {
+            const std::string_view &cell = cells[std::size_t(c)];
+            copyCell(out + end, cell);
+            end = Word(end + cell.size());
+            const Word word = Word(end | (nulls[std::size_t(c)] ? nullBit : Word(0)));
+            std::memcpy(offsets + sizeof(Word) * std::size_t(c), &word, sizeof(Word));
+        }
+    }
 
     Row store(qint64 key, const std::vector<std::string_view> &cells, const std::vector<char> &nulls)
     {
@@ -128,26 +175,50 @@ private:
             text += cell.size();
         if (text >= NullBit)
             throw RecordSetError(QStringLiteral("A row is too large to be held"));
-        const std::size_t need = 4 * std::size_t(columns_) + text;
-        used_ = (used_ + 3) & ~std::size_t(3); // the offsets are read as 32-bit words
+        const bool narrow = text < 0x8000;
+        const std::size_t word = narrow ? 2 : 4;
+        const std::size_t need = word * (1 + std::size_t(columns_)) + text;
+        used_ = (used_ + 3) & ~std::size_t(3); // the offsets are read as whole words
         if (chunks_.empty() || used_ + need > chunks_.back()->size) {
             chunks_.push_back(newChunk(need));
             used_ = 0;
         }
-        Row row{key, uint32_t(chunks_.size() - 1), uint32_t(used_)};
         char *block = chunks_.back()->data + used_;
-        char *out = block + 4 * std::size_t(columns_);
-        uint32_t end = 0;
-        for (int c = 0; c < columns_; ++c) {
-            const std::string_view &cell = cells[std::size_t(c)];
-            if (!cell.empty())
-                std::memcpy(out + end, cell.data(), cell.size());
-            end += uint32_t(cell.size());
-            const uint32_t word = end | (nulls[std::size_t(c)] ? NullBit : 0u);
-            std::memcpy(block + 4 * std::size_t(c), &word, 4);
-        }
+        if (narrow)
+            fill<uint16_t>(block, columns_, cells, nulls);
+        else
+            fill<uint32_t>(block, columns_, cells, nulls);
         used_ += need;
-        return row;
+        return Row{key, block};
+    }
+
+    // Most cells are a few bytes: copied inline instead of by a library call each.
+    static void copyCell(char *to, std::string_view cell)
+    {
+        const char *from = cell.data();
+        const std::size_t n = cell.size();
+        if (n >= 8 && n <= 16) {
+            uint64_t head, tail;
+            std::memcpy(&head, from, 8);
+            std::memcpy(&tail, from + n - 8, 8);
+            std::memcpy(to, &head, 8);
+            std::memcpy(to + n - 8, &tail, 8);
+        } else if (n >= 4 && n < 8) {
+            uint32_t head, tail;
+            std::memcpy(&head, from, 4);
+            std::memcpy(&tail, from + n - 4, 4);
+            std::memcpy(to, &head, 4);
+            std::memcpy(to + n - 4, &tail, 4);
+        } else if (n < 4) {
+            if (n > 0)
+                to[0] = from[0];
+            if (n > 1)
+                to[1] = from[1];
+            if (n > 2)
+                to[2] = from[2];
+        } else {
+            std::memcpy(to, from, n);
+        }
     }
 
     int columns_;
@@ -258,16 +329,11 @@ RecordSet::RecordSet(QObject *parent) : QObject(parent) {}
 
 RecordSet::~RecordSet() = default;
 
-void RecordSet::checkThread() const
+void RecordSet::checkOwnerThread() const
 {
-    // Every cell read checks its thread: after one full check, comparing the
-    // caller's id with the owner's found then is enough.
-    const Qt::HANDLE caller = QThread::currentThreadId();
-    if (caller == checkedThread_)
-        return;
     if (QThread::currentThread() != thread())
         error(QStringLiteral("Record sets are used on the GUI thread only"));
-    checkedThread_ = caller;
+    checkedThread_ = QThread::currentThreadId();
 }
 
 bool RecordSet::event(QEvent *event)
@@ -289,11 +355,9 @@ void RecordSet::rethrow(const RecordSetError &e) const
     error(e.message());
 }
 
-void RecordSet::checkActive() const
+void RecordSet::inactiveError() const
 {
-    checkThread();
-    if (!Active())
-        error(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    error(QStringLiteral("Cannot perform this operation on a closed dataset"));
 }
 
 void RecordSet::checkBrowseRow() const
@@ -368,21 +432,29 @@ QString RecordSet::selectList() const
 void RecordSet::fetchInto(Rows &rows, DbStatement &statement, bool keyed)
 {
     const int count = FieldCount();
+    // The columns the statement reads, in its order after the key; the bytes
+    // of a keyed set stay in the database until a form asks for them.
+    std::vector<int> read;
+    for (int c = 0; c < count; ++c) {
+        if (!keyed || !columns_[std::size_t(c)].blob)
+            read.push_back(c);
+    }
+    const int first = keyed ? 1 : 0;
+    const int width = int(read.size());
+    const bool direct = width == count;
     std::vector<std::string_view> cells(static_cast<std::size_t>(count));
     std::vector<char> nulls(static_cast<std::size_t>(count));
+    std::vector<std::string_view> texts(direct ? 0 : read.size());
+    std::vector<char> textNulls(direct ? 0 : read.size());
     while (statement.Step()) {
-        int from = keyed ? 1 : 0;
-        for (int c = 0; c < count; ++c) {
-            if (keyed && columns_[std::size_t(c)].blob) {
-                // Bytes stay in the database until a form asks for them.
-                cells[std::size_t(c)] = {};
-                nulls[std::size_t(c)] = 0;
-                continue;
+        if (direct) {
+            statement.Cells(first, width, cells.data(), nulls.data());
+        } else {
+            statement.Cells(first, width, texts.data(), textNulls.data());
+            for (int i = 0; i < width; ++i) {
+                cells[std::size_t(read[std::size_t(i)])] = texts[std::size_t(i)];
+                nulls[std::size_t(read[std::size_t(i)])] = textNulls[std::size_t(i)];
             }
-            bool null = false;
-            cells[std::size_t(c)] = statement.Cell(from, &null);
-            nulls[std::size_t(c)] = null ? 1 : 0;
-            ++from;
         }
         rows.append(keyed ? statement.Int64(0) : 0, cells, nulls);
     }
@@ -786,12 +858,9 @@ int RecordSet::FieldIndex(const QString &name) const
     return -1;
 }
 
-RecordField RecordSet::Fields(int index) const
+void RecordSet::fieldIndexError(int index) const
 {
-    checkActive();
-    if (index < 0 || index >= FieldCount())
-        error(QStringLiteral("Field index %1 out of range").arg(index));
-    return RecordField(const_cast<RecordSet *>(this), index);
+    error(QStringLiteral("Field index %1 out of range").arg(index));
 }
 
 RecordField RecordSet::FieldByName(const QString &name) const
@@ -801,11 +870,6 @@ RecordField RecordSet::FieldByName(const QString &name) const
     if (index < 0)
         error(QStringLiteral("Field '%1' not found").arg(name));
     return RecordField(const_cast<RecordSet *>(this), index);
-}
-
-bool RecordSet::IsBlobField(int column) const
-{
-    return column >= 0 && column < FieldCount() && columns_[std::size_t(column)].blob;
 }
 
 QString RecordSet::CellText(int row, int column) const

@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 #include <QVariant>
 
 #include <memory>
@@ -129,13 +130,22 @@ public:
     QStringList FieldNames() const;
     // -1 when the set has no such column (names compare without letter case).
     int FieldIndex(const QString &name) const;
-    RecordField Fields(int index) const;
+    RecordField Fields(int index) const
+    {
+        checkActive();
+        if (index < 0 || index >= FieldCount())
+            fieldIndexError(index);
+        return RecordField(const_cast<RecordSet *>(this), index);
+    }
     RecordField FieldByName(const QString &name) const;
 
     // A cell of any row without moving the cursor (0-based row), for grids;
     // the pending change shows on its row.
     QString CellText(int row, int column) const;
-    bool IsBlobField(int column) const;
+    bool IsBlobField(int column) const
+    {
+        return column >= 0 && column < FieldCount() && columns_[std::size_t(column)].blob;
+    }
 
 signals:
     // Opened or closed: the columns may differ.
@@ -170,8 +180,22 @@ private:
     };
     class Rows;
 
-    void checkThread() const;
-    void checkActive() const;
+    // Every move and cell read checks its thread: after one full check,
+    // comparing the caller's id with the owner's found then is enough.
+    void checkThread() const
+    {
+        if (QThread::currentThreadId() != checkedThread_)
+            checkOwnerThread();
+    }
+    void checkOwnerThread() const;
+    void checkActive() const
+    {
+        checkThread();
+        if (state_ == State::Inactive)
+            inactiveError();
+    }
+    [[noreturn]] void inactiveError() const;
+    [[noreturn]] void fieldIndexError(int index) const;
     void checkBrowseRow() const;
     [[noreturn]] void error(const QString &text) const;
     [[noreturn]] void rethrow(const RecordSetError &e) const;

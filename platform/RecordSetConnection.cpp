@@ -202,16 +202,22 @@ std::string_view DbStatement::Text(int column) const
     return text ? std::string_view(text, std::size_t(size)) : std::string_view();
 }
 
-std::string_view DbStatement::Cell(int column, bool *null) const
+void DbStatement::Cells(int first, int count, std::string_view *texts, char *nulls) const
 {
-    // Only a NULL, an empty blob or a failed conversion give no text.
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement_, column));
-    if (!text) {
-        *null = sqlite3_column_type(statement_, column) == SQLITE_NULL;
-        return std::string_view();
+    for (int i = 0; i < count; ++i) {
+        // One column call per cell: every column call looks the column up and
+        // checks the statement again, the calls on its value do not.
+        sqlite3_value *value = sqlite3_column_value(statement_, first + i);
+        // Only a NULL, an empty blob or a failed conversion give no text.
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+        if (!text) {
+            nulls[i] = sqlite3_value_type(value) == SQLITE_NULL ? 1 : 0;
+            texts[i] = std::string_view();
+        } else {
+            nulls[i] = 0;
+            texts[i] = std::string_view(text, std::size_t(sqlite3_value_bytes(value)));
+        }
     }
-    *null = false;
-    return std::string_view(text, std::size_t(sqlite3_column_bytes(statement_, column)));
 }
 
 QByteArray DbStatement::Bytes(int column) const

@@ -68,8 +68,9 @@ public:
     std::string_view Text(int column) const;
     QByteArray Bytes(int column) const;
     qint64 Int64(int column) const;
-    // Text(column) and IsNull(column) together, for reading whole rows.
-    std::string_view Cell(int column, bool *null) const;
+    // Text and IsNull of the columns first .. first + count - 1 of the current
+    // row together, for reading whole rows: one engine call per cell.
+    void Cells(int first, int count, std::string_view *texts, char *nulls) const;
 
 private:
     friend class DbConnection;

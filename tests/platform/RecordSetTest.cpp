@@ -446,6 +446,71 @@ TEST_F(RecordSetTest, CellsKeepNullEmptyAndTextApartAcrossReopenedSets)
     }
 }
 
+TEST_F(RecordSetTest, CellsOfEveryLengthReadBackIntoTheirOwnColumns)
+{
+    // Bytes between the text columns, so the columns the open reads are not
+    // the first ones of the table; texts of every length up to 40 bytes, some
+    // with a zero byte inside; numbers read as their text.
+    connection.Execute(R"(CREATE TABLE "M" ("a" TEXT, "b" BLOB, "c" TEXT, "n" INTEGER, "r" REAL))");
+    const auto textOf = [](int length, char base) {
+        QString text;
+        for (int i = 0; i < length; ++i)
+            text += i == length / 2 && length >= 3 ? QChar(0) : QChar(base + (i + length) % 26);
+        return text;
+    };
+    const auto bytesOf = [](int length) {
+        QByteArray bytes(length, '\0');
+        for (int i = 0; i < length; ++i)
+            bytes[i] = char(i % 3 == 0 ? 0 : 200 + i % 50);
+        return bytes;
+    };
+    constexpr int lengths = 41;
+    connection.Execute("begin");
+    for (int n = 0; n < lengths; ++n)
+        connection.Execute(R"(insert into "M" values (?, ?, ?, ?, ?))",
+                           {textOf(n, 'a'), bytesOf(n), textOf(lengths - 1 - n, 'A'), n, n + 0.5});
+    // NULL beside the empty text and the empty bytes; a row of more text
+    // than short offsets reach.
+    connection.Execute(R"(insert into "M" values (NULL, NULL, '', NULL, NULL))");
+    connection.Execute(R"(insert into "M" values ('', x'', NULL, 7, NULL))");
+    const QString longText = textOf(40000, 'a');
+    connection.Execute(R"(insert into "M" values (?, NULL, 'tail', NULL, 3))", {longText});
+    connection.Execute("commit");
+
+    // The second open fills the row memory the first one left; the last reads
+    // the bytes with the rows.
+    for (const char *sql : {"select * from M", "select * from M", R"(select "c", "b", "a", "n", "r" from M)"}) {
+        SCOPED_TRACE(sql);
+        openAll(sql);
+        ASSERT_EQ(set.RecordCount(), lengths + 3);
+        int n = 0;
+        for (set.First(); n < lengths; set.Next(), ++n) {
+            ASSERT_EQ(set.FieldByName("a").AsString(), textOf(n, 'a')) << n;
+            ASSERT_EQ(set.FieldByName("c").AsString(), textOf(lengths - 1 - n, 'A')) << n;
+            ASSERT_EQ(set.FieldByName("b").AsBytes(), bytesOf(n)) << n;
+            ASSERT_EQ(set.FieldByName("n").AsString(), QString::number(n)) << n;
+            ASSERT_EQ(set.FieldByName("r").AsString(), QString::number(n + 0.5)) << n;
+            ASSERT_FALSE(set.FieldByName("a").IsNull()) << n;
+        }
+        EXPECT_TRUE(set.FieldByName("a").IsNull());
+        EXPECT_TRUE(set.FieldByName("b").IsNull());
+        EXPECT_FALSE(set.FieldByName("c").IsNull());
+        EXPECT_TRUE(set.FieldByName("n").IsNull());
+        set.Next();
+        EXPECT_FALSE(set.FieldByName("a").IsNull());
+        EXPECT_FALSE(set.FieldByName("b").IsNull()); // empty bytes are no NULL
+        EXPECT_TRUE(set.FieldByName("c").IsNull());
+        EXPECT_EQ(set.FieldByName("n").AsString(), "7");
+        set.Next();
+        EXPECT_EQ(set.FieldByName("a").AsString(), longText);
+        EXPECT_TRUE(set.FieldByName("b").IsNull());
+        EXPECT_EQ(set.FieldByName("c").AsString(), "tail");
+        EXPECT_TRUE(set.FieldByName("n").IsNull());
+        EXPECT_EQ(set.FieldByName("r").AsString(), "3.0");
+        set.Close();
+    }
+}
+
 TEST(DbConnection, OpenNeverCreatesAFile)
 {
     QTemporaryDir dir;
