@@ -1070,37 +1070,13 @@ void Chart::paintEvent(QPaintEvent *event)
     }
     QPainter p(this);
     const QRect r = event->rect();
-    const QRectF source(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr);
     const QPaintDevice *target = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
     const QImage *window =
         target && target->devType() == QInternal::Image ? static_cast<const QImage *>(target) : nullptr;
-    if (window && panelColour_.alpha() == 255 && p.transform().isIdentity()) {
-        // Everything in the image was drawn over the opaque panel colour, so
-        // showing it is a copy, not a blend: rows copied straight, when the
-        // image's format is the window's own (its opaque form for a window
-        // without alpha).
-        if (copyToWindow(p, *window, r)) {
-            paintBand(p);
-            return;
-        }
-        if (window->format() == QImage::Format_RGB32) {
-            QImage opaque(cache_.constBits(), cache_.width(), cache_.height(), cache_.bytesPerLine(),
-                          QImage::Format_RGB32);
-            opaque.setDevicePixelRatio(cache_.devicePixelRatio());
-            p.drawImage(QPointF(0, 0), opaque);
-        } else {
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.drawImage(QRectF(r), cache_, source);
-            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        }
-    } else {
-        p.drawImage(QRectF(r), cache_, source);
-    }
-    paintBand(p);
-}
-
-void Chart::paintBand(QPainter &p) const
-{
+    // Everything in the image was drawn over the opaque panel colour, so
+    // showing it is a copy, not a blend, where the window allows one.
+    if (!window || panelColour_.alpha() != 255 || !p.transform().isIdentity() || !copyToWindow(p, *window, r))
+        p.drawImage(QRectF(r), cache_, QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
     if (!band_.isEmpty()) {
         p.setPen(bandPen_);
         p.setBrush(Qt::NoBrush);

@@ -268,7 +268,6 @@ private:
     // paints on, when it can do so byte for byte; false to leave it to the
     // painter.
     bool copyToWindow(QPainter &painter, const QImage &window, const QRect &r) const;
-    void paintBand(QPainter &painter) const;
     void drawAxes(QPainter &painter, const Mapping &map, bool grid) const;
     int legendWidth(const QFontMetrics &fm) const;
     void drawLegend(QPainter &painter, const Mapping &map) const;
