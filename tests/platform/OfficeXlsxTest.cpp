@@ -156,7 +156,8 @@ TEST_F(OfficeXlsxTest, ReportValuesThatArePlainDecimalsGoInAsNumbersWithTheirDec
     EXPECT_TRUE(sheetXml(out).contains(R"(<c r="C1" s="2"><v>479.4</v></c>)")) << sheetXml(out).toStdString();
     EXPECT_TRUE(sheetXml(out).contains(R"(<c r="D1" s="3"><v>0.25</v></c>)"));
     EXPECT_EQ(formatCodeOf(out, "E1"), "0.000");
-    EXPECT_EQ(back.cell(0, {1, 6}).text, "100000");
+    EXPECT_EQ(back.cell(0, {1, 6}).text, "1e+05");
+    EXPECT_TRUE(back.cell(0, {1, 6}).number);
     EXPECT_EQ(formatCodeOf(out, "F1"), "General");
     // One format per shown decimals, however many cells use it.
     const QString styles = partText(out, "xl/styles.xml");
