@@ -1040,7 +1040,7 @@ void TMainReport::ExcelSpeedBtnClick()
     ProgressBar1->hide();
     ProgressBar1->setValue(0);
     if (!notOpened.isEmpty())
-        MessageBox(NoViewerText(notOpened), QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
+        ShowNoViewerMessage(notOpened);
 }
 
 void TMainReport::WordSpeedBtnClick()
@@ -1095,7 +1095,7 @@ void TMainReport::WordSpeedBtnClick()
     ProgressBar1->hide();
     ProgressBar1->setValue(0);
     if (!notOpened.isEmpty())
-        MessageBox(NoViewerText(notOpened), QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
+        ShowNoViewerMessage(notOpened);
 }
 
 std::vector<OfficeCurve> TMainReport::tickedCurves()
@@ -1183,7 +1183,7 @@ void TMainReport::MutiOutputMenuClick()
         return;
     }
     if (!OpenDocument(path))
-        MessageBox(NoViewerText(path), QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
+        ShowNoViewerMessage(path);
 }
 
 } // namespace kovrareport

@@ -1,5 +1,7 @@
 #include "platform/OfficeLauncher.h"
 
+#include "platform/MessageBox.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -71,6 +73,15 @@ QString NoViewerText(const QString &path, bool written)
 {
     const QString suffix = QFileInfo(path).suffix();
     const QString kind = suffix.isEmpty() ? QStringLiteral("这类") : QStringLiteral("“.%1”").arg(suffix);
-    return (written ? QStringLiteral("已写入文件：%1") : QStringLiteral("未能打开文件：%1")).arg(QDir::toNativeSeparators(path)) +
+    return (written ? QStringLiteral("已写入文件：%1") : QStringLiteral("未能打开文件：%1"))
+               .arg(QDir::toNativeSeparators(path)) +
            QStringLiteral("\n本机没有设置打开%1文件的应用程序，请用能打开它的程序查看。").arg(kind);
+}
+
+void ShowNoViewerMessage(const QString &path, bool written)
+{
+    if (written)
+        MessageBox(NoViewerText(path), QStringLiteral("提示信息"), MsgButtons::Ok, MsgIcon::Information);
+    else
+        MessageBox(NoViewerText(path, false), QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
 }

@@ -22,6 +22,9 @@ bool OpenDocument(const QString &path);
 // file: the file's path (as written, unless `written` is false), and that no
 // application is set up for files of its kind (its suffix).
 QString NoViewerText(const QString &path, bool written = true);
+// Shows NoViewerText: a file that was written is a note ("提示信息", the
+// information icon); one that was not is a warning ("警告").
+void ShowNoViewerMessage(const QString &path, bool written = true);
 
 // Installs another launcher (nullptr restores the desktop's). The caller keeps ownership.
 void setDocumentLauncher(DocumentLauncher *launcher);

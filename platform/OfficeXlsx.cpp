@@ -21,6 +21,18 @@ const QString TemplateType =
 const QString DrawingType = QStringLiteral("application/vnd.openxmlformats-officedocument.drawing+xml");
 const QString ChartType = QStringLiteral("application/vnd.openxmlformats-officedocument.drawingml.chart+xml");
 
+const QString StylesType =
+    QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml");
+const QString MinimalStyles = QStringLiteral(
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+    R"(<fonts count="1"><font><sz val="11"/></font></fonts>)"
+    R"(<fills count="2"><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill></fills>)"
+    R"(<borders count="1"><border><left/><right/><top/><bottom/><diagonal/></border></borders>)"
+    R"(<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>)"
+    R"(<cellXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/></cellXfs>)"
+    R"(</styleSheet>)");
+
 constexpr qint64 EmuPerPoint = 12700;
 constexpr qint64 EmuPerPixel = 9525; // at 96 dpi
 
@@ -193,6 +205,40 @@ std::optional<double> typedNumber(const QString &text)
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+// The digits after the point of a plain decimal number: an optional minus,
+// no leading zero before another digit, at most one point with digits after
+// it, at most 15 significant digits (what a double keeps). Anything else
+// (a batch number "0012", "1e5", ".5", "12,5", a longer number): nothing.
+std::optional<int> plainDecimals(const QString &text)
+{
+    static const QRegularExpression plain(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.([0-9]+))?$"));
+    const QRegularExpressionMatch m = plain.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QString digits = m.captured(1) + m.captured(3);
+    qsizetype lead = 0;
+    while (lead < digits.size() - 1 && digits[lead] == u'0')
+        ++lead;
+    if (digits.size() - lead > 15)
+        return std::nullopt;
+    return int(m.captured(3).size());
+}
+
+// A copy of an element and everything below it.
+std::unique_ptr<XmlNode> deepCopy(const XmlNode &node)
+{
+    auto copy = std::make_unique<XmlNode>(node.kind);
+    copy->qualifiedName = node.qualifiedName;
+    copy->namespaceUri = node.namespaceUri;
+    copy->localName = node.localName;
+    copy->text = node.text;
+    copy->namespaces = node.namespaces;
+    copy->attributes = node.attributes;
+    for (const auto &child : node.children)
+        copy->insertNode(-1, deepCopy(*child));
+    return copy;
 }
 
 bool nameChar(QChar c)
@@ -736,6 +782,8 @@ bool XlsxDocument::setCellText(int sheet, CellRef ref, const QString &text, bool
     if (const std::optional<double> value = number ? typedNumber(text) : std::nullopt) {
         XmlNode *v = cell->insertElement(0, Sml, QStringLiteral("v"));
         v->setInnerText(QString::number(*value, 'g', QLocale::FloatingPointShortest));
+        if (const std::optional<int> decimals = plainDecimals(text))
+            showDecimals(cell, *decimals);
     } else if (!text.isEmpty()) {
         cell->setAttribute(QStringLiteral("t"), QStringLiteral("inlineStr"));
         XmlNode *t =
@@ -748,6 +796,86 @@ bool XlsxDocument::setCellText(int sheet, CellRef ref, const QString &text, bool
     valuesChanged_ = true;
     package_.changed(worksheet(sheet).part);
     return true;
+}
+
+bool XlsxDocument::setCellValue(int sheet, CellRef ref, const QString &text, bool number)
+{
+    return setCellText(sheet, ref, text, number || plainDecimals(text).has_value());
+}
+
+void XlsxDocument::showDecimals(XmlNode *cell, int decimals)
+{
+    QString part = package_.targetPartOfType(workbookPart_, OfficeNs::RelType + QStringLiteral("styles"));
+    if (part.isEmpty() || !package_.contains(part)) {
+        // A workbook may leave its formats out; it then gets the least one
+        // that Excel accepts.
+        part = package_.contains(QStringLiteral("xl/styles.xml"))
+                   ? package_.unusedPartName(QStringLiteral("xl/styles%1.xml"))
+                   : QStringLiteral("xl/styles.xml");
+        package_.setBytes(part, MinimalStyles.toUtf8());
+        package_.setContentType(part, StylesType);
+        package_.addRelationship(workbookPart_, OfficeNs::RelType + QStringLiteral("styles"), part);
+    }
+    XmlNode *styleSheet = package_.xml(part).root();
+    XmlNode *cellXfs = styleSheet->firstChild(Sml, QStringLiteral("cellXfs"));
+    if (!cellXfs)
+        return;
+    const std::vector<XmlNode *> xfs = cellXfs->childElements(Sml, QStringLiteral("xf"));
+    int base = cell->attributeValue(QStringLiteral("s")).toInt();
+    if (const auto made = decimalStyleBase_.find(base); made != decimalStyleBase_.end())
+        base = made->second; // written again: decimals of the new text
+    if (base < 0 || base >= int(xfs.size()))
+        return;
+    if (const auto made = decimalStyles_.find({base, decimals}); made != decimalStyles_.end()) {
+        cell->setAttribute(QStringLiteral("s"), QString::number(made->second));
+        return;
+    }
+    // General is format 0, or a format of its own that says General (as
+    // LibreOffice writes it).
+    XmlNode *numFmts = styleSheet->firstChild(Sml, QStringLiteral("numFmts"));
+    const int baseFormat = xfs[size_t(base)]->attributeValue(QStringLiteral("numFmtId")).toInt();
+    int lastId = 163; // ids below 164 are built in
+    int formatId = decimals == 0 ? 1 : decimals == 2 ? 2 : -1;
+    const QString code = decimals == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimals, u'0');
+    bool general = baseFormat == 0;
+    if (numFmts) {
+        for (const XmlNode *format : numFmts->childElements(Sml, QStringLiteral("numFmt"))) {
+            const int id = format->attributeValue(QStringLiteral("numFmtId")).toInt();
+            const QString formatCode = format->attributeValue(QStringLiteral("formatCode"));
+            lastId = std::max(lastId, id);
+            if (id == baseFormat && formatCode.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
+                general = true;
+            if (formatId < 0 && formatCode == code)
+                formatId = id;
+        }
+    }
+    if (!general)
+        return;
+    if (formatId < 0) {
+        if (!numFmts) {
+            // The first child of the style sheet.
+            int first = -1;
+            for (size_t i = 0; i < styleSheet->children.size() && first < 0; ++i)
+                if (styleSheet->children[i]->isElement())
+                    first = int(i);
+            numFmts = styleSheet->insertElement(first, Sml, QStringLiteral("numFmts"));
+        }
+        formatId = lastId + 1;
+        XmlNode *format = numFmts->appendElement(Sml, QStringLiteral("numFmt"));
+        format->setAttribute(QStringLiteral("numFmtId"), QString::number(formatId));
+        format->setAttribute(QStringLiteral("formatCode"), code);
+        numFmts->setAttribute(QStringLiteral("count"),
+                              QString::number(numFmts->childElements(Sml, QStringLiteral("numFmt")).size()));
+    }
+    XmlNode *xf = cellXfs->insertNode(-1, deepCopy(*xfs[size_t(base)]));
+    xf->setAttribute(QStringLiteral("numFmtId"), QString::number(formatId));
+    xf->setAttribute(QStringLiteral("applyNumberFormat"), QStringLiteral("1"));
+    const int made = int(xfs.size());
+    cellXfs->setAttribute(QStringLiteral("count"), QString::number(made + 1));
+    decimalStyles_[{base, decimals}] = made;
+    decimalStyleBase_[made] = base;
+    cell->setAttribute(QStringLiteral("s"), QString::number(made));
+    package_.changed(part);
 }
 
 QString XlsxDocument::sharedString(int at)

@@ -60,7 +60,15 @@ public:
     // (`number`) that is wholly a decimal number, as a number; empty clears the
     // value. The cell keeps its style and loses its formula. A text over
     // MaxCellText characters is not written (false).
+    // A number written into a cell of General format gets a format with the
+    // text's decimals, so "479.40" still shows 479.40; a cell the template
+    // formats keeps its format.
     bool setCellText(int sheet, CellRef cell, const QString &text, bool number = false);
+    // Writes a report's value: a plain decimal number ("12.5", "-3", "479.40";
+    // no leading zero, at most 15 significant digits) as a number, so sums
+    // over results work, and anything else ("0012", "B4-01", "1e5", "") as
+    // setCellText writes it. `number` as for setCellText.
+    bool setCellValue(int sheet, CellRef cell, const QString &text, bool number = false);
 
     struct CellContent
     {
@@ -136,6 +144,8 @@ private:
     XmlNode *definedNames(bool create);
     void checkNewSheetName(const QString &name, const Sheet *renamed) const;
     void dropCalcChain();
+    // Gives a number cell of General format a format of `decimals` decimals.
+    void showDecimals(XmlNode *cell, int decimals);
     // The sheet's drawing part and its root, made when the sheet has none.
     std::pair<QString, XmlNode *> drawingOf(int sheet);
     // An anchor at a cell in the drawing, with the first free shape id.
@@ -152,6 +162,10 @@ private:
     std::optional<QStringList> sharedStrings_;
     bool valuesChanged_ = false;
     bool formulaDropped_ = false;
+    // Cell formats made for shown decimals: by (template's format, decimals),
+    // and each made one's template format.
+    std::map<std::pair<int, int>, int> decimalStyles_;
+    std::map<int, int> decimalStyleBase_;
 };
 
 // Rewrites every reference to sheet `from` (any letter case) in a formula to

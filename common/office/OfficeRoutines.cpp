@@ -85,7 +85,7 @@ void ExcelSetNamedCell(XlsxDocument &workbook, const QString &rangeName, const Q
     try {
         const int sheet = workbook.activeWorksheet();
         if (const std::optional<CellRef> cell = workbook.namedCell(sheet, rangeName)) {
-            workbook.setCellText(sheet, *cell, text, number);
+            workbook.setCellValue(sheet, *cell, text, number);
             workbook.setActiveCell(sheet, *cell);
         }
     } catch (const std::exception &) {

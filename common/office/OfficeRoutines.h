@@ -33,9 +33,9 @@ void ExcelInsertCurvePicture(XlsxDocument &workbook);
 // from the column and ReportPara.Top from the paragraph. Quiet as above.
 void WordInsertCurvePicture(DocxDocument &document);
 
-// Writes the text into the cell a name designates on the active sheet, as text
-// unless it is the value of a numeric column (`number`); a name the sheet does
-// not know writes nothing. Quiet on every failure.
+// Writes the text into the cell a name designates on the active sheet, as
+// XlsxDocument::setCellValue does; a name the sheet does not know writes
+// nothing. Quiet on every failure.
 void ExcelSetNamedCell(XlsxDocument &workbook, const QString &rangeName, const QString &text,
                        bool number = false);
 

@@ -25,11 +25,10 @@ float NiceAxisMax(float a)
         double step;
     };
     // Each row holds the inputs from the previous row's bound up to its own.
-    static constexpr Step steps[] = {{0.005, 0.001}, {0.01, 0.002}, {0.02, 0.005}, {0.05, 0.01},
-                                     {0.1, 0.02},    {0.2, 0.05},   {0.5, 0.1},    {1, 0.2},
-                                     {2, 0.5},       {5, 1},        {10, 2},       {20, 5},
-                                     {50, 10},       {100, 20},     {200, 50},     {500, 100},
-                                     {1000, 100}};
+    static constexpr Step steps[] = {{0.005, 0.001}, {0.01, 0.002}, {0.02, 0.005}, {0.05, 0.01}, {0.1, 0.02},
+                                     {0.2, 0.05},    {0.5, 0.1},    {1, 0.2},      {2, 0.5},     {5, 1},
+                                     {10, 2},        {20, 5},       {50, 10},      {100, 20},    {200, 50},
+                                     {500, 100},     {1000, 100}};
     const double value = a;
     double s = 200;
     for (const Step &row : steps) {
@@ -54,7 +53,8 @@ OfficeCurveTitles OfficeCurveTitlesOf(OfficeCurveType type, const SYSPARA &sys)
     case OfficeCurveType::LoadDefor:
         // The chart keeps its title in the stress-strain mode.
         if (sys.StressStrainCurve)
-            return {QStringLiteral("试验力-变形曲线"), QStringLiteral("应力(MPa)"), QStringLiteral("应变(%)")};
+            return {QStringLiteral("试验力-变形曲线"), QStringLiteral("应力(MPa)"),
+                    QStringLiteral("应变(%)")};
         return {QStringLiteral("试验力-变形曲线"), force, QStringLiteral("变形(mm)")};
     case OfficeCurveType::LoadStroke:
         return {QStringLiteral("试验力-位移曲线"), force, QStringLiteral("位移(mm)")};
@@ -79,7 +79,8 @@ void SortByX(CurvePoints &curve)
     const size_t n = std::min(curve.xs.size(), curve.ys.size());
     std::vector<size_t> order(n);
     std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&curve](size_t a, size_t b) { return curve.xs[a] < curve.xs[b]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&curve](size_t a, size_t b) { return curve.xs[a] < curve.xs[b]; });
     std::vector<double> xs(n), ys(n);
     for (size_t i = 0; i < n; ++i) {
         xs[i] = curve.xs[order[i]];
@@ -95,9 +96,12 @@ void scaleAxis(ChartAxis &axis, double maximum, float interval)
 {
     axis.setAutomatic(false);
     axis.setMinMax(0, maximum);
-    // An interval of 0 (or one that gives no finite step) leaves the step to the chart.
+    // An interval of 0 (or one that gives no finite step) leaves the step to
+    // the chart; so does an interval below 1 (the default 0.5 of the X axis),
+    // whose step beyond the maximum would label 0 alone and draw no grid.
     const double increment = interval != 0 ? maximum / double(interval) : 0;
-    axis.setIncrement(std::isfinite(increment) && increment > 0 ? increment : 0);
+    const bool labelsTwo = increment <= maximum * (1 + 1e-9);
+    axis.setIncrement(std::isfinite(increment) && increment > 0 && labelsTwo ? increment : 0);
 }
 
 } // namespace
@@ -136,7 +140,8 @@ bool WriteOfficeCurvePicture(OfficeCurveType type, const std::vector<CurvePoints
         const int right = width * 5 / 100;
         const int bottom = height * 2 / 100;
         const int titleHeight = QFontMetrics(painter.font()).height() + 2;
-        painter.drawText(QRect(0, top, width, titleHeight), Qt::AlignHCenter | Qt::AlignVCenter, titles.chart);
+        painter.drawText(QRect(0, top, width, titleHeight), Qt::AlignHCenter | Qt::AlignVCenter,
+                         titles.chart);
         const QRect area(left, top + titleHeight, std::max(1, width - left - right),
                          std::max(1, height - top - titleHeight - bottom));
         chart.resize(area.size());
@@ -212,7 +217,8 @@ BatchCurves ReadBatchCurves(OfficeCurveType type, RecordSet &records, const SYSP
         records.SetRecNo(r);
         CurvePoints curve;
         curve.colour = CurveColorOf(r - 1);
-        const int32_t n = curveField < 0 ? -1 : ReadCurveFileBytes(records.Fields(curveField).AsBytes(), buffers);
+        const int32_t n =
+            curveField < 0 ? -1 : ReadCurveFileBytes(records.Fields(curveField).AsBytes(), buffers);
         // An empty series has 0 as its largest values.
         double xLargest = 0;
         double yLargest = 0;

@@ -35,7 +35,8 @@ struct OfficeCurveTitles
 OfficeCurveTitles OfficeCurveTitlesOf(OfficeCurveType type, const SYSPARA &sys);
 
 // The picture's settings: its size in pixels and the divisors of the axis
-// maxima that give the axis increments (0: the chart chooses them).
+// maxima that give the axis increments (0, or a divisor below 1 that would
+// label no tick but 0: the chart chooses them).
 struct CurvePictureSettings
 {
     int width = 320;

@@ -22,18 +22,18 @@ template <typename Write> void skipOnOfficeError(Write write)
     }
 }
 
-// Text columns go in as text, numeric ones as numbers.
 void writeNamedCell(XlsxDocument &book, const QString &name, const RecordField &field)
 {
     skipOnOfficeError([&] {
         if (const auto cell = book.namedCell(0, name))
-            book.setCellText(0, *cell, field.AsString(), field.IsNumeric());
+            book.setCellValue(0, *cell, field.AsString(), field.IsNumeric());
     });
 }
 
 void replaceField(DocxDocument &document, const QString &name, const QString &text)
 {
-    skipOnOfficeError([&] { WordReplaceAll(document, QLatin1Char('%') + name + QLatin1Char('%'), text, false, false); });
+    skipOnOfficeError(
+        [&] { WordReplaceAll(document, QLatin1Char('%') + name + QLatin1Char('%'), text, false, false); });
 }
 
 void cleanUp(DocxDocument &document)
@@ -74,13 +74,12 @@ void FillExcelSingle(XlsxDocument &book, RecordSet &records, const CurvePictureS
         const RecordField field = records.Fields(i);
         writeNamedCell(book, field.FieldName(), field);
     }
-    if (picture) {
-        picture();
+    if (picture && picture())
         ExcelInsertCurvePicture(book);
-    }
 }
 
-void FillExcelBatch(XlsxDocument &book, RecordSet &records, const CurvePictureStep &picture, int *reportRecord)
+void FillExcelBatch(XlsxDocument &book, RecordSet &records, const CurvePictureStep &picture,
+                    int *reportRecord)
 {
     skipOnOfficeError([&] { book.renameWorksheet(0, QStringLiteral("试验报表")); });
     const DataColumns columns = DataColumnsOf(records);
@@ -94,10 +93,8 @@ void FillExcelBatch(XlsxDocument &book, RecordSet &records, const CurvePictureSt
         book.setActiveWorksheet(0);
         book.setActiveCell(0, CellRef{1, 1});
     });
-    if (picture) {
-        picture();
+    if (picture && picture())
         ExcelInsertCurvePicture(book);
-    }
 }
 
 void FillWordSingle(DocxDocument &document, RecordSet &records, const CurvePictureStep &picture)
@@ -110,13 +107,14 @@ void FillWordSingle(DocxDocument &document, RecordSet &records, const CurvePictu
     if (picture) {
         if (!WordFindText(document, CurveMark))
             return;
-        picture();
-        WordInsertCurvePicture(document);
+        if (picture())
+            WordInsertCurvePicture(document);
     }
     cleanUp(document);
 }
 
-void FillWordBatch(DocxDocument &document, RecordSet &records, const CurvePictureStep &picture, int *reportRecord)
+void FillWordBatch(DocxDocument &document, RecordSet &records, const CurvePictureStep &picture,
+                   int *reportRecord)
 {
     const DataColumns columns = DataColumnsOf(records);
     forEachRecord(records, reportRecord, [&](int n) {
@@ -126,8 +124,6 @@ void FillWordBatch(DocxDocument &document, RecordSet &records, const CurvePictur
         }
     });
     cleanUp(document);
-    if (picture) {
-        picture();
+    if (picture && picture())
         WordInsertCurvePicture(document);
-    }
 }

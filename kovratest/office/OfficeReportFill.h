@@ -26,8 +26,9 @@ struct DataColumns
 };
 DataColumns DataColumnsOf(const RecordSet &records);
 
-// The picture step: draws curve.bmp; the fill then places it.
-using CurvePictureStep = std::function<void()>;
+// The picture step: draws curve.bmp; the fill places it only when the step
+// says it was drawn for this output (true), never a file left from before.
+using CurvePictureStep = std::function<bool()>;
 
 // Single report from the current record; the picture (when given) goes to
 // the range "曲线" after the fill.

@@ -155,7 +155,8 @@ TPrintReportTemplet::TPrintReportTemplet(QWidget *parent) : QDialog(parent)
             &TPrintReportTemplet::showDirectoryInTree);
     connect(DirectoryListBox, &QTreeView::clicked, this,
             [this](const QModelIndex &index) { SetDirectory(DirectoryModel->filePath(index)); });
-    connect(FilterComboBox1, &QComboBox::currentIndexChanged, this, &TPrintReportTemplet::FilterComboBox1Change);
+    connect(FilterComboBox1, &QComboBox::currentIndexChanged, this,
+            &TPrintReportTemplet::FilterComboBox1Change);
     connect(FileListBox, &QListWidget::itemClicked, this, &TPrintReportTemplet::FileListBoxClick);
     connect(NewBtn, &QPushButton::clicked, this, &TPrintReportTemplet::NewBtnClick);
     connect(EditBtn, &QPushButton::clicked, this, &TPrintReportTemplet::EditBtnClick);
@@ -243,22 +244,47 @@ QColor TPrintReportTemplet::CurveColorOf(unsigned index)
     return ::CurveColorOf(index > unsigned(INT_MAX) ? -1 : int(index));
 }
 
-void TPrintReportTemplet::SaveCurvePicture()
+namespace {
+
+// Draws curve.bmp anew. The picture of an earlier output is removed first, so
+// that a failed drawing can never leave it to be taken for this one's.
+bool drawCurvePicture(const std::function<bool(const QString &path)> &draw)
 {
-    const auto type = CurveType();
-    if (!type || !SysPara)
-        return;
-    (void)SaveSingleCurvePicture(*type, boardSeries ? boardSeries(*type) : nullptr, CurrentCurvePictureSettings(),
-                                 *SysPara, CurvePicturePath());
+    const QString path = CurvePicturePath();
+    QFile::remove(path);
+    if (draw(path))
+        return true;
+    MessageBox(QStringLiteral("曲线图片%1未能写入,报表中将没有曲线!").arg(QDir::toNativeSeparators(path)),
+               QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
+    return false;
 }
 
-void TPrintReportTemplet::SaveBatchCurvePicture()
+} // namespace
+
+bool TPrintReportTemplet::SaveCurvePicture()
 {
     const auto type = CurveType();
-    if (!type || !SysPara || !MainDataModule)
-        return;
-    (void)::SaveBatchCurvePicture(*type, *MainDataModule->testADOQuery, CurrentCurvePictureSettings(), *SysPara,
-                                  CurvePicturePath());
+    if (!type || !SysPara) {
+        QFile::remove(CurvePicturePath());
+        return false;
+    }
+    const ChartSeries *series = boardSeries ? boardSeries(*type) : nullptr;
+    return drawCurvePicture([&](const QString &path) {
+        return SaveSingleCurvePicture(*type, series, CurrentCurvePictureSettings(), *SysPara, path);
+    });
+}
+
+bool TPrintReportTemplet::SaveBatchCurvePicture()
+{
+    const auto type = CurveType();
+    if (!type || !SysPara || !MainDataModule) {
+        QFile::remove(CurvePicturePath());
+        return false;
+    }
+    return drawCurvePicture([&](const QString &path) {
+        return ::SaveBatchCurvePicture(*type, *MainDataModule->testADOQuery, CurrentCurvePictureSettings(),
+                                       *SysPara, path);
+    });
 }
 
 namespace {
@@ -289,20 +315,22 @@ OfficeOutputResult SaveAndOpenOfficeReport(const std::function<void(const QStrin
 {
     const QString folder = OfficeOutputFolder();
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
-        MessageBox(QStringLiteral("写文件时出现错误"), QStringLiteral("错误"), MsgButtons::Ok, MsgIcon::Error);
+        MessageBox(QStringLiteral("写文件时出现错误"), QStringLiteral("错误"), MsgButtons::Ok,
+                   MsgIcon::Error);
         return OfficeOutputResult::NotWritten;
     }
     const QString path = OfficeOutputPath(folder, templatePath, word, QDateTime::currentDateTime());
     try {
         save(path);
     } catch (const OfficeError &) {
-        MessageBox(QStringLiteral("写文件时出现错误"), QStringLiteral("错误"), MsgButtons::Ok, MsgIcon::Error);
+        MessageBox(QStringLiteral("写文件时出现错误"), QStringLiteral("错误"), MsgButtons::Ok,
+                   MsgIcon::Error);
         return OfficeOutputResult::NotWritten;
     }
     Q_UNUSED(owner);
     if (!OpenDocument(path)) {
         // The report stays in the folder; only nothing could show it.
-        warn(NoViewerText(path), QStringLiteral("错误警告"));
+        ShowNoViewerMessage(path);
         return OfficeOutputResult::NotOpened;
     }
     return OfficeOutputResult::Opened;
@@ -414,12 +442,13 @@ void TPrintReportTemplet::NewBtnClick()
     try {
         WriteOfficeSkeleton(path);
     } catch (const OfficeError &) {
-        MessageBox(QStringLiteral("写文件时出现错误"), QStringLiteral("错误"), MsgButtons::Ok, MsgIcon::Error);
+        MessageBox(QStringLiteral("写文件时出现错误"), QStringLiteral("错误"), MsgButtons::Ok,
+                   MsgIcon::Error);
         return;
     }
     fillFileList();
     if (!OpenDocument(path))
-        warn(NoViewerText(path), QStringLiteral("警告"));
+        ShowNoViewerMessage(path);
 }
 
 void TPrintReportTemplet::EditBtnClick()
@@ -430,7 +459,7 @@ void TPrintReportTemplet::EditBtnClick()
         return;
     // The template itself opens; an old binary one can be saved anew there.
     if (!OpenDocument(path))
-        warn(NoViewerText(path, false), QStringLiteral("警告"));
+        ShowNoViewerMessage(path, false);
 }
 
 void TPrintReportTemplet::DeleteBtnClick()
@@ -438,8 +467,8 @@ void TPrintReportTemplet::DeleteBtnClick()
     const QString path = SelectedFile();
     if (path.isEmpty())
         return;
-    if (MessageBox(QStringLiteral("真的要删除") + path + QStringLiteral("文件吗?"), QStringLiteral("删除确认"),
-                   MsgButtons::YesNoCancel, MsgIcon::Question) != MsgAnswer::Yes)
+    if (MessageBox(QStringLiteral("真的要删除") + path + QStringLiteral("文件吗?"),
+                   QStringLiteral("删除确认"), MsgButtons::YesNoCancel, MsgIcon::Question) != MsgAnswer::Yes)
         return;
     if (!QFile::remove(path))
         warn(QStringLiteral("模板文件%1未能删除!").arg(path), QStringLiteral("警告"));
@@ -458,11 +487,12 @@ void TPrintReportTemplet::BitBtn3Click()
     const QString path = InstallPath(QStringLiteral("Readme.txt"));
     const QByteArray bytes = GbkLinesBytes(columns);
     if (!WriteWholeFile(path, bytes)) {
-        MessageBox(QStringLiteral("写文件时出现错误"), QStringLiteral("错误"), MsgButtons::Ok, MsgIcon::Error);
+        MessageBox(QStringLiteral("写文件时出现错误"), QStringLiteral("错误"), MsgButtons::Ok,
+                   MsgIcon::Error);
         return;
     }
     if (!OpenDocument(path))
-        warn(NoViewerText(path), QStringLiteral("警告"));
+        ShowNoViewerMessage(path);
 }
 
 void TPrintReportTemplet::PrintBtnClick()
@@ -477,8 +507,8 @@ void TPrintReportTemplet::PrintBtnClick()
     RecordSet &records = *MainDataModule->testADOQuery;
     CurvePictureStep picture;
     if (ReportPara && ReportPara->OfficePrintCurve)
-        picture = single ? CurvePictureStep([this] { SaveCurvePicture(); })
-                         : CurvePictureStep([this] { SaveBatchCurvePicture(); });
+        picture = single ? CurvePictureStep([this] { return SaveCurvePicture(); })
+                         : CurvePictureStep([this] { return SaveBatchCurvePicture(); });
     const auto unreadable = [] {
         warn(QStringLiteral("模版文件结构错误,请检查后重试!"), QStringLiteral("错误警告"));
     };
@@ -489,15 +519,16 @@ void TPrintReportTemplet::PrintBtnClick()
                 FillWordSingle(document, records, picture);
             else
                 FillWordBatch(document, records, picture, &nReportRecord);
-            SaveAndOpenOfficeReport([&document](const QString &path) { document.save(path); }, templatePath, true,
-                                    this);
+            SaveAndOpenOfficeReport([&document](const QString &path) { document.save(path); }, templatePath,
+                                    true, this);
         } else {
             XlsxDocument book = XlsxDocument::open(templatePath);
             if (single)
                 FillExcelSingle(book, records, picture);
             else
                 FillExcelBatch(book, records, picture, &nReportRecord);
-            SaveAndOpenOfficeReport([&book](const QString &path) { book.save(path); }, templatePath, false, this);
+            SaveAndOpenOfficeReport([&book](const QString &path) { book.save(path); }, templatePath, false,
+                                    this);
         }
     } catch (const OfficeError &e) {
         if (e.kind() == OfficeError::Kind::OldBinaryFile)
@@ -511,8 +542,9 @@ void TPrintReportTemplet::PrintBtnClick()
         warn(NoMemoryText(), QStringLiteral("警告"));
     } catch (const std::exception &e) {
         // The single Excel report says what went wrong; the others as before.
-        const QString text = !word && single ? QStringLiteral("未知Error\n") + QString::fromLocal8Bit(e.what())
-                                             : QStringLiteral("未知Error");
+        const QString text = !word && single
+                                 ? QStringLiteral("未知Error\n") + QString::fromLocal8Bit(e.what())
+                                 : QStringLiteral("未知Error");
         MessageBox(text, QStringLiteral("KovraTest"), MsgButtons::Ok);
     }
 }

@@ -75,10 +75,11 @@ public:
     // no button is checked (no picture is made then).
     std::optional<OfficeCurveType> CurveType() const;
     // curve.bmp from the curve the curve board shows (single reports) and
-    // from the stored curves of every open record (batch reports). Quiet:
-    // a picture that cannot be made leaves the file as it was.
-    void SaveCurvePicture();
-    void SaveBatchCurvePicture();
+    // from the stored curves of every open record (batch reports). The old
+    // file goes first; true when the new one was written. A picture that
+    // cannot be written is said, so the report goes out knowingly without it.
+    bool SaveCurvePicture();
+    bool SaveBatchCurvePicture();
 
     static float NiceAxisMax(float a) { return ::NiceAxisMax(a); }
     static QColor CurveColorOf(unsigned index);

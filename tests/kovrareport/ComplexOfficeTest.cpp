@@ -344,6 +344,8 @@ TEST_F(ComplexOutputTest, ExcelOverLongCurveIsLeftOutAndFailuresSaySo)
     w->ExcelSpeedBtnClick();
     ASSERT_EQ(launcher.opened.size(), 2);
     EXPECT_EQ(w.messages.texts(), QStringList{NoViewerText(launcher.opened.last())});
+    EXPECT_EQ(w.messages.shown.at(0).caption, "提示信息"); // written: a note
+    EXPECT_EQ(w.messages.shown.at(0).icon, MsgIcon::Information);
     EXPECT_FALSE(w->ProgressBar1->isVisible());
     launcher.result = true;
     // Cancelled: nothing at all.
@@ -474,6 +476,7 @@ TEST_F(ComplexOutputTest, ReadmeOfTheCurrentTypeIsWrittenAndOpened)
     w->MutiOutputMenuClick();
     EXPECT_EQ(w.messages.texts(), QStringList{NoViewerText(readme)});
     EXPECT_TRUE(w.messages.texts().value(0).contains("“.txt”"));
+    EXPECT_EQ(w.messages.shown.at(0).caption, "提示信息");
     w.messages.shown.clear();
     launcher.result = true;
     // A file that cannot be written says so.

@@ -1,11 +1,13 @@
 #include "platform/OfficeXlsx.h"
 #include "platform/OfficeDocx.h"
 #include "platform/OfficeError.h"
+#include "platform/OfficeSkeleton.h"
 #include "platform/OfficeTestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -32,20 +34,162 @@ QString sheetXml(const QString &path, int n = 1)
     return partText(path, QStringLiteral("xl/worksheets/sheet%1.xml").arg(n));
 }
 
+// The number format a cell shows with, as its code ("General" for none).
+QString formatCodeOf(const QString &path, const QString &a1)
+{
+    const QRegularExpressionMatch cell =
+        QRegularExpression(QStringLiteral("<c r=\"%1\"(?: s=\"(\\d+)\")?").arg(a1)).match(sheetXml(path));
+    if (!cell.hasMatch())
+        return QStringLiteral("no cell");
+    const QString styles = partText(path, QStringLiteral("xl/styles.xml"));
+    const QString cellXfs =
+        styles.section(QStringLiteral("<cellXfs"), 1).section(QStringLiteral("</cellXfs>"), 0, 0);
+    QStringList xfs;
+    for (auto it = QRegularExpression(QStringLiteral("<xf [^>]*numFmtId=\"(\\d+)\"")).globalMatch(cellXfs);
+         it.hasNext();)
+        xfs << it.next().captured(1);
+    const QString id = xfs.value(cell.captured(1).toInt());
+    if (id == QLatin1String("0"))
+        return QStringLiteral("General");
+    if (id == QLatin1String("1"))
+        return QStringLiteral("0");
+    if (id == QLatin1String("2"))
+        return QStringLiteral("0.00");
+    const QRegularExpressionMatch custom =
+        QRegularExpression(QStringLiteral("<numFmt numFmtId=\"%1\" formatCode=\"([^\"]*)\"").arg(id))
+            .match(styles);
+    return custom.hasMatch() ? custom.captured(1) : QStringLiteral("format ") + id;
+}
+
 } // namespace
+
+// A report's value is a number when it reads as a plain decimal number, so
+// sums over results work; a cell without a format of its own then shows the
+// value's decimals. Batch numbers, codes and other forms stay text.
+TEST_F(OfficeXlsxTest, ReportValuesThatArePlainDecimalsGoInAsNumbersWithTheirDecimals)
+{
+    const QString path = dir.filePath("values.xlsx");
+    WriteOfficeSkeleton(path);
+    {
+        // Formats as LibreOffice writes them (General as a format of its own,
+        // 164) and as a template author sets them (0.000, percent).
+        ZipArchive zip = ZipArchive::readFile(path);
+        zip.write(
+            "xl/styles.xml",
+            u8(QString::fromLatin1(XmlHead) + QStringLiteral(R"(<styleSheet xmlns="%1">)").arg(SmlNs) +
+               R"(<numFmts count="2"><numFmt numFmtId="164" formatCode="General"/>)"
+               R"(<numFmt numFmtId="165" formatCode="0.000"/></numFmts>)"
+               R"(<fonts count="1"><font><sz val="11"/></font></fonts>)"
+               R"(<fills count="1"><fill><patternFill patternType="none"/></fill></fills>)"
+               R"(<borders count="1"><border/></borders>)"
+               R"(<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>)"
+               R"(<cellXfs count="4"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>)"
+               R"(<xf numFmtId="164" fontId="0" fillId="0" borderId="0" xfId="0" applyAlignment="1">)"
+               R"(<alignment horizontal="center"/></xf>)"
+               R"(<xf numFmtId="165" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/>)"
+               R"(<xf numFmtId="10" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/>)"
+               R"(</cellXfs></styleSheet>)"));
+        zip.write("xl/worksheets/sheet1.xml",
+                  u8(QString::fromLatin1(XmlHead) + QStringLiteral(R"(<worksheet xmlns="%1">)").arg(SmlNs) +
+                     R"(<sheetData><row r="1"><c r="B1" s="1"/><c r="C1" s="2"/><c r="D1" s="3"/></row>)"
+                     R"(</sheetData></worksheet>)"));
+        zip.saveFile(path);
+    }
+    struct Case
+    {
+        const char *text;
+        const char *stored; // the value as the cell holds it
+        bool number;
+        const char *format;
+    };
+    const Case cases[] = {
+        {"12.5", "12.5", true, "0.0"},
+        {"0.25", "0.25", true, "0.00"},
+        {"-3", "-3", true, "0"},
+        {"6100", "6100", true, "0"},
+        {"479.40", "479.4", true, "0.00"},
+        {"0", "0", true, "0"},
+        {"123456789012345", "123456789012345", true, "0"}, // 15 significant digits
+        {"0.000000000000001", "1e-15", true, "0.000000000000000"},
+        {"0012", "0012", false, "General"},
+        {"B4-01", "B4-01", false, "General"},
+        {"1e5", "1e5", false, "General"},
+        {"12,5", "12,5", false, "General"},
+        {".5", ".5", false, "General"},
+        {"5.", "5.", false, "General"},
+        {"+5", "+5", false, "General"},
+        {"-0012", "-0012", false, "General"},
+        {"1.2.3", "1.2.3", false, "General"},
+        {" 12.5", " 12.5", false, "General"},
+        {"1234567890123456", "1234567890123456", false, "General"}, // 16
+        {"123456789012345678", "123456789012345678", false, "General"},
+    };
+    XlsxDocument book = XlsxDocument::open(path);
+    int row = 2;
+    for (const Case &c : cases)
+        EXPECT_TRUE(book.setCellValue(0, {row++, 1}, QString::fromUtf8(c.text)));
+    EXPECT_TRUE(book.setCellValue(0, {row, 1}, ""));     // an empty value leaves the cell empty
+    EXPECT_TRUE(book.setCellValue(0, {1, 2}, "479.40")); // General of its own, centred
+    EXPECT_TRUE(book.setCellValue(0, {1, 3}, "479.40")); // formatted by the template
+    EXPECT_TRUE(book.setCellValue(0, {1, 4}, "0.25"));
+    EXPECT_TRUE(book.setCellValue(0, {1, 5}, "7.5"));
+    EXPECT_TRUE(book.setCellValue(0, {1, 5}, "7.125"));                // written again: the new decimals
+    EXPECT_TRUE(book.setCellValue(0, {1, 6}, "1e5", /*number=*/true)); // a numeric column's value
+    const QString out = dir.filePath("out.xlsx");
+    book.save(out);
+
+    XlsxDocument back = XlsxDocument::open(out);
+    row = 2;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const XlsxDocument::CellContent content = back.cell(0, {row, 1});
+        EXPECT_EQ(content.text, QString::fromUtf8(c.stored));
+        EXPECT_EQ(content.number, c.number);
+        EXPECT_EQ(formatCodeOf(out, CellRef{row, 1}.toA1()), QString::fromUtf8(c.format));
+        ++row;
+    }
+    EXPECT_EQ(back.cell(0, {row, 1}).text, "");
+    EXPECT_FALSE(back.cell(0, {row, 1}).number);
+    EXPECT_EQ(formatCodeOf(out, "B1"), "0.00");
+    EXPECT_TRUE(partText(out, "xl/styles.xml").contains(R"(<alignment horizontal="center"/>)"));
+    EXPECT_EQ(formatCodeOf(out, "C1"), "0.000");
+    EXPECT_TRUE(sheetXml(out).contains(R"(<c r="C1" s="2"><v>479.4</v></c>)")) << sheetXml(out).toStdString();
+    EXPECT_TRUE(sheetXml(out).contains(R"(<c r="D1" s="3"><v>0.25</v></c>)"));
+    EXPECT_EQ(formatCodeOf(out, "E1"), "0.000");
+    EXPECT_EQ(back.cell(0, {1, 6}).text, "1e+05");
+    EXPECT_TRUE(back.cell(0, {1, 6}).number);
+    EXPECT_EQ(formatCodeOf(out, "F1"), "General");
+    // One format per shown decimals, however many cells use it.
+    const QString styles = partText(out, "xl/styles.xml");
+    EXPECT_EQ(styles.count(R"(formatCode="0.0")"), 1) << styles.toStdString();
+    EXPECT_EQ(styles.count(QRegularExpression(R"(<xf [^>]*numFmtId="2")")),
+              2); // the plain one and the centred one
+    if (const std::optional<bool> accepted = externalZipCheck(out)) {
+        EXPECT_TRUE(*accepted);
+    }
+
+    // A workbook without formats of its own gets them.
+    XlsxDocument bare = XlsxDocument::open(make(WorkbookLayout{}));
+    EXPECT_TRUE(bare.setCellValue(0, {1, 1}, "479.40"));
+    const QString bareOut = dir.filePath("bare.xlsx");
+    bare.save(bareOut);
+    EXPECT_EQ(formatCodeOf(bareOut, "A1"), "0.00");
+    EXPECT_TRUE(partText(bareOut, "xl/_rels/workbook.xml.rels").contains("styles.xml"));
+    EXPECT_TRUE(partText(bareOut, "[Content_Types].xml").contains("spreadsheetml.styles+xml"));
+}
 
 TEST_F(OfficeXlsxTest, NamesResolveIgnoringCaseOnTheirSheetWithSheetNamesFirst)
 {
     WorkbookLayout layout;
     layout.sheets = {{"试验报表"}, {"My Data"}};
     layout.definedNames = R"(<definedName name="最大力">试验报表!$B$3</definedName>)"
-                        R"(<definedName name="Batch">'My Data'!$D$4</definedName>)"
-                        R"(<definedName name="batch" localSheetId="0">试验报表!$C$2</definedName>)"
-                        R"(<definedName name="Area">(试验报表!$E$5:$F$6,试验报表!$A$1)</definedName>)"
-                        R"(<definedName name="Cols">试验报表!$G:$H</definedName>)"
-                        R"(<definedName name="Gone">#REF!</definedName>)"
-                        R"(<definedName name="Const">=0.5</definedName>)"
-                        R"(<definedName name="Other">'My Data'!$A$9</definedName>)";
+                          R"(<definedName name="Batch">'My Data'!$D$4</definedName>)"
+                          R"(<definedName name="batch" localSheetId="0">试验报表!$C$2</definedName>)"
+                          R"(<definedName name="Area">(试验报表!$E$5:$F$6,试验报表!$A$1)</definedName>)"
+                          R"(<definedName name="Cols">试验报表!$G:$H</definedName>)"
+                          R"(<definedName name="Gone">#REF!</definedName>)"
+                          R"(<definedName name="Const">=0.5</definedName>)"
+                          R"(<definedName name="Other">'My Data'!$A$9</definedName>)";
     XlsxDocument book = XlsxDocument::open(make(layout));
     ASSERT_EQ(book.worksheetCount(), 2);
 
@@ -56,12 +200,18 @@ TEST_F(OfficeXlsxTest, NamesResolveIgnoringCaseOnTheirSheetWithSheetNamesFirst)
         std::optional<CellRef> cell;
     };
     const Case cases[] = {
-        {0, "最大力", CellRef{3, 2}}, {0, "BATCH", CellRef{2, 3}}, // the sheet's own name before the
-                                                                   // workbook's
-        {1, "batch", CellRef{4, 4}},  {0, "area", CellRef{5, 5}},  {0, "cols", CellRef{1, 7}},
+        {0, "最大力", CellRef{3, 2}},
+        {0, "BATCH", CellRef{2, 3}}, // the sheet's own name before the
+                                     // workbook's
+        {1, "batch", CellRef{4, 4}},
+        {0, "area", CellRef{5, 5}},
+        {0, "cols", CellRef{1, 7}},
         {0, "Other", std::nullopt}, // on another sheet
-        {1, "Other", CellRef{9, 1}},  {0, "Gone", std::nullopt},   {0, "Const", std::nullopt},
-        {0, "没有", std::nullopt},    {0, "B7", CellRef{7, 2}}, // an address names itself
+        {1, "Other", CellRef{9, 1}},
+        {0, "Gone", std::nullopt},
+        {0, "Const", std::nullopt},
+        {0, "没有", std::nullopt},
+        {0, "B7", CellRef{7, 2}}, // an address names itself
         {5, "最大力", std::nullopt},
     };
     for (const Case &c : cases) {
@@ -75,18 +225,18 @@ TEST_F(OfficeXlsxTest, TextsGoInAsTypedKeepingStylesAndDroppingFormulas)
     WorkbookLayout layout;
     layout.calcChain = true;
     layout.sharedStrings = {"旧值"};
-    layout.sheets = {{"Sheet1",
-                    R"(<cols><col min="4" max="4" width="9" style="7"/></cols><sheetData>)"
-                    R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)"
-                    R"(<row r="3" s="5" customFormat="1"><c r="B3" s="3"><f>SUM(A1:A2)</f><v>3</v></c></row>)"
-                    R"(<row r="6"><c r="A6"/></row></sheetData>)"}};
+    layout.sheets = {
+        {"Sheet1", R"(<cols><col min="4" max="4" width="9" style="7"/></cols><sheetData>)"
+                   R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)"
+                   R"(<row r="3" s="5" customFormat="1"><c r="B3" s="3"><f>SUM(A1:A2)</f><v>3</v></c></row>)"
+                   R"(<row r="6"><c r="A6"/></row></sheetData>)"}};
     const QString path = make(layout);
     const QByteArray templateBytes = fileBytes(path);
     XlsxDocument book = XlsxDocument::open(path);
     EXPECT_EQ(book.cell(0, {1, 1}).text, "旧值");
 
     EXPECT_TRUE(book.setCellText(0, {3, 2}, "12.50", /*number=*/true));
-    EXPECT_TRUE(book.setCellText(0, {3, 3}, "abc 1")); // new cell in a row with its own format
+    EXPECT_TRUE(book.setCellText(0, {3, 3}, "abc 1"));      // new cell in a row with its own format
     EXPECT_TRUE(book.setCellText(0, {4, 4}, "-1e3", true)); // new row, cell takes the column's format
     // Text stays text however it reads: a batch number, a long digit string, a
     // result held as text. Only a numeric value becomes a number.

@@ -158,8 +158,8 @@ TEST_F(OfficeRoutinesTest, NamedCellWrittenOnTheActiveSheetOnly)
     WorkbookLayout layout;
     layout.sheets = {{"试验报表"}, {"数据"}};
     layout.definedNames = R"(<definedName name="ID1批号1">试验报表!$B$2</definedName>)"
-                        R"(<definedName name="ID1批号2">数据!$B$2</definedName>)"
-                        R"(<definedName name="ID1编号1" localSheetId="1">数据!$B$3</definedName>)";
+                          R"(<definedName name="ID1批号2">数据!$B$2</definedName>)"
+                          R"(<definedName name="ID1编号1" localSheetId="1">数据!$B$3</definedName>)";
     const QString path = workbook(layout);
     XlsxDocument book = XlsxDocument::open(path);
     ExcelSetNamedCell(book, "id1批号1", "20260101");
@@ -170,7 +170,7 @@ TEST_F(OfficeRoutinesTest, NamedCellWrittenOnTheActiveSheetOnly)
     EXPECT_EQ(partText(out, "xl/worksheets/sheet2.xml"), partText(path, "xl/worksheets/sheet2.xml"));
     XlsxDocument back = XlsxDocument::open(out);
     EXPECT_EQ(back.cell(0, {2, 2}).text, "20260101");
-    EXPECT_FALSE(back.cell(0, {2, 2}).number); // a batch number is text
+    EXPECT_TRUE(back.cell(0, {2, 2}).number); // a plain decimal number
     EXPECT_FALSE(back.cell(1, {2, 2}).exists);
     EXPECT_TRUE(
         partText(out, "xl/worksheets/sheet1.xml").contains(R"(<selection activeCell="B2" sqref="B2"/>)"));

@@ -14,10 +14,13 @@ TEST(NiceAxisMax, TheStepTableOnItsExamplesAndBounds)
     {
         float a;
         float expected;
-    } cases[] = {{0, 1},      {0.95f, 1},  {1.5f, 1.5f}, {12.5f, 15},  {100, 100},    {950, 1000},
-                 {1050, 1200}, {2, 2},     {1.01f, 1.5f}, {4.5f, 5},   {9.9f, 10},    {20, 20},
-                 {499, 500},  {500, 500},  {501, 600},  {999, 1000},  {1000, 1000},  {30000, 33000},
-                 {-3, 1},     {-0.0f, 1},  {std::numeric_limits<float>::quiet_NaN(), 1}};
+    } cases[] = {{0, 1},       {0.95f, 1},   {1.5f, 1.5f},
+                 {12.5f, 15},  {100, 100},   {950, 1000},
+                 {1050, 1200}, {2, 2},       {1.01f, 1.5f},
+                 {4.5f, 5},    {9.9f, 10},   {20, 20},
+                 {499, 500},   {500, 500},   {501, 600},
+                 {999, 1000},  {1000, 1000}, {30000, 33000},
+                 {-3, 1},      {-0.0f, 1},   {std::numeric_limits<float>::quiet_NaN(), 1}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.a);
         EXPECT_FLOAT_EQ(NiceAxisMax(c.a), c.expected);
@@ -50,7 +53,8 @@ TEST(OfficeCurveTitles, ByTypeUnitAndStressStrainMode)
     EXPECT_EQ(titles(OfficeCurveType::LoadDefor), QStringList({"试验力-变形曲线", "试验力(N)", "变形(mm)"}));
     EXPECT_EQ(titles(OfficeCurveType::LoadStroke), QStringList({"试验力-位移曲线", "试验力(N)", "位移(mm)"}));
     sys.CurMaxLoad = 5.01;
-    EXPECT_EQ(titles(OfficeCurveType::LoadStroke), QStringList({"试验力-位移曲线", "试验力(kN)", "位移(mm)"}));
+    EXPECT_EQ(titles(OfficeCurveType::LoadStroke),
+              QStringList({"试验力-位移曲线", "试验力(kN)", "位移(mm)"}));
     sys.StressStrainCurve = true;
     EXPECT_EQ(titles(OfficeCurveType::LoadDefor), QStringList({"试验力-变形曲线", "应力(MPa)", "应变(%)"}));
     EXPECT_EQ(titles(OfficeCurveType::LoadTime), QStringList({"试验力-时间曲线", "试验力(kN)", "时间(s)"}));
@@ -105,7 +109,8 @@ TEST_F(OfficeCurvePictureFile, ABadSizeOrPathLeavesTheOldPicture)
         settings.height = size.height();
         EXPECT_FALSE(SaveSingleCurvePicture(OfficeCurveType::LoadTime, nullptr, settings, sys, path));
     }
-    EXPECT_FALSE(SaveSingleCurvePicture(OfficeCurveType::LoadTime, nullptr, {}, sys, install.path("no/such/x.bmp")));
+    EXPECT_FALSE(
+        SaveSingleCurvePicture(OfficeCurveType::LoadTime, nullptr, {}, sys, install.path("no/such/x.bmp")));
     QFile back(path);
     ASSERT_TRUE(back.open(QIODevice::ReadOnly));
     EXPECT_EQ(back.readAll(), "old picture");
@@ -194,9 +199,121 @@ TEST_F(OfficeCurvePictureFile, ACountBeyondTheBuffersIsBounded)
 {
     std::vector<Point> points(30000, Point{1, 1, 1, 1, 1, 1});
     QByteArray bytes = curveBytes(points);
-    bytes.replace(toGbk(QStringLiteral("数据量：30000")), toGbk(QStringLiteral("数据量：99999"))); // a count the rows do not hold
+    bytes.replace(toGbk(QStringLiteral("数据量：30000")),
+                  toGbk(QStringLiteral("数据量：99999"))); // a count the rows do not hold
     bytes.append("5.0\t\t1\t\t1\t\t1\t\t1\t\t1\r\n");
     openRecords({bytes});
     const BatchCurves batch = ReadBatchCurves(OfficeCurveType::LoadTime, *module.testADOQuery, sys);
     EXPECT_EQ(batch.curves.at(0).xs.size(), 30000u);
+}
+
+namespace {
+
+// What a reader sees of a picture's axes, found in its pixels: grid lines are
+// dotted gray lines across the plot, and a tick is labelled when dark text
+// stands just beyond its end of the axis.
+struct AxisMarks
+{
+    int xGrid = 0;
+    int xLabelled = 0;
+    int yGrid = 0;
+    int yLabelled = 0;
+};
+
+AxisMarks axisMarksOf(const QImage &image)
+{
+    const QColor gray(Qt::gray);
+    std::vector<int> columnGray(size_t(image.width())), rowGray(size_t(image.height()));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == gray) {
+                ++columnGray[size_t(x)];
+                ++rowGray[size_t(y)];
+            }
+    // A dotted line across the plot marks a third of its pixels or more; lines
+    // across it mark a column or row at most once each.
+    const auto lines = [](const std::vector<int> &counts) {
+        std::vector<int> at;
+        for (size_t i = 0; i < counts.size(); ++i)
+            if (counts[i] >= 25 && (at.empty() || at.back() != int(i) - 1))
+                at.push_back(int(i));
+        return at;
+    };
+    const std::vector<int> xs = lines(columnGray);
+    const std::vector<int> ys = lines(rowGray);
+    AxisMarks marks;
+    marks.xGrid = int(xs.size());
+    marks.yGrid = int(ys.size());
+    if (xs.empty() || ys.empty())
+        return marks;
+    const auto darkIn = [&image](int x0, int x1, int y0, int y1) {
+        for (int y = std::max(0, y0); y <= std::min(image.height() - 1, y1); ++y)
+            for (int x = std::max(0, x0); x <= std::min(image.width() - 1, x1); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() < 100 && c.green() < 100 && c.blue() < 100)
+                    return true;
+            }
+        return false;
+    };
+    const int plotLeft = xs.front();
+    const int plotBottom = ys.back();
+    for (int x : xs)
+        marks.xLabelled += darkIn(x - 4, x + 4, plotBottom + 6, plotBottom + 14);
+    for (int y : ys)
+        marks.yLabelled += darkIn(plotLeft - 30, plotLeft - 6, y - 3, y + 3);
+    return marks;
+}
+
+} // namespace
+
+// With the settings' defaults (X轴间距 0.5, Y轴间距 10) both axes of every
+// curve type carry labelled ticks and grid lines: the X step the interval
+// gives would lie beyond the axis, so the chart chooses it. An interval of 1
+// or more keeps its own step.
+TEST_F(OfficeCurvePictureFile, EveryAxisOfTheDefaultPictureIsLabelledAndGridded)
+{
+    std::vector<Point> points;
+    for (int i = 0; i <= 40; ++i)
+        points.push_back({12.5f * float(i) / 40, 3.2f * float(i) / 40, 8.0f * float(i) / 40,
+                          400.0f * float(i) / 40, 0.9f * float(i) / 40, float(i)});
+    openRecords({curveBytes(points)});
+    ASSERT_EQ(fXAxisInterval, 0.5f);
+    ASSERT_EQ(fYAxisInterval, 10.0f);
+    const CurvePictureSettings defaults = CurrentCurvePictureSettings();
+    const QString path = install.path("curve.bmp");
+    for (const bool stressStrain : {false, true}) {
+        sys.StressStrainCurve = stressStrain;
+        for (const OfficeCurveType type : {OfficeCurveType::LoadTime, OfficeCurveType::DeforTime,
+                                           OfficeCurveType::LoadDefor, OfficeCurveType::LoadStroke}) {
+            SCOPED_TRACE(int(type) * 10 + stressStrain);
+            const BatchCurves batch = ReadBatchCurves(type, *module.testADOQuery, sys);
+            Chart board;
+            ChartSeries *series = board.addSeries(SeriesKind::Line);
+            series->addXYs(batch.curves[0].xs.data(), batch.curves[0].ys.data(),
+                           int(batch.curves[0].xs.size()));
+            ASSERT_TRUE(SaveSingleCurvePicture(type, series, defaults, sys, path));
+            const AxisMarks single = axisMarksOf(QImage(path));
+            ASSERT_TRUE(SaveBatchCurvePicture(type, *module.testADOQuery, defaults, sys, path));
+            const AxisMarks stored = axisMarksOf(QImage(path));
+            for (const AxisMarks &marks : {single, stored}) {
+                EXPECT_GE(marks.xGrid, 3);
+                EXPECT_GE(marks.xLabelled, 3);
+                EXPECT_EQ(marks.yGrid, 11); // 0 to the maximum in ten steps
+                EXPECT_EQ(marks.yLabelled, 11);
+            }
+        }
+    }
+    EXPECT_EQ(fXAxisInterval, 0.5f); // the settings stay as they are
+
+    sys.StressStrainCurve = false;
+    for (const auto &[interval, lines] : {std::pair{1.0f, 2}, std::pair{4.0f, 5}}) {
+        SCOPED_TRACE(interval);
+        CurvePictureSettings settings = defaults;
+        settings.xInterval = interval;
+        ASSERT_TRUE(
+            SaveBatchCurvePicture(OfficeCurveType::LoadTime, *module.testADOQuery, settings, sys, path));
+        const AxisMarks marks = axisMarksOf(QImage(path));
+        EXPECT_EQ(marks.xGrid, lines);
+        EXPECT_EQ(marks.xLabelled, lines);
+    }
 }

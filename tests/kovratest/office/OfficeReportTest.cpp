@@ -1,6 +1,7 @@
 #include "kovratest/office/OfficeFixture.h"
 
 #include "kovratest/browse/BrowseDataForm.h"
+#include "kovratest/office/DemoOfficeTemplates.h"
 #include "kovratest/office/PrintReportTempletForm.h"
 #include "platform/Gbk.h"
 #include "platform/OfficeDocx.h"
@@ -50,8 +51,11 @@ protected:
     {
         std::vector<QByteArray> curves;
         for (int i = 0; i < count; ++i)
-            curves.push_back(curveBytes({{1, 1, 1, 1, 1, 1}, {2, 2, 2, 2, 2, 2}, {3, 3, 3, 3, 3, 3},
-                                         {4, 4, 4, 4, 4, 4}, {5, 5, 5, 5, 5, float(i + 5)}}));
+            curves.push_back(curveBytes({{1, 1, 1, 1, 1, 1},
+                                         {2, 2, 2, 2, 2, 2},
+                                         {3, 3, 3, 3, 3, 3},
+                                         {4, 4, 4, 4, 4, 4},
+                                         {5, 5, 5, 5, 5, float(i + 5)}}));
         openRecords(curves);
         RecordSet &set = *module.testADOQuery;
         for (int r = 1; r <= count; ++r) {
@@ -119,7 +123,10 @@ protected:
             return false;
         }
     }
-    QString cellText(XlsxDocument &book, const QString &a1) { return book.cell(0, *CellRef::fromA1(a1)).text; }
+    QString cellText(XlsxDocument &book, const QString &a1)
+    {
+        return book.cell(0, *CellRef::fromA1(a1)).text;
+    }
 
     std::unique_ptr<TPrintReportTemplet> window;
     RecordingDocumentLauncher launcher;
@@ -156,9 +163,11 @@ TEST_F(OfficeReport, ExcelSingleFillsNamedCellsOfACopy)
     EXPECT_EQ(module.testADOQuery->RecNo(), 2);
 }
 
-// Text columns go in as text whatever they read as (a batch number with its
-// leading zeros, a long digit string); a numeric column as a number.
-TEST_F(OfficeReport, ExcelWritesTextColumnsAsTextAndNumericOnesAsNumbers)
+// Every specimen column is text; a value that reads as a plain decimal number
+// goes in as a number all the same, so sums over the results work. A batch
+// number with its leading zeros or a long digit string stays text; a numeric
+// column is a number.
+TEST_F(OfficeReport, ExcelWritesPlainDecimalsAsNumbersAndOtherTextsAsText)
 {
     module.MainADOConnection->Execute(
         "create table Mixed (Num TEXT, 批号 TEXT, 编号 TEXT, 最大力 TEXT, 系数 REAL, "
@@ -172,14 +181,15 @@ TEST_F(OfficeReport, ExcelWritesTextColumnsAsTextAndNumericOnesAsNumbers)
     QString names;
     const char *cells[][2] = {{"批号", "A1"}, {"编号", "A2"}, {"最大力", "A3"}, {"系数", "A4"}};
     for (const auto &[name, cell] : cells)
-        names += QStringLiteral(R"(<definedName name="%1">Sheet1!$%2$%3</definedName>)")
-                     .arg(QString::fromUtf8(name), QString::fromLatin1(cell, 1), QString::fromLatin1(cell + 1));
+        names +=
+            QStringLiteral(R"(<definedName name="%1">Sheet1!$%2$%3</definedName>)")
+                .arg(QString::fromUtf8(name), QString::fromLatin1(cell, 1), QString::fromLatin1(cell + 1));
     excelTemplate("mixed.xlsx", names);
     choose(0, "mixed.xlsx", false);
     window->PrintBtnClick();
     XlsxDocument book = XlsxDocument::open(onlyOutput());
     const std::pair<const char *, bool> expected[] = {
-        {"0012", false}, {"12345678901234567890", false}, {"2.50", false}, {"0.25", true}};
+        {"0012", false}, {"12345678901234567890", false}, {"2.5", true}, {"0.25", true}};
     for (int row = 1; row <= 4; ++row) {
         const XlsxDocument::CellContent content = book.cell(0, {row, 1});
         EXPECT_EQ(content.text, expected[row - 1].first) << row;
@@ -239,7 +249,8 @@ TEST_F(OfficeReport, ExcelBatchWritesTwelveRecordsIntoNamesForTen)
 TEST_F(OfficeReport, WordSingleFillsACopyCleansUpAndPlacesThePicture)
 {
     openTension(2);
-    wordTemplate("单个.docx", {"批号:%批号% 再次 %批号%", "力 %最大力%kN, %未知% 状态%试验状态%", "%曲线%", "伸长率(%)"});
+    wordTemplate("单个.docx",
+                 {"批号:%批号% 再次 %批号%", "力 %最大力%kN, %未知% 状态%试验状态%", "%曲线%", "伸长率(%)"});
     const QByteArray before = bytesOf(inReport("单个.docx"));
     choose(1, "单个.docx", false);
     window->PrintBtnClick();
@@ -283,8 +294,9 @@ TEST_F(OfficeReport, WordBatchFillsNumberedPlaceholdersAndRemovesTheRest)
     openTension(3);
     QString table = "<w:tbl>";
     for (int n = 1; n <= 4; ++n)
-        table += QStringLiteral("<w:tr><w:tc>%1</w:tc><w:tc>%2</w:tc></w:tr>")
-                     .arg(para({QStringLiteral("%批号%1%").arg(n)}), para({QStringLiteral("%最大力%1%").arg(n)}));
+        table +=
+            QStringLiteral("<w:tr><w:tc>%1</w:tc><w:tc>%2</w:tc></w:tr>")
+                .arg(para({QStringLiteral("%批号%1%").arg(n)}), para({QStringLiteral("%最大力%1%").arg(n)}));
     table += "</w:tbl>";
     writeZip(inReport("batch.dotx"), documentParts(table + para({"完"}), true));
     choose(1, "batch.dotx", true);
@@ -331,11 +343,16 @@ TEST_F(OfficeReport, FailuresSayWhatHappenedAndLeaveNothingBehind)
     EXPECT_TRUE(messages.shown.at(2).text.contains(outputs().at(0)));
     EXPECT_TRUE(messages.shown.at(2).text.contains("“.xlsx”"));
     EXPECT_FALSE(messages.shown.at(2).text.contains("Microsoft"));
+    // It was written: a note, not a warning.
+    EXPECT_EQ(messages.shown.at(2).caption, "提示信息");
+    EXPECT_EQ(messages.shown.at(2).icon, MsgIcon::Information);
     wordTemplate("ok.docx", {"%批号%"});
     choose(1, "ok.docx", false);
     window->PrintBtnClick();
     EXPECT_TRUE(messages.shown.at(3).text.contains("“.docx”"));
     EXPECT_TRUE(messages.shown.at(3).text.startsWith("已写入文件："));
+    EXPECT_EQ(messages.shown.at(3).caption, "提示信息");
+    EXPECT_EQ(messages.shown.at(3).icon, MsgIcon::Information);
     launcher.result = true;
 
     // The output folder cannot be made: nothing written.
@@ -485,6 +502,8 @@ TEST_F(OfficeReport, NewWritesASkeletonInReportAndOpensIt)
     window->runFileDialog = [this](QFileDialog &) { return inReport("w.dotx"); };
     window->NewBtnClick();
     EXPECT_EQ(messages.texts(), QStringList{NoViewerText(inReport("w.dotx"))});
+    EXPECT_EQ(messages.shown.at(0).caption, "提示信息");
+    EXPECT_EQ(messages.shown.at(0).icon, MsgIcon::Information);
     // 编辑 of a template that nothing opens names it too.
     messages.shown.clear();
     window->FilterComboBox1Change();
@@ -495,23 +514,29 @@ TEST_F(OfficeReport, NewWritesASkeletonInReportAndOpensIt)
     window->EditBtnClick();
     EXPECT_EQ(messages.texts(), QStringList{NoViewerText(inReport("w.dotx"), false)});
     EXPECT_TRUE(messages.texts().value(0).startsWith("未能打开文件："));
+    EXPECT_EQ(messages.shown.at(0).caption, "警告"); // not written: still a warning
+    EXPECT_EQ(messages.shown.at(0).icon, MsgIcon::Warning);
 }
 
 TEST_F(OfficeReport, ReadmeListsTheTextColumnsInGbkLines)
 {
-    module.MainADOConnection->Execute(
-        "create table Mini (Num TEXT, 批号 TEXT, 编号 TEXT, 最大力 TEXT, 试验状态 TEXT, curve BLOB, analysis BLOB)");
+    module.MainADOConnection->Execute("create table Mini (Num TEXT, 批号 TEXT, 编号 TEXT, 最大力 TEXT, "
+                                      "试验状态 TEXT, curve BLOB, analysis BLOB)");
     RecordSet &set = *module.testADOQuery;
     set.Close();
     set.SetSQL("select * from Mini");
     set.Open();
     window->BitBtn3Click();
-    EXPECT_EQ(bytesOf(install.path("Readme.txt")),
-              QByteArray::fromHex("c5fabac50d0a" "b1e0bac50d0a" "d7eeb4f3c1a60d0a" "cad4d1e9d7b4ccac0d0a"));
+    EXPECT_EQ(bytesOf(install.path("Readme.txt")), QByteArray::fromHex("c5fabac50d0a"
+                                                                       "b1e0bac50d0a"
+                                                                       "d7eeb4f3c1a60d0a"
+                                                                       "cad4d1e9d7b4ccac0d0a"));
     EXPECT_EQ(launcher.opened, QStringList{install.path("Readme.txt")});
     launcher.result = false;
     window->BitBtn3Click();
     EXPECT_EQ(messages.texts(), QStringList{NoViewerText(install.path("Readme.txt"))});
+    EXPECT_EQ(messages.shown.at(0).caption, "提示信息");
+    EXPECT_EQ(messages.shown.at(0).icon, MsgIcon::Information);
     ASSERT_TRUE(QFile::remove(install.path("Readme.txt")));
     ASSERT_TRUE(QDir().mkpath(install.path("Readme.txt/x")));
     window->BitBtn3Click();
@@ -548,7 +573,8 @@ TEST_F(OfficeReport, BrowseSelectionIntoWord)
     };
     browse.Button1Click();
     EXPECT_EQ(title, "打开Word模板文件");
-    EXPECT_EQ(DocxDocument::open(onlyOutput()).paragraphTexts(), QStringList({"[|1]", "[|3]", "[|4]", "[|]"}));
+    EXPECT_EQ(DocxDocument::open(onlyOutput()).paragraphTexts(),
+              QStringList({"[|1]", "[|3]", "[|4]", "[|]"}));
     EXPECT_EQ(module.MultiReportADOTable->RecordCount(), 3);
     module.MultiReportADOTable->First();
     EXPECT_EQ(module.MultiReportADOTable->FieldByName("批号").AsString(), ""); // hidden: not copied
@@ -594,5 +620,126 @@ TEST_F(OfficeReport, LibreOfficeOpensTheFilledReportsWithValuesAndPicture)
         const QString text = suite.pdfText(pdf);
         EXPECT_TRUE(text.contains("B2")) << text.toStdString();
         EXPECT_TRUE(text.contains("2.5")) << text.toStdString();
+    }
+}
+
+// The demonstration workbook filled with a specimen's results, with a sum of
+// its value column added by the author: LibreOffice sums the results as
+// numbers, shows each with the decimals it was given, and keeps the batch
+// number's leading zeros.
+TEST_F(OfficeReport, LibreOfficeSumsTheResultsOfTheDemonstrationWorkbook)
+{
+    ASSERT_FALSE(WriteDemoOfficeTemplates(install.path("Report")).isEmpty());
+    const QString demo = inReport("拉伸报告.xlsx");
+    {
+        ZipArchive zip = ZipArchive::readFile(demo);
+        QString sheet = QString::fromUtf8(zip.read("xl/worksheets/sheet1.xml"));
+        const qsizetype rowEnd = sheet.indexOf("</row>");
+        ASSERT_GT(rowEnd, 0);
+        sheet.insert(rowEnd, R"(<c r="D1"><f>SUM(B3:B18)</f></c>)");
+        zip.write("xl/worksheets/sheet1.xml", sheet.toUtf8());
+        zip.saveFile(demo);
+    }
+    openTension(1);
+    const std::pair<const char *, const char *> values[] = {{"批号", "0012"},
+                                                            {"编号", "B4-01"},
+                                                            {"材质", "Q235"},
+                                                            {"规格", "1e5"},
+                                                            {"试验日期", "2026-12-14"},
+                                                            {"面积", "78.54"},
+                                                            {"原始标距", "50"},
+                                                            {"最大力", "37.65"},
+                                                            {"抗拉强度", "479.40"},
+                                                            {"下屈服强度", "300"},
+                                                            {"规定非比例延伸强度", "290.5"},
+                                                            {"断后伸长率", "25.0"},
+                                                            {"断面收缩率", ".5"},
+                                                            {"弹性模量", "206000"}};
+    RecordSet &set = *module.testADOQuery;
+    set.Edit();
+    for (const auto &[column, value] : values)
+        set.FieldByName(QString::fromUtf8(column)).SetAsString(QString::fromUtf8(value));
+    set.Post();
+    choose(0, "拉伸报告.xlsx", false);
+    window->PrintBtnClick();
+    ASSERT_TRUE(messages.shown.empty()) << messages.texts().join('|').toStdString();
+    const QString workbook = onlyOutput();
+    ASSERT_FALSE(workbook.isEmpty());
+
+    OfficeSuiteRun suite;
+    const QString csv = suite.convert({workbook}, "csv:Text - txt - csv (StarCalc):44,34,76").value(0);
+    ASSERT_FALSE(csv.isEmpty());
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QHash<QString, QString> shown; // by the title in column A
+    double sum = -1;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split('\n')) {
+        QStringList cells = line.trimmed().split(',');
+        for (QString &cell : cells)
+            cell.remove('"');
+        if (cells.size() >= 4 && !cells[3].isEmpty())
+            sum = cells[3].toDouble();
+        if (cells.size() >= 2)
+            shown.insert(cells[0], cells[1]);
+    }
+    // 78.54 + 50 + 37.65 + 479.40 + 300 + 290.5 + 25.0 + 206000; texts count nothing.
+    EXPECT_NEAR(sum, 207261.09, 1e-6);
+    const std::pair<const char *, const char *> expected[] = {
+        {"批号", "0012"},   {"编号", "B4-01"},      {"规格", "1e5"},      {"抗拉强度", "479.40"},
+        {"原始标距", "50"}, {"断后伸长率", "25.0"}, {"断面收缩率", ".5"}, {"弹性模量", "206000"}};
+    for (const auto &[title, text] : expected)
+        EXPECT_EQ(shown.value(QString::fromUtf8(title)), QString::fromUtf8(text)) << title;
+}
+
+// curve.bmp of another test lies in the installation folder and this output's
+// picture cannot be written (a picture size of 0, as the settings dialog
+// lets it be entered): no output carries the old picture, and the operator
+// is told. When the picture is written, the output carries it, not the old one.
+TEST_F(OfficeReport, ACurvePictureThatCannotBeWrittenNeverLeavesTheOldOneInTheReport)
+{
+    openTension(2);
+    excelTemplate("pic.xlsx",
+                  ExcelNames + QStringLiteral(R"(<definedName name="曲线">Sheet1!$B$6</definedName>)"));
+    wordTemplate("pic.docx", {"%批号%", "%曲线%"});
+    report.OfficePrintCurve = true;
+    const QString bmp = install.path("curve.bmp");
+    struct Case
+    {
+        int filter;
+        const char *file;
+        bool batch;
+        const char *media;
+    };
+    const Case cases[] = {{0, "pic.xlsx", false, "xl/media/image1.png"},
+                          {0, "pic.xlsx", true, "xl/media/image1.png"},
+                          {1, "pic.docx", false, "word/media/image1.png"},
+                          {1, "pic.docx", true, "word/media/image1.png"}};
+    for (const Case &c : cases) {
+        for (const int width : {0, 320}) {
+            SCOPED_TRACE(std::string(c.file) + (c.batch ? " batch " : " single ") + std::to_string(width));
+            for (const QString &file : outputs())
+                ASSERT_TRUE(QFile::remove(install.path("Report/Output/" + file)));
+            QImage old(50, 40, QImage::Format_RGB32);
+            old.fill(Qt::blue);
+            ASSERT_TRUE(old.save(bmp, "BMP"));
+            report.Width = width;
+            messages.shown.clear();
+            choose(c.filter, c.file, c.batch);
+            window->PrintBtnClick();
+            const QString out = onlyOutput();
+            ASSERT_FALSE(out.isEmpty());
+            if (width == 0) {
+                EXPECT_FALSE(hasPart(out, c.media));
+                EXPECT_FALSE(QFile::exists(bmp));
+                ASSERT_EQ(messages.shown.size(), 1u);
+                EXPECT_EQ(messages.shown[0].text,
+                          "曲线图片" + QDir::toNativeSeparators(bmp) + "未能写入,报表中将没有曲线!");
+                EXPECT_EQ(messages.shown[0].caption, "警告");
+                EXPECT_EQ(messages.shown[0].icon, MsgIcon::Warning);
+            } else {
+                EXPECT_TRUE(messages.shown.empty()) << messages.texts().join('|').toStdString();
+                EXPECT_EQ(QImage::fromData(part(out, c.media)).size(), QSize(320, 260));
+            }
+        }
     }
 }
