@@ -67,9 +67,13 @@ inline QRect renderedTextInk(const PreparedItem &item)
     double longest = 0;
     for (const QString &line : item.lines)
         longest = std::max(longest, reportTextWidth(line, item.fontName, item.fontSize));
+    if (longest <= 0)
+        return {};
     const double reach = 1.5 * longest + 2 * em;
-    const QRectF area((item.rect.left() - reach) * s, (item.rect.top() - em) * s,
-                      (std::max(0, item.rect.width()) + 2 * reach) * s,
+    const bool fromLeft = item.bandAlign == BandAlign::None || item.bandAlign == BandAlign::Left;
+    const double before = fromLeft ? em : reach;
+    const QRectF area((item.rect.left() - before) * s, (item.rect.top() - em) * s,
+                      (std::max(0, item.rect.width()) + before + reach) * s,
                       ((item.lines.size() + 2) * em * kReportLineSpacing + std::max(0, item.rect.height())) *
                           s);
     const QRect pixels = area.toAlignedRect();
