@@ -41,16 +41,15 @@ public:
     }
 
     // One page: the head row, the rows [from, to) and the borders, over the
-    // columns [first, last) whose lefts and widths are given.
-    BatchReportObjects page(int top, const std::vector<int> &lefts, const std::vector<int> &widths, int first,
-                            int last, const QStringList &names, const std::vector<QStringList> &rows,
-                            size_t from, size_t to)
+    // columns given by their indices and lefts.
+    BatchReportObjects page(int top, const std::vector<int> &columns, const std::vector<int> &lefts,
+                            const std::vector<int> &widths, const QStringList &names,
+                            const std::vector<QStringList> &rows, size_t from, size_t to)
     {
         objects_ = {};
         top_ = top;
         y_ = top;
-        first_ = first;
-        last_ = last;
+        columns_ = &columns;
         lefts_ = &lefts;
         widths_ = &widths;
         row(names);
@@ -63,15 +62,18 @@ public:
 private:
     int tableWidth() const
     {
-        return first_ < last_ ? (*lefts_)[size_t(last_ - 1)] + (*widths_)[size_t(last_ - 1)] - s_.nLeft : 0;
+        if (columns_->empty())
+            return 0;
+        return lefts_->back() + (*widths_)[size_t(columns_->back())] - s_.nLeft;
     }
 
     // One row of cells with their right-hand column lines; then the line under it.
     void row(const QStringList &texts)
     {
-        for (int k = first_; k < last_; ++k) {
+        for (size_t c = 0; c < columns_->size(); ++c) {
+            const int k = (*columns_)[c];
             const QString text = k < texts.size() ? texts[k] : QString();
-            const int left = (*lefts_)[size_t(k)];
+            const int left = (*lefts_)[c];
             const int width = (*widths_)[size_t(k)];
             objects_.memos.push_back(memo(QStringLiteral("Memo%1").arg(++memoCount_), text, kCellFontSize,
                                           BandAlign::None, left + 5, y_ + textOffset_, std::max(1, width - 5),
@@ -105,8 +107,7 @@ private:
     int lineCount_ = 0;
     int top_ = 0;
     int y_ = 0;
-    int first_ = 0;
-    int last_ = 0;
+    const std::vector<int> *columns_ = nullptr;
     const std::vector<int> *lefts_ = nullptr;
     const std::vector<int> *widths_ = nullptr;
 };
@@ -146,9 +147,9 @@ BatchReportObjects BatchReportHeadings(const BrowseSettings &s, int paperHeight)
             continue;
         const int n = GbkLength(h.text);
         const QString name = QLatin1String(h.name);
-        objects.memos.push_back(h.caption ? memo(name, h.text, h.size, h.align, truncated(379 - 6.8 * n), h.top,
-                                                 15 * n, 40)
-                                          : memo(name, h.text, h.size, h.align, 20, h.top, 7 * n, 20));
+        objects.memos.push_back(
+            h.caption ? memo(name, h.text, h.size, h.align, truncated(379 - 6.8 * n), h.top, 15 * n, 40)
+                      : memo(name, h.text, h.size, h.align, 20, h.top, 7 * n, 20));
     }
     return objects;
 }
@@ -190,21 +191,45 @@ std::vector<BatchReportObjects> BatchReportTable(const BrowseSettings &s, const 
     }
     const int top = std::min(s.nTop, headingBottom + 10);
 
-    // Column groups that fit across the page, each on pages of its own.
-    std::vector<std::pair<int, int>> groups;
-    std::vector<int> lefts(size_t(columns), s.nLeft);
+    // Column groups that fit across the page, each on pages of its own. A
+    // group that continues the columns starts with the first two again (批号
+    // and 编号 as the grid shows them), so that its rows can be told apart.
+    struct Group
+    {
+        std::vector<int> columns;
+        std::vector<int> lefts;
+    };
+    const int repeated = std::min(columns, 2);
+    std::vector<Group> groups;
     for (int k = 0; k < columns;) {
-        const int first = k;
+        Group group;
         int x = s.nLeft;
-        while (k < columns && (k == first || x + widths[size_t(k)] <= printRight)) {
-            lefts[size_t(k)] = x;
-            x += widths[size_t(k)];
-            ++k;
+        const auto place = [&](int column) {
+            group.columns.push_back(column);
+            group.lefts.push_back(x);
+            x += widths[size_t(column)];
+        };
+        if (k > 0) {
+            // As many of them as leave room for the next column.
+            int keep = repeated;
+            const auto repeatedWidth = [&](int n) {
+                int width = 0;
+                for (int r = 0; r < n; ++r)
+                    width += widths[size_t(r)];
+                return width;
+            };
+            while (keep > 0 && s.nLeft + repeatedWidth(keep) + widths[size_t(k)] > printRight)
+                --keep;
+            for (int r = 0; r < keep; ++r)
+                place(r);
         }
-        groups.emplace_back(first, k);
+        const int first = k;
+        while (k < columns && (k == first || x + widths[size_t(k)] <= printRight))
+            place(k++);
+        groups.push_back(std::move(group));
     }
     if (groups.empty())
-        groups.emplace_back(0, 0);
+        groups.emplace_back();
 
     // Rows per page below the head row.
     const int perPage = std::max(1, (printBottom - top) / rowHeight - 1);
@@ -213,8 +238,8 @@ std::vector<BatchReportObjects> BatchReportTable(const BrowseSettings &s, const 
     size_t from = 0;
     do {
         const size_t to = std::min(rows.size(), from + size_t(perPage));
-        for (const auto &[first, last] : groups)
-            pages.push_back(table.page(top, lefts, widths, first, last, names, rows, from, to));
+        for (const Group &group : groups)
+            pages.push_back(table.page(top, group.columns, group.lefts, widths, names, rows, from, to));
         from = to;
     } while (from < rows.size());
     return pages;

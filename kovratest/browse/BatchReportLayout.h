@@ -41,8 +41,10 @@ BatchReportObjects BatchReportHeadings(const BrowseSettings &settings, int paper
 // - the table starts at nTop, or right below the last heading text when that
 //   lies higher, so no empty band stands above it;
 // - columns that do not fit across the printable width continue on further
-//   pages, and so do rows below the printable height (or above the feet), each
-//   page with the head row again.
+//   pages, each of which starts with the first two columns again (as far as
+//   they leave room for a further one), so that a row can be told from its
+//   neighbours; rows below the printable height (or above the feet) continue
+//   on further pages too, each page with the head row again.
 // With no visible column the pages have only lines, of width 0.
 std::vector<BatchReportObjects> BatchReportTable(const BrowseSettings &settings, const ReportPage &paper,
                                                  const QStringList &visibleNames,

@@ -17,6 +17,7 @@
 #include "platform/RecordSet.h"
 #include "platform/RecordSetControls.h"
 #include "platform/RecordSetGrid.h"
+#include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportOutput.h"
 
 #include <QCheckBox>
@@ -152,11 +153,6 @@ QString InvalidTemplateNameText()
 }
 
 } // namespace
-
-QString UnsavedDesignText()
-{
-    return QStringLiteral("报表模板已修改，保存吗?");
-}
 
 QStringList ReportDataColumns(const QStringList &stagingColumns)
 {
@@ -370,20 +366,11 @@ bool TFastSimpleReport::designChanged() const
 // offered for saving first, so that it is not lost without a word.
 void TFastSimpleReport::reject()
 {
-    if (isVisible() && designChanged()) {
-        switch (MessageBox(UnsavedDesignText(), QStringLiteral("提示"), MsgButtons::YesNoCancel,
-                           MsgIcon::Question)) {
-        case MsgAnswer::Yes:
+    if (isVisible() && designChanged() && !MayCloseChangedDesign([this] {
             SpeedButtonSaveClick();
-            if (designChanged()) // not saved: the design stays open
-                return;
-            break;
-        case MsgAnswer::No:
-            break;
-        default:
-            return;
-        }
-    }
+            return !designChanged();
+        }))
+        return;
     QDialog::reject();
 }
 
@@ -540,8 +527,10 @@ void TFastSimpleReport::AddSpeedBtnClick()
 
 void TFastSimpleReport::AddAllSpeedBtnClick()
 {
-    if (MainDataModule)
-        AddAllReportItems(*MainDataModule->ADOTableFastReport, fieldEntries(false));
+    if (!MainDataModule)
+        return;
+    AddAllReportItems(*MainDataModule->ADOTableFastReport, fieldEntries(false));
+    FitTitleWidth();
 }
 
 void TFastSimpleReport::DelSpeedBtnClick()
@@ -869,11 +858,11 @@ std::shared_ptr<ReportMemoView> textMemo(const QString &name, const QString &tex
 
 // The title column as wide as its longest title (12 pt 宋体), or as wide as
 // the printable width leaves beside the data columns.
-int fittedTitleWidth(const ReportPage &page, int left, int dataWidth, const std::vector<PageItem> &items)
+int fittedTitleWidth(const ReportPage &page, int left, int dataWidth, const QStringList &titles)
 {
     double widest = 0;
-    for (const PageItem &item : items)
-        widest = std::max(widest, reportTextWidth(item.title, QStringLiteral("宋体"), 12));
+    for (const QString &title : titles)
+        widest = std::max(widest, reportTextWidth(title, QStringLiteral("宋体"), 12));
     // The title starts 5 units into its cell; as much again keeps it off the rule.
     const int wanted = int(std::ceil(widest)) + 10;
     const int printRight = int(reportUnitsFromTenthsMm(page.paperWidth() - page.marginRight));
@@ -882,6 +871,34 @@ int fittedTitleWidth(const ReportPage &page, int left, int dataWidth, const std:
 }
 
 } // namespace
+
+void TFastSimpleReport::FitTitleWidth()
+{
+    if (!MainDataModule)
+        return;
+    const RecordSet &items = *MainDataModule->ADOTableFastReport;
+    const int titleColumn = items.Active() ? items.FieldIndex(text(ItemTitleColumn)) : -1;
+    int titleWidth = 0, left = 0, dataWidth = 0;
+    if (titleColumn < 0 || !integerOf(TrimBlanksAndControls(EditLeft->text()), &left) ||
+        !integerOf(TrimBlanksAndControls(EditWidth_d->text()), &dataWidth))
+        return;
+    QStringList titles;
+    for (int row = 0; row < items.RecordCount(); ++row)
+        titles << items.CellText(row, titleColumn);
+    // The paper the template prints on, turned as 横向打印 says.
+    ReportPage paper;
+    if (frReport1.pageCount() > 0) {
+        const ReportPage &page = frReport1.page(0);
+        paper.setOrientation(page.orientation());
+        paper.setPaperSize(page.paperWidth(), page.paperHeight());
+        paper.marginRight = page.marginRight;
+    }
+    paper.setOrientation(LandscapePrintCheckBox->isChecked() ? ReportOrientation::Landscape
+                                                             : ReportOrientation::Portrait);
+    const int fitted = fittedTitleWidth(paper, left, dataWidth, titles);
+    if (!integerOf(TrimBlanksAndControls(EditWidth_c->text()), &titleWidth) || titleWidth < fitted)
+        EditWidth_c->setText(QString::number(fitted));
+}
 
 bool TFastSimpleReport::readLayout(PageLayout *layout) const
 {
@@ -978,11 +995,7 @@ bool TFastSimpleReport::placeItems(const PageLayout &layout, int *rowTop)
         table.Next();
     }
 
-    // The title column is as wide as its longest title, as far as the paper
-    // allows: a title never runs into its value.
-    PageLayout g = layout;
-    g.titleWidth = std::max(layout.titleWidth,
-                            fittedTitleWidth(frReport1.page(0), layout.left, layout.dataWidth, items));
+    const PageLayout &g = layout;
     const int H = g.rowHeight;
     const int L = g.left;
     const int rowWidth = 2 * (g.titleWidth + g.dataWidth);

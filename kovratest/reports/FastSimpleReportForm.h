@@ -89,6 +89,10 @@ public:
     void AddSpeedBtnClick();
     void DelSpeedBtnClick();
     void AddAllSpeedBtnClick();
+    // 文本宽度 as wide as the longest item title needs, as far as the paper
+    // leaves room beside the data columns (添加全部 does it; a wider setting
+    // stays).
+    void FitTitleWidth();
     void DelAllSpeedBtnClick();
     void DBGrid1CellClick();
     void DBGrid1DblClick();
@@ -168,6 +172,3 @@ extern TFastSimpleReport *FastSimpleReport;
 // The columns of a staging table the designer offers: from the second to the
 // fourth-last (without Num, 试验状态, curve and analysis).
 QStringList ReportDataColumns(const QStringList &stagingColumns);
-
-// The question before a changed design is closed.
-QString UnsavedDesignText();

@@ -51,6 +51,24 @@ QSpinBox *coordinateSpin(const QString &name)
 
 } // namespace
 
+QString UnsavedDesignText()
+{
+    return QStringLiteral("报表模板已修改，保存吗?");
+}
+
+bool MayCloseChangedDesign(const std::function<bool()> &save)
+{
+    switch (
+        MessageBox(UnsavedDesignText(), QStringLiteral("提示"), MsgButtons::YesNoCancel, MsgIcon::Question)) {
+    case MsgAnswer::Yes:
+        return save(); // not saved: the design stays open
+    case MsgAnswer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
 ReportDesignCanvas::ReportDesignCanvas(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Canvas"));
@@ -196,6 +214,7 @@ ReportDesigner::ReportDesigner(const Report &report, const QString &fileName, QW
     setWindowTitle(QStringLiteral("报表设计器 - %1").arg(fileName));
     if (report_.pageCount() == 0)
         report_.addPage();
+    savedReport_ = report_;
     buildLayout();
     selectPage(0);
 }
@@ -492,5 +511,20 @@ bool ReportDesigner::save()
         return false;
     }
     saved_ = true;
+    savedReport_ = report_;
     return true;
+}
+
+bool ReportDesigner::designChanged() const
+{
+    // A name typed but not yet confirmed is a change too.
+    const bool nameTyped = selected_ && NameEdit->text() != selected_->name();
+    return nameTyped || !(report_ == savedReport_);
+}
+
+void ReportDesigner::reject()
+{
+    if (isVisible() && designChanged() && !MayCloseChangedDesign([this] { return save(); }))
+        return;
+    QDialog::reject();
 }

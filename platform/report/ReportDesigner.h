@@ -2,12 +2,15 @@
 // The report designer ("高级"): one page of a template drawn as it prints,
 // its objects listed by name, drag to move, a property panel, add a memo or a
 // line, delete. It works on its own copy of the report: 保存 writes that copy
-// to the template file, 关闭 leaves the file as it was.
+// to the template file, 关闭 leaves the file as it was (after asking whether
+// a changed design is to be saved).
 
 #include "platform/report/Report.h"
 
 #include <QDialog>
 #include <QWidget>
+
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -17,6 +20,12 @@ class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
 class QSpinBox;
+
+// The question both designers ask before a changed design is closed.
+QString UnsavedDesignText();
+// Asks it ("提示", 是/否/取消): 是 runs save, which says whether the design
+// was saved; 否 discards it; 取消 keeps the window. True when it may close.
+bool MayCloseChangedDesign(const std::function<bool()> &save);
 
 // The drawn page. Clicking an object selects it; dragging moves it.
 class ReportDesignCanvas : public QWidget
@@ -72,6 +81,12 @@ public:
     void addLine();
     void deleteSelected();
     bool save();
+    // Whether the design differs from what was opened or last saved.
+    bool designChanged() const;
+
+    // 关闭, the window's close button and Esc: a changed design is offered
+    // for saving first.
+    void reject() override;
 
     QComboBox *PageCombo;
     QListWidget *ObjectList;
@@ -107,6 +122,7 @@ private:
     void append(ReportObjectPtr object);
 
     Report report_;
+    Report savedReport_; // as opened or last saved
     QString fileName_;
     int pageIndex_ = 0;
     ReportObject *selected_ = nullptr;

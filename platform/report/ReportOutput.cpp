@@ -2,6 +2,7 @@
 
 #include "platform/MessageBox.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QDir>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -158,6 +160,14 @@ ReportPreviewDialog::ReportPreviewDialog(const std::vector<PreparedPage> &pages,
     PrintAction = action(QStringLiteral("PrintAction"), QStringLiteral("打印"), [this] { print(); });
     CloseAction = action(QStringLiteral("CloseAction"), QStringLiteral("关闭"), [this] { reject(); });
     connect(Preview, &QPrintPreviewWidget::previewChanged, this, &ReportPreviewDialog::showPageNumber);
+    // The preview moves its current page with the view's scrolling without
+    // saying so (页宽 and zoomed views, 上一页/下一页, the wheel): the counter
+    // follows the scroll bars and every action as well.
+    if (auto *view = Preview->findChild<QAbstractScrollArea *>()) {
+        for (QScrollBar *bar : {view->verticalScrollBar(), view->horizontalScrollBar()})
+            connect(bar, &QScrollBar::valueChanged, this, &ReportPreviewDialog::showPageNumber);
+    }
+    connect(ToolBar, &QToolBar::actionTriggered, this, &ReportPreviewDialog::showPageNumber);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

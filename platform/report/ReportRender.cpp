@@ -6,8 +6,10 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTextLayout>
 
 #include <cmath>
+#include <utility>
 
 const QString kReportFieldPrefix = QStringLiteral("MainDataModule.RepADOQuery.");
 
@@ -102,6 +104,97 @@ PreparedItem prepareReportObject(const ReportObject &object, const ReportPage &p
     return item;
 }
 
+namespace {
+
+// An item's extent in view units, whichever way its width and height point.
+struct Extent
+{
+    int left, top, right, bottom;
+};
+
+Extent extentOf(const PreparedItem &item)
+{
+    const QRect &r = item.rect;
+    return {std::min(r.left(), r.left() + r.width()), std::min(r.top(), r.top() + r.height()),
+            std::max(r.left(), r.left() + r.width()), std::max(r.top(), r.top() + r.height())};
+}
+
+// 12-point text and the like: the em and the line pitch in view units.
+double emUnits(int pointSize)
+{
+    return std::max(1, pointSize) * 25.4 / 72.0 / kReportUnitMm;
+}
+
+// The text broken into lines no wider than width (view units), between
+// words where it can be and anywhere else where it must.
+QStringList wrappedText(const QString &text, const QString &fontName, int pointSize, double width)
+{
+    // Laid out at 100 pixels a point, as reportTextWidth measures.
+    QFont font = reportFont(fontName, pointSize);
+    font.setPixelSize(100 * std::max(1, pointSize));
+    const double pixelsPerUnit = 100.0 * kReportUnitMm / 25.4 * 72.0;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(0.0, width * pixelsPerUnit));
+        QString part = text.mid(line.textStart(), line.textLength());
+        while (!part.isEmpty() && part.back().isSpace())
+            part.chop(1);
+        lines << part;
+    }
+    layout.endLayout();
+    return lines;
+}
+
+} // namespace
+
+void fitTextsToCells(PreparedPage &page)
+{
+    auto &items = page.items;
+    for (PreparedItem &item : items) {
+        if (item.kind != ReportObject::Kind::Memo)
+            continue;
+        const Extent me = extentOf(item);
+        const double em = emUnits(item.fontSize);
+        const double pitch = em * kReportLineSpacing;
+        // The rows its first line takes: its box, or the line where the box is lower.
+        const int textBottom = std::max(me.bottom, me.top + int(std::ceil(em)));
+        int right = std::numeric_limits<int>::max();
+        for (const PreparedItem &other : items) {
+            const Extent o = extentOf(other);
+            if (&other != &item && o.left > me.left && o.top < textBottom && o.bottom > me.top)
+                right = std::min(right, o.left - kReportCellGap);
+        }
+        int bottom = std::numeric_limits<int>::max();
+        for (const PreparedItem &other : items) {
+            const Extent o = extentOf(other);
+            if (&other != &item && o.top > me.top && o.left < right && o.right > me.left)
+                bottom = std::min(bottom, o.top - kReportCellGap);
+        }
+        item.textRight = right;
+        QStringList lines;
+        const double width = double(right) - me.left;
+        for (const QString &line : std::as_const(item.lines)) {
+            if (right == std::numeric_limits<int>::max() ||
+                reportTextWidth(line, item.fontName, item.fontSize) <= width)
+                lines << line;
+            else
+                lines += wrappedText(line, item.fontName, item.fontSize, width);
+        }
+        // As many lines as the cell is high; the first always.
+        if (bottom != std::numeric_limits<int>::max()) {
+            const qsizetype fit = 1 + std::max(0, int(std::floor((bottom - me.top - em) / pitch)));
+            if (lines.size() > fit)
+                lines.resize(fit);
+        }
+        item.lines = lines;
+    }
+}
+
 ReportResult prepareReport(const Report &report, const ReportFieldResolver &resolver,
                            std::vector<PreparedPage> *pages)
 {
@@ -117,6 +210,7 @@ ReportResult prepareReport(const Report &report, const ReportFieldResolver &reso
             if (object->visible)
                 prepared.items.push_back(prepareReportObject(*object, page, resolver));
         }
+        fitTextsToCells(prepared);
         pages->push_back(std::move(prepared));
     }
     return ReportResult::success();
@@ -183,12 +277,23 @@ void paintReportItem(QPainter &painter, const PreparedItem &item, double pixelsP
         const double ascent = painter.fontMetrics().ascent();
         const int flags =
             Qt::AlignTop | textAlignment(item.bandAlign) | Qt::TextDontClip | Qt::TextSingleLine;
-        const double width = std::max(0.0, box.width());
+        double width = std::max(0.0, box.width());
+        const bool cut = item.textRight != std::numeric_limits<int>::max();
+        if (cut) {
+            // Aligned within the cell, and nothing beyond its edge, even where
+            // the device's glyphs come out a little wider than measured.
+            const double right = item.textRight * s;
+            width = std::max(0.0, std::min(width, right - box.left()));
+            painter.save();
+            painter.setClipRect(QRectF(right - 1e7, -1e7, 1e7, 2e7), Qt::IntersectClip);
+        }
         for (int i = 0; i < item.lines.size(); ++i) {
             const double baseline = box.top() + i * lineHeight + em * kReportBaseline;
             painter.drawText(QRectF(box.left(), baseline - ascent, width, lineHeight), flags,
                              item.lines.at(i));
         }
+        if (cut)
+            painter.restore();
         break;
     }
     }

@@ -11,6 +11,7 @@
 #include <QRect>
 
 #include <functional>
+#include <limits>
 #include <vector>
 
 class QPainter;
@@ -46,6 +47,9 @@ struct PreparedItem
     bool visible = true;
     // Memo only.
     QStringList lines; // fields resolved; a value with line breaks gives several lines
+    // Where the text must end on the right (view units): short of the first
+    // rule or other item to its right. INT_MAX: nothing there, it runs on.
+    int textRight = std::numeric_limits<int>::max();
     QString fontName;
     int fontSize = 10;
     BandAlign bandAlign = BandAlign::None;
@@ -65,6 +69,9 @@ PreparedItem prepareReportObject(const ReportObject &object, const ReportPage &p
                                  const ReportFieldResolver &resolver);
 // Every page of the report, with the objects that print. The report itself is
 // not changed. A report without pages has nothing to print: an error.
+// A text stays in its cell, the room up to the next rule or item to its right
+// and below it: where it does not fit, it wraps there, and what does not fit
+// the cell's height is cut off.
 ReportResult prepareReport(const Report &report, const ReportFieldResolver &resolver,
                            std::vector<PreparedPage> *pages);
 
@@ -79,9 +86,15 @@ inline constexpr double kReportLineSpacing = 1.125;
 // The printed width of one line of text in that font, in view units.
 double reportTextWidth(const QString &text, const QString &fontName, int pointSize);
 
+// The room between a text and whatever follows it, in view units.
+inline constexpr int kReportCellGap = 2;
+
+// Fits the memos' texts of a prepared page to their cells (see prepareReport).
+void fitTextsToCells(PreparedPage &page);
+
 // Paints one item with the paper's top-left corner at the painter's origin,
-// pixelsPerUnit device pixels per view unit. Texts are not clipped to their
-// box: a long value runs on.
+// pixelsPerUnit device pixels per view unit. A text is cut at its textRight;
+// elsewhere it is not clipped to its box.
 void paintReportItem(QPainter &painter, const PreparedItem &item, double pixelsPerUnit);
 // Paints a prepared page at the resolution of the painter's device.
 void paintPreparedPage(QPainter &painter, const PreparedPage &page);

@@ -9,6 +9,7 @@
 #include "common/SysPara.h"
 #include "kovratest/office/DemoOfficeTemplates.h"
 #include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/reports/DemoSimpleTemplate.h"
 #include "kovratest/reports/FastSimpleReportForm.h"
 #include "kovratest/reports/TempleReportForm.h"
 #include "platform/MessageBox.h"
@@ -16,26 +17,15 @@
 #include "platform/RecordSet.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QTextStream>
 
 namespace {
 
-const QString SimpleTemplateName = QStringLiteral("拉伸报告");
-
-// The items of the demonstration's simple report.
-const char *const SimpleTemplateColumns[] = {"批号",       "编号",       "材质",
-                                             "面积",       "最大力",     "抗拉强度",
-                                             "上屈服强度", "下屈服强度", "规定非比例延伸强度",
-                                             "断后伸长率", "断面收缩率", "弹性模量"};
-
 bool makeSimpleTemplate(const QString &dir, QTextStream &out, QTextStream &err)
 {
+    const QString SimpleTemplateName = DemoSimpleTemplateName();
     SYSPARA sys{};
     sys.CurrentTestType = 1;
     sys.CurMaxLoad = 100;
@@ -63,18 +53,7 @@ bool makeSimpleTemplate(const QString &dir, QTextStream &out, QTextStream &err)
     window.NewSpeedButtonClick();
     if (!designer.FormShow())
         return false;
-    for (const char *column : SimpleTemplateColumns) {
-        const auto found = designer.FieldListBox->findItems(QString::fromUtf8(column), Qt::MatchExactly);
-        for (QListWidgetItem *item : found)
-            item->setSelected(true);
-    }
-    designer.AddSpeedBtnClick();
-    designer.EditHint->setText(QStringLiteral("拉伸试验结果和力-变形曲线"));
-    designer.EditCaption1->setText(QStringLiteral("金属材料室温拉伸试验报告"));
-    designer.CheckBoxPrintCurve->setChecked(true);
-    designer.CheckBoxPrintCurveClick();
-    designer.ComboBoxCurveType->setCurrentIndex(2);
-    designer.ComboBoxCurveTypeChange();
+    DesignDemoSimpleTemplate(designer);
     designer.SpeedButtonSaveClick();
     if (!answers.shown.empty()) {
         for (const QString &text : answers.texts())

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 struct Box
@@ -32,8 +34,8 @@ std::vector<Box> lineBoxes(const BatchReportObjects &o)
 
 TEST(BatchReportLayout, HeadingsOnTheWorkedExampleOfAnA4Page)
 {
-    BrowseSettings s; // defaults: 80, 20, 20, 200, 50
-    s.strTitle = QStringLiteral("钢筋拉伸报告");  // six Chinese characters: 12 bytes
+    BrowseSettings s;                            // defaults: 80, 20, 20, 200, 50
+    s.strTitle = QStringLiteral("钢筋拉伸报告"); // six Chinese characters: 12 bytes
     s.strSubTitle = QStringLiteral("No.7 试验"); // 9 bytes
     s.strLeftHead = "L";
     s.strCenterHead = QStringLiteral("中间");
@@ -123,15 +125,24 @@ TEST(BatchReportLayout, TableOfThreeRowsOnTheDefaults)
         EXPECT_EQ(o.memos[i]->bandAlign, BandAlign::None);
         EXPECT_EQ(o.memos[i]->name(), QStringLiteral("Memo%1").arg(i + 1));
     }
-    const std::vector<Box> expectedLines = {
-        // head row: two column lines, the line under it
-        {100, 200, 0, 20}, {180, 200, 0, 20}, {20, 220, 160, 0},
-        // three data rows
-        {100, 220, 0, 20}, {180, 220, 0, 20}, {20, 240, 160, 0},
-        {100, 240, 0, 20}, {180, 240, 0, 20}, {20, 260, 160, 0},
-        {100, 260, 0, 20}, {180, 260, 0, 20}, {20, 280, 160, 0},
-        // top, left and bottom borders
-        {20, 200, 160, 0}, {20, 200, 0, 80}, {20, 280, 160, 0}};
+    const std::vector<Box> expectedLines = {// head row: two column lines, the line under it
+                                            {100, 200, 0, 20},
+                                            {180, 200, 0, 20},
+                                            {20, 220, 160, 0},
+                                            // three data rows
+                                            {100, 220, 0, 20},
+                                            {180, 220, 0, 20},
+                                            {20, 240, 160, 0},
+                                            {100, 240, 0, 20},
+                                            {180, 240, 0, 20},
+                                            {20, 260, 160, 0},
+                                            {100, 260, 0, 20},
+                                            {180, 260, 0, 20},
+                                            {20, 280, 160, 0},
+                                            // top, left and bottom borders
+                                            {20, 200, 160, 0},
+                                            {20, 200, 0, 80},
+                                            {20, 280, 160, 0}};
     EXPECT_EQ(lineBoxes(o), expectedLines);
     EXPECT_EQ(o.lines.back()->name(), "Line15");
 }
@@ -148,7 +159,7 @@ TEST(BatchReportLayout, NoVisibleColumnGivesZeroWidthLinesAndNoCells)
     ASSERT_EQ(pages.size(), 1u);
     const BatchReportObjects &o = pages[0];
     EXPECT_TRUE(o.memos.empty());
-    const std::vector<Box> expectedLines = {{-10, 130, 0, 0}, {-10, 160, 0, 0}, {-10, 190, 0, 0},
+    const std::vector<Box> expectedLines = {{-10, 130, 0, 0}, {-10, 160, 0, 0},  {-10, 190, 0, 0},
                                             {-10, 100, 0, 0}, {-10, 100, 0, 90}, {-10, 190, 0, 0}};
     EXPECT_EQ(lineBoxes(o), expectedLines);
 }
@@ -156,12 +167,17 @@ TEST(BatchReportLayout, NoVisibleColumnGivesZeroWidthLinesAndNoCells)
 // About thirty columns and more rows than a sheet holds, as 数据浏览 → 全选
 // gives them: every text stays within its column, the table starts right
 // below the headings, and what does not fit continues on further sheets.
+// A sheet that continues the columns starts with 批号 and 编号 again, so a
+// row there can be told from its neighbours.
 TEST(BatchReportLayout, ColumnsAndRowsThatDoNotFitContinueOnFurtherPages)
 {
     BrowseSettings s; // 80, 20, 20, 200, 50
     QStringList names;
     for (int k = 0; k < 30; ++k)
-        names << (k == 3 ? QStringLiteral("规定非比例延伸强度") : QStringLiteral("列%1").arg(k));
+        names << (k == 0   ? QStringLiteral("批号")
+                  : k == 1 ? QStringLiteral("编号")
+                  : k == 3 ? QStringLiteral("规定非比例延伸强度")
+                           : QStringLiteral("列%1").arg(k));
     std::vector<QStringList> rows;
     for (int r = 0; r < 60; ++r) {
         QStringList row;
@@ -177,7 +193,8 @@ TEST(BatchReportLayout, ColumnsAndRowsThatDoNotFitContinueOnFurtherPages)
     const int bottom = int(2870 * 6.4 / 18); // 1020: the bottom margin
     std::vector<int> columnsPerPage;
     int rowsOnFirstSheets = 0;
-    QStringList cellTexts;
+    std::map<QString, int> headCells; // head-row texts: how often each is printed
+    int cells = 0;
     for (size_t p = 0; p < pages.size(); ++p) {
         SCOPED_TRACE(p);
         int columns = 0;
@@ -190,25 +207,44 @@ TEST(BatchReportLayout, ColumnsAndRowsThatDoNotFitContinueOnFurtherPages)
                 ++columns;
         }
         columnsPerPage.push_back(columns);
-        for (const auto &m : pages[p].memos) {
-            cellTexts << m->lines.value(0);
+        ASSERT_GE(int(pages[p].memos.size()), columns);
+        for (size_t m = 0; m < pages[p].memos.size(); ++m) {
+            const auto &memo = pages[p].memos[m];
+            ++cells;
+            if (int(m) < columns)
+                ++headCells[memo->lines.value(0)];
             // A text fits its cell: the cell lies between two column lines.
-            EXPECT_LE(reportTextWidth(m->lines.value(0), m->fontName, m->fontSize), m->width)
-                << m->lines.value(0).toStdString();
+            EXPECT_LE(reportTextWidth(memo->lines.value(0), memo->fontName, memo->fontSize), memo->width)
+                << memo->lines.value(0).toStdString();
         }
+        // The head row begins with 批号 and 编号, at the table's left, and
+        // each row of records with that record's own.
+        ASSERT_GE(columns, 3);
+        EXPECT_EQ(pages[p].memos[0]->lines, QStringList{"批号"});
+        EXPECT_EQ(pages[p].memos[1]->lines, QStringList{"编号"});
+        EXPECT_EQ(pages[p].memos[0]->left, s.nLeft + 5);
+        EXPECT_EQ(pages[p].memos[size_t(columns)]->lines.value(0).toInt() % 100, 0);
+        EXPECT_EQ(pages[p].memos[size_t(columns) + 1]->lines.value(0).toInt() % 100, 1);
         if (p == 0)
             rowsOnFirstSheets = int(pages[p].memos.size()) / std::max(1, columns) - 1;
     }
-    // Every column's cells appear once per sheet of rows; the head row on each sheet.
+    // The head row on each sheet; every column other than the first two on
+    // one sheet of each run of rows, those two on every sheet.
     const int sheetsOfRows = (60 + rowsOnFirstSheets - 1) / rowsOnFirstSheets;
     ASSERT_GT(rowsOnFirstSheets, 20);
     ASSERT_LT(rowsOnFirstSheets, 60);
-    EXPECT_EQ(int(cellTexts.size()), 30 * (60 + sheetsOfRows));
     EXPECT_EQ(int(pages.size()) % sheetsOfRows, 0);
+    const int sheetsAcross = int(pages.size()) / sheetsOfRows;
+    EXPECT_GT(sheetsAcross, 2);
+    EXPECT_EQ(cells, (28 + 2 * sheetsAcross) * (60 + sheetsOfRows));
     int total = 0;
-    for (size_t p = 0; p < pages.size() / size_t(sheetsOfRows); ++p)
-        total += columnsPerPage[p];
-    EXPECT_EQ(total, 30);
+    for (int p = 0; p < sheetsAcross; ++p)
+        total += columnsPerPage[size_t(p)];
+    EXPECT_EQ(total, 30 + 2 * (sheetsAcross - 1));
+    ASSERT_EQ(headCells.size(), 30u);
+    for (const auto &[name, count] : headCells)
+        EXPECT_EQ(count, name == "批号" || name == "编号" ? int(pages.size()) : sheetsOfRows)
+            << name.toStdString();
     EXPECT_GT(pages.size(), 4u);
     EXPECT_EQ(pages.back().lines.back()->name(), QStringLiteral("Line%1").arg([&] {
         int n = 0;
@@ -216,6 +252,23 @@ TEST(BatchReportLayout, ColumnsAndRowsThatDoNotFitContinueOnFurtherPages)
             n += int(page.lines.size());
         return n;
     }()));
+}
+
+// Where the first two columns and the next one do not fit across a sheet,
+// only the first is repeated.
+TEST(BatchReportLayout, RepeatedColumnsLeaveRoomForTheNextOne)
+{
+    BrowseSettings s;
+    const QString wideA(36, QChar(u'宽')); // about 550 units at 12 points
+    const QString wideB(36, QChar(u'长'));
+    const std::vector<BatchReportObjects> pages = BatchReportTable(
+        s, ReportPage(), {QStringLiteral("批号"), wideA, wideB}, {QStringList{"B1", "1", "2"}});
+    ASSERT_EQ(pages.size(), 2u);
+    ASSERT_EQ(pages[1].memos.size(), 4u); // two columns, head row and one record
+    EXPECT_EQ(pages[1].memos[0]->lines, QStringList{"批号"});
+    EXPECT_EQ(pages[1].memos[1]->lines, QStringList{wideB});
+    EXPECT_EQ(pages[1].memos[2]->lines, QStringList{"B1"});
+    EXPECT_EQ(pages[1].memos[3]->lines, QStringList{"2"});
 }
 
 TEST(BatchReportLayout, TableStartsBelowTheHeadingsAndStaysAboveTheFeet)
@@ -279,8 +332,8 @@ TEST(BrowseSettings, DispVisibilityByPosition)
     } cases[] = {
         {"", 5, {}},
         {"000", 3, {false, false, false}},
-        {"01", 4, {false, true}},           // short: the rest keep their state
-        {"x0", 2, {true, false}},           // anything but '0' shows
+        {"01", 4, {false, true}},            // short: the rest keep their state
+        {"x0", 2, {true, false}},            // anything but '0' shows
         {"1101111", 3, {true, true, false}}, // too long: the rest is ignored
         {"10", 0, {}},
     };

@@ -4,6 +4,7 @@
 #include "kovratest/reports/ReportFixture.h"
 
 #include "kovratest/reports/CurvePictures.h"
+#include "kovratest/reports/DemoSimpleTemplate.h"
 #include "platform/Chart.h"
 #include "platform/report/RenderedPageCheck.h"
 #include "platform/report/ReportOutput.h"
@@ -77,6 +78,25 @@ const PreparedItem *pageFitPicture(const std::vector<PreparedPage> &pages, size_
     return nullptr;
 }
 
+// Each title memo with the data memo that follows it in its row.
+std::vector<std::pair<const ReportMemoView *, const ReportMemoView *>> titlesAndValues(const Report &report)
+{
+    std::vector<std::pair<const ReportMemoView *, const ReportMemoView *>> pairs;
+    const ReportMemoView *title = nullptr;
+    for (const auto &object : report.page(0).objects()) {
+        auto *memo = dynamic_cast<const ReportMemoView *>(object.get());
+        if (!memo || !memo->visible)
+            continue;
+        if (memo->name().contains("Text"))
+            title = memo;
+        else if (title && memo->name().contains("Data") && memo->top == title->top) {
+            pairs.emplace_back(title, memo);
+            title = nullptr;
+        }
+    }
+    return pairs;
+}
+
 } // namespace
 
 TEST_F(ReportPageFitTest, EveryColumnAndTheCurvePrintWithinThePaper)
@@ -122,32 +142,66 @@ TEST_F(ReportPageFitTest, EveryColumnAndTheCurvePrintWithinThePaper)
     }
 }
 
-// The item titles never run into their values: the title column is as wide
-// as the longest title needs.
+// 添加全部 starts the template with a title column as wide as its longest
+// title, so no title runs into its value. A longer title typed afterwards
+// keeps the template's width: it stays within its column as printed.
 TEST_F(ReportPageFitTest, LongTitlesStayInTheirColumn)
 {
     designer->AddAllSpeedBtnClick();
+    const int width = designer->EditWidth_c->text().toInt();
+    EXPECT_GT(width, 134) << "the longest column name is wider than the start value";
+    designer->CheckBoxPrintCurve->setChecked(false);
+    ASSERT_EQ(designer->BuildReportPage(), TFastSimpleReport::PageBuild::Built);
+    const auto pairs = titlesAndValues(designer->frReport1);
+    ASSERT_GT(pairs.size(), 20u);
+    for (const auto &[title, data] : pairs)
+        EXPECT_LT(title->left + reportTextWidth(title->lines[0], title->fontName, title->fontSize),
+                  data->left - 5)
+            << title->lines[0].toStdString();
+    EXPECT_EQ(designer->frReport1.findMemo("Memo_Width_c")->lines, QStringList{QString::number(width)});
+
     RecordSet &items = *module.ADOTableFastReport;
     items.First();
     items.Edit();
-    items.FieldByName("项目标题").SetAsString(QStringLiteral("规定非比例延伸强度"));
+    const QString longer = QStringLiteral("规定非比例延伸强度(MPa)(Rp0.2)");
+    items.FieldByName("项目标题").SetAsString(longer);
     items.Post();
-    designer->CheckBoxPrintCurve->setChecked(false);
-    ASSERT_EQ(designer->BuildReportPage(), TFastSimpleReport::PageBuild::Built);
-    const Report &report = designer->frReport1;
-    const ReportMemoView *title = nullptr;
-    const ReportMemoView *data = nullptr;
-    for (const auto &object : report.page(0).objects()) {
-        auto *memo = dynamic_cast<const ReportMemoView *>(object.get());
-        if (!title && memo && memo->lines.value(0) == QStringLiteral("规定非比例延伸强度"))
-            title = memo;
-        else if (title && !data && memo && memo->name().contains("Data"))
-            data = memo;
+    designer->SpeedButtonCreateClick();
+    ASSERT_EQ(output.previews, 1);
+    EXPECT_EQ(designer->frReport1.findMemo("Memo_Width_c")->lines, QStringList{QString::number(width)});
+    ASSERT_FALSE(output.lastPages.empty());
+    bool printed = false;
+    for (size_t p = 0; p < output.lastPages.size(); ++p) {
+        SCOPED_TRACE(p);
+        expectPageFitsItsPaper(output.lastPages[p]);
+        for (const PreparedItem &item : output.lastPages[p].items)
+            printed = printed || (!item.lines.isEmpty() && longer.startsWith(item.lines[0]) &&
+                                  item.lines[0].size() >= 8);
     }
-    ASSERT_NE(title, nullptr);
-    ASSERT_NE(data, nullptr);
-    EXPECT_LT(title->left + reportTextWidth(title->lines[0], title->fontName, title->fontSize),
-              data->left - 5);
-    // The template keeps the typed title width for the designer to show again.
-    EXPECT_EQ(report.findMemo("Memo_Width_c")->lines, QStringList{"134"});
+    EXPECT_TRUE(printed);
+}
+
+// The demonstration's tension template prints each title whole on its line,
+// "规定非比例延伸强度(MPa)" included, clear of its value.
+TEST_F(ReportPageFitTest, DemonstrationTemplateHoldsItsLongestTitle)
+{
+    DesignDemoSimpleTemplate(*designer);
+    designer->SpeedButtonCreateClick();
+    ASSERT_EQ(output.previews, 1);
+    const std::vector<PreparedPage> &pages = output.lastPages;
+    ASSERT_FALSE(pages.empty());
+    QStringList titles;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        SCOPED_TRACE(p);
+        expectPageFitsItsPaper(pages[p]);
+        for (const PreparedItem &item : pages[p].items)
+            if (item.name.startsWith("Memo_CText"))
+                titles += item.lines.join('|');
+    }
+    EXPECT_TRUE(titles.contains(QStringLiteral("规定非比例延伸强度(MPa)"))) << titles.join(' ').toStdString();
+    EXPECT_EQ(titles.size(), 12);
+    for (const auto &[title, data] : titlesAndValues(designer->frReport1))
+        EXPECT_LT(title->left + reportTextWidth(title->lines[0], title->fontName, title->fontSize),
+                  data->left - 5)
+            << title->lines[0].toStdString();
 }

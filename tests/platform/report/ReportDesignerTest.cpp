@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 class ReportDesignerTest : public ::testing::Test
@@ -172,6 +174,111 @@ TEST_F(ReportDesignerTest, SaveWritesTheFileAndCloseLeavesIt)
     ASSERT_EQ(messages_.shown.size(), 1u);
     EXPECT_TRUE(messages_.shown[0].text.contains(file_));
     EXPECT_EQ(messages_.shown[0].caption, QStringLiteral("警告"));
+}
+
+// 关闭, the window's close button and Esc ask before a changed design is
+// lost: 取消 stays, 否 closes with the file as it was, 是 saves and closes.
+// An unchanged design closes without a word.
+TEST_F(ReportDesignerTest, ClosingAChangedDesignAsksToSaveIt)
+{
+    struct Way
+    {
+        const char *what;
+        std::function<void(ReportDesigner &)> close;
+    };
+    const Way ways[] = {
+        {"关闭", [](ReportDesigner &d) { d.CloseButton->click(); }},
+        {"window", [](ReportDesigner &d) { d.close(); }},
+        {"Esc", [](ReportDesigner &d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+    };
+    struct Change
+    {
+        const char *what;
+        std::function<void(ReportDesigner &)> make;
+    };
+    const Change changes[] = {
+        {"moved",
+         [](ReportDesigner &d) {
+             d.ObjectList->setCurrentRow(0);
+             d.TopSpin->setValue(130);
+         }},
+        {"text",
+         [](ReportDesigner &d) {
+             d.ObjectList->setCurrentRow(0);
+             d.TextEdit->setPlainText(QStringLiteral("压缩试验报告"));
+         }},
+        {"name typed",
+         [](ReportDesigner &d) {
+             d.ObjectList->setCurrentRow(1);
+             d.NameEdit->setText(QStringLiteral("Line_Top"));
+         }},
+        {"added", [](ReportDesigner &d) { d.AddMemoButton->click(); }},
+    };
+    for (const Way &way : ways) {
+        for (const Change &change : changes) {
+            SCOPED_TRACE(std::string(way.what) + " / " + change.what);
+            ReportDesigner designer(template_, file_);
+            designer.show();
+            way.close(designer);
+            EXPECT_FALSE(designer.isVisible()) << "unchanged: closes";
+            EXPECT_TRUE(messages_.shown.empty());
+
+            designer.show();
+            change.make(designer);
+            messages_.answers = {MsgAnswer::Cancel};
+            way.close(designer);
+            EXPECT_TRUE(designer.isVisible());
+            ASSERT_EQ(messages_.texts(), QStringList{QStringLiteral("报表模板已修改，保存吗?")});
+            EXPECT_EQ(messages_.shown[0].caption, QStringLiteral("提示"));
+            EXPECT_EQ(messages_.shown[0].buttons, MsgButtons::YesNoCancel);
+
+            messages_.answers = {MsgAnswer::No};
+            way.close(designer);
+            EXPECT_FALSE(designer.isVisible());
+            EXPECT_FALSE(designer.saved());
+            EXPECT_EQ(fileBytes(file_), original_);
+
+            designer.show();
+            messages_.shown.clear();
+            messages_.answers = {MsgAnswer::Yes};
+            way.close(designer);
+            EXPECT_FALSE(designer.isVisible());
+            EXPECT_TRUE(designer.saved());
+            Report reloaded;
+            ASSERT_TRUE(reloaded.loadFromFile(file_).ok());
+            EXPECT_TRUE(reloaded == designer.report());
+            EXPECT_FALSE(reloaded == template_);
+            EXPECT_EQ(messages_.shown.size(), 1u);
+
+            // Saved: closes without a word.
+            designer.show();
+            messages_.shown.clear();
+            way.close(designer);
+            EXPECT_FALSE(designer.isVisible());
+            EXPECT_TRUE(messages_.shown.empty());
+            ASSERT_TRUE(template_.saveToFile(file_).ok());
+        }
+    }
+}
+
+// 是 when the file cannot be written: the reason is shown and the design stays open.
+TEST_F(ReportDesignerTest, ADesignThatCannotBeSavedStaysOpen)
+{
+    ReportDesigner designer(template_, file_);
+    designer.show();
+    designer.AddLineButton->click();
+    messages_.answers = {MsgAnswer::Yes};
+    {
+        const FileSizeLimit diskFull(8);
+        designer.CloseButton->click();
+    }
+    EXPECT_TRUE(designer.isVisible());
+    ASSERT_EQ(messages_.shown.size(), 2u);
+    EXPECT_TRUE(messages_.shown[1].text.contains(file_));
+    EXPECT_EQ(fileBytes(file_), original_);
+    messages_.answers = {MsgAnswer::No};
+    designer.CloseButton->click();
+    EXPECT_FALSE(designer.isVisible());
 }
 
 } // namespace

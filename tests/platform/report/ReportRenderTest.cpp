@@ -2,16 +2,22 @@
 #include "platform/report/ReportOutput.h"
 
 #include "platform/TestFiles.h"
+#include "platform/report/RenderedPageCheck.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QDir>
+#include <QLabel>
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
+#include <limits>
+#include <map>
 #include <new>
 
 namespace {
@@ -85,16 +91,18 @@ protected:
         page.append(line);
     }
 
-    static std::shared_ptr<ReportMemoView> memo(const QString &name, BandAlign align, int width,
-                                                const QStringList &lines)
+    // Each memo in a row of its own, 40 below the one before.
+    std::shared_ptr<ReportMemoView> memo(const QString &name, BandAlign align, int width,
+                                         const QStringList &lines)
     {
         auto view = ReportMemoView::create(name);
-        view->setBounds(20, 215, width, 20);
+        view->setBounds(20, 215 + 40 * rows_++, width, 20);
         view->bandAlign = align;
         view->lines = lines;
         return view;
     }
 
+    int rows_ = 0;
     Report report_;
 };
 
@@ -120,11 +128,11 @@ TEST_F(ReportPrepareTest, ResolvesFieldsAndPlacesBandAlignedObjects)
     // 711.1 of the 746.7 units of A4's width.
     const Expected expected[] = {
         {"Memo_Left", QRect(20, 215, 100, 20), {QStringLiteral("535")}},
-        {"Memo_LeftHead", QRect(35, 215, 56, 20), {QStringLiteral("左")}},
-        {"Memo_Caption1", QRect(283, 215, 180, 20), {QStringLiteral("标题")}},
-        {"Memo_RightHead", QRect(655, 215, 56, 20), {QStringLiteral("右")}},
+        {"Memo_LeftHead", QRect(35, 255, 56, 20), {QStringLiteral("左")}},
+        {"Memo_Caption1", QRect(283, 295, 180, 20), {QStringLiteral("标题")}},
+        {"Memo_RightHead", QRect(655, 335, 56, 20), {QStringLiteral("右")}},
         {"Memo_Note",
-         QRect(20, 215, 200, 20),
+         QRect(20, 415, 200, 20),
          {QStringLiteral("第一行"), QStringLiteral("第二行"), QString()}},
         {"Line10", QRect(100, 210, 558, 0), {}},
     };
@@ -226,6 +234,86 @@ TEST(ReportPaintTest, LongTextRunsOnPastItsBox)
     EXPECT_FALSE(darkIn(0, 320));
     EXPECT_TRUE(darkIn(332, 398));
     EXPECT_TRUE(darkIn(500, 700));
+}
+
+// A text that does not fit its cell, the room up to the next rule or text to
+// its right and the rule or text below it, wraps there; what the cell's height
+// does not hold is cut off. A text with nothing beside it runs on as before.
+TEST(ReportCellTest, TextsWrapInTheirCellOrAreCutAtItsEdge)
+{
+    const QString title = QStringLiteral("规定非比例延伸强度(MPa)");
+    Report report;
+    ReportPage &page = report.addPage();
+    const auto memo = [&page](const QString &name, int left, int top, const QString &text) {
+        auto view = ReportMemoView::create(name);
+        view->setBounds(left, top, 200, 20);
+        view->fontName = QStringLiteral("宋体");
+        view->fontSize = 12;
+        view->lines = {text};
+        page.append(view);
+    };
+    const auto line = [&page](int left, int top, int width, int height) {
+        auto view = ReportLineView::create(QStringLiteral("Line%1").arg(page.count()));
+        view->setBounds(left, top, width, height);
+        page.append(view);
+    };
+    // A ruled row 60 high and one 30 high: title cells 134 wide, data cells 145.
+    for (const auto &[top, height] : {std::pair{210, 60}, std::pair{270, 30}}) {
+        line(100, top, 558, 0);
+        for (int x : {100, 234, 379, 513, 658})
+            line(x, top, 0, height);
+        memo(QStringLiteral("Memo_CText%1").arg(top), 105, top + 5, title);
+        memo(QStringLiteral("Memo_CData%1").arg(top), 239, top + 5, field(QStringLiteral("抗拉强度")));
+    }
+    line(100, 300, 558, 0);
+    // Unruled, as head and foot items stand: the next text is the edge.
+    memo(QStringLiteral("Memo_HText"), 105, 405, title);
+    memo(QStringLiteral("Memo_HData"), 239, 405, QStringLiteral("3790"));
+    // Nothing beside it.
+    memo(QStringLiteral("Memo_Alone"), 100, 600, title);
+
+    std::vector<PreparedPage> pages;
+    ASSERT_TRUE(prepareReport(report, recordValue, &pages).ok());
+    std::map<QString, const PreparedItem *> items;
+    for (const PreparedItem &item : pages[0].items)
+        items[item.name] = &item;
+    const auto widest = [](const PreparedItem &item) {
+        double width = 0;
+        for (const QString &text : item.lines)
+            width = std::max(width, reportTextWidth(text, item.fontName, item.fontSize));
+        return width;
+    };
+
+    // Two lines in the high row, within the 127 units before the rule at 234.
+    const PreparedItem &high = *items.at(QStringLiteral("Memo_CText210"));
+    ASSERT_EQ(high.lines.size(), 2);
+    EXPECT_EQ(high.lines.join(QString()), title);
+    EXPECT_LE(105 + widest(high), 234 - kReportCellGap);
+    EXPECT_EQ(high.textRight, 232);
+    // One line in the low row: cut at the cell's edge.
+    const PreparedItem &low = *items.at(QStringLiteral("Memo_CText270"));
+    ASSERT_EQ(low.lines.size(), 1);
+    EXPECT_TRUE(title.startsWith(low.lines[0]));
+    EXPECT_LT(low.lines[0].size(), title.size());
+    EXPECT_LE(105 + widest(low), 232);
+    EXPECT_EQ(items.at(QStringLiteral("Memo_CData210"))->lines, QStringList{"535"});
+    // Unruled: up to the value, in as many lines as the room below allows.
+    const PreparedItem &head = *items.at(QStringLiteral("Memo_HText"));
+    EXPECT_EQ(head.textRight, 237);
+    EXPECT_EQ(head.lines.join(QString()), title);
+    EXPECT_LE(105 + widest(head), 237);
+    const PreparedItem &alone = *items.at(QStringLiteral("Memo_Alone"));
+    EXPECT_EQ(alone.lines, QStringList{title});
+    EXPECT_EQ(alone.textRight, std::numeric_limits<int>::max());
+
+    // As printed: no text reaches into the next cell; the same page as
+    // templates used to print it (every text on one line) is caught.
+    EXPECT_EQ(textsIntoNextCell(pages[0]), 0);
+    PreparedPage unfitted = pages[0];
+    unfitted.items.clear();
+    for (const auto &object : report.page(0).objects())
+        unfitted.items.push_back(prepareReportObject(*object, report.page(0), recordValue));
+    EXPECT_GE(textsIntoNextCell(unfitted), 3);
 }
 
 TEST_F(ReportPrepareTest, ExportsTheRecordAsPdfWithoutAWindow)
@@ -340,6 +428,40 @@ TEST(ReportPreviewTest, ShowsEveryPageAndPrintsThroughTheInstalledOutput)
 
     dialog.CloseAction->trigger();
     EXPECT_FALSE(dialog.isVisible());
+}
+
+// The counter names the page shown, whichever way it came into view: 页宽 and
+// 整页 views, 下一页/上一页, and scrolling.
+TEST(ReportPreviewTest, PageCounterFollowsThePageShownInEveryView)
+{
+    std::vector<PreparedPage> pages(5);
+    ReportPreviewDialog dialog(pages);
+    dialog.show();
+    dialog.Preview->updatePreview();
+    ASSERT_EQ(dialog.Preview->pageCount(), 5);
+    const auto counter = [&dialog] { return dialog.PageLabel->text().trimmed(); };
+    EXPECT_EQ(counter(), QStringLiteral("1 / 5"));
+
+    dialog.FitWidthAction->trigger();
+    dialog.NextPageAction->trigger();
+    dialog.NextPageAction->trigger();
+    EXPECT_EQ(counter(), QStringLiteral("3 / 5"));
+    dialog.PreviousPageAction->trigger();
+    EXPECT_EQ(counter(), QStringLiteral("2 / 5"));
+
+    auto *view = dialog.Preview->findChild<QAbstractScrollArea *>();
+    ASSERT_NE(view, nullptr);
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+    EXPECT_EQ(counter(), QStringLiteral("5 / 5"));
+
+    dialog.FitPageAction->trigger();
+    dialog.PreviousPageAction->trigger();
+    EXPECT_EQ(counter(), QStringLiteral("4 / 5"));
+    dialog.ZoomInAction->trigger();
+    dialog.PreviousPageAction->trigger();
+    EXPECT_EQ(counter(), QStringLiteral("3 / 5"));
+    EXPECT_EQ(counter(), QStringLiteral("%1 / 5").arg(dialog.Preview->currentPage()));
+    dialog.CloseAction->trigger();
 }
 
 } // namespace
