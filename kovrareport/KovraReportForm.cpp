@@ -1018,18 +1018,14 @@ void TMainReport::ExcelSpeedBtnClick()
     } catch (const OfficeError &e) {
         ProgressBar1->hide();
         ProgressBar1->setValue(0);
-        // An old binary workbook or a refused template is named as such; the
-        // rest is the office's failure.
-        MessageBox(e.kind() == OfficeError::Kind::OldBinaryFile || e.kind() == OfficeError::Kind::Refused
-                       ? e.message()
-                       : QStringLiteral("请确认已经正确安装Microsoft Excel!"),
-                   QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
+        // No office program takes part here: the file layer's own text names
+        // the file and what is wrong with it (a damaged template, a full disk).
+        MessageBox(e.message(), QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
         return;
     } catch (const RecordSetError &) {
         ProgressBar1->hide();
         ProgressBar1->setValue(0);
-        MessageBox(QStringLiteral("请确认已经正确安装Microsoft Excel!"), QStringLiteral("警告"),
-                   MsgButtons::Ok, MsgIcon::Warning);
+        MessageBox(DatabaseAccessErrorText(), QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
         return;
     } catch (const std::bad_alloc &) {
         ProgressBar1->hide();
@@ -1056,8 +1052,7 @@ void TMainReport::WordSpeedBtnClick()
     auto failed = [this](const QString &text) {
         ProgressBar1->setValue(0);
         ProgressBar1->hide();
-        MessageBox(text.isEmpty() ? QStringLiteral("请确认已经正确安装Microsoft Word！") : text,
-                   QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
+        MessageBox(text, QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
     };
     QString notOpened; // written, but nothing of the desktop opened it
     try {
@@ -1081,12 +1076,10 @@ void TMainReport::WordSpeedBtnClick()
         if (!OpenDocument(output))
             notOpened = output;
     } catch (const OfficeError &e) {
-        failed(e.kind() == OfficeError::Kind::OldBinaryFile || e.kind() == OfficeError::Kind::Refused
-                   ? e.message()
-                   : QString());
+        failed(e.message());
         return;
     } catch (const RecordSetError &) {
-        failed(QString());
+        failed(DatabaseAccessErrorText());
         return;
     } catch (const std::bad_alloc &) {
         failed(NoMemoryText());

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
+#include <QSet>
 
 #include <zip.h>
 
@@ -269,6 +270,10 @@ ZipArchive ZipArchive::fromBytes(const QByteArray &bytes, const QString &what)
     archive.what_ = what;
     archive.reader_ = reader;
     archive.entries_.reserve(size_t(count));
+    // The names seen so far, folded as find() compares them: a template of
+    // tens of thousands of entries is checked in one pass, not entry by entry.
+    QSet<QString> seen;
+    seen.reserve(qsizetype(count));
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         if (zip_stat_index(zip, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
@@ -284,8 +289,10 @@ ZipArchive ZipArchive::fromBytes(const QByteArray &bytes, const QString &what)
             broken(what, QStringLiteral("“%1”过大").arg(entry.name));
         if (st.comp_method != ZIP_CM_STORE && st.size > st.comp_size * zip_uint64_t(MaxRatio))
             broken(what, QStringLiteral("“%1”的压缩比不可能").arg(entry.name));
-        if (archive.find(entry.name))
+        const QString key = entry.name.toCaseFolded();
+        if (seen.contains(key))
             broken(what, QStringLiteral("“%1”重复出现").arg(entry.name));
+        seen.insert(key);
         archive.entries_.push_back(std::move(entry));
     }
     return archive;

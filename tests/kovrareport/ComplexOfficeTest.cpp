@@ -124,9 +124,10 @@ TEST(ComplexOffice, ChartPartReadsItsColumnsWithColoursTitlesAndUnits)
 
 TEST(ComplexOffice, DataSheetWrittenInPiecesAndDeflatedAsItGoes)
 {
-    const QByteArray head = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-                            R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main")"
-                            R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)";
+    const QByteArray head =
+        R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+        R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main")"
+        R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)";
     EXPECT_EQ(CurveDataSheetXml({}), head + "<sheetData/></worksheet>\n");
     // Single precision where that is exact (2.5, 1e-05f), the double otherwise (0.1).
     const std::vector<OfficeCurve> small = {{"1", 1, {0.1, 2.5}, {-3, double(1e-5f)}}, {"2", 2, {7}, {1e21}}};
@@ -148,7 +149,8 @@ TEST(ComplexOffice, DataSheetWrittenInPiecesAndDeflatedAsItGoes)
     const QByteArray sheet = CurveDataSheetXml(curves);
     EXPECT_EQ(sheet.count("<row "), 3000 + 500 * 13);
     EXPECT_TRUE(sheet.contains(R"(<c r="AA1"><v>13</v></c>)")); // curve 14's X column
-    EXPECT_TRUE(sheet.endsWith(R"(</v></c></row></sheetData></worksheet>)" "\n"));
+    EXPECT_TRUE(sheet.endsWith(R"(</v></c></row></sheetData></worksheet>)"
+                               "\n"));
     ZipArchive zip;
     zip.writeStreamed(QStringLiteral("sheet.xml"), CurveDataSheetStream(curves), CurveDataSheetLevel);
     EXPECT_EQ(ZipArchive::fromBytes(zip.toBytes(), QStringLiteral("sheet")).read(QStringLiteral("sheet.xml")),
@@ -320,7 +322,7 @@ TEST_F(ComplexOutputTest, ExcelOverLongCurveIsLeftOutAndFailuresSaySo)
         const char *message;
     } cases[] = {
         {"old.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(1024, '\0'), nullptr},
-        {"text.xlsx", QByteArray("名称,数值\r\n"), "请确认已经正确安装Microsoft Excel!"},
+        {"text.xlsx", QByteArray("名称,数值\r\n"), "不是有效的Office文件(不是zip压缩包)"},
     };
     for (const Case &c : cases) {
         w.messages.shown.clear();
@@ -331,7 +333,8 @@ TEST_F(ComplexOutputTest, ExcelOverLongCurveIsLeftOutAndFailuresSaySo)
         ASSERT_EQ(w.messages.shown.size(), 1u) << c.file;
         EXPECT_EQ(w.messages.shown[0].caption, "警告");
         if (c.message)
-            EXPECT_EQ(w.messages.shown[0].text, QString::fromUtf8(c.message));
+            EXPECT_EQ(w.messages.shown[0].text,
+                      QStringLiteral("文件“%1”").arg(chosen) + QString::fromUtf8(c.message));
         else
             EXPECT_NE(w.messages.shown[0].text, QStringLiteral("请确认已经正确安装Microsoft Excel!"));
         EXPECT_FALSE(w->ProgressBar1->isVisible());
@@ -452,8 +455,61 @@ TEST_F(ComplexOutputTest, WordWithoutTheMarkKeepsItsPlaceholdersAndHasNoChart)
     writeFileBytes(chosen, "not a zip");
     w.messages.shown.clear();
     w->WordSpeedBtnClick();
-    EXPECT_EQ(w.messages.texts(), QStringList{"请确认已经正确安装Microsoft Word！"});
+    EXPECT_EQ(w.messages.texts(),
+              QStringList{QStringLiteral("文件“%1”不是有效的Office文件(不是zip压缩包)").arg(chosen)});
     EXPECT_EQ(outputs(install).size(), 1);
+}
+
+// A damaged template, a report that cannot be written and a database that
+// fails each say so, in both outputs: no office program is installed here, so
+// none is blamed.
+TEST_F(ComplexOutputTest, DamagedTemplatesFailedWritesAndTheDatabaseSayWhatFailed)
+{
+    ReportWindow &w = *window;
+    const QString workbook = writeWorkbook("好.xlsx", {});
+    const QString document = install.path("Temple/好.docx");
+    writeZip(document, documentParts(para({"%ID1批号1%"})));
+    const QString outputFolder = install.path("Temple/Output");
+    for (const bool word : {false, true}) {
+        SCOPED_TRACE(word ? "Word" : "Excel");
+        auto output = [&] {
+            w.messages.shown.clear();
+            if (word)
+                w->WordSpeedBtnClick();
+            else
+                w->ExcelSpeedBtnClick();
+            EXPECT_FALSE(w->ProgressBar1->isVisible());
+            EXPECT_TRUE(launcher.opened.isEmpty());
+            EXPECT_EQ(w.messages.shown.size(), 1u);
+            EXPECT_EQ(w.messages.shown.at(0).caption, "警告");
+            return w.messages.shown.empty() ? QString() : w.messages.shown[0].text;
+        };
+        const QString good = word ? document : workbook;
+        // A template of 0 bytes, and one cut off halfway.
+        chosen = install.path(word ? "Temple/零.docx" : "Temple/零.xlsx");
+        writeFileBytes(chosen, QByteArray());
+        EXPECT_EQ(output(), QStringLiteral("文件“%1”不是有效的Office文件(不是zip压缩包)").arg(chosen));
+        chosen = install.path(word ? "Temple/半.docx" : "Temple/半.xlsx");
+        const QByteArray whole = fileBytes(good);
+        writeFileBytes(chosen, whole.left(whole.size() / 2));
+        EXPECT_TRUE(output().startsWith(QStringLiteral("文件“%1”不是有效的Office文件(").arg(chosen)));
+
+        // The report cannot be written: a file stands where its folder goes.
+        chosen = good;
+        QDir(outputFolder).removeRecursively();
+        writeFileBytes(outputFolder, "x");
+        const QString text = output();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("无法写入文件“%1/").arg(outputFolder)))
+            << text.toStdString();
+        QFile::remove(outputFolder);
+
+        // The database fails under the output.
+        w->InfoCheckListBox->item(0)->setCheckState(Qt::Checked);
+        kovrareport::MainDataModule->MainADOConnection->Close();
+        EXPECT_EQ(output(), QStringLiteral("数据库访问错误,请确认数据库是否安装正确!"));
+        const QString database = install.databasePath();
+        ASSERT_TRUE(kovrareport::MainDataModule->ConnectMainADOConnection(database));
+    }
 }
 
 TEST_F(ComplexOutputTest, ReadmeOfTheCurrentTypeIsWrittenAndOpened)
@@ -511,6 +567,7 @@ TEST_F(ComplexOutputTest, LibreOfficeOpensTheWorkbookAndTheDocumentWithTheChart)
         const QString text = suite.pdfText(pdfs[i]);
         EXPECT_TRUE(text.contains("Q235")) << text.toStdString();
         // pdftotext sets blanks around the dash of the chart's title.
-        EXPECT_TRUE(QString(text).remove(' ').contains(QStringLiteral("试验力-时间曲线"))) << text.toStdString();
+        EXPECT_TRUE(QString(text).remove(' ').contains(QStringLiteral("试验力-时间曲线")))
+            << text.toStdString();
     }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 using namespace office_test;
@@ -257,6 +258,99 @@ TEST(OfficeZipTest, NamesLeadingOutAndImpossibleRatiosAreRefused)
     put32(bytes, second + 24, 5000);
     EXPECT_EQ(ZipArchive::fromBytes(bytes, QStringLiteral("ratio")).read(QStringLiteral("xl/数据.xml")),
               QByteArray(5000, 'x'));
+}
+
+namespace {
+
+// An archive of `names`, each entry stored and empty, laid out by hand: the
+// writer of this layer keeps its entries in a list, too slow to build one of
+// tens of thousands.
+QByteArray storedEmptyEntries(const QStringList &names)
+{
+    auto put16 = [](QByteArray &bytes, quint32 value) {
+        bytes += char(value & 0xff);
+        bytes += char((value >> 8) & 0xff);
+    };
+    auto put32le = [&](QByteArray &bytes, quint32 value) {
+        put16(bytes, value & 0xffff);
+        put16(bytes, value >> 16);
+    };
+    QByteArray local, central;
+    for (const QString &name : names) {
+        const QByteArray utf8 = name.toUtf8();
+        const quint32 offset = quint32(local.size());
+        local += "PK\x03\x04";
+        put16(local, 20);    // version needed
+        put16(local, 0x800); // names in UTF-8
+        put16(local, 0);     // stored
+        put32le(local, 0);   // time and date
+        put32le(local, 0);   // CRC of nothing
+        put32le(local, 0);   // compressed size
+        put32le(local, 0);   // size
+        put16(local, quint32(utf8.size()));
+        put16(local, 0); // extra
+        local += utf8;
+        central += "PK\x01\x02";
+        put16(central, 20); // made by
+        put16(central, 20); // needed
+        put16(central, 0x800);
+        put16(central, 0);
+        put32le(central, 0);
+        put32le(central, 0);
+        put32le(central, 0);
+        put32le(central, 0);
+        put16(central, quint32(utf8.size()));
+        put16(central, 0);   // extra
+        put16(central, 0);   // comment
+        put16(central, 0);   // disk
+        put16(central, 0);   // internal attributes
+        put32le(central, 0); // external attributes
+        put32le(central, offset);
+        central += utf8;
+    }
+    QByteArray bytes = local + central;
+    bytes += "PK\x05\x06";
+    put16(bytes, 0);
+    put16(bytes, 0);
+    put16(bytes, quint32(names.size()));
+    put16(bytes, quint32(names.size()));
+    put32le(bytes, quint32(central.size()));
+    put32le(bytes, quint32(local.size()));
+    put16(bytes, 0);
+    return bytes;
+}
+
+} // namespace
+
+// A template with as many entries as is allowed is read at once, not in a
+// time that grows with the square of its entries (over 20 s before), and a
+// name repeated at its very end is still found. The one timed test of the
+// suite: a freeze of the office output on the GUI thread is the fault.
+TEST(OfficeZipTest, TheMostEntriesAllowedAreReadInOnePass)
+{
+    QStringList names;
+    for (int i = 0; i < ZipArchive::MaxEntries; ++i)
+        names << QStringLiteral("xl/p%1.xml").arg(i, 5, 10, QLatin1Char('0'));
+    const QByteArray bytes = storedEmptyEntries(names);
+    QElapsedTimer timer;
+    timer.start();
+    const ZipArchive zip = ZipArchive::fromBytes(bytes, QStringLiteral("大.xlsx"));
+    const qint64 elapsed = timer.elapsed();
+    EXPECT_LT(elapsed, 2000);
+    EXPECT_EQ(zip.names().size(), ZipArchive::MaxEntries);
+    EXPECT_EQ(zip.read(names.last()), QByteArray());
+
+    names.last() = names.first().toUpper();
+    const QByteArray repeated = storedEmptyEntries(names);
+    timer.restart();
+    try {
+        ZipArchive::fromBytes(repeated, QStringLiteral("大.xlsx"));
+        ADD_FAILURE() << "opened";
+    } catch (const OfficeError &e) {
+        EXPECT_EQ(e.kind(), OfficeError::Kind::BrokenPackage);
+        EXPECT_EQ(e.message(), QStringLiteral("文件“大.xlsx”不是有效的Office文件(“XL/P00000.XML”重复出现)"));
+    }
+    EXPECT_LT(timer.elapsed(), 2000);
 }
 
 TEST(OfficeZipTest, FailedSaveLeavesTheFileThereWhole)
