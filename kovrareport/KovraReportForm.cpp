@@ -6,6 +6,7 @@
 #include "kovrareport/MainDataModuleForm.h"
 #include "kovrareport/OverlayCurves.h"
 #include "platform/Chart.h"
+#include "platform/DatabaseOpenReason.h"
 #include "platform/DefaultPrinter.h"
 #include "platform/Gbk.h"
 #include "platform/IniFile.h"
@@ -398,12 +399,16 @@ void TMainReport::FormShow()
 
     TMainDataModule *dm = MainDataModule;
     const QString dir = InstallDir();
-    QString reason;
+    const QString path = dir.isEmpty() ? QString() : QDir(dir).filePath(QLatin1String(ReportDatabaseName));
+    QString error;
     // No installation folder names no file: never look for one at the root.
-    if (!dm || dir.isEmpty() ||
-        !dm->ConnectMainADOConnection(QDir(dir).filePath(QLatin1String(ReportDatabaseName)), &reason)) {
-        MessageBox(QStringLiteral("与数据库连接未成功，请检查数据库是否存在!"), QStringLiteral("警告对话框"),
-                   MsgButtons::Ok, MsgIcon::Warning);
+    if (!dm || path.isEmpty() || !dm->ConnectMainADOConnection(path, &error)) {
+        QString text = QStringLiteral("与数据库连接未成功，请检查数据库是否存在!");
+        if (path.isEmpty())
+            text += QStringLiteral("\n没有设置安装目录");
+        else if (dm)
+            text += QLatin1Char('\n') + DatabaseOpenReason(path, error, false);
+        MessageBox(text, QStringLiteral("警告对话框"), MsgButtons::Ok, MsgIcon::Warning);
         terminated_ = true;
         return;
     }
