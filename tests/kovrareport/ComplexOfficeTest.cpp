@@ -571,3 +571,75 @@ TEST_F(ComplexOutputTest, LibreOfficeOpensTheWorkbookAndTheDocumentWithTheChart)
             << text.toStdString();
     }
 }
+
+namespace {
+
+// The words pdftotext -bbox finds on the pages, with their boxes in points.
+struct PdfWord
+{
+    QString text;
+    double xMin, yMin, xMax, yMax;
+};
+
+std::vector<PdfWord> pdfWords(OfficeSuiteRun &suite, const QString &pdf)
+{
+    const QString html = suite.poppler("pdftotext", {"-bbox", pdf, "-"});
+    static const QRegularExpression word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    std::vector<PdfWord> words;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        words.push_back({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(),
+                         m.captured(3).toDouble(), m.captured(4).toDouble()});
+    }
+    return words;
+}
+
+} // namespace
+
+// The chart of a Word report stands where its mark stood, not at the margin:
+// a mark in the middle of a centred line puts the chart's left edge at the
+// mark's character plus CurveLeft and its top at the mark's line plus
+// CurveTop, as LibreOffice lays the page out.
+TEST_F(ComplexOutputTest, WordChartStandsAtTheMarkOfACentredLine)
+{
+    ReportWindow &w = *window;
+    chosen = install.path("Temple/居中.docx");
+    writeZip(chosen,
+             documentParts(para({"开头"}) +
+                           R"(<w:p><w:pPr><w:jc w:val="center"/></w:pPr><w:r><w:t>甲乙丙丁%曲</w:t></w:r>)"
+                           R"(<w:r><w:t>线%戊己</w:t></w:r></w:p>)"));
+    w->WordSpeedBtnClick();
+    ASSERT_TRUE(w.messages.shown.empty()) << w.messages.texts().join(";").toStdString();
+    ASSERT_EQ(launcher.opened.size(), 1);
+    const QString document = partText(launcher.opened[0], "word/document.xml");
+    EXPECT_TRUE(document.contains(
+        R"(<wp:positionH relativeFrom="character"><wp:posOffset>63500</wp:posOffset></wp:positionH>)"
+        R"(<wp:positionV relativeFrom="line"><wp:posOffset>76200</wp:posOffset></wp:positionV>)"))
+        << document.toStdString();
+
+    OfficeSuiteRun suite;
+    const QString pdf = suite.convert(launcher.opened, "pdf").value(0);
+    ASSERT_FALSE(pdf.isEmpty());
+    const std::vector<PdfWord> words = pdfWords(suite, pdf);
+    const auto find = [&](const QString &text) -> const PdfWord * {
+        for (const PdfWord &word : words)
+            if (word.text == text)
+                return &word;
+        return nullptr;
+    };
+    const PdfWord *line = find("甲乙丙丁戊己");
+    const PdfWord *titleStart = find("试验力");
+    const PdfWord *titleEnd = find("时间曲线");
+    ASSERT_TRUE(line && titleStart && titleEnd) << suite.pdfText(pdf).toStdString();
+    // The mark stood between 丁 and 戊: four of the six equal glyphs in.
+    const double markX = line->xMin + (line->xMax - line->xMin) * 4 / 6;
+    const double chartLeft = markX + w->CurveLeft;
+    // The title is centred over the chart.
+    const double titleCentre = (titleStart->xMin + titleEnd->xMax) / 2;
+    EXPECT_NEAR(titleCentre, chartLeft + w->CurveWidth / 2.0, 12)
+        << "mark at " << markX << ", the line from " << line->xMin << " to " << line->xMax;
+    // Below the top of the mark's line by CurveTop, and within the chart.
+    EXPECT_GT(titleStart->yMin, line->yMin + w->CurveTop);
+    EXPECT_LT(titleStart->yMax, line->yMin + w->CurveTop + w->CurveHeight);
+}
