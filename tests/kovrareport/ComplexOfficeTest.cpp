@@ -1,4 +1,6 @@
 #include "kovrareport/ComplexOffice.h"
+#include "kovratest/office/DemoComplexTemplates.h"
+#include "kovratest/office/DemoOfficeTemplates.h"
 #include "platform/Gbk.h"
 #include "platform/OfficeDocx.h"
 #include "platform/OfficeLauncher.h"
@@ -432,6 +434,51 @@ TEST_F(ComplexOutputTest, WordFillsPlaceholdersByTheirMarksAndPlacesTheChartAtTh
     EXPECT_EQ(data.worksheetName(0), "Sheet1");
     EXPECT_EQ(data.cell(0, CellRef{4, 4}).text, "80");
     EXPECT_EQ(externalZipCheck(out).value_or(true), true);
+}
+
+// The demonstration folder's templates in Temple are filled by KovraReport as
+// they stand: each ticked tension specimen's values under its own number,
+// the chart at "曲线" of the workbook and at the mark of the document.
+TEST_F(ComplexOutputTest, DemonstrationTemplatesTakeTheTickedSpecimensAndTheChart)
+{
+    ReportWindow &w = *window;
+    const QString temple = install.path("Temple");
+    EXPECT_EQ(WriteDemoComplexTemplates(temple),
+              (QStringList{temple + "/拉伸对比报告.xlsx", temple + "/拉伸对比报告.docx"}));
+    const QStringList tensionColumns = SpecimenColumns(1);
+    for (const QString &column : DemoOfficeColumns())
+        EXPECT_TRUE(tensionColumns.contains(column)) << column.toStdString();
+
+    // Ticked: tension A, compression B, tension C and D, so A, C and D are
+    // tension specimens 1, 2 and 3.
+    chosen = temple + "/拉伸对比报告.xlsx";
+    w->ExcelSpeedBtnClick();
+    chosen = temple + "/拉伸对比报告.docx";
+    w->WordSpeedBtnClick();
+    ASSERT_TRUE(w.messages.shown.empty()) << w.messages.texts().join(";").toStdString();
+    ASSERT_EQ(launcher.opened.size(), 2);
+
+    XlsxDocument book = XlsxDocument::open(launcher.opened[0]);
+    const std::pair<const char *, const char *> cells[] = {
+        {"ID1批号1", "A"}, {"ID1批号2", "C"}, {"ID1批号3", "D"}, {"ID1编号3", "4"}, {"ID1材质1", "Q235"}};
+    for (const auto &[name, text] : cells) {
+        const auto cell = book.namedCell(0, QString::fromUtf8(name));
+        ASSERT_TRUE(cell.has_value()) << name;
+        EXPECT_EQ(book.cell(0, *cell).text, QString::fromUtf8(text)) << name;
+    }
+    EXPECT_EQ(book.cell(0, CellRef{3, 4}).text, "试样3");
+    const CellRef curve = *book.namedCell(0, "曲线");
+    EXPECT_TRUE(partText(launcher.opened[0], "xl/drawings/drawing1.xml")
+                    .contains(QStringLiteral(
+                                  "<xdr:col>0</xdr:col><xdr:colOff>63500</xdr:colOff><xdr:row>%1</xdr:row>")
+                                  .arg(curve.row - 1)));
+
+    DocxDocument document = DocxDocument::open(launcher.opened[1]);
+    const QStringList paragraphs = document.paragraphTexts();
+    EXPECT_TRUE(paragraphs.contains("批号：A / C / D")) << paragraphs.join('|').toStdString();
+    EXPECT_TRUE(paragraphs.contains("材质：Q235 /  / "));
+    EXPECT_EQ(paragraphs.last(), ""); // the chart's mark, taken by the chart
+    EXPECT_TRUE(partText(launcher.opened[1], "word/document.xml").contains("<c:chart "));
 }
 
 TEST_F(ComplexOutputTest, WordWithoutTheMarkKeepsItsPlaceholdersAndHasNoChart)
