@@ -38,8 +38,17 @@ bool climbsOut(const QString &name)
     if (name.startsWith(u'/') || name.startsWith(u'\\') ||
         (name.size() > 1 && name[0].isLetter() && name[1] == u':'))
         return true;
-    const QStringList pieces = QString(name).replace(u'\\', u'/').split(u'/');
-    return pieces.contains(QStringLiteral(".."));
+    // A piece ".." between separators of either kind, found without copying
+    // the name: a template may hold tens of thousands of names.
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= name.size(); ++i) {
+        if (i < name.size() && name[i] != u'/' && name[i] != u'\\')
+            continue;
+        if (i - start == 2 && name[start] == u'.' && name[start + 1] == u'.')
+            return true;
+        start = i + 1;
+    }
+    return false;
 }
 
 // Hands a stream's pieces to libzip as it asks for data while writing.

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <ctime>
+#include <optional>
 
 using namespace office_test;
 
@@ -320,6 +323,36 @@ QByteArray storedEmptyEntries(const QStringList &names)
     return bytes;
 }
 
+// The processor time of the calling thread: what reading costs the GUI
+// thread, whatever else the machine is busy with at the same time.
+double threadSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The least time of up to three reads of `bytes` (one under `bound` is
+// enough); the read's error, if any, goes to `failure`.
+double leastReadTime(const QByteArray &bytes, double bound, std::optional<OfficeError> *failure = nullptr)
+{
+    double least = 1e9;
+    for (int attempt = 0; attempt < 3 && least >= bound; ++attempt) {
+        const double start = threadSeconds();
+        try {
+            const ZipArchive zip = ZipArchive::fromBytes(bytes, QStringLiteral("大.xlsx"));
+            EXPECT_EQ(zip.names().size(), ZipArchive::MaxEntries);
+        } catch (const OfficeError &e) {
+            if (failure)
+                failure->emplace(e);
+        }
+        least = std::min(least, threadSeconds() - start);
+        if (least > 5 * bound)
+            break; // no busy machine makes a read in one pass cost that much
+    }
+    return least;
+}
+
 } // namespace
 
 // A template with as many entries as is allowed is read at once, not in a
@@ -332,25 +365,16 @@ TEST(OfficeZipTest, TheMostEntriesAllowedAreReadInOnePass)
     for (int i = 0; i < ZipArchive::MaxEntries; ++i)
         names << QStringLiteral("xl/p%1.xml").arg(i, 5, 10, QLatin1Char('0'));
     const QByteArray bytes = storedEmptyEntries(names);
-    QElapsedTimer timer;
-    timer.start();
-    const ZipArchive zip = ZipArchive::fromBytes(bytes, QStringLiteral("大.xlsx"));
-    const qint64 elapsed = timer.elapsed();
-    EXPECT_LT(elapsed, 2000);
-    EXPECT_EQ(zip.names().size(), ZipArchive::MaxEntries);
-    EXPECT_EQ(zip.read(names.last()), QByteArray());
+    EXPECT_LT(leastReadTime(bytes, 2.0), 2.0);
+    EXPECT_EQ(ZipArchive::fromBytes(bytes, QStringLiteral("大.xlsx")).read(names.last()), QByteArray());
 
     names.last() = names.first().toUpper();
-    const QByteArray repeated = storedEmptyEntries(names);
-    timer.restart();
-    try {
-        ZipArchive::fromBytes(repeated, QStringLiteral("大.xlsx"));
-        ADD_FAILURE() << "opened";
-    } catch (const OfficeError &e) {
-        EXPECT_EQ(e.kind(), OfficeError::Kind::BrokenPackage);
-        EXPECT_EQ(e.message(), QStringLiteral("文件“大.xlsx”不是有效的Office文件(“XL/P00000.XML”重复出现)"));
-    }
-    EXPECT_LT(timer.elapsed(), 2000);
+    std::optional<OfficeError> failure;
+    EXPECT_LT(leastReadTime(storedEmptyEntries(names), 2.0, &failure), 2.0);
+    ASSERT_TRUE(failure.has_value()) << "opened";
+    EXPECT_EQ(failure->kind(), OfficeError::Kind::BrokenPackage);
+    EXPECT_EQ(failure->message(),
+              QStringLiteral("文件“大.xlsx”不是有效的Office文件(“XL/P00000.XML”重复出现)"));
 }
 
 TEST(OfficeZipTest, FailedSaveLeavesTheFileThereWhole)
