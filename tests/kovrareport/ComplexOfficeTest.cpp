@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QProcess>
 #include <QProgressBar>
 #include <QRegularExpression>
 
@@ -479,6 +480,24 @@ TEST_F(ComplexOutputTest, DemonstrationTemplatesTakeTheTickedSpecimensAndTheChar
     EXPECT_TRUE(paragraphs.contains("材质：Q235 /  / "));
     EXPECT_EQ(paragraphs.last(), ""); // the chart's mark, taken by the chart
     EXPECT_TRUE(partText(launcher.opened[1], "word/document.xml").contains("<c:chart "));
+}
+
+// The demonstration folder's settings give KovraReport's office chart a size
+// whose title, axes and legend can be read; the program's own default stays.
+TEST(ComplexOfficeDemo, TheDemonstrationFolderGivesTheChartAReadableSize)
+{
+    ReportInstall install; // no settings file: 200 x 100 (KovraReportStart)
+    QProcess script;
+    script.start("bash", {QStringLiteral(QT_TESTCASE_SOURCEDIR) + "/../scripts/make-demo.sh", install.root});
+    ASSERT_TRUE(script.waitForFinished(60000));
+    ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+    EXPECT_TRUE(fileBytes(install.path("KovraTest.ini"))
+                    .contains("\r\n[ComplexReport]\r\nCurveWidth=425\r\nCurveHeight=255\r\n"));
+    ReportWindow w;
+    EXPECT_TRUE(w.messages.shown.empty()) << w.messages.texts().join(";").toStdString();
+    EXPECT_EQ(w->CurveWidth, 425);
+    EXPECT_EQ(w->CurveHeight, 255);
+    EXPECT_EQ(w->CurveLeft, 0);
 }
 
 TEST_F(ComplexOutputTest, WordWithoutTheMarkKeepsItsPlaceholdersAndHasNoChart)
