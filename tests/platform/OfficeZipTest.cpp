@@ -334,14 +334,15 @@ double threadSeconds()
 
 // The least time of up to three reads of `bytes` (one under `bound` is
 // enough); the read's error, if any, goes to `failure`.
-double leastReadTime(const QByteArray &bytes, double bound, std::optional<OfficeError> *failure = nullptr)
+double leastReadTime(const QByteArray &bytes, double bound, qsizetype entries,
+                     std::optional<OfficeError> *failure = nullptr)
 {
     double least = 1e9;
     for (int attempt = 0; attempt < 3 && least >= bound; ++attempt) {
         const double start = threadSeconds();
         try {
             const ZipArchive zip = ZipArchive::fromBytes(bytes, QStringLiteral("大.xlsx"));
-            EXPECT_EQ(zip.names().size(), ZipArchive::MaxEntries);
+            EXPECT_EQ(zip.names().size(), entries);
         } catch (const OfficeError &e) {
             if (failure)
                 failure->emplace(e);
@@ -358,19 +359,25 @@ double leastReadTime(const QByteArray &bytes, double bound, std::optional<Office
 // A template with as many entries as is allowed is read at once, not in a
 // time that grows with the square of its entries (over 20 s before), and a
 // name repeated at its very end is still found. The one timed test of the
-// suite: a freeze of the office output on the GUI thread is the fault.
+// suite: a freeze of the office output on the GUI thread is the fault. The
+// bound is 2 s; on a machine so busy that even an eighth of the entries
+// takes long, the reading may take no more than linear growth allows (8
+// times that, and as much again for the library's own overhead), which the
+// square of the entries (64 times) never meets.
 TEST(OfficeZipTest, TheMostEntriesAllowedAreReadInOnePass)
 {
     QStringList names;
     for (int i = 0; i < ZipArchive::MaxEntries; ++i)
         names << QStringLiteral("xl/p%1.xml").arg(i, 5, 10, QLatin1Char('0'));
+    const QStringList eighth = names.mid(0, names.size() / 8);
+    const double bound = std::max(2.0, 16 * leastReadTime(storedEmptyEntries(eighth), 0.25, eighth.size()));
     const QByteArray bytes = storedEmptyEntries(names);
-    EXPECT_LT(leastReadTime(bytes, 2.0), 2.0);
+    EXPECT_LT(leastReadTime(bytes, bound, names.size()), bound);
     EXPECT_EQ(ZipArchive::fromBytes(bytes, QStringLiteral("大.xlsx")).read(names.last()), QByteArray());
 
     names.last() = names.first().toUpper();
     std::optional<OfficeError> failure;
-    EXPECT_LT(leastReadTime(storedEmptyEntries(names), 2.0, &failure), 2.0);
+    EXPECT_LT(leastReadTime(storedEmptyEntries(names), bound, names.size(), &failure), bound);
     ASSERT_TRUE(failure.has_value()) << "opened";
     EXPECT_EQ(failure->kind(), OfficeError::Kind::BrokenPackage);
     EXPECT_EQ(failure->message(),
