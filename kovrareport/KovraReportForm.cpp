@@ -6,6 +6,7 @@
 #include "kovrareport/MainDataModuleForm.h"
 #include "kovrareport/OverlayCurves.h"
 #include "platform/Chart.h"
+#include "platform/DatabaseOpenReason.h"
 #include "platform/DefaultPrinter.h"
 #include "platform/Gbk.h"
 #include "platform/IniFile.h"
@@ -398,12 +399,16 @@ void TMainReport::FormShow()
 
     TMainDataModule *dm = MainDataModule;
     const QString dir = InstallDir();
-    QString reason;
+    const QString path = dir.isEmpty() ? QString() : QDir(dir).filePath(QLatin1String(ReportDatabaseName));
+    QString error;
     // No installation folder names no file: never look for one at the root.
-    if (!dm || dir.isEmpty() ||
-        !dm->ConnectMainADOConnection(QDir(dir).filePath(QLatin1String(ReportDatabaseName)), &reason)) {
-        MessageBox(QStringLiteral("与数据库连接未成功，请检查数据库是否存在!"), QStringLiteral("警告对话框"),
-                   MsgButtons::Ok, MsgIcon::Warning);
+    if (!dm || path.isEmpty() || !dm->ConnectMainADOConnection(path, &error)) {
+        QString text = QStringLiteral("与数据库连接未成功，请检查数据库是否存在!");
+        if (path.isEmpty())
+            text += QStringLiteral("\n没有设置安装目录");
+        else if (dm)
+            text += QLatin1Char('\n') + DatabaseOpenReason(path, error, false);
+        MessageBox(text, QStringLiteral("警告对话框"), MsgButtons::Ok, MsgIcon::Warning);
         terminated_ = true;
         return;
     }
@@ -1018,18 +1023,14 @@ void TMainReport::ExcelSpeedBtnClick()
     } catch (const OfficeError &e) {
         ProgressBar1->hide();
         ProgressBar1->setValue(0);
-        // An old binary workbook or a refused template is named as such; the
-        // rest is the office's failure.
-        MessageBox(e.kind() == OfficeError::Kind::OldBinaryFile || e.kind() == OfficeError::Kind::Refused
-                       ? e.message()
-                       : QStringLiteral("请确认已经正确安装Microsoft Excel!"),
-                   QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
+        // No office program takes part here: the file layer's own text names
+        // the file and what is wrong with it (a damaged template, a full disk).
+        MessageBox(e.message(), QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
         return;
     } catch (const RecordSetError &) {
         ProgressBar1->hide();
         ProgressBar1->setValue(0);
-        MessageBox(QStringLiteral("请确认已经正确安装Microsoft Excel!"), QStringLiteral("警告"),
-                   MsgButtons::Ok, MsgIcon::Warning);
+        MessageBox(DatabaseAccessErrorText(), QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
         return;
     } catch (const std::bad_alloc &) {
         ProgressBar1->hide();
@@ -1056,8 +1057,7 @@ void TMainReport::WordSpeedBtnClick()
     auto failed = [this](const QString &text) {
         ProgressBar1->setValue(0);
         ProgressBar1->hide();
-        MessageBox(text.isEmpty() ? QStringLiteral("请确认已经正确安装Microsoft Word！") : text,
-                   QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
+        MessageBox(text, QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
     };
     QString notOpened; // written, but nothing of the desktop opened it
     try {
@@ -1081,12 +1081,10 @@ void TMainReport::WordSpeedBtnClick()
         if (!OpenDocument(output))
             notOpened = output;
     } catch (const OfficeError &e) {
-        failed(e.kind() == OfficeError::Kind::OldBinaryFile || e.kind() == OfficeError::Kind::Refused
-                   ? e.message()
-                   : QString());
+        failed(e.message());
         return;
     } catch (const RecordSetError &) {
-        failed(QString());
+        failed(DatabaseAccessErrorText());
         return;
     } catch (const std::bad_alloc &) {
         failed(NoMemoryText());

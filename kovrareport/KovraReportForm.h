@@ -176,4 +176,11 @@ extern TMainReport *MainReport;
 // The settings section of the report program in KovraTest.ini.
 inline constexpr const char *ComplexReportSection = "ComplexReport";
 
+// What the office output says when the database fails it, as KovraTest says
+// it of its own reports.
+inline QString DatabaseAccessErrorText()
+{
+    return QStringLiteral("数据库访问错误,请确认数据库是否安装正确!");
+}
+
 } // namespace kovrareport

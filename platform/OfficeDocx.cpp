@@ -282,8 +282,34 @@ void DocxDocument::appendParagraph(const QString &text)
     collectParagraphs();
 }
 
+XmlNode *DocxDocument::drawingAtSelection()
+{
+    Paragraph &paragraph = paragraphs_[qMin(selectedParagraph_, paragraphs_.size() - 1)];
+    const qsizetype offset = selectionStart_;
+    for (const Piece &piece : paragraph.pieces) {
+        if (offset >= piece.start + piece.length)
+            continue;
+        XmlNode *run = piece.node->parent;
+        int at = run->indexOf(piece.node);
+        if (piece.editable && offset > piece.start) {
+            // The selection begins inside this text: its part before the
+            // selection stays before the drawing, in the same run.
+            const QString text = piece.node->innerText();
+            setText(run->insertElement(at, W, QStringLiteral("t")), text.left(offset - piece.start));
+            setText(piece.node, text.mid(offset - piece.start));
+            ++at;
+        }
+        XmlNode *drawing = run->insertElement(at, W, QStringLiteral("drawing"));
+        rebuild(paragraph);
+        return drawing;
+    }
+    // At the paragraph's end (or in an empty one).
+    return paragraph.element->appendElement(W, QStringLiteral("r"))
+        ->appendElement(W, QStringLiteral("drawing"));
+}
+
 XmlNode *DocxDocument::floatingAnchor(double left, double top, qint64 cx, qint64 cy, bool behindText,
-                                      const QString &kind, const QString &uri, int &shapeId)
+                                      const QString &kind, const QString &uri, int &shapeId, bool atSelection)
 {
     if (paragraphs_.empty()) {
         // A body needs a paragraph to anchor to; it goes before the section
@@ -294,7 +320,6 @@ XmlNode *DocxDocument::floatingAnchor(double left, double top, qint64 cx, qint64
         selectedParagraph_ = 0;
         selectionStart_ = selectionLength_ = 0;
     }
-    XmlNode *paragraph = paragraphs_[qMin(selectedParagraph_, paragraphs_.size() - 1)].element;
 
     shapeId = 1;
     int nextHeight = 251659264; // the z-order Word starts floating shapes at
@@ -311,10 +336,16 @@ XmlNode *DocxDocument::floatingAnchor(double left, double top, qint64 cx, qint64
             node->setAttribute(QString::fromLatin1(name), value);
         return node;
     };
-    const XmlNode *pPr = paragraph->firstChild(W, QStringLiteral("pPr"));
-    XmlNode *run = paragraph->insertElement(pPr ? paragraph->indexOf(pPr) + 1 : 0, W, QStringLiteral("r"));
-    XmlNode *anchor =
-        run->appendElement(W, QStringLiteral("drawing"))->appendElement(Wp, QStringLiteral("anchor"), "wp");
+    XmlNode *drawing = nullptr;
+    if (atSelection) {
+        drawing = drawingAtSelection();
+    } else {
+        XmlNode *paragraph = paragraphs_[qMin(selectedParagraph_, paragraphs_.size() - 1)].element;
+        const XmlNode *pPr = paragraph->firstChild(W, QStringLiteral("pPr"));
+        drawing = paragraph->insertElement(pPr ? paragraph->indexOf(pPr) + 1 : 0, W, QStringLiteral("r"))
+                      ->appendElement(W, QStringLiteral("drawing"));
+    }
+    XmlNode *anchor = drawing->appendElement(Wp, QStringLiteral("anchor"), "wp");
     attrs(anchor, {{"distT", "0"},
                    {"distB", "0"},
                    {"distL", "0"},
@@ -326,12 +357,15 @@ XmlNode *DocxDocument::floatingAnchor(double left, double top, qint64 cx, qint64
                    {"layoutInCell", "1"},
                    {"allowOverlap", "1"}});
     attrs(anchor->appendElement(Wp, QStringLiteral("simplePos"), "wp"), {{"x", "0"}, {"y", "0"}});
-    XmlNode *h =
-        attrs(anchor->appendElement(Wp, QStringLiteral("positionH"), "wp"), {{"relativeFrom", "column"}});
+    // At the selection the offsets count from its character and its line, so
+    // the drawing lands where the selected text stands on the page, with no
+    // need to lay the page out here.
+    XmlNode *h = attrs(anchor->appendElement(Wp, QStringLiteral("positionH"), "wp"),
+                       {{"relativeFrom", atSelection ? "character" : "column"}});
     h->appendElement(Wp, QStringLiteral("posOffset"), "wp")
         ->setInnerText(QString::number(std::llround(left * EmuPerPoint)));
-    XmlNode *v =
-        attrs(anchor->appendElement(Wp, QStringLiteral("positionV"), "wp"), {{"relativeFrom", "paragraph"}});
+    XmlNode *v = attrs(anchor->appendElement(Wp, QStringLiteral("positionV"), "wp"),
+                       {{"relativeFrom", atSelection ? "line" : "paragraph"}});
     v->appendElement(Wp, QStringLiteral("posOffset"), "wp")
         ->setInnerText(QString::number(std::llround(top * EmuPerPoint)));
     attrs(anchor->appendElement(Wp, QStringLiteral("extent"), "wp"),
@@ -414,7 +448,7 @@ void DocxDocument::insertChart(const QByteArray &chartXml, const QByteArray &wor
     int shapeId = 1;
     XmlNode *data = floatingAnchor(left, top, std::llround(std::max(width, 0.0) * EmuPerPoint),
                                    std::llround(std::max(height, 0.0) * EmuPerPoint), true,
-                                   QStringLiteral("Chart"), chartNs, shapeId);
+                                   QStringLiteral("Chart"), chartNs, shapeId, true);
     data->appendElement(chartNs, QStringLiteral("chart"), "c")
         ->setAttribute(QStringLiteral("id"), chartId, OfficeNs::Relationships, QStringLiteral("r"));
     package_.changed(documentPart_);

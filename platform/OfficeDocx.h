@@ -55,11 +55,11 @@ public:
     // paragraph's top; shown at its pixel size (96 dpi).
     void insertPicture(const QByteArray &png, double left, double top);
 
-    // A chart floating behind the text, no wrapping, in the selected paragraph:
-    // `left` points right of the column, `top` below the paragraph's top,
-    // `width` x `height` points. `chartXml` is the chart part as written; with
-    // a `workbook` (the bytes of an .xlsx) that workbook is embedded as the
-    // chart's data, which the chart part names as its relationship "rId1".
+    // A chart floating behind the text, no wrapping, anchored at the
+    // selection's first character: `left` points right of that character,
+    // `top` points below the top of its line, `width` x `height` points. `chartXml` is the chart part as
+    // written; with a `workbook` (the bytes of an .xlsx) that workbook is embedded as the chart's data, which
+    // the chart part names as its relationship "rId1".
     void insertChart(const QByteArray &chartXml, const QByteArray &workbook, double left, double top,
                      double width, double height);
 
@@ -101,9 +101,13 @@ private:
                                       qsizetype from = 0, bool firstOnly = false) const;
     static std::vector<Match> placeholderMatches(const Paragraph &paragraph);
     void replaceSpan(Paragraph &paragraph, const Match &match, const QString &replacement);
-    // A floating drawing in the selected paragraph; returns its graphicData.
+    // A floating drawing in the selected paragraph, placed from the column
+    // and the paragraph, or (atSelection) from the selection's character and
+    // line; returns its graphicData.
     XmlNode *floatingAnchor(double left, double top, qint64 cx, qint64 cy, bool behindText,
-                            const QString &kind, const QString &uri, int &shapeId);
+                            const QString &kind, const QString &uri, int &shapeId, bool atSelection = false);
+    // A new w:drawing just before the selection's first character, in its run.
+    XmlNode *drawingAtSelection();
 
     OfficePackage package_;
     QString documentPart_;

@@ -31,3 +31,10 @@ private:
     Kind kind_;
     QString message_;
 };
+
+// A program's own message with the layer's reason on the line below it: the
+// operator keeps the message he knows and learns what failed.
+inline QString WithOfficeReason(const QString &text, const OfficeError &error)
+{
+    return text + QLatin1Char('\n') + error.message();
+}

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
+#include <QSet>
 
 #include <zip.h>
 
@@ -37,8 +38,17 @@ bool climbsOut(const QString &name)
     if (name.startsWith(u'/') || name.startsWith(u'\\') ||
         (name.size() > 1 && name[0].isLetter() && name[1] == u':'))
         return true;
-    const QStringList pieces = QString(name).replace(u'\\', u'/').split(u'/');
-    return pieces.contains(QStringLiteral(".."));
+    // A piece ".." between separators of either kind, found without copying
+    // the name: a template may hold tens of thousands of names.
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= name.size(); ++i) {
+        if (i < name.size() && name[i] != u'/' && name[i] != u'\\')
+            continue;
+        if (i - start == 2 && name[start] == u'.' && name[start + 1] == u'.')
+            return true;
+        start = i + 1;
+    }
+    return false;
 }
 
 // Hands a stream's pieces to libzip as it asks for data while writing.
@@ -269,6 +279,10 @@ ZipArchive ZipArchive::fromBytes(const QByteArray &bytes, const QString &what)
     archive.what_ = what;
     archive.reader_ = reader;
     archive.entries_.reserve(size_t(count));
+    // The names seen so far, folded as find() compares them: a template of
+    // tens of thousands of entries is checked in one pass, not entry by entry.
+    QSet<QString> seen;
+    seen.reserve(qsizetype(count));
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         if (zip_stat_index(zip, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
@@ -284,8 +298,10 @@ ZipArchive ZipArchive::fromBytes(const QByteArray &bytes, const QString &what)
             broken(what, QStringLiteral("“%1”过大").arg(entry.name));
         if (st.comp_method != ZIP_CM_STORE && st.size > st.comp_size * zip_uint64_t(MaxRatio))
             broken(what, QStringLiteral("“%1”的压缩比不可能").arg(entry.name));
-        if (archive.find(entry.name))
+        const QString key = entry.name.toCaseFolded();
+        if (seen.contains(key))
             broken(what, QStringLiteral("“%1”重复出现").arg(entry.name));
+        seen.insert(key);
         archive.entries_.push_back(std::move(entry));
     }
     return archive;

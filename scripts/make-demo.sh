@@ -21,6 +21,12 @@ if [ ! -f "$dir/KovraTest.ini" ]; then
   printf '[System]\r\nMachineType=0\r\nCardType=0\r\n权限管理=0\r\n[拉伸试验]\r\n是否自动切换引伸计=0\r\n' |
     iconv -f UTF-8 -t GBK > "$dir/KovraTest.ini"
 fi
+# KovraReport's office chart at a size whose title, axes and legend can be read
+# (the program's own default is 200 x 100 points); added once, so a size set in
+# KovraReport since then stays.
+if ! grep -qi '^\[ComplexReport\]' "$dir/KovraTest.ini"; then
+  printf '[ComplexReport]\r\nCurveWidth=425\r\nCurveHeight=255\r\n' >> "$dir/KovraTest.ini"
+fi
 printf '[Software\\KovraTest]\r\nDir=%s\r\n' "$dir" > "$dir/registry.ini"
 db_note="$dir/KovraTest.db"
 if [ ! -f "$dir/KovraTest.db" ]; then
@@ -32,8 +38,9 @@ if [ ! -f "$dir/KovraTest.db" ]; then
 fi
 # The report templates of the demonstration, made with the programs' own
 # designer and office layer: a simple report for tension (registered under
-# TENSION_Templates) and the office templates Report/拉伸报告.xlsx and .docx.
-templates_note="Report/拉伸报告.frf, .xlsx, .docx"
+# TENSION_Templates), the office templates Report/拉伸报告.xlsx and .docx, and
+# KovraReport's Temple/拉伸对比报告.xlsx and .docx.
+templates_note="Report/拉伸报告.frf, .xlsx, .docx; Temple/拉伸对比报告.xlsx, .docx"
 if [ -n "$build" ] && [ -x "$build/kovratest/KovraMakeDemoTemplates" ] && [ -f "$dir/KovraTest.db" ]; then
   KOVRATEST_REGISTRY="$dir/registry.ini" "$build/kovratest/KovraMakeDemoTemplates" > /dev/null
 else

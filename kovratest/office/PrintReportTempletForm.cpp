@@ -322,9 +322,9 @@ OfficeOutputResult SaveAndOpenOfficeReport(const std::function<void(const QStrin
     const QString path = OfficeOutputPath(folder, templatePath, word, QDateTime::currentDateTime());
     try {
         save(path);
-    } catch (const OfficeError &) {
-        MessageBox(QStringLiteral("写文件时出现错误"), QStringLiteral("错误"), MsgButtons::Ok,
-                   MsgIcon::Error);
+    } catch (const OfficeError &e) {
+        MessageBox(WithOfficeReason(QStringLiteral("写文件时出现错误"), e), QStringLiteral("错误"),
+                   MsgButtons::Ok, MsgIcon::Error);
         return OfficeOutputResult::NotWritten;
     }
     Q_UNUSED(owner);
@@ -509,8 +509,9 @@ void TPrintReportTemplet::PrintBtnClick()
     if (ReportPara && ReportPara->OfficePrintCurve)
         picture = single ? CurvePictureStep([this] { return SaveCurvePicture(); })
                          : CurvePictureStep([this] { return SaveBatchCurvePicture(); });
-    const auto unreadable = [] {
-        warn(QStringLiteral("模版文件结构错误,请检查后重试!"), QStringLiteral("错误警告"));
+    const auto unreadable = [](const OfficeError &e) {
+        warn(WithOfficeReason(QStringLiteral("模版文件结构错误,请检查后重试!"), e),
+             QStringLiteral("错误警告"));
     };
     try {
         if (word) {
@@ -536,7 +537,7 @@ void TPrintReportTemplet::PrintBtnClick()
         else if (e.kind() == OfficeError::Kind::Refused)
             warn(e.message(), QStringLiteral("错误警告"));
         else
-            unreadable();
+            unreadable(e);
     } catch (const std::bad_alloc &) {
         // Nothing is written: the records and the template stay as they were.
         warn(NoMemoryText(), QStringLiteral("警告"));

@@ -2,6 +2,7 @@
 
 #include "common/InstallDir.h"
 #include "kovratest/analysis/AnalysisSession.h"
+#include "platform/DatabaseOpenReason.h"
 #include "platform/MessageBox.h"
 
 #include <QDir>
@@ -90,15 +91,24 @@ bool ConnectMainDataModule()
     // An empty installation folder would name a file at the root of the disk:
     // that is no database of this installation.
     const QString dir = InstallDir();
-    const bool connected =
-        !dir.isEmpty() && MainDataModule &&
+    QString reason = dir.isEmpty() ? QStringLiteral("没有设置安装目录") : QString();
+    if (MainDataModule && !dir.isEmpty()) {
+        const QString path = QDir(dir).filePath(QLatin1String(ResultsDatabaseName));
+        QString error;
         // A file without any table holds no schema of ours (an empty file is
         // an empty database): refused before it is written to. A missing user
         // table alone is the login's own message.
-        MainDataModule->ConnectMainADOConnection(QDir(dir).filePath(QLatin1String(ResultsDatabaseName)),
-                                                 nullptr, true);
-    if (!connected)
-        MessageBox(QStringLiteral("与数据库连接未成功，请检查数据库是否存在!"), QStringLiteral("警告对话框"),
-                   MsgButtons::Ok, MsgIcon::Warning);
-    return connected;
+        if (MainDataModule->ConnectMainADOConnection(path, &error, true))
+            return true;
+        reason = DatabaseOpenReason(path, error, true);
+    }
+    MessageBox(NoDatabaseConnectionText(reason), QStringLiteral("警告对话框"), MsgButtons::Ok,
+               MsgIcon::Warning);
+    return false;
+}
+
+QString NoDatabaseConnectionText(const QString &reason)
+{
+    const QString text = QStringLiteral("与数据库连接未成功，请检查数据库是否存在!");
+    return reason.isEmpty() ? text : text + QLatin1Char('\n') + reason;
 }

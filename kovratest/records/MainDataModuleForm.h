@@ -54,6 +54,9 @@ inline constexpr const char *ResultsDatabaseName = "KovraTest.db";
 
 // Connects MainDataModule to the results file of the installation folder,
 // without ever creating one. On failure (no installation folder registered,
-// file missing or not a database) shows "与数据库连接未成功，请检查数据库是否
-// 存在!" and returns false: the caller then ends the program.
+// file missing, a folder, not readable or writable, locked, not a database)
+// shows NoDatabaseConnectionText with the reason and returns false: the
+// caller then ends the program.
 bool ConnectMainDataModule();
+// "与数据库连接未成功，请检查数据库是否存在!" and, on the next line, why.
+QString NoDatabaseConnectionText(const QString &reason);

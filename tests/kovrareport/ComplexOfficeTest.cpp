@@ -1,4 +1,6 @@
 #include "kovrareport/ComplexOffice.h"
+#include "kovratest/office/DemoComplexTemplates.h"
+#include "kovratest/office/DemoOfficeTemplates.h"
 #include "platform/Gbk.h"
 #include "platform/OfficeDocx.h"
 #include "platform/OfficeLauncher.h"
@@ -10,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QProcess>
 #include <QProgressBar>
 #include <QRegularExpression>
 
@@ -124,9 +127,10 @@ TEST(ComplexOffice, ChartPartReadsItsColumnsWithColoursTitlesAndUnits)
 
 TEST(ComplexOffice, DataSheetWrittenInPiecesAndDeflatedAsItGoes)
 {
-    const QByteArray head = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-                            R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main")"
-                            R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)";
+    const QByteArray head =
+        R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+        R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main")"
+        R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)";
     EXPECT_EQ(CurveDataSheetXml({}), head + "<sheetData/></worksheet>\n");
     // Single precision where that is exact (2.5, 1e-05f), the double otherwise (0.1).
     const std::vector<OfficeCurve> small = {{"1", 1, {0.1, 2.5}, {-3, double(1e-5f)}}, {"2", 2, {7}, {1e21}}};
@@ -148,7 +152,8 @@ TEST(ComplexOffice, DataSheetWrittenInPiecesAndDeflatedAsItGoes)
     const QByteArray sheet = CurveDataSheetXml(curves);
     EXPECT_EQ(sheet.count("<row "), 3000 + 500 * 13);
     EXPECT_TRUE(sheet.contains(R"(<c r="AA1"><v>13</v></c>)")); // curve 14's X column
-    EXPECT_TRUE(sheet.endsWith(R"(</v></c></row></sheetData></worksheet>)" "\n"));
+    EXPECT_TRUE(sheet.endsWith(R"(</v></c></row></sheetData></worksheet>)"
+                               "\n"));
     ZipArchive zip;
     zip.writeStreamed(QStringLiteral("sheet.xml"), CurveDataSheetStream(curves), CurveDataSheetLevel);
     EXPECT_EQ(ZipArchive::fromBytes(zip.toBytes(), QStringLiteral("sheet")).read(QStringLiteral("sheet.xml")),
@@ -320,7 +325,7 @@ TEST_F(ComplexOutputTest, ExcelOverLongCurveIsLeftOutAndFailuresSaySo)
         const char *message;
     } cases[] = {
         {"old.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(1024, '\0'), nullptr},
-        {"text.xlsx", QByteArray("名称,数值\r\n"), "请确认已经正确安装Microsoft Excel!"},
+        {"text.xlsx", QByteArray("名称,数值\r\n"), "不是有效的Office文件(不是zip压缩包)"},
     };
     for (const Case &c : cases) {
         w.messages.shown.clear();
@@ -331,7 +336,8 @@ TEST_F(ComplexOutputTest, ExcelOverLongCurveIsLeftOutAndFailuresSaySo)
         ASSERT_EQ(w.messages.shown.size(), 1u) << c.file;
         EXPECT_EQ(w.messages.shown[0].caption, "警告");
         if (c.message)
-            EXPECT_EQ(w.messages.shown[0].text, QString::fromUtf8(c.message));
+            EXPECT_EQ(w.messages.shown[0].text,
+                      QStringLiteral("文件“%1”").arg(chosen) + QString::fromUtf8(c.message));
         else
             EXPECT_NE(w.messages.shown[0].text, QStringLiteral("请确认已经正确安装Microsoft Excel!"));
         EXPECT_FALSE(w->ProgressBar1->isVisible());
@@ -433,6 +439,69 @@ TEST_F(ComplexOutputTest, WordFillsPlaceholdersByTheirMarksAndPlacesTheChartAtTh
     EXPECT_EQ(externalZipCheck(out).value_or(true), true);
 }
 
+// The demonstration folder's templates in Temple are filled by KovraReport as
+// they stand: each ticked tension specimen's values under its own number,
+// the chart at "曲线" of the workbook and at the mark of the document.
+TEST_F(ComplexOutputTest, DemonstrationTemplatesTakeTheTickedSpecimensAndTheChart)
+{
+    ReportWindow &w = *window;
+    const QString temple = install.path("Temple");
+    EXPECT_EQ(WriteDemoComplexTemplates(temple),
+              (QStringList{temple + "/拉伸对比报告.xlsx", temple + "/拉伸对比报告.docx"}));
+    const QStringList tensionColumns = SpecimenColumns(1);
+    for (const QString &column : DemoOfficeColumns())
+        EXPECT_TRUE(tensionColumns.contains(column)) << column.toStdString();
+
+    // Ticked: tension A, compression B, tension C and D, so A, C and D are
+    // tension specimens 1, 2 and 3.
+    chosen = temple + "/拉伸对比报告.xlsx";
+    w->ExcelSpeedBtnClick();
+    chosen = temple + "/拉伸对比报告.docx";
+    w->WordSpeedBtnClick();
+    ASSERT_TRUE(w.messages.shown.empty()) << w.messages.texts().join(";").toStdString();
+    ASSERT_EQ(launcher.opened.size(), 2);
+
+    XlsxDocument book = XlsxDocument::open(launcher.opened[0]);
+    const std::pair<const char *, const char *> cells[] = {
+        {"ID1批号1", "A"}, {"ID1批号2", "C"}, {"ID1批号3", "D"}, {"ID1编号3", "4"}, {"ID1材质1", "Q235"}};
+    for (const auto &[name, text] : cells) {
+        const auto cell = book.namedCell(0, QString::fromUtf8(name));
+        ASSERT_TRUE(cell.has_value()) << name;
+        EXPECT_EQ(book.cell(0, *cell).text, QString::fromUtf8(text)) << name;
+    }
+    EXPECT_EQ(book.cell(0, CellRef{3, 4}).text, "试样3");
+    const CellRef curve = *book.namedCell(0, "曲线");
+    EXPECT_TRUE(partText(launcher.opened[0], "xl/drawings/drawing1.xml")
+                    .contains(QStringLiteral(
+                                  "<xdr:col>0</xdr:col><xdr:colOff>63500</xdr:colOff><xdr:row>%1</xdr:row>")
+                                  .arg(curve.row - 1)));
+
+    DocxDocument document = DocxDocument::open(launcher.opened[1]);
+    const QStringList paragraphs = document.paragraphTexts();
+    EXPECT_TRUE(paragraphs.contains("批号：A / C / D")) << paragraphs.join('|').toStdString();
+    EXPECT_TRUE(paragraphs.contains("材质：Q235 /  / "));
+    EXPECT_EQ(paragraphs.last(), ""); // the chart's mark, taken by the chart
+    EXPECT_TRUE(partText(launcher.opened[1], "word/document.xml").contains("<c:chart "));
+}
+
+// The demonstration folder's settings give KovraReport's office chart a size
+// whose title, axes and legend can be read; the program's own default stays.
+TEST(ComplexOfficeDemo, TheDemonstrationFolderGivesTheChartAReadableSize)
+{
+    ReportInstall install; // no settings file: 200 x 100 (KovraReportStart)
+    QProcess script;
+    script.start("bash", {QStringLiteral(QT_TESTCASE_SOURCEDIR) + "/../scripts/make-demo.sh", install.root});
+    ASSERT_TRUE(script.waitForFinished(60000));
+    ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+    EXPECT_TRUE(fileBytes(install.path("KovraTest.ini"))
+                    .contains("\r\n[ComplexReport]\r\nCurveWidth=425\r\nCurveHeight=255\r\n"));
+    ReportWindow w;
+    EXPECT_TRUE(w.messages.shown.empty()) << w.messages.texts().join(";").toStdString();
+    EXPECT_EQ(w->CurveWidth, 425);
+    EXPECT_EQ(w->CurveHeight, 255);
+    EXPECT_EQ(w->CurveLeft, 0);
+}
+
 TEST_F(ComplexOutputTest, WordWithoutTheMarkKeepsItsPlaceholdersAndHasNoChart)
 {
     ReportWindow &w = *window;
@@ -454,8 +523,61 @@ TEST_F(ComplexOutputTest, WordWithoutTheMarkKeepsItsPlaceholdersAndHasNoChart)
     writeFileBytes(chosen, "not a zip");
     w.messages.shown.clear();
     w->WordSpeedBtnClick();
-    EXPECT_EQ(w.messages.texts(), QStringList{"请确认已经正确安装Microsoft Word！"});
+    EXPECT_EQ(w.messages.texts(),
+              QStringList{QStringLiteral("文件“%1”不是有效的Office文件(不是zip压缩包)").arg(chosen)});
     EXPECT_EQ(outputs(install).size(), 1);
+}
+
+// A damaged template, a report that cannot be written and a database that
+// fails each say so, in both outputs: no office program is installed here, so
+// none is blamed.
+TEST_F(ComplexOutputTest, DamagedTemplatesFailedWritesAndTheDatabaseSayWhatFailed)
+{
+    ReportWindow &w = *window;
+    const QString workbook = writeWorkbook("好.xlsx", {});
+    const QString document = install.path("Temple/好.docx");
+    writeZip(document, documentParts(para({"%ID1批号1%"})));
+    const QString outputFolder = install.path("Temple/Output");
+    for (const bool word : {false, true}) {
+        SCOPED_TRACE(word ? "Word" : "Excel");
+        auto output = [&] {
+            w.messages.shown.clear();
+            if (word)
+                w->WordSpeedBtnClick();
+            else
+                w->ExcelSpeedBtnClick();
+            EXPECT_FALSE(w->ProgressBar1->isVisible());
+            EXPECT_TRUE(launcher.opened.isEmpty());
+            EXPECT_EQ(w.messages.shown.size(), 1u);
+            EXPECT_EQ(w.messages.shown.at(0).caption, "警告");
+            return w.messages.shown.empty() ? QString() : w.messages.shown[0].text;
+        };
+        const QString good = word ? document : workbook;
+        // A template of 0 bytes, and one cut off halfway.
+        chosen = install.path(word ? "Temple/零.docx" : "Temple/零.xlsx");
+        writeFileBytes(chosen, QByteArray());
+        EXPECT_EQ(output(), QStringLiteral("文件“%1”不是有效的Office文件(不是zip压缩包)").arg(chosen));
+        chosen = install.path(word ? "Temple/半.docx" : "Temple/半.xlsx");
+        const QByteArray whole = fileBytes(good);
+        writeFileBytes(chosen, whole.left(whole.size() / 2));
+        EXPECT_TRUE(output().startsWith(QStringLiteral("文件“%1”不是有效的Office文件(").arg(chosen)));
+
+        // The report cannot be written: a file stands where its folder goes.
+        chosen = good;
+        QDir(outputFolder).removeRecursively();
+        writeFileBytes(outputFolder, "x");
+        const QString text = output();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("无法写入文件“%1/").arg(outputFolder)))
+            << text.toStdString();
+        QFile::remove(outputFolder);
+
+        // The database fails under the output.
+        w->InfoCheckListBox->item(0)->setCheckState(Qt::Checked);
+        kovrareport::MainDataModule->MainADOConnection->Close();
+        EXPECT_EQ(output(), QStringLiteral("数据库访问错误,请确认数据库是否安装正确!"));
+        const QString database = install.databasePath();
+        ASSERT_TRUE(kovrareport::MainDataModule->ConnectMainADOConnection(database));
+    }
 }
 
 TEST_F(ComplexOutputTest, ReadmeOfTheCurrentTypeIsWrittenAndOpened)
@@ -514,6 +636,80 @@ TEST_F(ComplexOutputTest, LibreOfficeOpensTheWorkbookAndTheDocumentWithTheChart)
         const QString text = suite.pdfText(pdfs[i]);
         EXPECT_TRUE(text.contains("Q235")) << text.toStdString();
         // pdftotext sets blanks around the dash of the chart's title.
-        EXPECT_TRUE(QString(text).remove(' ').contains(QStringLiteral("试验力-时间曲线"))) << text.toStdString();
+        EXPECT_TRUE(QString(text).remove(' ').contains(QStringLiteral("试验力-时间曲线")))
+            << text.toStdString();
     }
+}
+
+namespace {
+
+// The words pdftotext -bbox finds on the pages, with their boxes in points.
+struct PdfWord
+{
+    QString text;
+    double xMin, yMin, xMax, yMax;
+};
+
+std::vector<PdfWord> pdfWords(OfficeSuiteRun &suite, const QString &pdf)
+{
+    const QString html = suite.poppler("pdftotext", {"-bbox", pdf, "-"});
+    static const QRegularExpression word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    std::vector<PdfWord> words;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        words.push_back({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(),
+                         m.captured(3).toDouble(), m.captured(4).toDouble()});
+    }
+    return words;
+}
+
+} // namespace
+
+// The chart of a Word report stands where its mark stood, not at the margin:
+// a mark in the middle of a centred line puts the chart's left edge at the
+// mark's character plus CurveLeft and its top at the mark's line plus
+// CurveTop, as LibreOffice lays the page out.
+TEST_F(ComplexOutputTest, WordChartStandsAtTheMarkOfACentredLine)
+{
+    ReportWindow &w = *window;
+    chosen = install.path("Temple/居中.docx");
+    writeZip(chosen,
+             documentParts(para({"开头"}) +
+                           R"(<w:p><w:pPr><w:jc w:val="center"/></w:pPr><w:r><w:t>甲乙丙丁%曲</w:t></w:r>)"
+                           R"(<w:r><w:t>线%戊己</w:t></w:r></w:p>)"));
+    w->WordSpeedBtnClick();
+    ASSERT_TRUE(w.messages.shown.empty()) << w.messages.texts().join(";").toStdString();
+    ASSERT_EQ(launcher.opened.size(), 1);
+    const QString document = partText(launcher.opened[0], "word/document.xml");
+    EXPECT_TRUE(document.contains(
+        R"(<wp:positionH relativeFrom="character"><wp:posOffset>63500</wp:posOffset></wp:positionH>)"
+        R"(<wp:positionV relativeFrom="line"><wp:posOffset>76200</wp:posOffset></wp:positionV>)"))
+        << document.toStdString();
+
+    OfficeSuiteRun suite;
+    const QString pdf = suite.convert(launcher.opened, "pdf").value(0);
+    ASSERT_FALSE(pdf.isEmpty());
+    const std::vector<PdfWord> words = pdfWords(suite, pdf);
+    const auto find = [&](const QString &text) -> const PdfWord * {
+        for (const PdfWord &word : words)
+            if (word.text == text)
+                return &word;
+        return nullptr;
+    };
+    const PdfWord *line = find("甲乙丙丁戊己");
+    const PdfWord *titleStart = find("试验力");
+    const PdfWord *titleEnd = find("时间曲线");
+    ASSERT_TRUE(line && titleStart && titleEnd) << suite.pdfText(pdf).toStdString();
+    // The mark stood between 丁 and 戊: four of the six equal glyphs in. The
+    // title is centred over the chart, whose left edge so lies within the
+    // mark's centred line, far from the margin where a chart anchored to the
+    // column would stand.
+    const double markX = line->xMin + (line->xMax - line->xMin) * 4 / 6;
+    const double chartLeft = (titleStart->xMin + titleEnd->xMax) / 2 - w->CurveWidth / 2.0;
+    EXPECT_GT(chartLeft, line->xMin) << "mark at " << markX;
+    EXPECT_LT(chartLeft, line->xMax + w->CurveLeft) << "mark at " << markX;
+    // Below the top of the mark's line by CurveTop, and within the chart.
+    EXPECT_GT(titleStart->yMin, line->yMin + w->CurveTop);
+    EXPECT_LT(titleStart->yMax, line->yMin + w->CurveTop + w->CurveHeight);
 }

@@ -74,19 +74,30 @@ TEST(KovraReportStart, ShowsBlankListsOnTensionAndReadsTheDefaults)
     EXPECT_TRUE(w.messages.shown.empty());
 }
 
+// The message keeps its sentence and says on the next line what is wrong:
+// no file, no installation folder, or a folder where the file should be.
 TEST(KovraReportStart, NoDatabaseOrNoFolderEndsTheProgramWithoutCreatingOne)
 {
-    for (const bool registered : {true, false}) {
+    enum class Case { Missing, Unregistered, Folder };
+    for (const Case c : {Case::Missing, Case::Unregistered, Case::Folder}) {
         ReportInstall install;
+        const QString path = QDir::toNativeSeparators(install.databasePath());
         QFile::remove(install.databasePath());
-        if (!registered)
+        QString reason = "找不到文件“" + path + "”";
+        if (c == Case::Unregistered) {
             install.env.set("KOVRATEST_REGISTRY", (install.dir.path() + "/none.ini").toUtf8());
+            reason = "没有设置安装目录";
+        } else if (c == Case::Folder) {
+            ASSERT_TRUE(QDir().mkdir(install.databasePath()));
+            reason = "“" + path + "”是一个文件夹，不是数据库文件";
+        }
         ReportWindow w;
         EXPECT_TRUE(w->Terminated());
         EXPECT_EQ(w.messages.texts(),
-                  QStringList{QStringLiteral("与数据库连接未成功，请检查数据库是否存在!")});
+                  QStringList{QStringLiteral("与数据库连接未成功，请检查数据库是否存在!\n") + reason});
         EXPECT_EQ(w.messages.shown.at(0).caption, QStringLiteral("警告对话框"));
-        EXPECT_FALSE(QFile::exists(install.databasePath()));
+        EXPECT_EQ(QFileInfo(install.databasePath()).isDir(), c == Case::Folder);
+        EXPECT_EQ(QFile::exists(install.databasePath()), c == Case::Folder);
     }
 }
 

@@ -202,6 +202,46 @@ TEST_F(OfficeDocxTest, FindSelectsTheParagraphWhereThePictureFloats)
     EXPECT_THROW(back.insertPicture(QByteArray("BM not a png"), 0, 0), OfficeError);
 }
 
+// The chart is anchored at the found text's own character and line: inside
+// the run where the mark begins, between the text before it and the mark,
+// with its offsets counted from there. A mark in mid-line or in a centred
+// line so puts the chart where the mark stands.
+TEST_F(OfficeDocxTest, ChartAnchoredAtTheCharacterAndLineOfTheSelection)
+{
+    const QString body =
+        para({"前"}) +
+        R"(<w:p><w:pPr><w:jc w:val="center"/></w:pPr><w:r><w:rPr><w:b/></w:rPr><w:t>甲乙%曲</w:t></w:r>)"
+        R"(<w:r><w:t>线%丙</w:t></w:r></w:p>)" +
+        para({"后"});
+    DocxDocument doc = DocxDocument::open(make(body));
+    ASSERT_TRUE(doc.findText("%曲线%"));
+    doc.insertChart("<c:chartSpace/>", QByteArray(), 5, 6, 300, 200);
+    EXPECT_EQ(doc.paragraphTexts(), (QStringList{"前", "甲乙%曲线%丙", "后"}));
+    doc.replaceAll(DocxDocument::PlaceholderPattern, QString(), false, true);
+    EXPECT_EQ(doc.paragraphTexts(), (QStringList{"前", "甲乙丙", "后"}));
+    const QString xml = saved(doc);
+    const qsizetype anchor = xml.indexOf("<wp:anchor");
+    ASSERT_GE(anchor, 0) << xml.toStdString();
+    EXPECT_EQ(xml.left(anchor).count("<w:p>") + xml.left(anchor).count("<w:p "), 2);
+    // In the mark's first run, after the text before the mark and its format.
+    EXPECT_TRUE(xml.left(anchor).endsWith(
+        R"(<w:r><w:rPr><w:b/></w:rPr><w:t xml:space="preserve">甲乙</w:t><w:drawing>)"))
+        << xml.toStdString();
+    EXPECT_TRUE(xml.contains(
+        R"(<wp:positionH relativeFrom="character"><wp:posOffset>63500</wp:posOffset></wp:positionH>)"
+        R"(<wp:positionV relativeFrom="line"><wp:posOffset>76200</wp:posOffset></wp:positionV>)"
+        R"(<wp:extent cx="3810000" cy="2540000"/>)"))
+        << xml.toStdString();
+    EXPECT_TRUE(xml.contains(R"(behindDoc="1")"));
+
+    // A mark at the very start of its text: the drawing leads the run.
+    DocxDocument start = DocxDocument::open(make(para({"%曲线%后"}), "起.docx"));
+    ASSERT_TRUE(start.findText("%曲线%"));
+    start.insertChart("<c:chartSpace/>", QByteArray(), 0, 0, 10, 10);
+    EXPECT_TRUE(saved(start).contains(R"(<w:p><w:r><w:drawing><wp:anchor)"));
+    EXPECT_EQ(start.paragraphTexts(), QStringList{"%曲线%后"});
+}
+
 TEST_F(OfficeDocxTest, OldBrokenAndWrongFilesGiveTheErrorAndStayAsTheyWere)
 {
     Parts noDocument = documentParts(para({"x"}));

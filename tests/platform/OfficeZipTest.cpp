@@ -8,6 +8,10 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <ctime>
+#include <optional>
+
 using namespace office_test;
 
 namespace {
@@ -257,6 +261,127 @@ TEST(OfficeZipTest, NamesLeadingOutAndImpossibleRatiosAreRefused)
     put32(bytes, second + 24, 5000);
     EXPECT_EQ(ZipArchive::fromBytes(bytes, QStringLiteral("ratio")).read(QStringLiteral("xl/数据.xml")),
               QByteArray(5000, 'x'));
+}
+
+namespace {
+
+// An archive of `names`, each entry stored and empty, laid out by hand: the
+// writer of this layer keeps its entries in a list, too slow to build one of
+// tens of thousands.
+QByteArray storedEmptyEntries(const QStringList &names)
+{
+    auto put16 = [](QByteArray &bytes, quint32 value) {
+        bytes += char(value & 0xff);
+        bytes += char((value >> 8) & 0xff);
+    };
+    auto put32le = [&](QByteArray &bytes, quint32 value) {
+        put16(bytes, value & 0xffff);
+        put16(bytes, value >> 16);
+    };
+    QByteArray local, central;
+    for (const QString &name : names) {
+        const QByteArray utf8 = name.toUtf8();
+        const quint32 offset = quint32(local.size());
+        local += "PK\x03\x04";
+        put16(local, 20);    // version needed
+        put16(local, 0x800); // names in UTF-8
+        put16(local, 0);     // stored
+        put32le(local, 0);   // time and date
+        put32le(local, 0);   // CRC of nothing
+        put32le(local, 0);   // compressed size
+        put32le(local, 0);   // size
+        put16(local, quint32(utf8.size()));
+        put16(local, 0); // extra
+        local += utf8;
+        central += "PK\x01\x02";
+        put16(central, 20); // made by
+        put16(central, 20); // needed
+        put16(central, 0x800);
+        put16(central, 0);
+        put32le(central, 0);
+        put32le(central, 0);
+        put32le(central, 0);
+        put32le(central, 0);
+        put16(central, quint32(utf8.size()));
+        put16(central, 0);   // extra
+        put16(central, 0);   // comment
+        put16(central, 0);   // disk
+        put16(central, 0);   // internal attributes
+        put32le(central, 0); // external attributes
+        put32le(central, offset);
+        central += utf8;
+    }
+    QByteArray bytes = local + central;
+    bytes += "PK\x05\x06";
+    put16(bytes, 0);
+    put16(bytes, 0);
+    put16(bytes, quint32(names.size()));
+    put16(bytes, quint32(names.size()));
+    put32le(bytes, quint32(central.size()));
+    put32le(bytes, quint32(local.size()));
+    put16(bytes, 0);
+    return bytes;
+}
+
+// The processor time of the calling thread: what reading costs the GUI
+// thread, whatever else the machine is busy with at the same time.
+double threadSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The least time of up to three reads of `bytes` (one under `bound` is
+// enough); the read's error, if any, goes to `failure`.
+double leastReadTime(const QByteArray &bytes, double bound, qsizetype entries,
+                     std::optional<OfficeError> *failure = nullptr)
+{
+    double least = 1e9;
+    for (int attempt = 0; attempt < 3 && least >= bound; ++attempt) {
+        const double start = threadSeconds();
+        try {
+            const ZipArchive zip = ZipArchive::fromBytes(bytes, QStringLiteral("大.xlsx"));
+            EXPECT_EQ(zip.names().size(), entries);
+        } catch (const OfficeError &e) {
+            if (failure)
+                failure->emplace(e);
+        }
+        least = std::min(least, threadSeconds() - start);
+        if (least > 5 * bound)
+            break; // no busy machine makes a read in one pass cost that much
+    }
+    return least;
+}
+
+} // namespace
+
+// A template with as many entries as is allowed is read at once, not in a
+// time that grows with the square of its entries (over 20 s before), and a
+// name repeated at its very end is still found. The one timed test of the
+// suite: a freeze of the office output on the GUI thread is the fault. The
+// bound is 2 s; on a machine so busy that even an eighth of the entries
+// takes long, the reading may take no more than linear growth allows (8
+// times that, and as much again for the library's own overhead), which the
+// square of the entries (64 times) never meets.
+TEST(OfficeZipTest, TheMostEntriesAllowedAreReadInOnePass)
+{
+    QStringList names;
+    for (int i = 0; i < ZipArchive::MaxEntries; ++i)
+        names << QStringLiteral("xl/p%1.xml").arg(i, 5, 10, QLatin1Char('0'));
+    const QStringList eighth = names.mid(0, names.size() / 8);
+    const double bound = std::max(2.0, 16 * leastReadTime(storedEmptyEntries(eighth), 0.25, eighth.size()));
+    const QByteArray bytes = storedEmptyEntries(names);
+    EXPECT_LT(leastReadTime(bytes, bound, names.size()), bound);
+    EXPECT_EQ(ZipArchive::fromBytes(bytes, QStringLiteral("大.xlsx")).read(names.last()), QByteArray());
+
+    names.last() = names.first().toUpper();
+    std::optional<OfficeError> failure;
+    EXPECT_LT(leastReadTime(storedEmptyEntries(names), bound, names.size(), &failure), bound);
+    ASSERT_TRUE(failure.has_value()) << "opened";
+    EXPECT_EQ(failure->kind(), OfficeError::Kind::BrokenPackage);
+    EXPECT_EQ(failure->message(),
+              QStringLiteral("文件“大.xlsx”不是有效的Office文件(“XL/P00000.XML”重复出现)"));
 }
 
 TEST(OfficeZipTest, FailedSaveLeavesTheFileThereWhole)

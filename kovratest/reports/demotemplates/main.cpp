@@ -1,12 +1,14 @@
 // KovraMakeDemoTemplates: lays the report templates of the demonstration into
 // the installation folder that the lookup names (KOVRATEST_REGISTRY): the
-// office templates Report/拉伸报告.xlsx and .docx, and a simple-report
+// office templates Report/拉伸报告.xlsx and .docx, KovraReport's
+// Temple/拉伸对比报告.xlsx and .docx, and a simple-report
 // template for tension, "拉伸报告", made with the simple report designer as an
 // operator would (results and the force-deformation curve on one A4 page) and
 // registered for tension. What is there already is kept.
 
 #include "common/InstallDir.h"
 #include "common/SysPara.h"
+#include "kovratest/office/DemoComplexTemplates.h"
 #include "kovratest/office/DemoOfficeTemplates.h"
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/reports/DemoSimpleTemplate.h"
@@ -81,6 +83,11 @@ int main(int argc, char **argv)
     try {
         for (const QString &file : WriteDemoOfficeTemplates(QDir(dir).filePath(QStringLiteral("Report"))))
             out << "created: " << file << "\n";
+        // KovraReport's templates, where its output looks for them.
+        const QString temple = QDir(dir).filePath(QStringLiteral("Temple"));
+        if (QDir().mkpath(temple))
+            for (const QString &file : WriteDemoComplexTemplates(temple))
+                out << "created: " << file << "\n";
     } catch (const OfficeError &e) {
         err << "KovraMakeDemoTemplates: " << e.message() << "\n";
         return 1;

@@ -5,6 +5,7 @@
 #include "kovratest/office/PrintReportTempletForm.h"
 #include "platform/Gbk.h"
 #include "platform/OfficeDocx.h"
+#include "platform/OfficeError.h"
 #include "platform/OfficeLauncher.h"
 #include "platform/OfficeSuiteCheck.h"
 #include "platform/OfficeTestFiles.h"
@@ -320,7 +321,10 @@ TEST_F(OfficeReport, FailuresSayWhatHappenedAndLeaveNothingBehind)
     choose(0, "bad.xlsx", false);
     window->PrintBtnClick();
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, "模版文件结构错误,请检查后重试!");
+    // The message the operator knows, and on the next line what is wrong.
+    EXPECT_EQ(messages.shown[0].text,
+              QStringLiteral("模版文件结构错误,请检查后重试!\n文件“%1”不是有效的Office文件(不是zip压缩包)")
+                  .arg(inReport("bad.xlsx")));
     EXPECT_EQ(messages.shown[0].caption, "错误警告");
     // An old binary template: to be converted first.
     QFile old(inReport("old.xlt"));
@@ -363,6 +367,16 @@ TEST_F(OfficeReport, FailuresSayWhatHappenedAndLeaveNothingBehind)
     window->PrintBtnClick();
     EXPECT_EQ(messages.shown.at(4).text, "写文件时出现错误");
     EXPECT_EQ(messages.shown.at(4).caption, "错误");
+
+    // The report's file cannot be written (a full disk): the reason follows.
+    ASSERT_TRUE(QFile::remove(install.path("Report/Output")));
+    const QString full = QStringLiteral("无法写入文件“x.xlsx”：No space left on device");
+    EXPECT_EQ(SaveAndOpenOfficeReport(
+                  [&](const QString &) { throw OfficeError(OfficeError::Kind::WriteFailed, full); },
+                  inReport("ok.xltx"), false, window.get()),
+              OfficeOutputResult::NotWritten);
+    EXPECT_EQ(messages.shown.at(5).text, QStringLiteral("写文件时出现错误\n") + full);
+    EXPECT_EQ(messages.shown.at(5).caption, "错误");
 }
 
 // The folder tree opens on the template folder: selected, and in view even

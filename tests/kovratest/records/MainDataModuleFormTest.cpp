@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -87,7 +88,9 @@ TEST_F(MainDataModuleTest, AFileThatIsNoDatabaseIsRefused)
     EXPECT_FALSE(reason.isEmpty());
     registerDir(install);
     EXPECT_FALSE(ConnectMainDataModule());
-    EXPECT_EQ(messages.texts(), QStringList({"与数据库连接未成功，请检查数据库是否存在!"}));
+    // The sentence, and on the next line the connection's reason.
+    EXPECT_TRUE(reason.contains("not a database")) << reason.toStdString();
+    EXPECT_EQ(messages.texts(), QStringList({"与数据库连接未成功，请检查数据库是否存在!\n" + reason}));
     EXPECT_EQ(fileBytes(path), QByteArray("Standard Jet DB: an old results file"));
 }
 
@@ -112,7 +115,8 @@ TEST_F(MainDataModuleTest, AFileWithoutTheSchemaIsRefusedAndLeftUnwritten)
         ASSERT_TRUE(writeFileBytes(path, c.bytes));
         EXPECT_FALSE(ConnectMainDataModule());
         EXPECT_FALSE(module.MainADOConnection->Connected());
-        EXPECT_EQ(messages.texts(), QStringList({"与数据库连接未成功，请检查数据库是否存在!"}));
+        EXPECT_EQ(messages.texts(),
+                  QStringList({"与数据库连接未成功，请检查数据库是否存在!\n" + path + " holds no tables"}));
         EXPECT_EQ(fileBytes(path), c.bytes) << "nothing written into the file";
         EXPECT_EQ(installFiles(), QStringList({"KovraTest.db"}));
     }
@@ -120,11 +124,14 @@ TEST_F(MainDataModuleTest, AFileWithoutTheSchemaIsRefusedAndLeftUnwritten)
 
 TEST_F(MainDataModuleTest, AMissingFileOrNoFolderFailsWithTheMessageAndCreatesNothing)
 {
+    const QString path = QDir::toNativeSeparators(QDir(install).filePath("KovraTest.db"));
     const struct
     {
         const char *name;
         bool registerInstall;
-    } cases[] = {{"file missing", true}, {"Dir empty", false}};
+        QString reason;
+    } cases[] = {{"file missing", true, "找不到文件“" + path + "”"},
+                 {"Dir empty", false, "没有设置安装目录"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         messages.shown.clear();
@@ -132,9 +139,23 @@ TEST_F(MainDataModuleTest, AMissingFileOrNoFolderFailsWithTheMessageAndCreatesNo
         EXPECT_FALSE(ConnectMainDataModule());
         EXPECT_FALSE(module.MainADOConnection->Connected());
         ASSERT_EQ(messages.shown.size(), 1u);
-        EXPECT_EQ(messages.shown[0].text, "与数据库连接未成功，请检查数据库是否存在!");
+        EXPECT_EQ(messages.shown[0].text, "与数据库连接未成功，请检查数据库是否存在!\n" + c.reason);
         EXPECT_EQ(messages.shown[0].caption, "警告对话框");
         EXPECT_EQ(installFiles(), QStringList());
         EXPECT_FALSE(QFile::exists("/KovraTest.db"));
     }
+}
+
+// A folder in the database's place exists, yet is none: the message says so
+// instead of leaving the operator to look for a file that is there.
+TEST_F(MainDataModuleTest, AFolderInTheFilesPlaceIsNamedAsOne)
+{
+    const QString path = QDir(install).filePath("KovraTest.db");
+    ASSERT_TRUE(QDir().mkdir(path));
+    registerDir(install);
+    EXPECT_FALSE(ConnectMainDataModule());
+    EXPECT_EQ(messages.texts(),
+              QStringList({"与数据库连接未成功，请检查数据库是否存在!\n“" + QDir::toNativeSeparators(path) +
+                           "”是一个文件夹，不是数据库文件"}));
+    EXPECT_TRUE(QFileInfo(path).isDir());
 }

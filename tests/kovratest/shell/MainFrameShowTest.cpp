@@ -95,7 +95,7 @@ TEST_F(MainFrameShow, NoDatabaseEndsTheProgramBeforeAnyLogin)
     settings(QStringLiteral("MachineType=0\r\nCardType=0\r\n权限管理=1\r\n"));
     QFile::remove(root + "/KovraTest.db");
     shown();
-    EXPECT_EQ(texts(), QStringList({NoDatabaseText}));
+    EXPECT_EQ(texts(), QStringList({NoDatabaseText + "\n找不到文件“" + root + "/KovraTest.db”"}));
     EXPECT_EQ(messages.shown[0].caption, QStringLiteral("警告对话框"));
     EXPECT_EQ(tickStarts, 1);
     EXPECT_EQ(tickStops, 1);
@@ -113,7 +113,7 @@ TEST_F(MainFrameShow, AFileThatIsNoDatabaseIsRefused)
     writeFileBytes(root + "/KovraTest.db",
                    QByteArray("this is not a database, only some text\n").repeated(40));
     shown();
-    EXPECT_EQ(texts(), QStringList({NoDatabaseText}));
+    EXPECT_EQ(texts(), QStringList({NoDatabaseText + "\nfile is not a database"}));
     EXPECT_EQ(quits, 1);
 }
 
