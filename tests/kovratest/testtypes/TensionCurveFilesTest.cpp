@@ -207,7 +207,8 @@ TEST_F(TensionCurveFiles, ImportOfBrokenFiles)
             EXPECT_EQ(DeforCurve[i], c.defor[i]) << i;
         }
         const bool refused = c.count == 7;
-        EXPECT_EQ(LoadCurve[29999], refused ? 5.0f : 0.0f);
+        // Kept when refused; else a row of the file or 0.
+        EXPECT_EQ(LoadCurve[29999], refused ? 5.0f : c.count == 30000 ? 1.0f : 0.0f);
         ASSERT_EQ(messages.shown.size(), c.message.isEmpty() ? 1u : 2u);
         if (!c.message.isEmpty()) {
             EXPECT_EQ(messages.shown[1].text, c.message);
