@@ -93,9 +93,15 @@ CurveScan ScanCurveFile(const QByteArray &bytes, const CurveBuffers &b)
     in.match(" "); // white space before the count line
     if (!readCount(in, scan))
         return scan;
-    // The rest of the count line, and the header line whatever it says.
+    // The rest of the count line, and the header line whatever it says. Line
+    // ends of CR CR LF or LF CR leave a blank line after each line: blank lines
+    // before the header are passed over, so the header is never taken for the
+    // empty line, nor itself read as a row. A blank line followed by a row was
+    // the (empty) header.
     in.skipLine();
-    in.skipLine();
+    in.match(" ");
+    if (TextScanner probe = in; !probe.readFloat())
+        in.skipLine();
     const long long limit =
         std::min<long long>({std::max(scan.named, 0LL), std::max(b.capacity, 0), CurveFileMaxPoints});
     float *columns[6] = {b.load, b.defor, b.stroke, b.stress, b.strain, b.time};

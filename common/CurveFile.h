@@ -48,7 +48,8 @@ QByteArray CurveFileBytes(const CurveColumns &columns, int32_t count);
 
 // The one reader of the curve file, for every caller: "数据量：" and the count
 // (white space before it allowed), the rest of that line and the whole header
-// line skipped whatever they say, then at most as many rows as the count
+// line skipped whatever they say (blank lines before the header, as CR CR LF
+// or LF CR line ends leave them, are passed over), then at most as many rows as the count
 // names, the buffers' capacity and the file hold. A line ends with CR LF, LF
 // or a lone CR, and white space between numbers (blanks, TABs, line ends) is
 // skipped. A number is sign, digits, point and exponent ("inf" and "nan" are

@@ -178,7 +178,9 @@ void AnalysisSession::CalcLowerYieldStrength()
 }
 void AnalysisSession::CalcElasticSlope()
 {
-    ::CalcElasticSlope(*AnalysisResult, SampleBufferCurve(), *SysPara, *AnalysisPara, CurrentModulusText());
+    if (::CalcElasticSlope(*AnalysisResult, SampleBufferCurve(), *SysPara, *AnalysisPara,
+                           CurrentModulusText()))
+        emit statusShown(QString::fromUtf8(TwoPointSlopeInsteadText));
 }
 void AnalysisSession::FindElasticPoints()
 {

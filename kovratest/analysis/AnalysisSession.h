@@ -177,6 +177,8 @@ signals:
     void curveCleared();
     void curveRedrawn(int32_t count, int32_t testType);
     void pointsMarked();
+    // A notice for the main window's status bar (how a result was found).
+    void statusShown(const QString &text);
     // The program's results record was made or freed (Record() is the new
     // one, or null): whoever keeps pointers into it takes them anew.
     void recordReplaced();

@@ -50,12 +50,14 @@ float ForceAtDeformation(const AnalysisCurve &curve, float deformation)
     return firstReach(curve.defor, curve.load, curve.count, deformation);
 }
 
+// A specified stress or elongation not entered (0) is no point to look for:
+// the first sample at or above 0 would give a value from the start of the curve.
 void FindSpecifiedStressPoint(ANALYSISRESULT &r, const AnalysisCurve &curve, float force)
 {
-    r.fElongAtSpecStress = DeformationAtForce(curve, force);
+    r.fElongAtSpecStress = force > 0 ? DeformationAtForce(curve, force) : 0.0f;
 }
 
 void FindSpecifiedElongationPoint(ANALYSISRESULT &r, const AnalysisCurve &curve, float deformation)
 {
-    r.fStressAtSpecElong = ForceAtDeformation(curve, deformation);
+    r.fStressAtSpecElong = deformation > 0 ? ForceAtDeformation(curve, deformation) : 0.0f;
 }

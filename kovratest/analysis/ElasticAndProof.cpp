@@ -109,9 +109,25 @@ bool HasModulusBox(int32_t testType)
     }
 }
 
+bool HasNoModulusOfItsOwn(int32_t testType)
+{
+    return testType == TestType::SteelWireStrand || testType == TestType::SteelBars;
+}
+
+// The slope between P1 and P2, on stress and strain when the curve is shown so.
+void TwoPointSlope(ANALYSISRESULT &r, const SYSPARA &sys)
+{
+    const bool ss = sys.StressStrainCurve;
+    const double dx = std::fabs(ss ? static_cast<double>(r.fE2) - r.fE1 : static_cast<double>(r.fD2) - r.fD1);
+    const double dy = std::fabs(ss ? static_cast<double>(r.fR2) - r.fR1 : static_cast<double>(r.fF2) - r.fF1);
+    r.fElasticSlope = dx > 0.001 ? static_cast<float>(dy / dx) : 0.0f;
+}
+
 } // namespace
 
-void CalcElasticSlope(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPARA &sys,
+const char *const TwoPointSlopeInsteadText = "未输入弹性模量，按两点法计算弹性段";
+
+bool CalcElasticSlope(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPARA &sys,
                       const ANALYSISPARA &para, const QString &modulusText)
 {
     r.fElasticSlope = 0;
@@ -119,26 +135,28 @@ void CalcElasticSlope(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPA
     case 0:
         FitElasticSlope(r, curve, sys);
         break;
-    case 1: {
-        const bool ss = sys.StressStrainCurve;
-        const double dx =
-            std::fabs(ss ? static_cast<double>(r.fE2) - r.fE1 : static_cast<double>(r.fD2) - r.fD1);
-        const double dy =
-            std::fabs(ss ? static_cast<double>(r.fR2) - r.fR1 : static_cast<double>(r.fF2) - r.fF1);
-        r.fElasticSlope = dx > 0.001 ? static_cast<float>(dy / dx) : 0.0f;
+    case 1:
+        TwoPointSlope(r, sys);
         break;
-    }
     case 2: {
+        const double modulus = LeadingNumber(modulusText);
+        // Wire and bar records hold no modulus: without one the slope would be
+        // 0, and Rp never found, for every specimen.
+        if (HasNoModulusOfItsOwn(sys.CurrentTestType) && !(modulus > 0)) {
+            TwoPointSlope(r, sys);
+            return true;
+        }
         // Over the length the tension modulus is written back with.
         const float lo = LoadShared(r.fLo);
         const float length = sys.CurrentTestType == TestType::Tension ? ModulusGaugeLength(r.fLe, lo) : lo;
         if (length > 0.00001 && HasModulusBox(sys.CurrentTestType))
-            r.fElasticSlope = static_cast<float>(LeadingNumber(modulusText) * r.fSo / length);
+            r.fElasticSlope = static_cast<float>(modulus * r.fSo / length);
         break;
     }
     default:
         break;
     }
+    return false;
 }
 
 namespace {

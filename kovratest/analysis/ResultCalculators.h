@@ -46,8 +46,12 @@ void FindElasticPoints(ANALYSISRESULT &r, const AnalysisCurve &curve, const ANAL
 // (the fixed-modulus method only). A fixed modulus E gives the slope E × So / L,
 // L the length the modulus writer divides by again (ModulusGaugeLength in the
 // tension test, Lo otherwise), so that a typed modulus comes back unchanged.
-void CalcElasticSlope(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPARA &sys,
+// Steel wire and bar have no modulus of their own: without one (no box, an
+// empty one or 0) they take the two-point slope, and the result is true.
+bool CalcElasticSlope(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPARA &sys,
                       const ANALYSISPARA &para, const QString &modulusText = QString());
+// The status bar text of that fallback.
+extern const char *const TwoPointSlopeInsteadText;
 
 // ---- Proof and total-extension points and strengths
 

@@ -249,6 +249,11 @@ void TMainFrame::connectHandlers()
 
     connect(DispTimer, &QTimer::timeout, this, &TMainFrame::DispTimerTimer);
     connect(CurveTimer, &QTimer::timeout, this, &TMainFrame::CurveTimerTimer);
+    // Queued: the analysis at the end of a test runs after the board's save
+    // has asked for its status refresh, and the notice is to stay after it.
+    connect(
+        Analysis(), &AnalysisSession::statusShown, this,
+        [this](const QString &text) { SetStatusPanel(0, text); }, Qt::QueuedConnection);
 }
 
 void TMainFrame::installTickHandlers()

@@ -196,6 +196,27 @@ TEST(CurveFile, ReaderRulesForHeaderLineEndsAndDamagedRows)
     }
 }
 
+// The same curve with every line end a writer or a copy between systems
+// leaves: CR LF, LF, a lone CR, CR CR LF and LF CR all read whole.
+TEST(CurveFile, EveryLineEndFormReadsAllRows)
+{
+    Six c(20);
+    for (int i = 0; i < 20; ++i) {
+        c.load[i] = 1.5f * float(i + 1);
+        c.time[i] = 0.25f * float(i + 1);
+    }
+    const QByteArray crlf = CurveFileBytes(c.columns(), 20);
+    for (const char *end : {"\r\n", "\n", "\r", "\r\r\n", "\n\r"}) {
+        const QByteArray bytes = QByteArray(crlf).replace("\r\n", end);
+        Six b(20);
+        const CurveScan scan = ScanCurveFile(bytes, b.buffers(20));
+        EXPECT_TRUE(scan.countRead) << QByteArray(end).toHex().constData();
+        EXPECT_EQ(scan.rows, 20) << QByteArray(end).toHex().constData();
+        EXPECT_EQ(b.load, c.load) << QByteArray(end).toHex().constData();
+        EXPECT_EQ(b.time, c.time) << QByteArray(end).toHex().constData();
+    }
+}
+
 // The four-column imports: a value no float holds is unreadable as well.
 TEST(CurveFile, ImportsTakeNoValueBeyondAFloat)
 {

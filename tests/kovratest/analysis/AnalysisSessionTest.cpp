@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 
+#include <cmath>
 #include <memory>
 
 // No analysis board anywhere: the session alone computes, writes and tells.
@@ -159,4 +160,77 @@ TEST_F(SessionWithoutBoard, AnExcludedPointIsNeitherShownNorStored)
     session.IncludeAllPoints();
     EXPECT_TRUE(session.PointIncluded(BoardPoint::Pm));
     EXPECT_EQ(changed.count(), 2);
+}
+
+// Su not yet entered: no Z, neither on the tension nor on the wire record
+// (it read 100 %); once Su is there Z follows from So and Su.
+TEST_F(SessionWithoutBoard, NoReductionOfAreaBeforeTheAreaAfterFracture)
+{
+    const std::pair<int32_t, const char *> types[] = {{1, "Tension"}, {8, "SteelWireStrand"}};
+    for (const auto &[type, table] : types) {
+        SCOPED_TRACE(table);
+        sys.CurrentTestType = type;
+        set().Cancel();
+        set().Close();
+        set().SetTableName(QString::fromLatin1(table));
+        set().Open();
+        set().Append();
+        AnalysisResult->fZ = 37; // an earlier specimen's
+        AnalysisResult->fSu = 0;
+        Analysis()->Compute(ResultGroup::ReductionOfArea);
+        EXPECT_EQ(AnalysisResult->fZ, 0.0f);
+        EXPECT_EQ(column("断面收缩率"), "");
+        AnalysisResult->fSu = 5; // So is 20 mm²
+        Analysis()->Compute(ResultGroup::ReductionOfArea);
+        EXPECT_FLOAT_EQ(AnalysisResult->fZ, 75.0f);
+        EXPECT_EQ(column("断面收缩率"), "75.0");
+    }
+}
+
+// A wire record has no modulus: under the fixed method its specimen is
+// analysed as under the two-point method, and the status bar says so.
+TEST_F(SessionWithoutBoard, WireWithoutModulusTakesTheTwoPointSlopeUnderTheFixedMethod)
+{
+    sys.CurrentTestType = 8;
+    set().Cancel();
+    set().Close();
+    set().SetTableName(QStringLiteral("SteelWireStrand"));
+    set().Open();
+    set().Append();
+    AnalysisPara->Rp = 0.2;
+    AnalysisPara->ModulusPoint1 = 10;
+    AnalysisPara->ModulusPoint2 = 60;
+    const int32_t n = 600;
+    auto loadCurve = [&] {
+        // Elastic at 100 kN/mm up to 40 kN, then hardening to about 50 kN, then the break.
+        for (int32_t i = 0; i < n; ++i) {
+            const float d = 0.01f * float(i);
+            float f = d <= 0.4f ? 100 * d : 40 + 10 * (1 - std::exp(-(d - 0.4f)));
+            if (i >= n - 20)
+                f *= 0.5f;
+            DeforCurve[i] = d;
+            LoadCurve[i] = f;
+            TimeCurve[i] = 0.1f * float(i);
+        }
+        nCurveCount = n;
+    };
+    auto analyse = [&](int32_t method) {
+        AnalysisPara->ModulusMethod = method;
+        loadCurve();
+        AnalysisResult->fLe = 50;
+        AnalysisResult->fRp = 0;
+        Analysis()->AutoAnalyze();
+        return std::pair{AnalysisResult->fRp, column("规定非比例延伸强度")};
+    };
+    QSignalSpy status(Analysis(), &AnalysisSession::statusShown);
+    const auto [twoPointRp, twoPointText] = analyse(1);
+    ASSERT_GT(twoPointRp, 2000.0f); // above 40 kN on 20 mm²
+    EXPECT_FALSE(twoPointText.empty());
+    EXPECT_EQ(status.count(), 0);
+
+    const auto [fixedRp, fixedText] = analyse(2);
+    EXPECT_EQ(fixedRp, twoPointRp);
+    EXPECT_EQ(fixedText, twoPointText);
+    ASSERT_GE(status.count(), 1);
+    EXPECT_EQ(status.last().at(0).toString(), QStringLiteral("未输入弹性模量，按两点法计算弹性段"));
 }

@@ -413,6 +413,12 @@ TEST(ElasticTest, SlopeByMethod)
         {"fixed, empty box", 2, 1, false, "", 50, 0},
         {"fixed, no gauge length", 2, 1, false, "206", 0, 0},
         {"fixed, vehicle wire", 2, 9, false, "206", 50, 0},
+        {"fixed steel strand, empty box", 2, 7, false, "", 50, 0},
+        // Wire and bar without a modulus: the two-point slope.
+        {"fixed steel wire, no box", 2, 8, false, "", 50, 100},
+        {"fixed steel bars, 0", 2, 14, false, "0", 50, 100},
+        {"fixed steel wire, no box, stress-strain", 2, 8, true, "", 0, 2000},
+        {"fixed steel wire, a modulus", 2, 8, false, "206", 50, 206 * 100 / 50.0f},
         {"unknown method", 3, 1, false, "206", 50, 0},
     };
     for (const Case &c : cases) {
@@ -426,8 +432,12 @@ TEST(ElasticTest, SlopeByMethod)
         r.fR1 = 100, r.fE1 = 0.05f, r.fR2 = 600, r.fE2 = 0.3f;
         r.fSo = 100;
         r.fLo = c.Lo;
-        CalcElasticSlope(r, Curve().view(), s.sys, s.para, QString::fromUtf8(c.box));
+        const bool twoPointsInstead =
+            CalcElasticSlope(r, Curve().view(), s.sys, s.para, QString::fromUtf8(c.box));
         EXPECT_NEAR(r.fElasticSlope, c.slope, 1e-3 * std::max(1.0f, c.slope)) << c.what;
+        EXPECT_EQ(twoPointsInstead,
+                  c.method == 2 && (c.type == 8 || c.type == 14) && c.box != std::string("206"))
+            << c.what;
     }
     // Points too close (0.001 mm): no slope.
     Settings s;
@@ -665,6 +675,15 @@ TEST(ElongationTest, AgtAgAZAndAe)
     s.sys.bOldTensionStandard = true;
     CalcReductionOfArea(r, s.sys);
     EXPECT_FLOAT_EQ(r.fZ, 49);
+    // No Su yet: no Z (not 100 %), whatever Z was before.
+    r.fSu = 0;
+    CalcReductionOfArea(r, s.sys);
+    EXPECT_EQ(r.fZ, 0);
+    s.sys.bOldTensionStandard = false;
+    r.fZ = 49;
+    CalcReductionOfArea(r, s.sys);
+    EXPECT_EQ(r.fZ, 0);
+    s.sys.bOldTensionStandard = true;
 
     // Lo out of range: Agt 0, A kept.
     r.fLo = 100000;

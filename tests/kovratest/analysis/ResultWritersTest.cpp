@@ -955,6 +955,25 @@ TEST(CurveLookups, FirstSampleThatReachesTheValueWithoutInterpolation)
     EXPECT_EQ(r.fStressAtSpecElong, 2.0f);
 }
 
+// A rubber specimen whose 规定应力 or 规定伸长 is not entered (0): no point is
+// taken from the start of a curve that begins under a preload.
+TEST(CurveLookups, AnEmptySpecifiedValueFindsNoPoint)
+{
+    const SmallCurve c({0.02f, 0.5f, 1, 2}, {0.3f, 0.5f, 1, 1.5f});
+    ANALYSISRESULT r{};
+    for (float empty : {0.0f, -1.0f}) {
+        r.fElongAtSpecStress = r.fStressAtSpecElong = 7;
+        FindSpecifiedStressPoint(r, c.view(), empty);
+        FindSpecifiedElongationPoint(r, c.view(), empty);
+        EXPECT_EQ(r.fElongAtSpecStress, 0.0f) << empty;
+        EXPECT_EQ(r.fStressAtSpecElong, 0.0f) << empty;
+    }
+    FindSpecifiedStressPoint(r, c.view(), 0.02f);
+    EXPECT_EQ(r.fElongAtSpecStress, 0.3f);
+    FindSpecifiedElongationPoint(r, c.view(), 0.3f);
+    EXPECT_EQ(r.fStressAtSpecElong, 0.02f);
+}
+
 TEST(BreakValues, ThirdSampleFromTheEndAndItsStressAndElongation)
 {
     std::vector<float> force(100), defor(100);

@@ -52,6 +52,16 @@ protected:
         settle();
     }
 
+    // The rows of tmp.crv as it now stands.
+    static int32_t scanCurveFile()
+    {
+        std::vector<float> columns(6 * 30000);
+        float *six[6];
+        for (int k = 0; k < 6; ++k)
+            six[k] = columns.data() + k * 30000;
+        return ScanCurveText(ReadCurveFile(CurveFilePath()), CurveFileHeader(), six, 6, 30000).rows;
+    }
+
     FileDialogRunner savedOpen;
     QString chosen;
     QString dialogTitle;
@@ -214,25 +224,52 @@ TEST_F(PressboardBoard, ImportsOfFourColumnFiles)
     // The analysis evaluated the three points: Pm at the second.
     EXPECT_FLOAT_EQ(result.fFm, 2.0f);
 
-    // Five named, three there: the last two are zero.
+    // Five named, three there: the three are the curve, and the operator is told.
     import(b, file("fewer.txt", header.arg(5) + "1 0.1 0.2 0.5\n2 0.2 0.4 1.0\n3 0.3 0.6 1.5\n"));
-    EXPECT_EQ(nCurveCount.load(), 5);
-    EXPECT_FLOAT_EQ(LoadCurve[4], 0.0f);
-    EXPECT_EQ(curve->Series1->count(), 4);
+    EXPECT_EQ(nCurveCount.load(), 3);
+    EXPECT_TRUE(messages.texts().contains("曲线数据有错误或不完整，只读入5点中的前3点!"));
+    EXPECT_FLOAT_EQ(LoadCurve[2], 3.0f);
+    EXPECT_EQ(scanCurveFile(), 3); // tmp.crv holds those three, no phantom points
 
-    // A tmp.crv of six columns stops at its header: its points read as 0.
+    // A bad row 5 of 20: the four rows before it.
+    QString damaged = header.arg(20);
+    for (int i = 1; i <= 20; ++i)
+        damaged += i == 5 ? QStringLiteral("1e39 0.5 1 2.5\n") : QStringLiteral("%1 0.1 0.2 0.5\n").arg(i);
+    import(b, file("damaged.txt", damaged));
+    EXPECT_EQ(nCurveCount.load(), 4);
+    EXPECT_TRUE(messages.texts().contains("曲线数据有错误或不完整，只读入20点中的前4点!"));
+    EXPECT_FLOAT_EQ(LoadCurve[3], 4.0f);
+    EXPECT_FLOAT_EQ(LoadCurve[4], 0.0f);
+    EXPECT_EQ(scanCurveFile(), 4);
+    EXPECT_FLOAT_EQ(result.fFm, 4.0f);
+
+    // A tmp.crv of six columns stops at its header: no row reads, the file is
+    // refused and the curve in memory stays.
     recordCurve(4);
     const QByteArray six = curveBytes(4);
     QFile sixFile(dir.filePath("six.txt"));
     ASSERT_TRUE(sixFile.open(QIODevice::WriteOnly));
     sixFile.write(six);
     sixFile.close();
+    const float kept = LoadCurve[3];
+    bDataUnsaved = false;
     import(b, sixFile.fileName());
+    EXPECT_TRUE(messages.texts().contains("曲线数据有错误，一点也未能读入，未导入!"));
     EXPECT_EQ(nCurveCount.load(), 4);
-    EXPECT_FLOAT_EQ(LoadCurve[3], 0.0f);
+    EXPECT_EQ(LoadCurve[3], kept);
+    EXPECT_FALSE(bDataUnsaved);
+
+    // No count line: refused, the curve stays.
+    import(b, file("nocount.txt", "试验力\t\t变形\t\t位移\t\t时间\n1 0.1 0.2 0.5\n"));
+    EXPECT_TRUE(messages.texts().contains("文件中没有可读的数据量，不是曲线数据文件，未导入!"));
+    EXPECT_EQ(nCurveCount.load(), 4);
+    EXPECT_EQ(LoadCurve[3], kept);
 
     // A count above the arrays is cut with a message.
-    import(b, file("many.txt", header.arg(40000) + "1 0.1 0.2 0.5\n"));
+    QString many = header.arg(40000);
+    for (int i = 0; i < 30000; ++i)
+        many += QStringLiteral("1 0.1 0.2 0.5\n");
+    import(b, file("many.txt", many));
     EXPECT_EQ(nCurveCount.load(), 30000);
     EXPECT_TRUE(messages.texts().contains(CurveCutText));
 

@@ -10,6 +10,7 @@
 
 #include <bit>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace {
 
@@ -142,36 +143,61 @@ TEST_F(TensionCurveFiles, ImportReadsTheFourColumnsAndAnalyses)
     EXPECT_FLOAT_EQ(result.fFm, 4.5f);
 }
 
-// What the scanner makes of broken files: a row that breaks off keeps what
-// was read before it, a header that does not match leaves every point 0, a
-// missing count line keeps the count, a count above the arrays is cut with a
-// message.
+// What the import makes of broken files: only the whole rows before a damaged
+// one are kept, and the operator is told how many of how many; a file with no
+// readable count line, or with no row that reads, is refused and the curve in
+// memory stays; a count above the arrays is cut with a message.
 TEST_F(TensionCurveFiles, ImportOfBrokenFiles)
 {
     const QString head = QStringLiteral("数据量：%1\r\n试验力\t\t变形\t\t位移\t\t时间\r\n");
+    QString full = head.arg(40000);
+    for (int i = 0; i < 30000; ++i)
+        full += QStringLiteral("1\t\t2\t\t3\t\t4\r\n");
     struct Case
     {
         const char *what;
         QString text;
-        int32_t count;
+        int32_t count;                  // 7: refused, the curve kept
         std::vector<float> load, defor; // the first points
-        bool cut;
+        QString message;
     };
+    const QString noCount = "文件中没有可读的数据量，不是曲线数据文件，未导入!";
+    const QString nothing = "曲线数据有错误，一点也未能读入，未导入!";
     const Case cases[] = {
-        {"a row breaking off", head.arg(3) + "1\t\t2\t\t3\t\t4\r\n5\t\t6\t\tx\t\t8\r\n9\t\t9\t\t9\t\t9\r\n", 3,
-         {1, 5, 0}, {2, 6, 0}, false},
-        {"a row beginning with a letter", head.arg(3) + "1\t\t2\t\t3\t\t4\r\nA\t\t6\t\t7\t\t8\r\n", 3,
-         {1, 0, 0}, {2, 0, 0}, false},
-        {"a bad header", QStringLiteral("数据量：2\r\n试验力\t\t应力\r\n1\t\t2\t\t3\t\t4\r\n"), 2, {0, 0}, {0, 0},
-         false},
-        {"no count line", QStringLiteral("count 2\r\n1\t\t2\t\t3\t\t4\r\n"), 7, {0, 0}, {0, 0}, false},
-        {"a count of 40000", head.arg(40000) + "1\t\t2\t\t3\t\t4\r\n", 30000, {1, 0}, {2, 0}, true},
-        {"a negative count", head.arg(-5) + "1\t\t2\t\t3\t\t4\r\n", 0, {0}, {0}, false},
+        {"a row breaking off",
+         head.arg(3) + "1\t\t2\t\t3\t\t4\r\n5\t\t6\t\tx\t\t8\r\n9\t\t9\t\t9\t\t9\r\n",
+         1,
+         {1, 0, 0},
+         {2, 0, 0},
+         "曲线数据有错误或不完整，只读入3点中的前1点!"},
+        {"a row beginning with a letter",
+         head.arg(3) + "1\t\t2\t\t3\t\t4\r\nA\t\t6\t\t7\t\t8\r\n",
+         1,
+         {1, 0, 0},
+         {2, 0, 0},
+         "曲线数据有错误或不完整，只读入3点中的前1点!"},
+        {"a bad header",
+         QStringLiteral("数据量：2\r\n试验力\t\t应力\r\n1\t\t2\t\t3\t\t4\r\n"),
+         7,
+         {9, 5},
+         {9, 5},
+         nothing},
+        {"no count line", QStringLiteral("count 2\r\n1\t\t2\t\t3\t\t4\r\n"), 7, {9, 5}, {9, 5}, noCount},
+        {"a negative count", head.arg(-5) + "1\t\t2\t\t3\t\t4\r\n", 7, {9, 5}, {9, 5}, noCount},
+        {"one row of 40000",
+         head.arg(40000) + "1\t\t2\t\t3\t\t4\r\n",
+         1,
+         {1, 0},
+         {2, 0},
+         "曲线数据有错误或不完整，只读入40000点中的前1点!"},
+        {"30000 rows of 40000", full, 30000, {1, 1}, {2, 2}, CurveCutText},
+        {"a count of 0", head.arg(0), 0, {0, 0}, {0, 0}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        LoadCurve[0] = DeforCurve[0] = 9;
+        LoadCurve[1] = DeforCurve[1] = 5;
         LoadCurve[29999] = 5;
-        DeforCurve[1] = 5;
         nCurveCount = 7;
         messages.shown.clear();
         import(writeFile("b.txt", toGbk(c.text)));
@@ -180,37 +206,88 @@ TEST_F(TensionCurveFiles, ImportOfBrokenFiles)
             EXPECT_EQ(LoadCurve[i], c.load[i]) << i;
             EXPECT_EQ(DeforCurve[i], c.defor[i]) << i;
         }
-        EXPECT_EQ(LoadCurve[29999], 0.0f);
-        ASSERT_EQ(messages.shown.size(), c.cut ? 2u : 1u);
-        if (c.cut)
-            EXPECT_EQ(messages.shown[1].text, CurveCutText);
+        const bool refused = c.count == 7;
+        // Kept when refused; else a row of the file or 0.
+        EXPECT_EQ(LoadCurve[29999], refused ? 5.0f : c.count == 30000 ? 1.0f : 0.0f);
+        ASSERT_EQ(messages.shown.size(), c.message.isEmpty() ? 1u : 2u);
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(messages.shown[1].text, c.message);
+            EXPECT_EQ(messages.shown[1].caption, "提示");
+        }
+        EXPECT_EQ(bool(bDataUnsaved), !refused);
+        bDataUnsaved = false;
+    }
+}
+
+// A 20-row file with a damaged row 5, in each way a row can be damaged: the
+// board holds the 4 rows before it, the analysis sees only those, and the
+// operator is told.
+TEST_F(TensionCurveFiles, ImportKeepsTheRowsBeforeADamagedRow)
+{
+    const QString head = QStringLiteral("数据量：20\r\n试验力\t\t变形\t\t位移\t\t时间\r\n");
+    auto row = [](int i) {
+        return QStringLiteral("%1\t\t%2\t\t0\t\t%3\r\n").arg(i).arg(0.1 * i).arg(0.5 * i);
+    };
+    const char *const damaged[] = {"1e39", "１２", "nan", "12,5", "\0"};
+    for (const char *bad : damaged) {
+        SCOPED_TRACE(bad);
+        QByteArray bytes = toGbk(head);
+        for (int i = 1; i <= 20; ++i)
+            bytes += i == 5 ? toGbk(QString::fromUtf8(bad, bad[0] ? -1 : 1) + "\t\t0.5\t\t0\t\t2.5\r\n")
+                            : toGbk(row(i));
+        recordCurve(30);
+        nCurveCount = 30;
+        messages.shown.clear();
+        import(writeFile("d.txt", bytes));
+        EXPECT_EQ(nCurveCount.load(), 4);
+        EXPECT_EQ(LoadCurve[3], 4.0f);
+        EXPECT_EQ(LoadCurve[4], 0.0f);
+        EXPECT_FLOAT_EQ(result.fFm, 4.0f); // not the 20 of the rows after it
+        ASSERT_EQ(messages.shown.size(), 2u);
+        EXPECT_EQ(messages.shown[1].text, "曲线数据有错误或不完整，只读入20点中的前4点!");
         EXPECT_TRUE(bDataUnsaved);
         bDataUnsaved = false;
     }
 }
 
 // Nothing is cleared before the file is read: No, a cancelled dialog, a file
-// that cannot be opened and a failing dialog keep the curve in memory and on
-// the charts.
+// that cannot be opened, a failing dialog, and a file that is no plain file or
+// is too large (refused before it is read: a FIFO would block the window, a
+// link to /dev/zero would never end) keep the curve in memory and on the
+// charts.
 TEST_F(TensionCurveFiles, ImportThatReadsNothingKeepsTheCurve)
 {
     recordCurve(20);
     nCurveCount = 20;
     tension->PlotCurve(20);
     const float load = LoadCurve[19];
+    const QString fifo = dir.filePath("fifo.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = dir.filePath("zero.txt");
+    ASSERT_TRUE(QFile::link("/dev/zero", zero));
+    const QString large = dir.filePath("large.txt");
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize((8 << 20) + 1));
+    }
     struct Case
     {
         const char *what;
         MsgAnswer answer;
         QString path;
         bool throws;
-        const char *message, *caption; // after the question
+        QString message, caption; // after the question
     };
     const Case cases[] = {
-        {"No", MsgAnswer::No, dir.filePath("x.txt"), false, nullptr, nullptr},
+        {"No", MsgAnswer::No, dir.filePath("x.txt"), false, {}, {}},
         {"a cancelled dialog", MsgAnswer::Yes, QString(), false, "打开文件时出现错误", "错误"},
         {"a missing file", MsgAnswer::Yes, dir.filePath("missing.txt"), false, "打开文件时出现错误", "错误"},
         {"a failing dialog", MsgAnswer::Yes, dir.filePath("x.txt"), true, "有错误！", "警告"},
+        {"a FIFO", MsgAnswer::Yes, fifo, false, "文件“" + fifo + "”不是普通文件，不能导入!", "错误"},
+        {"a link to /dev/zero", MsgAnswer::Yes, zero, false, "文件“" + zero + "”不是普通文件，不能导入!",
+         "错误"},
+        {"over 8 MB", MsgAnswer::Yes, large, false, "文件“" + large + "”过大(超过8 MB)，不能导入!", "错误"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -219,8 +296,8 @@ TEST_F(TensionCurveFiles, ImportThatReadsNothingKeepsTheCurve)
         chosen = c.path;
         openThrows = c.throws;
         tension->ExportToolBtnClick();
-        ASSERT_EQ(messages.shown.size(), c.message ? 2u : 1u);
-        if (c.message) {
+        ASSERT_EQ(messages.shown.size(), c.message.isEmpty() ? 1u : 2u);
+        if (!c.message.isEmpty()) {
             EXPECT_EQ(messages.shown[1].text, c.message);
             EXPECT_EQ(messages.shown[1].caption, c.caption);
         }
