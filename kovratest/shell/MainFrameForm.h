@@ -85,7 +85,7 @@ public:
     QToolButton *HelpToolBtn;
     QToolButton *QuitToolBtn;
 
-    // ---- Status bar (two panels, 350 and 50 pixels)
+    // ---- Status bar (two panels, 350 and 160 pixels)
     QFrame *CoolBar2;
     QFrame *MainStatusBar;
     QLabel *MainStatusBarPanels[2];

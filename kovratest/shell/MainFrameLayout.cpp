@@ -112,9 +112,12 @@ void TMainFrame::buildLayout()
     // Caption buttons that open a menu, without the drop-down arrow.
     ToolBar1->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
 
-    CoolBar2 = PlacedWidget<QFrame>(this, "CoolBar2", QRect(31, 47, 404, 22));
-    MainStatusBar = PlacedWidget<QFrame>(CoolBar2, "MainStatusBar", QRect(0, 0, 404, 22));
-    const int panelWidths[2] = {350, 50};
+    // The second panel holds a board's specimen text ("试样面积:" with a value
+    // of eight digits and "mm^2"), up to the mode buttons' bar.
+    const int panelWidths[2] = {350, 160};
+    const int statusWidth = panelWidths[0] + 2 + panelWidths[1];
+    CoolBar2 = PlacedWidget<QFrame>(this, "CoolBar2", QRect(31, 47, statusWidth, 22));
+    MainStatusBar = PlacedWidget<QFrame>(CoolBar2, "MainStatusBar", QRect(0, 0, statusWidth, 22));
     int left = 0;
     for (int i = 0; i < 2; ++i) {
         QLabel *panel = new QLabel(MainStatusBar);

@@ -17,6 +17,7 @@
 #include "kovratest/shell/MainFrameRules.h"
 #include "kovratest/shell/TestTypeSwitch.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
+#include "kovratest/testtypes/TensionTestDataForm.h"
 #include "platform/Chart.h"
 #include "platform/RecordSetControls.h"
 
@@ -210,10 +211,9 @@ struct ControlPlace
     int width = -1;
 };
 
-// The maximum-force row of the tension board: the plain entry's places (which
-// the older standard and the film share) and the heat-seal entry's.
-constexpr ControlPlace PlainFmLabel{285, 32}, PlainFmEdit{281, 75, 50};
-constexpr ControlPlace HeatSealFmLabel{153, 90}, HeatSealFmEdit{150, 125, 150};
+// The heat-seal entry widens the force edit; where the pair stands is the
+// board's own layout, as the entries' places would put it on other rows.
+constexpr int HeatSealFmEditWidth = 150;
 // The maximum compression force of the compression board, plain and paper box.
 constexpr ControlPlace PlainFbcLabel{223}, PlainFbcEdit{220, -1, 60};
 constexpr ControlPlace PaperboxFbcLabel{155}, PaperboxFbcEdit{150, -1, 214};
@@ -233,29 +233,22 @@ void applyTensionLayout(QWidget *board, TensionLayout layout)
     setShown(board, {"DBEdit1_8"}, layout == TensionLayout::Old || layout == TensionLayout::Film);
     setShown(board, {"SampleLWLabel2", "DBEdit1_9"}, false);
     setShown(board,
-             {"S0Label", "DBEdit1_10", "Label10", "DBEdit1_32", "L0Label", "DBEdit1_11", "LuLabel", "DBEdit1_12",
-              "ALabel", "DBEdit1_13", "SuLabel", "DBEdit1_14", "CalculateSuSpeedBtn", "ZLabel", "DBEdit1_15",
-              "RmLabel", "DBEdit1_17"},
+             {"S0Label", "DBEdit1_10", "Label10", "DBEdit1_32", "L0Label", "DBEdit1_11", "LuLabel",
+              "DBEdit1_12", "ALabel", "DBEdit1_13", "SuLabel", "DBEdit1_14", "CalculateSuSpeedBtn", "ZLabel",
+              "DBEdit1_15", "RmLabel", "DBEdit1_17"},
              !heatSeal);
-    QWidget *fmLabel = child(board, "FmLabel");
-    QWidget *fmEdit = child(board, "DBEdit1_16");
-    if (fmLabel && fmEdit) {
-        const ControlPlace &label = heatSeal ? HeatSealFmLabel : PlainFmLabel;
-        const ControlPlace &edit = heatSeal ? HeatSealFmEdit : PlainFmEdit;
-        place(fmLabel, label);
-        place(fmEdit, edit);
-        if (auto *caption = qobject_cast<QLabel *>(fmLabel)) {
-            if (heatSeal)
-                caption->setText(QStringLiteral("热合强度(N/15mm):"));
-            else if (layout == TensionLayout::Plain)
-                caption->setText(QStringLiteral("Fm(kN):"));
-        }
+    if (auto *tension = qobject_cast<TTensionTestData *>(board)) {
+        if (heatSeal)
+            tension->FmLabel->setText(QStringLiteral("热合强度(N/15mm):"));
+        else if (layout == TensionLayout::Plain)
+            tension->FmLabel->setText(QStringLiteral("Fm(kN):"));
+        tension->PlaceForcePair(heatSeal, HeatSealFmEditWidth);
     }
     const bool results = layout == TensionLayout::Plain || layout == TensionLayout::Old;
-    setShown(board,
-             {"FeHLabel", "DBEdit1_18", "ReHLabel", "DBEdit1_19", "FeLLabel", "DBEdit1_20", "ReLLabel", "DBEdit1_21",
-              "FpLabel", "DBEdit1_22", "RpLabel", "DBEdit1_23", "FtLabel", "DBEdit1_24", "RtLabel", "DBEdit1_25",
-              "ELabel", "DBEdit1_26", "AeLabel", "DBEdit1_27", "AgLabel", "DBEdit1_28", "AgtLabel", "DBEdit1_29"},
+    setShown(board, {"FeHLabel", "DBEdit1_18", "ReHLabel", "DBEdit1_19", "FeLLabel", "DBEdit1_20",
+                     "ReLLabel", "DBEdit1_21", "FpLabel",  "DBEdit1_22", "RpLabel",  "DBEdit1_23",
+                     "FtLabel",  "DBEdit1_24", "RtLabel",  "DBEdit1_25", "ELabel",   "DBEdit1_26",
+                     "AeLabel",  "DBEdit1_27", "AgLabel",  "DBEdit1_28", "AgtLabel", "DBEdit1_29"},
              results);
     // The plain standard leaves the second proof-strength row as it was.
     if (layout != TensionLayout::Plain)
@@ -263,10 +256,11 @@ void applyTensionLayout(QWidget *board, TensionLayout layout)
 }
 
 const std::initializer_list<const char *> PaperboxHidden{
-    "Label8",   "DBComboBox1_6", "SampleLWLabel", "SampleLWLabel1", "SampleLWLabel2", "DBEdit1_7", "DBEdit1_8",
-    "DBEdit1_9", "Label12",      "DBEdit1_10",    "Label13",        "DBEdit1_11",     "Label2",    "DBEdit1_13",
-    "FscLabel", "DBEdit1_14",    "ReLLabel",      "DBEdit1_15",     "FpcLabel",       "DBEdit1_16", "RpLabel",
-    "DBEdit1_17", "FtcLabel",    "DBEdit1_18",    "PtLabel",        "DBEdit1_19",     "ELabel",    "DBEdit1_20"};
+    "Label8",    "DBComboBox1_6", "SampleLWLabel", "SampleLWLabel1", "SampleLWLabel2", "DBEdit1_7",
+    "DBEdit1_8", "DBEdit1_9",     "Label12",       "DBEdit1_10",     "Label13",        "DBEdit1_11",
+    "Label2",    "DBEdit1_13",    "FscLabel",      "DBEdit1_14",     "ReLLabel",       "DBEdit1_15",
+    "FpcLabel",  "DBEdit1_16",    "RpLabel",       "DBEdit1_17",     "FtcLabel",       "DBEdit1_18",
+    "PtLabel",   "DBEdit1_19",    "ELabel",        "DBEdit1_20"};
 
 void applyCompressionLayout(QWidget *board, bool paperbox)
 {

@@ -44,10 +44,10 @@ void TBendTestData::buildPanel()
     addSpecimenRows();
     addShapeRow(154, 172);
     const Row rows[] = {
-        {10, "跨距", "S0Label", "跨距(mm):", nullptr, Hint, 62, 196, 60},
-        {11, "最大力", "FmLabel", "Fbb(kN):", "最大力", Hint, 62, 220, 60},
+        {10, "跨距", "S0Label", "跨距(mm):", nullptr, Hint, 66, 196, 60},
+        {11, "最大力", "FmLabel", "Fbb(kN):", "最大力", Hint, 66, 220, 60},
         {12, "抗弯强度", "RmLabel", "σbb(MPa):", "抗弯强度", nullptr, 215, 220, 60},
-        {13, "弹性模量", "ELabel", "Eb(GPa):", "弯曲弹性模量", nullptr, 62, 245, 60},
+        {13, "弹性模量", "ELabel", "Eb(GPa):", "弯曲弹性模量", nullptr, 66, 245, 60},
     };
     for (const Row &row : rows)
         addEdit(row);

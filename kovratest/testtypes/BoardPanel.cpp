@@ -8,17 +8,18 @@
 
 #include <algorithm>
 
-void LayOutPanelColumn(QWidget *panel, const std::vector<PanelRow> &rows, int left, int right, int pitch)
+void LayOutPanelColumn(QWidget *panel, const std::vector<PanelRow> &rows, int left, int right, int pitch,
+                       int firstRow, int captionWidth)
 {
     const int height = std::min(PanelEditHeight, pitch - 1);
     const QFontMetrics metrics(panel->font());
-    int labelWidth = 0;
+    int labelWidth = captionWidth;
     for (const PanelRow &row : rows)
         labelWidth = std::max(labelWidth, metrics.horizontalAdvance(QString::fromUtf8(row.caption)));
     labelWidth += 2;
     const int editX = left + labelWidth;
     const int editW = right - editX;
-    int y = PanelTop;
+    int y = PanelTop + firstRow * pitch;
     for (const PanelRow &row : rows) {
         auto *label = new QLabel(QString::fromUtf8(row.caption), panel);
         if (row.label)

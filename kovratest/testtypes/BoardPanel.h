@@ -26,9 +26,10 @@ inline constexpr int PanelEditHeight = 21;
 
 // Lays the rows out top-down between x = left and x = right of the panel,
 // one every `pitch` pixels (a long column takes a smaller pitch; its controls
-// stay one pixel apart).
+// stay one pixel apart), from row `firstRow`; the captions are at least
+// `captionWidth` wide (a caption that changes later).
 void LayOutPanelColumn(QWidget *panel, const std::vector<PanelRow> &rows, int left, int right,
-                       int pitch = PanelRowPitch);
+                       int pitch = PanelRowPitch, int firstRow = 0, int captionWidth = 0);
 
 // The rows most boards start with: batch, number, material, size (规格),
 // the date picker DateTimePicker1_5, temperature and tester; then `rest`.

@@ -35,17 +35,17 @@ void TCompressionTestData::buildPanel()
     addSpecimenRows();
     addShapeRow(154, 172);
     const Row rows[] = {
-        {10, "面积", "Label12", "So(mm^2):", "原始横截面积", "直接修改无效", 62, 196, 60},
+        {10, "面积", "Label12", "So(mm^2):", "原始横截面积", "直接修改无效", 66, 196, 60},
         {11, "原始标距", "Label13", "Lo(mm):", "原始标距", Hint, 215, 196, 60},
-        {12, "最大压缩力", "FbcLabel", "Fbc(kN):", "最大压缩力", Hint, 62, 220, 60},
+        {12, "最大压缩力", "FbcLabel", "Fbc(kN):", "最大压缩力", Hint, 66, 220, 60},
         {13, "抗压强度", "Label2", "σbc(MPa):", "抗压强度", nullptr, 215, 220, 60},
-        {14, "压缩屈服力", "FscLabel", "Fsc(kN):", "压缩屈服力", Hint, 62, 245, 60},
+        {14, "压缩屈服力", "FscLabel", "Fsc(kN):", "压缩屈服力", Hint, 66, 245, 60},
         {15, "压缩屈服强度", "ReLLabel", "σsc(MPa):", "压缩屈服强度", nullptr, 215, 245, 60},
-        {16, "规定非比例压缩力", "FpcLabel", "Fpc(kN):", "规定非比例压缩力", Hint, 62, 270, 60},
+        {16, "规定非比例压缩力", "FpcLabel", "Fpc(kN):", "规定非比例压缩力", Hint, 66, 270, 60},
         {17, "规定非比例压缩应力", "RpLabel", "σpc(MPa):", "规定非比例压缩应力", nullptr, 215, 270, 60},
-        {18, "规定总压缩力", "FtcLabel", "Ftc(kN):", "规定总压缩力", Hint, 62, 295, 60},
+        {18, "规定总压缩力", "FtcLabel", "Ftc(kN):", "规定总压缩力", Hint, 66, 295, 60},
         {19, "规定总压缩应力", "PtLabel", "σtc(MPa):", "规定总压缩应力", nullptr, 215, 295, 60},
-        {20, "弹性模量", "ELabel", "Ec(GPa):", "压缩弹性模量", nullptr, 62, 320, 60},
+        {20, "弹性模量", "ELabel", "Ec(GPa):", "压缩弹性模量", nullptr, 66, 320, 60},
     };
     for (const Row &row : rows)
         addEdit(row);
@@ -62,24 +62,14 @@ void TCompressionTestData::buildPanel()
     numeric(11, [this] { StoreShared(AnalysisResult->fLo, EditValue(11)); });
     numeric(
         12, [this] { AnalysisResult->fFm = EditValue(12); },
-        [] {
-            Analysis()->Compute(ResultGroup::MaxForce);
-        });
+        [] { Analysis()->Compute(ResultGroup::MaxForce); });
     numeric(
         14, [this] { AnalysisResult->fFeL = EditValue(14); },
-        [] {
-            Analysis()->Compute(ResultGroup::LowerYield);
-        });
+        [] { Analysis()->Compute(ResultGroup::LowerYield); });
     numeric(
-        16, [this] { AnalysisResult->fFp = EditValue(16); },
-        [] {
-            Analysis()->Compute(ResultGroup::Rp);
-        });
+        16, [this] { AnalysisResult->fFp = EditValue(16); }, [] { Analysis()->Compute(ResultGroup::Rp); });
     numeric(
-        18, [this] { AnalysisResult->fFt = EditValue(18); },
-        [] {
-            Analysis()->Compute(ResultGroup::Rt);
-        });
+        18, [this] { AnalysisResult->fFt = EditValue(18); }, [] { Analysis()->Compute(ResultGroup::Rt); });
     for (int number : {13, 15, 17, 19, 20})
         numeric(number);
 }

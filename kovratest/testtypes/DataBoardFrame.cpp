@@ -12,7 +12,6 @@
 #include "kovratest/panel/ResForm.h"
 #include "kovratest/panel/TitleStripDrag.h"
 #include "kovratest/records/MainDataModuleForm.h"
-#include "kovratest/testtypes/OpenTableForm.h"
 #include "kovratest/records/TestDataFile.h"
 #include "kovratest/reports/TempleReportForm.h"
 #include "kovratest/specimens/NewTableForm.h"
@@ -20,6 +19,7 @@
 #include "kovratest/testrun/RunState.h"
 #include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/testtypes/BoardPanel.h"
+#include "kovratest/testtypes/OpenTableForm.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/NetLine.h"
 #include "kovratest/tick/SampleTick.h"
@@ -146,6 +146,11 @@ void TDataBoardFrame::buildSkeleton()
 {
     const QString name = DataBoardName(testType_);
     SetUpBoardWindow(this, name.isEmpty() ? "DataBoard" : name.toLatin1().constData(), 278, 516);
+    // Without 宋体 the CJK face's own Latin letters, not the desktop's wider
+    // ones: the rows are laid out for letters about half a character wide.
+    QFont boardFont = font();
+    boardFont.setFamilies({QStringLiteral("宋体"), QStringLiteral("Noto Sans CJK SC")});
+    setFont(boardFont);
 
     TitleImage = Named(new ImageControl(this), "TitleImage");
     TitleImage->setGeometry(0, 0, 297, 15);

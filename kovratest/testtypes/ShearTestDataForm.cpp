@@ -48,9 +48,9 @@ void TShearTestData::buildPanel()
         154);
     addShapeRow(178, 196);
     const Row rows[] = {
-        {10, "面积", "S0Label", "So(mm^2):", "原始横截面积", "直接修改无效", 62, 220, 60},
+        {10, "面积", "S0Label", "So(mm^2):", "原始横截面积", "直接修改无效", 66, 220, 60},
         {11, "原始标距", "L0Label", "Lo(mm):", "试样原始标距", Hint, 215, 220, 60},
-        {12, "最大力", "FmLabel", "Fb(kN):", "最大力", Hint, 62, 245, 60},
+        {12, "最大力", "FmLabel", "Fb(kN):", "最大力", Hint, 66, 245, 60},
         {13, "剪切强度", "RmLabel", "σb(MPa):", "剪切强度", nullptr, 215, 245, 60},
     };
     for (const Row &row : rows)

@@ -18,6 +18,8 @@
 namespace {
 
 constexpr int EditH = 21;
+// The left captions start close to the panel's edge: "So(mm^2):" needs the room.
+constexpr int LeftCaptionX = 4;
 
 } // namespace
 
@@ -40,7 +42,7 @@ DbEdit *TSpecimenInputsBoard::addEdit(const Row &row)
     if (row.editHint)
         edit->setToolTip(QString::fromUtf8(row.editHint));
     // Captions of the left column start at the panel's edge, those of the right one at 153.
-    const int labelX = row.x < 150 ? 6 : 153;
+    const int labelX = row.x < 150 ? LeftCaptionX : 153;
     auto *label = new QLabel(QString::fromUtf8(row.caption), Panel1);
     if (row.label)
         label->setObjectName(QLatin1String(row.label));
@@ -54,7 +56,7 @@ DbEdit *TSpecimenInputsBoard::addEdit(const Row &row)
 void TSpecimenInputsBoard::addDatePicker(int y)
 {
     auto *label = new QLabel(QStringLiteral("试验日期:"), Panel1);
-    label->setGeometry(6, y + 3, 54, 16);
+    label->setGeometry(LeftCaptionX, y + 3, 61 - 1 - LeftCaptionX, 16);
     DateTimePicker1_3 = Named(new QDateEdit(Panel1), "DateTimePicker1_3");
     DateTimePicker1_3->setDisplayFormat(QStringLiteral("yyyy-M-d"));
     DateTimePicker1_3->setCalendarPopup(true);
@@ -69,7 +71,7 @@ DbComboBox *TSpecimenInputsBoard::addList(const char *name, const char *column, 
     auto *label = new QLabel(QString::fromUtf8(caption), Panel1);
     if (labelName)
         label->setObjectName(QLatin1String(labelName));
-    label->setGeometry(6, y + 3, 54, 16);
+    label->setGeometry(LeftCaptionX, y + 3, 61 - 1 - LeftCaptionX, 16);
     auto *combo = Named(new DbComboBox(Panel1), name);
     combo->setEditable(false);
     combo->addItems(items);
@@ -81,7 +83,7 @@ DbComboBox *TSpecimenInputsBoard::addList(const char *name, const char *column, 
 void TSpecimenInputsBoard::addShapeRow(int labelY, int editY)
 {
     SampleLWLabel = Named(new QLabel(QStringLiteral("试样尺寸(长*宽):"), Panel1), "SampleLWLabel");
-    SampleLWLabel->setGeometry(6, labelY, 270, 16);
+    SampleLWLabel->setGeometry(LeftCaptionX, labelY, 276 - LeftCaptionX, 16);
     const Row dims[] = {{7, "尺寸1", nullptr, "", nullptr, "按回车后生效", 62, editY, 60},
                         {8, "尺寸2", nullptr, "", nullptr, "按回车后生效", 138, editY, 60},
                         {9, "尺寸3", nullptr, "", nullptr, "按回车后生效", 215, editY, 60}};
@@ -110,8 +112,8 @@ void TSpecimenInputsBoard::addSpecimenRows()
     addEdit({5, "试验人", nullptr, "试验人:", nullptr, nullptr, 61, 105, 214});
     DBComboBox1_6 = addList(
         "DBComboBox1_6", "形状", "试样类型:",
-        {QStringLiteral("圆材"), QStringLiteral("板材"), QStringLiteral("管材"), QStringLiteral("其他")},
-        130, "Label8");
+        {QStringLiteral("圆材"), QStringLiteral("板材"), QStringLiteral("管材"), QStringLiteral("其他")}, 130,
+        "Label8");
 }
 
 void LayOutDimensionRow(const DimensionRow &row, int shape)

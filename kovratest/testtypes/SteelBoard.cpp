@@ -14,7 +14,8 @@
 namespace {
 
 // The left column is the wider: its captions and the date are the longer.
-constexpr int LeftX = 4, ColumnEnd = 160, RightX = 164, PanelEnd = 277;
+// The batch row spans the board; the right column starts below it.
+constexpr int LeftX = 4, ColumnEnd = 161, RightX = 163, PanelEnd = 280;
 
 } // namespace
 
@@ -63,7 +64,9 @@ TPrestressingSteelBoard::TPrestressingSteelBoard(int32_t testType, const SteelPa
     : TDataBoardFrame(testType, parent), panel_(panel)
 {
     LayOutPanelColumn(Panel1, panel.left, LeftX, ColumnEnd);
-    LayOutPanelColumn(Panel1, panel.right, RightX, PanelEnd);
+    LayOutPanelColumn(Panel1, panel.right, RightX, PanelEnd, PanelRowPitch, 1);
+    if (QWidget *batch = Panel1->findChild<QWidget *>(QStringLiteral("DBEdit1_1")))
+        batch->resize(PanelEnd - batch->x(), batch->height());
     DateTimePicker1_5 = Panel1->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1_5"));
     DatePicker = DateTimePicker1_5;
     const auto label = [this](const char *name) { return Panel1->findChild<QLabel *>(QLatin1String(name)); };

@@ -31,9 +31,11 @@ TSteelWireStrandTestData::TSteelWireStrandTestData(QWidget *parent)
 {
     // The after-fracture area's dialog button at the end of its edit.
     DbEdit *su = Edit(14);
-    su->resize(su->width() - 20, su->height());
+    // A narrow button, so that the edit keeps room for eight digits.
+    constexpr int ButtonW = 11;
+    su->resize(su->width() - ButtonW - 1, su->height());
     CalculateSuSpeedBtn = Named(new QToolButton(Panel1), "CalculateSuSpeedBtn");
-    CalculateSuSpeedBtn->setGeometry(su->x() + su->width() + 1, su->y(), 19, su->height());
+    CalculateSuSpeedBtn->setGeometry(su->x() + su->width() + 1, su->y(), ButtonW, su->height());
     CalculateSuSpeedBtn->setText(QStringLiteral("..."));
     CalculateSuSpeedBtn->setToolTip(QStringLiteral("钢丝断后截面尺寸"));
     CalculateSuSpeedBtn->setCursor(Qt::PointingHandCursor);

@@ -21,14 +21,18 @@ TTensionTestData *TensionTestData = nullptr;
 
 namespace {
 
-// Two columns of 17 rows: the specimen and after-fracture inputs on the left,
-// the results on the right. The captions' widths are measured in the board's
-// font (the captions change with unit and standard), the edits take the rest.
-constexpr int RowPitch = 25;
+// Two columns under the batch row, which spans the board: the specimen and
+// after-fracture inputs on the left, the results on the right; the dimension
+// caption and the dimensions span the board too (their caption names the
+// shape's dimensions). The captions' widths are measured in the board's font
+// (the captions change with unit and standard); an edit holds a value of
+// eight digits, the left column's beside the Su button.
+constexpr int RowPitch = 23;
 constexpr int Top = 6;
 constexpr int EditH = 21;
-constexpr int LeftLabelX = 4, ColumnEnd = 137, RightLabelX = 141, PanelEnd = 277;
-constexpr int DimensionCaptionRow = 8;
+constexpr int LeftLabelX = 4, PanelEnd = 280;
+constexpr int SuButtonW = 19;
+constexpr int FirstRightRow = 1, DimensionCaptionRow = 8, DimensionEditRow = 9;
 
 struct Input
 {
@@ -124,20 +128,25 @@ void TTensionTestData::buildPanel()
         return w + 2;
     };
     const int LeftLabelW = widest({"试样批号:", "So(mm^2):", "S1(mm^2):", "Su(mm^2):"});
-    const int LeftEditX = LeftLabelX + LeftLabelW, LeftEditW = ColumnEnd - LeftEditX;
+    // The room of an edit for eight digits: its frame, margins and cursor besides.
+    const int ValueEditW = metrics.horizontalAdvance(QStringLiteral("00000000")) + 7;
+    const int LeftEditX = LeftLabelX + LeftLabelW, LeftEditW = ValueEditW + SuButtonW;
+    const int RightLabelX = LeftEditX + LeftEditW + 1;
     const int RightLabelW = widest({"Rt10.0(MPa):", "σt10.0(MPa):", "Fp0.2(kN):", "σsU(MPa):", "δgt(％):"});
     const int RightEditX = RightLabelX + RightLabelW, RightEditW = PanelEnd - RightEditX;
 
-    // Left column: rows 0-3 text inputs, 4 date, 5-6 text, 7 shape, 8 dimensions, 9-15 inputs.
+    // Left column: row 0 the batch (the board's width), 1-3 text inputs, 4
+    // date, 5-6 text, 7 shape, 8-9 dimensions (the board's width), 10-16 inputs.
     int leftRow = 0;
-    auto leftInput = [&](const Input &input) {
+    auto leftInput = [&](const Input &input, int editW) {
         const int y = rowY(leftRow++);
         label(input.label, input.caption, QRect(LeftLabelX, y + 3, LeftLabelW, 16))
             ->setToolTip(input.hint ? QString::fromUtf8(input.hint) : QString());
-        return edit(input, QRect(LeftEditX, y, LeftEditW, EditH));
+        return edit(input, QRect(LeftEditX, y, editW, EditH));
     };
-    for (int i = 0; i < 4; ++i)
-        leftInput(LeftInputs[i]);
+    leftInput(LeftInputs[0], PanelEnd - LeftEditX);
+    for (int i = 1; i < 4; ++i)
+        leftInput(LeftInputs[i], LeftEditW);
     {
         const int y = rowY(leftRow++);
         label(nullptr, "试验日期:", QRect(LeftLabelX, y + 3, LeftLabelW, 16));
@@ -148,10 +157,10 @@ void TTensionTestData::buildPanel()
         DateTimePicker1_3->setGeometry(LeftEditX, y, LeftEditW, EditH);
         DatePicker = DateTimePicker1_3;
     }
-    leftInput(LeftInputs[4]);
-    leftInput(LeftInputs[5]);
+    leftInput(LeftInputs[4], LeftEditW);
+    leftInput(LeftInputs[5], LeftEditW);
     {
-        const int y = rowY(leftRow++);
+        const int y = shapeRowY_ = rowY(leftRow++);
         label("Label8", "试样形状:", QRect(LeftLabelX, y + 3, LeftLabelW, 16));
         DBComboBox1_6 = Named(new DbComboBox(Panel1), "DBComboBox1_6");
         DBComboBox1_6->setEditable(false);
@@ -161,10 +170,11 @@ void TTensionTestData::buildPanel()
         DBComboBox1_6->setGeometry(LeftEditX, y, LeftEditW, EditH);
     }
     {
-        // The caption names the dimensions of the shape: a row of its own.
-        SampleLWLabel = label("SampleLWLabel", "试样尺寸:", QRect(LeftLabelX, rowY(leftRow++) + 3, 240, 16));
+        // The shape's layout lines the row up from the first edit (DBComboBox1_6Change).
+        SampleLWLabel = label("SampleLWLabel",
+                              "试样尺寸:", QRect(LeftLabelX, rowY(leftRow++) + 3, PanelEnd - LeftLabelX, 16));
         const int y = rowY(leftRow++);
-        const int w = (LeftEditW - 7) / 2;
+        const int w = ValueEditW;
         edit({7, "尺寸1", nullptr, nullptr, nullptr}, QRect(LeftEditX, y, w, EditH));
         SampleLWLabel1 = label("SampleLWLabel1", "*", QRect(LeftEditX + w + 1, y + 3, 6, 16));
         edit({8, "尺寸2", nullptr, nullptr, nullptr}, QRect(LeftEditX + w + 7, y, w, EditH));
@@ -173,19 +183,22 @@ void TTensionTestData::buildPanel()
         edit({9, "尺寸3", nullptr, nullptr, nullptr}, QRect(LeftEditX + 2 * w + 14, y, w, EditH))->hide();
     }
     for (size_t i = 6; i < std::size(LeftInputs); ++i) {
-        DbEdit *e = leftInput(LeftInputs[i]);
-        if (LeftInputs[i].number == 14) {
-            e->resize(LeftEditW - 20, EditH);
+        const bool su = LeftInputs[i].number == 14;
+        DbEdit *e = leftInput(LeftInputs[i], su ? LeftEditW - SuButtonW : LeftEditW);
+        if (su) {
             CalculateSuSpeedBtn = Named(new QToolButton(Panel1), "CalculateSuSpeedBtn");
-            CalculateSuSpeedBtn->setGeometry(LeftEditX + LeftEditW - 19, e->y(), 19, EditH);
+            CalculateSuSpeedBtn->setGeometry(LeftEditX + LeftEditW - SuButtonW, e->y(), SuButtonW, EditH);
             CalculateSuSpeedBtn->setText(QStringLiteral("…"));
             CalculateSuSpeedBtn->setToolTip(QStringLiteral("试样断后截面尺寸"));
         }
     }
     for (size_t i = 0; i < std::size(RightInputs); ++i) {
         const Input &input = RightInputs[i];
-        // The right column leaves the dimension caption's row free.
-        const int y = rowY(int(i) < DimensionCaptionRow ? int(i) : int(i) + 1);
+        // The right column leaves the batch row and the two dimension rows free.
+        int row = FirstRightRow + int(i);
+        if (row >= DimensionCaptionRow)
+            row += DimensionEditRow - DimensionCaptionRow + 1;
+        const int y = rowY(row);
         label(input.label, input.caption, QRect(RightLabelX, y + 3, RightLabelW, 16))
             ->setToolTip(QString::fromUtf8(input.hint));
         edit(input, QRect(RightEditX, y, RightEditW, EditH));
@@ -215,6 +228,21 @@ void TTensionTestData::buildPanel()
     AeLabel = find("AeLabel");
     AgLabel = find("AgLabel");
     AgtLabel = find("AgtLabel");
+    fmLabelPlace_ = FmLabel->geometry();
+    fmEditPlace_ = Edit(16)->geometry();
+}
+
+void TTensionTestData::PlaceForcePair(bool heatSeal, int editWidth)
+{
+    if (!heatSeal) {
+        FmLabel->setGeometry(fmLabelPlace_);
+        Edit(16)->setGeometry(fmEditPlace_);
+        return;
+    }
+    const int labelW = FmLabel->fontMetrics().horizontalAdvance(FmLabel->text()) + 2;
+    FmLabel->setGeometry(LeftLabelX, shapeRowY_ + 3, labelW, 16);
+    Edit(16)->setGeometry(LeftLabelX + labelW, shapeRowY_,
+                          std::min(editWidth, PanelEnd - LeftLabelX - labelW), EditH);
 }
 
 void TTensionTestData::FormCreate()

@@ -6,6 +6,8 @@
 
 #include "kovratest/testtypes/SpecimenInputsBoard.h"
 
+#include <QRect>
+
 class DbComboBox;
 class DbEdit;
 class QDateEdit;
@@ -39,6 +41,10 @@ public:
     // "导入上次试验数据": a four-column curve file into the curve arrays and
     // the charts, then the automatic analysis; the test is then unsaved.
     void ExportToolBtnClick() override;
+    // The force pair (FmLabel, DBEdit1_16) where the board lays it out, or in
+    // the heat-seal layout in the shape list's row, the first one that layout
+    // empties: the caption as wide as its text, the edit editWidth wide.
+    void PlaceForcePair(bool heatSeal, int editWidth);
 
 protected:
     std::vector<QString> CarriedColumns() const override;
@@ -52,6 +58,8 @@ protected:
 
 private:
     void buildPanel();
+    QRect fmLabelPlace_, fmEditPlace_;
+    int shapeRowY_ = 0;
     void wireInputs();
     // The area of the shape from the dimension texts (Enter in 尺寸1 or 尺寸2).
     void applyDimensions();

@@ -53,10 +53,11 @@ struct NumericInput
 };
 using R = ANALYSISRESULT;
 const NumericInput Inputs[] = {
-    {6, &R::fTestSpeed, false},     {7, &R::fSo, true},            {8, &R::fConductorForce, true},
-    {9, &R::fConductorStrength, false}, {10, &R::fInsertForce1, false}, {11, &R::fPullForce1, false},
-    {12, &R::fPullForce10, false},  {13, &R::fLockPullForce, false}, {14, &R::fSheathInsertForce, false},
-    {15, &R::fSheathHoldForce, false},
+    {6, &R::fTestSpeed, false},          {7, &R::fSo, true},
+    {8, &R::fConductorForce, true},      {9, &R::fConductorStrength, false},
+    {10, &R::fInsertForce1, false},      {11, &R::fPullForce1, false},
+    {12, &R::fPullForce10, false},       {13, &R::fLockPullForce, false},
+    {14, &R::fSheathInsertForce, false}, {15, &R::fSheathHoldForce, false},
 };
 
 // The method "导体附件抗拉强度试验", whose maximum force the operator may type.
@@ -73,6 +74,9 @@ TVehicleWireTestData::TVehicleWireTestData(QWidget *parent) : TDataBoardFrame(9,
     // The methods' names are long: the list starts right after its own caption.
     const int methodX = Left + QFontMetrics(font()).horizontalAdvance(QStringLiteral("试验方法:")) + 4;
     DBComboBox1_5->setGeometry(methodX, DBComboBox1_5->y(), Right - methodX, DBComboBox1_5->height());
+    for (QLabel *caption : Panel1->findChildren<QLabel *>())
+        if (caption->text() == QStringLiteral("试验方法:"))
+            caption->resize(methodX - caption->x() - 1, caption->height());
 
     NewToolButton = QuickNewToolButton;
     NewToolButton->setObjectName(QStringLiteral("NewToolButton"));
@@ -91,7 +95,8 @@ TVehicleWireTestData::TVehicleWireTestData(QWidget *parent) : TDataBoardFrame(9,
         std::function<void()> entered;
         if (input.recalculates)
             entered = [this, n] { RecalculateStrength(n); };
-        numeric(n, [this, n, slot] { StoreShared(AnalysisResult->*slot, EditValue(n)); }, entered);
+        numeric(
+            n, [this, n, slot] { StoreShared(AnalysisResult->*slot, EditValue(n)); }, entered);
     }
     // The method is read by the result writer and by the sampling tick's
     // cycle forces: published on every change (a pick, a row shown, the set

@@ -37,11 +37,11 @@ void TWheelCompressionTestData::buildPanel()
     DBComboBox1_7 =
         addList("DBComboBox1_7", "类型", "试样类型:", {QStringLiteral("前轮"), QStringLiteral("后轮")}, 201);
     const Row rows[] = {
-        {8, "面积", "Label12", "So(mm^2):", "原始横截面积", nullptr, 62, 227, 60},
+        {8, "面积", "Label12", "So(mm^2):", "原始横截面积", nullptr, 66, 227, 60},
         {9, "W", "Label1_9", "W(kN):", nullptr, nullptr, 215, 227, 60},
-        {10, "最大压缩力", "FbcLabel", "Fbc(kN):", "最大压缩力", nullptr, 62, 252, 60},
+        {10, "最大压缩力", "FbcLabel", "Fbc(kN):", "最大压缩力", nullptr, 66, 252, 60},
         {11, "抗压强度", "Label2", "σbc(MPa):", "抗压强度", nullptr, 215, 252, 60},
-        {12, "WU", "Label1_12", "WU(kN):", nullptr, nullptr, 62, 277, 60},
+        {12, "WU", "Label1_12", "WU(kN):", nullptr, nullptr, 66, 277, 60},
         {13, "WO", "Label1_13", "WO(kN):", nullptr, nullptr, 215, 277, 60},
     };
     for (const Row &row : rows)
@@ -66,9 +66,7 @@ void TWheelCompressionTestData::buildPanel()
 
     numeric(
         8, [this] { StoreShared(AnalysisResult->fSo, EditValue(8)); },
-        [] {
-            Analysis()->Compute(ResultGroup::MaxForce);
-        });
+        [] { Analysis()->Compute(ResultGroup::MaxForce); });
     const auto takeW = [this] {
         AnalysisResult->fW = EditValue(9);
         wheelLoads();

@@ -100,7 +100,13 @@ TWoodTestData::~TWoodTestData()
 
 void TWoodTestData::buildPanel()
 {
-    LayOutPanelColumn(Panel1, rows(), 4, 277, Pitch);
+    // The force and strength captions change with the item: room for the longest.
+    const QFontMetrics metrics(Panel1->font());
+    int captionWidth = 0;
+    for (const WoodTestItem &item : WoodTestItems)
+        for (const char *caption : {item.forceCaption, item.strengthCaption})
+            captionWidth = std::max(captionWidth, metrics.horizontalAdvance(QString::fromUtf8(caption)));
+    LayOutPanelColumn(Panel1, rows(), 4, 277, Pitch, 0, captionWidth);
     DateTimePicker1_5 = Panel1->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1_5"));
     DatePicker = DateTimePicker1_5;
     DBComboBox1_4 = Panel1->findChild<DbComboBox *>(QStringLiteral("DBComboBox1_4"));

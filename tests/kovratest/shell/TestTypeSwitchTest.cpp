@@ -218,18 +218,26 @@ TEST_F(TestTypeSwitchTest, AWoodBoardIsRetiredLikeAnyOther)
 TEST_F(TestTypeSwitchTest, TensionVariantsSetFlagsCaptionAndLayout)
 {
     start(1);
+    // The force pair as the board lays it out when first shown.
+    const QRect fmLabel = tension->FmLabel->geometry(), fmEdit = tension->Edit(16)->geometry();
     frame->ReHeTensionTestDataSubMenuClick();
     EXPECT_TRUE(SysPara->bReHeTensionStandard);
     EXPECT_FALSE(SysPara->bOldTensionStandard);
-    EXPECT_EQ(frame->FrontMainLabel->text(), QStringLiteral("微机控制电子万能试验机测控系统--[塑料薄膜包装带热合试验]"));
+    EXPECT_EQ(frame->FrontMainLabel->text(),
+              QStringLiteral("微机控制电子万能试验机测控系统--[塑料薄膜包装带热合试验]"));
     EXPECT_FALSE(tension->Edit(10)->isVisible());
     EXPECT_FALSE(tension->FeHLabel->isVisible());
     EXPECT_EQ(tension->FmLabel->text(), QStringLiteral("热合强度(N/15mm):"));
     EXPECT_EQ(tension->Edit(16)->width(), 150);
-    // The places are the entries' own numbers, whatever the board's design.
-    const auto topLeft = [](QWidget *w) { return std::pair(w->y(), w->x()); };
-    EXPECT_EQ(topLeft(tension->FmLabel), std::pair(153, 90));
-    EXPECT_EQ(topLeft(tension->Edit(16)), std::pair(150, 125));
+    // Up into the emptied specimen rows: the shape list's row, below the tester's.
+    QWidget *shapeCaption = tension->LabelNamed("Label8");
+    EXPECT_EQ(tension->FmLabel->y(), shapeCaption->y());
+    EXPECT_EQ(tension->FmLabel->x(), shapeCaption->x());
+    EXPECT_EQ(tension->Edit(16)->y(), tension->DBComboBox1_6->y());
+    EXPECT_FALSE(tension->Edit(16)->geometry().intersects(tension->Edit(5)->geometry()));
+    EXPECT_FALSE(tension->FmLabel->geometry().intersects(tension->Edit(16)->geometry()));
+    EXPECT_GE(tension->FmLabel->width(),
+              tension->FmLabel->fontMetrics().horizontalAdvance(tension->FmLabel->text()));
 
     frame->OldTensionTestDataSubMenuClick();
     EXPECT_TRUE(SysPara->bOldTensionStandard);
@@ -240,24 +248,28 @@ TEST_F(TestTypeSwitchTest, TensionVariantsSetFlagsCaptionAndLayout)
         EXPECT_TRUE(tension->Edit(n)->isVisible()) << n;
     EXPECT_FALSE(tension->Edit(9)->isVisible());
     EXPECT_NE(tension->FmLabel->text(), QStringLiteral("热合强度(N/15mm):"));
-    const QRect oldPlace = tension->Edit(16)->geometry();
+    EXPECT_EQ(tension->FmLabel->geometry(), fmLabel);
+    EXPECT_EQ(tension->Edit(16)->geometry(), fmEdit);
 
     frame->SimpleTensionTestDataSubMenuClick();
     EXPECT_TRUE(SysPara->bSimpleTensionStandard);
     EXPECT_FALSE(tension->FeHLabel->isVisible());
     EXPECT_FALSE(tension->Edit(33)->isVisible());
     EXPECT_TRUE(tension->RmLabel->isVisible());
+    EXPECT_EQ(tension->FmLabel->geometry(), fmLabel);
+    EXPECT_EQ(tension->Edit(16)->geometry(), fmEdit);
 
-    // The plain entry brings the results back, not the second proof row.
+    // The plain entry brings the results back, not the second proof row; Fm
+    // stays off the Le row.
     frame->TensionTestDataSubMenuClick();
     EXPECT_FALSE(SysPara->bSimpleTensionStandard);
     EXPECT_TRUE(tension->FeHLabel->isVisible());
     EXPECT_FALSE(tension->Edit(33)->isVisible());
-    EXPECT_EQ(tension->Edit(16)->geometry(), oldPlace);
     EXPECT_EQ(tension->FmLabel->text(), QStringLiteral("Fm(kN):"));
-    EXPECT_EQ(topLeft(tension->FmLabel), std::pair(285, 32));
-    EXPECT_EQ(topLeft(tension->Edit(16)), std::pair(281, 75));
-    EXPECT_EQ(tension->Edit(16)->width(), 50);
+    EXPECT_EQ(tension->FmLabel->geometry(), fmLabel);
+    EXPECT_EQ(tension->Edit(16)->geometry(), fmEdit);
+    EXPECT_FALSE(tension->Edit(16)->geometry().intersects(tension->Edit(32)->geometry()));
+    EXPECT_FALSE(tension->FmLabel->geometry().intersects(tension->Label10->geometry()));
 }
 
 TEST_F(TestTypeSwitchTest, LeavingCompressionWithTheMeterGivesEveryRangeBack)
