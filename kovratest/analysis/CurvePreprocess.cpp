@@ -9,6 +9,10 @@
 #include <limits>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <xmmintrin.h>
+#endif
+
 namespace {
 
 // Force steps Δ[i] = F[i + 1] − F[i], n − 1 of them.
@@ -194,7 +198,74 @@ SlipMeanWindow SlipMeanWeights(int32_t h)
     return window;
 }
 
+namespace {
+
+// While one lives, results below the normal single-precision range come out
+// as 0 and such operands are read as 0 (the processor's flush-to-zero and
+// denormals-are-zero modes): on many processors every operation on such a
+// number takes a slow microcode path, hundreds of times the normal cost. The
+// previous modes come back at the end; the status flags raised meanwhile stay
+// raised, as they would without the modes.
+class FlushTinyFloats
+{
+public:
+#if defined(__x86_64__) || defined(__i386__)
+    FlushTinyFloats() : saved_(_mm_getcsr())
+    {
+        _mm_setcsr(saved_ | flushToZero | denormalsAreZero);
+    }
+    ~FlushTinyFloats()
+    {
+        _mm_setcsr((saved_ & ~statusFlags) | (_mm_getcsr() & statusFlags));
+    }
+
+private:
+    static constexpr unsigned flushToZero = 0x8000, denormalsAreZero = 0x0040, statusFlags = 0x003f;
+    unsigned saved_;
+#endif
+};
+
+bool IsSubnormal(float x)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits); // no float operation: it would be one on a subnormal
+    return (bits & 0x7f800000u) == 0 && (bits & 0x007fffffu) != 0;
+}
+
+// The smoothing's far weights e^(-0.4k) / sum fall below the normal range
+// from k = 215 on (curves of about 21600 samples and more), and the products
+// of small forces with the weights just above it fall there too: without the
+// flush most of the smoothing's time went to them. What the flush drops lies
+// some 2^-100 below the sums it would join; it changes none of the curves the
+// analysis is checked on. A force with a subnormal sample of its own (an
+// imported text can hold one) keeps the plain arithmetic: the flush would
+// read that sample as 0.
+bool FlushesTinyFloats(const CURVEDATA &curve, int32_t h)
+{
+    const double smallestWeight = std::exp(-0.4 * h) / (1 + 2 / std::expm1(0.4));
+    if (!(smallestWeight < std::numeric_limits<float>::min()))
+        return false;
+    return std::none_of(curve.pLoad, curve.pLoad + curve.nCount, IsSubnormal);
+}
+
+// SlipMean's arithmetic; kept out of line so that none of it moves across
+// the mode change around it.
+[[gnu::noinline]] OwnedCurve MovingMean(const CURVEDATA &curve);
+
+} // namespace
+
 OwnedCurve SlipMean(CURVEDATA curve)
+{
+    if (FlushesTinyFloats(curve, SlipMeanHalfWidth(curve.nCount))) {
+        const FlushTinyFloats flush;
+        return MovingMean(curve);
+    }
+    return MovingMean(curve);
+}
+
+namespace {
+
+OwnedCurve MovingMean(const CURVEDATA &curve)
 {
     ClearUpperVectorState(); // see VectorState.h: the loops below are plain SSE
     OwnedCurve result = CopyOfCurve(curve);
@@ -277,3 +348,5 @@ OwnedCurve SlipMean(CURVEDATA curve)
     }
     return result;
 }
+
+} // namespace
