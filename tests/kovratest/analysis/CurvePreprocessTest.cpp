@@ -245,14 +245,19 @@ TEST(CurvePreprocessTest, SlipMeanOfALongCurveOperatesOnNoSubnormalAndKeepsEvery
         const char *name;
         int32_t n;
         std::function<float(int32_t)> force;
-        bool subnormalOperands; // the input's own
+        bool flushedThroughout; // else some windows are summed in the plain arithmetic
     };
     const Case cases[] = {
-        {"tension", 30000, [&](int32_t i) { return TensionForce(noise, i); }, false},
-        {"around zero", 21600, [&](int32_t i) { return 100 * std::sin(i * 0.01f) + noise(); }, false},
-        // An imported text can hold subnormal samples: still every bit as before.
+        {"tension", 30000, [&](int32_t i) { return TensionForce(noise, i); }, true},
+        {"around zero", 21600, [&](int32_t i) { return 100 * std::sin(i * 0.01f) + noise(); }, true},
+        // Before the rise, windows of nothing but products on the far weights.
+        {"zero start", 30000, [&](int32_t i) { return i < 3000 ? 0.0f : (i - 3000) * 0.01f + noise(); },
+         false},
+        {"huge range", 30000, [&](int32_t i) { return (i / 500) % 2 ? 1e30f * noise() : 1e-30f * noise(); },
+         false},
+        // An imported text can hold subnormal samples.
         {"subnormal samples", 30000,
-         [&](int32_t i) { return i < 10000 ? 1e-40f * (i % 7) - 3e-41f : 50 + noise(); }, true},
+         [&](int32_t i) { return i < 10000 ? 1e-40f * (i % 7) - 3e-41f : 50 + noise(); }, false},
     };
     for (const Case &c : cases) {
         SampleCurve curve(c.n);
@@ -262,7 +267,7 @@ TEST(CurvePreprocessTest, SlipMeanOfALongCurveOperatesOnNoSubnormalAndKeepsEvery
         _mm_setcsr(plain);
         const std::vector<float> got = Channel(SlipMean(curve.view()), &OwnedCurve::load);
         const unsigned after = _mm_getcsr();
-        if (!c.subnormalOperands) {
+        if (c.flushedThroughout) {
             EXPECT_EQ(after & denormalFlag, 0u) << c.name << ": an operation on a subnormal number";
         }
         EXPECT_EQ(after & ~flags, plain & ~flags) << c.name << ": the modes are put back";
