@@ -306,7 +306,6 @@ OwnedCurve MovingMean(const CURVEDATA &curve, const FlushTinyFloats *flush)
 
     const SlipMeanWindow window = SlipMeanWeights(h);
     const std::vector<float> &decay = window.decay, &weight = window.weight;
-    const float divisor = window.divisor;
 
     float *R = result.load();
     const float *w = weight.data();
