@@ -299,6 +299,7 @@ void TMainReport::buildControls()
     MutiCurveChart->setPanelColour(Qt::white);
     MutiCurveChart->setMargins(4);
     MutiCurveChart->setLegendVisible(true);
+    MutiCurveChart->setZoomSteps(5);
     MutiCurveChart->leftAxis().setAutomatic(false);
     MutiCurveChart->leftAxis().setGridVisible(true);
     MutiCurveChart->bottomAxis().setGridVisible(true);

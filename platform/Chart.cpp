@@ -1136,6 +1136,11 @@ void Chart::setBand(const QRect &band, const QPen &pen)
     update(old.adjusted(-2, -2, 2, 2) | band.adjusted(-2, -2, 2, 2));
 }
 
+void Chart::setZoomSteps(int steps)
+{
+    zoomSteps_ = std::max(1, steps);
+}
+
 void Chart::zoomToRect(const QRect &pixels)
 {
     const Mapping m = mappingFor(rect());
@@ -1145,8 +1150,18 @@ void Chart::zoomToRect(const QRect &pixels)
         zoomed_ = true;
     }
     const QRect r = pixels.normalized();
-    bottom_.setMinMax(m.xFrom(r.left()), m.xFrom(r.right()));
-    left_.setMinMax(m.yFrom(r.bottom()), m.yFrom(r.top()));
+    const double xMin = m.xFrom(r.left()), xMax = m.xFrom(r.right());
+    const double yMin = m.yFrom(r.bottom()), yMax = m.yFrom(r.top());
+    for (int step = 1; step < zoomSteps_; ++step) {
+        const double f = double(step) / zoomSteps_;
+        bottom_.setMinMax(m.xMin + (xMin - m.xMin) * f, m.xMax + (xMax - m.xMax) * f);
+        left_.setMinMax(m.yMin + (yMin - m.yMin) * f, m.yMax + (yMax - m.yMax) * f);
+        repaint();
+    }
+    bottom_.setMinMax(xMin, xMax);
+    left_.setMinMax(yMin, yMax);
+    if (zoomSteps_ > 1)
+        repaint();
 }
 
 void Chart::undoZoom()

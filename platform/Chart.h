@@ -231,6 +231,10 @@ public:
     bool panEnabled() const { return panEnabled_; }
     // The button that drags the view while panning is on (right by default).
     void setPanButton(Qt::MouseButton button) { panButton_ = button; }
+    // A band zoom moves each axis' window from where it is to the band in
+    // this many equal steps, repainting after each; 1 (the default) jumps.
+    void setZoomSteps(int steps);
+    int zoomSteps() const { return zoomSteps_; }
     void zoomToRect(const QRect &pixels);
     void undoZoom();
     bool isZoomed() const { return zoomed_; }
@@ -292,6 +296,7 @@ private:
     Mapping cacheMap_;
     bool cacheValid_ = false;
     bool zoomEnabled_ = false, panEnabled_ = false;
+    int zoomSteps_ = 1;
     Qt::MouseButton panButton_ = Qt::RightButton;
     bool legendVisible_ = false;
     bool zoomed_ = false;

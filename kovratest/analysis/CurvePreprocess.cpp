@@ -7,7 +7,12 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <xmmintrin.h>
+#endif
 
 namespace {
 
@@ -194,7 +199,102 @@ SlipMeanWindow SlipMeanWeights(int32_t h)
     return window;
 }
 
+namespace {
+
+// While one lives, results below the normal single-precision range come out
+// as 0 and such operands are read as 0 (the processor's flush-to-zero and
+// denormals-are-zero modes): on many processors every operation on such a
+// number takes a slow microcode path, hundreds of times the normal cost. The
+// previous modes come back at the end; the status flags raised meanwhile stay
+// raised, as they would without the modes.
+class FlushTinyFloats
+{
+public:
+#if defined(__x86_64__) || defined(__i386__)
+    FlushTinyFloats() : saved_(_mm_getcsr())
+    {
+        resume();
+    }
+    ~FlushTinyFloats()
+    {
+        setModes(saved_);
+    }
+    // The previous modes for a while, and the flush again.
+    void pause() const
+    {
+        setModes(saved_);
+    }
+    void resume() const
+    {
+        setModes(saved_ | flushToZero | denormalsAreZero);
+    }
+
+private:
+    static constexpr unsigned flushToZero = 0x8000, denormalsAreZero = 0x0040, statusFlags = 0x003f;
+    static void setModes(unsigned modes)
+    {
+        _mm_setcsr((modes & ~statusFlags) | (_mm_getcsr() & statusFlags));
+    }
+    unsigned saved_;
+#else
+    void pause() const {}
+    void resume() const {}
+#endif
+};
+
+bool IsSubnormal(float x)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits); // no float operation: it would be one on a subnormal
+    return (bits & 0x7f800000u) == 0 && (bits & 0x007fffffu) != 0;
+}
+
+// The smoothing's far weights e^(-0.4k) / sum fall below the normal range
+// from k = 215 on (curves of about 21600 samples and more), and the products
+// of small forces with the weights just above it fall there too: without the
+// flush most of the smoothing's time went to them. What the flush drops is
+// below 2^-80 of the sums it would join; the windows where that may not hold
+// (below) are summed again without it. A force with a subnormal sample of
+// its own (an imported text can hold one) keeps the plain arithmetic: the
+// flush would read that sample as 0.
+bool FlushesTinyFloats(const CURVEDATA &curve, int32_t h)
+{
+    const double smallestWeight = std::exp(-0.4 * h) / (1 + 2 / std::expm1(0.4));
+    if (!(smallestWeight < std::numeric_limits<float>::min()))
+        return false;
+    return std::none_of(curve.pLoad, curve.pLoad + curve.nCount, IsSubnormal);
+}
+
+// SlipMean's arithmetic, with flush the modes it runs in (none: the plain
+// arithmetic); kept out of line so that none of it moves across the mode
+// change around it.
+[[gnu::noinline]] OwnedCurve MovingMean(const CURVEDATA &curve, const FlushTinyFloats *flush);
+
+} // namespace
+
 OwnedCurve SlipMean(CURVEDATA curve)
+{
+    if (FlushesTinyFloats(curve, SlipMeanHalfWidth(curve.nCount))) {
+        const FlushTinyFloats flush;
+        return MovingMean(curve, &flush);
+    }
+    return MovingMean(curve, nullptr);
+}
+
+namespace {
+
+bool AllZero(const float *x, int32_t count)
+{
+    uint32_t bits = 0;
+    for (int32_t k = 0; k < count; ++k) {
+        uint32_t b;
+        std::memcpy(&b, x + k, sizeof b);
+        bits |= b & 0x7fffffffu;
+    }
+    return bits == 0;
+}
+
+OwnedCurve MovingMean(const CURVEDATA &curve, const FlushTinyFloats *flush)
 {
     ClearUpperVectorState(); // see VectorState.h: the loops below are plain SSE
     OwnedCurve result = CopyOfCurve(curve);
@@ -206,7 +306,6 @@ OwnedCurve SlipMean(CURVEDATA curve)
 
     const SlipMeanWindow window = SlipMeanWeights(h);
     const std::vector<float> &decay = window.decay, &weight = window.weight;
-    const float divisor = window.divisor;
 
     float *R = result.load();
     const float *w = weight.data();
@@ -240,6 +339,21 @@ OwnedCurve SlipMean(CURVEDATA curve)
         for (int32_t p = h; p < width; ++p)
             bound[p] = static_cast<double>(maxAbs * w[p]);
     }
+    // With the flush, a window's sum may be made of nothing but the tiny
+    // contributions it drops (a curve that starts with a run of zeros, the
+    // windows just before the rise): a sum far below the curve's largest
+    // sample is taken again in the plain arithmetic, with the weights as they
+    // are without the flush, unless the window holds only zeros.
+    std::optional<SlipMeanWindow> plain;
+    auto plainWindow = [&]() -> const SlipMeanWindow & {
+        if (!plain)
+            plain = SlipMeanWeights(h);
+        return *plain;
+    };
+    const double tiny = static_cast<double>(maxAbs) * 0x1p-40;
+    auto needsPlainSum = [&](float sum, const float *samples) {
+        return flush && !(std::fabs(static_cast<double>(sum)) >= tiny) && !AllZero(samples, width);
+    };
     const int32_t first = h, last = n - h - 1; // the windows summed here
     std::vector<float> partial(static_cast<size_t>(n + h), 0.0f); // partial[i]: head of window i so far
     float *S = partial.data();
@@ -257,23 +371,42 @@ OwnedCurve SlipMean(CURVEDATA curve)
             const float product = tail[p] * w[p];
             sum = sum + product;
         }
+        if (needsPlainSum(sum, tail)) {
+            flush->pause();
+            sum = WeightedSum(tail, plainWindow().weight.data(), width);
+            flush->resume();
+        }
         R[i] = sum;
     }
     // The last h samples: the window runs past the curve; its missing samples
     // count as 0 and the weights left are renormalised to what exists.
     std::vector<float> samples(static_cast<size_t>(width));
     std::vector<float> tailWeight(static_cast<size_t>(width));
+    auto tailSum = [&](const SlipMeanWindow &weights, float removed, int32_t q) {
+        const float c = weights.divisor - removed;
+        for (int32_t k = 0; k < width; ++k)
+            tailWeight[k] = k < width - (q + 1) ? weights.weight[k] * weights.divisor / c : 0.0f;
+        return WeightedSum(samples.data(), tailWeight.data(), width);
+    };
     float removed = 0;
     for (int32_t i = n - h; i < n; ++i) {
         const int32_t q = i - (n - h);
         removed = removed + decay[h - q];
-        const float c = divisor - removed;
         for (int32_t k = 0; k < width; ++k) {
             const int32_t at = i - h + k;
             samples[k] = at < n ? R[at] : 0.0f;
-            tailWeight[k] = k < width - (q + 1) ? weight[k] * divisor / c : 0.0f;
         }
-        R[i] = WeightedSum(samples.data(), tailWeight.data(), width);
+        R[i] = tailSum(window, removed, q);
+        if (needsPlainSum(R[i], samples.data())) {
+            flush->pause();
+            float plainRemoved = 0;
+            for (int32_t p = 0; p <= q; ++p)
+                plainRemoved = plainRemoved + plainWindow().decay[h - p];
+            R[i] = tailSum(plainWindow(), plainRemoved, q);
+            flush->resume();
+        }
     }
     return result;
 }
+
+} // namespace

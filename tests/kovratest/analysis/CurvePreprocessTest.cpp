@@ -11,6 +11,10 @@
 #include <limits>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <xmmintrin.h>
+#endif
+
 namespace {
 
 SampleCurve Ramp(int n)
@@ -122,18 +126,31 @@ TEST(CurvePreprocessTest, SlipMeanKeepsTheHeadAndRenormalisesTheTail)
 
 namespace {
 
-// The moving mean as defined, up to the last full window: every window
-// summed on its own with WeightedSum, in place. (The last h samples come from
-// these by a shortened window.)
+// The moving mean as defined: every window summed on its own with
+// WeightedSum, in place; the last h samples by a window shortened to the
+// samples that exist, its weights renormalised.
 std::vector<float> SlipMeanByDefinition(std::vector<float> R)
 {
     const int32_t n = static_cast<int32_t>(R.size());
     const int32_t h = SlipMeanHalfWidth(n);
     if (h < 1 || n < 2 * h + 1)
         return R;
+    const int32_t width = 2 * h + 1;
     const SlipMeanWindow window = SlipMeanWeights(h);
     for (int32_t i = h; i <= n - h - 1; ++i)
-        R[i] = WeightedSum(R.data() + i - h, window.weight.data(), 2 * h + 1);
+        R[i] = WeightedSum(R.data() + i - h, window.weight.data(), width);
+    float removed = 0;
+    std::vector<float> samples(width), weights(width);
+    for (int32_t i = n - h; i < n; ++i) {
+        const int32_t q = i - (n - h);
+        removed = removed + window.decay[h - q];
+        for (int32_t k = 0; k < width; ++k) {
+            samples[k] = i - h + k < n ? R[i - h + k] : 0.0f;
+            weights[k] =
+                k < width - (q + 1) ? window.weight[k] * window.divisor / (window.divisor - removed) : 0.0f;
+        }
+        R[i] = WeightedSum(samples.data(), weights.data(), width);
+    }
     return R;
 }
 
@@ -147,6 +164,19 @@ struct SlipMeanNoise
         return static_cast<float>(state >> 8) / 8388608.0f - 1.0f;
     }
 };
+
+// A tension curve of 30000 samples: elastic rise, yield plateau, hardening,
+// necking and the break, with noise.
+float TensionForce(SlipMeanNoise &noise, int32_t i)
+{
+    const float x = i / 30000.0f;
+    float f = x < 0.1f ? 4000 * x : (x < 0.2f ? 400 + 5 * noise() : 400 + 300 * std::sqrt(x - 0.2f));
+    if (x > 0.9f)
+        f *= 1 - 5 * (x - 0.9f);
+    if (x > 0.98f)
+        f = 0.5f * noise();
+    return f + 0.05f * noise();
+}
 
 } // namespace
 
@@ -162,17 +192,7 @@ TEST(CurvePreprocessTest, SlipMeanBitIdenticalToTheDefinition)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const Case cases[] = {
-        // Elastic rise, yield plateau, hardening, necking and the break, with noise.
-        {"tension", 30000,
-         [&](int32_t i) {
-             const float x = i / 30000.0f;
-             float f = x < 0.1f ? 4000 * x : (x < 0.2f ? 400 + 5 * noise() : 400 + 300 * std::sqrt(x - 0.2f));
-             if (x > 0.9f)
-                 f *= 1 - 5 * (x - 0.9f);
-             if (x > 0.98f)
-                 f = 0.5f * noise();
-             return f + 0.05f * noise();
-         }},
+        {"tension", 30000, [&](int32_t i) { return TensionForce(noise, i); }},
         // A long zero start: sums of zeros, then of products on subnormal weights.
         {"zero start", 12345, [&](int32_t i) { return i < 3000 ? 0.0f : (i - 3000) * 0.01f + noise(); }},
         {"around zero", 5000, [&](int32_t i) { return 100 * std::sin(i * 0.01f) + noise(); }},
@@ -203,6 +223,64 @@ TEST(CurvePreprocessTest, SlipMeanBitIdenticalToTheDefinition)
         EXPECT_EQ(differing, 0) << c.name << ", first at " << firstDiffering;
     }
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+TEST(CurvePreprocessTest, SlipMeanOfALongCurveOperatesOnNoSubnormalAndKeepsEveryBit)
+{
+    // From about 21600 samples on (h 215) the window's far weights
+    // e^(-0.4k) / sum lie below the normal single range; each operation on
+    // such a number takes a slow path on many processors.
+    constexpr unsigned flushToZero = 0x8000, denormalsAreZero = 0x0040, flags = 0x003f, denormalFlag = 0x0002;
+    struct Modes
+    {
+        const unsigned saved = _mm_getcsr();
+        ~Modes() { _mm_setcsr(saved); }
+    } modes;
+    const unsigned plain = modes.saved & ~(flushToZero | denormalsAreZero | flags);
+    _mm_setcsr(plain);
+
+    SlipMeanNoise noise;
+    struct Case
+    {
+        const char *name;
+        int32_t n;
+        std::function<float(int32_t)> force;
+        bool flushedThroughout; // else some windows are summed in the plain arithmetic
+    };
+    const Case cases[] = {
+        {"tension", 30000, [&](int32_t i) { return TensionForce(noise, i); }, true},
+        {"around zero", 21600, [&](int32_t i) { return 100 * std::sin(i * 0.01f) + noise(); }, true},
+        // Before the rise, windows of nothing but products on the far weights.
+        {"zero start", 30000, [&](int32_t i) { return i < 3000 ? 0.0f : (i - 3000) * 0.01f + noise(); },
+         false},
+        {"huge range", 30000, [&](int32_t i) { return (i / 500) % 2 ? 1e30f * noise() : 1e-30f * noise(); },
+         false},
+        // An imported text can hold subnormal samples.
+        {"subnormal samples", 30000,
+         [&](int32_t i) { return i < 10000 ? 1e-40f * (i % 7) - 3e-41f : 50 + noise(); }, false},
+    };
+    for (const Case &c : cases) {
+        SampleCurve curve(c.n);
+        for (int32_t i = 0; i < c.n; ++i)
+            curve.F[i] = c.force(i);
+        const std::vector<float> expected = SlipMeanByDefinition(curve.F);
+        _mm_setcsr(plain);
+        const std::vector<float> got = Channel(SlipMean(curve.view()), &OwnedCurve::load);
+        const unsigned after = _mm_getcsr();
+        if (c.flushedThroughout) {
+            EXPECT_EQ(after & denormalFlag, 0u) << c.name << ": an operation on a subnormal number";
+        }
+        EXPECT_EQ(after & ~flags, plain & ~flags) << c.name << ": the modes are put back";
+        ASSERT_EQ(got.size(), expected.size()) << c.name;
+        int32_t differing = 0, firstDiffering = -1;
+        for (int32_t i = 0; i < c.n; ++i) {
+            if (std::memcmp(&got[i], &expected[i], sizeof(float)) != 0 && differing++ == 0)
+                firstDiffering = i;
+        }
+        EXPECT_EQ(differing, 0) << c.name << ", first at " << firstDiffering;
+    }
+}
+#endif
 
 TEST(CurvePreprocessTest, WeightedSumRoundsEveryStepToSingle)
 {
