@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -45,9 +46,9 @@ ReportOutput *installedOutput = nullptr;
 
 } // namespace
 
-void setReportOutput(ReportOutput *output)
+ReportOutput *setReportOutput(ReportOutput *output)
 {
-    installedOutput = output;
+    return std::exchange(installedOutput, output);
 }
 
 ReportOutput *reportOutput()
