@@ -89,6 +89,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -299,46 +300,56 @@ std::map<std::string, std::string> environment()
     return variables;
 }
 
+} // namespace
+
+StateSnapshot::StateSnapshot() : environment_(environment())
+{
+    for (const Watched &watched : watchedState())
+        values_.push_back(watched.read());
+}
+
+std::string StateSnapshot::changesSince() const
+{
+    std::string changed;
+    const auto &state = watchedState();
+    for (size_t i = 0; i < state.size(); ++i) {
+        const std::string now = state[i].read();
+        if (now != values_[i])
+            changed += std::string("\n  ") + state[i].name + ": was " + values_[i] + ", left " + now;
+    }
+    const auto now = environment();
+    for (const auto &[name, value] : environment_) {
+        const auto it = now.find(name);
+        if (it == now.end())
+            changed += "\n  environment variable " + name + ": was \"" + value + "\", left unset";
+        else if (it->second != value)
+            changed +=
+                "\n  environment variable " + name + ": was \"" + value + "\", left \"" + it->second + '"';
+    }
+    for (const auto &[name, value] : now)
+        if (!environment_.count(name))
+            changed += "\n  environment variable " + name + ": was unset, left \"" + value + '"';
+    return changed;
+}
+
+namespace {
+
 class LeftStateCheck : public ::testing::EmptyTestEventListener
 {
-    void OnTestStart(const ::testing::TestInfo &) override
-    {
-        before_.clear();
-        for (const Watched &watched : watchedState())
-            before_.push_back(watched.read());
-        environment_ = environment();
-    }
+    void OnTestStart(const ::testing::TestInfo &) override { before_.emplace(); }
 
     // Runs before the result printer's OnTestEnd (listeners end in reverse
     // order), so that the failure shows on the test's own result.
     void OnTestEnd(const ::testing::TestInfo &test) override
     {
-        std::string changed;
-        const auto &state = watchedState();
-        for (size_t i = 0; i < state.size() && i < before_.size(); ++i) {
-            const std::string now = state[i].read();
-            if (now != before_[i])
-                changed += std::string("\n  ") + state[i].name + ": was " + before_[i] + ", left " + now;
-        }
-        const auto now = environment();
-        for (const auto &[name, value] : environment_) {
-            const auto it = now.find(name);
-            if (it == now.end())
-                changed += "\n  environment variable " + name + ": was \"" + value + "\", left unset";
-            else if (it->second != value)
-                changed += "\n  environment variable " + name + ": was \"" + value + "\", left \"" +
-                           it->second + '"';
-        }
-        for (const auto &[name, value] : now)
-            if (!environment_.count(name))
-                changed += "\n  environment variable " + name + ": was unset, left \"" + value + '"';
+        const std::string changed = before_->changesSince();
+        before_.reset();
         if (!changed.empty())
             ADD_FAILURE() << test.test_suite_name() << '.' << test.name()
                           << " did not put back what it changed (restore it with a ScopedValue):" << changed;
     }
 
-    std::vector<std::string> before_;
-    std::map<std::string, std::string> environment_;
+    std::optional<StateSnapshot> before_;
 };
 
 } // namespace

@@ -6,5 +6,23 @@
 // one changed, naming it. A later test in the same process would otherwise
 // run with the earlier one's hook: wrong results, or a wait for ever.
 
+#include <map>
+#include <string>
+#include <vector>
+
+// What the watched hooks and globals are at one moment.
+class StateSnapshot
+{
+public:
+    StateSnapshot();
+    // One line per hook or global that differs now, naming it and both
+    // values; empty when all are as they were.
+    std::string changesSince() const;
+
+private:
+    std::vector<std::string> values_;
+    std::map<std::string, std::string> environment_;
+};
+
 // Adds the check to the tests' listeners (after the result printer).
 void AddLeftStateCheck();
