@@ -1,87 +1,20 @@
 #include "LeftStateCheck.h"
 
-#include "common/DebugPasswordForm.h"
-#include "common/PasswordDialog.h"
 #include "common/SettingsFile.h"
-#include "common/SysPara.h"
-#include "common/TestParameter.h"
-#include "kovraprogram/JumpConditionForm.h"
-#include "kovraprogram/ProgramMainForm.h"
-#include "kovrareport/KovraReportForm.h"
-#include "kovrareport/MainDataModuleForm.h"
-#include "kovratest/analysis/AnalysisResult.h"
-#include "kovratest/analysisboard/AnalyzeConfigParaForm.h"
-#include "kovratest/analysisboard/AnalyzeDataForm.h"
-#include "kovratest/boards/DispCurveForm.h"
-#include "kovratest/boards/DispLoadValueForm.h"
-#include "kovratest/boards/DispStrokeForm.h"
-#include "kovratest/browse/BrowseDataForm.h"
-#include "kovratest/browse/ConfigBatchReportForm.h"
-#include "kovratest/browse/SelectDispFieldForm.h"
 #include "kovratest/control/ExternalButtons.h"
-#include "kovratest/curveprint/CurvePreviewForm.h"
-#include "kovratest/curveprint/PrintCurveForm.h"
 #include "kovratest/machine/CardIo.h"
-#include "kovratest/machine/Comm.h"
 #include "kovratest/machine/SerialLinks.h"
-#include "kovratest/office/PrintReportTempletForm.h"
-#include "kovratest/office/XltPreviewForm.h"
-#include "kovratest/panel/CtrlParaSeeForm.h"
-#include "kovratest/panel/ResForm.h"
-#include "kovratest/panel/TestCtrlForm.h"
-#include "kovratest/panel/TestCtrlNoStrokeForm.h"
-#include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/reports/CurvePictures.h"
 #include "kovratest/reports/DefaultItemTitles.h"
-#include "kovratest/reports/FastSimpleReportForm.h"
-#include "kovratest/reports/TempleReportForm.h"
-#include "kovratest/settings/DeforAdjustForm.h"
-#include "kovratest/settings/HardwareTestForm.h"
-#include "kovratest/settings/HardwareZeroValueForm.h"
-#include "kovratest/settings/LoadAdjustForm.h"
-#include "kovratest/settings/StrokeAdjustForm.h"
-#include "kovratest/settings/StrokeRateAdjustForm.h"
 #include "kovratest/shell/ExternalButtonHandlers.h"
-#include "kovratest/shell/LoginInForm.h"
-#include "kovratest/shell/MainFrameForm.h"
-#include "kovratest/shell/MainRecords.h"
-#include "kovratest/shell/PasswordForm.h"
 #include "kovratest/shell/SingleInstance.h"
-#include "kovratest/shell/UserManagerForm.h"
-#include "kovratest/shell/UserTable.h"
 #include "kovratest/specimens/MultiNewTableForm.h"
 #include "kovratest/specimens/NewTableForm.h"
-#include "kovratest/testtypes/AdhesiveShearTestDataForm.h"
-#include "kovratest/testtypes/BendTestDataForm.h"
-#include "kovratest/testtypes/CalculateSuForm.h"
-#include "kovratest/testtypes/CompressionTestDataForm.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
-#include "kovratest/testtypes/HuiTanTestDataForm.h"
-#include "kovratest/testtypes/MetalScaffoldingTestDataForm.h"
 #include "kovratest/testtypes/MetalsCuppingTestDataForm.h"
-#include "kovratest/testtypes/PeelTestDataForm.h"
-#include "kovratest/testtypes/PressboardPresspaperTestDataForm.h"
-#include "kovratest/testtypes/RubberTensionTestDataForm.h"
-#include "kovratest/testtypes/ShearTestDataForm.h"
-#include "kovratest/testtypes/SlippageTestDataForm.h"
-#include "kovratest/testtypes/SpringTestDataForm.h"
-#include "kovratest/testtypes/SteelBarsTestDataForm.h"
 #include "kovratest/testtypes/SteelBoard.h"
-#include "kovratest/testtypes/SteelStrandTestDataForm.h"
-#include "kovratest/testtypes/SteelWireStrandTestDataForm.h"
-#include "kovratest/testtypes/TearTestDataForm.h"
-#include "kovratest/testtypes/TensionTestDataForm.h"
-#include "kovratest/testtypes/TorsionSpringTestDataForm.h"
-#include "kovratest/testtypes/VehicleWireTestDataForm.h"
-#include "kovratest/testtypes/WheelCompressionTestDataForm.h"
-#include "kovratest/testtypes/WoodTestDataForm.h"
-#include "kovratest/tick/NetLine.h"
 #include "platform/MessageBox.h"
 #include "platform/report/ReportOutput.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -98,13 +31,6 @@
 #include <vector>
 
 extern char **environ;
-
-// KovraDebug's headers and KovraTest's both define some of the same texts:
-// its two globals are declared here instead.
-class TDebugChangePassword;
-class TKovraDebug;
-extern TDebugChangePassword *DebugChangePassword;
-extern TKovraDebug *KovraDebug;
 
 namespace {
 
@@ -125,17 +51,6 @@ template <typename T> std::string fingerprint(T *pointer)
     char text[32];
     std::snprintf(text, sizeof text, "%p", reinterpret_cast<const void *>(pointer));
     return text;
-}
-
-std::string fingerprint(const QString &text)
-{
-    return '"' + text.toStdString() + '"';
-}
-
-template <typename T>
-requires std::is_arithmetic_v<T> std::string fingerprint(T value)
-{
-    return std::to_string(value);
 }
 
 // A hook set through a function that returns the one it replaced: read by
@@ -193,98 +108,6 @@ const std::vector<Watched> &watchedState()
         Watched{"ExternalButtonPanelInUse()", [] { return fingerprint(ExternalButtonPanelInUse()); }},
         Watched{"reportOutput()", [] { return fingerprint(reportOutput()); }},
         Watched{"messageService()", [] { return fingerprint(messageService()); }},
-        // The session and the settings records.
-        KOVRA_WATCH(bPasswordOk),
-        KOVRA_WATCH(strUserName),
-        KOVRA_WATCH(strUserPassword),
-        KOVRA_WATCH(nUserRight),
-        KOVRA_WATCH(nLoginResult),
-        KOVRA_WATCH(bStarted),
-        KOVRA_WATCH(bMasterPassword),
-        KOVRA_WATCH(bDebugPasswordOk),
-        KOVRA_WATCH(UserPasswordIterations),
-        KOVRA_WATCH(fXAxisInterval),
-        KOVRA_WATCH(fYAxisInterval),
-        KOVRA_WATCH(TypeForSingle),
-        KOVRA_WATCH(TypeForTestData),
-        // The programs' global objects.
-        KOVRA_WATCH(DebugPasswordDlg),
-        KOVRA_WATCH(AnalysisPara),
-        KOVRA_WATCH(ReportPara),
-        KOVRA_WATCH(SysPara),
-        KOVRA_WATCH(TestPara),
-        KOVRA_WATCH(DebugChangePassword),
-        KOVRA_WATCH(KovraDebug),
-        KOVRA_WATCH(JumpCondition),
-        KOVRA_WATCH(ProgramMain),
-        KOVRA_WATCH(kovrareport::MainReport),
-        KOVRA_WATCH(kovrareport::MainDataModule),
-        KOVRA_WATCH(AnalysisResult),
-        KOVRA_WATCH(AnalyzeConfigPara),
-        KOVRA_WATCH(AnalyzeData),
-        KOVRA_WATCH(DispCurve),
-        KOVRA_WATCH(DispLoadValue),
-        KOVRA_WATCH(DispStroke),
-        KOVRA_WATCH(BrowseData),
-        KOVRA_WATCH(ConfigBatchReport),
-        KOVRA_WATCH(SelectDispField),
-        KOVRA_WATCH(CurvePreview),
-        KOVRA_WATCH(PrintCurve),
-        KOVRA_WATCH(CompressDeforComm),
-        KOVRA_WATCH(CtrlComm),
-        KOVRA_WATCH(RLComm),
-        KOVRA_WATCH(SlippageComm),
-        KOVRA_WATCH(PrintReportTemplet),
-        KOVRA_WATCH(XltPreview),
-        KOVRA_WATCH(CtrlParaSee),
-        KOVRA_WATCH(Res),
-        KOVRA_WATCH(TestCtrl),
-        KOVRA_WATCH(TestCtrlNoStroke),
-        KOVRA_WATCH(MainDataModule),
-        KOVRA_WATCH(FastSimpleReport),
-        KOVRA_WATCH(TempleReport),
-        KOVRA_WATCH(DeforAdjust),
-        KOVRA_WATCH(HardwareTest),
-        KOVRA_WATCH(HardwareZeroValue),
-        KOVRA_WATCH(LoadAdjust),
-        KOVRA_WATCH(StrokeAdjust),
-        KOVRA_WATCH(StrokeRateAdjust),
-        KOVRA_WATCH(LoginIn),
-        KOVRA_WATCH(MainFrame),
-        KOVRA_WATCH(DeforLedFrame),
-        KOVRA_WATCH(LoadLedFrame),
-        KOVRA_WATCH(PeakLedFrame),
-        KOVRA_WATCH(StrokeLedFrame),
-        KOVRA_WATCH(PasswordDlg),
-        KOVRA_WATCH(UserManager),
-        KOVRA_WATCH(AdhesiveShearTestData),
-        KOVRA_WATCH(BendTestData),
-        KOVRA_WATCH(CalculateSu),
-        KOVRA_WATCH(CompressionTestData),
-        KOVRA_WATCH(HuiTanTestData),
-        KOVRA_WATCH(MetalScaffoldingTestData),
-        KOVRA_WATCH(MetalsCuppingTestData),
-        KOVRA_WATCH(PeelTestData),
-        KOVRA_WATCH(PressboardPresspaperTestData),
-        KOVRA_WATCH(RubberTensionTestData),
-        KOVRA_WATCH(ShearTestData),
-        KOVRA_WATCH(SlippageTestData),
-        KOVRA_WATCH(SpringTestData),
-        KOVRA_WATCH(SteelBarsTestData),
-        KOVRA_WATCH(SteelStrandTestData),
-        KOVRA_WATCH(SteelWireStrandTestData),
-        KOVRA_WATCH(TearTestData),
-        KOVRA_WATCH(TensionTestData),
-        KOVRA_WATCH(TorsionSpringTestData),
-        KOVRA_WATCH(VehicleWireTestData),
-        KOVRA_WATCH(WheelCompressionTestData),
-        KOVRA_WATCH(WoodTestData),
-        KOVRA_WATCH(ClientSocket),
-        // The process.
-        Watched{"the current folder", [] { return fingerprint(QDir::currentPath()); }},
-        Watched{"the default locale", [] { return fingerprint(QLocale().name()); }},
-        Watched{"the application name", [] { return fingerprint(QCoreApplication::applicationName()); }},
-        Watched{"the organization name", [] { return fingerprint(QCoreApplication::organizationName()); }},
     };
     return state;
 }

@@ -24,6 +24,9 @@ constexpr int MostClosedPerTest = 50;
 // and answers it) is looked at again this often, until it closes or waits.
 constexpr int RecheckMs = 20;
 
+// How long a dialog may wait in its own loop for an answer the test arranged.
+constexpr int GraceMs = 100;
+
 bool waitsForInput(const QWidget &window)
 {
     return window.isVisible() && (window.isModal() || window.windowType() == Qt::Popup);
@@ -68,27 +71,32 @@ bool UnansweredDialogGuard::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
         auto *window = static_cast<QWidget *>(watched);
         if (window->isWindow() && waitsForInput(*window))
-            watch(window, QThread::currentThread()->loopLevel());
+            watch(window, QThread::currentThread()->loopLevel(), ++shows_[window]);
     }
     return false;
 }
 
 // exec() shows the window and then runs an event loop of its own: a window
-// still waiting when a deeper loop than the one it was shown from delivers
-// this call is waiting for an answer nobody arranged.
-void UnansweredDialogGuard::watch(QPointer<QWidget> window, int loopLevelWhenShown)
+// still waiting in a deeper loop than the one it was shown from, a moment
+// after that loop started (time for an answer the test arranged with a timer
+// or a posted call), waits for an answer nobody arranged. A watch ends when
+// the window closes; showing it again starts another.
+void UnansweredDialogGuard::watch(QPointer<QWidget> window, int loopLevelWhenShown, int show, bool waited)
 {
     QMetaObject::invokeMethod(
         this,
-        [this, window, loopLevelWhenShown] {
-            if (!window || !waitsForInput(*window))
+        [this, window, loopLevelWhenShown, show, waited] {
+            if (!window || !waitsForInput(*window) || shows_.value(window.data()) != show)
                 return;
-            if (QThread::currentThread()->loopLevel() <= loopLevelWhenShown) {
-                QTimer::singleShot(RecheckMs, this,
-                                   [this, window, loopLevelWhenShown] { watch(window, loopLevelWhenShown); });
+            const bool inItsLoop = QThread::currentThread()->loopLevel() > loopLevelWhenShown;
+            if (inItsLoop && waited) {
+                closeUnanswered(*window);
                 return;
             }
-            closeUnanswered(*window);
+            QTimer::singleShot(inItsLoop ? GraceMs : RecheckMs, this,
+                               [this, window, loopLevelWhenShown, show, inItsLoop] {
+                                   watch(window, loopLevelWhenShown, show, inItsLoop);
+                               });
         },
         Qt::QueuedConnection);
 }

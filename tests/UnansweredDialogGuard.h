@@ -5,6 +5,7 @@
 // notices such a dialog as soon as it waits, records a failure that names the
 // test and the dialog, and closes the dialog, so that the test goes on and ends.
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -28,9 +29,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void watch(QPointer<QWidget> window, int loopLevelWhenShown);
+    void watch(QPointer<QWidget> window, int loopLevelWhenShown, int show, bool waited = false);
     void closeUnanswered(QWidget &window);
 
+    QHash<const QWidget *, int> shows_; // how often each window was shown
     int closed_ = 0;
     int closedInThisTest_ = 0;
     const void *test_ = nullptr;
