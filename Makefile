@@ -2,13 +2,14 @@
 JOBS ?= $(shell nproc)
 RUN_BUILD  := build/release
 TEST_BUILD := build/test
+REL_TEST_BUILD := build/rel
 DEMO_DIR   := $(CURDIR)/build/demo
 
 # Sources are globbed, and moc does not notice a Q_OBJECT header that joins a
 # target after its first build; dropping the stamps makes it rescan (cheap).
 AUTOGEN_RESCAN := find_stamps() { find "$$1" -path '*_autogen/timestamp' -delete 2>/dev/null || true; }; find_stamps
 
-.PHONY: setup run test bench demo clean
+.PHONY: setup run test test-release bench demo clean
 
 setup:
 	bash scripts/setup-deps.sh
@@ -30,6 +31,14 @@ test: setup
 	$(AUTOGEN_RESCAN) $(TEST_BUILD)
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The tests of the optimised build (no sanitizers): what a test checks must not
+# depend on the optimiser.
+test-release: setup
+	cmake -S . -B $(REL_TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOVRA_BUILD_TESTS=ON
+	$(AUTOGEN_RESCAN) $(REL_TEST_BUILD)
+	cmake --build $(REL_TEST_BUILD) -j $(JOBS) --target kovra_tests
+	cd $(REL_TEST_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -R '^kovra_tests\.'
 
 bench: setup $(RUN_BUILD)/build.ninja
 	cmake --build $(RUN_BUILD) -j $(JOBS) --target kovra_bench

@@ -14,6 +14,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -474,7 +475,8 @@ void readEntry(IniFile &ini, const Entry &e, bool writeBackDigest)
             else if constexpr (std::is_same_v<P, double *>)
                 *field = ini.ReadFloat(e.section, e.key, def);
             else if constexpr (std::is_same_v<P, float *>)
-                *field = NarrowToFloat(ini.ReadFloat(e.section, e.key, def)).value_or(static_cast<float>(def));
+                *field =
+                    NarrowToFloat(ini.ReadFloat(e.section, e.key, def)).value_or(static_cast<float>(def));
             else if constexpr (std::is_same_v<P, QString *>)
                 *field = ini.ReadString(e.section, e.key, e.textDefault);
         },
@@ -647,9 +649,9 @@ std::function<MainWindowLink()> &mainWindowLink()
 }
 } // namespace
 
-void SetMainWindowLink(std::function<MainWindowLink()> link)
+std::function<MainWindowLink()> SetMainWindowLink(std::function<MainWindowLink()> link)
 {
-    mainWindowLink() = std::move(link);
+    return std::exchange(mainWindowLink(), std::move(link));
 }
 
 bool WriteGlobalSysParaIni()

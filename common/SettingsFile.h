@@ -66,7 +66,8 @@ bool WriteSysParaIni(const SettingsRecords &records, const MainWindowLink &link 
 
 // The program's main window hands in its link while it exists (an empty
 // function when it goes), so that dialogs below it save as it does.
-void SetMainWindowLink(std::function<MainWindowLink()> link);
+// Returns the one it replaces, for a caller that puts it back.
+std::function<MainWindowLink()> SetMainWindowLink(std::function<MainWindowLink()> link);
 // Writes the global records with the main window's link when one is set,
 // without it otherwise (a dialog on its own): what every settings dialog saves with.
 bool WriteGlobalSysParaIni();

@@ -1,3 +1,6 @@
+#include "LeftStateCheck.h"
+#include "UnansweredDialogGuard.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -32,5 +35,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new ShardEnvironment);
+    AddLeftStateCheck();
+    const UnansweredDialogGuard dialogs;
     return RUN_ALL_TESTS();
 }

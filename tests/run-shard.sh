@@ -7,6 +7,7 @@
 # and the shard's remaining tests are run again in a fresh process, so one
 # crash never hides the results of the others. The exit code is 0 only when
 # every test of the shard passed and every process ended cleanly.
+# BINARY 0 1 runs every test in one process, in the default order.
 #
 # One test alone: BINARY --gtest_filter=Suite.Name
 set -u

@@ -3,6 +3,7 @@
 #include "kovratest/control/ControlState.h"
 #include "kovratest/machine/CardIo.h"
 #include "kovratest/tick/LiveValues.h"
+#include <utility>
 
 std::atomic<bool> bExtUpPressed, bExtDownPressed, bExtStopSent;
 std::atomic<bool> testCtrlVisible;
@@ -137,9 +138,9 @@ ExternalButtonPanel *panelInUse = nullptr;
 
 } // namespace
 
-void SetExternalButtonPanel(ExternalButtonPanel *panel)
+ExternalButtonPanel *SetExternalButtonPanel(ExternalButtonPanel *panel)
 {
-    panelInUse = panel;
+    return std::exchange(panelInUse, panel);
 }
 
 ExternalButtonPanel *ExternalButtonPanelInUse()

@@ -66,5 +66,6 @@ public:
 };
 
 // The panel the handlers press; nullptr while there is none.
-void SetExternalButtonPanel(ExternalButtonPanel *panel);
+// Returns the one it replaces, for a caller that puts it back.
+ExternalButtonPanel *SetExternalButtonPanel(ExternalButtonPanel *panel);
 ExternalButtonPanel *ExternalButtonPanelInUse();

@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 std::atomic<float> fLoadValue{0.0f};
 std::atomic<float> fDeforValue{0.0f};
@@ -402,7 +403,7 @@ QString SerialLinkFaultText(SerialLinkFault fault)
     return {};
 }
 
-void SetSerialLinkClock(SerialLinkClock clock)
+SerialLinkClock SetSerialLinkClock(SerialLinkClock clock)
 {
-    linkClock = clock;
+    return std::exchange(linkClock, clock);
 }

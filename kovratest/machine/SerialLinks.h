@@ -136,13 +136,13 @@ private:
     void loseStep();
 
     std::array<uint8_t, HistorySize> history_{};
-    uint64_t received_ = 0;   // bytes received; byte i is history_[i % HistorySize]
-    uint64_t validFrom_ = 0;  // no frame begins before this (a quiet gap, a reset)
+    uint64_t received_ = 0;  // bytes received; byte i is history_[i % HistorySize]
+    uint64_t validFrom_ = 0; // no frame begins before this (a quiet gap, a reset)
     bool inStep_ = false;
-    bool onTrial_ = false;     // in step since a quiet gap, no two frames agreed yet
-    bool firstAgreed_ = false; // on trial: the frame before the one under way fits
-    uint64_t frameStart_ = 0; // in step: where the frame under way starts
-    uint64_t lostAt_ = 0;     // out of step since
+    bool onTrial_ = false;          // in step since a quiet gap, no two frames agreed yet
+    bool firstAgreed_ = false;      // on trial: the frame before the one under way fits
+    uint64_t frameStart_ = 0;       // in step: where the frame under way starts
+    uint64_t lostAt_ = 0;           // out of step since
     uint16_t alive_ = AllPositions; // out of step: boundary positions (byte index mod 11) left
     uint16_t tried_ = 0;            // ... and those tried since the search began
     RLLimits limits_;
@@ -269,4 +269,5 @@ QString SerialLinkFaultText(SerialLinkFault fault);
 
 // The clock of the links' silence checks (tests set their own; nullptr: the steady clock).
 using SerialLinkClock = std::chrono::steady_clock::time_point (*)();
-void SetSerialLinkClock(SerialLinkClock clock);
+// Returns the one it replaces, for a caller that puts it back.
+SerialLinkClock SetSerialLinkClock(SerialLinkClock clock);

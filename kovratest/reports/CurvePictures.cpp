@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 const std::array<CurveType, 4> CurveTypes{{
     {"试验力-时间", "Picture_LoadTime", "试验力-时间曲线"},
@@ -142,9 +143,9 @@ const ChartSeries *BoardCurveSeries(int type)
     }
 }
 
-void SetBoardCurveSource(std::function<const ChartSeries *(int)> source)
+std::function<const ChartSeries *(int)> SetBoardCurveSource(std::function<const ChartSeries *(int)> source)
 {
-    curveSource() = std::move(source);
+    return std::exchange(curveSource(), std::move(source));
 }
 
 bool TemplateCurveSize(const Report &report, int *width, int *height)

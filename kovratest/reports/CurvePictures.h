@@ -45,7 +45,9 @@ bool DrawCurvePicture(int type, const ChartSeries *source, int width, int height
 // The curve board's series of a type (Series1 to Series4 of DispCurve), or
 // null without a board. Tests put their own source in; null restores the board.
 const ChartSeries *BoardCurveSeries(int type);
-void SetBoardCurveSource(std::function<const ChartSeries *(int type)> source);
+// Returns the one it replaces, for a caller that puts it back.
+std::function<const ChartSeries *(int)>
+SetBoardCurveSource(std::function<const ChartSeries *(int type)> source);
 
 // The size a template asks of its picture: Memo_Cruve_Width and
 // Memo_Cruve_Height as whole numbers, 600 x 400 where a memo is missing.

@@ -4,6 +4,7 @@
 #include "common/WoodTestItems.h"
 
 #include <QHash>
+#include <utility>
 
 namespace {
 
@@ -214,9 +215,9 @@ std::function<int()> &woodItemIndex()
 
 } // namespace
 
-void SetWoodTestItemIndexSource(std::function<int()> source)
+std::function<int()> SetWoodTestItemIndexSource(std::function<int()> source)
 {
-    woodItemIndex() = std::move(source);
+    return std::exchange(woodItemIndex(), std::move(source));
 }
 
 std::optional<QString> DefaultItemTitle(int32_t testType, const QString &field)

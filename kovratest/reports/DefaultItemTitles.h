@@ -21,4 +21,5 @@ QStringList DefaultItemTitleFields(int32_t testType);
 
 // The wood data board registers the item index of its test-item list here
 // (-1 while it shows none); without a registered source the index is -1.
-void SetWoodTestItemIndexSource(std::function<int()> source);
+// Returns the one it replaces, for a caller that puts it back.
+std::function<int()> SetWoodTestItemIndexSource(std::function<int()> source);

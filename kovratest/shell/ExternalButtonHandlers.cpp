@@ -4,6 +4,7 @@
 #include "kovratest/control/ExternalButtons.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/TickRequests.h"
+#include <utility>
 
 namespace {
 
@@ -11,9 +12,9 @@ std::function<void(const QString &)> runTipSink;
 
 } // namespace
 
-void SetRunTipSink(std::function<void(const QString &)> sink)
+std::function<void(const QString &)> SetRunTipSink(std::function<void(const QString &)> sink)
 {
-    runTipSink = std::move(sink);
+    return std::exchange(runTipSink, std::move(sink));
 }
 
 void ExternalUp()

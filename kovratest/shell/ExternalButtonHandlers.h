@@ -14,7 +14,8 @@
 class TickRequestPump;
 
 // Writes a text into the displacement board's RunTipLabel (set by that board).
-void SetRunTipSink(std::function<void(const QString &)> sink);
+// Returns the one it replaces, for a caller that puts it back.
+std::function<void(const QString &)> SetRunTipSink(std::function<void(const QString &)> sink);
 
 // WM_EXT_UP: hand-adjust action, then jog up.
 void ExternalUp();

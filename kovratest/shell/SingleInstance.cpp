@@ -5,6 +5,7 @@
 #include <QLocalSocket>
 #include <QPointer>
 #include <QStandardPaths>
+#include <utility>
 
 namespace {
 
@@ -27,9 +28,9 @@ QString runtimeFolder()
 
 } // namespace
 
-void SetOnlyOneHook(std::function<void()> hook)
+std::function<void()> SetOnlyOneHook(std::function<void()> hook)
 {
-    onlyOneHook() = std::move(hook);
+    return std::exchange(onlyOneHook(), std::move(hook));
 }
 
 void RemoveOnlyOneHook()

@@ -47,6 +47,7 @@ private:
 // The hook that answers a second start: the main window installs it while it
 // is created and removes it when it closes. It returns when the operator has
 // been told; until a hook is installed a second start gets no answer.
-void SetOnlyOneHook(std::function<void()> hook);
+// Returns the one it replaces, for a caller that puts it back.
+std::function<void()> SetOnlyOneHook(std::function<void()> hook);
 void RemoveOnlyOneHook();
 bool OnlyOneHookInstalled();

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -47,9 +48,9 @@ ReportOutput *installedOutput = nullptr;
 
 } // namespace
 
-void setReportOutput(ReportOutput *output)
+ReportOutput *setReportOutput(ReportOutput *output)
 {
-    installedOutput = output;
+    return std::exchange(installedOutput, output);
 }
 
 ReportOutput *reportOutput()

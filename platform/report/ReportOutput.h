@@ -30,7 +30,8 @@ public:
 };
 
 // Installs another output (nullptr restores the dialogs). The caller keeps ownership.
-void setReportOutput(ReportOutput *output);
+// Returns the one it replaces, for a caller that puts it back.
+ReportOutput *setReportOutput(ReportOutput *output);
 ReportOutput *reportOutput();
 
 // Prepare with the record's fields, then preview or print through the installed output.

@@ -1,5 +1,6 @@
 #include "common/SettingsFile.h"
 
+#include "ScopedValue.h"
 #include "SettingsTestSupport.h"
 #include "common/Password.h"
 #include "platform/MessageBox.h"
@@ -7,14 +8,14 @@
 
 #include <QFileInfo>
 #include <QMap>
+#include <chrono>
+#include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
 #include <limits>
-#include <unistd.h>
-#include <thread>
 #include <sys/stat.h>
-#include <future>
-#include <fcntl.h>
-#include <chrono>
+#include <thread>
+#include <unistd.h>
 
 #include <functional>
 #include <vector>
@@ -600,9 +601,11 @@ TEST_F(SettingsFileTest, GlobalWriteGoesThroughTheMainWindowsLinkWhileOneIsSet)
     MainWindowLink link;
     link.left = [] { return 250; };
     link.top = [] { return 18; };
-    SetMainWindowLink([&] { return link; });
-    const bool withWindow = WriteGlobalSysParaIni();
-    SetMainWindowLink(nullptr);
+    bool withWindow = false;
+    {
+        const ScopedValue window(SetMainWindowLink, [&] { return link; });
+        withWindow = WriteGlobalSysParaIni();
+    }
     ASSERT_TRUE(withWindow);
     EXPECT_EQ(IniFile(iniPath()).ReadString("布局", "主窗体左", ""), "250");
     EXPECT_EQ(IniFile(iniPath()).ReadString("布局", "主窗体上", ""), "18");
@@ -923,17 +926,22 @@ TEST(AdjustAfterSettingsRead, BoundsPeriodsAndStepperSpeeds)
         {50, 0.5f, 20, 0, 50, 0.5f, 20, 2}, // in range: unchanged
         {1, 0.5f, 20, 1, 10, 0.5f, 20, 2},  // 1 ms or less
         {0, 0.5f, 20, 4, 10, 0.5f, 20, 2},  // would divide by zero in the tick
-        {-5, 0.5f, 20, 6, 10, 0.5f, 20, 2},    {2, 0.5f, 20, 7, 2, 0.5f, 20, 2},
+        {-5, 0.5f, 20, 6, 10, 0.5f, 20, 2},
+        {2, 0.5f, 20, 7, 2, 0.5f, 20, 2},
         {999, 0.5f, 20, 0, 999, 0.1f, 20, 2}, // 100 ms or more: fAcSpeed reset
         {1000, 0.5f, 20, 0, 10, 0.5f, 20, 2}, // 1000 ms or more
-        {99, 0.5f, 20, 0, 99, 0.5f, 20, 2},    {100, 0.5f, 20, 0, 100, 0.1f, 20, 2},
+        {99, 0.5f, 20, 0, 99, 0.5f, 20, 2},
+        {100, 0.5f, 20, 0, 100, 0.1f, 20, 2},
         {50, 0, 20, 0, 50, 0.1f, 20, 2}, // not above 0
-        {50, -1, 20, 0, 50, 0.1f, 20, 2},      {50, nan, 20, 0, 50, 0.1f, 20, 2},
+        {50, -1, 20, 0, 50, 0.1f, 20, 2},
+        {50, nan, 20, 0, 50, 0.1f, 20, 2},
         {50, std::numeric_limits<float>::infinity(), 20, 0, 50, 0.1f, 20, 2}, // not finite
-        {50, 0.5f, -0.5f, 0, 50, 0.5f, 10, 2},                                         // below 0
-        {50, 0.5f, 100, 0, 50, 0.5f, 100, 2},  {50, 0.5f, 100.5f, 0, 50, 0.5f, 10, 2}, // above 100
-        {50, 0.5f, 0, 2, 50, 0.5f, 0, 1},                                              // hydraulic: tension
-        {50, 0.5f, 0, 3, 50, 0.5f, 0, 1},      {50, 0.5f, 0, 5, 50, 0.5f, 0, 1},       // spring machine
+        {50, 0.5f, -0.5f, 0, 50, 0.5f, 10, 2},                                // below 0
+        {50, 0.5f, 100, 0, 50, 0.5f, 100, 2},
+        {50, 0.5f, 100.5f, 0, 50, 0.5f, 10, 2}, // above 100
+        {50, 0.5f, 0, 2, 50, 0.5f, 0, 1},       // hydraulic: tension
+        {50, 0.5f, 0, 3, 50, 0.5f, 0, 1},
+        {50, 0.5f, 0, 5, 50, 0.5f, 0, 1}, // spring machine
     };
     for (const Case &c : cases) {
         SYSPARA sys;

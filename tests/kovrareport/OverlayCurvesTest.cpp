@@ -7,7 +7,10 @@
 #include <cmath>
 #include <limits>
 
-using namespace kovrareport;
+// Inside the namespace rather than with a using-directive, which would reach
+// the other test files compiled in the same batch.
+namespace kovrareport {
+namespace {
 
 TEST(OverlayAxisMax, OneTwoFiveStepsWithHeadroom)
 {
@@ -132,3 +135,6 @@ TEST(ReportItemText, PrefixBatchNumberAndTheTextRules)
         EXPECT_EQ(NumberOfItemText(item), QString::fromUtf8(c.number)) << c.item;
     }
 }
+
+} // namespace
+} // namespace kovrareport

@@ -1,6 +1,7 @@
 #include "platform/SerialDevice.h"
 
 #include "platform/PtyPair.h"
+#include "platform/ScopedEnvironment.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,8 +10,9 @@
 
 TEST(SerialDevicePath, ComNumberNamesTtySUnlessTheEnvironmentNamesAnother)
 {
-    qunsetenv("KOVRATEST_COM1");
-    qunsetenv("KOVRATEST_COM16");
+    ScopedEnvironment environment;
+    environment.unset("KOVRATEST_COM1");
+    environment.unset("KOVRATEST_COM16");
     EXPECT_EQ(SerialDevice::devicePath(1), "/dev/ttyS0");
     EXPECT_EQ(SerialDevice::devicePath(16), "/dev/ttyS15");
     ComEnvironment com3(3, "/tmp/my-line");

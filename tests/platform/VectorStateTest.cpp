@@ -29,25 +29,39 @@ bool VectorStateReadable()
 bool UpperHalvesInUse()
 {
     unsigned lo, hi;
-    __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(1));
+    __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(1) : "memory");
     return (lo & (1u << 2)) != 0;
 }
 
 // What library code built for AVX leaves behind: a 256-bit register written
-// and no vzeroupper after it.
-__attribute__((target("avx"))) void DirtyUpperHalvesForTest()
+// and no vzeroupper after it. Returns whether the upper halves are then in
+// use, read in the same asm block. The function is deliberately not built for
+// AVX: in an optimised build the compiler ends such a function with a
+// vzeroupper of its own, which would clear the state before the caller looks.
+bool DirtyUpperHalvesForTest()
 {
-    __asm__ volatile("vpcmpeqd %%xmm0, %%xmm0, %%xmm0\n\tvinsertf128 $1, %%xmm0, %%ymm0, %%ymm0" ::: "xmm0");
+    unsigned lo, hi;
+    __asm__ volatile("vpcmpeqd %%xmm0, %%xmm0, %%xmm0\n\t"
+                     "vinsertf128 $1, %%xmm0, %%ymm0, %%ymm0\n\t"
+                     "xgetbv"
+                     : "=a"(lo), "=d"(hi)
+                     : "c"(1)
+                     : "xmm0", "memory");
+    return (lo & (1u << 2)) != 0;
 }
 
 TEST(VectorState, ClearingLeavesTheUpperHalvesUnused)
 {
     if (!VectorStateReadable())
         GTEST_SKIP() << "the processor does not report its vector register state";
-    DirtyUpperHalvesForTest();
-    ASSERT_TRUE(UpperHalvesInUse());
+    // Nothing but the calls between the reads, so that nothing else clears.
+    const bool dirtied = DirtyUpperHalvesForTest();
+    const bool stillDirty = UpperHalvesInUse();
     ClearUpperVectorState();
-    EXPECT_FALSE(UpperHalvesInUse());
+    const bool dirtyAfter = UpperHalvesInUse();
+    ASSERT_TRUE(dirtied);
+    ASSERT_TRUE(stillDirty) << "the helper cleared the state on its way out";
+    EXPECT_FALSE(dirtyAfter);
 }
 
 TEST(VectorState, ColumnLookupByNameLeavesTheUpperHalvesUnused)
@@ -71,9 +85,13 @@ TEST(VectorState, ColumnLookupByNameLeavesTheUpperHalvesUnused)
         int index;
     } lookups[] = {{"形状", 1}, {"num", 0}, {"Rm", -1}};
     for (const auto &lookup : lookups) {
-        DirtyUpperHalvesForTest();
-        EXPECT_EQ(set.FieldIndex(QString::fromUtf8(lookup.name)), lookup.index) << lookup.name;
-        EXPECT_FALSE(UpperHalvesInUse()) << lookup.name;
+        const QString name = QString::fromUtf8(lookup.name);
+        const bool dirtied = DirtyUpperHalvesForTest();
+        const int index = set.FieldIndex(name);
+        const bool dirtyAfter = UpperHalvesInUse();
+        ASSERT_TRUE(dirtied) << lookup.name;
+        EXPECT_EQ(index, lookup.index) << lookup.name;
+        EXPECT_FALSE(dirtyAfter) << lookup.name;
     }
 }
 

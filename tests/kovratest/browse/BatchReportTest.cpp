@@ -1,10 +1,12 @@
 #include "kovratest/browse/BrowseFixture.h"
 
+#include "ScopedValue.h"
 #include "platform/report/RenderedPageCheck.h"
 #include "platform/report/ReportOutput.h"
 
 #include <QPrintPreviewWidget>
 #include <QTemporaryDir>
+#include <optional>
 
 namespace {
 
@@ -16,11 +18,11 @@ protected:
         BrowseFixture::SetUp();
         ASSERT_TRUE(out.isValid());
         output = std::make_unique<PdfReportOutput>(out.path());
-        setReportOutput(output.get());
+        installedOutput.emplace(setReportOutput, output.get());
     }
     void TearDown() override
     {
-        setReportOutput(nullptr);
+        installedOutput.reset();
         BrowseFixture::TearDown();
     }
 
@@ -49,6 +51,7 @@ protected:
 
     QTemporaryDir out;
     std::unique_ptr<PdfReportOutput> output;
+    std::optional<ScopedValue> installedOutput;
 };
 
 } // namespace
@@ -84,9 +87,16 @@ TEST_F(BatchReportTest, PreviewCopiesTheSelectionAndLaysOutThePage)
     const ReportMemoView *foot = saved.findMemo("Memo_Centerfoot");
     ASSERT_TRUE(foot);
     EXPECT_EQ(foot->top, 1036);
-    EXPECT_EQ(memoTexts(saved),
-              (std::vector<QStringList>{{"钢筋拉伸报告"}, {"cf"}, {"批号"}, {"编号"}, {"批-1"}, {"1"}, {"批-3"},
-                                        {"3"}, {"批-4"}, {"4"}}));
+    EXPECT_EQ(memoTexts(saved), (std::vector<QStringList>{{"钢筋拉伸报告"},
+                                                          {"cf"},
+                                                          {"批号"},
+                                                          {"编号"},
+                                                          {"批-1"},
+                                                          {"1"},
+                                                          {"批-3"},
+                                                          {"3"},
+                                                          {"批-4"},
+                                                          {"4"}}));
     int lines = 0;
     for (const auto &object : saved.page(0).objects())
         lines += object->kind() == ReportObject::Kind::Line;

@@ -1,5 +1,6 @@
 #include "kovratest/machine/CardIo.h"
 
+#include "ScopedValue.h"
 #include "common/SysPara.h"
 #include "kovratest/machine/CardFault.h"
 #include "kovratest/machine/Comm.h"
@@ -23,7 +24,6 @@ class CardIoTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        savedSysPara_ = SysPara;
         SysPara = &sys;
         sys.CardType = 1;
         sys.CtrlMode = CtrlModePulse;
@@ -50,14 +50,6 @@ protected:
         }
     }
 
-    void TearDown() override
-    {
-        DriveSerialSend = SendToCtrlComm;
-        SysPara = savedSysPara_;
-        fMaxStrokeSpeed = 0;
-        nIoBase = 0;
-    }
-
     // Scripts the data bytes of conversions (the order the card is read in).
     void scriptIsaConversions(std::initializer_list<int> values, bool highFirst = false)
     {
@@ -76,6 +68,10 @@ protected:
             card.scriptReads(Base + Pci::AdData, {uint8_t((v & 0xF) << 4), uint8_t(v >> 4)});
     }
 
+    ScopedValue keepSysPara{SysPara};
+    ScopedValue keepDriveSend{DriveSerialSend};
+    ScopedValue keepMaxSpeed{fMaxStrokeSpeed};
+    ScopedValue keepIoBase{nIoBase};
     SYSPARA sys{};
     ScopedSimulatedCard scope{1, Base};
     SimulatedPortIo &card = scope.card;
@@ -83,7 +79,6 @@ protected:
     bool serialOpen = true;
 
 private:
-    SYSPARA *savedSysPara_ = nullptr;
 };
 
 QByteArray bytes(std::initializer_list<uint8_t> list)
@@ -759,8 +754,7 @@ TEST_F(CardIoTest, SerialCommandsReachTheDriveControllersPortOnlyWhileOpen)
     ASSERT_TRUE(pty.ok());
     ComEnvironment com1(1, pty.slavePath());
     TComm comm;
-    TComm *savedCtrlComm = CtrlComm;
-    CtrlComm = &comm;
+    const ScopedValue ctrlComm(CtrlComm, &comm);
     DriveSerialSend = SendToCtrlComm;
     sys.CtrlMode = CtrlModeSerial;
     AnsweringMessageService messages;
@@ -768,7 +762,7 @@ TEST_F(CardIoTest, SerialCommandsReachTheDriveControllersPortOnlyWhileOpen)
     MotorRun(); // closed: nothing, and no message
     comm.SetPortOpen(true);
     ASSERT_TRUE(comm.GetPortOpen());
-    nSerialDir = 2;
+    const ScopedValue serialDir(nSerialDir, 2);
     std::thread tick([] { SetMotorSpeed(500); });
     tick.join();
     MotorStop();
@@ -779,5 +773,4 @@ TEST_F(CardIoTest, SerialCommandsReachTheDriveControllersPortOnlyWhileOpen)
     CtrlComm = nullptr;
     MotorRun();
     EXPECT_TRUE(messages.shown.empty());
-    CtrlComm = savedCtrlComm;
 }

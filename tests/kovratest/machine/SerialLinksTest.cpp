@@ -1,5 +1,6 @@
 #include "kovratest/machine/SerialLinks.h"
 
+#include "ScopedValue.h"
 #include "common/SysPara.h"
 #include "kovratest/machine/Comm.h"
 #include "platform/MessageBox.h"
@@ -82,7 +83,8 @@ std::vector<uint8_t> streamFrame(int n, int deforLow)
 {
     const int load = 0x1000 + 2 * n;
     const int stroke = 2 * n;
-    return bytes({0x0D, 0x00, (load >> 8) & 0xFF, load & 0xFF, 0x00, 0x0D, deforLow, 0x00, 0x00, stroke, 0x00});
+    return bytes(
+        {0x0D, 0x00, (load >> 8) & 0xFF, load & 0xFF, 0x00, 0x0D, deforLow, 0x00, 0x00, stroke, 0x00});
 }
 
 bool sameReading(const RLReading &a, const RLReading &b)
@@ -518,7 +520,7 @@ TEST_F(SerialLinksOverPty, ALinkThatFallsSilentOrLosesItsFramesSaysSoOnce)
     using namespace std::chrono_literals;
     takeLinkFaults(messages);
     testNow = std::chrono::steady_clock::time_point{} + 1h;
-    SetSerialLinkClock(testClock);
+    const ScopedValue clock(SetSerialLinkClock, testClock);
 
     rl.SetPortOpen(true);
     decodeRLFrames();
@@ -564,7 +566,6 @@ TEST_F(SerialLinksOverPty, ALinkThatFallsSilentOrLosesItsFramesSaysSoOnce)
     testNow += 3s;
     readSerialMeters(false);
     EXPECT_EQ(takeLinkFaults(messages).size(), 1) << "again after texts came back";
-    SetSerialLinkClock(nullptr);
 }
 
 // A USB adapter pulled out leaves the port open but every read failing: the live values
@@ -574,7 +575,7 @@ TEST_F(SerialLinksOverPty, AnOpenPortWhoseReadsFailSaysItIsSilent)
     using namespace std::chrono_literals;
     takeLinkFaults(messages);
     testNow = std::chrono::steady_clock::time_point{} + 2h;
-    SetSerialLinkClock(testClock);
+    const ScopedValue clock(SetSerialLinkClock, testClock);
 
     rl.SetPortOpen(true);
     deliver(line1, rl, block(FrameWithCR + SampleFrame));
@@ -597,7 +598,6 @@ TEST_F(SerialLinksOverPty, AnOpenPortWhoseReadsFailSaysItIsSilent)
               QStringList({QString::fromUtf8("测控器没有数据，力、变形和位移不再更新!")}));
     EXPECT_EQ(fLoadValue.load(), -50.0f) << "no value is invented";
     rl.SetPortOpen(false);
-    SetSerialLinkClock(nullptr);
 }
 
 TEST_F(SerialLinksOverPty, MetersFeedDeformationAndSlip)

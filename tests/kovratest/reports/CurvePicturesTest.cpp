@@ -1,5 +1,6 @@
 #include "kovratest/reports/CurvePictures.h"
 
+#include "ScopedValue.h"
 #include "kovratest/reports/ReportFixture.h"
 #include "platform/Chart.h"
 
@@ -7,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -18,12 +20,15 @@ public:
     {
         for (int i = 0; i < 4; ++i)
             series[i] = chart.addSeries(SeriesKind::Line);
-        SetBoardCurveSource([this](int type) { return type >= 0 && type < 4 ? series[type] : nullptr; });
+        source_.emplace(SetBoardCurveSource,
+                        [this](int type) { return type >= 0 && type < 4 ? series[type] : nullptr; });
     }
-    ~BoardCurves() { SetBoardCurveSource(nullptr); }
 
     Chart chart;
     ChartSeries *series[4];
+
+private:
+    std::optional<ScopedValue> source_;
 };
 
 bool reddish(QRgb pixel)

@@ -1,5 +1,6 @@
 #include "kovratest/reports/DefaultItemTitles.h"
 
+#include "ScopedValue.h"
 #include "common/WoodTestItems.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +9,6 @@ namespace {
 
 class DefaultItemTitles : public ::testing::Test
 {
-protected:
-    void TearDown() override { SetWoodTestItemIndexSource(nullptr); }
 };
 
 QString title(int32_t code, const QString &field)
@@ -127,7 +126,7 @@ TEST_F(DefaultItemTitles, WoodStrengthFollowsTheBoardsTestItem)
     EXPECT_FALSE(DefaultItemTitle(100, "强度"));
 
     int index = -1;
-    SetWoodTestItemIndexSource([&index] { return index; });
+    const ScopedValue itemIndex(SetWoodTestItemIndexSource, [&index] { return index; });
     EXPECT_FALSE(DefaultItemTitle(100, "强度"));
     const char *titles[] = {"内结合强度(MPa)",   "静曲强度(MPa)",     "强度(MPa)",         "静曲强度(MPa)",
                             "强度(MPa)",         "表面结合强度(MPa)", "表面胶合强度(MPa)", "胶合强度(MPa)",

@@ -1,5 +1,6 @@
 #include "kovratest/reports/ReportFixture.h"
 
+#include "ScopedValue.h"
 #include "kovratest/reports/CurvePictures.h"
 #include "platform/Chart.h"
 #include "platform/RecordSetGrid.h"
@@ -15,6 +16,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -30,12 +32,13 @@ protected:
         ASSERT_TRUE(window->FormShow());
         for (int i = 0; i < 4; ++i)
             series[i] = chart.addSeries(SeriesKind::Line);
-        SetBoardCurveSource([this](int type) { return type >= 0 && type < 4 ? series[type] : nullptr; });
+        curveSource.emplace(SetBoardCurveSource,
+                            [this](int type) { return type >= 0 && type < 4 ? series[type] : nullptr; });
     }
 
     void TearDown() override
     {
-        SetBoardCurveSource(nullptr);
+        curveSource.reset();
         ReportFixture::TearDown();
     }
 
@@ -71,6 +74,7 @@ protected:
 
     Chart chart;
     ChartSeries *series[4] = {};
+    std::optional<ScopedValue> curveSource;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "kovratest/reports/ReportFixture.h"
 
+#include "ScopedValue.h"
 #include "kovratest/reports/DefaultItemTitles.h"
 #include "kovratest/reports/ReportItems.h"
 #include "platform/RecordSetGrid.h"
@@ -20,12 +21,6 @@ protected:
         openBoard("Tension", "B-1");
         ASSERT_TRUE(window->FormShow()); // stages the record the field list comes from
         ASSERT_TRUE(designer->FormShow());
-    }
-
-    void TearDown() override
-    {
-        SetWoodTestItemIndexSource(nullptr);
-        ReportFixture::TearDown();
     }
 
     Rows items()
@@ -143,7 +138,7 @@ TEST_F(ReportItemsTest, WoodStrengthWithoutATestItemLeavesTheTitleEmpty)
     ASSERT_TRUE(designer->FormShow());
     select({"强度"});
     designer->AddSpeedBtnClick();
-    SetWoodTestItemIndexSource([] { return 10; });
+    const ScopedValue itemIndex(SetWoodTestItemIndexSource, [] { return 10; });
     designer->AddSpeedBtnClick();
     EXPECT_EQ(items(), (Rows{item("强度", ""), item("强度", "平面抗拉强度(MPa)")}));
 }

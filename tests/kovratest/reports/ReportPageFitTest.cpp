@@ -3,6 +3,7 @@
 // the pages as they print at 300 dpi, and on the preview's page count.
 #include "kovratest/reports/ReportFixture.h"
 
+#include "ScopedValue.h"
 #include "kovratest/reports/CurvePictures.h"
 #include "kovratest/reports/DemoSimpleTemplate.h"
 #include "platform/Chart.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPrintPreviewWidget>
 #include <QTemporaryDir>
+#include <optional>
 
 namespace {
 
@@ -34,7 +36,7 @@ protected:
             const double f = d < 2 ? 20 * d : d < 4 ? 40 : 40 + 10 * std::sqrt(d - 4);
             curve->addXY(d, i == 300 ? 0 : f);
         }
-        SetBoardCurveSource([this](int type) { return type == 2 ? curve : nullptr; });
+        curveSource.emplace(SetBoardCurveSource, [this](int type) { return type == 2 ? curve : nullptr; });
         window->EditMode = 0;
         window->NewSpeedButtonClick();
         ASSERT_TRUE(designer->FormShow());
@@ -42,7 +44,7 @@ protected:
 
     void TearDown() override
     {
-        SetBoardCurveSource(nullptr);
+        curveSource.reset();
         ReportFixture::TearDown();
     }
 
@@ -65,6 +67,7 @@ protected:
     PdfReportOutput output{out.path()};
     Chart chart;
     ChartSeries *curve = nullptr;
+    std::optional<ScopedValue> curveSource;
 };
 
 const PreparedItem *pageFitPicture(const std::vector<PreparedPage> &pages, size_t *onPage)

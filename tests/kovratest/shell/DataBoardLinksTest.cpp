@@ -2,6 +2,7 @@
 // modally over an open set only.
 #include "../testtypes/SteelBoardsFixture.h"
 
+#include "ScopedValue.h"
 #include "kovratest/office/PrintReportTempletForm.h"
 
 namespace {
@@ -15,7 +16,7 @@ TEST_F(BoardLinks, OfficeOpensThePrintTemplateDialogOverAnOpenSet)
     TDataBoardFrame &b = show(13);
     auto dialog = std::make_unique<TPrintReportTemplet>();
     std::vector<QDialog *> shown;
-    const auto saved = TDataBoardFrame::RunModal;
+    const ScopedValue saved(TDataBoardFrame::RunModal);
     TDataBoardFrame::RunModal = [&](QDialog &d) {
         shown.push_back(&d);
         return int(QDialog::Rejected);
@@ -29,7 +30,6 @@ TEST_F(BoardLinks, OfficeOpensThePrintTemplateDialogOverAnOpenSet)
     b.Office1Click();
     EXPECT_EQ(shown.size(), 1u);
     EXPECT_EQ(messages.shown.size(), 1u);
-    TDataBoardFrame::RunModal = saved;
 }
 
 } // namespace

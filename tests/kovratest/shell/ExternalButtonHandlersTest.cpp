@@ -1,5 +1,6 @@
 #include "kovratest/shell/ExternalButtonHandlers.h"
 
+#include "ScopedValue.h"
 #include "kovratest/control/ControlFixture.h"
 
 #include <QString>
@@ -52,16 +53,8 @@ protected:
     void SetUp() override
     {
         ControlFixture::SetUp();
-        SetExternalButtonPanel(&panel);
         InstallExternalButtonHandlers(pump);
         testCtrlVisible = true;
-    }
-
-    void TearDown() override
-    {
-        SetExternalButtonPanel(nullptr);
-        SetRunTipSink(nullptr);
-        ControlFixture::TearDown();
     }
 
     // Voltage drive: the enable bit of the card's drive port clear.
@@ -75,6 +68,8 @@ protected:
     ScopedSimulatedCard card{1};
     FakePanel panel;
     TickRequestPump pump;
+    ScopedValue panelInUse{SetExternalButtonPanel, &panel};
+    ScopedValue tipSink{SetRunTipSink, nullptr};
 };
 
 TEST_F(ExternalButtonHandlers, UpAndDownEnterHandModeAndJog)
@@ -128,7 +123,7 @@ TEST_F(ExternalButtonHandlers, AStopOnTheRemoteBoxStopsTheDriveWhateverThePollDi
 TEST_F(ExternalButtonHandlers, ARunningJogStopsAtOnceAndAFreshPressJogsAgain)
 {
     sys.CardType = 4;
-    nIoBase = 0xE000;
+    const ScopedValue ioBase(nIoBase, 0xE000);
     const uint16_t input = uint16_t(0xE000 + Pci::Input);
     card.card.setRead(input, 0x08); // down held
     PollExternalButtons(sys, CtrlStateIdle);
@@ -149,22 +144,20 @@ TEST_F(ExternalButtonHandlers, ARunningJogStopsAtOnceAndAFreshPressJogsAgain)
     ApplyPendingControlCommand(t, CardDrive());
     EXPECT_EQ(t.nCtrlState, CtrlStateJogDown) << "the later press wins";
     EXPECT_TRUE(driveEnabled());
-    nIoBase = 0;
 }
 
 TEST_F(ExternalButtonHandlers, RunTipsGoToTheDisplacementBoard)
 {
     std::vector<QString> tips;
-    SetRunTipSink([&](const QString &text) { tips.push_back(text); });
+    const ScopedValue sink(SetRunTipSink, [&](const QString &text) { tips.push_back(text); });
     sys.CardType = 4;
-    nIoBase = 0xE000;
+    const ScopedValue ioBase(nIoBase, 0xE000);
     card.card.setRead(uint16_t(0xE000 + Pci::Input), 0x04);
     PollExternalButtons(sys, CtrlStateIdle);
     card.card.setRead(uint16_t(0xE000 + Pci::Input), 0x01);
     PollExternalButtons(sys, CtrlStateIdle);
     pump.drain();
     EXPECT_EQ(tips, (std::vector<QString>{"程控", "外部按下上升按钮"}));
-    nIoBase = 0;
 }
 
 } // namespace

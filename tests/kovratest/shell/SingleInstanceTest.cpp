@@ -1,4 +1,5 @@
 #include "kovratest/shell/SingleInstance.h"
+#include "ScopedValue.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ TEST_F(SingleInstanceTest, SecondStartIsAnsweredAfterTheNoticeAndFindsTheLockHel
     EXPECT_FALSE(secondStart());
 
     int notices = 0;
-    SetOnlyOneHook([&] { ++notices; });
+    const ScopedValue hook(SetOnlyOneHook, [&] { ++notices; });
     SingleInstance second(lockPath(), serverName());
     EXPECT_FALSE(second.acquire());
     EXPECT_TRUE(secondStart());

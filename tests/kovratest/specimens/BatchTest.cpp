@@ -1,4 +1,5 @@
 #include "NewTableFixture.h"
+#include "ScopedValue.h"
 #include "common/CodeTables.h"
 #include "kovratest/specimens/MultiNewTableForm.h"
 #include "platform/RecordSetGrid.h"
@@ -111,7 +112,11 @@ TEST_F(RangeDialogTest, RangeKeyFilter)
         const char *before;
         const char *typed;
         const char *after;
-    } cases[] = {{"", "-*", ""}, {"", "1-2", "1-2"}, {"1-", "-3", "1-3"}, {"", "a 1b*", "1*"}, {"", "12-3*4", "12-3*4"}};
+    } cases[] = {{"", "-*", ""},
+                 {"", "1-2", "1-2"},
+                 {"1-", "-3", "1-3"},
+                 {"", "a 1b*", "1*"},
+                 {"", "12-3*4", "12-3*4"}};
     for (const auto &c : cases) {
         range.RangeEdit->setText(c.before);
         QTest::keyClicks(range.RangeEdit, c.typed);
@@ -150,13 +155,12 @@ protected:
 // keeps of it; the wiring is handed the same range.
 TEST_F(BatchTest, NumbersFromTheRangeTheDialogReturns)
 {
-    const auto savedKeep = TMultiNewTable::KeepRange;
+    const ScopedValue savedKeep(TMultiNewTable::KeepRange);
     std::vector<BatchRange> kept;
     TMultiNewTable::KeepRange = [&](const BatchRange &range) { kept.push_back(range); };
     auto dialog = openDialog();
     answerRange(*dialog, "B", "7-9", "x");
     dialog->NewMultiTableBitBtnClick();
-    TMultiNewTable::KeepRange = savedKeep;
 
     EXPECT_EQ(column("tempTension", "编号"), (QStringList{"B7x", "B8x", "B9x"}));
     ASSERT_EQ(kept.size(), 1u);
@@ -211,9 +215,10 @@ TEST_F(BatchTest, BatchEmptyInputRules)
         const char *input;
         const char *column;
         const char *stored;
-    } cases[] = {{1, "Edit1_11", "面积", "100"},  {2, "Edit2_9", "面积", "100"},  {3, "Edit3_9", "跨距", "0"},
-                 {4, "Edit4_10", "面积", "100"},  {9, "Edit8_7", "面积", "100"},  {15, "Edit19_7", "载荷P1", "0"},
-                 {16, "Edit18_7", "预载荷", "0"}, {7, "Edit7_10", "面积", "100"}, {11, "Edit13_6", "原始标距", "0"}};
+    } cases[] = {
+        {1, "Edit1_11", "面积", "100"},  {2, "Edit2_9", "面积", "100"},  {3, "Edit3_9", "跨距", "0"},
+        {4, "Edit4_10", "面积", "100"},  {9, "Edit8_7", "面积", "100"},  {15, "Edit19_7", "载荷P1", "0"},
+        {16, "Edit18_7", "预载荷", "0"}, {7, "Edit7_10", "面积", "100"}, {11, "Edit13_6", "原始标距", "0"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.code);
         useType(c.code);

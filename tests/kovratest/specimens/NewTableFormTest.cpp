@@ -1,6 +1,7 @@
 #include "kovratest/specimens/NewTableForm.h"
 
 #include "NewTableFixture.h"
+#include "ScopedValue.h"
 #include "common/CodeTables.h"
 #include "platform/RecordSetGrid.h"
 
@@ -44,7 +45,6 @@ protected:
         }
         return names;
     }
-
 };
 
 TEST_F(NewTableTest, DialogFrameAndControls)
@@ -55,13 +55,27 @@ TEST_F(NewTableTest, DialogFrameAndControls)
     EXPECT_EQ(dialog.size(), QSize(436, 579));
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_EQ(dialog.SamplePageControl->count(), 21);
-    const char *order[] = {"TensionTabSheet",       "CompressTabSheet",      "BendTabSheet",
-                           "ShearTabSheet",         "WheelCompressTabSheet", "PeelTabSheet",
-                           "SteelStrandTabSheet",   "VehicleWireTabSheet",   "WoodTabSheet",
-                           "TearTabSheet",          "SpringTabSheet",        "TorsionSpringTabSheet",
-                           "RubberTensionTabSheet", "AdhesiveShearTabSheet", "MetalScaffoldingTabSheet",
-                           "SteelWireStrandTabSheet", "SteelBarsTabSheet",   "HuiTanTabSheet",
-                           "SlippageTabSheet",      "MetalsCuppingTabSheet", "PressboardPresspaperTabSheet"};
+    const char *order[] = {"TensionTabSheet",
+                           "CompressTabSheet",
+                           "BendTabSheet",
+                           "ShearTabSheet",
+                           "WheelCompressTabSheet",
+                           "PeelTabSheet",
+                           "SteelStrandTabSheet",
+                           "VehicleWireTabSheet",
+                           "WoodTabSheet",
+                           "TearTabSheet",
+                           "SpringTabSheet",
+                           "TorsionSpringTabSheet",
+                           "RubberTensionTabSheet",
+                           "AdhesiveShearTabSheet",
+                           "MetalScaffoldingTabSheet",
+                           "SteelWireStrandTabSheet",
+                           "SteelBarsTabSheet",
+                           "HuiTanTabSheet",
+                           "SlippageTabSheet",
+                           "MetalsCuppingTabSheet",
+                           "PressboardPresspaperTabSheet"};
     for (int i = 0; i < 21; ++i) {
         EXPECT_EQ(dialog.SamplePageControl->widget(i)->objectName(), order[i]);
         EXPECT_EQ(dialog.SamplePageControl->tabText(i), "试样信息");
@@ -69,11 +83,13 @@ TEST_F(NewTableTest, DialogFrameAndControls)
         EXPECT_EQ(dialog.SamplePageControl->isTabVisible(i), i != 20) << i;
     }
     EXPECT_EQ(dialog.GroupBox3->title(), "试样模板");
-    const std::pair<QPushButton *, const char *> buttons[] = {
-        {dialog.SaveSampleModalBitBtn, "保存模板"}, {dialog.DelSampleModalBitBtn, "删除模板"},
-        {dialog.NewTableBitBtn, "新建"},            {dialog.NewMultiTableBitBtn, "成批新建"},
-        {dialog.DelTableBitBtn, "删除"},            {dialog.OKBitBtn, "确定"},
-        {dialog.CancelBitBtn, "取消"}};
+    const std::pair<QPushButton *, const char *> buttons[] = {{dialog.SaveSampleModalBitBtn, "保存模板"},
+                                                              {dialog.DelSampleModalBitBtn, "删除模板"},
+                                                              {dialog.NewTableBitBtn, "新建"},
+                                                              {dialog.NewMultiTableBitBtn, "成批新建"},
+                                                              {dialog.DelTableBitBtn, "删除"},
+                                                              {dialog.OKBitBtn, "确定"},
+                                                              {dialog.CancelBitBtn, "取消"}};
     for (const auto &[button, caption] : buttons)
         EXPECT_EQ(button->text(), caption);
     EXPECT_TRUE(dialog.OKBitBtn->isDefault());
@@ -83,9 +99,10 @@ TEST_F(NewTableTest, DialogFrameAndControls)
     // Inputs start with their design texts: "0.0" where a rule then only
     // applies to a cleared edit, empty where it applies to an untouched one.
     const std::pair<const char *, const char *> initial[] = {
-        {"Edit1_11", "0.0"}, {"Edit1_12", "0.0"}, {"Edit1_8", "0.0"}, {"Edit7_9", ""},  {"Edit7_10", "0.0"},
-        {"Edit16_8", ""},    {"Edit17_8", ""},    {"Edit19_7", "0.0"}, {"Edit18_8", "0.0"}, {"Edit13_6", ""},
-        {"Edit14_5", ""},    {"Edit9_11", ""},    {"Edit1_3", ""},    {"Edit6_5", "0.0"}};
+        {"Edit1_11", "0.0"}, {"Edit1_12", "0.0"}, {"Edit1_8", "0.0"}, {"Edit7_9", ""},
+        {"Edit7_10", "0.0"}, {"Edit16_8", ""},    {"Edit17_8", ""},   {"Edit19_7", "0.0"},
+        {"Edit18_8", "0.0"}, {"Edit13_6", ""},    {"Edit14_5", ""},   {"Edit9_11", ""},
+        {"Edit1_3", ""},     {"Edit6_5", "0.0"}};
     for (const auto &[name, text] : initial)
         EXPECT_EQ(dialog.EditNamed(name)->text(), text) << name;
     EXPECT_FALSE(dialog.ComboNamed("ComboBox5_8")->isEditable());
@@ -100,8 +117,10 @@ TEST_F(NewTableTest, DialogFrameAndControls)
 TEST_F(NewTableTest, ShowPreparesTheSheetOfEveryCode)
 {
     for (const TestTypeInfo &type : TestTypes) {
-        insertRow("Sample", {{"序号", QString::number(type.code)}, {"名称", QString("模板B%1").arg(type.code)}});
-        insertRow("Sample", {{"序号", QString::number(type.code)}, {"名称", QString("模板A%1").arg(type.code)}});
+        insertRow("Sample",
+                  {{"序号", QString::number(type.code)}, {"名称", QString("模板B%1").arg(type.code)}});
+        insertRow("Sample",
+                  {{"序号", QString::number(type.code)}, {"名称", QString("模板A%1").arg(type.code)}});
     }
     insertRow("Sample", {{"序号", "55"}, {"名称", "孤立"}});
 
@@ -209,12 +228,30 @@ TEST_F(NewTableTest, FillWritesEachTypesColumns)
 {
     const FillCase cases[] = {
         {1,
-         {{"Edit1_1", "B1"}, {"Edit1_2", "7"}, {"Edit1_3", "Q235"}, {"Edit1_4", "φ10"}, {"Edit1_6", "王工"},
-          {"Edit1_8", "10"}, {"Edit1_11", ""}, {"Edit1_12", ""}},
-         {{"批号", "B1"}, {"编号", "7"}, {"材质", "Q235"}, {"规格", "φ10"}, {"试验人", "王工"}, {"形状", "圆材"},
-          {"尺寸1", "10"}, {"尺寸2", "0.0"}, {"尺寸3", "0.0"}, {"面积", "100.0"}, {"原始标距", "0"},
-          {"引伸计标距", "50"}, {"试验日期", QDate::currentDate().toString("yyyy-MM-dd")}, {"试验状态", "未更新"},
-          {"试验温度", ""}, {"Num", "2007359470"}}},
+         {{"Edit1_1", "B1"},
+          {"Edit1_2", "7"},
+          {"Edit1_3", "Q235"},
+          {"Edit1_4", "φ10"},
+          {"Edit1_6", "王工"},
+          {"Edit1_8", "10"},
+          {"Edit1_11", ""},
+          {"Edit1_12", ""}},
+         {{"批号", "B1"},
+          {"编号", "7"},
+          {"材质", "Q235"},
+          {"规格", "φ10"},
+          {"试验人", "王工"},
+          {"形状", "圆材"},
+          {"尺寸1", "10"},
+          {"尺寸2", "0.0"},
+          {"尺寸3", "0.0"},
+          {"面积", "100.0"},
+          {"原始标距", "0"},
+          {"引伸计标距", "50"},
+          {"试验日期", QDate::currentDate().toString("yyyy-MM-dd")},
+          {"试验状态", "未更新"},
+          {"试验温度", ""},
+          {"Num", "2007359470"}}},
         // Untouched "0.0" is no empty text; a blank is kept.
         {1, {{"Edit1_11", "0.0"}, {"Edit1_12", " "}}, {{"面积", "0.0"}, {"原始标距", " "}}},
         {2, {{"Edit2_9", ""}, {"Edit2_10", ""}}, {{"面积", "100.0"}, {"原始标距", "0"}, {"形状", "圆材"}}},
@@ -222,10 +259,13 @@ TEST_F(NewTableTest, FillWritesEachTypesColumns)
         {4, {{"Edit4_3", "45#"}, {"Edit4_10", ""}}, {{"钢号", "45#"}, {"面积", "100.0"}}},
         {5, {{"Edit5_3", "橡胶"}}, {{"材质", "橡胶"}, {"厂家", "一号厂家"}, {"类型", "前轮"}}},
         {6, {{"Edit6_5", "25"}, {"Edit6_8", ""}}, {{"宽度", "25"}, {"分离速度", ""}, {"剥离开始点", "0.0"}}},
-        {7, {{"Edit7_9", "5"}, {"Edit7_10", ""}, {"Edit7_11", ""}},
+        {7,
+         {{"Edit7_9", "5"}, {"Edit7_10", ""}, {"Edit7_11", ""}},
          {{"面积", "100"}, {"原始标距", "0"}, {"钢丝直径", "5"}, {"钢丝数目", "2"}}},
         {8, {{"Edit16_9", ""}, {"Edit16_10", "250"}}, {{"面积", "100"}, {"原始标距", "250"}}},
-        {9, {{"Edit8_7", ""}, {"Edit8_6", "50"}}, {{"面积", ""}, {"试验速度", "50"}, {"试验方法", "拔插试验"}}},
+        {9,
+         {{"Edit8_7", ""}, {"Edit8_6", "50"}},
+         {{"面积", ""}, {"试验速度", "50"}, {"试验方法", "拔插试验"}}},
         {10, {{"Edit10_7", "2"}}, {{"厚度", "2"}}},
         // Empty from the start: the rule applies to an untouched edit.
         {11, {{"Edit13_7", "6"}}, {{"原始标距", "0"}, {"宽度", "6"}, {"厚度", "0"}, {"类型", "1型"}}},
@@ -235,9 +275,13 @@ TEST_F(NewTableTest, FillWritesEachTypesColumns)
         {15, {{"Edit19_7", ""}, {"Edit19_8", ""}}, {{"载荷P1", "0.0"}, {"载荷P2", "0"}}},
         {16, {{"Edit18_7", ""}, {"Edit18_8", ""}}, {{"预载荷", "0.0"}, {"主载荷", "0"}}},
         // The edit captioned "规格:" fills 材质; 规格 gets nothing.
-        {17, {{"Edit20_3", "DC04"}, {"ComboBox20_13", "E643-78"}}, {{"材质", "DC04"}, {"试验方法", "E643-78"}}},
+        {17,
+         {{"Edit20_3", "DC04"}, {"ComboBox20_13", "E643-78"}},
+         {{"材质", "DC04"}, {"试验方法", "E643-78"}}},
         {18, {{"Edit21_3", "纸板"}}, {{"材质", "纸板"}, {"规格", ""}}},
-        {100, {{"Edit9_3", "刨花板"}, {"Edit9_14", "8"}}, {{"试样类型", "刨花板"}, {"测试项目", "内结合强度"}, {"含水率", "8"}}},
+        {100,
+         {{"Edit9_3", "刨花板"}, {"Edit9_14", "8"}},
+         {{"试样类型", "刨花板"}, {"测试项目", "内结合强度"}, {"含水率", "8"}}},
         {101, {{"Edit11_7", "李"}}, {{"审核人", "李"}, {"试验方式", "拉伸"}}},
         {102, {{"Edit12_9", "扭簧机"}}, {{"检测设备", "扭簧机"}, {"试验方式", "左旋"}}},
     };
@@ -382,7 +426,8 @@ TEST_F(NewTableTest, OkCommitsStagedRowsAsTheRecordSet)
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_TRUE(dialog->isHidden());
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_EQ(column("Tension", "Num"), (QStringList{"older", "done", "2007359470", "2007359471", "2007359472"}));
+    EXPECT_EQ(column("Tension", "Num"),
+              (QStringList{"older", "done", "2007359470", "2007359471", "2007359472"}));
     EXPECT_EQ(column("Tension", "试验状态"), (QStringList{"未完成", "已完成", "未完成", "未完成", "未完成"}));
     EXPECT_EQ(rowCount("tempTension"), 0);
 
@@ -402,7 +447,7 @@ TEST_F(NewTableTest, OkCommitsStagedRowsAsTheRecordSet)
 // of the committed type only.
 TEST_F(NewTableTest, OkReturnsTheCommittedCount)
 {
-    const auto savedKeep = TNewTable::KeepRecordCount;
+    const ScopedValue savedKeep(TNewTable::KeepRecordCount);
     std::vector<std::pair<int32_t, int32_t>> kept;
     TNewTable::KeepRecordCount = [&](int32_t code, int32_t count) { kept.emplace_back(code, count); };
     auto dialog = openDialog();
@@ -410,7 +455,6 @@ TEST_F(NewTableTest, OkReturnsTheCommittedCount)
     dialog->NewTableBitBtnClick();
     dialog->NewTableBitBtnClick();
     dialog->OKBitBtnClick();
-    TNewTable::KeepRecordCount = savedKeep;
 
     EXPECT_EQ(dialog->CommittedCount, std::optional<int32_t>(2));
     EXPECT_EQ(kept, (std::vector<std::pair<int32_t, int32_t>>{{1, 2}}));
@@ -559,7 +603,7 @@ TEST_F(NewTableTest, BoardRunsTheDialogInItsCallingOrder)
     };
     Board own(1);
     module.MainDataSource->SetDataSet(module.testADOQuery);
-    const auto saved = TDataBoardFrame::RunModal;
+    const ScopedValue saved(TDataBoardFrame::RunModal);
     QPointer<QDialog> seen;
     for (bool ok : {false, true}) {
         TDataBoardFrame::RunModal = [&](QDialog &dialog) {
@@ -582,7 +626,6 @@ TEST_F(NewTableTest, BoardRunsTheDialogInItsCallingOrder)
         EXPECT_EQ(own.shown, ok ? 1 : 0);
         EXPECT_EQ(own.nRecordCount, ok ? 1 : 0);
     }
-    TDataBoardFrame::RunModal = saved;
 }
 
 TEST_F(NewTableTest, BoardsAreFoundByCode)

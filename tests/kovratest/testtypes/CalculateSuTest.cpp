@@ -1,5 +1,6 @@
 #include "TensionBoardFixture.h"
 
+#include "ScopedValue.h"
 #include "kovratest/testtypes/CalculateSuForm.h"
 
 #include <QLineEdit>
@@ -95,9 +96,9 @@ TEST_F(CalculateSuDialog, SuOnEveryChange)
         const char *a, *b;
         float su;
     } cases[] = {
-        {1, 0, "5", "", 19.634954f},    {1, 1, "2", "", 0.0f},           {1, 1, "2", "3.5", 7.0f},
-        {1, 2, "10", "5", 78.539815f},  {1, 2, "1", "2", -6.2831852f},   {1, 3, "5", "5", 1.25f},
-        {8, 1, "5", "7", 19.634954f},   {8, 3, "", "", 0.0f},
+        {1, 0, "5", "", 19.634954f},   {1, 1, "2", "", 0.0f},         {1, 1, "2", "3.5", 7.0f},
+        {1, 2, "10", "5", 78.539815f}, {1, 2, "1", "2", -6.2831852f}, {1, 3, "5", "5", 1.25f},
+        {8, 1, "5", "7", 19.634954f},  {8, 3, "", "", 0.0f},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.shape) + " " + c.a + " " + c.b);
@@ -144,7 +145,7 @@ TEST_F(CalculateSuDialog, OkWritesBothColumnsCancelRestores)
         tension->EnterPressed(7);
         ASSERT_FLOAT_EQ(result.fSo, 78.54f);
         int runs = 0;
-        const auto savedModal = TDataBoardFrame::RunModal;
+        const ScopedValue savedModal(TDataBoardFrame::RunModal);
         TDataBoardFrame::RunModal = [&](QDialog &dialog) {
             ++runs;
             dialog.show();
@@ -156,7 +157,6 @@ TEST_F(CalculateSuDialog, OkWritesBothColumnsCancelRestores)
             return dialog.result();
         };
         tension->CalculateSuSpeedBtnClick();
-        TDataBoardFrame::RunModal = savedModal;
         EXPECT_EQ(runs, 1);
         EXPECT_EQ(query().FieldByName("断后面积").AsString(), "19.63");
         EXPECT_EQ(query().FieldByName("断面收缩率").AsString(), "75.0");

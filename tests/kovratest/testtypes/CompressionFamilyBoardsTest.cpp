@@ -2,6 +2,7 @@
 // the frame, checked on each of them.
 #include "CompressionFamilyFixture.h"
 
+#include "ScopedValue.h"
 #include "kovratest/records/TestDataFile.h"
 #include "platform/Gbk.h"
 
@@ -116,10 +117,9 @@ TEST_F(CompressionFamily, OrderOfThePostedPair)
         settle();
         EXPECT_EQ(recorder.seen, expected[i][1]);
         recorder.seen.clear();
-        const auto saved = TDataBoardFrame::RunModal;
+        const ScopedValue saved(TDataBoardFrame::RunModal);
         TDataBoardFrame::RunModal = [](QDialog &) { return int(QDialog::Rejected); };
         b.NewSubMenuClick();
-        TDataBoardFrame::RunModal = saved;
         settle();
         EXPECT_EQ(recorder.seen, expected[i][2]);
         // A cancelled open posts nothing.
@@ -248,7 +248,7 @@ TEST_F(CompressionFamily, ExportCarriesTheBoardsCodeAndName)
     const char *const names[] = {"金属材料压缩试验(GB7314-87)", "金属材料弯曲试验(三点)(GB/T14452-93)",
                                  "金属材料剪切试验(用户定制)", "车轮静压试验(用户定制)"};
     QString chosen;
-    const auto saved = TDataBoardFrame::RunSaveDialog;
+    const ScopedValue saved(TDataBoardFrame::RunSaveDialog);
     TDataBoardFrame::RunSaveDialog = [&](QFileDialog &) { return chosen; };
     for (size_t i = 0; i < FamilyBoards().size(); ++i) {
         const FamilyBoard &fb = FamilyBoards()[i];
@@ -284,7 +284,6 @@ TEST_F(CompressionFamily, ExportCarriesTheBoardsCodeAndName)
         made.reset();
         query().Close();
     }
-    TDataBoardFrame::RunSaveDialog = saved;
 }
 
 // The restore of the previous test: declined nothing changes; with no test

@@ -3,6 +3,7 @@
 // installation folder, the curve and analysis boards, a fixed clock and the
 // main window's links answered by the fixture. Boards add themselves.
 
+#include "ScopedValue.h"
 #include "common/CurveFile.h"
 #include "common/SettingsTestSupport.h"
 #include "kovratest/analysis/AnalysisResult.h"
@@ -104,7 +105,7 @@ protected:
     void openRowsOn(TDataBoardFrame &board, const QString &table, const QStringList &nums,
                     bool cancel = false)
     {
-        const auto saved = TDataBoardFrame::RunModal;
+        const ScopedValue saved(TDataBoardFrame::RunModal);
         TDataBoardFrame::RunModal = [&](QDialog &) {
             RecordSet &q = query();
             q.Close();
@@ -117,7 +118,6 @@ protected:
             return int(QDialog::Accepted);
         };
         board.OpenToolButtonClick();
-        TDataBoardFrame::RunModal = saved;
         settle();
     }
 

@@ -3,6 +3,7 @@
 #include "../../common/SettingsTestSupport.h"
 #include "../records/TestDataFixture.h"
 #include "../specimens/SpecimenFixture.h"
+#include "ScopedValue.h"
 #include "common/CurveFile.h"
 #include "kovratest/analysis/AnalysisResult.h"
 #include "platform/DropDownComboBox.h"
@@ -56,7 +57,6 @@ protected:
     void TearDown() override
     {
         AnalysisResult = savedRecord;
-        TDataBoardFrame::RunModal = [](QDialog &dialog) { return dialog.exec(); };
         SpecimenFixture::TearDown();
     }
 
@@ -172,10 +172,10 @@ TEST_F(OpenTableTest, PreviewShowsTheMatchingRowsLaidOutPerType)
         bool width80;
     };
     const std::vector<Case> cases{
-        {1, 0, false, false, false}, {1, 1, true, true, true},     {1, 10, false, false, false},
-        {1, 12, true, true, true},   {1, 13, false, false, false}, {13, 8, true, true, true},
-        {13, 9, true, false, false}, {13, 12, false, false, false}, {17, 14, true, false, true},
-        {100, 10, true, true, false}, {101, 11, true, true, true},  {101, 12, false, false, false},
+        {1, 0, false, false, false},    {1, 1, true, true, true},      {1, 10, false, false, false},
+        {1, 12, true, true, true},      {1, 13, false, false, false},  {13, 8, true, true, true},
+        {13, 9, true, false, false},    {13, 12, false, false, false}, {17, 14, true, false, true},
+        {100, 10, true, true, false},   {101, 11, true, true, true},   {101, 12, false, false, false},
         {102, 12, false, false, false},
     };
     for (const Case &c : cases) {
@@ -287,6 +287,7 @@ TEST_F(OpenTableTest, TheBoardsOpenCommandShowsOnlyOpenedRows)
          0},
         {"cancelled", [](TOpenTable &d) { d.BitBtn2->click(); }, 0},
     };
+    const ScopedValue modal(TDataBoardFrame::RunModal);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         counting.shown = 0;
@@ -382,9 +383,10 @@ TEST_F(OpenTableImportTest, AddsTheRowWithItsCurveAndResultsAndFinishesTheStaged
     EXPECT_EQ(records->RecordCount(), 2);
     EXPECT_EQ(records->RecNo(), 1);
 
-    const QByteArray curve = toGbk(QStringLiteral("数据量：2\r\n试验力\t\t变形\t\t位移\t\t应力\t\t应变\t\t时间\r\n"
-                                                  "1.5000\t\t0.2500\t\t3.0000\t\t4.1250\t\t0.0005\t\t0.0200\r\n"
-                                                  "-2.0000\t\t0.0000\t\t0.0000\t\t0.0000\t\t0.0000\t\t123.4567\r\n"));
+    const QByteArray curve =
+        toGbk(QStringLiteral("数据量：2\r\n试验力\t\t变形\t\t位移\t\t应力\t\t应变\t\t时间\r\n"
+                             "1.5000\t\t0.2500\t\t3.0000\t\t4.1250\t\t0.0005\t\t0.0200\r\n"
+                             "-2.0000\t\t0.0000\t\t0.0000\t\t0.0000\t\t0.0000\t\t123.4567\r\n"));
     EXPECT_EQ(fileBytes(install.path("tmp.crv")), curve);
     EXPECT_EQ(fileBytes(install.path("tmp.dat")), AwkwardRecord());
     records->Last();

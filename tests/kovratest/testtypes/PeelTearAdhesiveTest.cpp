@@ -1,5 +1,6 @@
 #include "DataBoardFixture.h"
 
+#include "ScopedValue.h"
 #include "common/CodeTables.h"
 #include "common/TestParameter.h"
 #include "kovratest/panel/PanelMachine.h"
@@ -72,7 +73,7 @@ protected:
     // The open dialog's OK on these rows of the board's table.
     void openRows(TDataBoardFrame &b, const QStringList &nums)
     {
-        const auto saved = TDataBoardFrame::RunModal;
+        const ScopedValue saved(TDataBoardFrame::RunModal);
         TDataBoardFrame::RunModal = [&](QDialog &) {
             RecordSet &q = query();
             q.Close();
@@ -84,7 +85,6 @@ protected:
             return int(QDialog::Accepted);
         };
         b.OpenToolButtonClick();
-        TDataBoardFrame::RunModal = saved;
         settle();
     }
 
@@ -156,9 +156,9 @@ TEST(DataBoardRows, ElevenBoardsCarryTheirConstants)
         EXPECT_STREQ(constants->printHint, row.printHint) << row.code;
         ASSERT_EQ(constants->carried.size(), row.carried) << row.code;
         const QStringList pair = QString::fromUtf8(row.firstCarried).split('=');
-        const auto it = std::find_if(constants->carried.begin(), constants->carried.end(), [&](const CarriedColumn &c) {
-            return QString::fromUtf8(c.column) == pair[0];
-        });
+        const auto it =
+            std::find_if(constants->carried.begin(), constants->carried.end(),
+                         [&](const CarriedColumn &c) { return QString::fromUtf8(c.column) == pair[0]; });
         ASSERT_NE(it, constants->carried.end()) << row.code;
         EXPECT_EQ(QString::fromUtf8(it->first), pair[1]) << row.code;
     }

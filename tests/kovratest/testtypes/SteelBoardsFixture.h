@@ -8,6 +8,7 @@
 
 #include "common/CodeTables.h"
 
+#include "ScopedValue.h"
 #include "kovratest/testtypes/MetalScaffoldingTestDataForm.h"
 #include "kovratest/testtypes/SteelBarsTestDataForm.h"
 #include "kovratest/testtypes/SteelStrandTestDataForm.h"
@@ -88,7 +89,7 @@ protected:
     // Opens rows as the open dialog's OK would, with the given select list.
     void openRows(const QStringList &nums, const QString &select = QStringLiteral("*"))
     {
-        const auto saved = TDataBoardFrame::RunModal;
+        const ScopedValue saved(TDataBoardFrame::RunModal);
         TDataBoardFrame::RunModal = [&](QDialog &) {
             RecordSet &q = query();
             q.Close();
@@ -100,7 +101,6 @@ protected:
             return int(QDialog::Accepted);
         };
         steel->OpenToolButtonClick();
-        TDataBoardFrame::RunModal = saved;
         settle();
     }
 

@@ -1,6 +1,7 @@
 #include "SteelBoardsFixture.h"
 
 #include "../records/TestDataFixture.h"
+#include "ScopedValue.h"
 #include "kovratest/records/TestDataFile.h"
 
 #include <QAction>
@@ -176,13 +177,12 @@ TEST_F(SteelBoards, VehicleWireCarriesNothingAndSwapsItsFirstButton)
 
     // The button runs the new-specimen dialog.
     QString dialog;
-    const auto saved = TDataBoardFrame::RunModal;
+    const ScopedValue saved(TDataBoardFrame::RunModal);
     TDataBoardFrame::RunModal = [&](QDialog &d) {
         dialog = d.metaObject()->className();
         return int(QDialog::Rejected);
     };
     b.NewToolButton->click();
-    TDataBoardFrame::RunModal = saved;
     EXPECT_EQ(dialog, "TNewTable");
     EXPECT_EQ(rowCount(table()), 2);
 }
@@ -242,7 +242,7 @@ TEST_F(SteelBoards, OpenAndPagingPostTheirPairInOrder)
     TDataBoardFrame &b = show(8);
     std::vector<QString> order;
     QObject::connect(&b, &TDataBoardFrame::RecordShown, [&] { order.push_back("show"); });
-    const auto saved = TDataBoardFrame::SetMainStatus;
+    const ScopedValue saved(TDataBoardFrame::SetMainStatus);
     TDataBoardFrame::SetMainStatus = [&](int panel, const QString &) {
         if (panel == 0)
             order.push_back("status");
@@ -256,7 +256,6 @@ TEST_F(SteelBoards, OpenAndPagingPostTheirPairInOrder)
     b.FindNextSpeedBtnClick();
     settle();
     EXPECT_EQ(lastTwo(), (std::vector<QString>{"status", "show"}));
-    TDataBoardFrame::SetMainStatus = saved;
 }
 
 TEST_F(SteelBoards, MissingSteelInputsBlinkAndEveryBoardHasTheStartKeys)

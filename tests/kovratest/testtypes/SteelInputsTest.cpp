@@ -5,6 +5,7 @@
 #include "SteelBoardsFixture.h"
 #include "kovratest/testtypes/CalculateSuForm.h"
 
+#include "ScopedValue.h"
 #include "kovratest/specimens/SpecimenAreas.h"
 
 #include <QDir>
@@ -538,7 +539,7 @@ TEST_F(SteelInputs, AfterFractureButtonNeedsAnOpenSet)
     auto &b = static_cast<TSteelWireStrandTestData &>(board(8));
     TCalculateSu su;
     int opened = 0;
-    const auto savedModal = TDataBoardFrame::RunModal;
+    const ScopedValue savedModal(TDataBoardFrame::RunModal);
     TDataBoardFrame::RunModal = [&](QDialog &d) {
         opened += &d == &su;
         return int(QDialog::Rejected);
@@ -549,7 +550,6 @@ TEST_F(SteelInputs, AfterFractureButtonNeedsAnOpenSet)
     EXPECT_TRUE(messages.shown.empty());
     query().Close();
     b.CalculateSuSpeedBtn->click();
-    TDataBoardFrame::RunModal = savedModal;
     EXPECT_EQ(opened, 1);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "请先打开试样数据集!");

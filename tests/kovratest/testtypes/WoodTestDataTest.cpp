@@ -4,6 +4,7 @@
 // the page following the shown row's item without writing the row.
 #include "DataBoardFixture.h"
 
+#include "ScopedValue.h"
 #include "common/SettingsFile.h"
 #include "common/TestParameter.h"
 #include "kovratest/boards/BoardKeys.h"
@@ -544,7 +545,7 @@ TEST_F(WoodBoard, NewSpecimensEndWithAnItem)
     TWoodTestData &b = shown();
     pick(1);
     insertRow("Wood", {{"Num", "n1"}, {"试验状态", "未完成"}, {"试验日期", "2007-03-01"}});
-    const auto saved = TDataBoardFrame::RunModal;
+    const ScopedValue saved(TDataBoardFrame::RunModal);
     TDataBoardFrame::RunModal = [&](QDialog &) {
         RecordSet &q = query();
         q.Close();
@@ -555,7 +556,6 @@ TEST_F(WoodBoard, NewSpecimensEndWithAnItem)
         return int(QDialog::Accepted);
     };
     b.NewSubMenuClick();
-    TDataBoardFrame::RunModal = saved;
     settle();
     EXPECT_EQ(b.currentItem(), 0);
     EXPECT_EQ(b.DBComboBox1_4->currentText(), "内结合强度");

@@ -1,6 +1,7 @@
 #include "platform/report/ReportRender.h"
 #include "platform/report/ReportOutput.h"
 
+#include "ScopedValue.h"
 #include "platform/TestFiles.h"
 #include "platform/report/RenderedPageCheck.h"
 
@@ -383,10 +384,11 @@ namespace {
 class ExhaustedReportOutput : public ReportOutput
 {
 public:
-    ExhaustedReportOutput() { setReportOutput(this); }
-    ~ExhaustedReportOutput() override { setReportOutput(nullptr); }
     ReportResult preview(const std::vector<PreparedPage> &, QWidget *) override { throw std::bad_alloc(); }
     ReportResult print(const std::vector<PreparedPage> &, QWidget *) override { throw std::bad_alloc(); }
+
+private:
+    const ScopedValue installed_{setReportOutput, this};
 };
 
 } // namespace

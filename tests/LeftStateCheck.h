@@ -1,0 +1,28 @@
+#pragma once
+// After each test, compares the hooks and globals that tests replace (the
+// data boards' RunModal and clock, the message service, the programs' global
+// objects, the settings records, the environment, the current folder ...)
+// with what they were when the test started, and fails the test that left
+// one changed, naming it. A later test in the same process would otherwise
+// run with the earlier one's hook: wrong results, or a wait for ever.
+
+#include <map>
+#include <string>
+#include <vector>
+
+// What the watched hooks and globals are at one moment.
+class StateSnapshot
+{
+public:
+    StateSnapshot();
+    // One line per hook or global that differs now, naming it and both
+    // values; empty when all are as they were.
+    std::string changesSince() const;
+
+private:
+    std::vector<std::string> values_;
+    std::map<std::string, std::string> environment_;
+};
+
+// Adds the check to the tests' listeners (after the result printer).
+void AddLeftStateCheck();

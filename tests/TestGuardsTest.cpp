@@ -1,0 +1,109 @@
+// The guards of the test main: a modal dialog nobody answers fails its test
+// and is closed, and a hook or global left changed is named.
+#include "LeftStateCheck.h"
+#include "ScopedValue.h"
+#include "kovratest/reports/CurvePictures.h"
+#include "kovratest/testtypes/DataBoardFrame.h"
+#include "platform/MessageBox.h"
+#include "platform/ModalDialog.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QTimer>
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Should the guard be missing, the dialog is rejected after this long, so
+// that the test fails instead of waiting for ever.
+constexpr int FallbackMs = 5000;
+
+TEST(UnansweredDialogGuard, AWaitingModalDialogFailsTheTestNamingItAndIsRejected)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<int(QDialog &)> open;
+        const char *named;
+    };
+    const Case cases[] = {
+        {"exec", [](QDialog &dialog) { return dialog.exec(); },
+         "QDialog \"LonelyDialog\", title \"无人应答\""},
+        {"ShowModal", [](QDialog &dialog) { return ShowModal(dialog); }, "LonelyDialog"},
+        {"message box",
+         [](QDialog &) { return int(MessageBox("没有人回答", "提示", MsgButtons::YesNo) == MsgAnswer::Yes); },
+         "QMessageBox"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDialog dialog;
+        dialog.setObjectName("LonelyDialog");
+        dialog.setWindowTitle("无人应答");
+        QTimer::singleShot(FallbackMs, &dialog, [&dialog] { dialog.reject(); });
+        int result = -1;
+        EXPECT_NONFATAL_FAILURE(result = c.open(dialog), c.named);
+        EXPECT_EQ(result, 0) << "rejected, or No";
+    }
+}
+
+TEST(UnansweredDialogGuard, TheFailureNamesTheTest)
+{
+    QDialog dialog;
+    QTimer::singleShot(FallbackMs, &dialog, [&dialog] { dialog.reject(); });
+    EXPECT_NONFATAL_FAILURE(dialog.exec(),
+                            "UnansweredDialogGuard.TheFailureNamesTheTest opened a modal dialog");
+}
+
+TEST(UnansweredDialogGuard, APopupMenuThatWaitsIsClosed)
+{
+    QMenu menu;
+    menu.addAction("一");
+    QTimer::singleShot(FallbackMs, &menu, [&menu] { menu.close(); });
+    QAction *chosen = nullptr;
+    EXPECT_NONFATAL_FAILURE(chosen = menu.exec(QPoint(10, 10)), "QMenu");
+    EXPECT_EQ(chosen, nullptr);
+}
+
+// A dialog that the test answers itself, shown from the test and worked
+// between event passes, is no failure.
+TEST(UnansweredDialogGuard, ADialogTheTestAnswersIsLeftAlone)
+{
+    QDialog dialog;
+    dialog.setModal(true);
+    dialog.show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.accept();
+    QTimer::singleShot(0, &dialog, [&dialog] { dialog.accept(); });
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted) << "answered by a timer the test arranged";
+}
+
+TEST(LeftStateCheck, NamesAHookAGlobalAndAnEnvironmentVariableLeftChanged)
+{
+    const StateSnapshot before;
+    EXPECT_EQ(before.changesSince(), "");
+    {
+        const ScopedValue modal(TDataBoardFrame::RunModal, [](QDialog &dialog) { return dialog.exec(); });
+        const ScopedValue source(SetBoardCurveSource, [](int) { return nullptr; });
+        AnsweringMessageService messages;
+        qputenv("KOVRA_LEFT_BEHIND", "1");
+        const std::string changes = before.changesSince();
+        qunsetenv("KOVRA_LEFT_BEHIND");
+        EXPECT_NE(changes.find("TDataBoardFrame::RunModal: was "), std::string::npos) << changes;
+        EXPECT_NE(changes.find("SetBoardCurveSource: was empty, left "), std::string::npos) << changes;
+        EXPECT_NE(changes.find("messageService(): was "), std::string::npos) << changes;
+        EXPECT_NE(changes.find("environment variable KOVRA_LEFT_BEHIND: was unset, left \"1\""),
+                  std::string::npos)
+            << changes;
+        EXPECT_EQ(changes.find("TDataBoardFrame::Clock"), std::string::npos) << changes;
+    }
+    EXPECT_EQ(before.changesSince(), "") << "each ScopedValue put back what it found";
+}
+
+} // namespace
