@@ -12,7 +12,6 @@
 #include "kovratest/panel/ResForm.h"
 #include "kovratest/panel/TitleStripDrag.h"
 #include "kovratest/records/MainDataModuleForm.h"
-#include "kovratest/testtypes/OpenTableForm.h"
 #include "kovratest/records/TestDataFile.h"
 #include "kovratest/reports/TempleReportForm.h"
 #include "kovratest/specimens/NewTableForm.h"
@@ -20,6 +19,7 @@
 #include "kovratest/testrun/RunState.h"
 #include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/testtypes/BoardPanel.h"
+#include "kovratest/testtypes/OpenTableForm.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/NetLine.h"
 #include "kovratest/tick/SampleTick.h"
@@ -119,12 +119,29 @@ QString quickNewKey(const QDateTime &now, int32_t counter)
 
 } // namespace
 
+class TDataBoardFrame::OwnMove
+{
+public:
+    explicit OwnMove(TDataBoardFrame &board) : board_(board) { ++board_.ownMoves_; }
+    ~OwnMove()
+    {
+        if (--board_.ownMoves_ == 0)
+            board_.takeRow();
+    }
+    OwnMove(const OwnMove &) = delete;
+    OwnMove &operator=(const OwnMove &) = delete;
+
+private:
+    TDataBoardFrame &board_;
+};
+
 TDataBoardFrame::TDataBoardFrame(int32_t testType, QWidget *parent)
     : QWidget(parent), testType_(testType), constants_(constantsOf(testType))
 {
     if (!TestTypeTable(testType).isEmpty())
         boards()[testType] = this;
     buildSkeleton();
+    watchRecordSet();
     for (const BlinkInput &input : constants_.blink)
         blinkPhases_[QString::fromLatin1(input.control)] = true;
     PrintToolButton->setVisible(!constants_.printHidden);
@@ -284,6 +301,113 @@ bool TDataBoardFrame::guarded(const std::function<void()> &action)
         }
         ShowRecordSetError(e);
         return false;
+    }
+}
+
+// ---- Following the record set
+
+qint64 TDataBoardFrame::rowIdentity() const
+{
+    const RecordSet *q = Query();
+    if (!q || !q->Active() || q->IsEmpty() || q->GetState() == RecordSet::State::Insert)
+        return 0;
+    const qint64 key = q->Bookmark();
+    return key != 0 ? key : -qint64(q->RecNo());
+}
+
+void TDataBoardFrame::watchRecordSet()
+{
+    RecordSet *q = Query();
+    if (watched_ == q)
+        return;
+    if (watched_)
+        disconnect(watched_.data(), nullptr, this, nullptr);
+    watched_ = q;
+    if (q)
+        connect(q, &RecordSet::RecordChanged, this, &TDataBoardFrame::recordSetMoved);
+}
+
+void TDataBoardFrame::takeRow()
+{
+    watchRecordSet();
+    const RecordSet *q = Query();
+    shownRow_ = rowIdentity();
+    shownRecNo_ = shownRow_ != 0 ? q->RecNo() : 0;
+}
+
+bool TDataBoardFrame::followsRecordSet() const
+{
+    // The board of the current test type, its controls on the set.
+    const RecordSet *q = Query();
+    return q && q->Active() && SysPara && SysPara->CurrentTestType == testType_ &&
+           DataBoardOf(testType_) == this && Source() && Source()->DataSet() == q;
+}
+
+void TDataBoardFrame::recordSetMoved()
+{
+    if (ownMoves_ > 0 || followQueued_ || shownRow_ == 0 || !followsRecordSet())
+        return;
+    const qint64 row = rowIdentity();
+    if (row == 0 || row == shownRow_)
+        return;
+    // Once the mover is done: a batch copy walks many rows and ends on one.
+    followQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            followQueued_ = false;
+            followRecordSet();
+        },
+        Qt::QueuedConnection);
+}
+
+bool TDataBoardFrame::backToShownRow()
+{
+    RecordSet *q = Query();
+    const int count = q->RecordCount();
+    if (shownRecNo_ >= 1 && shownRecNo_ <= count) {
+        q->SetRecNo(shownRecNo_);
+        if (rowIdentity() == shownRow_)
+            return true;
+    }
+    for (int r = 1; r <= count; ++r) {
+        q->SetRecNo(r);
+        if (rowIdentity() == shownRow_)
+            return true;
+    }
+    return false;
+}
+
+void TDataBoardFrame::showMovedRow()
+{
+    postPair(constants_.pageOrder);
+    RowMoved();
+}
+
+void TDataBoardFrame::followRecordSet()
+{
+    if (ownMoves_ > 0 || shownRow_ == 0 || !followsRecordSet())
+        return;
+    RecordSet *q = Query();
+    const qint64 target = rowIdentity();
+    if (target == 0 || target == shownRow_)
+        return;
+    const OwnMove own(*this);
+    try {
+        // A running or waiting test belongs to the row the board shows: the
+        // set goes back there, and a waiting test is asked about there.
+        if (bTestRunning || bDataUnsaved) {
+            const int targetRecNo = q->RecNo();
+            if (backToShownRow()) {
+                if (bTestRunning || !AskSaveBeforeMove())
+                    return;
+            }
+            q->SetRecNo(targetRecNo);
+        }
+        showMovedRow();
+        EnableNavigation(true, true, true, true);
+    } catch (const RecordSetError &e) {
+        ShowRecordSetError(e);
     }
 }
 
@@ -464,15 +588,23 @@ void TDataBoardFrame::ShowSpecimenText()
                          QString::fromUtf8(constants_.specimenUnit));
 }
 
-void TDataBoardFrame::AskSaveBeforeMove()
+bool TDataBoardFrame::AskSaveBeforeMove()
 {
     if (!bDataUnsaved)
-        return;
-    if (MessageBox(QStringLiteral(" 数据还未保存，保存吗?"), QStringLiteral("提示"), MsgButtons::YesNo) ==
-        MsgAnswer::Yes)
-        SaveToolButtonClick();
-    else
+        return true;
+    if (MessageBox(QStringLiteral(" 数据还未保存，保存吗?"), QStringLiteral("提示"), MsgButtons::YesNo) !=
+        MsgAnswer::Yes) {
         bDataUnsaved = false;
+        return true;
+    }
+    const bool tooShort = std::clamp(nCurveCount.load(), 0, CurveBufferSize) < 2;
+    SaveToolButtonClick();
+    if (!bDataUnsaved)
+        return true;
+    // A refused post has said why; a curve too short to store is said here.
+    if (tooShort && Query() && Query()->Active())
+        MessageBox(CurveTooShortText, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning);
+    return false;
 }
 
 void TDataBoardFrame::ReadDateFromRow()
@@ -616,6 +748,7 @@ void TDataBoardFrame::sendBoardWord()
 
 void TDataBoardFrame::FormShow()
 {
+    const OwnMove own(*this);
     RecordSet *q = Query();
     if (q && !q->Active()) {
         const bool setUp = guarded([&] {
@@ -723,6 +856,7 @@ void TDataBoardFrame::QuickNewToolButtonClick()
     RecordSet *q = Query();
     if (!q)
         return;
+    const OwnMove own(*this);
     const QDateTime now = Clock();
     if (DatePicker)
         DatePicker->setDate(now.date());
@@ -784,6 +918,7 @@ void TDataBoardFrame::QuickNewToolButtonClick()
 
 void TDataBoardFrame::NewSubMenuClick()
 {
+    const OwnMove own(*this);
     if (Source())
         Source()->SetDataSet(nullptr);
     {
@@ -808,6 +943,7 @@ void TDataBoardFrame::NewSubMenuClick()
 
 void TDataBoardFrame::OpenToolButtonClick()
 {
+    const OwnMove own(*this);
     if (Source())
         Source()->SetDataSet(nullptr);
     bOpenCancelled = false;
@@ -938,6 +1074,8 @@ void TDataBoardFrame::SaveToolButtonClick()
     Q_ASSERT(QThread::currentThread() == thread());
     if (noRecordSet())
         return;
+    // A set without rows takes the save as a new row.
+    const OwnMove own(*this);
     RecordSet *q = Query();
     bool curveStored = false;
     bool curveFileWritten = true;
@@ -1013,6 +1151,7 @@ void TDataBoardFrame::ShowRecord()
     RecordSet *q = Query();
     if (!q || !q->Active() || !AnalysisResult)
         return;
+    takeRow();
     // Loading shows the row; it never writes into it.
     const RecordLoadGuard loading;
     try {
@@ -1101,6 +1240,7 @@ void TDataBoardFrame::DeleteToolButtonClick()
     if (MessageBox(QStringLiteral("是否删除当前记录?"), QStringLiteral("提示"), MsgButtons::YesNo) !=
         MsgAnswer::Yes)
         return;
+    const OwnMove own(*this);
     RecordSet *q = Query();
     if (!guarded([&] { q->Delete(); }))
         return;
@@ -1123,6 +1263,7 @@ void TDataBoardFrame::ToolButton1Click()
     if (MessageBox(QStringLiteral("是否删除改组的全部记录?"), QStringLiteral("提示"), MsgButtons::YesNo) !=
         MsgAnswer::Yes)
         return;
+    const OwnMove own(*this);
     RecordSet *q = Query();
     const bool all = guarded([&] {
         q->First();
@@ -1212,9 +1353,11 @@ void TDataBoardFrame::FindLastSpeedBtnClick()
 void TDataBoardFrame::moveTo(int how)
 {
     RecordSet *q = Query();
+    const OwnMove own(*this);
     // Paging ends silently on any failure, a closed record set among them.
     try {
-        AskSaveBeforeMove();
+        if (!AskSaveBeforeMove())
+            return;
         if (!q || !q->Active())
             return;
         switch (Move(how)) {
@@ -1235,8 +1378,7 @@ void TDataBoardFrame::moveTo(int how)
             q->Last();
             break;
         }
-        postPair(constants_.pageOrder);
-        RowMoved();
+        showMovedRow();
         switch (Move(how)) {
         case Move::First:
             EnableNavigation(false, false, true, true);
