@@ -345,20 +345,14 @@ bool TDataBoardFrame::followsRecordSet() const
 
 void TDataBoardFrame::recordSetMoved()
 {
-    if (ownMoves_ > 0 || followQueued_ || shownRow_ == 0 || !followsRecordSet())
+    if (ownMoves_ > 0 || shownRow_ == 0 || !followsRecordSet())
         return;
     const qint64 row = rowIdentity();
     if (row == 0 || row == shownRow_)
         return;
-    // Once the mover is done: a batch copy walks many rows and ends on one.
-    followQueued_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            followQueued_ = false;
-            followRecordSet();
-        },
-        Qt::QueuedConnection);
+    // Once the mover is done: a batch copy walks many rows and ends on one,
+    // which the first of these calls shows; the others find it shown.
+    QMetaObject::invokeMethod(this, &TDataBoardFrame::followRecordSet, Qt::QueuedConnection);
 }
 
 bool TDataBoardFrame::backToShownRow()
@@ -395,13 +389,16 @@ void TDataBoardFrame::followRecordSet()
     const OwnMove own(*this);
     try {
         // A running or waiting test belongs to the row the board shows: the
-        // set goes back there, and a waiting test is asked about there.
-        if (bTestRunning || bDataUnsaved) {
+        // set goes back there. A running test stays there, nothing loaded
+        // over its samples; a waiting one is asked about there.
+        if (bTestRunning) {
+            backToShownRow();
+            return;
+        }
+        if (bDataUnsaved) {
             const int targetRecNo = q->RecNo();
-            if (backToShownRow()) {
-                if (bTestRunning || !AskSaveBeforeMove())
-                    return;
-            }
+            if (backToShownRow() && !AskSaveBeforeMove())
+                return;
             q->SetRecNo(targetRecNo);
         }
         showMovedRow();

@@ -360,7 +360,6 @@ private:
     std::map<QString, bool> blinkPhases_;
     QPointer<RecordSet> watched_;
     int ownMoves_ = 0;
-    bool followQueued_ = false;
     qint64 shownRow_ = 0;
     int shownRecNo_ = 0;
 };
