@@ -5,6 +5,7 @@
 #include "StartupFormsFixture.h"
 
 #include "common/CurveFile.h"
+#include "kovratest/panel/PanelPages.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
 
@@ -53,6 +54,8 @@ protected:
     void startTest()
     {
         ASSERT_NE(TestCtrl, nullptr);
+        // A displacement run: no control program to choose.
+        TestCtrl->ModePageControl->setCurrentIndex(StrokePageIndex);
         TestCtrl->AutoRunImageClick();
         ASSERT_TRUE(bTestRunning.load()) << texts().join('|').toStdString();
         messages.shown.clear();
