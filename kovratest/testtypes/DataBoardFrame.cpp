@@ -1079,12 +1079,15 @@ void TDataBoardFrame::SaveToolButtonClick()
     int32_t count = 0;
     const bool saved = guarded([&] {
         q->Edit();
-        q->FieldByName(QStringLiteral("analysis")).SetAsBytes(SaveResultsForRecord(*AnalysisResult));
+        // The count the test end, a crop, an import or a restore left: the
+        // curve stored is the one in memory, never a tmp.crv another record's
+        // show wrote since.
+        count = bDataUnsaved ? std::clamp(nCurveCount.load(), 0, CurveBufferSize) : 0;
+        // A waiting test too short to store leaves the row's results with the
+        // curve they belong to.
+        if (!bDataUnsaved || count >= 2)
+            q->FieldByName(QStringLiteral("analysis")).SetAsBytes(SaveResultsForRecord(*AnalysisResult));
         if (bDataUnsaved) {
-            // The count the test end, a crop, an import or a restore left: the
-            // curve stored is the one in memory, never a tmp.crv another
-            // record's show wrote since.
-            count = std::clamp(nCurveCount.load(), 0, CurveBufferSize);
             if (count >= 2) {
                 const CurveColumns columns{LoadCurve,   DeforCurve,  StrokeCurve,
                                            StressCurve, StrainCurve, TimeCurve};

@@ -69,12 +69,13 @@ protected:
         EXPECT_EQ(result.fFm, s.fFm);
         EXPECT_TRUE(result.bPmShown);
         EXPECT_EQ(nCurveCount.load(), s.points);
-        EXPECT_FLOAT_EQ(LoadCurve[s.points - 1], s.scale * float(s.points - 1) / 3.0f);
+        // Stored with four decimals.
+        EXPECT_NEAR(LoadCurve[s.points - 1], s.scale * float(s.points - 1) / 3.0f, 0.0001);
         // What a report's curve picture is drawn from.
         const ChartSeries *drawn = BoardCurveSeries(0);
         ASSERT_NE(drawn, nullptr);
         ASSERT_EQ(drawn->count(), s.points);
-        EXPECT_FLOAT_EQ(float(drawn->yValue(s.points - 1)), s.scale * float(s.points - 1) / 3.0f);
+        EXPECT_NEAR(drawn->yValue(s.points - 1), s.scale * float(s.points - 1) / 3.0f, 0.0001);
         // A single report made now stages this row.
         TTempleReport report;
         ASSERT_TRUE(report.FormShow());
