@@ -52,13 +52,17 @@ protected:
         SpecimenFixture::SetUp();
         savedRecord = AnalysisResult;
         AnalysisResult = &record;
+        savedRunModal = TDataBoardFrame::RunModal;
     }
     void TearDown() override
     {
         AnalysisResult = savedRecord;
-        TDataBoardFrame::RunModal = [](QDialog &dialog) { return dialog.exec(); };
+        // The program's own way of running dialogs, not a guess: a later test
+        // may have it answer them.
+        TDataBoardFrame::RunModal = savedRunModal;
         SpecimenFixture::TearDown();
     }
+    std::function<int(QDialog &)> savedRunModal;
 
     std::unique_ptr<TOpenTable> openDialog()
     {
