@@ -699,6 +699,14 @@ qint64 RecordSet::currentKey() const
     return rows_->key(current_);
 }
 
+qint64 RecordSet::Bookmark() const
+{
+    checkThread();
+    if (!Active() || state_ == State::Insert || current_ < 0 || table_.isEmpty())
+        return 0;
+    return currentKey();
+}
+
 void RecordSet::rereadRow(int index, qint64 key)
 {
     const auto statement =

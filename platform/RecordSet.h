@@ -115,6 +115,10 @@ public:
     void SetRecNo(int recNo);
     int RecordCount() const;
     bool IsEmpty() const { return RecordCount() == 0; }
+    // The stored key of the current row: the same row keeps it while the set
+    // is reopened or walked. 0 without a current row, while a row is being
+    // inserted, or for rows that cannot be changed (they have no key).
+    qint64 Bookmark() const;
 
     // ---- Changes
     void Append();

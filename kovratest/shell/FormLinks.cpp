@@ -97,20 +97,23 @@ ForceDial *machineDial()
 
 } // namespace
 
+void StopTestAsStopImage()
+{
+    if (noStrokeMachine()) {
+        if (TestCtrlNoStroke)
+            TestCtrlNoStroke->AutoStopImageClick();
+    } else if (TestCtrl) {
+        TestCtrl->AutoStopImageClick();
+    }
+}
+
 void DispTimerSupervision()
 {
     ShowCardFault();
     SYSPARA &sp = *SysPara;
     TestRunHooks &h = testRunHooks();
     SupervisionSink sink;
-    sink.stopTest = [] {
-        if (noStrokeMachine()) {
-            if (TestCtrlNoStroke)
-                TestCtrlNoStroke->AutoStopImageClick();
-        } else if (TestCtrl) {
-            TestCtrl->AutoStopImageClick();
-        }
-    };
+    sink.stopTest = StopTestAsStopImage;
     sink.handStop = [] {
         if (TestCtrl)
             TestCtrl->HandStopImageClick();

@@ -7,6 +7,10 @@
 // Fills the curve board's hooks (DispCurve); call once it exists.
 void ConnectCurveBoard();
 
+// The stop image of the machine's control panel, clicked in code: the end of
+// a running test.
+void StopTestAsStopImage();
+
 // One DispTimer event of the main window after its boards are drawn: the
 // card-fault message, the supervision, the dial of the visible panel.
 void DispTimerSupervision();

@@ -49,6 +49,8 @@ inline const QString SavePromptText = QStringLiteral(" 数据还未保存，保�
 inline const QString SavePromptTextNoMark = QStringLiteral(" 数据还未保存，保存吗");
 inline const QString QuitQuestionText =
     QStringLiteral("是否退出系统?\n(注意：退出程序之前,请先关闭试验机主机电源)");
+// The answer to a close while a test runs.
+inline const QString TestRunningQuitText = QStringLiteral("试验进行中，不能退出系统!");
 
 struct SavePrompt
 {

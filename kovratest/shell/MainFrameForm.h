@@ -305,6 +305,9 @@ private:
     bool privilegedCommandAllowed();
     void offerSave(QuitCommand command);
     void prepareQuit(QuitCommand command);
+    // A signal's way out keeps the test: a running one is ended as the stop
+    // image ends it, and a waiting one is saved into the current record.
+    void keepTestForExit();
 
     StartupHooks hooks_;
     std::unique_ptr<TickRequestPump> pump_;

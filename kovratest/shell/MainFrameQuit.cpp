@@ -3,6 +3,7 @@
 #include "common/SettingsFile.h"
 #include "common/SysPara.h"
 #include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/shell/FormLinks.h"
 #include "kovratest/shell/MainFrameForm.h"
 #include "kovratest/shell/SingleInstance.h"
 #include "kovratest/testrun/TestRunHooks.h"
@@ -10,6 +11,9 @@
 #include "platform/MessageBox.h"
 
 #include <QCloseEvent>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -29,6 +33,15 @@ bool askSave(const QString &text)
     return MessageBox(text, QStringLiteral("提示"), MsgButtons::YesNo) == MsgAnswer::Yes;
 }
 
+// A test is never dropped by closing the window, whatever the interface lock says.
+bool refusedWhileTesting()
+{
+    if (!bTestRunning)
+        return false;
+    MessageBox(TestRunningQuitText, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning);
+    return true;
+}
+
 } // namespace
 
 // ---- Paging
@@ -46,10 +59,15 @@ void TMainFrame::RightToolButtonClick()
     if (!hasDataBoard(type))
         return;
     if (bDataUnsaved) {
-        if (askSave(SavePromptText))
+        if (askSave(SavePromptText)) {
             boardCommand(testRunHooks().boardSave, type);
-        else
+            // Not stored (a refused post, a curve too short): the test stays
+            // on its row, never shown under another specimen.
+            if (bDataUnsaved)
+                return;
+        } else {
             bDataUnsaved = false; // not asked about again
+        }
     }
     boardCommand(testRunHooks().boardFindNext, type);
 }
@@ -80,6 +98,8 @@ void TMainFrame::prepareQuit(QuitCommand command)
 
 void TMainFrame::QuitProgram(QuitCommand command)
 {
+    if (!quiet_ && refusedWhileTesting())
+        return;
     prepareQuit(command);
     quitPrepared_ = true;
     close();
@@ -88,8 +108,37 @@ void TMainFrame::QuitProgram(QuitCommand command)
 
 void TMainFrame::QuitWithoutQuestions()
 {
+    if (quiet_)
+        return; // a second signal while the first one's way out runs
     quiet_ = true;
+    keepTestForExit();
     QuitProgram(QuitCommand::WindowManager);
+}
+
+void TMainFrame::keepTestForExit()
+{
+    if (!bStarted || !SysPara)
+        return;
+    if (bTestRunning) {
+        // The end without the moves that serve the next specimen: the test
+        // goes into the row it ran on, and nothing asks.
+        TestRunHooks &h = testRunHooks();
+        struct Restore
+        {
+            TestRunHooks &h;
+            std::function<void(int32_t)> next = std::exchange(h.boardFindNext, nullptr);
+            std::function<void(int32_t)> reopen = std::exchange(h.reopenDataBoard, nullptr);
+            ~Restore()
+            {
+                h.boardFindNext = std::move(next);
+                h.reopenDataBoard = std::move(reopen);
+            }
+        } restore{h};
+        StopTestAsStopImage();
+    }
+    const int32_t type = SysPara->CurrentTestType;
+    if (bDataUnsaved && hasDataBoard(type))
+        boardCommand(testRunHooks().boardSave, type);
 }
 
 void TMainFrame::ExitSubMenuClick()
@@ -109,6 +158,11 @@ void TMainFrame::QuitSpeedBtnClick()
 
 void TMainFrame::closeEvent(QCloseEvent *event)
 {
+    if (!quiet_ && refusedWhileTesting()) {
+        quitPrepared_ = false;
+        event->ignore();
+        return;
+    }
     // The window system's close goes the quit commands' way.
     if (!quitPrepared_)
         prepareQuit(QuitCommand::WindowManager);

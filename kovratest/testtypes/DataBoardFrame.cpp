@@ -119,12 +119,29 @@ QString quickNewKey(const QDateTime &now, int32_t counter)
 
 } // namespace
 
+class TDataBoardFrame::OwnMove
+{
+public:
+    explicit OwnMove(TDataBoardFrame &board) : board_(board) { ++board_.ownMoves_; }
+    ~OwnMove()
+    {
+        if (--board_.ownMoves_ == 0)
+            board_.takeRow();
+    }
+    OwnMove(const OwnMove &) = delete;
+    OwnMove &operator=(const OwnMove &) = delete;
+
+private:
+    TDataBoardFrame &board_;
+};
+
 TDataBoardFrame::TDataBoardFrame(int32_t testType, QWidget *parent)
     : QWidget(parent), testType_(testType), constants_(constantsOf(testType))
 {
     if (!TestTypeTable(testType).isEmpty())
         boards()[testType] = this;
     buildSkeleton();
+    watchRecordSet();
     for (const BlinkInput &input : constants_.blink)
         blinkPhases_[QString::fromLatin1(input.control)] = true;
     PrintToolButton->setVisible(!constants_.printHidden);
@@ -289,6 +306,110 @@ bool TDataBoardFrame::guarded(const std::function<void()> &action)
         }
         ShowRecordSetError(e);
         return false;
+    }
+}
+
+// ---- Following the record set
+
+qint64 TDataBoardFrame::rowIdentity() const
+{
+    const RecordSet *q = Query();
+    if (!q || !q->Active() || q->IsEmpty() || q->GetState() == RecordSet::State::Insert)
+        return 0;
+    const qint64 key = q->Bookmark();
+    return key != 0 ? key : -qint64(q->RecNo());
+}
+
+void TDataBoardFrame::watchRecordSet()
+{
+    RecordSet *q = Query();
+    if (watched_ == q)
+        return;
+    if (watched_)
+        disconnect(watched_.data(), nullptr, this, nullptr);
+    watched_ = q;
+    if (q)
+        connect(q, &RecordSet::RecordChanged, this, &TDataBoardFrame::recordSetMoved);
+}
+
+void TDataBoardFrame::takeRow()
+{
+    watchRecordSet();
+    const RecordSet *q = Query();
+    shownRow_ = rowIdentity();
+    shownRecNo_ = shownRow_ != 0 ? q->RecNo() : 0;
+}
+
+bool TDataBoardFrame::followsRecordSet() const
+{
+    // The board of the current test type, its controls on the set.
+    const RecordSet *q = Query();
+    return q && q->Active() && SysPara && SysPara->CurrentTestType == testType_ &&
+           DataBoardOf(testType_) == this && Source() && Source()->DataSet() == q;
+}
+
+void TDataBoardFrame::recordSetMoved()
+{
+    if (ownMoves_ > 0 || shownRow_ == 0 || !followsRecordSet())
+        return;
+    const qint64 row = rowIdentity();
+    if (row == 0 || row == shownRow_)
+        return;
+    // Once the mover is done: a batch copy walks many rows and ends on one,
+    // which the first of these calls shows; the others find it shown.
+    QMetaObject::invokeMethod(this, &TDataBoardFrame::followRecordSet, Qt::QueuedConnection);
+}
+
+bool TDataBoardFrame::backToShownRow()
+{
+    RecordSet *q = Query();
+    const int count = q->RecordCount();
+    if (shownRecNo_ >= 1 && shownRecNo_ <= count) {
+        q->SetRecNo(shownRecNo_);
+        if (rowIdentity() == shownRow_)
+            return true;
+    }
+    for (int r = 1; r <= count; ++r) {
+        q->SetRecNo(r);
+        if (rowIdentity() == shownRow_)
+            return true;
+    }
+    return false;
+}
+
+void TDataBoardFrame::showMovedRow()
+{
+    postPair(constants_.pageOrder);
+    RowMoved();
+}
+
+void TDataBoardFrame::followRecordSet()
+{
+    if (ownMoves_ > 0 || shownRow_ == 0 || !followsRecordSet())
+        return;
+    RecordSet *q = Query();
+    const qint64 target = rowIdentity();
+    if (target == 0 || target == shownRow_)
+        return;
+    const OwnMove own(*this);
+    try {
+        // A running or waiting test belongs to the row the board shows: the
+        // set goes back there. A running test stays there, nothing loaded
+        // over its samples; a waiting one is asked about there.
+        if (bTestRunning) {
+            backToShownRow();
+            return;
+        }
+        if (bDataUnsaved) {
+            const int targetRecNo = q->RecNo();
+            if (backToShownRow() && !AskSaveBeforeMove())
+                return;
+            q->SetRecNo(targetRecNo);
+        }
+        showMovedRow();
+        EnableNavigation(true, true, true, true);
+    } catch (const RecordSetError &e) {
+        ShowRecordSetError(e);
     }
 }
 
@@ -469,15 +590,23 @@ void TDataBoardFrame::ShowSpecimenText()
                          QString::fromUtf8(constants_.specimenUnit));
 }
 
-void TDataBoardFrame::AskSaveBeforeMove()
+bool TDataBoardFrame::AskSaveBeforeMove()
 {
     if (!bDataUnsaved)
-        return;
-    if (MessageBox(QStringLiteral(" 数据还未保存，保存吗?"), QStringLiteral("提示"), MsgButtons::YesNo) ==
-        MsgAnswer::Yes)
-        SaveToolButtonClick();
-    else
+        return true;
+    if (MessageBox(QStringLiteral(" 数据还未保存，保存吗?"), QStringLiteral("提示"), MsgButtons::YesNo) !=
+        MsgAnswer::Yes) {
         bDataUnsaved = false;
+        return true;
+    }
+    const bool tooShort = std::clamp(nCurveCount.load(), 0, CurveBufferSize) < 2;
+    SaveToolButtonClick();
+    if (!bDataUnsaved)
+        return true;
+    // A refused post has said why; a curve too short to store is said here.
+    if (tooShort && Query() && Query()->Active())
+        MessageBox(CurveTooShortText, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning);
+    return false;
 }
 
 void TDataBoardFrame::ReadDateFromRow()
@@ -621,6 +750,7 @@ void TDataBoardFrame::sendBoardWord()
 
 void TDataBoardFrame::FormShow()
 {
+    const OwnMove own(*this);
     RecordSet *q = Query();
     if (q && !q->Active()) {
         const bool setUp = guarded([&] {
@@ -728,6 +858,7 @@ void TDataBoardFrame::QuickNewToolButtonClick()
     RecordSet *q = Query();
     if (!q)
         return;
+    const OwnMove own(*this);
     const QDateTime now = Clock();
     if (DatePicker)
         DatePicker->setDate(now.date());
@@ -789,6 +920,7 @@ void TDataBoardFrame::QuickNewToolButtonClick()
 
 void TDataBoardFrame::NewSubMenuClick()
 {
+    const OwnMove own(*this);
     if (Source())
         Source()->SetDataSet(nullptr);
     {
@@ -813,6 +945,7 @@ void TDataBoardFrame::NewSubMenuClick()
 
 void TDataBoardFrame::OpenToolButtonClick()
 {
+    const OwnMove own(*this);
     if (Source())
         Source()->SetDataSet(nullptr);
     bOpenCancelled = false;
@@ -943,18 +1076,23 @@ void TDataBoardFrame::SaveToolButtonClick()
     Q_ASSERT(QThread::currentThread() == thread());
     if (noRecordSet())
         return;
+    // A set without rows takes the save as a new row.
+    const OwnMove own(*this);
     RecordSet *q = Query();
     bool curveStored = false;
     bool curveFileWritten = true;
     int32_t count = 0;
     const bool saved = guarded([&] {
         q->Edit();
-        q->FieldByName(QStringLiteral("analysis")).SetAsBytes(SaveResultsForRecord(*AnalysisResult));
+        // The count the test end, a crop, an import or a restore left: the
+        // curve stored is the one in memory, never a tmp.crv another record's
+        // show wrote since.
+        count = bDataUnsaved ? std::clamp(nCurveCount.load(), 0, CurveBufferSize) : 0;
+        // A waiting test too short to store leaves the row's results with the
+        // curve they belong to.
+        if (!bDataUnsaved || count >= 2)
+            q->FieldByName(QStringLiteral("analysis")).SetAsBytes(SaveResultsForRecord(*AnalysisResult));
         if (bDataUnsaved) {
-            // The count the test end, a crop, an import or a restore left: the
-            // curve stored is the one in memory, never a tmp.crv another
-            // record's show wrote since.
-            count = std::clamp(nCurveCount.load(), 0, CurveBufferSize);
             if (count >= 2) {
                 const CurveColumns columns{LoadCurve,   DeforCurve,  StrokeCurve,
                                            StressCurve, StrainCurve, TimeCurve};
@@ -1018,6 +1156,7 @@ void TDataBoardFrame::ShowRecord()
     RecordSet *q = Query();
     if (!q || !q->Active() || !AnalysisResult)
         return;
+    takeRow();
     // Loading shows the row; it never writes into it.
     const RecordLoadGuard loading;
     try {
@@ -1106,6 +1245,7 @@ void TDataBoardFrame::DeleteToolButtonClick()
     if (MessageBox(QStringLiteral("是否删除当前记录?"), QStringLiteral("提示"), MsgButtons::YesNo) !=
         MsgAnswer::Yes)
         return;
+    const OwnMove own(*this);
     RecordSet *q = Query();
     if (!guarded([&] { q->Delete(); }))
         return;
@@ -1128,6 +1268,7 @@ void TDataBoardFrame::ToolButton1Click()
     if (MessageBox(QStringLiteral("是否删除改组的全部记录?"), QStringLiteral("提示"), MsgButtons::YesNo) !=
         MsgAnswer::Yes)
         return;
+    const OwnMove own(*this);
     RecordSet *q = Query();
     const bool all = guarded([&] {
         q->First();
@@ -1217,9 +1358,11 @@ void TDataBoardFrame::FindLastSpeedBtnClick()
 void TDataBoardFrame::moveTo(int how)
 {
     RecordSet *q = Query();
+    const OwnMove own(*this);
     // Paging ends silently on any failure, a closed record set among them.
     try {
-        AskSaveBeforeMove();
+        if (!AskSaveBeforeMove())
+            return;
         if (!q || !q->Active())
             return;
         switch (Move(how)) {
@@ -1240,8 +1383,7 @@ void TDataBoardFrame::moveTo(int how)
             q->Last();
             break;
         }
-        postPair(constants_.pageOrder);
-        RowMoved();
+        showMovedRow();
         switch (Move(how)) {
         case Move::First:
             EnableNavigation(false, false, true, true);

@@ -18,6 +18,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -142,7 +143,10 @@ public:
     void HidePointLabels();
     void ZeroCurveArrays();
     void ShowSpecimenText();
-    void AskSaveBeforeMove();
+    // A waiting test is asked about before the board leaves its row: false
+    // when the answer was yes and the save could not store it (the test
+    // stays waiting and the board on its row).
+    bool AskSaveBeforeMove();
     // Series1 to Series4 from points 0 .. count - 1 of the curve arrays;
     // Series3 is stress-strain when the settings ask, unless forceDeformation.
     void PlotCurve(int32_t count, bool forceDeformation = false);
@@ -318,7 +322,23 @@ protected:
     static double NewtonFactor();
 
 private:
+    // A move of the record set by the board itself: the board takes the row
+    // the set stands on when the outermost one ends.
+    class OwnMove;
     void buildSkeleton();
+    // The row the set stands on: its key, or its number where rows have none;
+    // 0 with no row.
+    qint64 rowIdentity() const;
+    void takeRow();
+    void watchRecordSet();
+    // Any other move of the record set (the browse grid, its batch copy, the
+    // office outputs): afterwards the whole board is brought to the row the
+    // set stands on, as a navigation brings it.
+    bool followsRecordSet() const;
+    void recordSetMoved();
+    void followRecordSet();
+    bool backToShownRow();
+    void showMovedRow();
     // What the operator typed into a control not yet left goes into the row
     // before the row is handed on (report, office output, browse, export).
     void takeTypedValues();
@@ -338,6 +358,10 @@ private:
     TitleStripDrag *drag_ = nullptr;
     // One phase per watched control: inputs that share an edit share it.
     std::map<QString, bool> blinkPhases_;
+    QPointer<RecordSet> watched_;
+    int ownMoves_ = 0;
+    qint64 shownRow_ = 0;
+    int shownRecNo_ = 0;
 };
 
 // The board of a test type, or null when none exists (or the code is not in
@@ -346,3 +370,5 @@ TDataBoardFrame *DataBoardOf(int32_t testType);
 
 // Text shown when a stored curve names more points than the arrays hold.
 inline const QString CurveCutText = QStringLiteral("曲线数据超过30000点，只读入前30000点!");
+// Said when a move was refused because the waiting curve is too short to store.
+inline const QString CurveTooShortText = QStringLiteral("试验曲线不足2点，未能存入记录!");

@@ -170,7 +170,9 @@ TEST_F(MainFrameQuit, TheWindowManagersCloseAndASignalTakeTheSamePath)
     EXPECT_EQ(writtenLeft(), QString::number(frame->x()));
     EXPECT_EQ(tickStops, 1);
     EXPECT_FALSE(frame->isVisible());
-    EXPECT_TRUE(bDataUnsaved); // nobody was asked: nothing saved on a guess
+    // Nobody was asked: the waiting result went into its record all the same.
+    EXPECT_EQ(boardCalls, QStringList{"save 1"});
+    EXPECT_FALSE(bDataUnsaved);
 }
 
 TEST_F(MainFrameQuit, PagingAsksOnlyForwardAndForgetsAfterNo)
@@ -192,6 +194,16 @@ TEST_F(MainFrameQuit, PagingAsksOnlyForwardAndForgetsAfterNo)
     messages.answers = {MsgAnswer::Yes};
     frame->RightToolButtonClick();
     EXPECT_EQ(boardCalls.mid(3), (QStringList{"save 3", "next 3"}));
+
+    // A save that could not store the result: the board stays on its row.
+    const auto storing = testRunHooks().boardSave;
+    testRunHooks().boardSave = [this](int32_t type) { boardCalls << QStringLiteral("refused %1").arg(type); };
+    bDataUnsaved = true;
+    messages.answers = {MsgAnswer::Yes};
+    frame->RightToolButtonClick();
+    testRunHooks().boardSave = storing;
+    EXPECT_EQ(boardCalls.mid(5), QStringList{"refused 3"});
+    EXPECT_TRUE(bDataUnsaved);
 
     // A type without a data board: nothing at all.
     boardCalls.clear();

@@ -26,25 +26,6 @@ protected:
         insertRow("Tension", {{"Num", num}, {"试验状态", state}, {"批号", batch}, {"编号", specimen}});
     }
 
-    // A row with a stored curve of n points and results with Pm shown.
-    void insertTested(const QString &num, int32_t n, float scale, float fFm)
-    {
-        recordCurve(n, scale);
-        ANALYSISRESULT stored{};
-        stored.fSo = 78.54f;
-        stored.fLo = 50;
-        stored.fFm = fFm;
-        stored.bPmShown = true;
-        insertRow("Tension", {{"Num", num},
-                              {"试验状态", "已完成"},
-                              {"批号", "B1"},
-                              {"面积", "78.54"},
-                              {"原始标距", "50"},
-                              {"试验日期", "2007-03-01"}});
-        exec("update \"Tension\" set \"curve\" = ?, \"analysis\" = ? where \"Num\" = ?",
-             {curveBytes(n), AnalysisResultBytes(stored), num});
-    }
-
     // Opens the given rows as the open dialog would, and shows the first.
     void openRows(const QStringList &nums) { openRowsOn(*tension, "Tension", nums); }
 };

@@ -1,0 +1,124 @@
+// A test on the whole program is never dropped by a way out: closing the
+// window while it runs is refused, and a termination signal ends it as the
+// stop image does and stores it (or a finished test still waiting) into the
+// row it belongs to, without a question.
+#include "StartupFormsFixture.h"
+
+#include "common/CurveFile.h"
+#include "kovratest/panel/PanelPages.h"
+#include "kovratest/tick/LiveValues.h"
+#include "kovratest/tick/SampleTick.h"
+
+namespace {
+
+class TestRunningQuit : public StartupFormsFixture
+{
+protected:
+    // The tension row's state and curve as stored, through a connection of its own.
+    std::pair<QString, QByteArray> storedTensionRow()
+    {
+        DbConnection db;
+        db.Open(root + "/KovraTest.db");
+        auto statement = db.Prepare(QStringLiteral("SELECT \"试验状态\", curve FROM \"Tension\""));
+        if (!statement->Step())
+            return {QStringLiteral("(no row)"), {}};
+        const std::string_view state = statement->Text(0);
+        std::pair<QString, QByteArray> row{QString::fromUtf8(state.data(), qsizetype(state.size())),
+                                           statement->Bytes(1)};
+        EXPECT_FALSE(statement->Step()); // the one quick-new row
+        return row;
+    }
+
+    // What the tick stores while the test runs: n samples.
+    static void recordSamples(int32_t n)
+    {
+        for (int32_t i = 0; i < n; ++i) {
+            LoadCurve[i] = 0.1f * float(i);
+            DeforCurve[i] = 0.01f * float(i);
+            StrokeCurve[i] = 0.02f * float(i);
+            TimeCurve[i] = 0.05f * float(i);
+            StressCurve[i] = float(i);
+            StrainCurve[i] = 0.001f * float(i);
+        }
+        nSampleIndex.store(n, std::memory_order_release);
+    }
+
+    static int32_t storedPoints(const QByteArray &curve)
+    {
+        std::vector<float> a(CurveBufferSize), b(CurveBufferSize), c(CurveBufferSize), d(CurveBufferSize),
+            e(CurveBufferSize), f(CurveBufferSize);
+        return ReadCurveFileBytes(
+            curve, {a.data(), b.data(), c.data(), d.data(), e.data(), f.data(), CurveBufferSize});
+    }
+
+    void startTest()
+    {
+        ASSERT_NE(TestCtrl, nullptr);
+        // A displacement run: no control program to choose.
+        TestCtrl->ModePageControl->setCurrentIndex(StrokePageIndex);
+        TestCtrl->AutoRunImageClick();
+        ASSERT_TRUE(bTestRunning.load()) << texts().join('|').toStdString();
+        messages.shown.clear();
+    }
+};
+
+TEST_F(TestRunningQuit, EveryCloseIsRefusedWhileATestRunsAndTheTestGoesOn)
+{
+    startWith(0);
+    startTest();
+    recordSamples(80);
+    // "是" to whatever would be asked: nothing may end the program.
+    messages.defaultAnswer = MsgAnswer::Yes;
+    const std::pair<const char *, std::function<void()>> ways[] = {
+        {"window close", [&] { frame->close(); }},
+        {"退出", [&] { frame->QuitToolBtnClick(); }},
+        {"退出(&Q)", [&] { frame->ExitSubMenuClick(); }},
+    };
+    for (const auto &[name, close] : ways) {
+        SCOPED_TRACE(name);
+        messages.shown.clear();
+        close();
+        ASSERT_EQ(texts(), QStringList{TestRunningQuitText});
+        EXPECT_EQ(messages.shown[0].caption, QStringLiteral("提示"));
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_EQ(quits, 0);
+        EXPECT_EQ(tickStops, 0);
+        EXPECT_TRUE(bTestRunning.load());
+    }
+    EXPECT_EQ(storedTensionRow().first, QStringLiteral("未完成"));
+}
+
+// SIGTERM and SIGINT reach the main window as QuitWithoutQuestions.
+TEST_F(TestRunningQuit, ASignalDuringATestStoresTheCurveMeasuredSoFar)
+{
+    startWith(0);
+    startTest();
+    recordSamples(80);
+    frame->QuitWithoutQuestions();
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(bTestRunning.load());
+    EXPECT_FALSE(bDataUnsaved.load());
+    for (const auto &m : messages.shown)
+        EXPECT_NE(m.buttons, MsgButtons::YesNo) << m.text.toStdString();
+    const auto [state, curve] = storedTensionRow();
+    EXPECT_EQ(state, QStringLiteral("已完成"));
+    EXPECT_EQ(storedPoints(curve), 80);
+    EXPECT_EQ(ReadCurveFile(root + "/tmp.crv"), curve);
+}
+
+TEST_F(TestRunningQuit, ASignalStoresAFinishedTestStillWaiting)
+{
+    startWith(0);
+    recordSamples(50);
+    nCurveCount = 50;
+    bDataUnsaved = true;
+    frame->QuitWithoutQuestions();
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(texts().isEmpty());
+    EXPECT_FALSE(bDataUnsaved.load());
+    const auto [state, curve] = storedTensionRow();
+    EXPECT_EQ(state, QStringLiteral("已完成"));
+    EXPECT_EQ(storedPoints(curve), 50);
+}
+
+} // namespace
