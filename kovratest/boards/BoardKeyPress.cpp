@@ -3,30 +3,36 @@
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/panel/TestCtrlNoStrokeForm.h"
 
-void PressBoardKey(BoardKeyAction action)
+bool PressBoardKey(BoardKeyAction action)
 {
     switch (action) {
     case BoardKeyAction::Run:
-        if (TestCtrl)
-            TestCtrl->AutoRunImageClick();
-        break;
+        if (!TestCtrl)
+            return false;
+        TestCtrl->AutoRunImageClick();
+        return true;
     case BoardKeyAction::Stop:
-        if (TestCtrl)
-            TestCtrl->AutoStopImageClick();
-        break;
+        if (!TestCtrl)
+            return false;
+        TestCtrl->AutoStopImageClick();
+        return true;
     case BoardKeyAction::HandStop:
-        if (TestCtrl)
-            TestCtrl->HandStopImageClick();
-        break;
+        if (!TestCtrl)
+            return false;
+        TestCtrl->HandStopImageClick();
+        return true;
     case BoardKeyAction::NoStrokeRun:
-        if (TestCtrlNoStroke)
-            TestCtrlNoStroke->AutoRunImageClick();
-        break;
+        if (!TestCtrlNoStroke)
+            return false;
+        TestCtrlNoStroke->AutoRunImageClick();
+        return true;
     case BoardKeyAction::NoStrokeStop:
-        if (TestCtrlNoStroke)
-            TestCtrlNoStroke->AutoStopImageClick();
-        break;
+        if (!TestCtrlNoStroke)
+            return false;
+        TestCtrlNoStroke->AutoStopImageClick();
+        return true;
     case BoardKeyAction::None:
         break;
     }
+    return false;
 }

@@ -26,5 +26,5 @@ BoardKeyAction LoadBoardKeyAction(int32_t machineType, int32_t key, bool handRun
 BoardKeyAction StrokeBoardKeyAction(int32_t machineType, int32_t key, bool handRun);
 
 // Runs the action on the control panel it names (the panels' globals; nothing
-// while that panel does not exist).
-void PressBoardKey(BoardKeyAction action);
+// while that panel does not exist). False when nothing ran.
+bool PressBoardKey(BoardKeyAction action);

@@ -7,9 +7,8 @@
 
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/boards/BoardKeys.h"
 #include "kovratest/boards/CurvePicking.h"
-#include "kovratest/panel/TestCtrlForm.h"
-#include "kovratest/panel/TestCtrlNoStrokeForm.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/Chart.h"
@@ -218,26 +217,8 @@ bool TDispCurve::FormKeyDown(int key)
 {
     if (key != Qt::Key_F5 && key != Qt::Key_F6)
         return false;
-    const int32_t m = SysPara->MachineType;
-    const bool f5 = key == Qt::Key_F5;
-    if (m == 3) {
-        if (!TestCtrlNoStroke)
-            return false;
-        if (f5)
-            TestCtrlNoStroke->AutoRunImageClick();
-        else
-            TestCtrlNoStroke->AutoStopImageClick();
-        return true;
-    }
-    if (m < 0 || m > 7 || !TestCtrl)
-        return false;
-    if (f5)
-        TestCtrl->AutoRunImageClick();
-    else if (m != 2 && bHandRun.load())
-        TestCtrl->HandStopImageClick();
-    else
-        TestCtrl->AutoStopImageClick();
-    return true;
+    return PressBoardKey(
+        LoadBoardKeyAction(SysPara->MachineType, key == Qt::Key_F5 ? KeyF5 : KeyF6, bHandRun.load()));
 }
 
 void TDispCurve::routePointerEvent(QObject *watched, QEvent *event)

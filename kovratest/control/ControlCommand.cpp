@@ -88,7 +88,7 @@ void apply(const ControlCommand &c, TESTPARAMETER &t, Drive &drive)
     if (c.clearControllerMemory)
         ClearControllerMemory();
     if (c.nextProgramStep)
-        bNextProgramStepAsked = true;
+        bNextProgramStepAsked = *c.nextProgramStep;
     if (c.sineRamp) {
         std::copy(std::begin(c.sineRamp->fSineTable), std::end(c.sineRamp->fSineTable), t.fSineTable);
         t.nSineSteps = c.sineRamp->nSineSteps;
@@ -158,10 +158,17 @@ void ControlCommand::merge(const ControlCommand &later)
     KOVRA_CONTROL_LOOP_FIELDS(KOVRA_MERGE)
 #undef KOVRA_MERGE
     clearControllerMemory = clearControllerMemory || later.clearControllerMemory;
-    nextProgramStep = nextProgramStep || later.nextProgramStep;
+    if (later.nextProgramStep)
+        nextProgramStep = later.nextProgramStep;
     if (later.program) {
         program = later.program;
-        // The later program's spring modes win over a board's earlier choice.
+        // The later program's header wins over what an earlier command set
+        // (the panel's defaults, a board's spring modes): applied after the
+        // program, those fields would overwrite the program's own.
+        if (!later.Count)
+            Count.reset();
+        if (!later.LoadPlusDirect)
+            LoadPlusDirect.reset();
         if (!later.SpringTestMode)
             SpringTestMode.reset();
         if (!later.SpringTCMode)
@@ -237,6 +244,7 @@ void PostControlCommand(const ControlCommand &command)
 ControlCommand TestEndCommand(int32_t motorType)
 {
     ControlCommand c;
+    c.nextProgramStep = false;
     c.nCtrlState = motorType == 1 ? CtrlStateStopping : CtrlStateIdle;
     c.nTargetState = TargetFinished;
     c.nApproachDir = 0;

@@ -18,8 +18,10 @@
 //
 // The tick runs its control step only while something moves or a waiting
 // command brings a control state; a command without one posted while all is
-// idle (a hold target, a new speed) waits for the next run, and the view shows
-// it meanwhile. A stop also acts on the drive at once when it is posted.
+// idle (the panel's defaults, a hold target, a new speed) is taken by the next
+// tick without a control step, so that it never waits to be merged into a
+// later, unrelated one. A stop also acts on the drive at once when it is
+// posted.
 //
 // The tick never waits on the GUI: it takes the mailbox with a try-lock, and
 // when the GUI holds it at that instant the command waits one more period.
@@ -126,8 +128,10 @@ struct ControlCommand
     // A control program read on the GUI thread: written into the record
     // (header and step numbers, never the texts) before the fields below.
     std::optional<ProgramCopy> program;
-    // The operator's next step: the tick enters it in this control period.
-    bool nextProgramStep = false;
+    // The operator's next step: true, the tick enters it in this control
+    // period; false, a request still waiting is dropped (the program start and
+    // the test end, so that no press carries over into the next test).
+    std::optional<bool> nextProgramStep;
 
     // Stepper tables built aside (BuildSineTable, BuildLevelTable); applied
     // after the fields, each with nSineIndex := 0.
@@ -163,6 +167,7 @@ void SetControlTuning(const ControlTuning &tuning);
 // (TTestCtrl::HandStopImageClick); motorType is SYSPARA MotorType (1 a
 // stepper: the drive runs down through the four-level table, state 6), and
 // fTargetSpeed the stepper's present end speed (ControlView().fTargetSpeed).
+// The test end also drops an operator's next step still waiting.
 ControlCommand TestEndCommand(int32_t motorType);
 ControlCommand HandStopCommand(int32_t motorType, float fTargetSpeed);
 

@@ -54,6 +54,12 @@ void StepperOpenLoopProfile()
     PublishControlState(*TestPara);
 }
 
+void TakeIdleControlCommand()
+{
+    if (ready() && ApplyPendingControlCommand(*TestPara, CardDrive()))
+        PublishControlState(*TestPara);
+}
+
 int32_t CurrentCtrlState()
 {
     if (!TestPara)

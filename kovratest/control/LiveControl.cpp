@@ -132,6 +132,11 @@ void running(TESTPARAMETER &t, const SYSPARA &sp, const ControlReadings &r, int3
         AdvanceProgramStep(t, sp, r, fLoadPeak.load(), drive);
 
     if (!bPreloadStarted) {
+        // The end marker and the cleared controller memory belong to the
+        // program page alone, although the wood machine also advances steps on
+        // page 5 (stepsAdvanceOn): the last record of its Brinell method is the
+        // hold, which must run before the end is taken. Widening this to page 5
+        // would end the Brinell test before its hold.
         if (activePage == ProgramPage) {
             ClearControllerMemory();
             // The last record of a program is its end marker: it is never run.

@@ -426,6 +426,7 @@ ControlCommand ProgramStartCommand(const ProgramCopy &program, const SYSPARA &sp
 {
     ControlCommand c;
     c.program = program;
+    c.nextProgramStep = false;
     symbol = 0;
     const ProgramStepRecord &step = program.Step[0];
     const double scale = showsNewton(sp) ? 1000.0 : 1.0;

@@ -83,8 +83,9 @@ void NextProgramStep(TESTPARAMETER &t, const SYSPARA &sp, const ControlReadings 
 
 // The command that enters the first step of a program read afresh (the
 // program goes with it): the run fields of step 1, the direction and set point
-// by its mode, and the drive's run. `jumpOptionInForce` is the jump option the
-// last run left (a first step without automatic jump keeps it). `symbol` gets
-// the direction symbol to show: 1 up, 2 down, 0 none.
+// by its mode, and the drive's run; an operator's next step still waiting is
+// dropped. `jumpOptionInForce` is the jump option the last run left (a first
+// step without automatic jump keeps it). `symbol` gets the direction symbol to
+// show: 1 up, 2 down, 0 none.
 ControlCommand ProgramStartCommand(const ProgramCopy &program, const SYSPARA &sp, const ControlReadings &r,
                                    int32_t jumpOptionInForce, int32_t &symbol);

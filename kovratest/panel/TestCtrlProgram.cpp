@@ -222,6 +222,9 @@ void TTestCtrl::BrushSpeedBtnClick()
 
 void TTestCtrl::NextStepSpeedBtnClick()
 {
+    // Between tests the request would wait and skip the next test's first step.
+    if (!bTestRunning.load() || ModePageControl->currentIndex() != AutoCtrlPageIndex)
+        return;
     // The step advance belongs to the tick: it enters the next step at the
     // start of its next control period.
     ControlCommand command;

@@ -1,9 +1,9 @@
 // The main window's messages, its overload record and its function keys.
 #include "common/DebugPasswordForm.h"
 #include "common/SysPara.h"
+#include "kovratest/boards/BoardKeys.h"
 #include "kovratest/panel/OverloadDialogs.h"
 #include "kovratest/panel/TestCtrlForm.h"
-#include "kovratest/panel/TestCtrlNoStrokeForm.h"
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/shell/MainFrameForm.h"
 #include "kovratest/shell/MenuDialogs.h"
@@ -95,24 +95,10 @@ bool TMainFrame::eventFilter(QObject *watched, QEvent *event)
 
 void TMainFrame::FormKeyDown(int key)
 {
-    const int32_t machine = SysPara ? SysPara->MachineType : -1;
-    if (key == Qt::Key_F5 && machine >= 0 && machine <= 7) {
-        if (machine == 3) {
-            if (TestCtrlNoStroke)
-                TestCtrlNoStroke->AutoRunImageClick();
-        } else if (TestCtrl) {
-            TestCtrl->AutoRunImageClick();
-        }
-    } else if (key == Qt::Key_F6 && machine >= 0 && machine <= 7) {
-        if (machine == 3) {
-            if (TestCtrlNoStroke)
-                TestCtrlNoStroke->AutoStopImageClick();
-        } else if (TestCtrl) {
-            if (machine != 2 && bHandRun)
-                TestCtrl->HandStopImageClick();
-            else
-                TestCtrl->AutoStopImageClick();
-        }
+    if (key == Qt::Key_F5 || key == Qt::Key_F6) {
+        if (SysPara)
+            PressBoardKey(
+                LoadBoardKeyAction(SysPara->MachineType, key == Qt::Key_F5 ? KeyF5 : KeyF6, bHandRun.load()));
     } else if (key == Qt::Key_F8 && PasswordDlg) {
         // Only the master password opens the hardware test.
         if (AskPassword(*PasswordDlg, [] { return bMasterPassword; }))

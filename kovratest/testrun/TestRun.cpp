@@ -110,35 +110,6 @@ bool HasDataBoard(int32_t testType)
     return BoardStatusMessage(testType) != 0;
 }
 
-QString DataBoardReopenAction(const SYSPARA &sp)
-{
-    static const char *const menus[] = {
-        nullptr, nullptr, "CompressionTestDataSubMenu", "BendTestDataSubMenu", "ShearTestDataSubMenu",
-        "WheelCompressionTestDataSubMenu", "PeelTestDataSubMenu", "SteelStrandTestDataSubMenuClick",
-        "SteelWireStrandTestDataSubMenu", "VehicleWireTestDataSubMenuClick", "TearTestDataSubMenu",
-        "RubberTensionTestDataSubMenu", "AdhesiveShearTestDataSubMenu", "MetalScaffoldingTestDataSubMenu",
-        "SteelBarsTestDataSubMenu", "SlippageTestDataSubMenu", "HuiTanTestDataSubMenu",
-        "MetalsCuppingTestDataSubMenu", "PressboardPresspaperTestDataSubMenu"};
-    const int32_t type = sp.CurrentTestType;
-    if (type == TestType::Tension) {
-        if (sp.bOldTensionStandard)
-            return QStringLiteral("OldTensionTestDataSubMenuClick");
-        if (sp.bSimpleTensionStandard)
-            return QStringLiteral("SimpleTensionTestDataSubMenuClick");
-        if (sp.bReHeTensionStandard)
-            return QStringLiteral("ReHeTensionTestDataSubMenuClick");
-        return QStringLiteral("TensionTestDataSubMenu");
-    }
-    if (type >= TestType::Compression && type <= TestType::PressboardPresspaper)
-        return QString::fromLatin1(menus[type]);
-    if (type == TestType::Wood || type == TestType::TorsionSpring)
-        return QStringLiteral("TestDataToolButton");
-    if (type == TestType::Spring)
-        return sp.MachineType == 5 ? QStringLiteral("TestDataToolButtonClick")
-                                   : QStringLiteral("SpringTestDataSubMenuClick");
-    return {};
-}
-
 std::optional<bool> CheckTestStart(const SYSPARA &sp, float fSo, float fLo, int activePage,
                                    const QString &programName, const TestRunSteps &steps)
 {

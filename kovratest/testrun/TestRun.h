@@ -48,9 +48,6 @@ public:
 int32_t BoardStatusMessage(int32_t testType);
 // The test type has a data board (its save, next record and re-open).
 bool HasDataBoard(int32_t testType);
-// The re-open action of the main window after a test: the name of the menu
-// item or tool button to click, or of the main window's handler to call.
-QString DataBoardReopenAction(const SYSPARA &sp);
 
 // Which steps a panel's start and end take. The control panel takes them
 // all; the panel of the machine without displacement leaves out the drive,

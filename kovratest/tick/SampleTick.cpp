@@ -135,11 +135,16 @@ void controlStep(const SYSPARA &sp)
 {
     const bool active = bTestRunning.load() || bJogUp.load() || bJogDown.load() || bReturnRun.load() ||
                         CurrentCtrlState() != 0;
-    if (!active)
+    if (!active) {
+        TakeIdleControlCommand();
         return;
+    }
     if (advance(nCtrlTicks) < BoundedCtrlPeriod(sp.nCtrlPeriod) / SamplePeriodMs)
         return;
-    if (sp.MotorType == 1 && activeModePage.load() == 0 && !ctrlModeChecked.load()) {
+    // Only the stepper profile stops a stepper that is stopping: it runs it
+    // down to the drive stop on every page, with the closed loop or without.
+    const bool stepperStopping = CurrentCtrlState() == CtrlStateStopping;
+    if (sp.MotorType == 1 && (stepperStopping || (activeModePage.load() == 0 && !ctrlModeChecked.load()))) {
         StepperOpenLoopProfile();
     } else {
         StepSetPoint();

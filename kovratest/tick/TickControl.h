@@ -13,9 +13,13 @@ void StepSetPoint();
 void ControlOutput();
 // One control period of the stepper motor's open-loop speed profile (used in
 // place of the two above for a stepper on the displacement page without the
-// closed loop): the quarter-sine start ramp, the four-level stop and the end
-// of a return.
+// closed loop, and for a stepper that is stopping on any page): the
+// quarter-sine start ramp, the four-level stop and the end of a return.
 void StepperOpenLoopProfile();
+
+// Takes a command posted while nothing moves, without a control step, so that
+// it is in force at once.
+void TakeIdleControlCommand();
 
 // The control state in force (TESTPARAMETER nCtrlState: 0 idle, 1 pre-load,
 // 2 running, 3 return, 4 and 5 jog, 6 stopping); while a posted command

@@ -233,6 +233,38 @@ TEST_F(ControlCommandTest, SpringModesFromABoardAndFromAProgram)
     EXPECT_EQ(t.SpringTCMode, 1);
 }
 
+// The panel's defaults still waiting when a program is chosen or started: the
+// program's record count and direction are what the tick writes, and a command
+// that sets its own count with a program keeps it.
+TEST_F(ControlCommandTest, AProgramWinsOverTheFieldsAnEarlierCommandSetForIt)
+{
+    ControlCommand defaults;
+    defaults.Count = 1;
+    defaults.LoadPlusDirect = 1;
+    defaults.nCurStep = 1;
+    defaults.fTarget = 1.0;
+    PostControlCommand(defaults);
+    ControlCommand chosen;
+    chosen.program = ProgramCopy{};
+    chosen.program->Count = 3;
+    chosen.program->LoadPlusDirect = 2;
+    PostControlCommand(chosen);
+    EXPECT_EQ(ControlView().Count, 3);
+    EXPECT_EQ(ControlView().LoadPlusDirect, 2);
+    ApplyPendingControlCommand(t, drive);
+    EXPECT_EQ(t.Count, 3);
+    EXPECT_EQ(t.LoadPlusDirect, 2);
+    EXPECT_EQ(t.fTarget, 1.0) << "fields that are not the program's stay";
+
+    PostControlCommand(defaults);
+    ControlCommand own = chosen;
+    own.Count = 1;
+    PostControlCommand(own);
+    ApplyPendingControlCommand(t, drive);
+    EXPECT_EQ(t.Count, 1);
+    EXPECT_EQ(t.LoadPlusDirect, 2);
+}
+
 TEST_F(ControlCommandTest, TablesAreSwappedInByTheTickNotWrittenUnderIt)
 {
     // The tick runs the start ramp from the table it has.
@@ -304,7 +336,7 @@ TEST_F(ControlCommandTest, WaitingCommandKeepsTheControlStepComing)
     ControlCommand target;
     target.fTarget = 5;
     PostControlCommand(target);
-    EXPECT_EQ(CurrentCtrlState(), CtrlStateIdle) << "no state of its own: waits for the next run";
+    EXPECT_EQ(CurrentCtrlState(), CtrlStateIdle) << "no state of its own: no control step";
 
     t.nCtrlState = CtrlStateJogDown;
     PostControlCommand(HandStopCommand(0, 0));

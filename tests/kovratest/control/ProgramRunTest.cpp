@@ -364,6 +364,31 @@ TEST_F(ProgramRun, TheOperatorsNextStepIsTakenAtTheNextControlPeriod)
     EXPECT_EQ(t.nCurStep, 1);
 }
 
+// A press of the next-step button that the tick has not acted on belongs to
+// the test it was made in: the test end drops it, and so does the next start.
+TEST_F(ProgramRun, AWaitingNextStepIsDroppedByTheTestEndAndTheProgramStart)
+{
+    program(3);
+    ControlCommand next;
+    next.nextProgramStep = true;
+
+    running(0);
+    PostControlCommand(next);
+    PostControlCommand(TestEndCommand(0));
+    StepSetPoint();
+    EXPECT_EQ(t.nCtrlState, CtrlStateIdle) << "the end is not undone by a step";
+    EXPECT_EQ(t.nCurStep, 0);
+
+    // A request the tick took while no program ran.
+    bNextProgramStepAsked = true;
+    int32_t symbol = 0;
+    PostControlCommand(ProgramStartCommand(CopyOfProgram(t), sys, r, 0, symbol));
+    StepSetPoint();
+    EXPECT_EQ(t.nCtrlState, CtrlStateRunning);
+    EXPECT_EQ(t.nCurStep, 0);
+    EXPECT_FALSE(bNextProgramStepAsked);
+}
+
 TEST_F(ProgramRun, AVehicleWireLoopAsksForItsForces)
 {
     sys.CurrentTestType = 9;

@@ -18,6 +18,7 @@
 #include "kovratest/panel/PanelPages.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/RequestDrain.h"
+#include "kovratest/tick/TickMachine.h"
 #include "kovratest/tick/TickRequests.h"
 #include "platform/MessageBox.h"
 #include "platform/ScopedEnvironment.h"
@@ -406,6 +407,126 @@ TEST_F(ProgramPage, ATorsionStartWritesTheProgramsMethodThenSwitches)
               (QStringList{QStringLiteral("write"), QStringLiteral("微机控制扭转弹簧试验机测控系统--右旋"),
                            QStringLiteral("switch")}));
     EXPECT_EQ(sys.LoadDirection, 2);
+}
+
+// The panel on the real tick, whose control step runs only while something
+// moves: what the panel posts while the machine stands still must be in force
+// when the first program test starts, and nothing the operator did between
+// tests may act in it.
+class ProgramOnTheTick : public ::testing::Test, public TickMachine
+{
+protected:
+    void SetUp() override
+    {
+        SetPanelMachine(sys);
+        sys.StrokePID = sys.LoadPID = sys.DeforPID = PIDPARA{1, 0, 0, 0, 50};
+        fMaxStrokeSpeed = 500;
+        QDir().mkpath(UseInstallFolder(dir, env) + "/Control");
+        auto p = std::make_unique<TESTPARAMETER>();
+        for (const TestStep &s :
+             {Step(ControlModeOpenLoop, 5, 0), Step(ControlModeOpenLoop, 5, 0), Step(ControlModeStop, 0, 0)})
+            p->Step[p->Count++] = s;
+        ASSERT_TRUE(WriteControlProgram(*p, QStringLiteral("three")));
+    }
+
+    void TearDown() override
+    {
+        panel.reset();
+        QCoreApplication::removePostedEvents(nullptr);
+        takeRequests();
+        ResetControlCommands();
+        ResetLiveControl();
+        ResetSpringPoints();
+        fMaxStrokeSpeed = 0;
+    }
+
+    // The panel as the main window creates it, on a machine standing still.
+    TTestCtrl &created()
+    {
+        panel.reset();
+        takeRequests();
+        ResetControlCommands();
+        ResetLiveControl();
+        ResetLiveValues();
+        SetLiveControlDefaults(test);
+        nCurvePeriod = 400;
+        panel = std::make_unique<TTestCtrl>();
+        panel->show();
+        return *panel;
+    }
+
+    void startThree()
+    {
+        TTestCtrl &p = *panel;
+        p.NameComboBox->addItem(QStringLiteral("three"));
+        p.NameComboBox->setCurrentText(QStringLiteral("three"));
+        p.ModePageControl->setCurrentIndex(AutoCtrlPageIndex);
+        activeModePage.store(AutoCtrlPageIndex);
+        p.AutoRunImageClick();
+    }
+
+    // One control period of the tick (50 ms); the test ends it asked for.
+    int period()
+    {
+        tick(25);
+        return countRequests(takeRequests(), ControlTestEnd);
+    }
+
+    QTemporaryDir dir;
+    ScopedEnvironment env;
+    AnsweringMessageService messages;
+    std::unique_ptr<TTestCtrl> panel;
+};
+
+TEST_F(ProgramOnTheTick, TheFirstProgramTestRunsEveryRecordWhateverCameBefore)
+{
+    enum class Before { Nothing, IdleTicks, Jog };
+    const std::pair<const char *, Before> cases[] = {
+        {"the program test first", Before::Nothing},
+        {"idle ticks first", Before::IdleTicks},
+        {"a jog first", Before::Jog},
+    };
+    for (const auto &[name, before] : cases) {
+        SCOPED_TRACE(name);
+        TTestCtrl &p = created();
+        if (before == Before::IdleTicks) {
+            tick(100);
+        } else if (before == Before::Jog) {
+            p.HandAdjustImageClick();
+            p.UpImageClick();
+            period();
+            ASSERT_EQ(test.nCtrlState, CtrlStateJogUp);
+            p.HandStopImageClick();
+            period();
+            p.HandAdjustImageClick();
+        }
+        startThree();
+        ASSERT_TRUE(bTestRunning.load());
+        EXPECT_EQ(period(), 0);
+        EXPECT_EQ(test.Count, 3);
+        EXPECT_EQ(test.nCurStep, 0);
+        EXPECT_EQ(test.nCtrlState, CtrlStateRunning);
+
+        TTestCtrl::Press(p.NextStepSpeedBtn);
+        EXPECT_EQ(period(), 0);
+        EXPECT_EQ(test.nCurStep, 1);
+        TTestCtrl::Press(p.NextStepSpeedBtn);
+        EXPECT_EQ(period(), 1) << "the end marker ends the test";
+        EXPECT_EQ(test.nCurStep, 2);
+        bTestRunning.store(false);
+    }
+}
+
+TEST_F(ProgramOnTheTick, ANextStepPressedBetweenTestsDoesNothing)
+{
+    TTestCtrl &p = created();
+    tick(100);
+    p.NextStepSpeedBtnClick();
+    tick(100);
+    startThree();
+    EXPECT_EQ(period(), 0);
+    EXPECT_EQ(test.nCurStep, 0) << "the program's first step runs";
+    EXPECT_EQ(test.nCtrlState, CtrlStateRunning);
 }
 
 } // namespace

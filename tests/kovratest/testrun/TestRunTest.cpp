@@ -415,26 +415,13 @@ TEST(ElongationAfterFracture, PreLoadPointAndGaugeLength)
     EXPECT_FALSE(e.fLu);
 }
 
-TEST(DataBoards, StatusMessagesAndReopenActions)
+TEST(DataBoards, StatusMessages)
 {
     const std::pair<int, int> messages[] = {{1, 1061},  {2, 1032},   {12, 1034}, {15, 1061}, {16, 1061},
                                             {17, 1061}, {18, 1071},  {100, 1049}, {101, 1055}, {102, 1051},
                                             {0, 0},     {19, 0}};
     for (const auto &[type, message] : messages)
         EXPECT_EQ(BoardStatusMessage(type), message) << type;
-    SYSPARA sp{};
-    sp.CurrentTestType = 1;
-    sp.bReHeTensionStandard = true;
-    EXPECT_EQ(DataBoardReopenAction(sp), QStringLiteral("ReHeTensionTestDataSubMenuClick"));
-    sp.bSimpleTensionStandard = true;
-    EXPECT_EQ(DataBoardReopenAction(sp), QStringLiteral("SimpleTensionTestDataSubMenuClick"));
-    sp.CurrentTestType = 101;
-    sp.MachineType = 5;
-    EXPECT_EQ(DataBoardReopenAction(sp), QStringLiteral("TestDataToolButtonClick"));
-    sp.MachineType = 0;
-    EXPECT_EQ(DataBoardReopenAction(sp), QStringLiteral("SpringTestDataSubMenuClick"));
-    sp.CurrentTestType = 9;
-    EXPECT_EQ(DataBoardReopenAction(sp), QStringLiteral("VehicleWireTestDataSubMenuClick"));
 }
 
 } // namespace
