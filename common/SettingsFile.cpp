@@ -654,10 +654,15 @@ std::function<MainWindowLink()> SetMainWindowLink(std::function<MainWindowLink()
     return std::exchange(mainWindowLink(), std::move(link));
 }
 
-bool WriteGlobalSysParaIni()
+MainWindowLink GlobalMainWindowLink()
 {
     const std::function<MainWindowLink()> &link = mainWindowLink();
-    return WriteSysParaIni(GlobalSettingsRecords(), link ? link() : MainWindowLink{});
+    return link ? link() : MainWindowLink{};
+}
+
+bool WriteGlobalSysParaIni()
+{
+    return WriteSysParaIni(GlobalSettingsRecords(), GlobalMainWindowLink());
 }
 
 QString SettingsFilePath()

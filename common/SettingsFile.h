@@ -68,6 +68,8 @@ bool WriteSysParaIni(const SettingsRecords &records, const MainWindowLink &link 
 // function when it goes), so that dialogs below it save as it does.
 // Returns the one it replaces, for a caller that puts it back.
 std::function<MainWindowLink()> SetMainWindowLink(std::function<MainWindowLink()> link);
+// The link the main window handed in, or an empty one while there is none.
+MainWindowLink GlobalMainWindowLink();
 // Writes the global records with the main window's link when one is set,
 // without it otherwise (a dialog on its own): what every settings dialog saves with.
 bool WriteGlobalSysParaIni();

@@ -180,7 +180,7 @@ std::vector<BatchReportObjects> BatchReportTable(const BrowseSettings &s, const 
         widths[size_t(k)] = std::min(widest, std::max(s.nWidth, int(std::ceil(text)) + 10));
     }
 
-    // The table starts below the last heading text, or at nTop when that is higher.
+    // The table starts at nTop, but never over the last heading text.
     const BatchReportObjects headings = BatchReportHeadings(s, paper.paperHeight());
     int headingBottom = printTop;
     for (const auto &m : headings.memos) {
@@ -189,7 +189,7 @@ std::vector<BatchReportObjects> BatchReportTable(const BrowseSettings &s, const 
         else
             printBottom = std::min(printBottom, m->top); // the feet stay below the table
     }
-    const int top = std::min(s.nTop, headingBottom + 10);
+    const int top = std::max(s.nTop, headingBottom + 10);
 
     // Column groups that fit across the page, each on pages of its own. A
     // group that continues the columns starts with the first two again (批号

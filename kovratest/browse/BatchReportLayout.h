@@ -39,7 +39,8 @@ BatchReportObjects BatchReportHeadings(const BrowseSettings &settings, int paper
 //   of 12-point text needs, and its texts stand clear of the lines above and
 //   below them;
 // - the table starts at nTop, or right below the last heading text when that
-//   lies higher, so no empty band stands above it;
+//   lies lower, so no heading is printed over; with nTop 0 (a section
+//   without Top) it starts right below the headings;
 // - columns that do not fit across the printable width continue on further
 //   pages, each of which starts with the first two columns again (as far as
 //   they leave room for a further one), so that a row can be told from its

@@ -35,8 +35,8 @@ struct IntegerKey
 };
 
 const IntegerKey IntegerKeys[] = {
-    {"Width", &BrowseSettings::nWidth, 80}, {"Height", &BrowseSettings::nHeight, 20},
-    {"Left", &BrowseSettings::nLeft, 20},   {"Top", &BrowseSettings::nTop, 200},
+    {"Width", &BrowseSettings::nWidth, 80},       {"Height", &BrowseSettings::nHeight, 20},
+    {"Left", &BrowseSettings::nLeft, 20},         {"Top", &BrowseSettings::nTop, 0},
     {"TitleTop", &BrowseSettings::nTitleTop, 50},
 };
 

@@ -36,7 +36,7 @@ struct BrowseSettings
     int32_t nWidth = 80;
     int32_t nHeight = 20;
     int32_t nLeft = 20;
-    int32_t nTop = 200;
+    int32_t nTop = 0; // the table right below the headings
     int32_t nTitleTop = 50;
     bool bLandscapePrint = false;
 };

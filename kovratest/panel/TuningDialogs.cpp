@@ -54,7 +54,7 @@ bool WriteSettingsWithTuning()
     SYSPARA copy = *records.sys;
     ApplyTuning(copy, ControlTuningView());
     records.sys = &copy;
-    return WriteSysParaIni(records);
+    return WriteSysParaIni(records, GlobalMainWindowLink());
 }
 
 // ---- TPIDPara

@@ -24,8 +24,9 @@ class QTabWidget;
 class QToolButton;
 
 // Writes the settings file with the controller settings in force (those a
-// command still carries included). The main window may put its own writer
-// (window position, live displacement) into the dialogs' saveSettings.
+// command still carries included), through the main window's link as every
+// settings write does (window position, live displacement, the analysis
+// board's marks).
 bool WriteSettingsWithTuning();
 
 class TPIDPara : public QDialog

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
@@ -84,7 +85,10 @@ void CalibrationDialog::buildValueAndTarget(QWidget *area, int top, const Names 
     connect(UpSpeedBtn, &QToolButton::clicked, this, [this] { UpSpeedBtnClick(); });
     connect(DownSpeedBtn, &QToolButton::clicked, this, [this] { DownSpeedBtnClick(); });
     connect(AdjustBitBtn, &QPushButton::clicked, this, [this] { AdjustBitBtnClick(); });
-    connect(AdjustEdit, &QLineEdit::textChanged, this, [this] { AdjustEditChange(); });
+    connect(AdjustEdit, &QLineEdit::textChanged, this, [this] {
+        if (!filling_)
+            AdjustEditChange();
+    });
 }
 
 void CalibrationDialog::buildButtons(int y)
@@ -194,6 +198,12 @@ void CalibrationDialog::calibrateFactor(const CalibrationRow &row, double readin
         return;
     SetSharedValue(factor, double(*value));
     AdjustEdit->setText(FormatFloat(format, factor));
+}
+
+void CalibrationDialog::showAdjustText(const QString &text)
+{
+    const QScopedValueRollback<bool> filling(filling_, true);
+    AdjustEdit->setText(text);
 }
 
 void CalibrationDialog::enterFactor(double &factor)

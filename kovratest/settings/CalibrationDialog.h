@@ -90,6 +90,10 @@ protected:
     void calibrateFactor(const CalibrationRow &row, double reading, double &factor, const QString &format);
     // The value field's text, as a number, into the factor.
     void enterFactor(double &factor);
+    // The value field filled by the window itself (its show, a range shown):
+    // the change handler does not run, so looking stores nothing. What the
+    // operator types, steps or calibrates is stored as shown.
+    void showAdjustText(const QString &text);
 
     QGroupBox *fineBox_ = nullptr;
     QGroupBox *quickBox_ = nullptr;
@@ -99,4 +103,5 @@ protected:
 
 private:
     bool centred_;
+    bool filling_ = false;
 };

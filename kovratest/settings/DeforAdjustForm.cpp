@@ -75,7 +75,7 @@ void TDeforAdjust::FormShow()
 
 void TDeforAdjust::RangeShown(int range, int32_t gain)
 {
-    AdjustEdit->setText(QString::number(gain));
+    showAdjustText(QString::number(gain));
     const size_t i = size_t(range - 1);
     if (!AdjustTouched[i])
         SavedAdjust[i] = gain;

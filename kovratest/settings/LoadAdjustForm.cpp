@@ -101,7 +101,7 @@ void TLoadAdjust::FormShow()
 void TLoadAdjust::RangeShown(int range, int32_t gain)
 {
     followDirection();
-    AdjustEdit->setText(QString::number(gain));
+    showAdjustText(QString::number(gain));
     const size_t i = size_t(range - 1);
     if (!AdjustTouched[i])
         SavedAdjust[i] = gain;

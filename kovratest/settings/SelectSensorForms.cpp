@@ -169,7 +169,7 @@ void TSelectLoadSensor::BitBtn1Click()
             for (int r = 1; r <= LoadRangeCount; ++r)
                 DispLoadValue->loadRangeButton(r)->setText(captions.ranges[size_t(r - 1)]);
             DispLoadValue->layoutLoadRow();
-            DispLoadValue->LoadRangeOneSpeedBtnClick();
+            DispLoadValue->pressLoadRange(1);
         }
         ClearLoadSoftwareZeros(sp);
     }
@@ -206,7 +206,7 @@ void TSelectDeforSensor::BitBtn1Click()
             for (int r = 1; r <= DeforRangeCount; ++r)
                 DispLoadValue->deforRangeButton(r)->setText(captions[size_t(r - 1)]);
             DispLoadValue->layoutDeforRow();
-            DispLoadValue->DeforRangeOneSpeedBtnClick();
+            DispLoadValue->pressDeforRange(1);
         }
         CentreDeforOffsetOnIsa(sp.CardType);
         ClearDeforSoftwareZeros(sp);

@@ -43,7 +43,7 @@ TStrokeAdjust::~TStrokeAdjust()
 
 void TStrokeAdjust::showValue()
 {
-    AdjustEdit->setText(FormatFloat(ValueFormat, SysPara->StrokePerPulse));
+    showAdjustText(FormatFloat(ValueFormat, SysPara->StrokePerPulse));
 }
 
 void TStrokeAdjust::FormShow()

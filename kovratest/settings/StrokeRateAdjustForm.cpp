@@ -67,7 +67,7 @@ QString TStrokeRateAdjust::SpeedText(double speed)
 
 void TStrokeRateAdjust::showFactor()
 {
-    AdjustEdit->setText(FormatFloat(ValueFormat, SysPara->StrokeRateSoftwareAdjust));
+    showAdjustText(FormatFloat(ValueFormat, SysPara->StrokeRateSoftwareAdjust));
 }
 
 void TStrokeRateAdjust::FormShow()

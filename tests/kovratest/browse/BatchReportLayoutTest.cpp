@@ -34,7 +34,7 @@ std::vector<Box> lineBoxes(const BatchReportObjects &o)
 
 TEST(BatchReportLayout, HeadingsOnTheWorkedExampleOfAnA4Page)
 {
-    BrowseSettings s;                            // defaults: 80, 20, 20, 200, 50
+    BrowseSettings s;                            // defaults: 80, 20, 20, 0, 50
     s.strTitle = QStringLiteral("钢筋拉伸报告"); // six Chinese characters: 12 bytes
     s.strSubTitle = QStringLiteral("No.7 试验"); // 9 bytes
     s.strLeftHead = "L";
@@ -102,7 +102,7 @@ TEST(BatchReportLayout, EmptyTextsMakeNoMemoAndLongTitlesTruncateTowardZero)
 TEST(BatchReportLayout, TableOfThreeRowsOnTheDefaults)
 {
     BrowseSettings s;
-    // A title that ends 10 above the table's top leaves the table at nTop.
+    // A title that ends at 190: the table starts 10 below it.
     s.strTitle = "t";
     s.nTitleTop = 150;
     const std::vector<BatchReportObjects> pages =
@@ -171,7 +171,7 @@ TEST(BatchReportLayout, NoVisibleColumnGivesZeroWidthLinesAndNoCells)
 // row there can be told from its neighbours.
 TEST(BatchReportLayout, ColumnsAndRowsThatDoNotFitContinueOnFurtherPages)
 {
-    BrowseSettings s; // 80, 20, 20, 200, 50
+    BrowseSettings s; // 80, 20, 20, 0, 50
     QStringList names;
     for (int k = 0; k < 30; ++k)
         names << (k == 0   ? QStringLiteral("批号")
@@ -283,11 +283,46 @@ TEST(BatchReportLayout, TableStartsBelowTheHeadingsAndStaysAboveTheFeet)
     const std::vector<BatchReportObjects> pages =
         BatchReportTable(s, landscape, {QStringLiteral("批号")}, rows);
     ASSERT_GT(pages.size(), 2u);
-    EXPECT_EQ(pages[0].lines.front()->top, 140); // 10 below the sub-title, not at 200
+    EXPECT_EQ(pages[0].lines.front()->top, 140); // 10 below the sub-title
     const int feet = int(2100 * 6.4 / 18 - 20);
     for (const auto &page : pages)
         for (const auto &line : page.lines)
             EXPECT_LE(line->top + line->height, feet);
+}
+
+// 上边距 moves the table down; it never lifts the table over the headings,
+// and a section without Top starts it right below them.
+TEST(BatchReportLayout, TopMarginMovesTheTableDownButNeverOverTheHeadings)
+{
+    const struct
+    {
+        int top;
+        bool headings; // title and sub-title, 50 to 130
+        int tableTop;
+    } cases[] = {{300, true, 300}, {300, false, 300}, {200, true, 200}, {150, true, 150},
+                 {100, true, 140}, {0, true, 140},    {0, false, 46}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.top << (c.headings ? " with headings" : ""));
+        BrowseSettings s;
+        s.nTop = c.top;
+        if (c.headings) {
+            s.strTitle = QStringLiteral("拉伸报告");
+            s.strSubTitle = QStringLiteral("副标题");
+        }
+        const std::vector<BatchReportObjects> pages =
+            BatchReportTable(s, ReportPage(), {QStringLiteral("批号")}, {QStringList{"B1"}});
+        ASSERT_EQ(pages.size(), 1u);
+        ASSERT_EQ(pages[0].memos.size(), 2u);
+        EXPECT_EQ(pages[0].lines.back()->top, c.tableTop + 40); // the bottom border under one record
+        EXPECT_EQ(pages[0].memos[0]->top, c.tableTop + 2);      // the head row
+        EXPECT_EQ(pages[0].memos[1]->top, c.tableTop + 22);     // the record
+    }
+
+    TempInstallFolder install;
+    writeGbkFile(install.path("KovraTest.ini"), "[BrowseTension]\r\nTitle=拉伸报告\r\nSubTitle=副标题\r\n");
+    BrowseSettings read;
+    ReadBrowseSection(IniFile(install.path("KovraTest.ini")), "BrowseTension", read);
+    EXPECT_EQ(BatchReportTable(read, ReportPage(), {QStringLiteral("批号")}, {}).at(0).memos.at(0)->top, 142);
 }
 
 TEST(BatchReportLayout, GbkLengthCountsTwoBytesPerChineseCharacter)
@@ -358,7 +393,7 @@ TEST(BrowseSettings, SectionReadsDefaultsAndWritesTheFourteenKeysInOrder)
     EXPECT_EQ(read.nWidth, 80);
     EXPECT_EQ(read.nHeight, 20);
     EXPECT_EQ(read.nLeft, 20);
-    EXPECT_EQ(read.nTop, 200);
+    EXPECT_EQ(read.nTop, 0);
     EXPECT_EQ(read.nTitleTop, 50);
     EXPECT_FALSE(read.bLandscapePrint);
 
@@ -374,7 +409,7 @@ TEST(BrowseSettings, SectionReadsDefaultsAndWritesTheFourteenKeysInOrder)
     EXPECT_EQ(readGbkFile(path), QStringLiteral("[BrowseTension]\r\nDisp=101\r\nTitle=标题\r\nSubTitle=\r\n"
                                                 "LeftHead=\r\nCenterHead=\r\nRightHead=\r\nLeftFoot=\r\n"
                                                 "CenterFoot=\r\nRightFoot=rf\r\nWidth=-3\r\nHeight=20\r\n"
-                                                "Left=20\r\nTop=200\r\nTitleTop=7\r\nLandscapePrint=1\r\n"));
+                                                "Left=20\r\nTop=0\r\nTitleTop=7\r\nLandscapePrint=1\r\n"));
     BrowseSettings back;
     ReadBrowseSection(ini, "BrowseTension", back);
     EXPECT_EQ(back.strDisp, "101");

@@ -73,7 +73,7 @@ TEST_F(BrowseDataTest, ShowOpensTheTypesWorkTableAndReadsItsSection)
     }
     // Missing keys gave the defaults for tension.
     EXPECT_EQ(browse->nHeight, 20);
-    EXPECT_EQ(browse->nTop, 200);
+    EXPECT_EQ(browse->nTop, 0);
     EXPECT_FALSE(browse->bLandscapePrint);
 
     sys.CurrentTestType = 102;

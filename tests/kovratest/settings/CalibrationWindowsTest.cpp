@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
+
 namespace {
 
 std::string text(const QLineEdit *edit)
@@ -350,11 +352,11 @@ TEST_F(CalibrationWindows, DisplacementValueIsStoredAsShown)
     EXPECT_EQ(sys.StrokePerPulse, 0.0025);
     EXPECT_EQ(writes, 0);
 
-    // The show rounds the value to what it shows; the saved value keeps every digit.
+    // The show rounds only what it shows: the value keeps every digit.
     sys.StrokePerPulse = 0.00251256;
     w.show();
     EXPECT_EQ(text(w.AdjustEdit), "0.002513");
-    EXPECT_EQ(sys.StrokePerPulse, StrToFloat("0.002513"));
+    EXPECT_EQ(sys.StrokePerPulse, 0.00251256);
     EXPECT_EQ(w.SavedStrokePerPulse, 0.00251256);
     w.BitBtn2->click();
     EXPECT_EQ(sys.StrokePerPulse, 0.00251256);
@@ -442,6 +444,16 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
+    QStringList fileLines() const { return iniKeyLines(readGbkFile(folder.path("KovraTest.ini"))); }
+    // The number a key of the settings file holds ("section/key"), -1 when it is missing.
+    double fileValue(const QString &key) const
+    {
+        for (const QString &line : fileLines())
+            if (line.startsWith(key + '='))
+                return StrToFloat(line.mid(key.size() + 1));
+        return -1.0;
+    }
+
     TempInstallFolder folder;
     ANALYSISPARA analysis;
     REPORTPARA report;
@@ -483,21 +495,60 @@ TEST_F(CalibrationSettingsFile, OkWritesTheSlotGainsAndFactorsCancelWritesNothin
     EXPECT_TRUE(rate.isHidden());
     EXPECT_TRUE(messages.texts().isEmpty());
 
-    const QStringList lines = iniKeyLines(readGbkFile(folder.path("KovraTest.ini")));
+    const QStringList lines = fileLines();
     EXPECT_TRUE(lines.contains("试验机/名称=万能试验机")); // read back as GBK
     EXPECT_TRUE(lines.contains("Load/UpAdjust2_1=10001"));
     EXPECT_TRUE(lines.contains("Load/DownAdjust2_1=20000"));
     EXPECT_TRUE(lines.contains("Load/UpAdjust1_1=0")); // slot 1 was not selected
     EXPECT_TRUE(lines.contains("Defor/Adjust1_1=9999"));
     EXPECT_EQ(sys.LoadSensor[1].UpAdjust[0], 10001);
-    const auto value = [&](const QString &key) {
-        for (const QString &line : lines)
-            if (line.startsWith(key + '='))
-                return StrToFloat(line.mid(key.size() + 1));
-        return -1.0;
+    EXPECT_EQ(fileValue("Stroke/StrokePerPulse"), 0.002501);
+    EXPECT_EQ(fileValue("Stroke/StrokeRateSoftwareAdjust"), 1.0001);
+}
+
+// Opening a calibration window and pressing 确定 leaves the calibration as it
+// was, in memory and in the file: the field shows the value rounded, but what
+// the window fills in itself is no entry.
+TEST_F(CalibrationSettingsFile, OpeningAndOkKeepEveryDigit)
+{
+    TLoadAdjust load;
+    TDeforAdjust defor;
+    TStrokeAdjust stroke;
+    TStrokeRateAdjust rate;
+    sys.StrokePerPulse = 0.0003906; // as the configuration tool writes it
+    sys.StrokeRateSoftwareAdjust = 1.23456;
+    sys.CurUpAdjust[0] = 10007;
+    sys.CurDeforAdjust[0] = 9876;
+    const struct
+    {
+        CalibrationDialog *dialog;
+        const char *shown;
+        const char *key;
+        std::function<double()> held;
+        double value;
+    } cases[] = {
+        {&stroke, "0.000391", "Stroke/StrokePerPulse", [this] { return sys.StrokePerPulse; }, 0.0003906},
+        {&rate, "1.2346", "Stroke/StrokeRateSoftwareAdjust", [this] { return sys.StrokeRateSoftwareAdjust; },
+         1.23456},
+        {&load, "10007", "Load/UpAdjust2_1", [this] { return double(sys.CurUpAdjust[0]); }, 10007},
+        {&defor, "9876", "Defor/Adjust1_1", [this] { return double(sys.CurDeforAdjust[0]); }, 9876},
     };
-    EXPECT_EQ(value("Stroke/StrokePerPulse"), 0.002501);
-    EXPECT_EQ(value("Stroke/StrokeRateSoftwareAdjust"), 1.0001);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        c.dialog->show();
+        EXPECT_EQ(text(c.dialog->AdjustEdit), c.shown);
+        EXPECT_EQ(c.held(), c.value);
+        c.dialog->BitBtn1->click();
+        EXPECT_TRUE(c.dialog->isHidden());
+        EXPECT_EQ(c.held(), c.value);
+        EXPECT_EQ(fileValue(c.key), c.value);
+    }
+    EXPECT_TRUE(messages.texts().isEmpty());
+
+    // A second show over the same text, then Cancel: still every digit.
+    stroke.show();
+    stroke.BitBtn2->click();
+    EXPECT_EQ(sys.StrokePerPulse, 0.0003906);
 }
 
 TEST_F(CalibrationSettingsFile, AFailedWriteKeepsTheDialogOpen)

@@ -12,6 +12,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
+
+#include <functional>
 
 using Writes = std::vector<SimulatedPortIo::Write>;
 
@@ -342,6 +345,39 @@ TEST_F(SensorSelection, CancelAndAnEmptyChoiceChangeNothing)
     EXPECT_EQ(sys.LoadFullScale, before.LoadFullScale);
     EXPECT_EQ(sys.TensionSoftwareZero, before.TensionSoftwareZero);
     EXPECT_EQ(sys.DeforSoftwareZero, before.DeforSoftwareZero);
+}
+
+// A new sensor starts on range 1, and its button is the one pressed: the
+// range pressed before is released.
+TEST_F(SensorSelection, RangeOneIsPressedForTheNewSensor)
+{
+    struct Case
+    {
+        const char *name;
+        QToolButton *before;
+        QToolButton *one;
+        std::function<void()> chooseSlot2;
+        const int32_t &range;
+        const double &fullScale;
+        double expectedFullScale;
+    };
+    const Case cases[] = {
+        {"force", board->LoadRangeThreeSpeedBtn, board->LoadRangeOneSpeedBtn,
+         [this] { choose<TSelectLoadSensor>(1); }, sys.LoadRangeIndex, sys.LoadRangeFullScale, 10},
+        {"extensometer", board->DeforRangeThreeSpeedBtn, board->DeforRangeOneSpeedBtn,
+         [this] { choose<TSelectDeforSensor>(1); }, sys.DeforRangeIndex, sys.DeforRangeFullScale, 50},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before->click();
+        ASSERT_TRUE(c.before->isChecked());
+        ASSERT_EQ(c.range, 3);
+        c.chooseSlot2();
+        EXPECT_TRUE(c.one->isChecked());
+        EXPECT_FALSE(c.before->isChecked());
+        EXPECT_EQ(c.range, 1);
+        EXPECT_EQ(c.fullScale, c.expectedFullScale);
+    }
 }
 
 // One slot in use: clicking its item, already selected, keeps it selected, and
