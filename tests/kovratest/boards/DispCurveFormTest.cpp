@@ -74,6 +74,15 @@ protected:
         return *board;
     }
 
+    // Pm flagged at 20 s, 50 kN, 2 mm.
+    void maxForcePoint()
+    {
+        result.bPmShown = true;
+        result.fTm = 20;
+        result.fFm = 50;
+        result.fDm = 2;
+    }
+
     // P1 and P2 flagged, with the linear fit's elastic line from the origin
     // to (0.5 mm, 50 kN).
     void elasticPoints()
@@ -505,10 +514,7 @@ TEST_F(CurveBoardTest, HideAndPeriodButtonsReleaseEachOther)
 {
     const int32_t savedPeriod = nCurvePeriod.load();
     TDispCurve &b = show();
-    result.bPmShown = true;
-    result.fTm = 20;
-    result.fFm = 50;
-    result.fDm = 2;
+    maxForcePoint();
     struct Case
     {
         const char *order;
@@ -550,10 +556,7 @@ TEST_F(CurveBoardTest, HideAndPeriodButtonsReleaseEachOther)
 TEST_F(CurveBoardTest, RedrawUnderHiddenMarksShowsNone)
 {
     TDispCurve &b = show();
-    result.bPmShown = true;
-    result.fTm = 20;
-    result.fFm = 50;
-    result.fDm = 2;
+    maxForcePoint();
     elasticPoints();
     b.ShowAnalysisPoints();
     b.HidePointSpeedBtn->click();
