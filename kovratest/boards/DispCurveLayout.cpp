@@ -178,16 +178,22 @@ void TDispCurve::buildToolBar()
     connect(ClearSpeedBtn, &QToolButton::clicked, this, &TDispCurve::ClearSpeedBtnClick);
     connect(PrintCurveSpeedBtn, &QToolButton::clicked, this, &TDispCurve::PrintCurveSpeedBtnClick);
     connect(SaveBMPCurveSpeedBtn, &QToolButton::clicked, this, &TDispCurve::SaveBMPCurveSpeedBtnClick);
-    // Group 2 may have both buttons up; pressing one releases the other
-    // without running the other's handler.
-    connect(HidePointSpeedBtn, &QToolButton::clicked, this, [this] {
-        if (HidePointSpeedBtn->isChecked())
-            ShiftCurvePeriodSpeedBtn->setChecked(false);
+    // Group 2 may have both buttons up; pressing one releases the other, and
+    // the released one's handler runs so that what it stands for (the fast
+    // period, the hidden marks) ends with it.
+    const auto pressInGroup = [this](QToolButton *pressed, QToolButton *other,
+                                     void (TDispCurve::*otherClick)()) {
+        if (pressed->isChecked() && other->isChecked()) {
+            other->setChecked(false);
+            (this->*otherClick)();
+        }
+    };
+    connect(HidePointSpeedBtn, &QToolButton::clicked, this, [this, pressInGroup] {
+        pressInGroup(HidePointSpeedBtn, ShiftCurvePeriodSpeedBtn, &TDispCurve::ShiftCurvePeriodSpeedBtnClick);
         HidePointSpeedBtnClick();
     });
-    connect(ShiftCurvePeriodSpeedBtn, &QToolButton::clicked, this, [this] {
-        if (ShiftCurvePeriodSpeedBtn->isChecked())
-            HidePointSpeedBtn->setChecked(false);
+    connect(ShiftCurvePeriodSpeedBtn, &QToolButton::clicked, this, [this, pressInGroup] {
+        pressInGroup(ShiftCurvePeriodSpeedBtn, HidePointSpeedBtn, &TDispCurve::HidePointSpeedBtnClick);
         ShiftCurvePeriodSpeedBtnClick();
     });
     connect(WinZoomSpeedBtn, &QToolButton::clicked, this, &TDispCurve::WinZoomSpeedBtnClick);

@@ -143,6 +143,12 @@ void TDispCurve::ShowAnalysisPoints()
             (this->*p.timeLabel)->hide();
         (this->*p.deforLabel)->hide();
     }
+    // Under 隐藏分析点 the points are still put in place, for the button's
+    // release, but neither dot, label nor line shows: the button, not the
+    // redraw, decides what is seen.
+    const bool hidden = HidePointSpeedBtn->isChecked();
+    Series5->setPointerVisible(!hidden);
+    Series6->setPointerVisible(!hidden);
     if (!AnalysisResult)
         return;
     const ANALYSISRESULT &r = *AnalysisResult;
@@ -154,13 +160,13 @@ void TDispCurve::ShowAnalysisPoints()
         if (p.t) {
             Series5->addXY(r.*p.t, r.*p.f, {}, Aqua);
             QLabel *label = this->*p.timeLabel;
-            label->show();
+            label->setVisible(!hidden);
             PlaceLabel(label, Series5, r.*p.t, r.*p.f, r.*p.t, r.*p.f, true);
         }
         const auto [x, y] = DeforPair(r, p);
         Series6->addXY(x, y, {}, Aqua);
         QLabel *label = this->*p.deforLabel;
-        label->show();
+        label->setVisible(!hidden);
         // On the stress-strain chart the guards stay deformation and force.
         PlaceLabel(label, Series6, x, y, r.*p.d, r.*p.f, true);
     };
@@ -191,7 +197,7 @@ void TDispCurve::ShowAnalysisPoints()
         static const std::map<int, const char *> pp = {{1, "Pp"}, {2, "Ppc"}, {7, "Pp"}};
         setCaption(LoadDeforPpLabel, CaptionByType(pp, LoadDeforPpLabel->text()));
         mark(Points[Pp]);
-        if (bELineShown && r.fElasticSlope > 0.1)
+        if (bELineShown && r.fElasticSlope > 0.1 && !hidden)
             drawOffsetLine(StressStrain() ? r.fEp : r.fDp, StressStrain() ? r.fRp : r.fFp);
     }
     if (shown(Points[Pt])) {
@@ -202,18 +208,21 @@ void TDispCurve::ShowAnalysisPoints()
     for (PointIndex i : {Pe, P1, P2})
         if (shown(Points[i]))
             mark(Points[i]);
-    drawElasticLine(true);
+    if (!hidden)
+        drawElasticLine(true);
     if (SysPara->CurrentTestType == TestType::Peel) {
-        Series10->clear();
-        Series10->addXY(0, r.fFmean, {}, Qt::red);
-        Series10->addXY(SysPara->DeforFullScale, r.fFmean, {}, Qt::red);
+        if (!hidden) {
+            Series10->clear();
+            Series10->addXY(0, r.fFmean, {}, Qt::red);
+            Series10->addXY(SysPara->DeforFullScale, r.fFmean, {}, Qt::red);
+        }
         for (PointIndex i : {Pinit, Pend, Pmax, Pmin}) {
             const MarkPoint &p = Points[i];
             if (!shown(p))
                 continue;
             Series6->addXY(r.*p.d, r.*p.f, {}, Aqua);
             QLabel *label = this->*p.deforLabel;
-            label->show();
+            label->setVisible(!hidden);
             PlaceLabel(label, Series6, r.*p.d, r.*p.f, r.*p.d, r.*p.f, true);
         }
     }

@@ -11,6 +11,7 @@
 #include "kovratest/analysisboard/AnalyzeDataForm.h"
 #include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/boards/DispLoadValueForm.h"
+#include "kovratest/boards/RangeSwitch.h"
 #include "kovratest/machine/Comm.h"
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/shell/BringUp.h"
@@ -112,8 +113,10 @@ void TMainFrame::RestoreDeforRangeButtons()
     SYSPARA &sp = *SysPara;
     if (DispLoadValue) {
         const auto b = rangeButtons();
+        // From what the extensometer measures: a test may have doubled
+        // DeforFullScale for its axes.
         for (int i = 0; i < 4; ++i)
-            b[std::size_t(i)]->setText(DeforRangeCaption(sp.DeforFullScale, i));
+            b[std::size_t(i)]->setText(DeforRangeCaption(DeforMeasuringFullScale(sp), i));
         sp.DeforDecimalsAuto = true;
         // From the design places for the extensometer's ranges, whatever the
         // meter's one-bar layout left: every range comes back.
@@ -240,8 +243,6 @@ void applyTensionLayout(QWidget *board, TensionLayout layout)
     if (auto *tension = qobject_cast<TTensionTestData *>(board)) {
         if (heatSeal)
             tension->FmLabel->setText(QStringLiteral("热合强度(N/15mm):"));
-        else if (layout == TensionLayout::Plain)
-            tension->FmLabel->setText(QStringLiteral("Fm(kN):"));
         tension->PlaceForcePair(heatSeal, HeatSealFmEditWidth);
     }
     const bool results = layout == TensionLayout::Plain || layout == TensionLayout::Old;
@@ -250,9 +251,7 @@ void applyTensionLayout(QWidget *board, TensionLayout layout)
                      "FtLabel",  "DBEdit1_24", "RtLabel",  "DBEdit1_25", "ELabel",   "DBEdit1_26",
                      "AeLabel",  "DBEdit1_27", "AgLabel",  "DBEdit1_28", "AgtLabel", "DBEdit1_29"},
              results);
-    // The plain standard leaves the second proof-strength row as it was.
-    if (layout != TensionLayout::Plain)
-        setShown(board, {"Fp1Label", "DBEdit1_33", "Rp1Label", "DBEdit1_34"}, results);
+    setShown(board, {"Fp1Label", "DBEdit1_33", "Rp1Label", "DBEdit1_34"}, results);
 }
 
 const std::initializer_list<const char *> PaperboxHidden{
@@ -293,13 +292,14 @@ void TMainFrame::enterTensionEntry(const TestDataMenuItem &item)
         layout = TensionLayout::HeatSeal;
         testText = ReHeTensionTestText;
     }
-    if (testText) {
-        if (board)
-            board->FormActivate();
-        if (AnalyzeData)
-            AnalyzeData->FormActivate();
+    // The body's activation saw the previous flags: both boards name their
+    // points and units again by the flags just set, the plain entry's too.
+    if (board)
+        board->FormActivate();
+    if (AnalyzeData)
+        AnalyzeData->FormActivate();
+    if (testText)
         setSwitchCaption(*TestTypeSwitchOf(TestType::Tension), testText);
-    }
     if (board)
         applyTensionLayout(board, layout);
 }

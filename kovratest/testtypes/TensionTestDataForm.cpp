@@ -308,10 +308,16 @@ void TTensionTestData::applyCaptions(bool withPercentages)
     std::optional<TensionPercentages> percent;
     if (withPercentages && AnalysisPara)
         percent = TensionPercentages{AnalysisPara->Rp, AnalysisPara->Rp1, AnalysisPara->Rt};
+    // The heat-seal entry captions the force itself; a click into the board
+    // must not turn it back into Fm.
+    const bool heatSeal = SysPara->bReHeTensionStandard;
     for (const auto &[name, caption] :
-         TensionCaptions(SysPara->CurMaxLoad, SysPara->bOldTensionStandard, percent))
+         TensionCaptions(SysPara->CurMaxLoad, SysPara->bOldTensionStandard, percent)) {
+        if (heatSeal && qstrcmp(name, "FmLabel") == 0)
+            continue;
         if (QLabel *l = Panel1->findChild<QLabel *>(QLatin1String(name)))
             l->setText(caption);
+    }
 }
 
 void TTensionTestData::CaptionsAtShow()

@@ -74,6 +74,31 @@ protected:
         return *board;
     }
 
+    // Pm flagged at 20 s, 50 kN, 2 mm.
+    void maxForcePoint()
+    {
+        result.bPmShown = true;
+        result.fTm = 20;
+        result.fFm = 50;
+        result.fDm = 2;
+    }
+
+    // P1 and P2 flagged, with the linear fit's elastic line from the origin
+    // to (0.5 mm, 50 kN).
+    void elasticPoints()
+    {
+        result.bP1Shown = result.bP2Shown = true;
+        result.fD1 = 0.1f;
+        result.fF1 = 10;
+        result.fD2 = 0.3f;
+        result.fF2 = 30;
+        result.fElasticLineD1 = 0;
+        result.fElasticLineF1 = 0;
+        result.fElasticLineD2 = 0.5f;
+        result.fElasticLineF2 = 50;
+        analysis.ModulusMethod = 0;
+    }
+
     QString labelText(const QString &name) const
     {
         auto *label = board->findChild<QLabel *>(name);
@@ -379,13 +404,6 @@ TEST_F(CurveBoardTest, ToolButtonsAndCurvePeriod)
 
     b.ShiftCurvePeriodSpeedBtn->click();
     EXPECT_EQ(nCurvePeriod.load(), 50);
-    // The hide button shares its group: it releases the period button
-    // without running that button's handler.
-    b.HidePointSpeedBtn->click();
-    EXPECT_FALSE(b.ShiftCurvePeriodSpeedBtn->isChecked());
-    EXPECT_EQ(nCurvePeriod.load(), 50);
-    b.ShiftCurvePeriodSpeedBtn->click();
-    EXPECT_FALSE(b.HidePointSpeedBtn->isChecked());
     b.ShiftCurvePeriodSpeedBtn->click();
     EXPECT_EQ(nCurvePeriod.load(), 400);
 
@@ -489,6 +507,82 @@ TEST_F(CurveBoardTest, OnlyAStoredFlagByteOfOneDrawsAMark)
     EXPECT_EQ(b.Series7->count(), 2);
 }
 
+// 隐藏分析点 and 改变曲线采样频率 share a group: pressing one releases the
+// other and ends what the released one stood for, so the period in force and
+// the marks always match the buttons.
+TEST_F(CurveBoardTest, HideAndPeriodButtonsReleaseEachOther)
+{
+    const int32_t savedPeriod = nCurvePeriod.load();
+    TDispCurve &b = show();
+    maxForcePoint();
+    struct Case
+    {
+        const char *order;
+        QToolButton *TDispCurve::*first;
+        QToolButton *TDispCurve::*second;
+        bool hidden;
+        int32_t period;
+    };
+    const Case cases[] = {
+        {"period, then hide", &TDispCurve::ShiftCurvePeriodSpeedBtn, &TDispCurve::HidePointSpeedBtn, true,
+         400},
+        {"hide, then period", &TDispCurve::HidePointSpeedBtn, &TDispCurve::ShiftCurvePeriodSpeedBtn, false,
+         50},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.order);
+        b.ShowAnalysisPoints();
+        (b.*c.first)->click();
+        (b.*c.second)->click();
+        EXPECT_FALSE((b.*c.first)->isChecked());
+        EXPECT_TRUE((b.*c.second)->isChecked());
+        EXPECT_EQ(nCurvePeriod.load(), c.period);
+        EXPECT_EQ(b.ShiftCurvePeriodSpeedBtn->isChecked(), c.period == 50);
+        EXPECT_EQ(b.HidePointSpeedBtn->isChecked(), c.hidden);
+        EXPECT_EQ(b.bMarksHidden, c.hidden);
+        EXPECT_EQ(b.Series6->pointerVisible(), !c.hidden);
+        EXPECT_EQ(b.LoadDeforPmLabel->isHidden(), c.hidden);
+        EXPECT_EQ(b.LoadTimePmLabel->isHidden(), c.hidden);
+        (b.*c.second)->click();
+        EXPECT_EQ(nCurvePeriod.load(), 400);
+        EXPECT_TRUE(b.Series6->pointerVisible());
+        EXPECT_FALSE(b.LoadDeforPmLabel->isHidden());
+    }
+    nCurvePeriod = savedPeriod;
+}
+
+// While 隐藏分析点 is down a redraw shows no mark: neither labels nor dots nor
+// lines, also after a show of the board; the release brings them all back.
+TEST_F(CurveBoardTest, RedrawUnderHiddenMarksShowsNone)
+{
+    TDispCurve &b = show();
+    maxForcePoint();
+    elasticPoints();
+    b.ShowAnalysisPoints();
+    b.HidePointSpeedBtn->click();
+    for (bool afterShow : {false, true}) {
+        SCOPED_TRACE(afterShow ? "after a show" : "redraw");
+        if (afterShow)
+            b.FormShow();
+        b.ShowAnalysisPoints();
+        EXPECT_TRUE(b.LoadTimePmLabel->isHidden());
+        EXPECT_TRUE(b.LoadDeforPmLabel->isHidden());
+        EXPECT_TRUE(b.LoadDeforP1Label->isHidden());
+        EXPECT_FALSE(b.Series5->pointerVisible());
+        EXPECT_FALSE(b.Series6->pointerVisible());
+        EXPECT_EQ(b.Series7->count(), 0);
+        // The points are in place for the release.
+        EXPECT_EQ(b.Series6->count(), 3);
+    }
+    b.HidePointSpeedBtn->click();
+    EXPECT_FALSE(b.LoadDeforPmLabel->isHidden());
+    EXPECT_FALSE(b.LoadTimePmLabel->isHidden());
+    EXPECT_TRUE(b.Series5->pointerVisible());
+    EXPECT_TRUE(b.Series6->pointerVisible());
+    EXPECT_EQ(b.Series7->count(), 2);
+    EXPECT_EQ(b.LoadDeforPmLabel->x(), b.Series6->xToPixel(2) - 5);
+}
+
 TEST_F(CurveBoardTest, StressStrainLabelGuardsAndPlacement)
 {
     sys.StressStrainCurve = true;
@@ -535,16 +629,7 @@ TEST_F(CurveBoardTest, TipTimerKeepsForceTimeYieldLabelsAtZero)
 TEST_F(CurveBoardTest, ElasticAndOffsetLines)
 {
     TDispCurve &b = show();
-    result.bP1Shown = result.bP2Shown = true;
-    result.fD1 = 0.1f;
-    result.fF1 = 10;
-    result.fD2 = 0.3f;
-    result.fF2 = 30;
-    result.fElasticLineD1 = 0;
-    result.fElasticLineF1 = 0;
-    result.fElasticLineD2 = 0.5f;
-    result.fElasticLineF2 = 50;
-    analysis.ModulusMethod = 0;
+    elasticPoints();
     b.ShowAnalysisPoints();
     ASSERT_EQ(b.Series7->count(), 2);
     EXPECT_EQ(b.Series7->xValue(1), double(0.5f));

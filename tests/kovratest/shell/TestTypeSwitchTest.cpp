@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include <map>
+
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -259,13 +261,14 @@ TEST_F(TestTypeSwitchTest, TensionVariantsSetFlagsCaptionAndLayout)
     EXPECT_EQ(tension->FmLabel->geometry(), fmLabel);
     EXPECT_EQ(tension->Edit(16)->geometry(), fmEdit);
 
-    // The plain entry brings the results back, not the second proof row; Fm
-    // stays off the Le row.
+    // The plain entry brings the results back, the second proof row with
+    // them; Fm stays off the Le row.
     frame->TensionTestDataSubMenuClick();
     EXPECT_FALSE(SysPara->bSimpleTensionStandard);
     EXPECT_TRUE(tension->FeHLabel->isVisible());
-    EXPECT_FALSE(tension->Edit(33)->isVisible());
-    EXPECT_EQ(tension->FmLabel->text(), QStringLiteral("Fm(kN):"));
+    EXPECT_TRUE(tension->Edit(33)->isVisible());
+    EXPECT_EQ(tension->FmLabel->text(),
+              SysPara->CurMaxLoad > 5 ? QStringLiteral("Fm(kN):") : QStringLiteral("Fm(N):"));
     EXPECT_EQ(tension->FmLabel->geometry(), fmLabel);
     EXPECT_EQ(tension->Edit(16)->geometry(), fmEdit);
     EXPECT_FALSE(tension->Edit(16)->geometry().intersects(tension->Edit(32)->geometry()));
@@ -280,6 +283,8 @@ TEST_F(TestTypeSwitchTest, LeavingCompressionWithTheMeterGivesEveryRangeBack)
         SysPara->CompressDefor = true;
         SysPara->CurDeforSelRange = ranges;
         SysPara->DeforFullScale = 50;
+        SysPara->UseLargeDefor = false;
+        SysPara->DeforSensor[std::size_t(BoundedSensorSlot(SysPara->DeforSensorIndex))].MaxDefor = 50;
         SysPara->SaveDeforRange = false;
         frame->CompressionTestDataSubMenuClick();
         EXPECT_EQ(SysPara->CurrentTestType, 2);
@@ -303,6 +308,124 @@ TEST_F(TestTypeSwitchTest, LeavingCompressionWithTheMeterGivesEveryRangeBack)
         TearDown();
         dataModule = nullptr;
         SetUp();
+    }
+}
+
+// A test that outgrew the deformation axis doubled DeforFullScale; the range
+// buttons name what the extensometer measures.
+TEST_F(TestTypeSwitchTest, LeavingCompressionLabelsTheRangesByTheMeasuringFullScale)
+{
+    start(1, QStringLiteral("CompressDefor=1\r\n[Defor]\r\nCurDeforSelRange=3\r\n"));
+    SysPara->CompressDefor = true;
+    SysPara->CurDeforSelRange = 3;
+    SysPara->UseLargeDefor = false;
+    SysPara->DeforSensor[std::size_t(BoundedSensorSlot(SysPara->DeforSensorIndex))].MaxDefor = 50;
+    SysPara->DeforFullScale = 50;
+    frame->CompressionTestDataSubMenuClick();
+    SysPara->DeforFullScale = 100;
+    frame->TensionTestDataSubMenuClick();
+    EXPECT_EQ(QStringList({DispLoadValue->DeforRangeOneSpeedBtn->text(),
+                           DispLoadValue->DeforRangeTwoSpeedBtn->text(),
+                           DispLoadValue->DeforRangeThreeSpeedBtn->text(),
+                           DispLoadValue->DeforRangeFourSpeedBtn->text()}),
+              QStringList({"50mm", "25mm", "10mm", "5mm"}));
+}
+
+// The plain entry names the points by the force unit and by the standard it
+// has just set, on the tension and the analysis board, without waiting for
+// either board to be activated.
+TEST_F(TestTypeSwitchTest, PlainEntryNamesByUnitAndStandardAtOnce)
+{
+    start(1);
+    auto analysis = std::make_unique<TAnalyzeData>();
+    SysPara->CurMaxLoad = 5;
+    frame->TensionTestDataSubMenuClick();
+    EXPECT_EQ(tension->FmLabel->text(), QStringLiteral("Fm(N):"));
+    EXPECT_EQ(tension->FeHLabel->text(), QStringLiteral("FeH(N):"));
+
+    for (void (TMainFrame::*variant)() :
+         {&TMainFrame::OldTensionTestDataSubMenuClick, &TMainFrame::ReHeTensionTestDataSubMenuClick}) {
+        (frame.get()->*variant)();
+        frame->TensionTestDataSubMenuClick();
+        EXPECT_EQ(tension->FmLabel->text(), QStringLiteral("Fm(N):"));
+        EXPECT_EQ(tension->RmLabel->text(), QStringLiteral("Rm(MPa):"));
+        EXPECT_EQ(tension->ALabel->text(), QStringLiteral("A(％):"));
+        EXPECT_EQ(tension->Rp1Label->text(), QStringLiteral("Rp0.1(MPa):"));
+        EXPECT_EQ(analysis->Row(BoardPoint::Pm).Label->text(), QStringLiteral("Pm/Pbc(最大力点)"));
+        EXPECT_EQ(analysis->Row(BoardPoint::PeH).Label->text(), QStringLiteral("PeH(上屈服力点)"));
+    }
+}
+
+// The heat-seal caption is the entry's own: a click into the board keeps it.
+TEST_F(TestTypeSwitchTest, HeatSealCaptionOutlivesAnActivation)
+{
+    start(1);
+    frame->ReHeTensionTestDataSubMenuClick();
+    tension->FormActivate();
+    EXPECT_EQ(tension->FmLabel->text(), QStringLiteral("热合强度(N/15mm):"));
+    EXPECT_EQ(tension->FeHLabel->text(),
+              SysPara->CurMaxLoad > 5 ? QStringLiteral("FeH(kN):") : QStringLiteral("FeH(N):"));
+}
+
+namespace {
+
+using TensionEntry = void (TMainFrame::*)();
+const std::pair<const char *, TensionEntry> TensionEntries[] = {
+    {"plain", &TMainFrame::TensionTestDataSubMenuClick},
+    {"GB228-87", &TMainFrame::OldTensionTestDataSubMenuClick},
+    {"film", &TMainFrame::SimpleTensionTestDataSubMenuClick},
+    {"heat-seal", &TMainFrame::ReHeTensionTestDataSubMenuClick},
+};
+
+// Every named control of the tension board's panel: shown, where, and a
+// label's caption.
+std::map<QString, QString> tensionRows(TTensionTestData &board)
+{
+    std::map<QString, QString> rows;
+    for (QWidget *w : board.Panel1->findChildren<QWidget *>()) {
+        if (w->objectName().isEmpty())
+            continue;
+        const QRect g = w->geometry();
+        QString row = QStringLiteral("%1 %2,%3 %4x%5")
+                          .arg(w->isVisibleTo(board.Panel1) ? "shown" : "hidden")
+                          .arg(g.x())
+                          .arg(g.y())
+                          .arg(g.width())
+                          .arg(g.height());
+        if (auto *label = qobject_cast<QLabel *>(w))
+            row += QStringLiteral(" \"%1\"").arg(label->text());
+        rows[w->objectName()] = row;
+    }
+    return rows;
+}
+
+} // namespace
+
+// Each entry sets every row it owns: after any other entry the board looks as
+// a fresh start into that entry leaves it.
+TEST_F(TestTypeSwitchTest, EachTensionEntryLaysOutTheBoardWhateverCameBefore)
+{
+    std::map<std::string, std::map<QString, QString>> fresh;
+    for (const auto &[name, entry] : TensionEntries) {
+        start(0);
+        (frame.get()->*entry)();
+        fresh[name] = tensionRows(*tension);
+        TearDown();
+        dataModule = nullptr;
+        SetUp();
+    }
+    start(0);
+    for (const auto &[first, firstEntry] : TensionEntries) {
+        for (const auto &[second, secondEntry] : TensionEntries) {
+            SCOPED_TRACE(testing::Message() << first << " then " << second);
+            (frame.get()->*firstEntry)();
+            (frame.get()->*secondEntry)();
+            const auto rows = tensionRows(*tension);
+            for (const auto &[control, expected] : fresh[second])
+                EXPECT_EQ(rows.count(control) ? rows.at(control).toStdString() : "<missing>",
+                          expected.toStdString())
+                    << control.toStdString();
+        }
     }
 }
 
@@ -365,6 +488,8 @@ TEST_F(TestTypeSwitchTest, CompressionMeterLineAndTheRememberedRange)
         SysPara->CompressDefor = true;
         SysPara->CurDeforSelRange = 1;
         SysPara->DeforFullScale = 10;
+        SysPara->UseLargeDefor = false;
+        SysPara->DeforSensor[std::size_t(BoundedSensorSlot(SysPara->DeforSensorIndex))].MaxDefor = 10;
         SysPara->SaveDeforRange = c.save;
         SysPara->SaveDeforRangeIndex = c.index;
         frame->CompressionTestDataSubMenuClick();
