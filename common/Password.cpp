@@ -5,6 +5,8 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
+#include <atomic>
+
 namespace {
 
 const QString scheme = QStringLiteral("pbkdf2-sha256");
@@ -14,8 +16,11 @@ constexpr int digestBytes = 32;
 // editable, and a huge count would hang the password dialog.
 constexpr int maxIterations = 1'000'000;
 
+std::atomic<quint64> digestsComputed{0};
+
 QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
 {
+    digestsComputed.fetch_add(1, std::memory_order_relaxed);
     return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations,
                                               digestBytes);
 }
@@ -65,6 +70,11 @@ bool sameBytes(const QByteArray &a, const QByteArray &b)
 }
 
 } // namespace
+
+quint64 PasswordDigestsComputed()
+{
+    return digestsComputed.load(std::memory_order_relaxed);
+}
 
 QString HashPassword(const QString &password, int iterations)
 {

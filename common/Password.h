@@ -5,8 +5,13 @@
 // A stored value in any other form is an old plain password, still accepted.
 
 #include <QString>
+#include <QtGlobal>
 
 constexpr int PasswordIterations = 100000;
+
+// How many digests this process has computed: the costly step, which a
+// window runs only where the operator waits for it.
+quint64 PasswordDigestsComputed();
 
 // Digest of a password with a fresh random salt, in the stored form.
 QString HashPassword(const QString &password, int iterations = PasswordIterations);

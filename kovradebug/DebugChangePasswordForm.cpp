@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TDebugChangePassword *DebugChangePassword = nullptr;
@@ -40,6 +41,10 @@ TDebugChangePassword::TDebugChangePassword(SYSPARA *sysPara, QWidget *parent)
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     for (QPushButton *b : {OkBitBtn, BitBtn2})
         b->setAutoDefault(false); // Enter belongs to the fields
+    OldPasswordTimer = new QTimer(this);
+    OldPasswordTimer->setObjectName(QStringLiteral("OldPasswordTimer"));
+    OldPasswordTimer->setSingleShot(true);
+    OldPasswordTimer->setInterval(300);
 
     auto *grid = new QGridLayout;
     grid->addWidget(OldPasswordLabel, 0, 0);
@@ -58,6 +63,7 @@ TDebugChangePassword::TDebugChangePassword(SYSPARA *sysPara, QWidget *parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(OldPasswordEdit, &QLineEdit::textChanged, this, &TDebugChangePassword::OldPasswordEditChange);
+    connect(OldPasswordTimer, &QTimer::timeout, this, &TDebugChangePassword::OldPasswordTimerTimer);
     connect(ConfigNewPasswordEdit, &QLineEdit::textChanged, this,
             &TDebugChangePassword::ConfigNewPasswordEditChange);
     connect(OkBitBtn, &QPushButton::clicked, this, &TDebugChangePassword::OkBitBtnClick);
@@ -85,6 +91,9 @@ bool TDebugChangePassword::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
+    // Leaving the field does not wait for the pause.
+    if (event->type() == QEvent::FocusOut && watched == OldPasswordEdit && OldPasswordTimer->isActive())
+        OldPasswordTimerTimer();
     return QDialog::eventFilter(watched, event);
 }
 
@@ -99,13 +108,25 @@ void TDebugChangePassword::setNewPartEnabled(bool enabled)
 void TDebugChangePassword::FormShow()
 {
     // The texts of the fields stay as they were.
+    OldPasswordTimer->stop();
     setNewPartEnabled(false);
     OkBitBtn->setEnabled(false);
 }
 
+bool TDebugChangePassword::oldPasswordMatches()
+{
+    OldPasswordTimer->stop();
+    return CheckPassword(OldPasswordEdit->text(), sysPara_->DebugPassword);
+}
+
 void TDebugChangePassword::OldPasswordEditChange()
 {
-    if (CheckPassword(OldPasswordEdit->text(), sysPara_->DebugPassword))
+    OldPasswordTimer->start();
+}
+
+void TDebugChangePassword::OldPasswordTimerTimer()
+{
+    if (oldPasswordMatches())
         setNewPartEnabled(true);
 }
 
@@ -113,7 +134,7 @@ void TDebugChangePassword::OldPasswordEditKeyPress(QChar key)
 {
     if (key != QChar(13))
         return;
-    if (CheckPassword(OldPasswordEdit->text(), sysPara_->DebugPassword)) {
+    if (oldPasswordMatches()) {
         setNewPartEnabled(true);
         return;
     }

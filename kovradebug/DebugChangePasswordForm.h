@@ -10,6 +10,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 class TDebugChangePassword : public QDialog
 {
@@ -25,9 +26,13 @@ public:
     QLineEdit *ConfigNewPasswordEdit;
     QPushButton *OkBitBtn;
     QPushButton *BitBtn2;
+    // Restarted by each change of the old password: its digest is checked
+    // once typing pauses, as it takes a noticeable time on every check.
+    QTimer *OldPasswordTimer;
 
     void FormShow();
     void OldPasswordEditChange();
+    void OldPasswordTimerTimer();
     void OldPasswordEditKeyPress(QChar key);
     void ConfigNewPasswordEditChange();
     void ConfigNewPasswordEditKeyPress(QChar key);
@@ -41,6 +46,7 @@ protected:
 
 private:
     void setNewPartEnabled(bool enabled);
+    bool oldPasswordMatches();
 
     SYSPARA *sysPara_;
 };

@@ -3,6 +3,7 @@
 #include "kovradebug/KovraDebugForm.h"
 #include "kovradebug/SlotComboBox.h"
 #include "platform/FormBuilders.h"
+#include "platform/NameOnlyFileTypes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -316,7 +317,7 @@ void TKovraDebug::createControls()
     }
     auto fileDialog = [this](const char *name) {
         auto *d = Named(new QFileDialog(this), name);
-        d->setOption(QFileDialog::DontUseNativeDialog);
+        TypeFilesByName(*d);
         return d;
     };
     LoadOpenDialog = fileDialog("LoadOpenDialog");

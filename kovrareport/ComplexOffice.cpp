@@ -295,6 +295,9 @@ QByteArray OfficeCurveChartXml(const OfficeCurveChart &chart)
     val(w, QStringLiteral("overlay"), QStringLiteral("0"));
     w.writeEndElement();
     val(w, QStringLiteral("plotVisOnly"), QStringLiteral("1"));
+    // A shorter curve's rows past its end are empty: left out, not drawn as
+    // points at zero.
+    val(w, QStringLiteral("dispBlanksAs"), QStringLiteral("gap"));
     w.writeEndElement(); // chart
     // No border round the chart area.
     w.writeStartElement(C, QStringLiteral("spPr"));

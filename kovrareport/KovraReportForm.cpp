@@ -1,5 +1,6 @@
 #include "kovrareport/KovraReportForm.h"
 
+#include "common/FileDialogRunner.h"
 #include "common/InstallDir.h"
 #include "common/office/OfficeRoutines.h"
 #include "kovrareport/ConfigCruvePositionForm.h"
@@ -114,12 +115,13 @@ TMainReport::TMainReport(QWidget *parent) : QMainWindow(parent)
                            QStringLiteral("曲线BMP文件 (*.bmp)"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("bmp"));
-        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
-                   ? dialog.selectedFiles().constFirst()
-                   : QString();
+        return RunFileDialog(dialog);
     };
     askTemplateFile = [this](const QString &title, const QString &filter, const QString &startFolder) {
-        return QFileDialog::getOpenFileName(this, title, startFolder, filter);
+        QFileDialog dialog(this, title, startFolder, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        return RunFileDialog(dialog);
     };
     showPrintPreview = [this](Chart &chart) {
         QPrinter printer(QPrinter::HighResolution);

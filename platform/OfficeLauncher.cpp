@@ -1,11 +1,12 @@
 #include "platform/OfficeLauncher.h"
 
 #include "platform/MessageBox.h"
+#include "platform/NameOnlyFileTypes.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QMimeDatabase>
+#include <QMimeType>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
@@ -25,8 +26,8 @@ public:
         const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
         if (!xdgMime.isEmpty()) {
             QProcess query;
-            query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"),
-                                  QMimeDatabase().mimeTypeForFile(path).name()});
+            query.start(xdgMime,
+                        {QStringLiteral("query"), QStringLiteral("default"), MimeTypeByName(path).name()});
             // No desktop file named: nothing is set up for the type.
             if (query.waitForFinished(5000) && query.exitStatus() == QProcess::NormalExit &&
                 query.readAllStandardOutput().trimmed().isEmpty())

@@ -12,6 +12,7 @@
 #include "platform/FormBuilders.h"
 #include "platform/Gbk.h"
 #include "platform/MessageBox.h"
+#include "platform/NameOnlyFileTypes.h"
 #include "platform/OfficeDocx.h"
 #include "platform/OfficeError.h"
 #include "platform/OfficeLauncher.h"
@@ -79,6 +80,7 @@ TPrintReportTemplet::TPrintReportTemplet(QWidget *parent) : QDialog(parent)
     DriveComboBox->setGeometry(8, 32, 150, 22);
     label(QStringLiteral("目录列表:"), {8, 56, 150, 16});
     DirectoryModel = new QFileSystemModel(this);
+    TypeFilesByName(*DirectoryModel);
     DirectoryModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     DirectoryListBox = NamedChild<QTreeView>(GroupBox2, QStringLiteral("DirectoryListBox"));
     DirectoryListBox->setModel(DirectoryModel);

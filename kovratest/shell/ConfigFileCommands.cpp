@@ -2,6 +2,7 @@
 
 #include "common/ConfigFile.h"
 #include "platform/MessageBox.h"
+#include "platform/NameOnlyFileTypes.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -18,7 +19,7 @@ void initDialog(QFileDialog &dialog, const QString &objectName, const QString &t
     dialog.setWindowTitle(title);
     dialog.setNameFilter(QStringLiteral("ini (*.ini)"));
     dialog.setDefaultSuffix(QStringLiteral("ini"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    TypeFilesByName(dialog);
 }
 
 // What both handlers set before they show their dialog (filter index 1).

@@ -1,7 +1,10 @@
 #include "kovradebug/KovraDebugTestSupport.h"
 
+#include <QElapsedTimer>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 class KovraDebugChangePassword : public KovraDebugFixture
 {
@@ -11,6 +14,15 @@ protected:
         writeSettings("[System]\r\nDebugPassword=" + quickDigest(password) + "\r\nMachineType=4\r\n");
         ASSERT_TRUE(open(password));
         changeDlg->FormShow();
+    }
+    // Lets the pause after typing pass, as the event loop runs it.
+    void pauseTyping()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (changeDlg->OldPasswordTimer->isActive() && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_FALSE(changeDlg->OldPasswordTimer->isActive());
     }
     bool newPartEnabled() const
     {
@@ -27,13 +39,16 @@ TEST_F(KovraDebugChangePassword, EnablingFollowsTheOldPasswordAndTheConfirmation
     EXPECT_FALSE(changeDlg->OkBitBtn->isEnabled());
 
     changeDlg->OldPasswordEdit->setText("abc"); // letter case counts
+    pauseTyping();
     EXPECT_FALSE(newPartEnabled());
     changeDlg->OldPasswordEditKeyPress(QChar(13));
     EXPECT_EQ(messages.texts(), QStringList{"密码错误!"});
     EXPECT_EQ(messages.shown[0].caption, "警告");
-    changeDlg->OldPasswordEdit->setText("Abc"); // enabled without Enter
+    changeDlg->OldPasswordEdit->setText("Abc"); // enabled without Enter, once typing pauses
+    pauseTyping();
     EXPECT_TRUE(newPartEnabled());
     changeDlg->OldPasswordEdit->setText("Ab"); // a mismatch typed changes nothing
+    pauseTyping();
     EXPECT_TRUE(newPartEnabled());
     messages.shown.clear();
     changeDlg->OldPasswordEditKeyPress(QChar(13)); // Enter on a wrong one disables again
@@ -132,4 +147,42 @@ TEST_F(KovraDebugChangePassword, EnterInTheFieldsRunsTheirChecks)
     QTest::keyClick(changeDlg->OldPasswordEdit, Qt::Key_Return);
     EXPECT_EQ(messages.texts(), QStringList{"密码错误!"});
     EXPECT_TRUE(changeDlg->isVisible()); // Enter does not close the dialog
+}
+
+// The old password's digest takes a noticeable time: it is checked once
+// typing pauses, and at once on Enter or when the field is left, never at
+// every key.
+TEST_F(KovraDebugChangePassword, TheOldPasswordIsCheckedOnceTypingPauses)
+{
+    openWithPassword("Abcd1234");
+    const auto typeQuickly = [this] {
+        changeDlg->FormShow();
+        changeDlg->OldPasswordEdit->clear();
+        const quint64 before = PasswordDigestsComputed();
+        QTest::keyClicks(changeDlg->OldPasswordEdit, "Abcd1234");
+        EXPECT_LE(PasswordDigestsComputed() - before, 2u);
+        return before;
+    };
+
+    quint64 before = typeQuickly();
+    EXPECT_FALSE(newPartEnabled()); // not yet checked
+    ASSERT_TRUE(changeDlg->OldPasswordTimer->isActive());
+    EXPECT_TRUE(changeDlg->OldPasswordTimer->isSingleShot());
+    pauseTyping();
+    EXPECT_TRUE(newPartEnabled());
+    EXPECT_EQ(PasswordDigestsComputed() - before, 1u);
+
+    before = typeQuickly();
+    QTest::keyClick(changeDlg->OldPasswordEdit, Qt::Key_Return);
+    EXPECT_TRUE(newPartEnabled());
+    EXPECT_FALSE(changeDlg->OldPasswordTimer->isActive());
+    EXPECT_EQ(PasswordDigestsComputed() - before, 1u);
+
+    before = typeQuickly();
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(changeDlg->OldPasswordEdit, &leave);
+    EXPECT_TRUE(newPartEnabled());
+    EXPECT_FALSE(changeDlg->OldPasswordTimer->isActive());
+    EXPECT_EQ(PasswordDigestsComputed() - before, 1u);
+    EXPECT_TRUE(messages.shown.empty());
 }

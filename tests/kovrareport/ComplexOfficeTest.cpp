@@ -12,12 +12,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -712,4 +715,123 @@ TEST_F(ComplexOutputTest, WordChartStandsAtTheMarkOfACentredLine)
     // Below the top of the mark's line by CurveTop, and within the chart.
     EXPECT_GT(titleStart->yMin, line->yMin + w->CurveTop);
     EXPECT_LT(titleStart->yMax, line->yMin + w->CurveTop + w->CurveHeight);
+}
+
+// The chart part of both outputs says that the empty rows after a shorter
+// curve's last point are gaps: without it an office suite plots them as
+// points at zero and draws a line from the curve's end back to the origin.
+TEST_F(ComplexOutputTest, ChartPartsLeaveTheRowsAfterAShorterCurveEmpty)
+{
+    ReportWindow &w = *window;
+    chosen = writeWorkbook("gap.xlsx", R"(<definedName name="曲线">Sheet1!$C$5</definedName>)");
+    w->ExcelSpeedBtnClick();
+    chosen = install.path("Temple/gap.docx");
+    writeZip(chosen, documentParts(para({"%曲线%"})));
+    w->WordSpeedBtnClick();
+    ASSERT_TRUE(w.messages.shown.empty()) << w.messages.texts().join(";").toStdString();
+    ASSERT_EQ(launcher.opened.size(), 2);
+    const QString charts[] = {partText(launcher.opened[0], "xl/charts/chart1.xml"),
+                              partText(launcher.opened[1], "word/charts/chart1.xml")};
+    for (const QString &chart : charts) {
+        EXPECT_EQ(count(chart, "<c:ser>"), 3); // 5, 4 and 6 points
+        EXPECT_EQ(count(chart, "dispBlanksAs"), 1);
+        EXPECT_TRUE(chart.contains(R"(<c:plotVisOnly val="1"/><c:dispBlanksAs val="gap"/></c:chart>)"))
+            << chart.toStdString();
+    }
+}
+
+namespace {
+
+// Force rising from f0 to f1 while the time runs from t0 to t1: a curve that
+// keeps away from the chart's origin.
+QByteArray curveAwayFromOrigin(int n, float t0, float t1, float f0, float f1)
+{
+    return makeCurve(n, [=](int i) {
+        const float s = float(i) / float(n - 1);
+        return std::array<float, 4>{f0 + (f1 - f0) * s, 0, 0, t0 + (t1 - t0) * s};
+    });
+}
+
+// Strongly coloured pixels, as the curves are drawn; axes and texts are black.
+int colouredPixels(const QImage &image, const QRect &area)
+{
+    int n = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 80;
+        }
+    return n;
+}
+
+} // namespace
+
+// In LibreOffice's rendering of both outputs, a short and a long curve that
+// both keep away from the origin leave the corner at the origin untouched: no
+// line runs from the short curve's last point back to zero.
+TEST(ComplexOfficeRendering, NoLineRunsFromAShorterCurvesEndToTheOrigin)
+{
+    for (const char *tool : {"soffice", "pdftoppm", "pdftotext"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+    ReportInstall install;
+    QDir().mkpath(install.path("Temple"));
+    install.addSpecimen("Tension", "L", "1", curveAwayFromOrigin(40, 2, 10, 40, 50));
+    install.addSpecimen("Tension", "L", "2", curveAwayFromOrigin(12, 2, 6, 40, 45));
+    ReportWindow w;
+    w.addByValue(0, "批号", "L");
+    ASSERT_EQ(w->InfoCheckListBox->count(), 2);
+    w->CurveLeft = 5;
+    w->CurveTop = 6;
+    w->CurveWidth = 400;
+    w->CurveHeight = 300;
+    QString chosen;
+    w->askTemplateFile = [&](const QString &, const QString &, const QString &) { return chosen; };
+    RecordingDocumentLauncher launcher;
+    WorkbookLayout layout;
+    layout.definedNames = R"(<definedName name="曲线">Sheet1!$B$2</definedName>)";
+    chosen = install.path("Temple/gap.xlsx");
+    writeZip(chosen, workbookParts(layout));
+    w->ExcelSpeedBtnClick();
+    chosen = install.path("Temple/gap.docx");
+    writeZip(chosen, documentParts(para({"%曲线%"})));
+    w->WordSpeedBtnClick();
+    ASSERT_TRUE(w.messages.shown.empty()) << w.messages.texts().join(";").toStdString();
+    ASSERT_EQ(launcher.opened.size(), 2);
+
+    OfficeSuiteRun suite;
+    const QStringList pdfs = suite.convert(launcher.opened, "pdf");
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(launcher.opened[i].toStdString());
+        if (pdfs[i].isEmpty())
+            continue;
+        // The origin from the axes' labels "0": the time axis's lies below
+        // the plot, the force axis's left of it.
+        const QString html = suite.poppler("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdfs[i], "-"});
+        static const QRegularExpression zero(
+            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">0</word>)re");
+        std::vector<QRectF> zeros;
+        for (auto it = zero.globalMatch(html); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            zeros.push_back(QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                   QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())));
+        }
+        ASSERT_EQ(zeros.size(), 2u) << html.toStdString();
+        const QRectF &timeZero = zeros[0].top() > zeros[1].top() ? zeros[0] : zeros[1];
+        const QRectF &forceZero = zeros[0].top() > zeros[1].top() ? zeros[1] : zeros[0];
+        const QPointF origin(timeZero.center().x(), forceZero.center().y());
+
+        const QString png = suite.outDir() + QStringLiteral("/page%1").arg(i);
+        suite.poppler("pdftoppm", {"-r", "144", "-f", "1", "-l", "1", "-singlefile", "-png", pdfs[i], png});
+        const QImage page(png + ".png");
+        ASSERT_FALSE(page.isNull());
+        const double scale = 2;                            // 144 pixels an inch, 72 points
+        EXPECT_GT(colouredPixels(page, page.rect()), 100); // the curves are drawn
+        // Up and to the right of the origin, clear of the axes' lines.
+        const QRect nearOrigin(QPoint(int((origin.x() + 3) * scale), int((origin.y() - 30) * scale)),
+                               QPoint(int((origin.x() + 30) * scale), int((origin.y() - 3) * scale)));
+        EXPECT_EQ(colouredPixels(page, nearOrigin), 0)
+            << "origin at " << origin.x() << "," << origin.y() << " pt";
+    }
 }
