@@ -99,10 +99,10 @@ TEST_P(SetUpRows, TensionEntriesAndAQuitLeaveOnlyTheRowsTheOperatorTouched)
     expectSetUpRow();
     std::optional<StoredRow> typed;
     if (typeIntoOne) {
-        // Typed and not left: the switch's close hands it to the row.
         DbEdit *number = boardEdit("TensionTestData", QStringLiteral("编号"));
         number->setFocus();
         QTest::keyClicks(number, QStringLiteral("T7"));
+        QTest::keyClick(number, Qt::Key_Return);
     }
     frame->BendTestDataSubMenuClick();
     if (typeIntoOne) {

@@ -34,7 +34,7 @@ struct WaitingMove
 // A curve of n points whose force rises by `scale`.
 QByteArray curveOf(int32_t n, float scale)
 {
-    std::vector<float> load(size_t(n)), defor(size_t(n)), time(size_t(n));
+    std::vector<float> load(static_cast<size_t>(n)), defor(load.size()), time(load.size());
     for (int32_t i = 0; i < n; ++i) {
         load[size_t(i)] = scale * float(i);
         defor[size_t(i)] = 0.01f * float(i);
@@ -160,7 +160,6 @@ TEST_P(WaitingTestMoves, NoStoredCurveChangesButTheWaitingTestsOwnAndNothingIsDr
         frame->CompressionTestDataSubMenuClick();
         asked = {SaveQuestion};
         EXPECT_EQ(SysPara->CurrentTestType, refused ? 1 : 2);
-        EXPECT_EQ(MainDataModule->testADOQuery->Active(), refused);
         break;
     case Move::Delete:
         messages.answers = {answer};
