@@ -7,6 +7,7 @@
 #include "kovratest/shell/MainFrameForm.h"
 #include "kovratest/shell/SingleInstance.h"
 #include "kovratest/testrun/TestRunHooks.h"
+#include "kovratest/testtypes/DataBoardFrame.h"
 #include "kovratest/tick/LiveValues.h"
 #include "platform/MessageBox.h"
 
@@ -191,6 +192,8 @@ void TMainFrame::FormCloseQuery(bool &canClose)
     // wrote, a value typed and not yet left) goes into its row before the
     // sets close with the program, on every way out.
     PostPendingEdits();
+    // After those: a value typed into the set-up's blank row keeps it.
+    DropUntouchedSetUpRows();
     // Nothing of the live loop runs after this: the timers and the tick
     // stop before the drive, the lines and the records.
     StopForExit();

@@ -17,6 +17,7 @@
 #include "kovratest/shell/BringUp.h"
 #include "kovratest/shell/MainFrameRules.h"
 #include "kovratest/shell/TestTypeSwitch.h"
+#include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
 #include "kovratest/testtypes/TensionTestDataForm.h"
 #include "platform/Chart.h"
@@ -100,6 +101,8 @@ void TMainFrame::TearDownCurrentBoard(int32_t incomingType)
     letGo(board);
     if (records())
         records()->Close();
+    if (board)
+        board->DropUntouchedSetUpRow();
     if (!window)
         return;
     resetCurveBoard();
@@ -319,6 +322,11 @@ void TMainFrame::switchTestType(const char *name)
 {
     const TestDataMenuItem *item = FindTestDataMenuItem(name);
     if (!item || !SysPara)
+        return;
+    // Another type closes the record set a waiting test belongs to.
+    const auto &askSaveWaiting = testRunHooks().askSaveWaiting;
+    if (item->testType != SysPara->CurrentTestType && askSaveWaiting &&
+        !askSaveWaiting(SysPara->CurrentTestType))
         return;
     if (item->testType == TestType::Tension)
         enterTensionEntry(*item);

@@ -20,6 +20,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cmath>
@@ -150,6 +151,12 @@ std::optional<bool> CheckTestStart(const SYSPARA &sp, float fSo, float fLo, int 
 
 bool StartTest(TestRunPanel &panel, const TestRunSteps &steps)
 {
+    // A start asked for while this one's questions are open (the automatic
+    // start by force) would run beneath them.
+    static bool starting = false;
+    if (starting)
+        return false;
+    const QScopedValueRollback<bool> guard(starting, true);
     SYSPARA &sp = *SysPara;
     TestRunHooks &h = testRunHooks();
     const int page = panel.activePage();
@@ -158,6 +165,10 @@ bool StartTest(TestRunPanel &panel, const TestRunSteps &steps)
     if (!keepCount)
         return false;
     if (!isHydraulic(sp.MachineType) && panel.pageRefusesStart())
+        return false;
+    // The new run would overwrite a test still waiting to be saved: it is
+    // stored into its own row or given up on the operator's word first.
+    if (bDataUnsaved.load() && h.askSaveWaiting && !h.askSaveWaiting(sp.CurrentTestType))
         return false;
     // Record state and the board's message.
     const bool recordOpen = h.readRecordField && h.readRecordField(QStringLiteral("试验状态")).has_value();

@@ -37,6 +37,10 @@ void PostDataBoardMessage(int32_t testType, int32_t message);
 void DataBoardSave(int32_t testType);
 void DataBoardFindNext(int32_t testType);
 void DataBoardFindPrior(int32_t testType);
+// A test waiting to be saved is asked about before something would lose it
+// (a new start, a switch of the test type): false when the operator said
+// yes and it could not be stored. True with no board or nothing waiting.
+bool DataBoardAskSaveWaiting(int32_t testType);
 
 struct TestRunHooks
 {
@@ -63,6 +67,7 @@ struct TestRunHooks
     std::function<void(int32_t testType)> boardSave = DataBoardSave;
     std::function<void(int32_t testType)> boardFindNext = DataBoardFindNext;
     std::function<void(int32_t testType)> boardFindPrior = DataBoardFindPrior;
+    std::function<bool(int32_t testType)> askSaveWaiting = DataBoardAskSaveWaiting;
     std::function<void(int32_t testType)> reopenDataBoard;
 
     // Value board: FreshDeforTakeSpeedBtn set down or up and clicked;

@@ -56,6 +56,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -115,6 +116,18 @@ QString quickNewKey(const QDateTime &now, int32_t counter)
     for (int part : {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()})
         key += QString::number(part);
     return key + QString::number(counter);
+}
+
+// Every column of the current row as the record set reads it (a pending
+// change included): the text, or the bytes of a blob.
+std::vector<QByteArray> rowCells(const RecordSet &q)
+{
+    std::vector<QByteArray> cells;
+    for (int column = 0; column < q.FieldCount(); ++column) {
+        const RecordField field = q.Fields(column);
+        cells.push_back(field.IsBlob() ? field.AsBytes() : field.AsString().toUtf8());
+    }
+    return cells;
 }
 
 } // namespace
@@ -752,7 +765,9 @@ void TDataBoardFrame::FormShow()
 {
     const OwnMove own(*this);
     RecordSet *q = Query();
+    bool setUpRowMade = false;
     if (q && !q->Active()) {
+        DropUntouchedSetUpRow();
         const bool setUp = guarded([&] {
             nRecordCount = 0;
             const QString table = DbConnection::QuoteName(TableName());
@@ -777,7 +792,9 @@ void TDataBoardFrame::FormShow()
                 DatePicker->setDate(Clock().date());
             if (constants_.wordWhen == BoardWordWhen::AtSetUp)
                 sendBoardWord();
+            quickNewRow_ = 0;
             QuickNewToolButtonClick();
+            setUpRowMade = quickNewRow_ != 0;
         }
     }
     PostUpdateStatus();
@@ -788,6 +805,44 @@ void TDataBoardFrame::FormShow()
     if (constants_.wordWhen == BoardWordWhen::EveryShow)
         sendBoardWord();
     ShowDone();
+    if (setUpRowMade)
+        rememberSetUpRow();
+}
+
+void TDataBoardFrame::rememberSetUpRow()
+{
+    RecordSet *q = Query();
+    if (!q || !q->Active() || rowIdentity() != quickNewRow_)
+        return;
+    try {
+        // As the set-up left it, what it still holds unposted included.
+        setUpCells_ = rowCells(*q);
+        setUpRow_ = quickNewRow_;
+    } catch (const RecordSetError &) {
+    }
+}
+
+void TDataBoardFrame::DropUntouchedSetUpRow()
+{
+    const qint64 row = std::exchange(setUpRow_, 0);
+    const std::vector<QByteArray> cells = std::exchange(setUpCells_, {});
+    // A test still waiting may be this row's: only its save or a no ends it.
+    if (row == 0 || bDataUnsaved || !MainDataModule || !MainDataModule->MainADOConnection)
+        return;
+    RecordSet check;
+    check.SetConnection(MainDataModule->MainADOConnection);
+    check.SetSQL(QStringLiteral("select * from %1 where %2 = :row")
+                     .arg(DbConnection::QuoteName(TableName()), DbConnection::RowKey()));
+    check.SetParameter(QStringLiteral("row"), row);
+    try {
+        check.Open();
+        // Anything typed, a test run or a save into it keeps it.
+        if (check.RecordCount() == 1 && check.Bookmark() == row && rowCells(check) == cells)
+            check.Delete();
+        check.Close();
+    } catch (const RecordSetError &) {
+        // A blank row left behind is no loss worth a message at a switch or quit.
+    }
 }
 
 void TDataBoardFrame::FormActivate()
@@ -881,6 +936,7 @@ void TDataBoardFrame::QuickNewToolButtonClick()
         for (const auto &[column, value] : AppendedColumns())
             q->FieldByName(column).SetAsString(value);
         q->Post();
+        quickNewRow_ = q->Bookmark();
         q->Close();
 
         // Every row still "未更新" (the new one, and one an interrupted creation left) joins the set.
@@ -1250,6 +1306,7 @@ void TDataBoardFrame::DeleteToolButtonClick()
     if (!guarded([&] { q->Delete(); }))
         return;
     --nRecordCount;
+    settleWaitingTestAfterDelete();
     if (nRecordCount <= 0) {
         ClearAllPointsAndClose();
         PostUpdateStatus();
@@ -1276,9 +1333,26 @@ void TDataBoardFrame::ToolButton1Click()
             q->Delete();
     });
     nRecordCount = all ? 0 : q->RecordCount();
+    settleWaitingTestAfterDelete();
     if (all)
         ClearAllPointsAndClose();
     PostUpdateStatus();
+}
+
+void TDataBoardFrame::settleWaitingTestAfterDelete()
+{
+    if (!bDataUnsaved)
+        return;
+    // Its row stayed: the set goes back there. Its row went: the delete's
+    // question was the test's too, and it never passes to another row.
+    RecordSet *q = Query();
+    if (q->Active() && !q->IsEmpty()) {
+        const int at = q->RecNo();
+        if (backToShownRow())
+            return;
+        q->SetRecNo(at);
+    }
+    bDataUnsaved = false;
 }
 
 void TDataBoardFrame::ClearAllPointsAndClose()
@@ -1467,4 +1541,17 @@ void DataBoardFindPrior(int32_t testType)
 {
     if (TDataBoardFrame *board = DataBoardOf(testType))
         board->FindPriorSpeedBtnClick();
+}
+
+bool DataBoardAskSaveWaiting(int32_t testType)
+{
+    TDataBoardFrame *board = DataBoardOf(testType);
+    return !board || board->AskSaveBeforeMove();
+}
+
+void DropUntouchedSetUpRows()
+{
+    for (const auto &[code, board] : boards())
+        if (board)
+            board->DropUntouchedSetUpRow();
 }

@@ -169,6 +169,10 @@ public:
     // let go of it (the test-type switches' teardown).
     void BindControls();
     void UnbindControls();
+    // The row the last set-up's quick new made is deleted when it still holds
+    // what the set-up left in it (nobody typed into it, tested or saved it),
+    // and forgotten either way. At the next set-up, a switch and quit.
+    void DropUntouchedSetUpRow();
 
     // ---- Links, replaceable by tests
     // How the dialogs run (tests drive them without a modal loop).
@@ -338,6 +342,9 @@ private:
     void recordSetMoved();
     void followRecordSet();
     bool backToShownRow();
+    // After a delete: a waiting test whose row went is dropped.
+    void settleWaitingTestAfterDelete();
+    void rememberSetUpRow();
     void showMovedRow();
     // What the operator typed into a control not yet left goes into the row
     // before the row is handed on (report, office output, browse, export).
@@ -362,11 +369,19 @@ private:
     int ownMoves_ = 0;
     qint64 shownRow_ = 0;
     int shownRecNo_ = 0;
+    // The row quick new appended last, and the set-up's row with its cells
+    // as the set-up left them.
+    qint64 quickNewRow_ = 0;
+    qint64 setUpRow_ = 0;
+    std::vector<QByteArray> setUpCells_;
 };
 
 // The board of a test type, or null when none exists (or the code is not in
 // the test-type table).
 TDataBoardFrame *DataBoardOf(int32_t testType);
+
+// Every board's DropUntouchedSetUpRow (the program's quit).
+void DropUntouchedSetUpRows();
 
 // Text shown when a stored curve names more points than the arrays hold.
 inline const QString CurveCutText = QStringLiteral("曲线数据超过30000点，只读入前30000点!");
