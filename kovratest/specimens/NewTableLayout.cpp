@@ -6,6 +6,7 @@
 #include "kovratest/specimens/NewTableForm.h"
 
 #include "common/CodeTables.h"
+#include "common/SysPara.h"
 #include "platform/NamedChild.h"
 #include "platform/RecordSetGrid.h"
 
@@ -128,6 +129,16 @@ void TNewTable::buildLayout()
     OKBitBtn->setDefault(true);
 }
 
+void TNewTable::applyForceCaptions(const SpecimenEntry &entry)
+{
+    const bool kN = SysPara && ForceInKiloNewton(SysPara->CurMaxLoad);
+    QWidget *sheet = Sheet(entry);
+    for (const SpecimenItem &item : entry.items)
+        if (item.captionInNewtons && sheet)
+            if (auto *label = sheet->findChild<QLabel *>(labelName(QString::fromLatin1(item.input))))
+                label->setText(SpecimenItemCaption(item, kN));
+}
+
 void TNewTable::buildSheet(const SpecimenEntry &entry)
 {
     auto *sheet = NamedChild<QWidget>(SamplePageControl, QString::fromLatin1(entry.sheet));
@@ -158,7 +169,8 @@ void TNewTable::buildSheet(const SpecimenEntry &entry)
             edit->setText(QString::fromLatin1(item.initial));
             edit->setGeometry(left, y, DimensionWidth, RowHeight);
             if (dimension < 2) {
-                auto *separator = NamedChild<QLabel>(sheet, QStringLiteral("SampleLWLabel%1_%2").arg(no).arg(dimension + 1));
+                auto *separator = NamedChild<QLabel>(
+                    sheet, QStringLiteral("SampleLWLabel%1_%2").arg(no).arg(dimension + 1));
                 separator->setText(QStringLiteral("*"));
                 separator->setGeometry(left + DimensionWidth + 4, y + 2, SeparatorWidth, RowHeight - 4);
             }

@@ -17,8 +17,8 @@ SpecimenItem edit(const char *column, const char *input, const char *caption, co
 }
 
 // An edit with an empty-input rule.
-SpecimenItem ruled(const char *column, const char *input, const char *caption, const char *initial, EmptyRule rule,
-                   const char *value)
+SpecimenItem ruled(const char *column, const char *input, const char *caption, const char *initial,
+                   EmptyRule rule, const char *value)
 {
     return {column, input, InputKind::Edit, caption, initial, rule, value};
 }
@@ -28,6 +28,14 @@ SpecimenItem ruled(const char *column, const char *input, const char *caption, c
 SpecimenItem dimension(const char *column, const char *input)
 {
     return {column, input, InputKind::Edit, nullptr, "0.0"};
+}
+
+// A load compared with the curve's forces as they stand: its caption names their unit.
+SpecimenItem forceInput(const char *column, const char *input, const char *kN, const char *N, EmptyRule rule)
+{
+    SpecimenItem item = ruled(column, input, kN, "0.0", rule, "0.0");
+    item.captionInNewtons = N;
+    return item;
 }
 
 SpecimenItem combo(const char *column, const char *input, const char *caption, Entries entries)
@@ -153,8 +161,8 @@ std::vector<SpecimenEntry> makeEntries()
     {15, 19, "SlippageTabSheet", "DateTimePicker19_5", nullptr, false,
      {batch("Edit19_1"), number("Edit19_2"), edit("材质", "Edit19_3", "材质:"), edit("规格", "Edit19_4", "规格:"),
       date("DateTimePicker19_5"), tester("Edit19_6"),
-      ruled("载荷P1", "Edit19_7", "载荷P1(kN):", "0.0", T, "0.0"),
-      ruled("载荷P2", "Edit19_8", "载荷P2(kN):", "0.0", N, "0.0")},
+      forceInput("载荷P1", "Edit19_7", "载荷P1(kN):", "载荷P1(N):", T),
+      forceInput("载荷P2", "Edit19_8", "载荷P2(kN):", "载荷P2(N):", N)},
      {{1, 9}}, {{1, 9}}, {{10, 15}}},
     {16, 18, "HuiTanTabSheet", "DateTimePicker18_5", nullptr, false,
      {batch("Edit18_1"), number("Edit18_2"), edit("材质", "Edit18_3", "材质:"), edit("规格", "Edit18_4", "规格:"),
@@ -228,6 +236,11 @@ const SpecimenEntry *FindSpecimenEntry(int32_t code)
     return nullptr;
 }
 
+QString SpecimenItemCaption(const SpecimenItem &item, bool kiloNewton)
+{
+    return QString::fromUtf8(!kiloNewton && item.captionInNewtons ? item.captionInNewtons : item.caption);
+}
+
 QString SpecimenIdentifierStem(const QDateTime &at)
 {
     const QDate d = at.date();
@@ -253,7 +266,9 @@ std::vector<TemplateColumn> TemplateColumns(const SpecimenEntry &entry)
         if (item.rule != EmptyRule::None) {
             const bool loads = entry.code == TestType::Slippage || entry.code == TestType::HuiTan;
             const bool hundred = QString::fromLatin1(item.ruleValue).startsWith(QLatin1String("100"));
-            value = loads ? TemplateValue::Zero : hundred ? TemplateValue::EmptyIs100 : TemplateValue::EmptyIs0;
+            value = loads     ? TemplateValue::Zero
+                    : hundred ? TemplateValue::EmptyIs100
+                              : TemplateValue::EmptyIs0;
         }
         columns.push_back({&item, value});
     }
@@ -282,7 +297,8 @@ SpecimenItem BatchItem(int32_t code, const SpecimenItem &item)
     return batch;
 }
 
-SpecimenValue SpecimenItemValue(const SpecimenItem &item, const SpecimenInputSource &inputs, double gaugeLength)
+SpecimenValue SpecimenItemValue(const SpecimenItem &item, const SpecimenInputSource &inputs,
+                                double gaugeLength)
 {
     switch (item.kind) {
     case InputKind::GaugeLength:
@@ -325,8 +341,8 @@ void FillSpecimenRow(const SpecimenEntry &entry, const QString &identifier, cons
     row.FieldByName(QStringLiteral("试验状态")).SetAsString(StagedState);
 }
 
-void LayOutGridColumns(DbGrid &grid, const std::vector<PositionRange> &white, const std::vector<PositionRange> &shown,
-                       const std::vector<PositionRange> &hidden)
+void LayOutGridColumns(DbGrid &grid, const std::vector<PositionRange> &white,
+                       const std::vector<PositionRange> &shown, const std::vector<PositionRange> &hidden)
 {
     const int count = grid.ColumnCount();
     forPositions(white, count, [&](int p) { grid.SetColumnColor(p, QColor(255, 255, 255)); });

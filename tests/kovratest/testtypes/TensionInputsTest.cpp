@@ -38,10 +38,10 @@ TEST_F(TensionInputs, AreaOfEachShapeOnEnter)
         float so;
     };
     const Case cases[] = {
-        {0, "10", "", true, "78.54", 78.54f},   {0, "10", "", false, "78.54", 78.54f},
-        {0, "3", "", true, "7.069", 7.069f},    {0, "3", "", false, "7.07", 7.07f},
-        {1, "20", "", true, "0", 0.0f},         {1, "20", "2.5", true, "50.00", 50.0f},
-        {2, "1", "2", true, "0", 0.0f},         {2, "10", "5", true, "78.54", 78.54f},
+        {0, "10", "", true, "78.54", 78.54f},    {0, "10", "", false, "78.54", 78.54f},
+        {0, "3", "", true, "7.069", 7.069f},     {0, "3", "", false, "7.07", 7.07f},
+        {1, "20", "", true, "0", 0.0f},          {1, "20", "2.5", true, "50.00", 50.0f},
+        {2, "1", "2", true, "0", 0.0f},          {2, "10", "5", true, "78.54", 78.54f},
         {2, "10", "0.001", false, "0.00", 0.0f},
     };
     for (const Case &c : cases) {
@@ -107,7 +107,7 @@ TEST_F(TensionInputs, ChangesKeepTheirFields)
     EXPECT_EQ(result.fLo, 80.0f);
     EXPECT_EQ(result.fLu, 96.5f);
     const std::pair<int, float ANALYSISRESULT::*> fields[] = {
-        {32, &ANALYSISRESULT::fLe}, {14, &ANALYSISRESULT::fSu}, {16, &ANALYSISRESULT::fFm},
+        {32, &ANALYSISRESULT::fLe},  {14, &ANALYSISRESULT::fSu},  {16, &ANALYSISRESULT::fFm},
         {18, &ANALYSISRESULT::fFeH}, {20, &ANALYSISRESULT::fFeL}, {22, &ANALYSISRESULT::fFp},
         {33, &ANALYSISRESULT::fFp1}, {24, &ANALYSISRESULT::fFt}};
     for (const auto &[number, field] : fields) {
@@ -204,6 +204,32 @@ TEST_F(TensionInputs, TheForceFollowsTheTextTheWriterStored)
     tension->EnterPressed(16);
     EXPECT_EQ(query().FieldByName("最大力").AsString(), "12.35");
     EXPECT_EQ(result.fFm, 12.35f);
+}
+
+// A new record has no test: typing its specimen inputs measures nothing, so
+// E and Agt stay empty. Once a test's curve is there a missing E or Agt
+// reads 0.
+TEST_F(TensionInputs, AnUntestedRowGetsNoZeroResultsFromItsInputs)
+{
+    TTensionTestData &b = *tension;
+    b.QuickNewToolButtonClick();
+    ASSERT_EQ(nCurveCount.load(), 0);
+    const std::pair<int, const char *> inputs[] = {{7, "10"},  {10, "78.54"}, {11, "50"},
+                                                   {32, "50"}, {12, "60"},    {14, "40"}};
+    for (const auto &[number, text] : inputs) {
+        SCOPED_TRACE(number);
+        type(b.Edit(number), text);
+        EXPECT_EQ(field("弹性模量"), "");
+        EXPECT_EQ(field("最大力总伸长率"), "");
+    }
+    EXPECT_EQ(area(), "78.54");
+
+    recordCurve(20);
+    nCurveCount = 20;
+    type(b.Edit(7), "10");
+    EXPECT_EQ(field("弹性模量"), "0");
+    EXPECT_EQ(field("最大力总伸长率"), "0");
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(TensionInputs, SuCalculatorNeedsARecordSet)
