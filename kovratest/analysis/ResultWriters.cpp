@@ -356,8 +356,7 @@ Table modulusTable()
         // elastic part; the bound stays on Lo, as the steel strand's.
         modulus(
             {1}, [](const R &r) { return r.fElasticSlope > 0.001 && so(r) > 0.001 && lo(r) > 0.005; },
-            [](const R &r) { return double(ModulusGaugeLength(r.fLe, lo(r))) * r.fElasticSlope / so(r); },
-            F1),
+            [](const R &r) { return double(ModulusGaugeLength(r.fLe, lo(r))) * r.fElasticSlope / so(r); }, F1),
         modulus(
             {2}, [](const R &r) { return r.fElasticSlope > 0.00001 && so(r) > 0.00001; },
             [](const R &r) { return double(lo(r)) * r.fElasticSlope / so(r); }, F1),

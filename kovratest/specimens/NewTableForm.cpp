@@ -14,15 +14,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QTabWidget>
+#include <QShowEvent>
 #include <QTimer>
 
-const QString TNewTable::NewRowFailedText =
-    QStringLiteral("新建数据记录未成功，请检查数据库是否存在或者匹配!");
+const QString TNewTable::NewRowFailedText = QStringLiteral("新建数据记录未成功，请检查数据库是否存在或者匹配!");
 const QString TNewTable::NewRowFailedCaption = QStringLiteral("警告对话框");
-const QString TNewTable::BatchFailedText =
-    QStringLiteral("成批新建数据记录未成功，请检查数据库是否存在或者匹配!");
+const QString TNewTable::BatchFailedText = QStringLiteral("成批新建数据记录未成功，请检查数据库是否存在或者匹配!");
 const QString TNewTable::BatchTooLargeText = QStringLiteral("编号范围太大，一次最多成批新建10000个试样!");
 
 namespace {
@@ -155,10 +153,10 @@ void TNewTable::FormShow()
         }
         if (own) {
             SamplePageControl->setCurrentWidget(own);
-            // The sensor may have changed since the sheet was built.
-            applyForceCaptions(*entry);
             // The two sheets that remember their shape apply it as they show.
             if (entry->code == TestType::Tension)
+            // The sensor may have changed since the sheet was built.
+            applyForceCaptions(*entry);
                 TensionTabSheetShow();
             else if (entry->code == TestType::Compression)
                 CompressTabSheetShow();
@@ -366,8 +364,8 @@ void TNewTable::BrowseDBGridCellClick(int column)
 
 void TNewTable::DelTableBitBtnClick()
 {
-    if (MessageBox(QStringLiteral("确认删除数据？"), QStringLiteral("确认"), MsgButtons::YesNo,
-                   MsgIcon::Question) == MsgAnswer::Yes) {
+    if (MessageBox(QStringLiteral("确认删除数据？"), QStringLiteral("确认"), MsgButtons::YesNo, MsgIcon::Question) ==
+        MsgAnswer::Yes) {
         RecordSet *set = BrowseDBGrid->GetDataSource() ? BrowseDBGrid->GetDataSource()->DataSet() : nullptr;
         if (set && set->Active() && !set->IsEmpty()) {
             try {
@@ -408,8 +406,7 @@ bool TNewTable::commitStagedRows(const SpecimenEntry &entry)
 
         records->Close();
         records->SetConnection(connection);
-        records->SetSQL(QStringLiteral("Select * from ") + quoted(table) +
-                        QStringLiteral(" Where 试验状态 = '未更新'"));
+        records->SetSQL(QStringLiteral("Select * from ") + quoted(table) + QStringLiteral(" Where 试验状态 = '未更新'"));
         records->Open();
         records->First();
         while (!records->Eof()) {
@@ -456,10 +453,11 @@ void TNewTable::CancelBitBtnClick()
     try {
         BrowseDBGrid->CancelEdit();
         if (FindSpecimenEntry(currentTestType()))
-            executeStatement(QStringLiteral("Delete from ") +
-                             quoted(TestTypeStagingTable(currentTestType())));
+            executeStatement(QStringLiteral("Delete from ") + quoted(TestTypeStagingTable(currentTestType())));
     } catch (const RecordSetError &e) {
         ShowRecordSetError(e);
     }
     done(QDialog::Rejected);
 }
+
+

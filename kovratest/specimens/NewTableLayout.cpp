@@ -169,8 +169,7 @@ void TNewTable::buildSheet(const SpecimenEntry &entry)
             edit->setText(QString::fromLatin1(item.initial));
             edit->setGeometry(left, y, DimensionWidth, RowHeight);
             if (dimension < 2) {
-                auto *separator = NamedChild<QLabel>(
-                    sheet, QStringLiteral("SampleLWLabel%1_%2").arg(no).arg(dimension + 1));
+                auto *separator = NamedChild<QLabel>(sheet, QStringLiteral("SampleLWLabel%1_%2").arg(no).arg(dimension + 1));
                 separator->setText(QStringLiteral("*"));
                 separator->setGeometry(left + DimensionWidth + 4, y + 2, SeparatorWidth, RowHeight - 4);
             }

@@ -17,8 +17,8 @@ SpecimenItem edit(const char *column, const char *input, const char *caption, co
 }
 
 // An edit with an empty-input rule.
-SpecimenItem ruled(const char *column, const char *input, const char *caption, const char *initial,
-                   EmptyRule rule, const char *value)
+SpecimenItem ruled(const char *column, const char *input, const char *caption, const char *initial, EmptyRule rule,
+                   const char *value)
 {
     return {column, input, InputKind::Edit, caption, initial, rule, value};
 }
@@ -266,9 +266,7 @@ std::vector<TemplateColumn> TemplateColumns(const SpecimenEntry &entry)
         if (item.rule != EmptyRule::None) {
             const bool loads = entry.code == TestType::Slippage || entry.code == TestType::HuiTan;
             const bool hundred = QString::fromLatin1(item.ruleValue).startsWith(QLatin1String("100"));
-            value = loads     ? TemplateValue::Zero
-                    : hundred ? TemplateValue::EmptyIs100
-                              : TemplateValue::EmptyIs0;
+            value = loads ? TemplateValue::Zero : hundred ? TemplateValue::EmptyIs100 : TemplateValue::EmptyIs0;
         }
         columns.push_back({&item, value});
     }
@@ -297,8 +295,7 @@ SpecimenItem BatchItem(int32_t code, const SpecimenItem &item)
     return batch;
 }
 
-SpecimenValue SpecimenItemValue(const SpecimenItem &item, const SpecimenInputSource &inputs,
-                                double gaugeLength)
+SpecimenValue SpecimenItemValue(const SpecimenItem &item, const SpecimenInputSource &inputs, double gaugeLength)
 {
     switch (item.kind) {
     case InputKind::GaugeLength:
@@ -341,8 +338,8 @@ void FillSpecimenRow(const SpecimenEntry &entry, const QString &identifier, cons
     row.FieldByName(QStringLiteral("试验状态")).SetAsString(StagedState);
 }
 
-void LayOutGridColumns(DbGrid &grid, const std::vector<PositionRange> &white,
-                       const std::vector<PositionRange> &shown, const std::vector<PositionRange> &hidden)
+void LayOutGridColumns(DbGrid &grid, const std::vector<PositionRange> &white, const std::vector<PositionRange> &shown,
+                       const std::vector<PositionRange> &hidden)
 {
     const int count = grid.ColumnCount();
     forPositions(white, count, [&](int p) { grid.SetColumnColor(p, QColor(255, 255, 255)); });

@@ -58,14 +58,14 @@ struct PositionRange
 struct SpecimenEntry
 {
     int32_t code;
-    int no;                          // sheet number: position on SamplePageControl + 1, and in control names
-    const char *sheet;               // tab sheet
-    const char *datePicker;          // test-date picker, set to today at every show
-    const char *selector;            // combo set to its first entry at show, or null
-    bool selectorHandlerRuns;        // its change handler then runs once
+    int no;                   // sheet number: position on SamplePageControl + 1, and in control names
+    const char *sheet;        // tab sheet
+    const char *datePicker;   // test-date picker, set to today at every show
+    const char *selector;     // combo set to its first entry at show, or null
+    bool selectorHandlerRuns; // its change handler then runs once
     std::vector<SpecimenItem> items; // the columns after Num, in written order
     std::vector<PositionRange> white;
-    std::vector<PositionRange> shown;  // width 80, visible
+    std::vector<PositionRange> shown; // width 80, visible
     std::vector<PositionRange> hidden; // besides position 0
 };
 
@@ -125,16 +125,15 @@ struct SpecimenValue
     QString text;
     bool number = false;
 };
-SpecimenValue SpecimenItemValue(const SpecimenItem &item, const SpecimenInputSource &inputs,
-                                double gaugeLength);
+SpecimenValue SpecimenItemValue(const SpecimenItem &item, const SpecimenInputSource &inputs, double gaugeLength);
 // The item as a batch row writes it: its empty-input rule replaced where the
 // batch has its own.
 SpecimenItem BatchItem(int32_t code, const SpecimenItem &item);
 
 // Paints the white positions, widens and shows the shown ones, hides 0 and
 // the hidden ones, in that order. Positions the grid lacks are skipped.
-void LayOutGridColumns(DbGrid &grid, const std::vector<PositionRange> &white,
-                       const std::vector<PositionRange> &shown, const std::vector<PositionRange> &hidden);
+void LayOutGridColumns(DbGrid &grid, const std::vector<PositionRange> &white, const std::vector<PositionRange> &shown,
+                       const std::vector<PositionRange> &hidden);
 // The staging grid of a sheet laid out so; a batch hides more of the steel
 // strand grid.
 void LayOutStagingGrid(const SpecimenEntry &entry, DbGrid &grid, bool batch = false);

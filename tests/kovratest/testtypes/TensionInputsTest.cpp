@@ -38,10 +38,10 @@ TEST_F(TensionInputs, AreaOfEachShapeOnEnter)
         float so;
     };
     const Case cases[] = {
-        {0, "10", "", true, "78.54", 78.54f},    {0, "10", "", false, "78.54", 78.54f},
-        {0, "3", "", true, "7.069", 7.069f},     {0, "3", "", false, "7.07", 7.07f},
-        {1, "20", "", true, "0", 0.0f},          {1, "20", "2.5", true, "50.00", 50.0f},
-        {2, "1", "2", true, "0", 0.0f},          {2, "10", "5", true, "78.54", 78.54f},
+        {0, "10", "", true, "78.54", 78.54f},   {0, "10", "", false, "78.54", 78.54f},
+        {0, "3", "", true, "7.069", 7.069f},    {0, "3", "", false, "7.07", 7.07f},
+        {1, "20", "", true, "0", 0.0f},         {1, "20", "2.5", true, "50.00", 50.0f},
+        {2, "1", "2", true, "0", 0.0f},         {2, "10", "5", true, "78.54", 78.54f},
         {2, "10", "0.001", false, "0.00", 0.0f},
     };
     for (const Case &c : cases) {
@@ -107,7 +107,7 @@ TEST_F(TensionInputs, ChangesKeepTheirFields)
     EXPECT_EQ(result.fLo, 80.0f);
     EXPECT_EQ(result.fLu, 96.5f);
     const std::pair<int, float ANALYSISRESULT::*> fields[] = {
-        {32, &ANALYSISRESULT::fLe},  {14, &ANALYSISRESULT::fSu},  {16, &ANALYSISRESULT::fFm},
+        {32, &ANALYSISRESULT::fLe}, {14, &ANALYSISRESULT::fSu}, {16, &ANALYSISRESULT::fFm},
         {18, &ANALYSISRESULT::fFeH}, {20, &ANALYSISRESULT::fFeL}, {22, &ANALYSISRESULT::fFp},
         {33, &ANALYSISRESULT::fFp1}, {24, &ANALYSISRESULT::fFt}};
     for (const auto &[number, field] : fields) {
