@@ -171,8 +171,8 @@ TEST_F(TensionCurveFiles, ImportedPointsGetTheirOwnStressAndStrain)
     const Case cases[] = {
         {"kN machine", 100, 50, 50, 20, 2},
         {"N machine", 5, 50, 50, 0.02, 2},
-        {"no usable So", 100, 0.1f, 50, 0, 2},
-        {"no usable Lo", 100, 50, 1, 20, 0},
+        {"no usable So", 100, 0.05f, 50, 0, 2},
+        {"no usable Lo", 100, 50, 1, 20, 0}, // 1 itself is no gauge length
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
