@@ -153,10 +153,10 @@ void TNewTable::FormShow()
         }
         if (own) {
             SamplePageControl->setCurrentWidget(own);
-            // The two sheets that remember their shape apply it as they show.
-            if (entry->code == TestType::Tension)
             // The sensor may have changed since the sheet was built.
             applyForceCaptions(*entry);
+            // The two sheets that remember their shape apply it as they show.
+            if (entry->code == TestType::Tension)
                 TensionTabSheetShow();
             else if (entry->code == TestType::Compression)
                 CompressTabSheetShow();
