@@ -314,6 +314,7 @@ void AnalysisSession::Write(ResultWriter writer)
         [this](BoardPoint point, BoardCell cell, const QString &text) { emit cellShown(point, cell, text); },
         CurrentBendShape(),
         nVehicleWireMethod.load(),
+        SampleBufferCurve().count > 0,
     };
     WriteResults(writer, target);
     emit resultsWritten(writer);

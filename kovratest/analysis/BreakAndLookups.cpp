@@ -40,24 +40,24 @@ void CalcBreakElongation(ANALYSISRESULT &r)
     r.fAbreak = GaugeLengthValid(lo) ? static_cast<float>(r.fDbreak * 100.0 / lo) : 0.0f;
 }
 
+// A target not entered (empty, 0) is no point to look for: the first sample
+// at or above 0 would give a value from the start of the curve.
 float DeformationAtForce(const AnalysisCurve &curve, float force)
 {
-    return firstReach(curve.load, curve.defor, curve.count, force);
+    return force > 0 ? firstReach(curve.load, curve.defor, curve.count, force) : 0.0f;
 }
 
 float ForceAtDeformation(const AnalysisCurve &curve, float deformation)
 {
-    return firstReach(curve.defor, curve.load, curve.count, deformation);
+    return deformation > 0 ? firstReach(curve.defor, curve.load, curve.count, deformation) : 0.0f;
 }
 
-// A specified stress or elongation not entered (0) is no point to look for:
-// the first sample at or above 0 would give a value from the start of the curve.
 void FindSpecifiedStressPoint(ANALYSISRESULT &r, const AnalysisCurve &curve, float force)
 {
-    r.fElongAtSpecStress = force > 0 ? DeformationAtForce(curve, force) : 0.0f;
+    r.fElongAtSpecStress = DeformationAtForce(curve, force);
 }
 
 void FindSpecifiedElongationPoint(ANALYSISRESULT &r, const AnalysisCurve &curve, float deformation)
 {
-    r.fStressAtSpecElong = deformation > 0 ? ForceAtDeformation(curve, deformation) : 0.0f;
+    r.fStressAtSpecElong = ForceAtDeformation(curve, deformation);
 }

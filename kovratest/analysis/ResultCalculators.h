@@ -113,7 +113,8 @@ void CalcBreakStress(ANALYSISRESULT &r, const SYSPARA &sys);
 void CalcBreakElongation(ANALYSISRESULT &r);
 
 // The first sample, from index 0, whose force (deformation) reaches the given
-// value: its deformation (force); 0 when no sample does. No interpolation.
+// value: its deformation (force); 0 when no sample does, and for a value not
+// above 0 (not entered). No interpolation.
 float DeformationAtForce(const AnalysisCurve &curve, float force);
 float ForceAtDeformation(const AnalysisCurve &curve, float deformation);
 // fElongAtSpecStress := the deformation where the force reaches `force`.

@@ -566,7 +566,7 @@ void writeRow(const Row &row, const ResultTarget &target)
         zeroField = row.conditionZeroes && row.field;
     }
 
-    QString text = QString::fromLatin1(row.missing);
+    QString text = row.column.isEmpty() || target.tested ? QString::fromLatin1(row.missing) : QString();
     if (row.index) {
         if (present)
             text = row.rawIndex ? QString::number(r.*row.index) : PointIndexText(r.*row.index);

@@ -62,6 +62,9 @@ struct ResultTarget
     // Item indices of the data boards' lists the writers read (-1: none chosen).
     int32_t bendShape = -1;         // 0 round bar, 1 plate, 2 tube, 3 other
     int32_t vehicleWireMethod = -1; // the vehicle-wire board's test method
+    // False while the row has no test (no curve): nothing was measured, so a
+    // missing value's column is left empty, never "0".
+    bool tested = true;
 };
 
 // Runs one writer. A column the open table lacks, or a set that refuses the

@@ -153,6 +153,8 @@ void TNewTable::FormShow()
         }
         if (own) {
             SamplePageControl->setCurrentWidget(own);
+            // The sensor may have changed since the sheet was built.
+            applyForceCaptions(*entry);
             // The two sheets that remember their shape apply it as they show.
             if (entry->code == TestType::Tension)
                 TensionTabSheetShow();

@@ -152,6 +152,7 @@ private:
     void woodArea();
     void applyRememberedShape(const char *selector, int32_t index);
     void buildSheet(const SpecimenEntry &entry);
+    void applyForceCaptions(const SpecimenEntry &entry);
     void runSelectorHandler(const SpecimenEntry &entry);
     void executeStatement(const QString &sql);
     bool commitStagedRows(const SpecimenEntry &entry);

@@ -6,6 +6,7 @@
 #include "kovratest/specimens/NewTableForm.h"
 
 #include "common/CodeTables.h"
+#include "common/SysPara.h"
 #include "platform/NamedChild.h"
 #include "platform/RecordSetGrid.h"
 
@@ -126,6 +127,16 @@ void TNewTable::buildLayout()
     for (QPushButton *button : findChildren<QPushButton *>())
         button->setAutoDefault(false);
     OKBitBtn->setDefault(true);
+}
+
+void TNewTable::applyForceCaptions(const SpecimenEntry &entry)
+{
+    const bool kN = SysPara && ForceInKiloNewton(SysPara->CurMaxLoad);
+    QWidget *sheet = Sheet(entry);
+    for (const SpecimenItem &item : entry.items)
+        if (item.captionInNewtons && sheet)
+            if (auto *label = sheet->findChild<QLabel *>(labelName(QString::fromLatin1(item.input))))
+                label->setText(SpecimenItemCaption(item, kN));
 }
 
 void TNewTable::buildSheet(const SpecimenEntry &entry)

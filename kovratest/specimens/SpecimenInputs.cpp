@@ -30,6 +30,14 @@ SpecimenItem dimension(const char *column, const char *input)
     return {column, input, InputKind::Edit, nullptr, "0.0"};
 }
 
+// A load compared with the curve's forces as they stand: its caption names their unit.
+SpecimenItem forceInput(const char *column, const char *input, const char *kN, const char *N, EmptyRule rule)
+{
+    SpecimenItem item = ruled(column, input, kN, "0.0", rule, "0.0");
+    item.captionInNewtons = N;
+    return item;
+}
+
 SpecimenItem combo(const char *column, const char *input, const char *caption, Entries entries)
 {
     return {column, input, InputKind::Combo, caption, "", EmptyRule::None, nullptr, std::move(entries)};
@@ -153,8 +161,8 @@ std::vector<SpecimenEntry> makeEntries()
     {15, 19, "SlippageTabSheet", "DateTimePicker19_5", nullptr, false,
      {batch("Edit19_1"), number("Edit19_2"), edit("材质", "Edit19_3", "材质:"), edit("规格", "Edit19_4", "规格:"),
       date("DateTimePicker19_5"), tester("Edit19_6"),
-      ruled("载荷P1", "Edit19_7", "载荷P1(kN):", "0.0", T, "0.0"),
-      ruled("载荷P2", "Edit19_8", "载荷P2(kN):", "0.0", N, "0.0")},
+      forceInput("载荷P1", "Edit19_7", "载荷P1(kN):", "载荷P1(N):", T),
+      forceInput("载荷P2", "Edit19_8", "载荷P2(kN):", "载荷P2(N):", N)},
      {{1, 9}}, {{1, 9}}, {{10, 15}}},
     {16, 18, "HuiTanTabSheet", "DateTimePicker18_5", nullptr, false,
      {batch("Edit18_1"), number("Edit18_2"), edit("材质", "Edit18_3", "材质:"), edit("规格", "Edit18_4", "规格:"),
@@ -226,6 +234,11 @@ const SpecimenEntry *FindSpecimenEntry(int32_t code)
             return &entry;
     }
     return nullptr;
+}
+
+QString SpecimenItemCaption(const SpecimenItem &item, bool kiloNewton)
+{
+    return QString::fromUtf8(!kiloNewton && item.captionInNewtons ? item.captionInNewtons : item.caption);
 }
 
 QString SpecimenIdentifierStem(const QDateTime &at)

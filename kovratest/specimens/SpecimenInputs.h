@@ -41,7 +41,12 @@ struct SpecimenItem
     EmptyRule rule = EmptyRule::None;
     const char *ruleValue = nullptr;
     std::vector<const char *> entries{}; // of a combo, in order
+    // The caption while forces are in N (CurMaxLoad up to 5); null: the caption in either unit.
+    const char *captionInNewtons = nullptr;
 };
+
+// The caption of an item in the force unit in force.
+QString SpecimenItemCaption(const SpecimenItem &item, bool kiloNewton);
 
 // Inclusive column positions of the staging grid.
 struct PositionRange

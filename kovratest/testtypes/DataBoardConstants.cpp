@@ -383,6 +383,10 @@ const std::array<DataBoardConstants, 21> AllConstants{{
                  {"载荷P2", ""},
                  {"试验温度", "20.0"},
                  {"试验人", "/"}},
+     // The loads are compared with the curve's forces as they stand: N up to 5 kN of capacity.
+     .forceCaptions = {{"P1Label", "载荷P1(kN):", "载荷P1(N):"},
+                       {"P2Label", "载荷P2(kN):", "载荷P2(N):"},
+                       {"PmLabel", "最大载荷Pm(kN):", "最大载荷Pm(N):"}},
      .reshowsPoints = false,
      .restoreHidesPointLabels = true},
     {.code = 16,

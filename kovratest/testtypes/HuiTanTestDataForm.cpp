@@ -29,8 +29,8 @@ const std::vector<PanelRow> Rows = WithSpecimenRows({
     {"DBEdit1_8", "预载荷", nullptr, "试验预载荷(N):"},
     {"DBEdit1_9", "主载荷", nullptr, "试验主载荷(N):"},
     {"DBEdit1_10", "厚度", nullptr, "试样厚度(mm):"},
-    {"DBEdit1_11", "试样个数", nullptr, "试样个数(mm):"},
-    {"DBEdit1_12", "试验方法", nullptr, "试验方法(mm):"},
+    {"DBEdit1_11", "试样个数", nullptr, "试样个数:"},
+    {"DBEdit1_12", "试验方法", nullptr, "试验方法:"},
     {"DBEdit1_13", "P1", nullptr, "压缩率P1(%):"},
     {"DBEdit1_14", "P2", nullptr, "压缩率P2(%):"},
 });

@@ -46,7 +46,9 @@ const Input Inputs[] = {
 
 // The columns of h0, h1, h2 and of C, Cres, Crev.
 const char *const StageColumns[] = {"h0", "h1", "h2"};
-constexpr const char *RatioFormat = "##0.0#";
+constexpr const char *ThicknessFormat = "##0.0#";
+// C, Cres and Crev in per cent, as their captions and the test standard give them.
+constexpr const char *PercentFormat = "0.00";
 
 const std::vector<PanelRow> Rows = WithSpecimenRows({
     {"DBEdit1_8", "ω", nullptr, "ω(mm):", "试样宽度"},
@@ -166,7 +168,7 @@ void TPressboardPresspaperTestData::take(int stage)
     RecordSet *q = Query();
     WriteRow([&] {
         q->FieldByName(QString::fromLatin1(StageColumns[stage]))
-            .SetAsString(FormatFloat(RatioFormat, reading));
+            .SetAsString(FormatFloat(ThicknessFormat, reading));
         // The three thicknesses as the row shows them now.
         double h[3];
         float *stageSlots[3] = {&r.fH0, &r.fH1, &r.fH2};
@@ -183,16 +185,16 @@ void TPressboardPresspaperTestData::take(int stage)
             *stageSlots[i] = float(h[i]);
         const double compressed = std::fabs(h[0] - h[1]);
         // A ratio without a divisor has no value: written empty, never left from before.
-        const std::optional<double> ratios[3] = {
-            h[0] != 0 ? std::optional(compressed / h[0]) : std::nullopt,
-            compressed != 0 ? std::optional(std::fabs(h[0] - h[2]) / compressed) : std::nullopt,
-            compressed != 0 ? std::optional(std::fabs(h[2] - h[1]) / compressed) : std::nullopt,
+        const std::optional<double> percents[3] = {
+            h[0] != 0 ? std::optional(100 * compressed / h[0]) : std::nullopt,
+            compressed != 0 ? std::optional(100 * std::fabs(h[0] - h[2]) / compressed) : std::nullopt,
+            compressed != 0 ? std::optional(100 * std::fabs(h[2] - h[1]) / compressed) : std::nullopt,
         };
         const std::pair<const char *, float *> columns[3] = {
             {"C", &r.fC}, {"Cres", &r.fCres}, {"Crev", &r.fCrev}};
         for (int i = 0; i < 3; ++i) {
             const auto &[column, slot] = columns[i];
-            const QString text = ratios[i] ? FormatFloat(RatioFormat, float(*ratios[i])) : QString();
+            const QString text = percents[i] ? FormatFloat(PercentFormat, float(*percents[i])) : QString();
             q->FieldByName(QString::fromLatin1(column)).SetAsString(text);
             *slot = DimensionValue(text);
         }

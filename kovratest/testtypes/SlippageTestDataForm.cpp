@@ -18,11 +18,11 @@ constexpr const char *LoadColumns[] = {"载荷P1", "载荷P2"};
 constexpr const char *Enter = EnterHint;
 
 const std::vector<PanelRow> Rows = WithSpecimenRows({
-    {"DBEdit1_8", "载荷P1", nullptr, "载荷P1(kN):", Enter},
-    {"DBEdit1_9", "载荷P2", nullptr, "载荷P2(kN):", Enter},
+    {"DBEdit1_8", "载荷P1", "P1Label", "载荷P1(kN):", Enter},
+    {"DBEdit1_9", "载荷P2", "P2Label", "载荷P2(kN):", Enter},
     {"DBEdit1_10", "△S1", nullptr, "滑移△S1(mm):"},
     {"DBEdit1_11", "△S2", nullptr, "滑移△S2(mm):"},
-    {"DBEdit1_12", "最大力", nullptr, "最大载荷Pm(kN):"},
+    {"DBEdit1_12", "最大力", "PmLabel", "最大载荷Pm(kN):"},
 });
 
 } // namespace

@@ -1,11 +1,41 @@
 // The tension board's curve import: a four-column text file (force,
 // deformation, displacement, time) read into the curve arrays and the charts,
 // evaluated by the automatic analysis.
+#include "common/SysPara.h"
+#include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/testtypes/CurveImport.h"
 #include "kovratest/testtypes/TensionTestDataForm.h"
+#include "kovratest/tick/Acquisition.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// The file has no stress or strain: they follow from its points and the open
+// record's So and Lo as a test's would, or stay 0 without them. An earlier
+// test's must never stand beside the imported points.
+void deriveStressAndStrain(int32_t count)
+{
+    std::fill(StressCurve, StressCurve + CurveBufferSize, 0.0f);
+    std::fill(StrainCurve, StrainCurve + CurveBufferSize, 0.0f);
+    if (!AnalysisResult || !SysPara)
+        return;
+    const double area = LoadShared(AnalysisResult->fSo);
+    const double gauge = LoadShared(AnalysisResult->fLo);
+    const bool kiloNewton = ForceInKiloNewton(SysPara->CurMaxLoad);
+    for (int32_t i = 0; i < std::clamp(count, 0, CurveBufferSize); ++i) {
+        if (const std::optional<double> stress = SpecimenStress(LoadCurve[i], area, kiloNewton))
+            StressCurve[i] = float(*stress);
+        if (const std::optional<double> strain = SpecimenStrain(DeforCurve[i], gauge))
+            StrainCurve[i] = float(*strain);
+    }
+}
+
+} // namespace
 
 void TTensionTestData::ExportToolBtnClick()
 {
@@ -19,6 +49,7 @@ void TTensionTestData::ExportToolBtnClick()
         return;
     ClearCurveSeries();
     StoreImportedCurve(*imported);
+    deriveStressAndStrain(imported->count);
     PlotCurve(imported->count);
     Analysis()->AutoAnalyze();
     bDataUnsaved = true;

@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <optional>
 
 int32_t nLoadWindow[AverageWindowLength];
 int32_t nDeforWindow[AverageWindowLength];
@@ -102,17 +103,14 @@ void stressAndStrain(const SYSPARA &sp)
 {
     const double load = fLoadValue.load();
     const bool kiloNewton = sp.CurMaxLoad > 5;
-    const double area = loadSpecimen(specimenArea);
-    double stress;
-    if (area <= 0.1)
-        stress = kiloNewton ? 0.01 * load * 1000 : 0.01 * load;
-    else
-        stress = kiloNewton ? load * 1000 / area : load / area;
-    fStressValue.store(float(stress));
+    // Without a usable area or gauge length the live values still move: as
+    // over 100 mm² and 1 mm.
+    const std::optional<double> stress = SpecimenStress(load, loadSpecimen(specimenArea), kiloNewton);
+    fStressValue.store(float(stress ? *stress : kiloNewton ? 0.01 * load * 1000 : 0.01 * load));
 
     const double defor = fDeforValue.load();
-    const double gauge = loadSpecimen(specimenGaugeLength);
-    fStrainValue.store(float(gauge <= 1 ? defor * 100 : defor * 100 / gauge));
+    const std::optional<double> strain = SpecimenStrain(defor, loadSpecimen(specimenGaugeLength));
+    fStrainValue.store(float(strain ? *strain : defor * 100));
 }
 
 void acquireDemonstration(const SYSPARA &sp)
@@ -361,6 +359,20 @@ float QuantisedReading(double c, int32_t counts, double fullScale)
     const float step = ResolutionStep(fullScale);
     const long double quotient = (long double)c * counts * fullScale / ((long double)step * 8000);
     return float(step * std::trunc(quotient));
+}
+
+std::optional<double> SpecimenStress(double load, double area, bool kiloNewton)
+{
+    if (!(area > 0.1))
+        return std::nullopt;
+    return kiloNewton ? load * 1000 / area : load / area;
+}
+
+std::optional<double> SpecimenStrain(double defor, double gauge)
+{
+    if (!(gauge > 1))
+        return std::nullopt;
+    return defor * 100 / gauge;
 }
 
 void SetSpecimenFields(float *fSo, float *fLo, float *fFreeHeight)

@@ -9,6 +9,7 @@
 // serial meters. The live values themselves are in LiveValues.h.
 
 #include <cstdint>
+#include <optional>
 
 // Readings in each averaging window.
 constexpr int32_t AverageWindowLength = 16;
@@ -32,6 +33,13 @@ double DeforCalibration(int32_t range, int32_t a1, int32_t ar);
 // to whole resolution steps, truncated toward zero, with `step` the float
 // resolution step of the full scale and the quotient in extended precision.
 float QuantisedReading(double c, int32_t counts, double fullScale);
+
+// Stress (MPa) of a force in the system's force unit (kN when kiloNewton)
+// over the specimen's area (mm²), and strain (%) of a deformation (mm) over
+// its gauge length (mm); none for an area not above 0.1 mm² or a gauge
+// length not above 1 mm.
+std::optional<double> SpecimenStress(double load, double area, bool kiloNewton);
+std::optional<double> SpecimenStrain(double defor, double gauge);
 
 // Where the conversion finds the specimen: the results record's area fSo
 // (mm²), gauge length fLo (mm) and fFreeHeight, which the spring machine's

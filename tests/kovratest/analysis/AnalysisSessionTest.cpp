@@ -2,6 +2,7 @@
 
 #include "common/SettingsTestSupport.h"
 #include "common/SysPara.h"
+#include "common/TestParameter.h"
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/records/ResultsSchema.h"
 #include "kovratest/tick/SampleTick.h"
@@ -15,6 +16,7 @@
 #include <QSignalSpy>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 // No analysis board anywhere: the session alone computes, writes and tells.
@@ -233,4 +235,83 @@ TEST_F(SessionWithoutBoard, WireWithoutModulusTakesTheTwoPointSlopeUnderTheFixed
     EXPECT_EQ(fixedText, twoPointText);
     ASSERT_GE(status.count(), 1);
     EXPECT_EQ(status.last().at(0).toString(), QStringLiteral("未输入弹性模量，按两点法计算弹性段"));
+}
+
+// A load or deformation target not entered (0) finds no point on a curve
+// that begins under a preload: its result stays empty on the scaffolding,
+// spring and slippage rows, while an entered target still finds its point.
+TEST_F(SessionWithoutBoard, AnEmptyTargetLooksUpNoValue)
+{
+    const float force[] = {0.02f, 0.5f, 1, 2};
+    const float defor[] = {0.3f, 0.5f, 1, 1.5f};
+    sys.bCurveCutSpine = sys.bCurveInter = sys.bCurveSlipMean = false;
+    struct Case
+    {
+        const char *what;
+        int32_t type;
+        const char *table;
+        int32_t springMode;
+        std::function<void(ANALYSISRESULT &)> targets;
+        std::vector<std::pair<const char *, const char *>> columns;
+    };
+    const Case cases[] = {
+        {"scaffolding",
+         13,
+         "MetalScaffolding",
+         0,
+         [](ANALYSISRESULT &r) {
+             r.fL1 = 0;
+             r.fDelta2 = 0;
+             r.fL3 = 1;
+         },
+         {{"Δ1", ""}, {"L2", ""}, {"Δ3", "1.0"}}},
+        {"slippage",
+         15,
+         "Slippage",
+         0,
+         [](ANALYSISRESULT &r) {
+             r.fRatedForce[0] = 0;
+             r.fRatedForce[1] = 1;
+         },
+         {{"△S1", ""}, {"△S2", "1.0"}}},
+        {"spring, deformations at forces",
+         101,
+         "Spring",
+         1,
+         [](ANALYSISRESULT &r) {
+             r.fRatedForce[0] = 0;
+             r.fRatedForce[1] = 2;
+         },
+         {{"实际变形1", ""}, {"实际变形2", "1.5"}}},
+        {"spring, forces at deformations",
+         101,
+         "Spring",
+         3,
+         [](ANALYSISRESULT &r) {
+             r.fRatedDefor[0] = 0;
+             r.fRatedDefor[1] = 1;
+         },
+         {{"实际力值1", ""}, {"实际力值2", "1.0"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < 4; ++i) {
+            LoadCurve[i] = force[i];
+            DeforCurve[i] = defor[i];
+            TimeCurve[i] = 0.1f * float(i);
+        }
+        nCurveCount = 4;
+        sys.CurrentTestType = c.type;
+        TestPara->SpringTestMode = c.springMode;
+        set().Cancel();
+        set().Close();
+        set().SetTableName(QString::fromLatin1(c.table));
+        set().Open();
+        set().Append();
+        ClearResults(*AnalysisResult);
+        c.targets(*AnalysisResult);
+        Analysis()->AutoAnalyze();
+        for (const auto &[name, text] : c.columns)
+            EXPECT_EQ(column(name), text) << name;
+    }
 }

@@ -939,7 +939,7 @@ TEST(CurveLookups, FirstSampleThatReachesTheValueWithoutInterpolation)
     EXPECT_EQ(DeformationAtForce(c.view(), 2.5f), 1.5f); // the first rise, not the second
     EXPECT_EQ(DeformationAtForce(c.view(), 4), 3.0f);
     EXPECT_EQ(DeformationAtForce(c.view(), 5.5f), 0.0f); // above every force
-    EXPECT_EQ(DeformationAtForce(c.view(), 0), 0.0f);    // sample 0
+    EXPECT_EQ(DeformationAtForce(c.view(), 0), 0.0f);    // not entered: no point
     EXPECT_EQ(ForceAtDeformation(c.view(), 1.2f), 3.0f);
     EXPECT_EQ(ForceAtDeformation(c.view(), 2), 1.0f);
     EXPECT_EQ(ForceAtDeformation(c.view(), 3.1f), 0.0f);
@@ -1066,7 +1066,7 @@ TEST_F(ResultWritersTest, RubberScaffoldingSpringAndSlippageFromASmallCurve)
     EXPECT_EQ(column("Δ3"), "");
     EXPECT_EQ(r.fDelta3, 0.0f);
 
-    // Spring: actual deformations at the rated forces, zero rated force at sample 0.
+    // Spring: actual deformations at the rated forces, none at a zero rated force.
     sys.CurrentTestType = 101;
     r = R{};
     r.fRatedForce[0] = 0.01f;
@@ -1077,7 +1077,7 @@ TEST_F(ResultWritersTest, RubberScaffoldingSpringAndSlippageFromASmallCurve)
     write(ResultWriter::SpringActualDeformations);
     EXPECT_EQ(column("实际变形1"), "1.25");
     EXPECT_EQ(column("实际变形2"), "");
-    EXPECT_EQ(column("实际变形3"), ""); // rated 0: sample 0, deformation 0
+    EXPECT_EQ(column("实际变形3"), ""); // rated 0: not entered
     EXPECT_EQ(column("实际力值1"), Typed);
     r.fRatedDefor[0] = 5;
     r.fActualForce[0] = ForceAtDeformation(c.view(), r.fRatedDefor[0]);

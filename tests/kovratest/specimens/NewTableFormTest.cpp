@@ -173,6 +173,24 @@ TEST_F(NewTableTest, ShowPreparesTheSheetOfEveryCode)
     }
 }
 
+// The slippage loads are compared with the curve's forces as they stand:
+// their captions name the force unit in force when the dialog shows.
+TEST_F(NewTableTest, SlippageLoadCaptionsNameTheForceUnit)
+{
+    useType(15);
+    const std::pair<float, const char *> machines[] = {{5, "(N):"}, {100, "(kN):"}};
+    for (const auto &[capacity, unit] : machines) {
+        SCOPED_TRACE(capacity);
+        sys.CurMaxLoad = capacity;
+        auto dialog = openDialog();
+        for (const char *load : {"7", "8"}) {
+            auto *label = dialog->findChild<QLabel *>(QStringLiteral("Label19_") + load);
+            ASSERT_NE(label, nullptr) << load;
+            EXPECT_EQ(label->text(), QStringLiteral("载荷P%1").arg(load[0] - '6') + unit);
+        }
+    }
+}
+
 // Rows left in the staging table by a report stay out of sight until a row is
 // staged; then the grid lists them with it.
 TEST_F(NewTableTest, ReportRowsShowOnlyOnceARowIsStaged)

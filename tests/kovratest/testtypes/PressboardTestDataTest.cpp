@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include <cstdlib>
+
 namespace {
 
 class PressboardBoard : public MaterialBoardsFixture
@@ -104,7 +106,7 @@ TEST_F(PressboardBoard, ChangeHandlersKeepTheSlots)
 }
 
 // The takes in sequence: each reading shown with at most two decimals, the
-// ratios from the shown thicknesses; a ratio without a divisor is written empty.
+// per cents from the shown thicknesses; a ratio without a divisor is written empty.
 TEST_F(PressboardBoard, TakesInSequence)
 {
     TPressboardPresspaperTestData &b = pressboard();
@@ -112,9 +114,9 @@ TEST_F(PressboardBoard, TakesInSequence)
     b.CalculateSuSpeedBtn->click();
     EXPECT_EQ(query().GetState(), RecordSet::State::Browse);
     EXPECT_EQ(field("h0"), "2.0");
-    EXPECT_EQ(field("C"), "1.0");
-    EXPECT_EQ(field("Cres"), "1.0");
-    EXPECT_EQ(field("Crev"), "0.0");
+    EXPECT_EQ(field("C"), "100.00");
+    EXPECT_EQ(field("Cres"), "100.00");
+    EXPECT_EQ(field("Crev"), "0.00");
 
     fDeforValue = 1.8f;
     b.SpeedButton1->click();
@@ -122,17 +124,17 @@ TEST_F(PressboardBoard, TakesInSequence)
     b.SpeedButton2->click();
     EXPECT_EQ(field("h1"), "1.8");
     EXPECT_EQ(field("h2"), "1.9");
-    // Ratios, not percentages.
-    EXPECT_EQ(field("C"), "0.1");
-    EXPECT_EQ(field("Cres"), "0.5");
-    EXPECT_EQ(field("Crev"), "0.5");
-    EXPECT_FLOAT_EQ(result.fC, 0.1f);
-    EXPECT_FLOAT_EQ(result.fCres, 0.5f);
+    // Per cents, as the captions say.
+    EXPECT_EQ(field("C"), "10.00");
+    EXPECT_EQ(field("Cres"), "50.00");
+    EXPECT_EQ(field("Crev"), "50.00");
+    EXPECT_FLOAT_EQ(result.fC, 10.0f);
+    EXPECT_FLOAT_EQ(result.fCres, 50.0f);
 
     // h1 at the reading of h0: nothing compressed.
     fDeforValue = 2.0f;
     b.SpeedButton1->click();
-    EXPECT_EQ(field("C"), "0.0");
+    EXPECT_EQ(field("C"), "0.00");
     EXPECT_EQ(field("Cres"), "");
     EXPECT_EQ(field("Crev"), "");
     EXPECT_FLOAT_EQ(result.fCres, 0.0f);
@@ -153,6 +155,37 @@ TEST_F(PressboardBoard, TakesInSequence)
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "请先打开试样数据集!");
     EXPECT_EQ(AnalysisResultBytes(result), AnalysisResultBytes(before));
+}
+
+// C = (h0 - h1) / h0, Cres = (h0 - h2) / (h0 - h1) and Crev = (h2 - h1) /
+// (h0 - h1) in per cent with two decimals: a stack compressed 4.7 % and one
+// compressed 5.3 % read apart.
+TEST_F(PressboardBoard, CompressibilityInPerCent)
+{
+    TPressboardPresspaperTestData &b = pressboard();
+    struct Case
+    {
+        float h0, h1, h2;
+        const char *c, *cres, *crev;
+    };
+    const Case cases[] = {
+        {3.00f, 2.86f, 2.93f, "4.67", "50.00", "50.00"},
+        {3.00f, 2.84f, 2.93f, "5.33", "43.75", "56.25"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.c);
+        fDeforValue = c.h0;
+        b.CalculateSuSpeedBtn->click();
+        fDeforValue = c.h1;
+        b.SpeedButton1->click();
+        fDeforValue = c.h2;
+        b.SpeedButton2->click();
+        EXPECT_EQ(field("C"), c.c);
+        EXPECT_EQ(field("Cres"), c.cres);
+        EXPECT_EQ(field("Crev"), c.crev);
+        EXPECT_EQ(text(key(0), "C"), c.c);
+        EXPECT_FLOAT_EQ(result.fC, float(std::atof(c.c)));
+    }
 }
 
 // σ on Enter in F in both force units; F's caption names the unit.

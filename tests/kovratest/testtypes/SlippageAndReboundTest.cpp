@@ -2,6 +2,7 @@
 // board's ratios under the automatic analysis.
 #include "MaterialBoardsFixture.h"
 
+#include <QLabel>
 #include <QToolButton>
 
 namespace {
@@ -55,6 +56,32 @@ TEST_F(SlipAndRebound, SlipAtALoadReachedAndAboveTheCurve)
     b.hide();
 }
 
+// The loads are compared with the curve's forces as they stand: on a 5 kN
+// machine the captions say N and a typed P1 is looked up in newtons; above
+// 5 kN they say kN.
+TEST_F(SlipAndRebound, LoadCaptionsFollowTheForceUnit)
+{
+    const std::pair<float, const char *> machines[] = {{5, "(N):"}, {100, "(kN):"}};
+    for (const auto &[capacity, unit] : machines) {
+        SCOPED_TRACE(capacity);
+        sys.CurMaxLoad = capacity;
+        TSlippageTestData &b = shown<TSlippageTestData>(15);
+        const std::pair<const char *, const char *> captions[] = {
+            {"P1Label", "载荷P1"}, {"P2Label", "载荷P2"}, {"PmLabel", "最大载荷Pm"}};
+        for (const auto &[name, caption] : captions) {
+            auto *label = b.Panel1->findChild<QLabel *>(QLatin1String(name));
+            ASSERT_NE(label, nullptr) << name;
+            EXPECT_EQ(label->text(), QString::fromUtf8(caption) + QLatin1String(unit));
+        }
+        // On the newton machine the curve's forces are N: a P1 of 10 is 10 N.
+        slipCurve();
+        type(edit(8), "10");
+        EXPECT_FLOAT_EQ(result.fRatedForce[0], 10.0f);
+        EXPECT_EQ(field("△S1"), "0.52");
+        b.hide();
+    }
+}
+
 // A shown row's loads are P1 and P2 over those of its stored results, and
 // Enter right after recalculates at them.
 TEST_F(SlipAndRebound, AShownRowsLoads)
@@ -73,6 +100,21 @@ TEST_F(SlipAndRebound, AShownRowsLoads)
     edit(8)->setFocus();
     QTest::keyClick(edit(8), Qt::Key_Return);
     EXPECT_EQ(field("△S1"), "0.52");
+}
+
+// The number of specimens and the method have no length unit.
+TEST_F(SlipAndRebound, ReboundCountAndMethodCaptionsHaveNoUnit)
+{
+    THuiTanTestData &b = shown<THuiTanTestData>(16);
+    QStringList captions;
+    for (const QLabel *label : b.Panel1->findChildren<QLabel *>())
+        captions << label->text();
+    EXPECT_TRUE(captions.contains("试样个数:")) << captions.join(' ').toStdString();
+    EXPECT_TRUE(captions.contains("试验方法:")) << captions.join(' ').toStdString();
+    EXPECT_TRUE(captions.contains("试样厚度(mm):"));
+    EXPECT_FALSE(captions.contains("试样个数(mm):"));
+    EXPECT_FALSE(captions.contains("试验方法(mm):"));
+    b.hide();
 }
 
 // Nothing computes the ratios: an analysis keeps what the operator typed

@@ -95,7 +95,8 @@ TEST_F(TensionCurveFiles, ExportThenReadGivesTheRowCurveAndRecordBack)
     EXPECT_TRUE(bytes.contains(toGbk(QStringLiteral("\r\n批号: B7\t\r\n"))));
     EXPECT_TRUE(bytes.contains(toGbk(QStringLiteral("\r\n材质: (null)\t\r\n"))));
     // The curve block is tmp.crv's text for the same points.
-    const QByteArray marker = toGbk(QString(25, '=') + QStringLiteral("曲线数据") + QString(26, '=') + "\r\n");
+    const QByteArray marker =
+        toGbk(QString(25, '=') + QStringLiteral("曲线数据") + QString(26, '=') + "\r\n");
     EXPECT_TRUE(bytes.contains("\r\n" + marker + curveBytes(5) + "\r\n"));
     EXPECT_EQ(bytes.size() - bytes.indexOf(toGbk(QStringLiteral("分析信息="))) - 8 - 26 - 2, 912 + k);
     EXPECT_FALSE(bDataUnsaved);
@@ -125,7 +126,7 @@ TEST_F(TensionCurveFiles, ExportThenReadGivesTheRowCurveAndRecordBack)
 // is unsaved.
 TEST_F(TensionCurveFiles, ImportReadsTheFourColumnsAndAnalyses)
 {
-    StressCurve[0] = 42; // stress and strain are not the import's
+    StressCurve[0] = 42; // an earlier test's
     const QByteArray text = toGbk(QStringLiteral("数据量：4\r\n试验力\t\t变形\t\t位移\t\t时间\r\n"
                                                  "1.5\t\t0.01\t\t0.02\t\t0.1\r\n"
                                                  "3\t\t0.02\t\t0.04\t\t0.2\r\n"
@@ -138,9 +139,81 @@ TEST_F(TensionCurveFiles, ImportReadsTheFourColumnsAndAnalyses)
     EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(nCurveCount.load(), 4);
     EXPECT_TRUE(bDataUnsaved);
-    EXPECT_EQ(StressCurve[0], 42.0f);
+    EXPECT_EQ(StressCurve[0], 0.0f); // the record has no area: no stress
     // The automatic analysis found the largest force of the file.
     EXPECT_FLOAT_EQ(result.fFm, 4.5f);
+}
+
+// The arrays hold an earlier test's stress and strain; the file's points get
+// theirs from the record's So and Lo as a test's would (force x 1000 on a kN
+// machine over So, deformation x 100 over Lo), or none without a usable So or
+// Lo. With the stress-strain setting the analysis fits E on the file's linear
+// part, and the save stores nothing of the earlier test.
+TEST_F(TensionCurveFiles, ImportedPointsGetTheirOwnStressAndStrain)
+{
+    // Linear up to 5 kN at 0.1 mm, then flatter up to 5.5 kN.
+    QString text = QStringLiteral("数据量：21\r\n试验力\t\t变形\t\t位移\t\t时间\r\n");
+    for (int i = 0; i <= 20; ++i) {
+        const double force = i <= 10 ? 0.5 * i : 5 + 0.05 * (i - 10);
+        text +=
+            QStringLiteral("%1\t\t%2\t\t%3\t\t%4\r\n").arg(force).arg(0.01 * i).arg(0.02 * i).arg(0.1 * i);
+    }
+    const QString path = writeFile("linear.txt", toGbk(text));
+    sys.StressStrainCurve = true;
+    analysisPara.ModulusPoint1 = 10;
+    analysisPara.ModulusPoint2 = 50;
+    struct Case
+    {
+        const char *what;
+        float capacity, so, lo;
+        double stressPerForce, strainPerDefor; // 0: none
+    };
+    const Case cases[] = {
+        {"kN machine", 100, 50, 50, 20, 2},
+        {"N machine", 5, 50, 50, 0.02, 2},
+        {"no usable So", 100, 0.05f, 50, 0, 2},
+        {"no usable Lo", 100, 50, 1, 20, 0}, // 1 itself is no gauge length
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        sys.CurMaxLoad = c.capacity;
+        for (int i = 0; i < 30000; ++i) {
+            StressCurve[i] = 7.0f * float(i);
+            StrainCurve[i] = 0.001f * float(i);
+        }
+        result.fSo = c.so;
+        result.fLo = result.fLe = c.lo;
+        messages.shown.clear();
+        import(path);
+        ASSERT_EQ(nCurveCount.load(), 21);
+        for (int i = 0; i < 21; ++i) {
+            EXPECT_FLOAT_EQ(StressCurve[i], float(c.stressPerForce * LoadCurve[i])) << i;
+            EXPECT_FLOAT_EQ(StrainCurve[i], float(c.strainPerDefor * DeforCurve[i])) << i;
+        }
+        EXPECT_EQ(StressCurve[21], 0.0f);
+        EXPECT_EQ(StrainCurve[29999], 0.0f);
+        if (c.stressPerForce > 0 && c.strainPerDefor > 0) {
+            // 0.5 kN per 0.01 mm of the file, as stress over strain.
+            const double slope = c.stressPerForce * 0.5 / (c.strainPerDefor * 0.01);
+            EXPECT_NEAR(result.fElasticSlope, slope, slope * 0.001);
+            EXPECT_FLOAT_EQ(result.fR1, float(c.stressPerForce * LoadCurve[result.nP1]));
+        }
+
+        tension->SaveToolButtonClick();
+        EXPECT_FALSE(bDataUnsaved);
+        std::vector<float> six(6 * 30000, -1.0f);
+        float *columns[6];
+        for (int k = 0; k < 6; ++k)
+            columns[k] = six.data() + k * 30000;
+        const CurveScan scan =
+            ScanCurveFile(blob(query().FieldByName("Num").AsString(), "curve"),
+                          {columns[0], columns[1], columns[2], columns[3], columns[4], columns[5], 30000});
+        ASSERT_EQ(scan.rows, 21);
+        for (int i = 0; i < 21; ++i) {
+            EXPECT_NEAR(columns[3][i], StressCurve[i], 0.00005f) << i;
+            EXPECT_NEAR(columns[4][i], StrainCurve[i], 0.00005f) << i;
+        }
+    }
 }
 
 // What the import makes of broken files: only the whole rows before a damaged

@@ -206,6 +206,32 @@ TEST_F(TensionInputs, TheForceFollowsTheTextTheWriterStored)
     EXPECT_EQ(result.fFm, 12.35f);
 }
 
+// A new record has no test: typing its specimen inputs measures nothing, so
+// E and Agt stay empty. Once a test's curve is there a missing E or Agt
+// reads 0.
+TEST_F(TensionInputs, AnUntestedRowGetsNoZeroResultsFromItsInputs)
+{
+    TTensionTestData &b = *tension;
+    b.QuickNewToolButtonClick();
+    ASSERT_EQ(nCurveCount.load(), 0);
+    const std::pair<int, const char *> inputs[] = {{7, "10"},  {10, "78.54"}, {11, "50"},
+                                                   {32, "50"}, {12, "60"},    {14, "40"}};
+    for (const auto &[number, text] : inputs) {
+        SCOPED_TRACE(number);
+        type(b.Edit(number), text);
+        EXPECT_EQ(field("弹性模量"), "");
+        EXPECT_EQ(field("最大力总伸长率"), "");
+    }
+    EXPECT_EQ(area(), "78.54");
+
+    recordCurve(20);
+    nCurveCount = 20;
+    type(b.Edit(7), "10");
+    EXPECT_EQ(field("弹性模量"), "0");
+    EXPECT_EQ(field("最大力总伸长率"), "0");
+    EXPECT_TRUE(messages.shown.empty());
+}
+
 TEST_F(TensionInputs, SuCalculatorNeedsARecordSet)
 {
     query().Close();
