@@ -2,6 +2,7 @@
 #include "tests/kovrareport/ReportTestSupport.h"
 
 #include <QEvent>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest/QTest>
 
@@ -42,7 +43,10 @@ private:
 
 } // namespace
 
-TEST(KovraReportBandZoom, FiveEqualStepsEachPaintedEndOnTheBand)
+// The band zoom is seen to move: its five equal steps are paced by the
+// chart's step timer, a few tens of milliseconds apart, each one painted, and
+// the last one lands on the band.
+TEST(KovraReportBandZoom, FiveEqualPacedStepsEachPaintedEndOnTheBand)
 {
     ReportInstall install;
     install.addSpecimen("Tension", "Z", "1", makeCurve(20, [](int i) {
@@ -57,6 +61,11 @@ TEST(KovraReportBandZoom, FiveEqualStepsEachPaintedEndOnTheBand)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window.get()));
     w->MutiCasingSelSpeedBtn->click();
     ASSERT_TRUE(chart->zoomEnabled());
+    EXPECT_EQ(chart->zoomSteps(), 5);
+    const QTimer &pace = chart->zoomStepTimer();
+    EXPECT_GE(pace.interval(), 20);
+    EXPECT_LE(pace.interval(), 60);
+    EXPECT_FALSE(pace.isActive());
 
     const Window start = windowOf(*chart);
     ASSERT_EQ(start, (Window{0, 100, 0, 40}));
@@ -70,13 +79,22 @@ TEST(KovraReportBandZoom, FiveEqualStepsEachPaintedEndOnTheBand)
     QTest::mouseMove(chart, to);
     PaintedWindows painted(chart);
     QTest::mouseRelease(chart, Qt::LeftButton, {}, to);
+    // Nothing has moved yet: the steps come with the timer.
+    EXPECT_TRUE(pace.isActive());
+    EXPECT_EQ(windowOf(*chart), start);
+    QTRY_VERIFY_WITH_TIMEOUT(!pace.isActive(), 10000);
 
-    // Each axis' minimum and maximum move a fifth of the way per step.
-    ASSERT_EQ(painted.windows.size(), 5u);
+    // Each axis' minimum and maximum move a fifth of the way per step; the
+    // paints of the band's removal show the start.
+    std::vector<Window> steps;
+    for (const Window &shown : painted.windows)
+        if (shown != start && (steps.empty() || steps.back() != shown))
+            steps.push_back(shown);
+    ASSERT_EQ(steps.size(), 5u);
     for (int step = 1; step <= 5; ++step)
         for (int e = 0; e < 4; ++e)
-            EXPECT_DOUBLE_EQ(painted.windows[step - 1][e], start[e] + (band[e] - start[e]) * step / 5)
+            EXPECT_DOUBLE_EQ(steps[step - 1][e], start[e] + (band[e] - start[e]) * step / 5)
                 << "step " << step << ", end " << e;
-    EXPECT_EQ(painted.windows[4], band);
+    EXPECT_EQ(steps[4], band);
     EXPECT_EQ(windowOf(*chart), band);
 }
