@@ -468,7 +468,8 @@ TEST_F(OfficeReport, AnOversizedTemplateOrExhaustedMemoryIsSaid)
     WorkbookLayout rows;
     rows.sheets = {{"Sheet1", "<sheetData>" + QStringLiteral("<row/>").repeated(XmlDocument::MaxNodes + 1) +
                                   "</sheetData>"}};
-    rows.definedNames = ExcelNames; // names on that sheet: the fill reads it
+    // Names on that sheet, for single and batch reports: the fill reads it.
+    rows.definedNames = ExcelNames + QStringLiteral(R"(<definedName name="批号1">Sheet1!$A$1</definedName>)");
     writeZip(inReport("rows.xlsx"), workbookParts(rows));
     for (const bool batch : {false, true}) {
         SCOPED_TRACE(batch ? "batch" : "single");
@@ -810,9 +811,11 @@ TEST_F(OfficeReport, LibreOfficeShowsTheDemonstrationLabelsAndDatesWhole)
 TEST_F(OfficeReport, ACurvePictureThatCannotBeWrittenNeverLeavesTheOldOneInTheReport)
 {
     openTension(2);
+    // Places for single and batch reports alike.
     excelTemplate("pic.xlsx",
-                  ExcelNames + QStringLiteral(R"(<definedName name="曲线">Sheet1!$B$6</definedName>)"));
-    wordTemplate("pic.docx", {"%批号%", "%曲线%"});
+                  ExcelNames + QStringLiteral(R"(<definedName name="批号1">Sheet1!$A$1</definedName>)"
+                                              R"(<definedName name="曲线">Sheet1!$B$6</definedName>)"));
+    wordTemplate("pic.docx", {"%批号% %批号1%", "%曲线%"});
     report.OfficePrintCurve = true;
     const QString bmp = install.path("curve.bmp");
     struct Case
