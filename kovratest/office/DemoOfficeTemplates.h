@@ -12,13 +12,14 @@
 QStringList DemoOfficeColumns();
 
 // How many records the demonstration's batch templates hold.
-inline constexpr int DemoBatchSpecimens = 5;
+inline constexpr int DemoBatchSpecimens = 4;
 
 // Widths of the demonstration workbooks' columns (characters of the default
 // font): the labels' column takes the longest label, "规定非比例延伸强度",
-// and each value column a date ("2026-12-15") or a result, whole.
-inline constexpr double DemoLabelColumnWidth = 24;
-inline constexpr double DemoValueColumnWidth = 14;
+// and each value column a date ("2026-12-15") or a result, whole; a batch
+// workbook's records fit across a portrait page.
+inline constexpr double DemoLabelColumnWidth = 21;
+inline constexpr double DemoValueColumnWidth = 12;
 
 // Writes Report/拉伸报告.xlsx (sheet "试验报表": a title, one row per column
 // with its name in A and the cell defined by that name in B, and the name

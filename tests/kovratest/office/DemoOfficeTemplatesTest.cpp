@@ -78,7 +78,7 @@ TEST(DemoOfficeTemplates, BatchTemplatesCarryNumberedNamesAndPlaceholders)
 
     DocxDocument document = DocxDocument::open(folder.filePath("拉伸成批报告.docx"));
     const QStringList paragraphs = document.paragraphTexts();
-    EXPECT_TRUE(paragraphs.contains("批号：%批号1% / %批号2% / %批号3% / %批号4% / %批号5%"))
+    EXPECT_TRUE(paragraphs.contains("批号：%批号1% / %批号2% / %批号3% / %批号4%"))
         << paragraphs.join('|').toStdString();
     EXPECT_EQ(paragraphs.last(), "%曲线%");
 }

@@ -300,7 +300,7 @@ TEST_F(OfficeReport, ABatchNeedsNumberedPlacesAndTheDemonstrationBatchTemplatesH
     window->PrintBtnClick();
     ASSERT_TRUE(messages.shown.empty()) << messages.texts().join('|').toStdString();
     const QStringList paragraphs = DocxDocument::open(onlyOutput()).paragraphTexts();
-    EXPECT_TRUE(paragraphs.contains("最大力：1.5 / 2.5 / 3.5 /  / ")) << paragraphs.join('|').toStdString();
+    EXPECT_TRUE(paragraphs.contains("最大力：1.5 / 2.5 / 3.5 / ")) << paragraphs.join('|').toStdString();
 }
 
 TEST_F(OfficeReport, WordSingleFillsACopyCleansUpAndPlacesThePicture)
