@@ -88,9 +88,7 @@ QString tickText(double v)
 
 // ---- decimation
 
-PolylineDecimator::PolylineDecimator(std::vector<QPoint> &out) : out_(out), start_(out.size())
-{
-}
+PolylineDecimator::PolylineDecimator(std::vector<QPoint> &out) : out_(out), start_(out.size()) {}
 
 inline void PolylineDecimator::put(const QPoint &p)
 {
@@ -541,6 +539,8 @@ void ChartAxis::setMinMax(double minimum, double maximum)
     automatic_ = false;
     minimum_ = minimum;
     maximum_ = maximum;
+    if (!chart_->steppingZoom_)
+        chart_->zoomTimer_.stop();
     if (!same)
         chart_->invalidate();
 }
@@ -613,6 +613,8 @@ double Chart::Mapping::yFrom(int py) const
 Chart::Chart(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    zoomTimer_.setInterval(ZoomStepInterval);
+    connect(&zoomTimer_, &QTimer::timeout, this, &Chart::zoomStep);
 }
 
 Chart::~Chart() = default;
@@ -1143,6 +1145,7 @@ void Chart::setZoomSteps(int steps)
 
 void Chart::zoomToRect(const QRect &pixels)
 {
+    zoomTimer_.stop();
     const Mapping m = mappingFor(rect());
     if (!zoomed_) {
         unzoomedLeft_ = {left_.minimum(), left_.maximum(), left_.automatic()};
@@ -1150,18 +1153,33 @@ void Chart::zoomToRect(const QRect &pixels)
         zoomed_ = true;
     }
     const QRect r = pixels.normalized();
-    const double xMin = m.xFrom(r.left()), xMax = m.xFrom(r.right());
-    const double yMin = m.yFrom(r.bottom()), yMax = m.yFrom(r.top());
-    for (int step = 1; step < zoomSteps_; ++step) {
-        const double f = double(step) / zoomSteps_;
-        bottom_.setMinMax(m.xMin + (xMin - m.xMin) * f, m.xMax + (xMax - m.xMax) * f);
-        left_.setMinMax(m.yMin + (yMin - m.yMin) * f, m.yMax + (yMax - m.yMax) * f);
-        repaint();
+    zoomFrom_ = {m.xMin, m.xMax, m.yMin, m.yMax};
+    zoomTo_ = {m.xFrom(r.left()), m.xFrom(r.right()), m.yFrom(r.bottom()), m.yFrom(r.top())};
+    zoomStep_ = 0;
+    if (zoomSteps_ > 1) {
+        zoomTimer_.start();
+        return;
     }
-    bottom_.setMinMax(xMin, xMax);
-    left_.setMinMax(yMin, yMax);
-    if (zoomSteps_ > 1)
-        repaint();
+    bottom_.setMinMax(zoomTo_[0], zoomTo_[1]);
+    left_.setMinMax(zoomTo_[2], zoomTo_[3]);
+}
+
+void Chart::zoomStep()
+{
+    ++zoomStep_;
+    std::array<double, 4> window = zoomTo_;
+    if (zoomStep_ < zoomSteps_) {
+        const double f = double(zoomStep_) / zoomSteps_;
+        for (size_t e = 0; e < window.size(); ++e)
+            window[e] = zoomFrom_[e] + (zoomTo_[e] - zoomFrom_[e]) * f;
+    } else {
+        zoomTimer_.stop();
+    }
+    steppingZoom_ = true;
+    bottom_.setMinMax(window[0], window[1]);
+    left_.setMinMax(window[2], window[3]);
+    steppingZoom_ = false;
+    repaint();
 }
 
 void Chart::undoZoom()

@@ -232,9 +232,13 @@ public:
     // The button that drags the view while panning is on (right by default).
     void setPanButton(Qt::MouseButton button) { panButton_ = button; }
     // A band zoom moves each axis' window from where it is to the band in
-    // this many equal steps, repainting after each; 1 (the default) jumps.
+    // this many equal steps, one per tick of the zoom step timer, repainting
+    // after each, so that the movement is seen; 1 (the default) jumps. An
+    // axis window set meanwhile ends the movement where it is.
     void setZoomSteps(int steps);
     int zoomSteps() const { return zoomSteps_; }
+    static constexpr int ZoomStepInterval = 30; // ms
+    const QTimer &zoomStepTimer() const { return zoomTimer_; }
     void zoomToRect(const QRect &pixels);
     void undoZoom();
     bool isZoomed() const { return zoomed_; }
@@ -276,6 +280,7 @@ private:
     int legendWidth(const QFontMetrics &fm) const;
     void drawLegend(QPainter &painter, const Mapping &map) const;
     std::pair<double, double> effectiveRange(const ChartAxis &axis) const;
+    void zoomStep();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -297,6 +302,12 @@ private:
     bool cacheValid_ = false;
     bool zoomEnabled_ = false, panEnabled_ = false;
     int zoomSteps_ = 1;
+    QTimer zoomTimer_;
+    int zoomStep_ = 0;
+    bool steppingZoom_ = false;
+    // Bottom minimum, maximum, left minimum, maximum: where a band zoom
+    // started and where it ends.
+    std::array<double, 4> zoomFrom_{}, zoomTo_{};
     Qt::MouseButton panButton_ = Qt::RightButton;
     bool legendVisible_ = false;
     bool zoomed_ = false;

@@ -628,6 +628,91 @@ void XlsxDocument::defineName(const QString &name, int sheet, CellRef cell)
     package_.changed(workbookPart_);
 }
 
+QStringList XlsxDocument::definedNameList()
+{
+    QStringList list;
+    if (XmlNode *names = definedNames(false))
+        for (const XmlNode *dn : names->childElements(Sml, QStringLiteral("definedName")))
+            list << dn->attributeValue(QStringLiteral("name"));
+    return list;
+}
+
+namespace {
+
+// The columns a <col> element spans; nothing when it does not say.
+std::optional<std::pair<int, int>> colSpan(const XmlNode *col)
+{
+    bool minOk = false, maxOk = false;
+    const int first = col->attributeValue(QStringLiteral("min")).toInt(&minOk);
+    const int last = col->attributeValue(QStringLiteral("max")).toInt(&maxOk);
+    if (!minOk || !maxOk || first < 1 || last < first)
+        return std::nullopt;
+    return std::make_pair(first, last);
+}
+
+} // namespace
+
+void XlsxDocument::setColumnWidth(int sheet, int firstColumn, int lastColumn, double width)
+{
+    if (firstColumn < 1 || lastColumn < firstColumn || lastColumn > MaxColumns)
+        badRequest(QStringLiteral("列%1到%2无效").arg(firstColumn).arg(lastColumn));
+    if (!(width >= 0 && width <= 255))
+        badRequest(QStringLiteral("列宽%1无效").arg(width));
+    XmlNode *root = worksheetRoot(sheet);
+    XmlNode *cols = childOrCreate(root, QStringLiteral("cols"), WorksheetOrder);
+    // Columns must not be described twice: an element over the new range
+    // keeps only its parts outside it.
+    for (XmlNode *col : cols->childElements(Sml, QStringLiteral("col"))) {
+        const auto span = colSpan(col);
+        if (!span || span->second < firstColumn || span->first > lastColumn)
+            continue;
+        const int at = cols->indexOf(col);
+        std::unique_ptr<XmlNode> taken = cols->take(col);
+        auto keep = [&](int position, int from, int to) {
+            XmlNode *part = cols->insertElement(position, Sml, QStringLiteral("col"));
+            part->attributes = taken->attributes;
+            part->setAttribute(QStringLiteral("min"), QString::number(from));
+            part->setAttribute(QStringLiteral("max"), QString::number(to));
+        };
+        int position = at;
+        if (span->first < firstColumn)
+            keep(position++, span->first, firstColumn - 1);
+        if (span->second > lastColumn)
+            keep(position, lastColumn + 1, span->second);
+    }
+    // In the order of their columns, as Excel requires.
+    int position = -1;
+    for (XmlNode *col : cols->childElements(Sml, QStringLiteral("col"))) {
+        const auto span = colSpan(col);
+        if (span && span->first > lastColumn) {
+            position = cols->indexOf(col);
+            break;
+        }
+    }
+    XmlNode *col = cols->insertElement(position, Sml, QStringLiteral("col"));
+    col->setAttribute(QStringLiteral("min"), QString::number(firstColumn));
+    col->setAttribute(QStringLiteral("max"), QString::number(lastColumn));
+    col->setAttribute(QStringLiteral("width"), QString::number(width, 'g', 15));
+    col->setAttribute(QStringLiteral("customWidth"), QStringLiteral("1"));
+    package_.changed(worksheet(sheet).part);
+}
+
+std::optional<double> XlsxDocument::columnWidth(int sheet, int column)
+{
+    const XmlNode *cols = worksheetRoot(sheet)->firstChild(Sml, QStringLiteral("cols"));
+    if (!cols)
+        return std::nullopt;
+    for (const XmlNode *col : cols->childElements(Sml, QStringLiteral("col"))) {
+        const auto span = colSpan(col);
+        if (!span || column < span->first || column > span->second)
+            continue;
+        bool ok = false;
+        const double width = col->attributeValue(QStringLiteral("width")).toDouble(&ok);
+        return ok ? std::optional<double>(width) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
 XmlNode *XlsxDocument::definedNames(bool create)
 {
     if (XmlNode *names = workbook_->firstChild(Sml, QStringLiteral("definedNames")))

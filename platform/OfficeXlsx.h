@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <optional>
@@ -110,6 +111,16 @@ public:
     // Defines a workbook name for one cell of a worksheet ("批号" → Sheet1!$B$2);
     // BadRequest for a missing sheet or an empty name.
     void defineName(const QString &name, int sheet, CellRef cell);
+    // Every defined name of the workbook, as written, in the workbook's order.
+    QStringList definedNameList();
+
+    // The width of the columns first to last (1-based), in characters of the
+    // default font as Excel counts them; what the sheet said of these columns
+    // before goes, its other columns keep theirs. BadRequest for columns
+    // beyond the sheet or a width outside 0 to 255.
+    void setColumnWidth(int sheet, int firstColumn, int lastColumn, double width);
+    // A column's width as the sheet sets it; nothing for one of default width.
+    std::optional<double> columnWidth(int sheet, int column);
 
     // Writes the workbook (never a template) to `path` through a temporary
     // file; WriteFailed leaves any file there as it was.

@@ -38,9 +38,10 @@ if [ ! -f "$dir/KovraTest.db" ]; then
 fi
 # The report templates of the demonstration, made with the programs' own
 # designer and office layer: a simple report for tension (registered under
-# TENSION_Templates), the office templates Report/拉伸报告.xlsx and .docx, and
+# TENSION_Templates), the office templates Report/拉伸报告.xlsx and .docx (single
+# reports) and Report/拉伸成批报告.xlsx and .docx (batch reports), and
 # KovraReport's Temple/拉伸对比报告.xlsx and .docx.
-templates_note="Report/拉伸报告.frf, .xlsx, .docx; Temple/拉伸对比报告.xlsx, .docx"
+templates_note="Report/拉伸报告.frf, .xlsx, .docx; Report/拉伸成批报告.xlsx, .docx; Temple/拉伸对比报告.xlsx, .docx"
 if [ -n "$build" ] && [ -x "$build/kovratest/KovraMakeDemoTemplates" ] && [ -f "$dir/KovraTest.db" ]; then
   KOVRATEST_REGISTRY="$dir/registry.ini" "$build/kovratest/KovraMakeDemoTemplates" > /dev/null
 else

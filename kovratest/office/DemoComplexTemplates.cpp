@@ -1,9 +1,6 @@
 #include "kovratest/office/DemoComplexTemplates.h"
 
 #include "kovratest/office/DemoOfficeTemplates.h"
-#include "platform/OfficeDocx.h"
-#include "platform/OfficeSkeleton.h"
-#include "platform/OfficeXlsx.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,40 +21,15 @@ QString specimenName(const QString &column, int n)
 QStringList WriteDemoComplexTemplates(const QString &templeFolder)
 {
     QStringList written;
-    const QStringList columns = DemoOfficeColumns();
     const QString workbook = QDir(templeFolder).filePath(ComplexBaseName + QStringLiteral(".xlsx"));
     if (!QFileInfo::exists(workbook)) {
-        WriteOfficeSkeleton(workbook);
-        XlsxDocument book = XlsxDocument::open(workbook);
         // The skeleton's one sheet "Sheet1" is the report sheet.
-        book.setCellText(0, CellRef{1, 1}, ComplexTitle);
-        book.setCellText(0, CellRef{3, 1}, QStringLiteral("项目"));
-        for (int n = 1; n <= DemoComplexSpecimens; ++n)
-            book.setCellText(0, CellRef{3, 1 + n}, QStringLiteral("试样%1").arg(n));
-        int row = 4;
-        for (const QString &column : columns) {
-            book.setCellText(0, CellRef{row, 1}, column);
-            for (int n = 1; n <= DemoComplexSpecimens; ++n)
-                book.defineName(specimenName(column, n), 0, CellRef{row, 1 + n});
-            ++row;
-        }
-        book.defineName(QStringLiteral("曲线"), 0, CellRef{row + 1, 1});
-        book.save(workbook);
+        WriteDemoSideBySideWorkbook(workbook, ComplexTitle, QString(), DemoComplexSpecimens, specimenName);
         written << workbook;
     }
     const QString document = QDir(templeFolder).filePath(ComplexBaseName + QStringLiteral(".docx"));
     if (!QFileInfo::exists(document)) {
-        WriteOfficeSkeleton(document);
-        DocxDocument doc = DocxDocument::open(document);
-        doc.appendParagraph(ComplexTitle);
-        for (const QString &column : columns) {
-            QStringList marks;
-            for (int n = 1; n <= DemoComplexSpecimens; ++n)
-                marks << QLatin1Char('%') + specimenName(column, n) + QLatin1Char('%');
-            doc.appendParagraph(column + QStringLiteral("：") + marks.join(QStringLiteral(" / ")));
-        }
-        doc.appendParagraph(QStringLiteral("%曲线%"));
-        doc.save(document);
+        WriteDemoSideBySideDocument(document, ComplexTitle, DemoComplexSpecimens, specimenName);
         written << document;
     }
     return written;

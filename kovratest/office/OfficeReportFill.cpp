@@ -6,6 +6,8 @@
 #include "platform/OfficeXlsx.h"
 #include "platform/RecordSet.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 const QString CurveMark = QStringLiteral("%曲线%");
@@ -55,7 +57,62 @@ template <typename Row> void forEachRecord(RecordSet &records, int *reportRecord
     }
 }
 
+// The data columns' names, case-folded, as the fills match them.
+QStringList foldedColumnNames(const RecordSet &records)
+{
+    QStringList names;
+    const DataColumns columns = DataColumnsOf(records);
+    for (int i = columns.first; i <= columns.last; ++i)
+        names << records.Fields(i).FieldName().toCaseFolded();
+    return names;
+}
+
+// A column's name followed by a record number as a batch fill writes it
+// (no leading zero); a column's name may itself end in digits.
+bool isBatchName(const QString &name, const QStringList &foldedColumns)
+{
+    static const QRegularExpression recordNumber(QStringLiteral("^[1-9][0-9]*$"));
+    const QString folded = name.toCaseFolded();
+    for (const QString &column : foldedColumns)
+        if (folded.size() > column.size() && folded.startsWith(column) &&
+            recordNumber.match(QStringView(folded).mid(column.size())).hasMatch())
+            return true;
+    return false;
+}
+
 } // namespace
+
+bool HasBatchPlaces(XlsxDocument &book, const RecordSet &records)
+{
+    const QStringList columns = foldedColumnNames(records);
+    for (const QString &name : book.definedNameList())
+        if (isBatchName(name, columns) && book.namedCell(0, name))
+            return true;
+    return false;
+}
+
+bool HasBatchPlaces(const DocxDocument &document, const RecordSet &records)
+{
+    static const QRegularExpression placeholder(QStringLiteral("%([^%]+)%"));
+    const QStringList columns = foldedColumnNames(records);
+    for (const QString &text : document.paragraphTexts()) {
+        // Every span between two percent signs, also one that follows another's closing sign.
+        for (qsizetype from = text.indexOf(QLatin1Char('%')); from >= 0;
+             from = text.indexOf(QLatin1Char('%'), from + 1)) {
+            const QRegularExpressionMatch match = placeholder.match(
+                text, from, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+            if (match.hasMatch() && isBatchName(match.captured(1), columns))
+                return true;
+        }
+    }
+    return false;
+}
+
+QString NoBatchPlacesText(bool word)
+{
+    return word ? QStringLiteral("模版文件中没有成批报表的占位符(列名加记录号,如%最大力1%),未生成报表!")
+                : QStringLiteral("模版文件中没有成批报表的单元格名称(列名加记录号,如最大力1),未生成报表!");
+}
 
 DataColumns DataColumnsOf(const RecordSet &records)
 {

@@ -12,6 +12,8 @@
 // left between two percent signs that looks like a placeholder goes.
 // A name or placeholder the template lacks receives nothing.
 
+#include <QString>
+
 #include <functional>
 
 class DocxDocument;
@@ -41,6 +43,15 @@ void FillExcelBatch(XlsxDocument &book, RecordSet &records, const CurvePictureSt
 // Single Word report. With a picture step the document must hold "%曲线%":
 // without it only the fields are filled (no picture, no clean-up).
 void FillWordSingle(DocxDocument &document, RecordSet &records, const CurvePictureStep &picture);
+// Whether a template has a place for any value of a batch report: a name of
+// a cell on the report sheet (Excel) or a placeholder (Word) made of a data
+// column's name and a record number. A template without one would give a
+// report with none of the records' values.
+bool HasBatchPlaces(XlsxDocument &book, const RecordSet &records);
+bool HasBatchPlaces(const DocxDocument &document, const RecordSet &records);
+// What the operator is told when it has none.
+QString NoBatchPlacesText(bool word);
+
 // Batch Word report of every row of the set; the picture (when given) is
 // added at the document's start, no mark looked for.
 void FillWordBatch(DocxDocument &document, RecordSet &records, const CurvePictureStep &picture,

@@ -518,6 +518,10 @@ void TPrintReportTemplet::PrintBtnClick()
     try {
         if (word) {
             DocxDocument document = DocxDocument::open(templatePath);
+            if (batch && !HasBatchPlaces(document, records)) {
+                warn(NoBatchPlacesText(true), QStringLiteral("错误警告"));
+                return;
+            }
             if (single)
                 FillWordSingle(document, records, picture);
             else
@@ -526,6 +530,10 @@ void TPrintReportTemplet::PrintBtnClick()
                                     true, this);
         } else {
             XlsxDocument book = XlsxDocument::open(templatePath);
+            if (batch && !HasBatchPlaces(book, records)) {
+                warn(NoBatchPlacesText(false), QStringLiteral("错误警告"));
+                return;
+            }
             if (single)
                 FillExcelSingle(book, records, picture);
             else

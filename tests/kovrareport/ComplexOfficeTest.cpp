@@ -505,6 +505,38 @@ TEST(ComplexOfficeDemo, TheDemonstrationFolderGivesTheChartAReadableSize)
     EXPECT_EQ(w->CurveLeft, 0);
 }
 
+// The demonstration workbook as LibreOffice shows it: no label and no date is
+// cut at the next column's edge (the PDF holds only the glyphs shown).
+TEST(ComplexOfficeDemo, LibreOfficeShowsTheDemonstrationLabelsAndDatesWhole)
+{
+    if (QStandardPaths::findExecutable("soffice").isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    ReportInstall install;
+    const QString temple = install.path("Temple");
+    ASSERT_TRUE(QDir().mkpath(temple));
+    ASSERT_EQ(WriteDemoComplexTemplates(temple).size(), 2);
+    for (int n = 1; n <= DemoComplexSpecimens; ++n)
+        install.addSpecimen("Tension", "T", QString::number(n), shortCurve(5, 30),
+                            {{"试验日期", "2026-12-15"}, {"规定非比例延伸强度", "290.5"}});
+    RecordingDocumentLauncher launcher;
+    ReportWindow w;
+    w.addByValue(0, "批号", "T");
+    ASSERT_EQ(w->InfoCheckListBox->count(), DemoComplexSpecimens);
+    w->askTemplateFile = [&](const QString &, const QString &, const QString &) {
+        return temple + "/拉伸对比报告.xlsx";
+    };
+    w->ExcelSpeedBtnClick();
+    ASSERT_TRUE(w.messages.shown.empty()) << w.messages.texts().join(";").toStdString();
+    ASSERT_EQ(launcher.opened.size(), 1);
+
+    OfficeSuiteRun suite;
+    const QString pdf = suite.convert(launcher.opened, "pdf").value(0);
+    ASSERT_FALSE(pdf.isEmpty());
+    const QString text = suite.pdfText(pdf);
+    EXPECT_TRUE(text.contains("规定非比例延伸强度")) << text.toStdString();
+    EXPECT_EQ(text.count("2026-12-15"), DemoComplexSpecimens) << text.toStdString();
+}
+
 TEST_F(ComplexOutputTest, WordWithoutTheMarkKeepsItsPlaceholdersAndHasNoChart)
 {
     ReportWindow &w = *window;

@@ -648,3 +648,45 @@ TEST_F(OfficeXlsxTest, OldBrokenAndWrongFilesGiveTheErrorAndStayAsTheyWere)
         EXPECT_EQ(e.kind(), OfficeError::Kind::WriteFailed);
     }
 }
+
+// A width set over columns the sheet describes already takes their place:
+// what lies outside keeps its width and style, the columns stay in order and
+// are described once each, and a workbook with none gets its list.
+TEST_F(OfficeXlsxTest, ColumnWidthsReplaceWhatTheSheetSaidOfThoseColumnsOnly)
+{
+    WorkbookLayout layout;
+    layout.sheets = {{"Sheet1", R"(<sheetFormatPr defaultRowHeight="15"/>)"
+                                R"(<cols><col min="1" max="5" width="9" style="2" customWidth="1"/>)"
+                                R"(<col min="8" max="8" width="30" customWidth="1"/></cols><sheetData/>)"},
+                     {"Sheet2"}};
+    const QString path = make(layout);
+    {
+        XlsxDocument book = XlsxDocument::open(path);
+        book.setColumnWidth(0, 2, 3, 20);
+        book.setColumnWidth(0, 7, 9, 12.5);
+        book.setColumnWidth(1, 1, 1, 24);
+        EXPECT_THROW(book.setColumnWidth(0, 0, 1, 10), OfficeError);
+        EXPECT_THROW(book.setColumnWidth(0, 3, 2, 10), OfficeError);
+        EXPECT_THROW(book.setColumnWidth(0, 1, XlsxDocument::MaxColumns + 1, 10), OfficeError);
+        EXPECT_THROW(book.setColumnWidth(0, 1, 1, 256), OfficeError);
+        book.save(path);
+    }
+    XlsxDocument book = XlsxDocument::open(path);
+    const std::pair<int, std::optional<double>> widths[] = {
+        {1, 9}, {2, 20}, {3, 20}, {4, 9}, {5, 9}, {6, {}}, {7, 12.5}, {8, 12.5}, {9, 12.5}, {10, {}}};
+    for (const auto &[column, width] : widths)
+        EXPECT_EQ(book.columnWidth(0, column), width) << column;
+    EXPECT_EQ(book.columnWidth(1, 1), 24.0);
+    EXPECT_EQ(book.columnWidth(1, 2), std::nullopt);
+    const QString sheet = sheetXml(path);
+    EXPECT_TRUE(sheet.contains(
+        QRegularExpression(R"(<col min="1" max="1" width="9" style="2" customWidth="1"/>)"
+                           R"(<col min="2" max="3" width="20" customWidth="1"/>)"
+                           R"(<col min="4" max="5" width="9" style="2" customWidth="1"/>)"
+                           R"(<col min="7" max="9" width="12.5" customWidth="1"/></cols><sheetData)")))
+        << sheet.toStdString();
+    // Schema order: the list after sheetFormatPr, before sheetData.
+    EXPECT_TRUE(sheetXml(path, 2).contains(
+        R"(<cols><col min="1" max="1" width="24" customWidth="1"/></cols><sheetData)"))
+        << sheetXml(path, 2).toStdString();
+}

@@ -1,6 +1,7 @@
 // KovraMakeDemoTemplates: lays the report templates of the demonstration into
 // the installation folder that the lookup names (KOVRATEST_REGISTRY): the
-// office templates Report/拉伸报告.xlsx and .docx, KovraReport's
+// office templates Report/拉伸报告.xlsx and .docx (single reports) and
+// Report/拉伸成批报告.xlsx and .docx (batch reports), KovraReport's
 // Temple/拉伸对比报告.xlsx and .docx, and a simple-report
 // template for tension, "拉伸报告", made with the simple report designer as an
 // operator would (results and the force-deformation curve on one A4 page) and

@@ -1,7 +1,9 @@
 #include "kovratest/office/OfficeFixture.h"
 
+#include "common/office/OfficeRoutines.h"
 #include "kovratest/browse/BrowseDataForm.h"
 #include "kovratest/office/DemoOfficeTemplates.h"
+#include "kovratest/office/OfficeReportFill.h"
 #include "kovratest/office/PrintReportTempletForm.h"
 #include "platform/Gbk.h"
 #include "platform/OfficeDocx.h"
@@ -21,6 +23,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTreeView>
 
 #include <new>
@@ -247,6 +250,59 @@ TEST_F(OfficeReport, ExcelBatchWritesTwelveRecordsIntoNamesForTen)
     EXPECT_TRUE(window->MultiReportRadioBtn->isChecked());
 }
 
+// A batch report writes each record under its number: a template without one
+// such place (the single report's names and placeholders of the
+// demonstration's 拉伸报告, a numbered name on another sheet or with a
+// leading zero) would give a report without values. It is refused with a
+// message; nothing is written or opened. The demonstration's batch templates
+// take every record.
+TEST_F(OfficeReport, ABatchNeedsNumberedPlacesAndTheDemonstrationBatchTemplatesHaveThem)
+{
+    ASSERT_EQ(WriteDemoOfficeTemplates(install.path("Report")).size(), 4);
+    excelTemplate("elsewhere.xlsx", R"(<definedName name="批号1">Sheet2!$A$1</definedName>)"
+                                    R"(<definedName name="批号01">Sheet1!$A$1</definedName>)");
+    wordTemplate("single.docx", {"%批号% %最大力%", "%批号%1%", "%曲线%"});
+    openTension(3);
+    report.OfficePrintCurve = true;
+    const struct
+    {
+        int filter;
+        const char *file;
+    } refused[] = {{0, "拉伸报告.xlsx"}, {1, "拉伸报告.docx"}, {0, "elsewhere.xlsx"}, {1, "single.docx"}};
+    for (const auto &[filter, file] : refused) {
+        SCOPED_TRACE(file);
+        choose(filter, QString::fromUtf8(file), true);
+        window->PrintBtnClick();
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text, NoBatchPlacesText(filter == 1));
+        EXPECT_EQ(messages.shown[0].caption, "错误警告");
+        EXPECT_TRUE(outputs().isEmpty());
+        EXPECT_TRUE(launcher.opened.isEmpty());
+        EXPECT_FALSE(QFile::exists(CurvePicturePath())); // not even the picture was made
+        messages.shown.clear();
+    }
+
+    choose(0, "拉伸成批报告.xlsx", true);
+    window->PrintBtnClick();
+    ASSERT_TRUE(messages.shown.empty()) << messages.texts().join('|').toStdString();
+    {
+        XlsxDocument book = XlsxDocument::open(onlyOutput());
+        for (int n = 1; n <= 3; ++n) {
+            EXPECT_EQ(book.cell(0, *book.namedCell(0, QStringLiteral("批号%1").arg(n))).text,
+                      QStringLiteral("B%1").arg(n));
+            EXPECT_EQ(book.cell(0, *book.namedCell(0, QStringLiteral("最大力%1").arg(n))).text,
+                      QStringLiteral("%1.5").arg(n));
+        }
+        EXPECT_EQ(book.cell(0, *book.namedCell(0, "批号4")).text, "");
+    }
+    ASSERT_TRUE(QFile::remove(onlyOutput()));
+    choose(1, "拉伸成批报告.docx", true);
+    window->PrintBtnClick();
+    ASSERT_TRUE(messages.shown.empty()) << messages.texts().join('|').toStdString();
+    const QStringList paragraphs = DocxDocument::open(onlyOutput()).paragraphTexts();
+    EXPECT_TRUE(paragraphs.contains("最大力：1.5 / 2.5 / 3.5 / ")) << paragraphs.join('|').toStdString();
+}
+
 TEST_F(OfficeReport, WordSingleFillsACopyCleansUpAndPlacesThePicture)
 {
     openTension(2);
@@ -412,7 +468,8 @@ TEST_F(OfficeReport, AnOversizedTemplateOrExhaustedMemoryIsSaid)
     WorkbookLayout rows;
     rows.sheets = {{"Sheet1", "<sheetData>" + QStringLiteral("<row/>").repeated(XmlDocument::MaxNodes + 1) +
                                   "</sheetData>"}};
-    rows.definedNames = ExcelNames; // names on that sheet: the fill reads it
+    // Names on that sheet, for single and batch reports: the fill reads it.
+    rows.definedNames = ExcelNames + QStringLiteral(R"(<definedName name="批号1">Sheet1!$A$1</definedName>)");
     writeZip(inReport("rows.xlsx"), workbookParts(rows));
     for (const bool batch : {false, true}) {
         SCOPED_TRACE(batch ? "batch" : "single");
@@ -705,6 +762,48 @@ TEST_F(OfficeReport, LibreOfficeSumsTheResultsOfTheDemonstrationWorkbook)
         EXPECT_EQ(shown.value(QString::fromUtf8(title)), QString::fromUtf8(text)) << title;
 }
 
+// The demonstration workbooks as LibreOffice shows them: no label and no date
+// is cut at the next column's edge (the PDF holds only the glyphs shown).
+TEST_F(OfficeReport, LibreOfficeShowsTheDemonstrationLabelsAndDatesWhole)
+{
+    if (QStandardPaths::findExecutable("soffice").isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    ASSERT_EQ(WriteDemoOfficeTemplates(install.path("Report")).size(), 4);
+    openTension(3);
+    RecordSet &set = *module.testADOQuery;
+    for (int r = 1; r <= 3; ++r) {
+        set.SetRecNo(r);
+        set.Edit();
+        set.FieldByName("试验日期").SetAsString("2026-12-15");
+        set.FieldByName("规定非比例延伸强度").SetAsString("290.5");
+        set.FieldByName("弹性模量").SetAsString("206000.00");
+        set.Post();
+    }
+    set.First();
+    choose(0, "拉伸报告.xlsx", false);
+    window->PrintBtnClick();
+    ASSERT_EQ(outputs().size(), 1);
+    const QString single = install.path("Report/Output/" + outputs().value(0));
+    choose(0, "拉伸成批报告.xlsx", true);
+    window->PrintBtnClick();
+    ASSERT_TRUE(messages.shown.empty()) << messages.texts().join('|').toStdString();
+    ASSERT_EQ(outputs().size(), 2);
+    const QString batch = install.path("Report/Output/" + outputs().filter("成批").value(0));
+
+    OfficeSuiteRun suite;
+    const QStringList pdfs = suite.convert({single, batch}, "pdf");
+    const int records[] = {1, 3};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(pdfs[i].toStdString());
+        if (pdfs[i].isEmpty())
+            continue;
+        const QString text = suite.pdfText(pdfs[i]);
+        EXPECT_TRUE(text.contains("规定非比例延伸强度")) << text.toStdString();
+        EXPECT_EQ(text.count("2026-12-15"), records[i]) << text.toStdString();
+        EXPECT_EQ(text.count("206000.00"), records[i]) << text.toStdString();
+    }
+}
+
 // curve.bmp of another test lies in the installation folder and this output's
 // picture cannot be written (a picture size of 0, as the settings dialog
 // lets it be entered): no output carries the old picture, and the operator
@@ -712,9 +811,11 @@ TEST_F(OfficeReport, LibreOfficeSumsTheResultsOfTheDemonstrationWorkbook)
 TEST_F(OfficeReport, ACurvePictureThatCannotBeWrittenNeverLeavesTheOldOneInTheReport)
 {
     openTension(2);
+    // Places for single and batch reports alike.
     excelTemplate("pic.xlsx",
-                  ExcelNames + QStringLiteral(R"(<definedName name="曲线">Sheet1!$B$6</definedName>)"));
-    wordTemplate("pic.docx", {"%批号%", "%曲线%"});
+                  ExcelNames + QStringLiteral(R"(<definedName name="批号1">Sheet1!$A$1</definedName>)"
+                                              R"(<definedName name="曲线">Sheet1!$B$6</definedName>)"));
+    wordTemplate("pic.docx", {"%批号% %批号1%", "%曲线%"});
     report.OfficePrintCurve = true;
     const QString bmp = install.path("curve.bmp");
     struct Case
