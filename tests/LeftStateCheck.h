@@ -1,10 +1,16 @@
 #pragma once
 // After each test, compares the hooks and globals that tests replace (the
 // data boards' RunModal and clock, the message service, the programs' global
-// objects, the settings records, the environment, the current folder ...)
+// forms and objects, the session, the environment, the current folder ...)
 // with what they were when the test started, and fails the test that left
 // one changed, naming it. A later test in the same process would otherwise
 // run with the earlier one's hook: wrong results, or a wait for ever.
+// It also fails a test that leaves a window (a form, a dialog, a board) or a
+// database connection alive: every later test of the process would pay for
+// it, and under the sanitizers that cost grows with each one left.
+
+#include <QPointer>
+#include <QWidget>
 
 #include <map>
 #include <string>
@@ -21,6 +27,7 @@ public:
 
 private:
     std::vector<std::string> values_;
+    std::vector<QPointer<QWidget>> windows_;
     std::map<std::string, std::string> environment_;
 };
 

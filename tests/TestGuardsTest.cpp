@@ -2,15 +2,20 @@
 // and is closed, and a hook or global left changed is named.
 #include "LeftStateCheck.h"
 #include "ScopedValue.h"
+#include "common/SysPara.h"
 #include "kovratest/reports/CurvePictures.h"
+#include "kovratest/shell/PasswordForm.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
+#include "kovratest/testtypes/TensionTestDataForm.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QMenu>
 #include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -104,6 +109,31 @@ TEST(LeftStateCheck, NamesAHookAGlobalAndAnEnvironmentVariableLeftChanged)
         EXPECT_EQ(changes.find("TDataBoardFrame::Clock"), std::string::npos) << changes;
     }
     EXPECT_EQ(before.changesSince(), "") << "each ScopedValue put back what it found";
+}
+
+TEST(LeftStateCheck, NamesAWindowAGlobalFormAndTheSessionLeftBehind)
+{
+    const StateSnapshot before;
+    {
+        const ScopedValue interval(fXAxisInterval, 0.5f);
+        const ScopedValue user(strUserName, QStringLiteral("操作员"));
+        auto *window = new QWidget;
+        window->setObjectName(QStringLiteral("Forgotten"));
+        const ScopedValue board(TensionTestData, reinterpret_cast<TTensionTestData *>(window));
+        const QString folder = QDir::currentPath();
+        QDir::setCurrent(QDir::tempPath());
+        const std::string changes = before.changesSince();
+        QDir::setCurrent(folder);
+        delete window;
+        EXPECT_NE(changes.find("window left alive: QWidget \"Forgotten\""), std::string::npos) << changes;
+        EXPECT_NE(changes.find("fXAxisInterval: was "), std::string::npos) << changes;
+        EXPECT_NE(changes.find("strUserName: was \"\", left \"操作员\""), std::string::npos) << changes;
+        EXPECT_NE(changes.find("TensionTestData: was "), std::string::npos) << changes;
+        EXPECT_NE(changes.find("the current folder: was "), std::string::npos) << changes;
+    }
+    auto *deleted = new QWidget;
+    deleted->deleteLater();
+    EXPECT_EQ(before.changesSince(), "") << "a window given to deleteLater() is not left";
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "kovradebug/DebugChangePasswordForm.h"
 #include "kovradebug/KovraDebugForm.h"
 
+#include "ScopedValue.h"
+
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -25,6 +27,9 @@ inline QString quickDigest(const QString &password)
 class KovraDebugFixture : public ::testing::Test
 {
 protected:
+    // The password flags are the process's; the window sets them.
+    ScopedValue keptDebugPasswordOk{bDebugPasswordOk};
+    ScopedValue keptMasterPassword{bMasterPassword};
     TempInstallFolder folder;
     AnsweringMessageService messages;
     std::unique_ptr<TKovraDebug> form;

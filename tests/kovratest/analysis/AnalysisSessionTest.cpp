@@ -4,6 +4,7 @@
 #include "common/SysPara.h"
 #include "common/TestParameter.h"
 #include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/records/ResultsDatabaseCopy.h"
 #include "kovratest/records/ResultsSchema.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/MessageBox.h"
@@ -34,7 +35,7 @@ protected:
         ClearResults(*AnalysisResult);
         StoreShared(AnalysisResult->fSo, 20);
         StoreShared(AnalysisResult->fLo, 50);
-        CreateResultsDatabase(folder.path("KovraTest.db"));
+        CreateResultsDatabaseCopy(folder.path("KovraTest.db"));
         connection.Open(folder.path("KovraTest.db"));
         rows.SetConnection(&connection);
         Analysis()->SetRecords(&rows); // as the data module does when made

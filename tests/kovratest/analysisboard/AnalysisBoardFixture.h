@@ -12,6 +12,7 @@
 #include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/panel/ResForm.h"
 #include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/records/ResultsDatabaseCopy.h"
 #include "kovratest/records/ResultsSchema.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/MessageBox.h"
@@ -66,7 +67,7 @@ protected:
     // The results database with the test type's table open on one new row.
     RecordSet &openTable(const char *table)
     {
-        CreateResultsDatabase(folder.path("KovraTest.db"));
+        CreateResultsDatabaseCopy(folder.path("KovraTest.db"));
         module = std::make_unique<TMainDataModule>();
         EXPECT_TRUE(module->ConnectMainADOConnection(folder.path("KovraTest.db")));
         RecordSet &set = *module->testADOQuery;

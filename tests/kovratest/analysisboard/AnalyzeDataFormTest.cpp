@@ -7,6 +7,7 @@
 #include "kovratest/panel/ResForm.h"
 #include "kovratest/panel/TitleStripDrag.h"
 #include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/records/ResultsDatabaseCopy.h"
 #include "kovratest/records/ResultsSchema.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/IniFile.h"
@@ -152,7 +153,7 @@ TEST_F(AnalyzeDataBoard, ShowTakesTheIndicesOnlyWithAnOpenRecordSet)
     b.hide();
 
     module = std::make_unique<TMainDataModule>();
-    CreateResultsDatabase(folder.path("KovraTest.db"));
+    CreateResultsDatabaseCopy(folder.path("KovraTest.db"));
     ASSERT_TRUE(module->ConnectMainADOConnection(folder.path("KovraTest.db")));
     module->testADOQuery->SetTableName("Tension");
     module->testADOQuery->Open();

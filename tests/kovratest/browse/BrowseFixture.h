@@ -10,6 +10,7 @@
 #include "kovratest/browse/ConfigBatchReportForm.h"
 #include "kovratest/browse/SelectDispFieldForm.h"
 #include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/records/ResultsDatabaseCopy.h"
 #include "kovratest/records/ResultsSchema.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
@@ -40,7 +41,7 @@ protected:
         sys.CurrentTestType = 1;
         ASSERT_TRUE(QDir().mkpath(install.path("Report")));
         database = install.path("KovraTest.db");
-        CreateResultsDatabase(database);
+        CreateResultsDatabaseCopy(database);
         ASSERT_TRUE(module.ConnectMainADOConnection(database));
         browse = std::make_unique<TBrowseData>();
         select = std::make_unique<TSelectDispField>();

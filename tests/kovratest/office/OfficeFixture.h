@@ -9,6 +9,7 @@
 #include "common/SysPara.h"
 #include "common/TestParameter.h"
 #include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/records/ResultsDatabaseCopy.h"
 #include "kovratest/records/ResultsSchema.h"
 #include "platform/MessageBox.h"
 #include "platform/RecordSet.h"
@@ -41,7 +42,7 @@ protected:
         fYAxisInterval = 10;
         ASSERT_TRUE(QDir().mkpath(install.path("Report")));
         database = install.path("KovraTest.db");
-        CreateResultsDatabase(database);
+        CreateResultsDatabaseCopy(database);
         ASSERT_TRUE(module.ConnectMainADOConnection(database));
     }
 

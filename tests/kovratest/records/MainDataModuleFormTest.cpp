@@ -1,5 +1,6 @@
 #include "kovratest/records/MainDataModuleForm.h"
 
+#include "kovratest/records/ResultsDatabaseCopy.h"
 #include "kovratest/records/ResultsSchema.h"
 #include "platform/Gbk.h"
 #include "platform/MessageBox.h"
@@ -70,7 +71,7 @@ TEST_F(MainDataModuleTest, TwelveComponentsUnderTheirNames)
 
 TEST_F(MainDataModuleTest, ConnectsToTheResultsFileOfTheInstallationFolder)
 {
-    CreateResultsDatabase(QDir(install).filePath("KovraTest.db"));
+    CreateResultsDatabaseCopy(QDir(install).filePath("KovraTest.db"));
     registerDir(install);
     ASSERT_TRUE(ConnectMainDataModule());
     EXPECT_TRUE(messages.shown.empty());

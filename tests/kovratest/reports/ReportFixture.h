@@ -7,6 +7,7 @@
 #include "common/SettingsTestSupport.h"
 #include "common/SysPara.h"
 #include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/records/ResultsDatabaseCopy.h"
 #include "kovratest/records/ResultsSchema.h"
 #include "kovratest/reports/FastSimpleReportForm.h"
 #include "kovratest/reports/TempleReportForm.h"
@@ -36,7 +37,7 @@ protected:
         sys.CurrentTestType = 1;
         ASSERT_TRUE(QDir().mkpath(install.path("Report")));
         database = install.path("KovraTest.db");
-        CreateResultsDatabase(database);
+        CreateResultsDatabaseCopy(database);
         ASSERT_TRUE(module.ConnectMainADOConnection(database));
     }
 

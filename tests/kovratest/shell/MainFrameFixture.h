@@ -13,8 +13,10 @@
 #include "kovratest/control/ControlCommand.h"
 #include "kovratest/control/ControlState.h"
 #include "kovratest/machine/CardIo.h"
+#include "kovratest/panel/ResForm.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/records/ResultsDatabaseCopy.h"
 #include "kovratest/records/ResultsSchema.h"
 #include "kovratest/shell/LoginInForm.h"
 #include "kovratest/shell/MainFrameForm.h"
@@ -32,6 +34,7 @@
 #include "platform/TestFiles.h"
 
 #include "ModalAnswers.h"
+#include "ScopedValue.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +67,9 @@ protected:
     {
         delete dataModule;
         frame.reset();
+        // The control images the main window asked for live on their own.
+        delete Res;
+        Res = nullptr;
         QCoreApplication::removePostedEvents(nullptr);
         ReleaseMainRecords();
         resetShared();
@@ -116,7 +122,7 @@ protected:
     void fullDatabase()
     {
         QFile::remove(root + "/KovraTest.db");
-        CreateResultsDatabase(root + "/KovraTest.db");
+        CreateResultsDatabaseCopy(root + "/KovraTest.db");
     }
     // Stored rows of the users table: name, password (digest or plain), role.
     std::vector<QStringList> userRows()
@@ -219,6 +225,13 @@ protected:
 
     QStringList texts() const { return messages.texts(); }
 
+    // What the settings file and the user table set in the process, put back
+    // after the test (they outlive the fixture's own clean-up).
+    ScopedValue keptIterations{UserPasswordIterations};
+    ScopedValue keptXInterval{fXAxisInterval};
+    ScopedValue keptYInterval{fYAxisInterval};
+    ScopedValue keptTypeForSingle{TypeForSingle};
+    ScopedValue keptTypeForTestData{TypeForTestData};
     QTemporaryDir dir;
     QString root;
     ScopedEnvironment env;

@@ -5,6 +5,7 @@
 
 #include "common/SysPara.h"
 #include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/records/ResultsDatabaseCopy.h"
 #include "kovratest/records/ResultsSchema.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
 #include "platform/MessageBox.h"
@@ -24,7 +25,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath("KovraTest.db");
-        CreateResultsDatabase(path);
+        CreateResultsDatabaseCopy(path);
         ASSERT_TRUE(module.ConnectMainADOConnection(path));
         savedSysPara = SysPara;
         SysPara = &sys;

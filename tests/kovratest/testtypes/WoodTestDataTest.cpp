@@ -10,6 +10,7 @@
 #include "kovratest/boards/BoardKeys.h"
 #include "kovratest/boards/DispLoadValueForm.h"
 #include "kovratest/control/ProgramRun.h"
+#include "kovratest/panel/ResForm.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/reports/DefaultItemTitles.h"
 #include "kovratest/testtypes/WoodTestDataForm.h"
@@ -45,6 +46,9 @@ protected:
         wood.reset();
         values.reset();
         panel.reset();
+        // The direction images the panel asked for live on their own.
+        delete Res;
+        Res = nullptr;
         QCoreApplication::removePostedEvents(nullptr);
         TestPara = savedTestPara;
         DataBoardFixture::TearDown();
