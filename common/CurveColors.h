@@ -2,8 +2,8 @@
 // The colours of the curves of several specimens drawn together: one table for
 // every chart that overlays stored curves (the office curve picture, the
 // report program's overlay chart), so a specimen has the same colour in each.
-// The two system colours of the original table (hot-tracked items, desktop)
-// are fixed at their usual values, so the colours do not change with the
+// The table's two desktop colours (hot-tracked items, desktop) are fixed at
+// their usual values, so the colours do not change with the
 // desktop's theme.
 
 #include <QColor>

@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
-// Characters GBK cannot hold come out as '?', as the Windows conversion did.
+// Characters GBK cannot hold come out as '?', as code page 936 writes them.
 QByteArray toGbk(const QString &text);
 // Bytes that are not valid GBK never stop the decoding: they are replaced
 // (a lead byte cut off at the very end is dropped).
