@@ -1,7 +1,16 @@
 #include "common/InputChecks.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QVariant>
 
 bool HasDecimalPoint(const QString &text)
@@ -26,6 +35,31 @@ bool NumericKeyAccepted(QChar key, const QString &currentText, bool allowSign, b
     return false;
 }
 
+bool NumericTextAccepted(const QString &inserted, const QString &currentText, const QString &replaced,
+                         bool allowSign, bool allowPoint, bool checkPoint)
+{
+    QString text = currentText;
+    for (qsizetype i = 0; i < inserted.size(); ++i) {
+        const QChar c = inserted[i];
+        // Backspace passes as a key, but a pasted one would stand in the text.
+        if (c == QChar(8) || !NumericKeyAccepted(c, text, allowSign, allowPoint, checkPoint))
+            return false;
+        if (i == 0 && !replaced.isEmpty())
+            text.remove(text.indexOf(replaced), replaced.size());
+        text += c; // where it goes does not matter: only what the text holds counts
+    }
+    return true;
+}
+
+QAction *LineEditPasteAction(const QMenu &menu)
+{
+    const QString caption = QLineEdit::tr("&Paste");
+    for (QAction *action : menu.actions())
+        if (action->text().startsWith(caption))
+            return action;
+    return nullptr;
+}
+
 NumericKeyFilter::NumericKeyFilter(QObject *parent, bool allowSign, bool passEnter, bool allowPoint,
                                    bool checkPoint)
     : QObject(parent), allowSign_(allowSign), passEnter_(passEnter), allowPoint_(allowPoint),
@@ -41,13 +75,68 @@ NumericKeyFilter *NumericKeyFilter::install(QObject *widget, bool allowSign, boo
     return filter;
 }
 
+bool NumericKeyFilter::accepts(const QString &inserted, const QObject *watched, bool replacesSelection) const
+{
+    const auto *edit = qobject_cast<const QLineEdit *>(watched);
+    const QString replaced = replacesSelection && edit ? edit->selectedText() : QString();
+    return NumericTextAccepted(inserted, watched->property("text").toString(), replaced, allowSign_,
+                               allowPoint_, checkPoint_);
+}
+
 bool NumericKeyFilter::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress)
-        return QObject::eventFilter(watched, event);
-    const auto *key = static_cast<QKeyEvent *>(event);
-    if (refusePaste_ && key->matches(QKeySequence::Paste))
-        return true;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return keyRefused(watched, static_cast<QKeyEvent *>(event));
+    case QEvent::ContextMenu:
+        if (auto *edit = qobject_cast<QLineEdit *>(watched))
+            return showContextMenu(edit, static_cast<QContextMenuEvent *>(event));
+        break;
+    case QEvent::MouseButtonRelease: {
+        // X11 pastes the selection at the middle button.
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const QClipboard *clipboard = QGuiApplication::clipboard();
+        if (mouse->button() == Qt::MiddleButton && clipboard->supportsSelection())
+            return refusePaste_ || !accepts(clipboard->text(QClipboard::Selection), watched, false);
+        break;
+    }
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        if (refusePaste_ || !accepts(drop->mimeData()->text(), watched, false)) {
+            drop->ignore();
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool NumericKeyFilter::showContextMenu(QLineEdit *edit, QContextMenuEvent *event)
+{
+    // The edit's own menu, its 粘贴 offered only for a text the rule takes.
+    QMenu *menu = edit->createStandardContextMenu();
+    if (!menu)
+        return false;
+    if (QAction *paste = LineEditPasteAction(*menu);
+        paste && (refusePaste_ || !accepts(QGuiApplication::clipboard()->text(), edit, true)))
+        paste->setEnabled(false);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    return true;
+}
+
+bool NumericKeyFilter::keyRefused(QObject *watched, const QKeyEvent *key) const
+{
+    if (key->matches(QKeySequence::Paste))
+        return refusePaste_ || !accepts(QGuiApplication::clipboard()->text(), watched, true);
+    // They type a control character, which the rule would drop.
+    for (const auto shortcut : {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut,
+                                QKeySequence::Undo, QKeySequence::Redo})
+        if (key->matches(shortcut))
+            return false;
     switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -64,8 +153,5 @@ bool NumericKeyFilter::eventFilter(QObject *watched, QEvent *event)
     const QString typed = key->text();
     if (typed.isEmpty())
         return false; // moves the caret or is a function key: nothing is typed
-    if (typed.size() != 1)
-        return true;
-    return !NumericKeyAccepted(typed.front(), watched->property("text").toString(), allowSign_, allowPoint_,
-                               checkPoint_);
+    return !accepts(typed, watched, true);
 }

@@ -2,10 +2,17 @@
 // Checks of an edit field's text and the key filter of every numeric edit:
 // digits and Backspace pass, one "." and, where signs are allowed, one "+" or
 // "-"; everything else typed is dropped. Only the presence of a point or sign
-// anywhere in the current text counts, not the caret or the selection.
+// anywhere in the current text counts, not the caret or the selection. A
+// pasted or dropped text is taken only when typing it would be.
 
 #include <QObject>
 #include <QString>
+
+class QAction;
+class QContextMenuEvent;
+class QKeyEvent;
+class QLineEdit;
+class QMenu;
 
 bool HasDecimalPoint(const QString &text);
 // True when the text holds "+" or "-" anywhere.
@@ -18,10 +25,23 @@ bool HasSign(const QString &text);
 bool NumericKeyAccepted(QChar key, const QString &currentText, bool allowSign, bool allowPoint = true,
                         bool checkPoint = true);
 
+// Whether inserting `inserted` into `currentText` passes, each character
+// checked as if typed in turn: the first against the text as it stands, the
+// rest against the text with `replaced` (the selection the first replaces)
+// gone and the characters before it added. Nothing to insert passes.
+bool NumericTextAccepted(const QString &inserted, const QString &currentText, const QString &replaced,
+                         bool allowSign, bool allowPoint = true, bool checkPoint = true);
+
+// The paste item of a line edit's standard context menu, found by its caption.
+QAction *LineEditPasteAction(const QMenu &menu);
+
 // Event filter for a QLineEdit (or any widget with a "text" property): drops
 // typed characters the rule refuses. Keys that type nothing (arrows, Home,
-// End, Delete, function keys) and Tab and Escape reach the widget as before;
-// Enter passes only when passEnter is set, for forms that act on it.
+// End, Delete, function keys), the edit shortcuts (select all, copy, cut,
+// undo, redo), Tab and Escape reach the widget as before; Enter passes only
+// when passEnter is set, for forms that act on it. A paste (keys, the
+// context menu, the middle button) or a drop whose text typing would not
+// give is refused whole.
 class NumericKeyFilter : public QObject
 {
     Q_OBJECT
@@ -35,10 +55,15 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    // Pasting is refused: its text would pass the rule unchecked.
+    // Pasting and dropping are refused, whatever the text.
     void setRefusePaste(bool refuse) { refusePaste_ = refuse; }
 
 private:
+    // Whether the rule takes `inserted` into the watched edit's text; the
+    // first character replaces the selection where the insert does.
+    bool accepts(const QString &inserted, const QObject *watched, bool replacesSelection) const;
+    bool keyRefused(QObject *watched, const QKeyEvent *key) const;
+    bool showContextMenu(QLineEdit *edit, QContextMenuEvent *event);
     bool allowSign_;
     bool passEnter_;
     bool allowPoint_;

@@ -29,12 +29,14 @@ TAnalyzeData *AnalyzeData = nullptr;
 namespace {
 
 constexpr int ClientWidth = 508;
-constexpr int ClientHeight = 129;
 constexpr int TitleHeight = 15;
 constexpr int HeaderTop = 16;
 constexpr int HeaderHeight = 16;
 constexpr int RowPitch = 21;
 constexpr int TableHeight = 172;
+// The board is as high as its eight rows: a row scrolled out of sight is a
+// result the operator does not see.
+constexpr int ClientHeight = HeaderTop + HeaderHeight + TableHeight;
 
 const char *const PointNames[BoardPointCount] = {"Pm", "PeH", "PeL", "Pp", "Pt", "Pe", "P1", "P2"};
 
@@ -185,10 +187,10 @@ void TAnalyzeData::buildLayout()
     DeforHeaderPanel = headerPanel(this, "DeforHeaderPanel", QStringLiteral("变形(mm)"), 413, 75);
 
     ScrollBox1 = Named(new QScrollArea(this), "ScrollBox1");
-    ScrollBox1->setGeometry(0, HeaderTop + HeaderHeight, 489, 95);
+    ScrollBox1->setGeometry(0, HeaderTop + HeaderHeight, 489, TableHeight);
     ScrollBox1->setFrameStyle(QFrame::NoFrame);
     ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ScrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ScrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto *table = new QWidget;
     table->setObjectName(QStringLiteral("ScrollBox1Contents"));
     table->setFixedSize(469, TableHeight);

@@ -107,6 +107,13 @@ TTempleReport::TTempleReport(QWidget *parent) : QDialog(parent)
     DeleteSpeedButton->setEnabled(false);
 
     connect(TempletListBox, &QListWidget::itemClicked, this, &TTempleReport::TempletListBoxClick);
+    // What is selected, by the mouse or the keys, is what the buttons act on.
+    connect(TempletListBox, &QListWidget::itemSelectionChanged, this, [this] {
+        if (TempletListBox->selectedItems().isEmpty())
+            setTemplateButtons(false);
+        else
+            TempletListBoxClick();
+    });
     connect(DesignSpeedButton, &QToolButton::clicked, this, &TTempleReport::DesignSpeedButtonClick);
     connect(PrintSpeedButton, &QToolButton::clicked, this, &TTempleReport::PrintSpeedButtonClick);
     connect(PreviewSpeedButton, &QToolButton::clicked, this, &TTempleReport::PreviewSpeedButtonClick);
@@ -183,6 +190,9 @@ bool TTempleReport::FormShow()
         if (!path.isEmpty() && QFile::exists(path))
             TempletListBox->addItem(name);
     }
+    // No item is current either: the list taking the focus would make the
+    // first one current, drawn as if selected while the buttons stay off.
+    TempletListBox->setCurrentIndex(QModelIndex());
     return true;
 }
 
@@ -307,7 +317,9 @@ void TTempleReport::DeleteSpeedButtonClick()
     if (!selected.isEmpty())
         delete TempletListBox->takeItem(TempletListBox->row(selected.first()));
     QFile::remove(path);
-    // Nothing is selected now: no button may act on the template just gone.
+    // Nothing is selected now: no button may act on the template just gone,
+    // and no neighbour is drawn as the one they act on.
+    TempletListBox->setCurrentIndex(QModelIndex());
     TempletName.clear();
     setTemplateButtons(false);
 }

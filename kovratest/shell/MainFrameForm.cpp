@@ -794,6 +794,10 @@ void TMainFrame::AnalyseToolButtonClick()
     AnalyseToolButton->setChecked(true);
     nBoardMode = 1;
     showAndPlace(BoardWindow(Board::AnalyzeData), QPoint(x(), y() + frameGeometry().height()));
+    // The analysis board is higher than the value board: the curve board goes below it.
+    for (const Placement &p : AnalysisLayout(frameGeometry(), boardSizes()))
+        if (p.board == Board::DispCurve)
+            place({p});
     closeBoard(DispLoadValue);
     closeBoard(DispStroke);
     closeBoard(BoardWindow(SysPara->MachineType == 3 ? Board::TestCtrlNoStroke : Board::TestCtrl));

@@ -305,6 +305,9 @@ void TMainFrame::enterTensionEntry(const TestDataMenuItem &item)
         setSwitchCaption(*TestTypeSwitchOf(TestType::Tension), testText);
     if (board)
         applyTensionLayout(board, layout);
+    // The dimensions are the shape's to show, whatever the entry.
+    if (auto *shaped = qobject_cast<TSpecimenInputsBoard *>(board))
+        shaped->ShowShapeDimensions();
 }
 
 void TMainFrame::enterCompressionEntry(const TestDataMenuItem &item)
@@ -316,6 +319,8 @@ void TMainFrame::enterCompressionEntry(const TestDataMenuItem &item)
         setSwitchCaption(*TestTypeSwitchOf(TestType::Compression), PaperboxCompressTestText);
     if (TDataBoardFrame *board = DataBoardOf(2))
         applyCompressionLayout(board, paperbox);
+    if (auto *shaped = qobject_cast<TSpecimenInputsBoard *>(DataBoardOf(2)))
+        shaped->ShowShapeDimensions();
 }
 
 void TMainFrame::switchTestType(const char *name)

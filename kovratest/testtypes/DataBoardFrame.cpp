@@ -194,7 +194,7 @@ void TDataBoardFrame::buildSkeleton()
     Panel4 = Named(new QFrame(this), "Panel4");
     Panel4->setGeometry(263, 1, 14, 14);
     QuitSpeedBtn = Named(new QToolButton(Panel4), "QuitSpeedBtn");
-    QuitSpeedBtn->setGeometry(0, -2, 14, 18);
+    QuitSpeedBtn->setGeometry(0, 0, 14, 14);
     QuitSpeedBtn->setAutoRaise(true);
     QuitSpeedBtn->setText(QStringLiteral("x"));
     connect(QuitSpeedBtn, &QToolButton::clicked, this, &TDataBoardFrame::QuitSpeedBtnClick);

@@ -145,6 +145,13 @@ void TSpecimenInputsBoard::LayOutShapeRow(int shape, QWidget *anchor)
     SampleLWLabel->setVisible(shape != 3);
 }
 
+void TSpecimenInputsBoard::ShowShapeDimensions()
+{
+    if (DBComboBox1_6 && SampleLWLabel && DBComboBox1_6->DataField() == QStringLiteral("形状") &&
+        DBComboBox1_6->isVisibleTo(this))
+        LayOutShapeRow(DBComboBox1_6->currentIndex(), Edit(10));
+}
+
 void TSpecimenInputsBoard::ApplyAreaRule()
 {
     float area = 0;

@@ -45,6 +45,11 @@ public:
     DbComboBox *DBComboBox1_6 = nullptr;
     QLabel *SampleLWLabel = nullptr, *SampleLWLabel1 = nullptr, *SampleLWLabel2 = nullptr;
 
+    // The dimension row as the shape shown uses it, where the board shows
+    // its shape list: an entry of the test-type menu shows or hides the
+    // row whole, the shape decides its edits.
+    void ShowShapeDimensions();
+
 protected:
     TSpecimenInputsBoard(int32_t testType, QWidget *parent);
 

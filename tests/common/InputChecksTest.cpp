@@ -1,8 +1,15 @@
 #include "common/InputChecks.h"
+#include "common/ScopedClipboardText.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QTest>
 
 TEST(InputChecks, PointAndSignAnywhereInTheText)
@@ -94,4 +101,115 @@ TEST(NumericKeyFilter, EnterReachesTheEditOnlyWhenAsked)
     QTest::keyClick(&passing, Qt::Key_Return);
     EXPECT_EQ(droppedReturns, 0);
     EXPECT_EQ(passedReturns, 1);
+}
+
+// A pasted text passes as typing it would: the first character against the
+// text as it stands, the selection gone after it.
+TEST(NumericTextAccepted, AsTypedInTurn)
+{
+    struct Case
+    {
+        const char *inserted, *text, *replaced;
+        bool allowSign;
+        bool accepted;
+    } cases[] = {
+        {"12.5", "10", "10", false, true},
+        {"12.5", "", "", false, true},
+        {"1a2", "10", "10", false, false},
+        {"1a2", "", "", true, false},
+        {"2.5", "1", "", false, true},
+        {".5", "1.5", "", false, false},
+        {"5", "1.5", "1.5", false, true},
+        {"1.5", "2.0", "2.0", false, true}, // the point goes with the selection
+        {".5", "2.0", "2.0", false, false}, // as a typed "." over the selection
+        {"-3", "", "", true, true},
+        {"-3", "", "", false, false},
+        {"-1-", "", "", true, false},
+        {"12\n", "", "", false, false},
+        {"\b", "12", "", false, false},
+        {"", "12", "12", false, true},
+        {" 12", "", "", false, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(NumericTextAccepted(QString::fromLatin1(c.inserted), c.text, c.replaced, c.allowSign),
+                  c.accepted)
+            << "\"" << c.inserted << "\" into \"" << c.text << "\" over \"" << c.replaced << "\"";
+}
+
+// Select all, copy, cut, undo and redo reach the edit; a paste by the keys
+// is taken or refused whole, as its text typed would be.
+TEST(NumericKeyFilter, EditShortcutsPassAndAPasteIsCheckedAsTyped)
+{
+    ScopedClipboardText clipboard;
+    QLineEdit edit;
+    NumericKeyFilter::install(&edit);
+    edit.setText("10");
+    QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(edit.selectedText(), "10");
+    QTest::keyClicks(&edit, "12");
+    EXPECT_EQ(edit.text(), "12");
+
+    QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard.text(), "12");
+    QTest::keyClick(&edit, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), "");
+    QTest::keyClick(&edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), "12");
+
+    const struct
+    {
+        const char *before;
+        bool selectAll;
+        const char *pasted;
+        const char *after;
+    } pastes[] = {
+        {"10", true, "12.5", "12.5"}, {"10", true, "1a2", "10"},   {"1", false, "2.5", "12.5"},
+        {"1.5", false, ".5", "1.5"},  {"1.5", false, "-2", "1.5"}, {"", false, "0.25", "0.25"},
+    };
+    for (const auto &p : pastes) {
+        edit.setText(p.before);
+        if (p.selectAll)
+            edit.selectAll();
+        clipboard.set(p.pasted);
+        QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit.text(), p.after) << p.before << " + " << p.pasted;
+    }
+    // Shift+Insert pastes too, and is checked the same way.
+    edit.setText("3");
+    clipboard.set("x");
+    QTest::keyClick(&edit, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(edit.text(), "3");
+}
+
+// The context menu offers 粘贴 only for a text the rule takes; a drop of a
+// refused text is refused.
+TEST(NumericKeyFilter, ContextMenuPasteAndDropFollowTheRule)
+{
+    ScopedClipboardText clipboard;
+    QLineEdit edit;
+    NumericKeyFilter::install(&edit);
+    edit.setText("10");
+    const auto menuPaste = [&edit] {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), edit.mapToGlobal(QPoint(2, 2)));
+        QCoreApplication::sendEvent(&edit, &event);
+        auto *menu = edit.findChild<QMenu *>();
+        EXPECT_NE(menu, nullptr);
+        QAction *paste = menu ? LineEditPasteAction(*menu) : nullptr;
+        EXPECT_NE(paste, nullptr);
+        const bool enabled = paste && paste->isEnabled();
+        delete menu;
+        return enabled;
+    };
+    clipboard.set("12.5");
+    EXPECT_TRUE(menuPaste());
+    clipboard.set("1a2");
+    EXPECT_FALSE(menuPaste());
+
+    QMimeData data;
+    data.setText(QStringLiteral("1a2"));
+    QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&edit, &drop);
+    EXPECT_FALSE(drop.isAccepted());
+    EXPECT_EQ(edit.text(), "10");
 }

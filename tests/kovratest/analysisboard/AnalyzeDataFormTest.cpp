@@ -223,7 +223,7 @@ TEST_F(AnalyzeDataBoard, DraggedByTheTopStripUnlessLocked)
     b.move(100, 100);
     b.show();
     EXPECT_EQ(b.width(), 508);
-    EXPECT_EQ(b.height(), 129);
+    EXPECT_EQ(b.height(), 204); // the title strip, the header and all eight rows
     EXPECT_EQ(b.WMNCHitTest(b.mapToGlobal(QPoint(300, 10))), HTCAPTION);
     EXPECT_EQ(b.WMNCHitTest(b.mapToGlobal(QPoint(300, 19))), HTCAPTION);
     EXPECT_EQ(b.WMNCHitTest(b.mapToGlobal(QPoint(300, 20))), HTCLIENT);

@@ -3,8 +3,11 @@
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportOutput.h"
 
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -176,6 +179,45 @@ TEST_F(TempleReportTest, TheListHoldsRegisteredNamesInKeyOrderWhoseFileExists)
         EXPECT_TRUE(window->NewSpeedButton->isEnabled());
         EXPECT_TRUE(window->CancelSpeedButton->isEnabled());
     }
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+// Opened, no template is drawn as chosen (selected, or current in the list
+// that has the focus) while the buttons are off; what the keys select is
+// what the buttons act on, and a selection taken away turns them off.
+TEST_F(TempleReportTest, WhatLooksSelectedIsWhatTheButtonsActOn)
+{
+    openBoard("Tension", "B-1");
+    settings("[TENSION_Templates]\r\nReportCount=2\r\n0=拉伸报告\r\n1=乙\r\n");
+    makeTemplate("拉伸报告");
+    makeTemplate("乙");
+    QListWidget *list = window->TempletListBox;
+    const auto looksChosen = [list] {
+        QStringList chosen;
+        for (int row = 0; row < list->count(); ++row)
+            if (list->item(row)->isSelected() || list->currentRow() == row)
+                chosen << list->item(row)->text();
+        return chosen;
+    };
+    window->show();
+    // The list takes the focus as the window opens.
+    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(list, &focus);
+    EXPECT_EQ(looksChosen(), QStringList());
+    EXPECT_EQ(templateButtons(), allOff);
+
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(looksChosen(), QStringList{"拉伸报告"});
+    EXPECT_EQ(list->selectedItems().size(), 1);
+    EXPECT_EQ(window->TempletName, "拉伸报告");
+    EXPECT_EQ(templateButtons(), allOn);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(window->TempletName, "乙");
+    EXPECT_EQ(templateButtons(), allOn);
+
+    list->clearSelection();
+    EXPECT_EQ(templateButtons(), allOff);
+    window->hide();
     EXPECT_TRUE(messages.shown.empty());
 }
 

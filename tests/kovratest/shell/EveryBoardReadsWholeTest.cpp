@@ -1,19 +1,24 @@
 // Every data board of every test type, in each entry of the data-board menu
 // and each pick of its lists (shapes, wood items, spring methods and kinds),
 // with every tab of its page controls: no two visible controls lie on each
-// other, and every visible caption, edit and list shows its text whole in the
-// board's font: a date, a batch number of 12 characters, a value of 8 digits.
-// The main window's area panel holds the area text of every board.
+// other, every visible control lies whole inside what its board and the
+// panels around it let be seen, every visible caption, edit and list shows
+// its text whole in the board's font: a date, a batch number of 12
+// characters, a value of 8 digits, and a shape shows the dimension edits it
+// uses and no other. The main window's area panel holds the area text of
+// every board; the analysis board shows every row in its place.
 #include "StartupFormsFixture.h"
 
 #include "common/CodeTables.h"
 #include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysisboard/AnalyzeDataForm.h"
 #include "kovratest/panel/ResForm.h"
 #include "kovratest/shell/MainFrameRules.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
 #include "platform/RecordSetControls.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QComboBox>
@@ -26,6 +31,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <map>
 #include <set>
 
 namespace readswhole {
@@ -120,8 +126,70 @@ std::vector<Need> needsOf(const QWidget *w)
     return {};
 }
 
-// Every fault of the board as it is shown now, each naming its controls.
-QStringList faultsOf(QWidget *board)
+// Whether p is the view of a box that the operator scrolls to what lies beyond it.
+bool scrollsToIt(const QWidget *p)
+{
+    const auto *box = qobject_cast<const QAbstractScrollArea *>(p->parentWidget());
+    return box && box->viewport() == p &&
+           (box->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff ||
+            box->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff);
+}
+
+// What the panels around a control, and the board itself, let be seen of
+// it, in the board's coordinates; with `scrolled` what a scroll box holds
+// counts as seen, as the operator scrolls to it.
+QRect seenArea(const QWidget *w, const QWidget *board, bool scrolled)
+{
+    QRect seen(QPoint(-1 << 20, -1 << 20), QPoint(1 << 20, 1 << 20));
+    for (const QWidget *p = w->parentWidget(); p && p != board; p = p->parentWidget()) {
+        if (scrolled && scrollsToIt(p))
+            return seen;
+        seen &= QRect(p->mapTo(board, QPoint(0, 0)), p->size());
+    }
+    return seen & board->rect();
+}
+
+// The dimension edits a shape uses: a round bar its diameter, a plate or a
+// pipe two, another shape none; the "*" stand between them. A hidden shape
+// list shows none.
+QStringList shapeFaultsOf(QWidget *board)
+{
+    static const std::map<QString, int> used{{QStringLiteral("圆材"), 1},
+                                             {QStringLiteral("板材"), 2},
+                                             {QStringLiteral("管材"), 2},
+                                             {QStringLiteral("其他"), 0}};
+    const DbComboBox *shape = nullptr;
+    for (const DbComboBox *list : board->findChildren<DbComboBox *>())
+        if (list->DataField() == QStringLiteral("形状"))
+            shape = list;
+    if (!shape)
+        return {};
+    int expected = 0;
+    if (shape->isVisible()) {
+        const auto it = used.find(shape->currentText());
+        if (it == used.end())
+            return {};
+        expected = it->second;
+    }
+    int edits = 0, stars = 0;
+    for (const DbEdit *edit : board->findChildren<DbEdit *>())
+        if (edit->isVisible() && edit->DataField().startsWith(QStringLiteral("尺寸")))
+            ++edits;
+    for (const QLabel *label : board->findChildren<QLabel *>())
+        if (label->isVisible() && label->text() == QStringLiteral("*"))
+            ++stars;
+    if (edits == expected && stars == std::max(0, expected - 1))
+        return {};
+    return {QStringLiteral("shape \"%1\" shows %2 dimension edits and %3 \"*\", not %4")
+                .arg(shape->isVisible() ? shape->currentText() : QStringLiteral("hidden"))
+                .arg(edits)
+                .arg(stars)
+                .arg(expected)};
+}
+
+// Every fault of the board as it is shown now, each naming its controls;
+// `scrolled`: what a scroll box reaches counts as seen.
+QStringList faultsOf(QWidget *board, bool scrolled = true)
 {
     // A page control lies beside the controls, never on one; a picture (the
     // title strip's, under its caption) is no control.
@@ -137,6 +205,15 @@ QStringList faultsOf(QWidget *board)
             if (a->parentWidget() == b->parentWidget() && a->geometry().intersects(b->geometry()))
                 faults << QStringLiteral("%1 and %2 overlap").arg(nameOf(a), nameOf(b));
         }
+        const QRect whole(controls[i]->mapTo(board, QPoint(0, 0)), controls[i]->size());
+        const QRect seen = seenArea(controls[i], board, scrolled) & whole;
+        if (seen != whole)
+            faults << QStringLiteral("%1 is cut: %2x%3 of %4x%5 seen")
+                          .arg(nameOf(controls[i]))
+                          .arg(seen.width())
+                          .arg(seen.height())
+                          .arg(whole.width())
+                          .arg(whole.height());
         for (const Need &need : needsOf(controls[i])) {
             const int width = controls[i]->fontMetrics().horizontalAdvance(need.text);
             if (width > need.room)
@@ -146,7 +223,7 @@ QStringList faultsOf(QWidget *board)
                               .arg(need.text);
         }
     }
-    return faults;
+    return faults + shapeFaultsOf(board);
 }
 
 // The board with every tab of its page controls in front in turn.
@@ -213,7 +290,7 @@ protected:
         report(board, entry, faults.filter(QStringLiteral("MainStatusBarPanel")));
     }
 
-    void report(TDataBoardFrame *board, const QString &entry, const QStringList &faults)
+    void report(QWidget *board, const QString &entry, const QStringList &faults)
     {
         for (const QString &fault : faults) {
             const QString line = QStringLiteral("%1, %2: %3").arg(board->objectName(), entry, fault);
@@ -249,6 +326,30 @@ TEST_F(EveryBoardReadsWhole, InEveryEntryAndVariant)
             QCoreApplication::processEvents();
         check(board, QStringLiteral("shown"));
         board->hide();
+    }
+}
+
+// In the analysis mode the analysis board shows every row of its table whole
+// where the main window puts it, beside the data board and over the curve board.
+TEST_F(EveryBoardReadsWhole, AnalysisBoardInItsPlace)
+{
+    startWith(0);
+    messages.defaultAnswer = MsgAnswer::No;
+    frame->AnalyseToolButtonClick();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_NE(AnalyzeData, nullptr);
+    ASSERT_TRUE(AnalyzeData->isVisible());
+    report(AnalyzeData, QStringLiteral("analysis mode"), faultsOf(AnalyzeData, false));
+
+    TDataBoardFrame *data = DataBoardOf(SysPara->CurrentTestType);
+    ASSERT_NE(data, nullptr);
+    const QWidget *boards[] = {AnalyzeData, data, DispCurve};
+    for (size_t i = 0; i < std::size(boards); ++i) {
+        ASSERT_TRUE(boards[i] && boards[i]->isVisible()) << i;
+        for (size_t j = i + 1; j < std::size(boards); ++j)
+            EXPECT_FALSE(boards[i]->frameGeometry().intersects(boards[j]->frameGeometry()))
+                << boards[i]->objectName().toStdString() << " and " << boards[j]->objectName().toStdString();
     }
 }
 

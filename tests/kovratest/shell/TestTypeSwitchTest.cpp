@@ -246,8 +246,12 @@ TEST_F(TestTypeSwitchTest, TensionVariantsSetFlagsCaptionAndLayout)
     EXPECT_FALSE(SysPara->bReHeTensionStandard);
     EXPECT_EQ(frame->FrontMainLabel->text(),
               QStringLiteral("微机控制电子万能试验机测控系统--[金属材料室温拉伸试验(GB/T228-87)]"));
-    for (int n : {7, 8, 10, 18, 33, 34, 29})
+    for (int n : {7, 10, 18, 33, 34, 29})
         EXPECT_TRUE(tension->Edit(n)->isVisible()) << n;
+    // The dimensions are the shape's: a round bar shows its diameter alone.
+    ASSERT_EQ(tension->DBComboBox1_6->currentText(), QStringLiteral("圆材"));
+    EXPECT_FALSE(tension->Edit(8)->isVisible());
+    EXPECT_FALSE(tension->SampleLWLabel1->isVisible());
     EXPECT_FALSE(tension->Edit(9)->isVisible());
     EXPECT_NE(tension->FmLabel->text(), QStringLiteral("热合强度(N/15mm):"));
     EXPECT_EQ(tension->FmLabel->geometry(), fmLabel);
@@ -580,8 +584,11 @@ TEST_F(TestTypeSwitchTest, PaperboxLayoutAndBack)
     EXPECT_FALSE(SysPara->bPaperboxCompressStandard);
     EXPECT_EQ(frame->FrontMainLabel->text(),
               QStringLiteral("微机控制电子万能试验机测控系统--[金属材料压缩试验(GB7314-87)]"));
+    // All come back but the dimensions a round bar does not use.
+    ASSERT_EQ(compression->findChild<QComboBox *>("DBComboBox1_6")->currentText(), QStringLiteral("圆材"));
+    const QStringList unused{"SampleLWLabel1", "SampleLWLabel2", "DBEdit1_8", "DBEdit1_9"};
     for (const char *name : hidden)
-        EXPECT_TRUE(compression->findChild<QWidget *>(name)->isVisible()) << name;
+        EXPECT_EQ(compression->findChild<QWidget *>(name)->isVisible(), !unused.contains(name)) << name;
     EXPECT_EQ(fbc->geometry(), edit);
     EXPECT_EQ(fbcLabel->geometry(), label);
 }

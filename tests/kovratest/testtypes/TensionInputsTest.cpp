@@ -1,4 +1,7 @@
 #include "TensionBoardFixture.h"
+#include "common/ScopedClipboardText.h"
+#include "kovratest/specimens/NewTableForm.h"
+#include "platform/NumberFormat.h"
 
 #include <QTest>
 
@@ -151,6 +154,52 @@ TEST_F(TensionInputs, KeyFilterAndEnter)
     batch->setFocus();
     QTest::keyClicks(batch, "A-1.2.3");
     EXPECT_TRUE(batch->text().endsWith("A-1.2.3"));
+}
+
+// The diameter of the board after quick new and of the new-specimen dialog:
+// Ctrl+A then typing replaces the value (and the area follows it); a paste
+// passes whole only where typing its text would.
+TEST_F(TensionInputs, NumberFieldsSelectAllAndCheckWhatIsPasted)
+{
+    ScopedClipboardText clipboard;
+    tension->QuickNewToolButtonClick();
+    settle();
+    TNewTable dialog;
+    dialog.clock = [] { return BoardClock; };
+    dialog.requestProgramEnd = [] {};
+    dialog.show();
+    const struct
+    {
+        const char *where;
+        QLineEdit *diameter, *area;
+        QString before;
+        Qt::Key done; // what the operator ends the value with
+    } fields[] = {
+        {"board", tension->Edit(7), tension->Edit(10), "10", Qt::Key_Return},
+        {"dialog", dialog.EditNamed("Edit1_8"), dialog.EditNamed("Edit1_11"), "0.0", Qt::Key_Tab},
+    };
+    for (const auto &f : fields) {
+        SCOPED_TRACE(f.where);
+        ASSERT_NE(f.diameter, nullptr);
+        f.diameter->setText(f.before);
+        QTest::keyClick(f.diameter, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(f.diameter, "12");
+        QTest::keyClick(f.diameter, f.done);
+        EXPECT_EQ(f.diameter->text(), "12");
+        EXPECT_NEAR(StrToFloat(f.area->text()), 113.1, 0.01);
+
+        const struct
+        {
+            const char *pasted, *after;
+        } pastes[] = {{"12.5", "12.5"}, {"1a2", "12.5"}, {"1.5.5", "12.5"}, {"8", "8"}};
+        for (const auto &p : pastes) {
+            f.diameter->selectAll();
+            clipboard.set(p.pasted);
+            QTest::keyClick(f.diameter, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(f.diameter->text(), p.after) << p.pasted;
+        }
+    }
+    dialog.hide();
 }
 
 // Enter in 尺寸1 searches Pp again only when it is set; Enter in 尺寸2
