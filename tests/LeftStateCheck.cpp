@@ -223,7 +223,6 @@ const std::vector<Watched> &watchedState()
         KOVRA_WATCH(TestCtrl),
         KOVRA_WATCH(TestCtrlNoStroke),
         KOVRA_WATCH(CtrlParaSee),
-        KOVRA_WATCH(Res),
         KOVRA_WATCH(DispCurve),
         KOVRA_WATCH(DispLoadValue),
         KOVRA_WATCH(DispStroke),
@@ -326,6 +325,10 @@ std::string StateSnapshot::changesSince() const
     std::string changed;
     deletePostedDeletes();
     for (QWidget *window : QApplication::topLevelWidgets()) {
+        // The control images are made once, when first asked for, and kept
+        // for the process: one window, not one a test.
+        if (window == Res)
+            continue;
         const bool before = std::any_of(windows_.begin(), windows_.end(),
                                         [window](const QPointer<QWidget> &known) { return known == window; });
         if (!before)

@@ -1,5 +1,7 @@
 #include "common/DebugPasswordForm.h"
+#include "ScopedValue.h"
 #include "common/Password.h"
+#include "common/PasswordDialog.h"
 #include "platform/MessageBox.h"
 
 #include <QLineEdit>
@@ -10,6 +12,8 @@
 TEST(DebugPasswordDlg, FlagsByPasswordAndTheFieldEmptiedAtEveryClose)
 {
     AnsweringMessageService messages;
+    const ScopedValue keptDebugPasswordOk(bDebugPasswordOk);
+    const ScopedValue keptMasterPassword(bMasterPassword);
     const QString master = HashPassword("kfrn6294wqe", 10);
     QString configuration = HashPassword("cfg", 10);
     TDebugPasswordDlg dlg([&] { return configuration; }, nullptr, [&] { return master; });
