@@ -3,34 +3,33 @@
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/panel/TestCtrlNoStrokeForm.h"
 
+namespace {
+
+// Clicks the panel's image as the operator would; false while the panel does
+// not exist.
+template <typename Panel> bool click(Panel *panel, void (Panel::*handler)())
+{
+    if (!panel)
+        return false;
+    (panel->*handler)();
+    return true;
+}
+
+} // namespace
+
 bool PressBoardKey(BoardKeyAction action)
 {
     switch (action) {
     case BoardKeyAction::Run:
-        if (!TestCtrl)
-            return false;
-        TestCtrl->AutoRunImageClick();
-        return true;
+        return click(TestCtrl, &TTestCtrl::AutoRunImageClick);
     case BoardKeyAction::Stop:
-        if (!TestCtrl)
-            return false;
-        TestCtrl->AutoStopImageClick();
-        return true;
+        return click(TestCtrl, &TTestCtrl::AutoStopImageClick);
     case BoardKeyAction::HandStop:
-        if (!TestCtrl)
-            return false;
-        TestCtrl->HandStopImageClick();
-        return true;
+        return click(TestCtrl, &TTestCtrl::HandStopImageClick);
     case BoardKeyAction::NoStrokeRun:
-        if (!TestCtrlNoStroke)
-            return false;
-        TestCtrlNoStroke->AutoRunImageClick();
-        return true;
+        return click(TestCtrlNoStroke, &TTestCtrlNoStroke::AutoRunImageClick);
     case BoardKeyAction::NoStrokeStop:
-        if (!TestCtrlNoStroke)
-            return false;
-        TestCtrlNoStroke->AutoStopImageClick();
-        return true;
+        return click(TestCtrlNoStroke, &TTestCtrlNoStroke::AutoStopImageClick);
     case BoardKeyAction::None:
         break;
     }
