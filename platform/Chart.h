@@ -18,6 +18,7 @@
 #include <QPen>
 #include <QPoint>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
