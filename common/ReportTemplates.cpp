@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -45,6 +46,19 @@ bool IsSafeTemplateName(const QString &name)
         return false;
     return std::none_of(name.begin(), name.end(),
                         [](QChar c) { return c.unicode() < 0x20 || c.category() == QChar::Other_Control; });
+}
+
+bool IsUsableOfficeTemplateName(const QString &name)
+{
+    static const QRegularExpression patternCharacters(QStringLiteral("[*?\\[\\]]"));
+    return IsSafeTemplateName(name) && !name.startsWith(QLatin1Char('.')) &&
+           !name.contains(patternCharacters);
+}
+
+QString InvalidOfficeTemplateNameText()
+{
+    return QStringLiteral("模版名称无效！\n名称中不能有“*”、“?”、“[”、“]”、“/”、“\\”、“..”或控制字符，"
+                          "不能以“.”开头，也不能为空。");
 }
 
 QString TemplateFilePath(const QString &installDir, const QString &name)

@@ -38,6 +38,12 @@ inline constexpr int MaxTemplateEntries = 10000;
 
 // Not empty; no "/", "\", "..", or control character.
 bool IsSafeTemplateName(const QString &name);
+// An office template's name as the operator confirms it for a new file: a
+// safe template name, without the wildcards and brackets "*", "?", "[", "]"
+// that the template lists read as patterns, and not starting with "." (a
+// hidden file, which no list shows).
+bool IsUsableOfficeTemplateName(const QString &name);
+QString InvalidOfficeTemplateNameText();
 // "<installDir>/Report/<name>.frf", or the empty text for an unsafe name or
 // an empty installation folder.
 QString TemplateFilePath(const QString &installDir, const QString &name);

@@ -309,7 +309,8 @@ XmlNode *DocxDocument::drawingAtSelection()
 }
 
 XmlNode *DocxDocument::floatingAnchor(double left, double top, qint64 cx, qint64 cy, bool behindText,
-                                      const QString &kind, const QString &uri, int &shapeId, bool atSelection)
+                                      TextWrap wrap, const QString &kind, const QString &uri, int &shapeId,
+                                      bool atSelection)
 {
     if (paragraphs_.empty()) {
         // A body needs a paragraph to anchor to; it goes before the section
@@ -372,7 +373,9 @@ XmlNode *DocxDocument::floatingAnchor(double left, double top, qint64 cx, qint64
           {{"cx", QString::number(cx)}, {"cy", QString::number(cy)}});
     attrs(anchor->appendElement(Wp, QStringLiteral("effectExtent"), "wp"),
           {{"l", "0"}, {"t", "0"}, {"r", "0"}, {"b", "0"}});
-    anchor->appendElement(Wp, QStringLiteral("wrapNone"), "wp");
+    anchor->appendElement(
+        Wp, wrap == TextWrap::TopAndBottom ? QStringLiteral("wrapTopAndBottom") : QStringLiteral("wrapNone"),
+        "wp");
     attrs(anchor->appendElement(Wp, QStringLiteral("docPr"), "wp"),
           {{"id", QString::number(shapeId)}, {"name", QStringLiteral("%1 %2").arg(kind).arg(shapeId)}});
     XmlNode *frame = anchor->appendElement(Wp, QStringLiteral("cNvGraphicFramePr"), "wp");
@@ -383,7 +386,16 @@ XmlNode *DocxDocument::floatingAnchor(double left, double top, qint64 cx, qint64
         {{"uri", uri}});
 }
 
-void DocxDocument::insertPicture(const QByteArray &png, double left, double top)
+void DocxDocument::selectNewFirstParagraph()
+{
+    body_->insertElement(0, W, QStringLiteral("p"));
+    package_.changed(documentPart_);
+    collectParagraphs();
+    selectedParagraph_ = 0;
+    selectionStart_ = selectionLength_ = 0;
+}
+
+void DocxDocument::insertPicture(const QByteArray &png, double left, double top, TextWrap wrap)
 {
     const QSize pixels = PngPixelSize(png);
     const QString mediaPart = package_.unusedPartName(QStringLiteral("word/media/image%1.png"));
@@ -403,7 +415,7 @@ void DocxDocument::insertPicture(const QByteArray &png, double left, double top)
         return node;
     };
     int shapeId = 1;
-    XmlNode *data = floatingAnchor(left, top, cxValue, cyValue, false, QStringLiteral("Picture"),
+    XmlNode *data = floatingAnchor(left, top, cxValue, cyValue, false, wrap, QStringLiteral("Picture"),
                                    OfficeNs::Picture, shapeId);
     XmlNode *pic = data->appendElement(OfficeNs::Picture, QStringLiteral("pic"), "pic");
     XmlNode *nv = pic->appendElement(OfficeNs::Picture, QStringLiteral("nvPicPr"), "pic");
@@ -447,7 +459,7 @@ void DocxDocument::insertChart(const QByteArray &chartXml, const QByteArray &wor
     const QString chartNs = QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/chart");
     int shapeId = 1;
     XmlNode *data = floatingAnchor(left, top, std::llround(std::max(width, 0.0) * EmuPerPoint),
-                                   std::llround(std::max(height, 0.0) * EmuPerPoint), true,
+                                   std::llround(std::max(height, 0.0) * EmuPerPoint), true, TextWrap::None,
                                    QStringLiteral("Chart"), chartNs, shapeId, true);
     data->appendElement(chartNs, QStringLiteral("chart"), "c")
         ->setAttribute(QStringLiteral("id"), chartId, OfficeNs::Relationships, QStringLiteral("r"));

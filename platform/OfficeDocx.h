@@ -50,10 +50,17 @@ public:
     QString selectedParagraphText() const;
     QString selectedText() const;
 
-    // A floating PNG picture, no text wrapping, anchored to the selected
-    // paragraph: `left` points right of the column, `top` points below the
-    // paragraph's top; shown at its pixel size (96 dpi).
-    void insertPicture(const QByteArray &png, double left, double top);
+    // How text flows past a floating drawing: over it (None) or only above
+    // and below it, never beside or under it (TopAndBottom).
+    enum class TextWrap { None, TopAndBottom };
+
+    // A floating PNG picture anchored to the selected paragraph: `left`
+    // points right of the column, `top` points below the paragraph's top;
+    // shown at its pixel size (96 dpi).
+    void insertPicture(const QByteArray &png, double left, double top, TextWrap wrap = TextWrap::None);
+
+    // A new empty paragraph before all of the body, selected.
+    void selectNewFirstParagraph();
 
     // A chart floating behind the text, no wrapping, anchored at the
     // selection's first character: `left` points right of that character,
@@ -104,7 +111,7 @@ private:
     // A floating drawing in the selected paragraph, placed from the column
     // and the paragraph, or (atSelection) from the selection's character and
     // line; returns its graphicData.
-    XmlNode *floatingAnchor(double left, double top, qint64 cx, qint64 cy, bool behindText,
+    XmlNode *floatingAnchor(double left, double top, qint64 cx, qint64 cy, bool behindText, TextWrap wrap,
                             const QString &kind, const QString &uri, int &shapeId, bool atSelection = false);
     // A new w:drawing just before the selection's first character, in its run.
     XmlNode *drawingAtSelection();

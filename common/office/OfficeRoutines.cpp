@@ -69,13 +69,13 @@ void ExcelInsertCurvePicture(XlsxDocument &workbook)
     }
 }
 
-void WordInsertCurvePicture(DocxDocument &document)
+void WordInsertCurvePicture(DocxDocument &document, DocxDocument::TextWrap wrap)
 {
     try {
         const QByteArray png = curvePng();
         if (png.isEmpty())
             return;
-        document.insertPicture(png, reportLeft(), reportTop());
+        document.insertPicture(png, reportLeft(), reportTop(), wrap);
     } catch (const std::exception &) {
     }
 }

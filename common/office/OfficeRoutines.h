@@ -31,7 +31,8 @@ void ExcelInsertCurvePicture(XlsxDocument &workbook);
 
 // The curve picture floating in the selected paragraph, ReportPara.Left points
 // from the column and ReportPara.Top from the paragraph. Quiet as above.
-void WordInsertCurvePicture(DocxDocument &document);
+void WordInsertCurvePicture(DocxDocument &document,
+                            DocxDocument::TextWrap wrap = DocxDocument::TextWrap::None);
 
 // Writes the text into the cell a name designates on the active sheet, as
 // XlsxDocument::setCellValue does; a name the sheet does not know writes

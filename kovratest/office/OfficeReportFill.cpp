@@ -8,6 +8,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 const QString CurveMark = QStringLiteral("%曲线%");
@@ -80,38 +82,82 @@ bool isBatchName(const QString &name, const QStringList &foldedColumns)
     return false;
 }
 
-} // namespace
-
-bool HasBatchPlaces(XlsxDocument &book, const RecordSet &records)
+// A data column's name that a single report fills and a batch report never
+// does: 规定非比例延伸强度1, a column of its own, is also specimen 1's
+// 规定非比例延伸强度 to a batch template.
+bool isSingleName(const QString &name, const QStringList &foldedColumns)
 {
-    const QStringList columns = foldedColumnNames(records);
-    for (const QString &name : book.definedNameList())
-        if (isBatchName(name, columns) && book.namedCell(0, name))
-            return true;
-    return false;
+    return foldedColumns.contains(name.toCaseFolded()) && !isBatchName(name, foldedColumns);
 }
 
-bool HasBatchPlaces(const DocxDocument &document, const RecordSet &records)
+// The names of a template's places: the defined names of cells on the
+// report sheet; the spans between two percent signs of the text.
+QStringList placeNames(XlsxDocument &book)
+{
+    QStringList names;
+    for (const QString &name : book.definedNameList())
+        if (book.namedCell(0, name))
+            names << name;
+    return names;
+}
+
+QStringList placeNames(const DocxDocument &document)
 {
     static const QRegularExpression placeholder(QStringLiteral("%([^%]+)%"));
-    const QStringList columns = foldedColumnNames(records);
+    QStringList names;
     for (const QString &text : document.paragraphTexts()) {
         // Every span between two percent signs, also one that follows another's closing sign.
         for (qsizetype from = text.indexOf(QLatin1Char('%')); from >= 0;
              from = text.indexOf(QLatin1Char('%'), from + 1)) {
             const QRegularExpressionMatch match = placeholder.match(
                 text, from, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
-            if (match.hasMatch() && isBatchName(match.captured(1), columns))
-                return true;
+            if (match.hasMatch())
+                names << match.captured(1);
         }
     }
-    return false;
+    return names;
+}
+
+bool anyPlace(const QStringList &names, const RecordSet &records,
+              bool (*accept)(const QString &, const QStringList &))
+{
+    const QStringList columns = foldedColumnNames(records);
+    return std::any_of(names.begin(), names.end(),
+                       [&](const QString &name) { return accept(name, columns); });
+}
+
+} // namespace
+
+bool HasBatchPlaces(XlsxDocument &book, const RecordSet &records)
+{
+    return anyPlace(placeNames(book), records, isBatchName);
+}
+
+bool HasBatchPlaces(const DocxDocument &document, const RecordSet &records)
+{
+    return anyPlace(placeNames(document), records, isBatchName);
+}
+
+bool HasSinglePlaces(XlsxDocument &book, const RecordSet &records)
+{
+    return anyPlace(placeNames(book), records, isSingleName);
+}
+
+bool HasSinglePlaces(const DocxDocument &document, const RecordSet &records)
+{
+    return anyPlace(placeNames(document), records, isSingleName);
 }
 
 QString NoBatchPlacesText(bool word)
 {
     return word ? QStringLiteral("模版文件中没有成批报表的占位符(列名加记录号,如%最大力1%),未生成报表!")
                 : QStringLiteral("模版文件中没有成批报表的单元格名称(列名加记录号,如最大力1),未生成报表!");
+}
+
+QString NoSinglePlacesText(bool word)
+{
+    return word ? QStringLiteral("模版文件中没有单个报表的占位符(列名,如%最大力%),未生成报表!")
+                : QStringLiteral("模版文件中没有单个报表的单元格名称(列名,如最大力),未生成报表!");
 }
 
 DataColumns DataColumnsOf(const RecordSet &records)
@@ -180,7 +226,13 @@ void FillWordBatch(DocxDocument &document, RecordSet &records, const CurvePictur
             replaceField(document, field.FieldName() + QString::number(n), field.AsString());
         }
     });
+    // The mark goes with the clean-up: where it stood is found first.
+    const bool marked = picture && WordFindText(document, CurveMark);
     cleanUp(document);
-    if (picture && picture())
-        WordInsertCurvePicture(document);
+    if (!picture || !picture())
+        return;
+    // The text only above and below the picture, so that it hides none.
+    if (!marked)
+        document.selectNewFirstParagraph();
+    WordInsertCurvePicture(document, DocxDocument::TextWrap::TopAndBottom);
 }

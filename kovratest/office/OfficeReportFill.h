@@ -51,8 +51,16 @@ bool HasBatchPlaces(XlsxDocument &book, const RecordSet &records);
 bool HasBatchPlaces(const DocxDocument &document, const RecordSet &records);
 // What the operator is told when it has none.
 QString NoBatchPlacesText(bool word);
+// Whether a template has a place that only a single report fills: a name or
+// placeholder that is a data column's name and not also another column's
+// name followed by a record number. A batch template has none, and a single
+// report into it would give a report without the record's values.
+bool HasSinglePlaces(XlsxDocument &book, const RecordSet &records);
+bool HasSinglePlaces(const DocxDocument &document, const RecordSet &records);
+QString NoSinglePlacesText(bool word);
 
-// Batch Word report of every row of the set; the picture (when given) is
-// added at the document's start, no mark looked for.
+// Batch Word report of every row of the set. The picture (when given) stands
+// where "%曲线%" was, or without the mark in a new first paragraph; the text
+// runs above and below it, never under it.
 void FillWordBatch(DocxDocument &document, RecordSet &records, const CurvePictureStep &picture,
                    int *reportRecord = nullptr);

@@ -3,6 +3,7 @@
 #include "common/CurveColors.h"
 #include "common/FileDialogRunner.h"
 #include "common/InstallDir.h"
+#include "common/ReportTemplates.h"
 #include "common/SysPara.h"
 #include "common/office/OfficeRoutines.h"
 #include "kovratest/boards/DispCurveForm.h"
@@ -33,6 +34,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QStorageInfo>
 #include <QTreeView>
@@ -344,16 +346,19 @@ void TPrintReportTemplet::done(int result)
     QDialog::done(result);
 }
 
+void PutRecordSetBack(RecordSet &set, int recNo)
+{
+    try {
+        if (set.Active() && recNo >= 1 && recNo <= set.RecordCount() && set.RecNo() != recNo)
+            set.SetRecNo(recNo);
+    } catch (const RecordSetError &) {
+    }
+}
+
 void TPrintReportTemplet::FormClose()
 {
-    if (MainDataModule && MainDataModule->testADOQuery->Active() && nShownRecNo >= 1) {
-        RecordSet &set = *MainDataModule->testADOQuery;
-        try {
-            if (nShownRecNo <= set.RecordCount())
-                set.SetRecNo(nShownRecNo);
-        } catch (const RecordSetError &) {
-        }
-    }
+    if (MainDataModule)
+        PutRecordSetBack(*MainDataModule->testADOQuery, nShownRecNo);
     if (SingleReportRadioBtn->isChecked())
         TypeForTestData = 1;
     else if (MultiReportRadioBtn->isChecked())
@@ -441,6 +446,11 @@ void TPrintReportTemplet::NewBtnClick()
     const QString path = runFileDialog ? runFileDialog(dialog) : QString();
     if (path.isEmpty())
         return;
+    // The name as typed: the chosen file seen from the folder the dialog shows.
+    if (!IsUsableOfficeTemplateName(dialog.directory().relativeFilePath(path))) {
+        MessageBox(InvalidOfficeTemplateNameText(), QStringLiteral("提示"));
+        return;
+    }
     try {
         WriteOfficeSkeleton(path);
     } catch (const OfficeError &) {
@@ -515,13 +525,26 @@ void TPrintReportTemplet::PrintBtnClick()
         warn(WithOfficeReason(QStringLiteral("模版文件结构错误,请检查后重试!"), e),
              QStringLiteral("错误警告"));
     };
+    // A template with no place for what this report writes gives a report
+    // without values: refused, nothing written.
+    const auto refused = [&](bool hasPlaces) {
+        if (!hasPlaces)
+            warn(single ? NoSinglePlacesText(word) : NoBatchPlacesText(word), QStringLiteral("错误警告"));
+        return !hasPlaces;
+    };
+    // The batch walks the record set (the fill, then its picture); the next
+    // output starts from the specimen the board was on, so it goes back there
+    // however the batch ends.
+    const int foundRecNo = records.Active() ? records.RecNo() : -1;
+    const auto putBack = qScopeGuard([&] {
+        if (batch)
+            PutRecordSetBack(records, foundRecNo);
+    });
     try {
         if (word) {
             DocxDocument document = DocxDocument::open(templatePath);
-            if (batch && !HasBatchPlaces(document, records)) {
-                warn(NoBatchPlacesText(true), QStringLiteral("错误警告"));
+            if (refused(single ? HasSinglePlaces(document, records) : HasBatchPlaces(document, records)))
                 return;
-            }
             if (single)
                 FillWordSingle(document, records, picture);
             else
@@ -530,10 +553,8 @@ void TPrintReportTemplet::PrintBtnClick()
                                     true, this);
         } else {
             XlsxDocument book = XlsxDocument::open(templatePath);
-            if (batch && !HasBatchPlaces(book, records)) {
-                warn(NoBatchPlacesText(false), QStringLiteral("错误警告"));
+            if (refused(single ? HasSinglePlaces(book, records) : HasBatchPlaces(book, records)))
                 return;
-            }
             if (single)
                 FillExcelSingle(book, records, picture);
             else

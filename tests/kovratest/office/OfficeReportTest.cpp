@@ -1,5 +1,6 @@
 #include "kovratest/office/OfficeFixture.h"
 
+#include "common/ReportTemplates.h"
 #include "common/office/OfficeRoutines.h"
 #include "kovratest/browse/BrowseDataForm.h"
 #include "kovratest/office/DemoOfficeTemplates.h"
@@ -23,6 +24,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTreeView>
 
@@ -303,6 +305,103 @@ TEST_F(OfficeReport, ABatchNeedsNumberedPlacesAndTheDemonstrationBatchTemplatesH
     EXPECT_TRUE(paragraphs.contains("最大力：1.5 / 2.5 / 3.5 / ")) << paragraphs.join('|').toStdString();
 }
 
+// A single report writes the record into the places named after its columns:
+// a template without one (the demonstration's batch templates, whose
+// 规定非比例延伸强度1 is specimen 1's 规定非比例延伸强度, or one with numbered
+// places only) would give a report without the record's values. It is
+// refused with a message; nothing is written or opened. The demonstration's
+// 拉伸报告 still writes.
+TEST_F(OfficeReport, ASingleReportNeedsThePlacesOfASingleReport)
+{
+    ASSERT_EQ(WriteDemoOfficeTemplates(install.path("Report")).size(), 4);
+    excelTemplate("numbered.xlsx", R"(<definedName name="批号1">Sheet1!$A$1</definedName>)"
+                                   R"(<definedName name="最大力2">Sheet1!$A$2</definedName>)");
+    wordTemplate("numbered.docx", {"%批号1% %最大力2%", "%曲线%"});
+    openTension(2);
+    report.OfficePrintCurve = true;
+    const struct
+    {
+        int filter;
+        const char *file;
+    } refused[] = {
+        {0, "拉伸成批报告.xlsx"}, {1, "拉伸成批报告.docx"}, {0, "numbered.xlsx"}, {1, "numbered.docx"}};
+    for (const auto &[filter, file] : refused) {
+        SCOPED_TRACE(file);
+        choose(filter, QString::fromUtf8(file), false);
+        window->PrintBtnClick();
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text,
+                  filter == 1 ? "模版文件中没有单个报表的占位符(列名,如%最大力%),未生成报表!"
+                              : "模版文件中没有单个报表的单元格名称(列名,如最大力),未生成报表!");
+        EXPECT_EQ(messages.shown[0].caption, "错误警告");
+        EXPECT_EQ(messages.shown[0].icon, MsgIcon::Warning);
+        EXPECT_TRUE(outputs().isEmpty());
+        EXPECT_TRUE(launcher.opened.isEmpty());
+        EXPECT_FALSE(QFile::exists(CurvePicturePath()));
+        messages.shown.clear();
+    }
+
+    module.testADOQuery->SetRecNo(2);
+    for (const auto &[filter, file] : {std::pair{0, "拉伸报告.xlsx"}, std::pair{1, "拉伸报告.docx"}}) {
+        SCOPED_TRACE(file);
+        choose(filter, QString::fromUtf8(file), false);
+        window->PrintBtnClick();
+        EXPECT_TRUE(messages.shown.empty()) << messages.texts().join('|').toStdString();
+    }
+    ASSERT_EQ(outputs().size(), 2);
+    XlsxDocument book =
+        XlsxDocument::open(install.path("Report/Output/" + outputs().filter(".xlsx").value(0)));
+    EXPECT_EQ(book.cell(0, *book.namedCell(0, "最大力")).text, "2.5");
+    EXPECT_TRUE(DocxDocument::open(install.path("Report/Output/" + outputs().filter(".docx").value(0)))
+                    .paragraphTexts()
+                    .contains("最大力：2.5"));
+}
+
+// A batch walks the record set, for its values and again for its picture;
+// when it ends, written, not written or refused, the set is back on the
+// specimen it found, so a single report after it reports that specimen.
+TEST_F(OfficeReport, ABatchLeavesTheBoardOnItsSpecimen)
+{
+    openTension(3);
+    excelTemplate("both.xlsx",
+                  ExcelNames + QStringLiteral(R"(<definedName name="批号1">Sheet1!$A$1</definedName>)"
+                                              R"(<definedName name="批号3">Sheet1!$A$3</definedName>)"));
+    wordTemplate("both.docx", {"%批号% %批号1% %批号3%", "%曲线%"});
+    wordTemplate("single.docx", {"%批号%"});
+    report.OfficePrintCurve = true;
+    const struct
+    {
+        int filter;
+        const char *file;
+        bool unwritable; // the output folder cannot be made
+    } cases[] = {
+        {0, "both.xlsx", false}, {1, "both.docx", false}, {0, "both.xlsx", true}, {1, "single.docx", false}};
+    for (const auto &[filter, file, unwritable] : cases) {
+        SCOPED_TRACE(std::string(file) + (unwritable ? " unwritable" : ""));
+        ASSERT_TRUE(QDir(install.path("Report/Output")).removeRecursively());
+        QFile blocker(install.path("Report/Output"));
+        if (unwritable)
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        module.testADOQuery->SetRecNo(2);
+        choose(filter, QString::fromUtf8(file), true);
+        window->PrintBtnClick();
+        EXPECT_EQ(module.testADOQuery->RecNo(), 2);
+        if (unwritable) {
+            EXPECT_EQ(messages.texts().value(0), "写文件时出现错误");
+            EXPECT_EQ(window->nReportRecord, 4); // the fill went through every record
+            blocker.close();
+            ASSERT_TRUE(blocker.remove());
+        }
+        ASSERT_TRUE(QDir(install.path("Report/Output")).removeRecursively());
+        messages.shown.clear();
+        choose(0, "both.xlsx", false);
+        window->PrintBtnClick();
+        ASSERT_TRUE(messages.shown.empty()) << messages.texts().join('|').toStdString();
+        XlsxDocument book = XlsxDocument::open(onlyOutput());
+        EXPECT_EQ(cellText(book, "B2"), "B2");
+    }
+}
+
 TEST_F(OfficeReport, WordSingleFillsACopyCleansUpAndPlacesThePicture)
 {
     openTension(2);
@@ -361,9 +460,102 @@ TEST_F(OfficeReport, WordBatchFillsNumberedPlaceholdersAndRemovesTheRest)
     window->PrintBtnClick();
     ASSERT_TRUE(messages.shown.empty()) << messages.texts().join('|').toStdString();
     DocxDocument document = DocxDocument::open(onlyOutput());
-    EXPECT_EQ(document.paragraphTexts(), QStringList({"B1", "1.5", "B2", "2.5", "B3", "3.5", "", "", "完"}));
-    EXPECT_TRUE(partText(onlyOutput(), "word/document.xml").contains("<wp:anchor"));
+    // Without a mark the picture has a first paragraph of its own, before the
+    // table, and the text runs only below it.
+    EXPECT_EQ(document.paragraphTexts(),
+              QStringList({"", "B1", "1.5", "B2", "2.5", "B3", "3.5", "", "", "完"}));
+    const QString xml = partText(onlyOutput(), "word/document.xml");
+    EXPECT_TRUE(xml.contains("<w:body><w:p><w:r><w:drawing><wp:anchor")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains("<wp:wrapTopAndBottom/>"));
     EXPECT_EQ(window->nReportRecord, 4);
+}
+
+// With "%曲线%" between two paragraphs the batch picture stands in the mark's
+// paragraph, ReportPara.Left/Top from its column and top, as in the single
+// report, and pushes the text after it below it.
+TEST_F(OfficeReport, WordBatchPictureStandsWhereTheMarkWas)
+{
+    openTension(2);
+    wordTemplate("mark.docx",
+                 {"成批报告", "批号：%批号1% / %批号2%", "%曲线%", "最大力：%最大力1% / %最大力2%"});
+    choose(1, "mark.docx", true);
+    report.OfficePrintCurve = true;
+    report.Left = 7;
+    report.Top = 9;
+    window->PrintBtnClick();
+    ASSERT_TRUE(messages.shown.empty()) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(DocxDocument::open(onlyOutput()).paragraphTexts(),
+              QStringList({"成批报告", "批号：B1 / B2", "", "最大力：1.5 / 2.5"}));
+    const QString xml = partText(onlyOutput(), "word/document.xml");
+    const qsizetype anchor = xml.indexOf("<wp:anchor");
+    ASSERT_GE(anchor, 0) << xml.toStdString();
+    EXPECT_EQ(xml.left(anchor).count("<w:p>"), 3); // the third paragraph, the mark's
+    EXPECT_EQ(xml.count("<wp:anchor"), 1);
+    EXPECT_TRUE(xml.contains(R"(<wp:positionH relativeFrom="column"><wp:posOffset>88900</wp:posOffset>)"
+                             R"(</wp:positionH><wp:positionV relativeFrom="paragraph"><wp:posOffset>114300)"))
+        << xml.toStdString();
+    EXPECT_TRUE(xml.contains("<wp:wrapTopAndBottom/>"));
+}
+
+// LibreOffice lays out the batch documents, with the mark between paragraphs
+// and without one: no word of the text lies under the picture (a plain red
+// one here, so that its place can be found on the rendered page), and the
+// title and every value are there.
+TEST_F(OfficeReport, LibreOfficeShowsNoBatchTextUnderThePicture)
+{
+    for (const char *tool : {"soffice", "pdftoppm", "pdftotext"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+    openTension(2);
+    const QStringList body = {"成批报告", "批号：%批号1% / %批号2%", "%曲线%",
+                              "最大力：%最大力1% / %最大力2%"};
+    wordTemplate("mark.docx", body);
+    wordTemplate("nomark.docx", {body[0], body[1], body[3]});
+    const CurvePictureStep red = [] {
+        QImage picture(300, 200, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        return picture.save(CurvePicturePath(), "BMP");
+    };
+    QStringList written;
+    for (const char *name : {"mark.docx", "nomark.docx"}) {
+        DocxDocument document = DocxDocument::open(inReport(QString::fromLatin1(name)));
+        FillWordBatch(document, *module.testADOQuery, red);
+        written << install.path(QStringLiteral("out-") + QString::fromLatin1(name));
+        document.save(written.last());
+    }
+
+    OfficeSuiteRun suite;
+    const QStringList pdfs = suite.convert(written, "pdf");
+    for (int i = 0; i < pdfs.size(); ++i) {
+        SCOPED_TRACE(written[i].toStdString());
+        if (pdfs[i].isEmpty())
+            continue;
+        const QString png = suite.outDir() + QStringLiteral("/page%1").arg(i);
+        suite.poppler("pdftoppm", {"-r", "72", "-f", "1", "-l", "1", "-singlefile", "-png", pdfs[i], png});
+        const QImage page(png + ".png");
+        ASSERT_FALSE(page.isNull());
+        QRect picture; // in points: 72 pixels an inch
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (const QColor c = page.pixelColor(x, y); c.red() > 200 && c.green() < 60 && c.blue() < 60)
+                    picture |= QRect(x, y, 1, 1);
+        ASSERT_GT(picture.width(), 200); // 300 x 200 pixels at 96 dpi: 225 x 150 points
+        ASSERT_GT(picture.height(), 130);
+        const QString html = suite.poppler("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdfs[i], "-"});
+        static const QRegularExpression word(
+            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+        QStringList words;
+        for (auto it = word.globalMatch(html); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const QRectF box(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                             QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+            EXPECT_FALSE(box.intersects(QRectF(picture))) << m.captured(5).toStdString();
+            words << m.captured(5);
+        }
+        const QString text = words.join(' ');
+        for (const char *shown : {"成批报告", "B1", "B2", "1.5", "2.5"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << ": " << text.toStdString();
+    }
 }
 
 TEST_F(OfficeReport, FailuresSayWhatHappenedAndLeaveNothingBehind)
@@ -589,6 +781,38 @@ TEST_F(OfficeReport, NewWritesASkeletonInReportAndOpensIt)
     EXPECT_EQ(messages.shown.at(0).icon, MsgIcon::Warning);
 }
 
+// A new template's name as confirmed in the dialog: wildcards, brackets, a
+// folder separator, a leading dot or no name at all are refused with a
+// message, and nothing is written or opened.
+TEST_F(OfficeReport, NewRefusesANameThatIsNoPlainFileName)
+{
+    openTension(1);
+    window->FormShow();
+    ASSERT_TRUE(QDir().mkpath(inReport("sub")));
+    const QStringList before =
+        QDir(inReport("")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const char *typed :
+         {"*.xltx", "a?.xltx", "[a].xltx", "a]b.xltx", "a\\b.xltx", "sub/a.xltx", ".xltx", ".a.xltx", ""}) {
+        SCOPED_TRACE(typed);
+        messages.shown.clear();
+        window->runFileDialog = [&](QFileDialog &) { return inReport(QString::fromUtf8(typed)); };
+        window->NewBtnClick();
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text, InvalidOfficeTemplateNameText());
+        EXPECT_TRUE(messages.shown[0].text.startsWith("模版名称无效！"));
+        EXPECT_EQ(messages.shown[0].caption, "提示");
+        EXPECT_EQ(QDir(inReport("")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  before);
+        EXPECT_TRUE(QDir(inReport("sub")).isEmpty());
+        EXPECT_TRUE(launcher.opened.isEmpty());
+    }
+    // Cancelled: silent.
+    messages.shown.clear();
+    window->runFileDialog = [](QFileDialog &) { return QString(); };
+    window->NewBtnClick();
+    EXPECT_TRUE(messages.shown.empty());
+}
+
 TEST_F(OfficeReport, ReadmeListsTheTextColumnsInGbkLines)
 {
     module.MainADOConnection->Execute("create table Mini (Num TEXT, 批号 TEXT, 编号 TEXT, 最大力 TEXT, "
@@ -628,7 +852,8 @@ TEST_F(OfficeReport, BrowseSelectionIntoWord)
     QString body;
     for (int n = 1; n <= 4; ++n)
         body += para({QStringLiteral("[%批号%1%|%编号%1%]").arg(n)});
-    writeZip(inReport("sel.docx"), documentParts(body));
+    writeZip(inReport("sel.docx"), documentParts(body + para({"%曲线%"})));
+    report.OfficePrintCurve = true; // the selection's output has no picture all the same
 
     // Cancelled: the work table holds the selection, nothing is written.
     browse.OpenFileDialog = [](QFileDialog &) { return QString(); };
@@ -645,7 +870,8 @@ TEST_F(OfficeReport, BrowseSelectionIntoWord)
     browse.Button1Click();
     EXPECT_EQ(title, "打开Word模板文件");
     EXPECT_EQ(DocxDocument::open(onlyOutput()).paragraphTexts(),
-              QStringList({"[|1]", "[|3]", "[|4]", "[|]"}));
+              QStringList({"[|1]", "[|3]", "[|4]", "[|]", ""}));
+    EXPECT_FALSE(partText(onlyOutput(), "word/document.xml").contains("<w:drawing"));
     EXPECT_EQ(module.MultiReportADOTable->RecordCount(), 3);
     module.MultiReportADOTable->First();
     EXPECT_EQ(module.MultiReportADOTable->FieldByName("批号").AsString(), ""); // hidden: not copied
