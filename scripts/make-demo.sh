@@ -2,9 +2,11 @@
 # Lays out a demonstration installation folder: the settings file of a
 # closed-loop electronic machine without a card (demonstration state), the
 # folders Control and Report, the results database, the demonstration's report
-# templates and the registry file that names the folder. An existing settings file or database is kept, so what the
-# operator changed or stored survives. BUILD_DIR is the build that holds the
-# database tool (KovraMakeDb); without it the database is left out.
+# templates, a control program and the registry file that names the folder. An
+# existing settings file, database or program is kept, so what the operator
+# changed or stored survives. BUILD_DIR is the build that holds the tools
+# (KovraMakeDb, KovraMakeDemoTemplates, KovraMakeDemoProgram); without it
+# what they make is left out.
 set -euo pipefail
 dir=${1:?usage: make-demo.sh DIR [BUILD_DIR]}
 build=${2:-}
@@ -47,9 +49,20 @@ if [ -n "$build" ] && [ -x "$build/kovratest/KovraMakeDemoTemplates" ] && [ -f "
 else
   templates_note="not created (build KovraMakeDemoTemplates and pass its build folder)"
 fi
+# The control program of the demonstration machine, as KovraProgram saves one:
+# a preload, a hold and the loading to break, ended by the stop record.
+program="$dir/Control/演示程序.prg"
+program_note="$program"
+if [ ! -f "$program" ]; then
+  if [ -n "$build" ] && [ -x "$build/kovraprogram/KovraMakeDemoProgram" ]; then
+    "$build/kovraprogram/KovraMakeDemoProgram" "$program" > /dev/null
+  else
+    program_note="not created (build KovraMakeDemoProgram and pass its build folder)"
+  fi
+fi
 echo "demonstration folder: $dir"
 echo "  settings file:  $dir/KovraTest.ini"
-echo "  programs:       $dir/Control"
+echo "  programs:       $program_note"
 echo "  templates:      $dir/Report (office reports in Report/Output, KovraReport's in Temple/Output)"
 echo "  results:        $db_note"
 echo "  demo templates: $templates_note"
