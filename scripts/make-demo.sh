@@ -30,14 +30,20 @@ if ! grep -qi '^\[ComplexReport\]' "$dir/KovraTest.ini"; then
   printf '[ComplexReport]\r\nCurveWidth=425\r\nCurveHeight=255\r\n' >> "$dir/KovraTest.ini"
 fi
 printf '[Software\\KovraTest]\r\nDir=%s\r\n' "$dir" > "$dir/registry.ini"
-db_note="$dir/KovraTest.db"
-if [ ! -f "$dir/KovraTest.db" ]; then
-  if [ -n "$build" ] && [ -x "$build/kovratest/KovraMakeDb" ]; then
-    "$build/kovratest/KovraMakeDb" "$dir/KovraTest.db" > /dev/null
-  else
-    db_note="not created (build KovraMakeDb and pass its build folder)"
+# made FILE TOOL: makes FILE with the build's TOOL unless it is there already;
+# prints the file, or why it is missing.
+made() {
+  if [ ! -f "$1" ]; then
+    if [ -n "$build" ] && [ -x "$build/$2" ]; then
+      "$build/$2" "$1" > /dev/null || exit 1
+    else
+      echo "not created (build $(basename "$2") and pass its build folder)"
+      return
+    fi
   fi
-fi
+  echo "$1"
+}
+db_note=$(made "$dir/KovraTest.db" kovratest/KovraMakeDb)
 # The report templates of the demonstration, made with the programs' own
 # designer and office layer: a simple report for tension (registered under
 # TENSION_Templates), the office templates Report/拉伸报告.xlsx and .docx (single
@@ -51,15 +57,7 @@ else
 fi
 # The control program of the demonstration machine, as KovraProgram saves one:
 # a preload, a hold and the loading to break, ended by the stop record.
-program="$dir/Control/演示程序.prg"
-program_note="$program"
-if [ ! -f "$program" ]; then
-  if [ -n "$build" ] && [ -x "$build/kovraprogram/KovraMakeDemoProgram" ]; then
-    "$build/kovraprogram/KovraMakeDemoProgram" "$program" > /dev/null
-  else
-    program_note="not created (build KovraMakeDemoProgram and pass its build folder)"
-  fi
-fi
+program_note=$(made "$dir/Control/演示程序.prg" kovraprogram/KovraMakeDemoProgram)
 echo "demonstration folder: $dir"
 echo "  settings file:  $dir/KovraTest.ini"
 echo "  programs:       $program_note"
