@@ -2,9 +2,11 @@
 # Lays out a demonstration installation folder: the settings file of a
 # closed-loop electronic machine without a card (demonstration state), the
 # folders Control and Report, the results database, the demonstration's report
-# templates and the registry file that names the folder. An existing settings file or database is kept, so what the
-# operator changed or stored survives. BUILD_DIR is the build that holds the
-# database tool (KovraMakeDb); without it the database is left out.
+# templates, a control program and the registry file that names the folder. An
+# existing settings file, database or program is kept, so what the operator
+# changed or stored survives. BUILD_DIR is the build that holds the tools
+# (KovraMakeDb, KovraMakeDemoTemplates, KovraMakeDemoProgram); without it
+# what they make is left out.
 set -euo pipefail
 dir=${1:?usage: make-demo.sh DIR [BUILD_DIR]}
 build=${2:-}
@@ -28,14 +30,20 @@ if ! grep -qi '^\[ComplexReport\]' "$dir/KovraTest.ini"; then
   printf '[ComplexReport]\r\nCurveWidth=425\r\nCurveHeight=255\r\n' >> "$dir/KovraTest.ini"
 fi
 printf '[Software\\KovraTest]\r\nDir=%s\r\n' "$dir" > "$dir/registry.ini"
-db_note="$dir/KovraTest.db"
-if [ ! -f "$dir/KovraTest.db" ]; then
-  if [ -n "$build" ] && [ -x "$build/kovratest/KovraMakeDb" ]; then
-    "$build/kovratest/KovraMakeDb" "$dir/KovraTest.db" > /dev/null
-  else
-    db_note="not created (build KovraMakeDb and pass its build folder)"
+# made FILE TOOL: makes FILE with the build's TOOL unless it is there already;
+# prints the file, or why it is missing.
+made() {
+  if [ ! -f "$1" ]; then
+    if [ -n "$build" ] && [ -x "$build/$2" ]; then
+      "$build/$2" "$1" > /dev/null || exit 1
+    else
+      echo "not created (build $(basename "$2") and pass its build folder)"
+      return
+    fi
   fi
-fi
+  echo "$1"
+}
+db_note=$(made "$dir/KovraTest.db" kovratest/KovraMakeDb)
 # The report templates of the demonstration, made with the programs' own
 # designer and office layer: a simple report for tension (registered under
 # TENSION_Templates), the office templates Report/拉伸报告.xlsx and .docx (single
@@ -47,9 +55,12 @@ if [ -n "$build" ] && [ -x "$build/kovratest/KovraMakeDemoTemplates" ] && [ -f "
 else
   templates_note="not created (build KovraMakeDemoTemplates and pass its build folder)"
 fi
+# The control program of the demonstration machine, as KovraProgram saves one:
+# a preload, a hold and the loading to break, ended by the stop record.
+program_note=$(made "$dir/Control/演示程序.prg" kovraprogram/KovraMakeDemoProgram)
 echo "demonstration folder: $dir"
 echo "  settings file:  $dir/KovraTest.ini"
-echo "  programs:       $dir/Control"
+echo "  programs:       $program_note"
 echo "  templates:      $dir/Report (office reports in Report/Output, KovraReport's in Temple/Output)"
 echo "  results:        $db_note"
 echo "  demo templates: $templates_note"

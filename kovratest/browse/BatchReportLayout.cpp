@@ -154,18 +154,61 @@ BatchReportObjects BatchReportHeadings(const BrowseSettings &s, int paperHeight)
     return objects;
 }
 
+namespace {
+
+// The paper's printable box and the rows' pitch, as the table sees them.
+struct TablePaper
+{
+    int printTop = 0;
+    int printRight = 0;
+    int printBottom = 0; // the printable bottom, or the top of the feet where they lie higher
+    int headingBottom = 0;
+    int rowHeight = 0;
+    int textOffset = 0;
+};
+
+TablePaper tablePaper(const BrowseSettings &s, const ReportPage &paper)
+{
+    TablePaper t;
+    t.printTop = int(std::ceil(reportUnitsFromTenthsMm(paper.marginTop)));
+    t.printRight = int(reportUnitsFromTenthsMm(paper.paperWidth() - paper.marginRight));
+    t.printBottom = int(reportUnitsFromTenthsMm(paper.paperHeight() - paper.marginBottom));
+
+    // Rows: high enough for a line of text with a little room above and below.
+    const double em = cellEm();
+    t.rowHeight = std::max(s.nHeight, int(std::ceil(em)) + 4);
+    t.textOffset = std::min(5, int((t.rowHeight - em) / 2));
+
+    const BatchReportObjects headings = BatchReportHeadings(s, paper.paperHeight());
+    t.headingBottom = t.printTop;
+    const int half = t.printBottom / 2;
+    for (const auto &m : headings.memos) {
+        if (m->top < half)
+            t.headingBottom = std::max(t.headingBottom, m->top + m->height);
+        else
+            t.printBottom = std::min(t.printBottom, m->top); // the feet stay below the table
+    }
+    return t;
+}
+
+int lowestTop(const TablePaper &t)
+{
+    return t.printBottom - 2 * t.rowHeight;
+}
+
+} // namespace
+
+int BatchReportLowestTop(const BrowseSettings &s, const ReportPage &paper)
+{
+    return lowestTop(tablePaper(s, paper));
+}
+
 std::vector<BatchReportObjects> BatchReportTable(const BrowseSettings &s, const ReportPage &paper,
                                                  const QStringList &names,
                                                  const std::vector<QStringList> &rows)
 {
-    const int printTop = int(std::ceil(reportUnitsFromTenthsMm(paper.marginTop)));
-    const int printRight = int(reportUnitsFromTenthsMm(paper.paperWidth() - paper.marginRight));
-    int printBottom = int(reportUnitsFromTenthsMm(paper.paperHeight() - paper.marginBottom));
-
-    // Rows: high enough for a line of text with a little room above and below.
-    const double em = cellEm();
-    const int rowHeight = std::max(s.nHeight, int(std::ceil(em)) + 4);
-    const int textOffset = std::min(5, int((rowHeight - em) / 2));
+    const TablePaper t = tablePaper(s, paper);
+    const int printRight = t.printRight;
 
     // Columns: each as wide as its widest text needs, never wider than the
     // printable width.
@@ -180,16 +223,14 @@ std::vector<BatchReportObjects> BatchReportTable(const BrowseSettings &s, const 
         widths[size_t(k)] = std::min(widest, std::max(s.nWidth, int(std::ceil(text)) + 10));
     }
 
-    // The table starts at nTop, but never over the last heading text.
-    const BatchReportObjects headings = BatchReportHeadings(s, paper.paperHeight());
-    int headingBottom = printTop;
-    for (const auto &m : headings.memos) {
-        if (m->top < printBottom / 2)
-            headingBottom = std::max(headingBottom, m->top + m->height);
-        else
-            printBottom = std::min(printBottom, m->top); // the feet stay below the table
-    }
-    const int top = std::max(s.nTop, headingBottom + 10);
+    // The table starts at nTop, but never over the last heading text, and
+    // no lower than where the head row and one row still fit. A top below
+    // that would leave every sheet a single row, so the sheets that continue
+    // the rows then start right below the headings.
+    const int belowHeadings = t.headingBottom + 10;
+    const int lowest = lowestTop(t);
+    const int top = std::max(std::min(s.nTop, lowest), belowHeadings);
+    const int nextTop = s.nTop > lowest ? belowHeadings : top;
 
     // Column groups that fit across the page, each on pages of its own. A
     // group that continues the columns starts with the first two again (批号
@@ -232,14 +273,17 @@ std::vector<BatchReportObjects> BatchReportTable(const BrowseSettings &s, const 
         groups.emplace_back();
 
     // Rows per page below the head row.
-    const int perPage = std::max(1, (printBottom - top) / rowHeight - 1);
-    TableBuilder table(s, rowHeight, textOffset);
+    const auto perPage = [&](int pageTop) {
+        return size_t(std::max(1, (t.printBottom - pageTop) / t.rowHeight - 1));
+    };
+    TableBuilder table(s, t.rowHeight, t.textOffset);
     std::vector<BatchReportObjects> pages;
     size_t from = 0;
     do {
-        const size_t to = std::min(rows.size(), from + size_t(perPage));
+        const int pageTop = from == 0 ? top : nextTop;
+        const size_t to = std::min(rows.size(), from + perPage(pageTop));
         for (const Group &group : groups)
-            pages.push_back(table.page(top, group.columns, group.lefts, widths, names, rows, from, to));
+            pages.push_back(table.page(pageTop, group.columns, group.lefts, widths, names, rows, from, to));
         from = to;
     } while (from < rows.size());
     return pages;

@@ -27,6 +27,11 @@ int GbkLength(const QString &text);
 // page's paper height in tenths of a millimetre (it places the feet).
 BatchReportObjects BatchReportHeadings(const BrowseSettings &settings, int paperHeight);
 
+// The lowest top of the table that still leaves the head row and one row
+// above the printable bottom (or the feet) of the paper. A lower nTop starts
+// the table there.
+int BatchReportLowestTop(const BrowseSettings &settings, const ReportPage &paper);
+
 // The table over as many pages as it needs, one entry per page: each page
 // has a head row of the visible columns' names, its share of the records
 // (each row one text per visible column, in the same order), the row and
@@ -40,7 +45,9 @@ BatchReportObjects BatchReportHeadings(const BrowseSettings &settings, int paper
 //   below them;
 // - the table starts at nTop, or right below the last heading text when that
 //   lies lower, so no heading is printed over; with nTop 0 (a section
-//   without Top) it starts right below the headings;
+//   without Top) it starts right below the headings; an nTop below the
+//   lowest top starts it at the lowest top, and the sheets that continue its
+//   rows right below the headings;
 // - columns that do not fit across the printable width continue on further
 //   pages, each of which starts with the first two columns again (as far as
 //   they leave room for a further one), so that a row can be told from its

@@ -2,17 +2,20 @@
 
 #include "common/SettingsFile.h"
 #include "common/SysPara.h"
+#include "kovratest/browse/BatchReportLayout.h"
 #include "kovratest/browse/BrowseDataForm.h"
 #include "kovratest/browse/BrowseSettings.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/NamedChild.h"
 #include "platform/NumberFormat.h"
+#include "platform/report/Report.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QShowEvent>
 
@@ -110,6 +113,18 @@ TConfigBatchReport::TConfigBatchReport(QWidget *parent) : QDialog(parent)
     CancelBitBtn->setGeometry(390, 224, 75, 25);
     CancelBitBtn->setAutoDefault(false);
 
+    TopBeyondLabel = NamedChild<QLabel>(this, QStringLiteral("TopBeyondLabel"));
+    TopBeyondLabel->setText(QStringLiteral("超出页面,按最低位置打印"));
+    TopBeyondLabel->setGeometry(307, 192, 158, 20);
+    QPalette warning = TopBeyondLabel->palette();
+    warning.setColor(QPalette::WindowText, Qt::red);
+    TopBeyondLabel->setPalette(warning);
+    TopBeyondLabel->hide();
+    // The row height and the feet move the lowest top, the orientation the paper.
+    for (QLineEdit *edit : {EditTop, EditHeight, EditLeftFoot, EditCenterFoot, EditRightFoot})
+        connect(edit, &QLineEdit::textChanged, this, &TConfigBatchReport::TopBeyondUpdate);
+    connect(LandscapePrintCheckBox, &QCheckBox::toggled, this, &TConfigBatchReport::TopBeyondUpdate);
+
     connect(OKBitBtn, &QPushButton::clicked, this, &TConfigBatchReport::OKBitBtnClick);
     connect(CancelBitBtn, &QPushButton::clicked, this, &QDialog::reject);
     ConfigBatchReport = this;
@@ -141,6 +156,22 @@ void TConfigBatchReport::FormShow()
     for (const IntegerEdit &i : IntegerEdits)
         (this->*i.edit)->setText(QString::number(values.*i.member));
     LandscapePrintCheckBox->setChecked(values.bLandscapePrint);
+    TopBeyondUpdate();
+}
+
+void TConfigBatchReport::TopBeyondUpdate()
+{
+    BrowseSettings shown;
+    for (const TextEdit &t : TextEdits)
+        shown.*t.member = (this->*t.edit)->text();
+    int top = 0;
+    int height = 0;
+    if (TryStrToInt(EditHeight->text(), height))
+        shown.nHeight = height;
+    ReportPage paper;
+    paper.setOrientation(LandscapePrintCheckBox->isChecked() ? ReportOrientation::Landscape
+                                                             : ReportOrientation::Portrait);
+    TopBeyondLabel->setVisible(TryStrToInt(EditTop->text(), top) && top > BatchReportLowestTop(shown, paper));
 }
 
 void TConfigBatchReport::OKBitBtnClick()

@@ -35,6 +35,9 @@ public:
     QLineEdit *EditTop;
     QLineEdit *EditTitleTop;
     QCheckBox *LandscapePrintCheckBox;
+    // Beside 上边距: shown while the value lies below the lowest top the
+    // default paper allows, where the table is printed instead.
+    QLabel *TopBeyondLabel;
     QPushButton *OKBitBtn;
     QPushButton *CancelBitBtn;
 
@@ -42,6 +45,7 @@ public:
     // Closes the dialog with OK when everything was stored; stays open after
     // a number that does not convert or a failed write.
     void OKBitBtnClick();
+    void TopBeyondUpdate();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -5,10 +5,13 @@
 // Temple/拉伸对比报告.xlsx and .docx, and a simple-report
 // template for tension, "拉伸报告", made with the simple report designer as an
 // operator would (results and the force-deformation curve on one A4 page) and
-// registered for tension. What is there already is kept.
+// registered for tension. What is there already is kept, and the scratch
+// files the designer leaves (curve.bmp, Report/tmp.frf) go again.
 
 #include "common/InstallDir.h"
+#include "common/ReportTemplates.h"
 #include "common/SysPara.h"
+#include "common/office/OfficeRoutines.h"
 #include "kovratest/office/DemoComplexTemplates.h"
 #include "kovratest/office/DemoOfficeTemplates.h"
 #include "kovratest/records/MainDataModuleForm.h"
@@ -21,6 +24,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -67,6 +71,30 @@ bool makeSimpleTemplate(const QString &dir, QTextStream &out, QTextStream &err)
     return true;
 }
 
+// Removes, when it goes out of scope, the scratch files that were not there
+// when it was made: the designer's, not what an earlier run of the programs left.
+class ScratchFiles
+{
+public:
+    explicit ScratchFiles(const QString &dir)
+    {
+        for (const QString &path :
+             {CurvePicturePath(), TemplateFilePath(dir, QLatin1String(ScratchTemplateName))})
+            if (!path.isEmpty() && !QFileInfo::exists(path))
+                new_ << path;
+    }
+    ~ScratchFiles()
+    {
+        for (const QString &path : new_)
+            QFile::remove(path);
+    }
+    ScratchFiles(const ScratchFiles &) = delete;
+    ScratchFiles &operator=(const ScratchFiles &) = delete;
+
+private:
+    QStringList new_;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -81,6 +109,7 @@ int main(int argc, char **argv)
         err << "KovraMakeDemoTemplates: no installation folder with a Report folder (KOVRATEST_REGISTRY)\n";
         return 2;
     }
+    const ScratchFiles scratch(dir);
     try {
         for (const QString &file : WriteDemoOfficeTemplates(QDir(dir).filePath(QStringLiteral("Report"))))
             out << "created: " << file << "\n";

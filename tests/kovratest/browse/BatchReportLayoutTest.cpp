@@ -325,6 +325,63 @@ TEST(BatchReportLayout, TopMarginMovesTheTableDownButNeverOverTheHeadings)
     EXPECT_EQ(BatchReportTable(read, ReportPage(), {QStringLiteral("批号")}, {}).at(0).memos.at(0)->top, 142);
 }
 
+// A 上边距 below the paper (1200 on A4, whose printable bottom is 1020, or
+// 711 turned): the table starts as low as the head row and one row still
+// fit, the sheets that continue it right below the headings, and every row
+// stays on the paper; a larger value lays out the same.
+TEST(BatchReportLayout, ATopBelowThePaperStartsTheTableAtTheLowestTopThatFits)
+{
+    const struct
+    {
+        ReportOrientation orientation;
+        int bottom; // the printable bottom
+    } papers[] = {{ReportOrientation::Portrait, 1020}, {ReportOrientation::Landscape, 711}};
+    std::vector<QStringList> rows;
+    for (int r = 0; r < 60; ++r)
+        rows.push_back({QString::number(r), QStringLiteral("编%1").arg(r)});
+    const QStringList names = {QStringLiteral("批号"), QStringLiteral("编号")};
+    for (const auto &p : papers) {
+        SCOPED_TRACE(p.bottom);
+        ReportPage paper;
+        paper.setOrientation(p.orientation);
+        BrowseSettings s;
+        s.strTitle = QStringLiteral("拉伸报告"); // 50 to 90
+        s.nTop = 1200;
+        EXPECT_EQ(BatchReportLowestTop(s, paper), p.bottom - 40);
+        const std::vector<BatchReportObjects> pages = BatchReportTable(s, paper, names, rows);
+        ASSERT_GT(pages.size(), 1u);
+        EXPECT_EQ(pages[0].memos.at(0)->top, p.bottom - 40 + 2); // head row at the lowest top
+        QStringList printed;
+        for (size_t n = 0; n < pages.size(); ++n) {
+            SCOPED_TRACE(n);
+            for (const auto &line : pages[n].lines) {
+                EXPECT_GE(line->top, 100);
+                EXPECT_LE(line->top + line->height, p.bottom);
+            }
+            const auto &memos = pages[n].memos;
+            ASSERT_GE(memos.size(), 4u);
+            EXPECT_EQ(memos[0]->lines, QStringList{"批号"});
+            for (size_t m = 2; m < memos.size(); m += 2)
+                printed << memos[m]->lines.value(0);
+            if (n > 0) {
+                EXPECT_EQ(memos[0]->top, 102); // right below the title
+                if (n + 1 < pages.size())
+                    EXPECT_GT(memos.size() / 2 - 1, 10u); // rows on the sheet
+            }
+        }
+        QStringList expected;
+        for (const QStringList &row : rows)
+            expected << row[0];
+        EXPECT_EQ(printed, expected);
+
+        s.nTop = 5000;
+        const std::vector<BatchReportObjects> larger = BatchReportTable(s, paper, names, rows);
+        ASSERT_EQ(larger.size(), pages.size());
+        for (size_t n = 0; n < pages.size(); ++n)
+            EXPECT_EQ(lineBoxes(larger[n]), lineBoxes(pages[n])) << n;
+    }
+}
+
 TEST(BatchReportLayout, GbkLengthCountsTwoBytesPerChineseCharacter)
 {
     EXPECT_EQ(GbkLength(""), 0);

@@ -283,6 +283,42 @@ TEST_F(BrowseDataTest, SettingsDialogShowsTheMembersAndStoresOnOk)
                                              "Left=-12\r\nTitleTop=50\r\n"));
 }
 
+// Beside 上边距 the dialog says when the value lies below the lowest top the
+// default A4 page leaves for the head row and one row (printable bottom 1020,
+// 711 turned); the value is still stored as typed.
+TEST_F(BrowseDataTest, SettingsDialogSaysWhenTheTopIsBeyondThePage)
+{
+    openBoard(1);
+    browse->FormShow();
+    config->FormShow();
+    EXPECT_EQ(config->TopBeyondLabel->text(), "超出页面,按最低位置打印");
+    EXPECT_TRUE(config->TopBeyondLabel->isHidden());
+    const struct
+    {
+        const char *top, *height;
+        bool landscape, said;
+    } cases[] = {{"980", "20", false, false}, {"981", "20", false, true}, {"1200", "20", false, true},
+                 {"960", "30", false, false}, {"961", "30", false, true}, {"671", "20", true, false},
+                 {"800", "20", true, true},   {"x", "20", false, false},  {"1200", "x", false, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.top << " " << c.height << (c.landscape ? " landscape" : ""));
+        config->EditTop->setText(c.top);
+        config->EditHeight->setText(c.height);
+        config->LandscapePrintCheckBox->setChecked(c.landscape);
+        EXPECT_EQ(!config->TopBeyondLabel->isHidden(), c.said);
+    }
+    config->EditHeight->setText("20");
+    config->EditTop->setText("1200");
+    config->OKBitBtnClick();
+    EXPECT_EQ(config->result(), QDialog::Accepted);
+    EXPECT_EQ(browse->nTop, 1200);
+    EXPECT_TRUE(messageTexts().isEmpty());
+    // Shown again with a value that fits: not said.
+    browse->nTop = 200;
+    config->FormShow();
+    EXPECT_TRUE(config->TopBeyondLabel->isHidden());
+}
+
 TEST_F(BrowseDataTest, SettingsDialogRefusesABadNumberAndAFailedWrite)
 {
     openBoard(1);
