@@ -294,13 +294,6 @@ void TTensionTestData::RecordSetChanged()
         SetTextColour(number, Qt::black);
 }
 
-void TTensionTestData::QuickNewDone()
-{
-    if (SysPara)
-        DBComboBox1_6->setCurrentIndex(SysPara->nTensionSampleFormTypeIndex);
-    RecordSetChanged();
-}
-
 void TTensionTestData::applyCaptions(bool withPercentages)
 {
     if (!SysPara)

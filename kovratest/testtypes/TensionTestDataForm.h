@@ -28,7 +28,8 @@ public:
 
     void FormCreate() override;
     // The shape list's change handling (the dimension layout by shape), and
-    // its click (the shape remembered for the next quick new).
+    // its click (the shape remembered for the new-specimen dialog; a quick-new
+    // row shows the shape it holds).
     void DBComboBox1_6Change();
     void DBComboBox1_6Click();
     // Enter in an input: its recalculation (R1 ... R13 by the edit's number;
@@ -52,7 +53,6 @@ protected:
     void ReadShownInputs() override;
     void ShowStoredPoints() override;
     void RecordSetChanged() override;
-    void QuickNewDone() override;
     void CaptionsAtShow() override;
     void ActivateBoard() override;
 
