@@ -46,6 +46,8 @@ public:
     // the heat-seal layout in the shape list's row, the first one that layout
     // empties: the caption as wide as its text, the edit editWidth wide.
     void PlaceForcePair(bool heatSeal, int editWidth);
+    // The activation's captions (percentages included).
+    void ShowUnitCaptions() override;
 
 protected:
     std::vector<QString> CarriedColumns() const override;
@@ -59,6 +61,7 @@ protected:
 private:
     void buildPanel();
     QRect fmLabelPlace_, fmEditPlace_;
+    bool heatSealPlaced_ = false;
     int shapeRowY_ = 0;
     void wireInputs();
     // The area of the shape from the dimension texts (Enter in 尺寸1 or 尺寸2).
