@@ -8,6 +8,7 @@
 #include "kovratest/panel/PanelPages.h"
 #include "kovratest/panel/TestCtrlNoStrokeForm.h"
 #include "kovratest/settings/SensorSelection.h"
+#include "kovratest/testtypes/DataBoardFrame.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/CheckedButton.h"
 #include "platform/NamedChild.h"
@@ -175,6 +176,9 @@ void TSelectLoadSensor::BitBtn1Click()
     }
     if (DispCurve)
         DispCurve->FormShow();
+    // The board in use names its forces by the new unit now, not at its next show.
+    if (TDataBoardFrame *board = DataBoardOf(sp.CurrentTestType))
+        board->ShowUnitCaptions();
     showLoadDial(sp);
     WriteHardwareZeros(sp);
 }

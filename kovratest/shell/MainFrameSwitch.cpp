@@ -19,6 +19,7 @@
 #include "kovratest/shell/TestTypeSwitch.h"
 #include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
+#include "kovratest/testtypes/TensionCaptions.h"
 #include "kovratest/testtypes/TensionTestDataForm.h"
 #include "platform/Chart.h"
 #include "platform/RecordSetControls.h"
@@ -245,7 +246,7 @@ void applyTensionLayout(QWidget *board, TensionLayout layout)
              !heatSeal);
     if (auto *tension = qobject_cast<TTensionTestData *>(board)) {
         if (heatSeal)
-            tension->FmLabel->setText(QStringLiteral("热合强度(N/15mm):"));
+            tension->FmLabel->setText(HeatSealCaption(SysPara ? SysPara->CurMaxLoad : 0));
         tension->PlaceForcePair(heatSeal, HeatSealFmEditWidth);
     }
     const bool results = layout == TensionLayout::Plain || layout == TensionLayout::Old;

@@ -101,6 +101,9 @@ public:
     virtual void FormCreate();
     void FormShow();
     void FormActivate();
+    // The captions that name the force unit, by the unit now in force (a new
+    // load sensor while the board is up).
+    virtual void ShowUnitCaptions() { CaptionsAtShow(); }
     void FormClose();
     void FormKeyDown(int key);
     // Where F5 and F6 go: the control panel of the machine type; a board of

@@ -88,10 +88,25 @@ TPressboardPresspaperTestData::TPressboardPresspaperTestData(QWidget *parent) : 
     group("拉伸试验", 8, 11, CaptionRoom);
     group("压缩试验", 18, 17, CaptionRoom);
 
-    for (const Input &input : Inputs)
+    for (const Input &input : Inputs) {
+        const int n = input.number;
+        std::function<void()> entered;
+        if (n == 10)
+            entered = [this] { DBEdit1_10Enter(); };
+        else if (n >= 12 && n <= 14)
+            entered = [this] { ThicknessEntered(); };
         numeric(
-            input.number, [this, n = input.number] { DBEditChange(n); },
-            input.number == 10 ? std::function<void()>([this] { DBEdit1_10Enter(); }) : nullptr);
+            n, [this, n] { DBEditChange(n); }, entered);
+    }
+    // A thickness the operator typed counts also when the field is left
+    // (Enter has computed already and cleared the mark).
+    for (int n : {12, 13, 14}) {
+        DbEdit *e = Edit(n);
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            if (e->isModified())
+                RunReported([this] { ThicknessEntered(); });
+        });
+    }
 
     const auto takeButton = [this](const char *name, int number) {
         DbEdit *e = Edit(number);
@@ -164,42 +179,59 @@ void TPressboardPresspaperTestData::take(int stage)
     }
     // One reading of the live value, whatever the tick writes meanwhile.
     const float reading = fDeforValue.load();
-    ANALYSISRESULT &r = *AnalysisResult;
     RecordSet *q = Query();
     WriteRow([&] {
         q->FieldByName(QString::fromLatin1(StageColumns[stage]))
             .SetAsString(FormatFloat(ThicknessFormat, reading));
-        // The three thicknesses as the row shows them now.
-        double h[3];
-        float *stageSlots[3] = {&r.fH0, &r.fH1, &r.fH2};
         try {
-            for (int i = 0; i < 3; ++i)
-                h[i] = RowValue(StageColumns[i]);
+            writeCompressibility();
         } catch (const EConvertError &e) {
             // A thickness typed as no number: nothing is posted.
             q->Cancel();
             MessageBox(e.message(), QCoreApplication::applicationName(), MsgButtons::Ok, MsgIcon::Error);
             return;
         }
-        for (int i = 0; i < 3; ++i)
-            *stageSlots[i] = float(h[i]);
-        const double compressed = std::fabs(h[0] - h[1]);
-        // A ratio without a divisor has no value: written empty, never left from before.
-        const std::optional<double> percents[3] = {
-            h[0] != 0 ? std::optional(100 * compressed / h[0]) : std::nullopt,
-            compressed != 0 ? std::optional(100 * std::fabs(h[0] - h[2]) / compressed) : std::nullopt,
-            compressed != 0 ? std::optional(100 * std::fabs(h[2] - h[1]) / compressed) : std::nullopt,
-        };
-        const std::pair<const char *, float *> columns[3] = {
-            {"C", &r.fC}, {"Cres", &r.fCres}, {"Crev", &r.fCrev}};
-        for (int i = 0; i < 3; ++i) {
-            const auto &[column, slot] = columns[i];
-            const QString text = percents[i] ? FormatFloat(PercentFormat, float(*percents[i])) : QString();
-            q->FieldByName(QString::fromLatin1(column)).SetAsString(text);
-            *slot = DimensionValue(text);
-        }
         q->Post();
     });
+}
+
+void TPressboardPresspaperTestData::ThicknessEntered()
+{
+    for (int n : {12, 13, 14})
+        Edit(n)->setModified(false);
+    // Into the row as typed inputs are: stored with the row, not posted here.
+    WriteRow([this] { writeCompressibility(); });
+}
+
+void TPressboardPresspaperTestData::writeCompressibility()
+{
+    // The three thicknesses as the row shows them now.
+    double h[3];
+    for (int i = 0; i < 3; ++i)
+        h[i] = RowValue(StageColumns[i]);
+    ANALYSISRESULT &r = *AnalysisResult;
+    float *stageSlots[3] = {&r.fH0, &r.fH1, &r.fH2};
+    for (int i = 0; i < 3; ++i)
+        *stageSlots[i] = float(h[i]);
+    // A thickness not given (empty or 0) leaves the values that need it
+    // without one, as does a divisor of 0: written empty, never left from before.
+    const bool pairGiven = h[0] != 0 && h[1] != 0;
+    const bool allGiven = pairGiven && h[2] != 0;
+    const double compressed = std::fabs(h[0] - h[1]);
+    const std::optional<double> percents[3] = {
+        pairGiven ? std::optional(100 * compressed / h[0]) : std::nullopt,
+        allGiven && compressed != 0 ? std::optional(100 * std::fabs(h[0] - h[2]) / compressed) : std::nullopt,
+        allGiven && compressed != 0 ? std::optional(100 * std::fabs(h[2] - h[1]) / compressed) : std::nullopt,
+    };
+    const std::pair<const char *, float *> columns[3] = {
+        {"C", &r.fC}, {"Cres", &r.fCres}, {"Crev", &r.fCrev}};
+    RecordSet *q = Query();
+    for (int i = 0; i < 3; ++i) {
+        const auto &[column, slot] = columns[i];
+        const QString text = percents[i] ? FormatFloat(PercentFormat, float(*percents[i])) : QString();
+        q->FieldByName(QString::fromLatin1(column)).SetAsString(text);
+        *slot = DimensionValue(text);
+    }
 }
 
 void TPressboardPresspaperTestData::ExportToolBtnClick()

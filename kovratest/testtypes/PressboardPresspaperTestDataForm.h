@@ -34,11 +34,18 @@ public:
     void CalculateSuSpeedBtnClick();
     void SpeedButton1Click();
     void SpeedButton2Click();
+    // A thickness typed (Enter, or the field left after typing): C, Cres and
+    // Crev from the three as shown, into the row with the typed value.
+    void ThicknessEntered();
     // The four-column curve import, then the automatic analysis.
     void ExportToolBtnClick() override;
 
 private:
     void take(int stage);
+    // C, Cres and Crev in per cent from the row's h0, h1 and h2, into the row
+    // (in edit) and their slots; a value lacking a thickness is empty. Throws
+    // EConvertError on a thickness that is no number, nothing written.
+    void writeCompressibility();
 };
 
 extern TPressboardPresspaperTestData *PressboardPresspaperTestData;

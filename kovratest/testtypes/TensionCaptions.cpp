@@ -41,3 +41,8 @@ TensionCaptions(double curMaxLoad, bool oldStandard, const std::optional<Tension
     captions.emplace_back("AgtLabel", pick("Agt(％):", "δgt(％):"));
     return captions;
 }
+
+QString HeatSealCaption(double curMaxLoad)
+{
+    return curMaxLoad > 5 ? QStringLiteral("热合强度(kN/15mm):") : QStringLiteral("热合强度(N/15mm):");
+}

@@ -19,3 +19,7 @@ struct TensionPercentages
 // two captions of the second proof point are left out (they keep theirs).
 std::vector<std::pair<const char *, QString>>
 TensionCaptions(double curMaxLoad, bool oldStandard, const std::optional<TensionPercentages> &percent);
+
+// The heat-seal layout's caption of the force, which is shown in the force
+// unit: "热合强度(kN/15mm):" above a 5 kN sensor, else "热合强度(N/15mm):".
+QString HeatSealCaption(double curMaxLoad);

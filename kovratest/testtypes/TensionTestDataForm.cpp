@@ -234,6 +234,7 @@ void TTensionTestData::buildPanel()
 
 void TTensionTestData::PlaceForcePair(bool heatSeal, int editWidth)
 {
+    heatSealPlaced_ = heatSeal;
     if (!heatSeal) {
         FmLabel->setGeometry(fmLabelPlace_);
         Edit(16)->setGeometry(fmEditPlace_);
@@ -294,13 +295,6 @@ void TTensionTestData::RecordSetChanged()
         SetTextColour(number, Qt::black);
 }
 
-void TTensionTestData::QuickNewDone()
-{
-    if (SysPara)
-        DBComboBox1_6->setCurrentIndex(SysPara->nTensionSampleFormTypeIndex);
-    RecordSetChanged();
-}
-
 void TTensionTestData::applyCaptions(bool withPercentages)
 {
     if (!SysPara)
@@ -308,21 +302,28 @@ void TTensionTestData::applyCaptions(bool withPercentages)
     std::optional<TensionPercentages> percent;
     if (withPercentages && AnalysisPara)
         percent = TensionPercentages{AnalysisPara->Rp, AnalysisPara->Rp1, AnalysisPara->Rt};
-    // The heat-seal entry captions the force itself; a click into the board
-    // must not turn it back into Fm.
+    // The heat-seal layout names the force as a seal strength: a click into
+    // the board must not turn it back into Fm.
     const bool heatSeal = SysPara->bReHeTensionStandard;
     for (const auto &[name, caption] :
          TensionCaptions(SysPara->CurMaxLoad, SysPara->bOldTensionStandard, percent)) {
-        if (heatSeal && qstrcmp(name, "FmLabel") == 0)
-            continue;
         if (QLabel *l = Panel1->findChild<QLabel *>(QLatin1String(name)))
-            l->setText(caption);
+            l->setText(heatSeal && qstrcmp(name, "FmLabel") == 0 ? HeatSealCaption(SysPara->CurMaxLoad)
+                                                                 : caption);
     }
+    // The pair in the heat-seal row sits as wide as its caption, which the unit changes.
+    if (heatSeal && heatSealPlaced_)
+        PlaceForcePair(true, Edit(16)->width());
 }
 
 void TTensionTestData::CaptionsAtShow()
 {
     applyCaptions(false);
+}
+
+void TTensionTestData::ShowUnitCaptions()
+{
+    applyCaptions(true);
 }
 
 void TTensionTestData::ActivateBoard()

@@ -28,7 +28,8 @@ public:
 
     void FormCreate() override;
     // The shape list's change handling (the dimension layout by shape), and
-    // its click (the shape remembered for the next quick new).
+    // its click (the shape remembered for the new-specimen dialog; a quick-new
+    // row shows the shape it holds).
     void DBComboBox1_6Change();
     void DBComboBox1_6Click();
     // Enter in an input: its recalculation (R1 ... R13 by the edit's number;
@@ -45,6 +46,8 @@ public:
     // the heat-seal layout in the shape list's row, the first one that layout
     // empties: the caption as wide as its text, the edit editWidth wide.
     void PlaceForcePair(bool heatSeal, int editWidth);
+    // The activation's captions (percentages included).
+    void ShowUnitCaptions() override;
 
 protected:
     std::vector<QString> CarriedColumns() const override;
@@ -52,13 +55,13 @@ protected:
     void ReadShownInputs() override;
     void ShowStoredPoints() override;
     void RecordSetChanged() override;
-    void QuickNewDone() override;
     void CaptionsAtShow() override;
     void ActivateBoard() override;
 
 private:
     void buildPanel();
     QRect fmLabelPlace_, fmEditPlace_;
+    bool heatSealPlaced_ = false;
     int shapeRowY_ = 0;
     void wireInputs();
     // The area of the shape from the dimension texts (Enter in 尺寸1 or 尺寸2).

@@ -8,6 +8,8 @@
 #include "kovratest/panel/ForceDial.h"
 #include "kovratest/settings/SelectSensorForms.h"
 #include "kovratest/settings/SensorSelection.h"
+#include "kovratest/testtypes/SlippageTestDataForm.h"
+#include "kovratest/testtypes/TensionTestDataForm.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -421,4 +423,49 @@ TEST_F(SensorSelection, TheChoiceWaitsForAConversionInProgress)
     }
     EXPECT_EQ(sys.LoadSensorIndex, 1);
     EXPECT_EQ(sys.DeforSensorIndex, 1);
+}
+
+// The data board in use names its forces by the new sensor's unit at 确定,
+// without being shown again: the slippage board's loads and the heat-seal
+// strength of the tension board (its label as wide as its caption).
+TEST_F(SensorSelection, TheBoardInUseNamesItsForcesByTheNewUnit)
+{
+    sys.LoadSensor[0].MaxLoad = 100;
+    struct Case
+    {
+        int32_t testType;
+        const char *label, *kN, *N;
+    };
+    const Case cases[] = {
+        {15, "P1Label", "载荷P1(kN):", "载荷P1(N):"},
+        {15, "PmLabel", "最大载荷Pm(kN):", "最大载荷Pm(N):"},
+        {1, "FmLabel", "热合强度(kN/15mm):", "热合强度(N/15mm):"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        sys.CurrentTestType = c.testType;
+        sys.bReHeTensionStandard = c.testType == 1;
+        // Shown on the 5 kN sensor, then 100 kN, 5 kN and 100 kN chosen.
+        choose<TSelectLoadSensor>(2);
+        std::unique_ptr<TDataBoardFrame> made;
+        if (c.testType == 1) {
+            auto tension = std::make_unique<TTensionTestData>();
+            tension->show();
+            tension->PlaceForcePair(true, 150); // as the heat-seal entry lays it out
+            made = std::move(tension);
+        } else {
+            made = std::make_unique<TSlippageTestData>();
+            made->show();
+        }
+        auto *label = made->Panel1->findChild<QLabel *>(QString::fromLatin1(c.label));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), QString::fromUtf8(c.N));
+        for (const auto &[slot, caption] : {std::pair{0, c.kN}, std::pair{2, c.N}, std::pair{0, c.kN}}) {
+            choose<TSelectLoadSensor>(slot);
+            EXPECT_EQ(label->text(), QString::fromUtf8(caption)) << slot;
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << slot;
+        }
+        made.reset();
+        QCoreApplication::removePostedEvents(nullptr);
+    }
 }

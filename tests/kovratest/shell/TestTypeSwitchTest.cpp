@@ -229,7 +229,7 @@ TEST_F(TestTypeSwitchTest, TensionVariantsSetFlagsCaptionAndLayout)
               QStringLiteral("微机控制电子万能试验机测控系统--[塑料薄膜包装带热合试验]"));
     EXPECT_FALSE(tension->Edit(10)->isVisible());
     EXPECT_FALSE(tension->FeHLabel->isVisible());
-    EXPECT_EQ(tension->FmLabel->text(), QStringLiteral("热合强度(N/15mm):"));
+    EXPECT_TRUE(tension->FmLabel->text().startsWith(QStringLiteral("热合强度(")));
     EXPECT_EQ(tension->Edit(16)->width(), 150);
     // Up into the emptied specimen rows: the shape list's row, below the tester's.
     QWidget *shapeCaption = tension->LabelNamed("Label8");
@@ -253,7 +253,7 @@ TEST_F(TestTypeSwitchTest, TensionVariantsSetFlagsCaptionAndLayout)
     EXPECT_FALSE(tension->Edit(8)->isVisible());
     EXPECT_FALSE(tension->SampleLWLabel1->isVisible());
     EXPECT_FALSE(tension->Edit(9)->isVisible());
-    EXPECT_NE(tension->FmLabel->text(), QStringLiteral("热合强度(N/15mm):"));
+    EXPECT_FALSE(tension->FmLabel->text().startsWith(QStringLiteral("热合强度(")));
     EXPECT_EQ(tension->FmLabel->geometry(), fmLabel);
     EXPECT_EQ(tension->Edit(16)->geometry(), fmEdit);
 
@@ -360,15 +360,25 @@ TEST_F(TestTypeSwitchTest, PlainEntryNamesByUnitAndStandardAtOnce)
     }
 }
 
-// The heat-seal caption is the entry's own: a click into the board keeps it.
-TEST_F(TestTypeSwitchTest, HeatSealCaptionOutlivesAnActivation)
+// The heat-seal caption names the unit the force is shown in, at the entry
+// and after a click into the board, its label as wide as its text.
+TEST_F(TestTypeSwitchTest, HeatSealCaptionNamesTheForceUnit)
 {
     start(1);
-    frame->ReHeTensionTestDataSubMenuClick();
-    tension->FormActivate();
-    EXPECT_EQ(tension->FmLabel->text(), QStringLiteral("热合强度(N/15mm):"));
-    EXPECT_EQ(tension->FeHLabel->text(),
-              SysPara->CurMaxLoad > 5 ? QStringLiteral("FeH(kN):") : QStringLiteral("FeH(N):"));
+    const std::pair<double, const char *> cases[] = {
+        {5, "热合强度(N/15mm):"}, {10, "热合强度(kN/15mm):"}, {100, "热合强度(kN/15mm):"}};
+    for (const auto &[capacity, caption] : cases) {
+        SCOPED_TRACE(capacity);
+        SysPara->CurMaxLoad = capacity;
+        frame->ReHeTensionTestDataSubMenuClick();
+        EXPECT_EQ(tension->FmLabel->text(), QString::fromUtf8(caption));
+        tension->FormActivate();
+        EXPECT_EQ(tension->FmLabel->text(), QString::fromUtf8(caption));
+        EXPECT_GE(tension->FmLabel->width(),
+                  tension->FmLabel->fontMetrics().horizontalAdvance(tension->FmLabel->text()));
+        EXPECT_EQ(tension->FeHLabel->text(),
+                  capacity > 5 ? QStringLiteral("FeH(kN):") : QStringLiteral("FeH(N):"));
+    }
 }
 
 namespace {

@@ -106,7 +106,8 @@ TEST_F(PressboardBoard, ChangeHandlersKeepTheSlots)
 }
 
 // The takes in sequence: each reading shown with at most two decimals, the
-// per cents from the shown thicknesses; a ratio without a divisor is written empty.
+// per cents from the shown thicknesses; a value lacking a thickness or a
+// divisor is written empty.
 TEST_F(PressboardBoard, TakesInSequence)
 {
     TPressboardPresspaperTestData &b = pressboard();
@@ -114,9 +115,10 @@ TEST_F(PressboardBoard, TakesInSequence)
     b.CalculateSuSpeedBtn->click();
     EXPECT_EQ(query().GetState(), RecordSet::State::Browse);
     EXPECT_EQ(field("h0"), "2.0");
-    EXPECT_EQ(field("C"), "100.00");
-    EXPECT_EQ(field("Cres"), "100.00");
-    EXPECT_EQ(field("Crev"), "0.00");
+    // h1 and h2 not given yet: no value.
+    EXPECT_EQ(field("C"), "");
+    EXPECT_EQ(field("Cres"), "");
+    EXPECT_EQ(field("Crev"), "");
 
     fDeforValue = 1.8f;
     b.SpeedButton1->click();
@@ -186,6 +188,66 @@ TEST_F(PressboardBoard, CompressibilityInPerCent)
         EXPECT_EQ(text(key(0), "C"), c.c);
         EXPECT_FLOAT_EQ(result.fC, float(std::atof(c.c)));
     }
+}
+
+// A typed thickness (Enter, or the field left) computes the per cents as a
+// take does, a corrected one anew, an emptied one leaves the values needing it
+// empty; a stored row is shown as it holds, also when the focus passes by.
+TEST_F(PressboardBoard, TypedThicknessesComputeAndStoredRowsStay)
+{
+    TPressboardPresspaperTestData &b = pressboard();
+    b.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&b));
+    struct Step
+    {
+        int number;
+        const char *text;
+        bool enter;
+        const char *c, *cres, *crev;
+    };
+    const Step steps[] = {
+        {12, "3.00", true, "", "", ""},
+        {13, "2.86", true, "4.67", "", ""},
+        {14, "2.93", true, "4.67", "50.00", "50.00"},
+        {13, "2.84", true, "5.33", "43.75", "56.25"},
+        {12, "4", false, "29.00", "92.24", "7.76"},
+        {14, "", true, "29.00", "", ""},
+        {12, "0", false, "", "", ""},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(testing::Message() << step.number << " " << step.text);
+        type(edit(step.number), step.text, step.enter);
+        if (!step.enter)
+            edit(19)->setFocus(); // the field left
+        EXPECT_EQ(field("C"), step.c);
+        EXPECT_EQ(field("Cres"), step.cres);
+        EXPECT_EQ(field("Crev"), step.crev);
+        EXPECT_FLOAT_EQ(result.fC, float(std::atof(step.c)));
+    }
+    type(edit(14), "2.93");
+    b.FindFirstSpeedBtnClick(); // the move stores the row
+    settle();
+    EXPECT_EQ(text(key(0), "h0"), "0");
+    EXPECT_EQ(text(key(0), "C"), "");
+    EXPECT_EQ(text(key(0), "h2"), "2.93");
+
+    // Ratios stored before per cents: shown and kept, the focus passing through
+    // the thicknesses without typing.
+    ANALYSISRESULT stored{};
+    stored.fC = 0.05f;
+    insertTested(
+        "old", 10, stored,
+        {{"h0", "3.00"}, {"h1", "2.86"}, {"h2", "2.93"}, {"C", "0.05"}, {"Cres", "0.5"}, {"Crev", "0.5"}});
+    openRows({"old"});
+    for (int n : {12, 13, 14, 19})
+        edit(n)->setFocus();
+    EXPECT_EQ(field("C"), "0.05");
+    EXPECT_EQ(field("Cres"), "0.5");
+    b.FindLastSpeedBtnClick();
+    settle();
+    EXPECT_EQ(text("old", "C"), "0.05");
+    EXPECT_EQ(text("old", "Crev"), "0.5");
+    b.hide();
 }
 
 // σ on Enter in F in both force units; F's caption names the unit.

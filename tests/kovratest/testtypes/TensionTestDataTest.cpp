@@ -384,6 +384,49 @@ TEST_F(TensionBoard, AWaitingTestSurvivesQuickNewAndShowsAndIsAskedAbout)
     EXPECT_FALSE(bDataUnsaved);
 }
 
+// A quick-new row shows the shape and dimensions it holds, whatever shape
+// was last remembered for the new-specimen dialog; quick new writes no shape
+// of its own and no stored row changes.
+TEST_F(TensionBoard, AQuickNewRowShowsTheShapeItHolds)
+{
+    insertTested("stored", 10, 1.0f, 3.0f, {{"形状", "板材"}, {"尺寸1", "5"}, {"尺寸2", "2"}});
+    TTensionTestData &b = shown();
+    exec("update \"Tension\" set \"Num\" = 'setup' where \"Num\" = ?", {key(0)});
+    const std::map<QString, QString> stored = row("stored");
+    const struct
+    {
+        int remembered;
+        const char *shape, *first, *second, *area, *caption;
+        bool firstShown, secondShown;
+    } cases[] = {
+        {3, "圆材", "10", "0.0", "78.54", "试样尺寸[直径(mm)]:", true, false},
+        {0, "管材", "20", "2", "113.10", "试样尺寸[外径(mm)*壁厚(mm)]:", true, true},
+        {1, "其他", "0.0", "0.0", "12.5", "试样尺寸:", false, false},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shape);
+        sys.nTensionSampleFormTypeIndex = c.remembered;
+        b.strCarriedValues = {"/",   "/",    "/",    c.shape, c.first, c.second,
+                              "0.0", c.area, "50.0", "50.0",  "20.0",  "/"};
+        b.QuickNewToolButtonClick();
+        settle();
+        EXPECT_EQ(b.DBComboBox1_6->currentText(), c.shape);
+        EXPECT_EQ(b.SampleLWLabel->text(), c.caption);
+        EXPECT_EQ(!b.Edit(7)->isHidden(), c.firstShown);
+        EXPECT_EQ(!b.Edit(8)->isHidden(), c.secondShown);
+        EXPECT_EQ(b.Edit(7)->text(), c.first);
+        EXPECT_EQ(b.Edit(10)->text(), c.area);
+        // The row keeps what was carried into it; the remembered shape stays for the dialog.
+        const QString made = key(n++);
+        EXPECT_EQ(QString::fromUtf8(blob(made, "形状")), c.shape);
+        EXPECT_EQ(QString::fromUtf8(blob(made, "尺寸1")), c.first);
+        EXPECT_EQ(QString::fromUtf8(blob(made, "面积")), c.area);
+        EXPECT_EQ(sys.nTensionSampleFormTypeIndex, c.remembered);
+    }
+    EXPECT_EQ(row("stored"), stored);
+}
+
 TEST_F(TensionBoard, StatusShowsPositionAndStateOfTheRow)
 {
     TTensionTestData &b = shown();
