@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -650,4 +651,19 @@ void StoreAnalysisIntoRecord(RecordSet *set, const ANALYSISRESULT &r)
     } catch (const RecordSetError &e) {
         MessageBox(e.message(), QCoreApplication::applicationName(), MsgButtons::Ok, MsgIcon::Error);
     }
+}
+
+std::vector<QString> ResultColumns(int32_t testType)
+{
+    std::vector<QString> columns;
+    for (int w = 0; w <= int(ResultWriter::SlipAtSecondLoad); ++w) {
+        const Table &table = tableOf(ResultWriter(w));
+        if (!handles(table.types, testType))
+            continue;
+        for (const Row &row : table.rows)
+            if (!row.column.isEmpty() && handles(row.types, testType) &&
+                std::find(columns.begin(), columns.end(), row.column) == columns.end())
+                columns.push_back(row.column);
+    }
+    return columns;
 }

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 struct ANALYSISRESULT;
 struct ANALYSISPARA;
@@ -92,3 +93,7 @@ QString PointIndexText(int32_t index);
 // record, which is left in edit state like the writers leave it; nothing
 // while the set is closed. A refused edit shows the record set's error.
 void StoreAnalysisIntoRecord(RecordSet *set, const ANALYSISRESULT &r);
+
+// Every column of the record some writer fills for the test type (whatever
+// the board's lists choose): the results a test puts into its row.
+std::vector<QString> ResultColumns(int32_t testType);
