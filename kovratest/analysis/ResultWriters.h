@@ -95,5 +95,7 @@ QString PointIndexText(int32_t index);
 void StoreAnalysisIntoRecord(RecordSet *set, const ANALYSISRESULT &r);
 
 // Every column of the record some writer fills for the test type (whatever
-// the board's lists choose): the results a test puts into its row.
+// the board's lists choose) with a result of the test: not those echoing what
+// the operator measured on the specimen (Lu, Su, the scaffolding's L1, L3
+// and Δ2).
 std::vector<QString> ResultColumns(int32_t testType);

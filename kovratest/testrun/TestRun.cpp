@@ -93,8 +93,8 @@ bool recordCheckMachine(const SYSPARA &sp, const TestRunSteps &steps)
 
 bool askRedo()
 {
-    return MessageBox(QStringLiteral("本试样测试已经完成,是否重做?"), QStringLiteral("试验开始"), MsgButtons::YesNo,
-                      MsgIcon::Information) == MsgAnswer::Yes;
+    return MessageBox(QStringLiteral("本试样测试已经完成,是否重做?"), QStringLiteral("试验开始"),
+                      MsgButtons::YesNo, MsgIcon::Information) == MsgAnswer::Yes;
 }
 
 } // namespace
