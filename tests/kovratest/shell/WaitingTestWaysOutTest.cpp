@@ -110,7 +110,7 @@ float storedFm(const Row &row)
     return r.fFm;
 }
 
-class WaitingTestWaysOut : public StartupFormsFixture, public ::testing::WithParamInterface<WayOut>
+class WaysOutFixture : public StartupFormsFixture
 {
 protected:
     std::unique_ptr<DbConnection> connection()
@@ -279,6 +279,10 @@ protected:
     }
 
     TDataBoardFrame *board = nullptr;
+};
+
+class WaitingTestWaysOut : public WaysOutFixture, public ::testing::WithParamInterface<WayOut>
+{
 };
 
 TEST_P(WaitingTestWaysOut, TheWayAsksAndEveryRowHoldsOneTestsValues)
@@ -510,5 +514,47 @@ INSTANTIATE_TEST_SUITE_P(Ways, WaitingTestWaysOut, ::testing::ValuesIn(waysOut()
                              return std::string(WayNames[int(c.way)]) + WaitingNames[int(c.waiting)] +
                                     (c.yes ? "Yes" : "No");
                          });
+
+} // namespace ways_out
+
+namespace ways_out {
+
+// A value typed into the board and not yet left, no test waiting: each way
+// out of the row or the board takes it into the row as leaving the edit would.
+enum class Leave { Switch, Next, Open };
+
+class TypedValueLeftBehind : public WaysOutFixture, public ::testing::WithParamInterface<Leave>
+{
+};
+
+TEST_P(TypedValueLeftBehind, IsStoredWithItsRow)
+{
+    startWith(0);
+    openSpecimens();
+    goTo(QStringLiteral("w3"));
+    DbEdit *lu = boardEdit("TensionTestData", QStringLiteral("断后标距"));
+    ASSERT_NE(lu, nullptr);
+    lu->setFocus();
+    lu->selectAll();
+    QTest::keyClicks(lu, QStringLiteral("60"));
+    messages.shown.clear();
+    switch (GetParam()) {
+    case Leave::Switch:
+        frame->CompressionTestDataSubMenuClick();
+        break;
+    case Leave::Next:
+        board->FindNextSpeedBtnClick();
+        break;
+    case Leave::Open:
+        openTheFour();
+        break;
+    }
+    settle();
+    EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
+    EXPECT_EQ(stored()[QStringLiteral("w3")].at("断后标距"), QByteArray("60"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TypedValueLeftBehind,
+                         ::testing::Values(Leave::Switch, Leave::Next, Leave::Open));
 
 } // namespace ways_out
