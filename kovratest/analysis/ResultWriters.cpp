@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -650,4 +651,26 @@ void StoreAnalysisIntoRecord(RecordSet *set, const ANALYSISRESULT &r)
     } catch (const RecordSetError &e) {
         MessageBox(e.message(), QCoreApplication::applicationName(), MsgButtons::Ok, MsgIcon::Error);
     }
+}
+
+std::vector<QString> ResultColumns(int32_t testType)
+{
+    // The writers echo these back into the row, but the operator measures
+    // them: they are the specimen's inputs, not a test's results.
+    constexpr float R::*measured[] = {&R::fLu, &R::fSu, &R::fL1, &R::fL3, &R::fDelta2};
+    const auto isMeasured = [&measured](const FieldRef &field) {
+        return field.scalar &&
+               std::find(std::begin(measured), std::end(measured), field.scalar) != std::end(measured);
+    };
+    std::vector<QString> columns;
+    for (int w = 0; w <= int(ResultWriter::SlipAtSecondLoad); ++w) {
+        const Table &table = tableOf(ResultWriter(w));
+        if (!handles(table.types, testType))
+            continue;
+        for (const Row &row : table.rows)
+            if (!row.column.isEmpty() && handles(row.types, testType) && !isMeasured(row.field) &&
+                std::find(columns.begin(), columns.end(), row.column) == columns.end())
+                columns.push_back(row.column);
+    }
+    return columns;
 }

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 struct ANALYSISRESULT;
 struct ANALYSISPARA;
@@ -92,3 +93,9 @@ QString PointIndexText(int32_t index);
 // record, which is left in edit state like the writers leave it; nothing
 // while the set is closed. A refused edit shows the record set's error.
 void StoreAnalysisIntoRecord(RecordSet *set, const ANALYSISRESULT &r);
+
+// Every column of the record some writer fills for the test type (whatever
+// the board's lists choose) with a result of the test: not those echoing what
+// the operator measured on the specimen (Lu, Su, the scaffolding's L1, L3
+// and Δ2).
+std::vector<QString> ResultColumns(int32_t testType);

@@ -10,6 +10,7 @@
 #include "kovratest/office/ConfigPrintCurveForm.h"
 #include "kovratest/office/OfficeReportFill.h"
 #include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/testrun/TestRunHooks.h"
 #include "platform/FormBuilders.h"
 #include "platform/Gbk.h"
 #include "platform/MessageBox.h"
@@ -514,6 +515,9 @@ void TPrintReportTemplet::PrintBtnClick()
     const bool single = SingleReportRadioBtn->isChecked();
     const bool batch = MultiReportRadioBtn->isChecked();
     if ((kind != 0 && kind != 1) || templatePath.isEmpty() || (!single && !batch) || !MainDataModule)
+        return;
+    // The batch walks the set: a test waiting on the shown row is asked about first.
+    if (batch && SysPara && !DataBoardAskSaveWaiting(SysPara->CurrentTestType))
         return;
     const bool word = kind == 1;
     RecordSet &records = *MainDataModule->testADOQuery;

@@ -318,6 +318,8 @@ private:
     bool dragging_ = false;
     bool quitPrepared_ = false; // the quit command already offered the save and wrote the settings
     bool quiet_ = false;        // a signal: no question
+    // No to the quit's save question: the waiting test is given up once the quit goes ahead.
+    bool dropWaitingAtQuit_ = false;
     TerminationSignals *termination_ = nullptr;
     QPoint dragOffset_;
 };

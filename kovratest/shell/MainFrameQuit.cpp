@@ -67,7 +67,7 @@ void TMainFrame::RightToolButtonClick()
             if (bDataUnsaved)
                 return;
         } else {
-            bDataUnsaved = false; // not asked about again
+            boardCommand(testRunHooks().boardDropWaiting, type);
         }
     }
     boardCommand(testRunHooks().boardFindNext, type);
@@ -78,13 +78,16 @@ void TMainFrame::RightToolButtonClick()
 void TMainFrame::offerSave(QuitCommand command)
 {
     const int32_t type = SysPara->CurrentTestType;
+    dropWaitingAtQuit_ = false;
     if (!bDataUnsaved || !hasDataBoard(type))
         return;
     const SavePrompt prompt = QuitSavePrompt(command, type);
     if (askSave(prompt.text))
         boardCommand(testRunHooks().boardSave, type);
     else if (prompt.noClearsFlag)
-        bDataUnsaved = false;
+        boardCommand(testRunHooks().boardDropWaiting, type);
+    else
+        dropWaitingAtQuit_ = true; // a no to the quit leaves it waiting
 }
 
 void TMainFrame::prepareQuit(QuitCommand command)
@@ -182,12 +185,16 @@ void TMainFrame::closeEvent(QCloseEvent *event)
 void TMainFrame::FormCloseQuery(bool &canClose)
 {
     // A start-up that did not complete, and a signal, close without asking.
+    const bool dropWaiting = std::exchange(dropWaitingAtQuit_, false);
     if (bStarted && !quiet_ &&
         MessageBox(QuitQuestionText, QStringLiteral("警告"), MsgButtons::YesNo, MsgIcon::Warning) !=
             MsgAnswer::Yes) {
         canClose = false;
         return;
     }
+    // Before the pending edits are posted: nothing of it goes into its row.
+    if (dropWaiting && bDataUnsaved && SysPara && hasDataBoard(SysPara->CurrentTestType))
+        boardCommand(testRunHooks().boardDropWaiting, SysPara->CurrentTestType);
     // What the record sets still hold unposted (results the last analysis
     // wrote, a value typed and not yet left) goes into its row before the
     // sets close with the program, on every way out.

@@ -44,6 +44,9 @@ bool recordsOpen()
 
 void letGo(TDataBoardFrame *board)
 {
+    // What is typed and not yet left goes with the row, before the controls let go of it.
+    if (board)
+        board->takeTypedValues();
     if (MainDataModule)
         MainDataModule->MainDataSource->SetDataSet(nullptr);
     if (board)

@@ -79,6 +79,24 @@ TestRunSteps noStrokeSteps()
     return s;
 }
 
+bool isProgramMachine(int32_t m)
+{
+    return m == 0 || m == 5 || m == 6 || m == 7;
+}
+
+// The machines whose start checks the open record's state.
+bool recordCheckMachine(const SYSPARA &sp, const TestRunSteps &steps)
+{
+    const int32_t m = sp.MachineType;
+    return steps.recordCheckAlways || isProgramMachine(m) || m == 1 || m == 2 || m == 4;
+}
+
+bool askRedo()
+{
+    return MessageBox(QStringLiteral("本试样测试已经完成,是否重做?"), QStringLiteral("试验开始"),
+                      MsgButtons::YesNo, MsgIcon::Information) == MsgAnswer::Yes;
+}
+
 } // namespace
 
 const TestRunSteps ControlPanelSteps{};
@@ -126,8 +144,8 @@ std::optional<bool> CheckTestStart(const SYSPARA &sp, float fSo, float fLo, int 
         return std::nullopt;
 
     const int32_t m = sp.MachineType;
-    const bool programMachine = m == 0 || m == 5 || m == 6 || m == 7;
-    const bool recordMachine = steps.recordCheckAlways || programMachine || m == 1 || m == 2 || m == 4;
+    const bool programMachine = isProgramMachine(m);
+    const bool recordMachine = recordCheckMachine(sp, steps);
     if (!steps.recordCheckAlways && programMachine && activePage == ProgramPageIndex &&
         programName.isEmpty()) {
         MessageBox(QStringLiteral("请选择控制程序!"), QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
@@ -140,8 +158,7 @@ std::optional<bool> CheckTestStart(const SYSPARA &sp, float fSo, float fLo, int 
         const std::optional<QString> state =
             h.readRecordField ? h.readRecordField(QStringLiteral("试验状态")) : std::nullopt;
         if (state && *state == QStringLiteral("已完成")) {
-            if (MessageBox(QStringLiteral("本试样测试已经完成,是否重做?"), QStringLiteral("试验开始"),
-                           MsgButtons::YesNo, MsgIcon::Information) != MsgAnswer::Yes)
+            if (!askRedo())
                 return std::nullopt;
             keepCount = true;
         }
@@ -160,7 +177,7 @@ bool StartTest(TestRunPanel &panel, const TestRunSteps &steps)
     SYSPARA &sp = *SysPara;
     TestRunHooks &h = testRunHooks();
     const int page = panel.activePage();
-    const std::optional<bool> keepCount = CheckTestStart(
+    std::optional<bool> keepCount = CheckTestStart(
         sp, specimen(&ANALYSISRESULT::fSo), specimen(&ANALYSISRESULT::fLo), page, panel.programName(), steps);
     if (!keepCount)
         return false;
@@ -168,8 +185,21 @@ bool StartTest(TestRunPanel &panel, const TestRunSteps &steps)
         return false;
     // The new run would overwrite a test still waiting to be saved: it is
     // stored into its own row or given up on the operator's word first.
-    if (bDataUnsaved.load() && h.askSaveWaiting && !h.askSaveWaiting(sp.CurrentTestType))
-        return false;
+    if (bDataUnsaved.load() && h.askSaveWaiting) {
+        const QString finished = QStringLiteral("已完成");
+        const auto state = [&h] {
+            return h.readRecordField ? h.readRecordField(QStringLiteral("试验状态")) : std::nullopt;
+        };
+        const bool redoAsked = recordCheckMachine(sp, steps) && state() == finished;
+        if (!h.askSaveWaiting(sp.CurrentTestType))
+            return false;
+        // Stored, it made its row a finished test: the new run goes over it only on the redo's yes.
+        if (recordCheckMachine(sp, steps) && !redoAsked && state() == finished) {
+            if (!askRedo())
+                return false;
+            keepCount = true;
+        }
+    }
     // Record state and the board's message.
     const bool recordOpen = h.readRecordField && h.readRecordField(QStringLiteral("试验状态")).has_value();
     if (!*keepCount || !recordOpen)

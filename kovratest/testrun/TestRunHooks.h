@@ -41,6 +41,9 @@ void DataBoardFindPrior(int32_t testType);
 // (a new start, a switch of the test type): false when the operator said
 // yes and it could not be stored. True with no board or nothing waiting.
 bool DataBoardAskSaveWaiting(int32_t testType);
+// The answer no to that question: the waiting test is given up whole (its
+// row keeps what the table holds, and what the operator typed).
+void DataBoardDropWaiting(int32_t testType);
 
 struct TestRunHooks
 {
@@ -68,6 +71,7 @@ struct TestRunHooks
     std::function<void(int32_t testType)> boardFindNext = DataBoardFindNext;
     std::function<void(int32_t testType)> boardFindPrior = DataBoardFindPrior;
     std::function<bool(int32_t testType)> askSaveWaiting = DataBoardAskSaveWaiting;
+    std::function<void(int32_t testType)> boardDropWaiting = DataBoardDropWaiting;
     std::function<void(int32_t testType)> reopenDataBoard;
 
     // Value board: FreshDeforTakeSpeedBtn set down or up and clicked;

@@ -605,11 +605,12 @@ void TDataBoardFrame::ShowSpecimenText()
 
 bool TDataBoardFrame::AskSaveBeforeMove()
 {
+    takeTypedValues();
     if (!bDataUnsaved)
         return true;
     if (MessageBox(QStringLiteral(" 数据还未保存，保存吗?"), QStringLiteral("提示"), MsgButtons::YesNo) !=
         MsgAnswer::Yes) {
-        bDataUnsaved = false;
+        DropWaitingTest();
         return true;
     }
     const bool tooShort = std::clamp(nCurveCount.load(), 0, CurveBufferSize) < 2;
@@ -620,6 +621,92 @@ bool TDataBoardFrame::AskSaveBeforeMove()
     if (tooShort && Query() && Query()->Active())
         MessageBox(CurveTooShortText, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning);
     return false;
+}
+
+bool TDataBoardFrame::askBeforeLeavingRow()
+{
+    takeTypedValues();
+    // A test that ended with no set open has no row yet: quick new and new
+    // carry it into the row they make.
+    const RecordSet *q = Query();
+    if (!bDataUnsaved || !q || !q->Active() || q->IsEmpty())
+        return true;
+    return AskSaveBeforeMove();
+}
+
+void TDataBoardFrame::DropWaitingTest()
+{
+    takeTypedValues();
+    bDataUnsaved = false;
+    RecordSet *q = Query();
+    if (!q || !q->Active() || q->IsEmpty() || !AnalysisResult)
+        return;
+    const OwnMove own(*this);
+    std::function<bool(const QString &)> changed;
+    bool untested = false;
+    if (!guarded([&] { untested = restoreStoredResults(changed); }))
+        return;
+    // The curve, marks and results the row holds, the typed inputs with them.
+    ShowRecord();
+    // A row never tested gets what its inputs give without a curve, as their
+    // Enter gives it on any such row.
+    if (untested)
+        reenterInputs(changed);
+}
+
+bool TDataBoardFrame::restoreStoredResults(std::function<bool(const QString &column)> &changed)
+{
+    RecordSet *q = Query();
+    struct Cell
+    {
+        bool null = true;
+        QString text;
+        QByteArray bytes;
+    };
+    // A row not stored yet holds nothing.
+    auto stored = std::make_shared<std::map<QString, Cell>>();
+    if (const qint64 key = q->Bookmark(); key != 0) {
+        RecordSet table;
+        table.SetConnection(q->Connection());
+        table.SetSQL(QStringLiteral("select * from %1 where %2 = :row")
+                         .arg(DbConnection::QuoteName(TableName()), DbConnection::RowKey()));
+        table.SetParameter(QStringLiteral("row"), key);
+        table.Open();
+        if (table.RecordCount() == 1)
+            for (int column = 0; column < table.FieldCount(); ++column) {
+                const RecordField field = table.Fields(column);
+                (*stored)[field.FieldName()] = {field.IsNull(), field.AsString(),
+                                                field.IsBlob() ? field.AsBytes() : QByteArray()};
+            }
+        table.Close();
+    }
+    const auto differs = [q, stored](const QString &column) {
+        const auto it = stored->find(column);
+        const Cell cell = it == stored->end() ? Cell{} : it->second;
+        const RecordField field = q->FieldByName(column);
+        if (field.IsBlob())
+            return field.IsNull() != cell.null || field.AsBytes() != cell.bytes;
+        return field.AsString() != cell.text;
+    };
+    std::vector<QString> columns = ResultColumns(testType_);
+    for (const char *column : {"curve", "analysis", "试验状态"})
+        columns.push_back(QString::fromUtf8(column));
+    for (const QString &column : columns) {
+        if (q->FieldIndex(column) < 0 || !differs(column))
+            continue;
+        const auto it = stored->find(column);
+        const RecordField field = q->FieldByName(column);
+        q->Edit();
+        if (it == stored->end() || it->second.null)
+            field.Clear();
+        else if (field.IsBlob())
+            field.SetAsBytes(it->second.bytes);
+        else
+            field.SetAsString(it->second.text);
+    }
+    changed = differs;
+    const auto state = stored->find(QStringLiteral("试验状态"));
+    return state == stored->end() || state->second.text != QStringLiteral("已完成");
 }
 
 void TDataBoardFrame::ReadDateFromRow()
@@ -855,6 +942,7 @@ void TDataBoardFrame::FormActivate()
 
 void TDataBoardFrame::FormClose()
 {
+    takeTypedValues();
     TipTimer->stop();
 }
 
@@ -911,7 +999,7 @@ void TDataBoardFrame::TipTimerTimer()
 void TDataBoardFrame::QuickNewToolButtonClick()
 {
     RecordSet *q = Query();
-    if (!q)
+    if (!q || !askBeforeLeavingRow())
         return;
     const OwnMove own(*this);
     const QDateTime now = Clock();
@@ -976,6 +1064,8 @@ void TDataBoardFrame::QuickNewToolButtonClick()
 
 void TDataBoardFrame::NewSubMenuClick()
 {
+    if (!askBeforeLeavingRow())
+        return;
     const OwnMove own(*this);
     if (Source())
         Source()->SetDataSet(nullptr);
@@ -1001,6 +1091,8 @@ void TDataBoardFrame::NewSubMenuClick()
 
 void TDataBoardFrame::OpenToolButtonClick()
 {
+    if (!askBeforeLeavingRow())
+        return;
     const OwnMove own(*this);
     if (Source())
         Source()->SetDataSet(nullptr);
@@ -1547,6 +1639,14 @@ bool DataBoardAskSaveWaiting(int32_t testType)
 {
     TDataBoardFrame *board = DataBoardOf(testType);
     return !board || board->AskSaveBeforeMove();
+}
+
+void DataBoardDropWaiting(int32_t testType)
+{
+    if (TDataBoardFrame *board = DataBoardOf(testType))
+        board->DropWaitingTest();
+    else
+        bDataUnsaved = false;
 }
 
 void DropUntouchedSetUpRows()

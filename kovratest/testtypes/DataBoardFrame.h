@@ -148,8 +148,19 @@ public:
     void ShowSpecimenText();
     // A waiting test is asked about before the board leaves its row: false
     // when the answer was yes and the save could not store it (the test
-    // stays waiting and the board on its row).
+    // stays waiting and the board on its row). What the operator typed is
+    // taken into the row first, whatever is waiting.
     bool AskSaveBeforeMove();
+    // The answer no: the waiting test is given up whole. The row's curve,
+    // results record, state and result columns go back to what the table
+    // holds for it; what the operator typed stays pending in the row (on a
+    // row never tested, with the results its inputs give without a curve);
+    // the board shows the row as stored.
+    void DropWaitingTest();
+    // What the operator typed into a control not yet left goes into the row
+    // as leaving the control would put it (before the row is handed on,
+    // left or unbound).
+    void takeTypedValues();
     // Series1 to Series4 from points 0 .. count - 1 of the curve arrays;
     // Series3 is stress-strain when the settings ask, unless forceDeformation.
     void PlotCurve(int32_t count, bool forceDeformation = false);
@@ -349,9 +360,15 @@ private:
     void settleWaitingTestAfterDelete();
     void rememberSetUpRow();
     void showMovedRow();
-    // What the operator typed into a control not yet left goes into the row
-    // before the row is handed on (report, office output, browse, export).
-    void takeTypedValues();
+    // Before quick new, new and open leave the row or replace the set: a
+    // waiting test that has a row is asked about there (false: refused).
+    bool askBeforeLeavingRow();
+    // The table's cells of the shown row put back over what a waiting test
+    // wrote into it; true when the stored row holds no finished test.
+    // `changed` names the columns whose text differs from the table's.
+    bool restoreStoredResults(std::function<bool(const QString &column)> &changed);
+    // The Enter handlers of the inputs whose column `changed` names, quietly.
+    void reenterInputs(const std::function<bool(const QString &column)> &changed);
     void moveTo(int how);
     void postPair(PostOrder order);
     // The eight points off the curve board, the series emptied, the controls
@@ -377,6 +394,8 @@ private:
     qint64 quickNewRow_ = 0;
     qint64 setUpRow_ = 0;
     std::vector<QByteArray> setUpCells_;
+    // Each numeric input's Enter handler.
+    std::vector<std::pair<QPointer<DbEdit>, std::function<void()>>> enteredHandlers_;
 };
 
 // The board of a test type, or null when none exists (or the code is not in

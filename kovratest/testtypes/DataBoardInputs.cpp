@@ -68,11 +68,20 @@ void TDataBoardFrame::numeric(DbEdit *edit, std::function<void()> changed, std::
     connect(edit, &QLineEdit::textEdited, this,
             [changed, typed] { runInput(typed ? typed : changed, true); });
     if (entered)
+        enteredHandlers_.emplace_back(edit, entered);
+    if (entered)
         connect(edit, &QLineEdit::returnPressed, this, [edit, entered] {
             // The typed text into the row first, so nothing written after it replaces it.
             edit->UpdateRecord();
             runInput(entered, true);
         });
+}
+
+void TDataBoardFrame::reenterInputs(const std::function<bool(const QString &column)> &changed)
+{
+    for (const auto &[edit, entered] : enteredHandlers_)
+        if (edit && !edit->DataField().isEmpty() && changed(edit->DataField()))
+            runInput(entered, false);
 }
 
 void TDataBoardFrame::SetTextColour(int number, const QColor &colour)

@@ -3,6 +3,7 @@
 // about it first, the deletes are its question, it is stored only into its
 // own row, and it never stays waiting on another row.
 #include "StartupFormsFixture.h"
+#include "WaitingCurves.h"
 
 #include "ScopedValue.h"
 #include "common/CurveFile.h"
@@ -30,19 +31,6 @@ struct WaitingMove
     Move move;
     Answer answer;
 };
-
-// A curve of n points whose force rises by `scale`.
-QByteArray curveOf(int32_t n, float scale)
-{
-    std::vector<float> load(static_cast<size_t>(n)), defor(load.size()), time(load.size());
-    for (int32_t i = 0; i < n; ++i) {
-        load[size_t(i)] = scale * float(i);
-        defor[size_t(i)] = 0.01f * float(i);
-        time[size_t(i)] = 0.1f * float(i);
-    }
-    return CurveFileBytes({load.data(), defor.data(), defor.data(), load.data(), defor.data(), time.data()},
-                          n);
-}
 
 class WaitingTestMoves : public StartupFormsFixture, public ::testing::WithParamInterface<WaitingMove>
 {
@@ -79,7 +67,7 @@ protected:
             execute(QStringLiteral(
                         "INSERT INTO \"Tension\" (\"Num\", \"批号\", \"试验状态\", \"试验日期\", curve) "
                         "VALUES (?, 'B1', '已完成', '2007-03-01', ?)"),
-                    {num, curveOf(points, scale)});
+                    {num, RisingCurveOf(points, scale)});
             points += 30;
             scale += 1.0f;
         }
@@ -113,12 +101,7 @@ protected:
         }
         nCurveCount = 60;
         bDataUnsaved = true;
-        return arrays();
-    }
-    static QByteArray arrays()
-    {
-        return CurveFileBytes({LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve},
-                              nCurveCount.load());
+        return CurveInMemory();
     }
 
     static void settle()
@@ -190,7 +173,7 @@ TEST_P(WaitingTestMoves, NoStoredCurveChangesButTheWaitingTestsOwnAndNothingIsDr
         EXPECT_TRUE(texts.last().contains(QStringLiteral("disk is full"))) << texts.last().toStdString();
         // Kept, on its own row, until the operator says otherwise.
         EXPECT_TRUE(bDataUnsaved);
-        EXPECT_EQ(arrays(), waiting);
+        EXPECT_EQ(CurveInMemory(), waiting);
         EXPECT_EQ(MainDataModule->testADOQuery->FieldByName(QStringLiteral("Num")).AsString(),
                   QStringLiteral("w2"));
     } else {
@@ -205,7 +188,7 @@ TEST_P(WaitingTestMoves, NoStoredCurveChangesButTheWaitingTestsOwnAndNothingIsDr
         if (answer == MsgAnswer::Yes && c.move == Move::Delete) {
             EXPECT_EQ(MainDataModule->testADOQuery->FieldByName(QStringLiteral("Num")).AsString(),
                       QStringLiteral("w3"));
-            EXPECT_EQ(arrays(), before.at(QStringLiteral("w3")));
+            EXPECT_EQ(CurveInMemory(), before.at(QStringLiteral("w3")));
             board->SaveToolButtonClick();
         }
     }

@@ -358,12 +358,14 @@ TEST_F(TensionBoard, StoredCurvesOutOfBoundsOrEmptyShowNothingStale)
     EXPECT_FLOAT_EQ(result.fSo, 78.54f);
 }
 
-// While a finished test waits, quick new keeps it and a save stores it into
-// the new row; a move asks first and "No" gives the test up.
+// While a finished test with no row waits (no set was open when it ended),
+// quick new keeps it and a save stores it into the new row; a move asks
+// first and "No" gives the test up.
 TEST_F(TensionBoard, AWaitingTestSurvivesQuickNewAndShowsAndIsAskedAbout)
 {
     TTensionTestData &b = shown();
     exec("update \"Tension\" set \"Num\" = 'first'");
+    query().Close();
     recordCurve(50);
     nCurveCount = 50;
     bDataUnsaved = true;

@@ -1,0 +1,31 @@
+#pragma once
+// The curves of the waiting-test tests: a stored curve made up for a row,
+// and the curve in memory as a save would store it.
+
+#include "common/CurveFile.h"
+#include "kovratest/tick/SampleTick.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <vector>
+
+// A curve of n points whose force rises by `scale`.
+inline QByteArray RisingCurveOf(int32_t n, float scale)
+{
+    std::vector<float> load(static_cast<size_t>(n)), defor(load.size()), time(load.size());
+    for (int32_t i = 0; i < n; ++i) {
+        load[size_t(i)] = scale * float(i);
+        defor[size_t(i)] = 0.01f * float(i);
+        time[size_t(i)] = 0.1f * float(i);
+    }
+    return CurveFileBytes({load.data(), defor.data(), defor.data(), load.data(), defor.data(), time.data()},
+                          n);
+}
+
+// The curve arrays, nCurveCount points.
+inline QByteArray CurveInMemory()
+{
+    return CurveFileBytes({LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve},
+                          nCurveCount.load());
+}

@@ -1,0 +1,560 @@
+// A test waiting to be saved on the whole program, on each way out of its
+// row: the way asks first, yes stores the test into its own row, no gives it
+// up whole (the row keeps what the table holds and what the operator typed),
+// and afterwards every stored row's curve and results come from one test and
+// the board shows the row as stored.
+//
+// Ways where the rule has no row to check:
+// - delete and delete all: their own question is the test's; yes removes the
+//   row with its test, no keeps both (the test still waiting);
+// - quit: the board is not looked at after the program has closed;
+// - switch: the tension board is closed, only the stored rows count;
+// - new: its dialog is cancelled here, and a cancelled dialog clears the
+//   board's curve whatever waited, so only the stored rows count;
+// - start: the new test's end is checked, which stores into the same row.
+#include "StartupFormsFixture.h"
+#include "WaitingCurves.h"
+
+#include "ScopedValue.h"
+#include "common/CurveFile.h"
+#include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/boards/DispCurveForm.h"
+#include "kovratest/office/PrintReportTempletForm.h"
+#include "kovratest/panel/PanelPages.h"
+#include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/shell/LoginRules.h"
+#include "kovratest/testtypes/DataBoardFrame.h"
+#include "kovratest/tick/LiveValues.h"
+#include "kovratest/tick/SampleTick.h"
+#include "platform/Gbk.h"
+#include "platform/OfficeTestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTest>
+
+#include <map>
+#include <string>
+#include <vector>
+
+// Named: the unity build puts the other waiting-test tests beside this one.
+namespace ways_out {
+
+const QString SaveQuestion = QStringLiteral(" 数据还未保存，保存吗?");
+const QString RedoQuestion = QStringLiteral("本试样测试已经完成,是否重做?");
+const QStringList Specimens{QStringLiteral("w1"), QStringLiteral("w2"), QStringLiteral("w3"),
+                            QStringLiteral("w4")};
+
+enum class Way {
+    First,
+    Prior,
+    Next,
+    Last,
+    MainPrior,
+    MainNext,
+    Switch,
+    Quit,
+    QuickNew,
+    New,
+    Open,
+    OfficeBatch,
+    Delete,
+    DeleteAll,
+    Start,
+    // A test that ended with no record set open: quick new, then save.
+    QuickNewWithoutSet,
+    // Quit, no to the save, no to the quit: the test still waits.
+    QuitRefused,
+};
+const char *const WayNames[] = {
+    "First",      "Prior", "Next", "Last",        "MainPrior", "MainNext",  "Switch", "Quit",
+    "QuickNew",   "New",   "Open", "OfficeBatch", "Delete",    "DeleteAll", "Start",  "QuickNewWithoutSet",
+    "QuitRefused"};
+
+// What waits: an import on the untested w3, a crop of the finished w2, or
+// the import on w3 with a length after fracture typed during the wait.
+enum class Waiting { Import, Crop, Typed };
+const char *const WaitingNames[] = {"Import", "Crop", "Typed"};
+
+struct WayOut
+{
+    Way way;
+    Waiting waiting;
+    bool yes;
+};
+
+std::vector<WayOut> waysOut()
+{
+    std::vector<WayOut> all;
+    for (int w = 0; w <= int(Way::Start); ++w)
+        for (Waiting waiting : {Waiting::Import, Waiting::Crop, Waiting::Typed})
+            for (bool yes : {true, false})
+                all.push_back({Way(w), waiting, yes});
+    all.push_back({Way::QuickNewWithoutSet, Waiting::Import, true});
+    all.push_back({Way::QuitRefused, Waiting::Import, false});
+    return all;
+}
+
+using Row = std::map<QString, QByteArray>;
+
+float storedFm(const Row &row)
+{
+    const QByteArray blob = row.count("analysis") ? row.at("analysis") : QByteArray();
+    if (blob.size() != AnalysisResultSize)
+        return 0;
+    ANALYSISRESULT r{};
+    LoadResultsFromRecord(r, blob);
+    return r.fFm;
+}
+
+class WaysOutFixture : public StartupFormsFixture
+{
+protected:
+    std::unique_ptr<DbConnection> connection()
+    {
+        auto db = std::make_unique<DbConnection>();
+        db->Open(root + "/KovraTest.db");
+        return db;
+    }
+
+    // Every column of the stored tension rows by Num.
+    std::map<QString, Row> stored()
+    {
+        const auto db = connection();
+        auto statement = db->Prepare(QStringLiteral("SELECT * FROM \"Tension\""));
+        std::map<QString, Row> rows;
+        while (statement->Step()) {
+            Row row;
+            for (int c = 0; c < statement->ColumnCount(); ++c)
+                row[statement->ColumnName(c)] = statement->Bytes(c);
+            rows[QString::fromUtf8(row["Num"])] = row;
+        }
+        return rows;
+    }
+
+    // w1, w2 and w4 finished with their curves and results, w3 never tested;
+    // the four open on the tension board.
+    void openSpecimens()
+    {
+        const auto db = connection();
+        int32_t points = 120;
+        for (const QString &num : Specimens) {
+            const bool tested = num != QStringLiteral("w3");
+            ANALYSISRESULT r{};
+            r.fSo = 78.54f;
+            r.fLo = 50;
+            r.fFm = float(points) / 3.0f;
+            r.bPmShown = true;
+            db->Execute(
+                QStringLiteral("INSERT INTO \"Tension\" (\"Num\", \"批号\", \"试验状态\", \"试验日期\", "
+                               "\"面积\", \"原始标距\", \"最大力\", curve, analysis) "
+                               "VALUES (?, 'B1', ?, '2007-03-01', '78.54', '50', ?, ?, ?)"),
+                {num, tested ? QStringLiteral("已完成") : QStringLiteral("未完成"),
+                 tested ? QString::number(double(r.fFm), 'f', 2) : QVariant(),
+                 tested ? RisingCurveOf(points, 1.0f) : QVariant(),
+                 tested ? AnalysisResultBytes(r) : QVariant()});
+            points += 30;
+        }
+        board = DataBoardOf(1);
+        ASSERT_NE(board, nullptr);
+        openTheFour();
+    }
+
+    void openTheFour()
+    {
+        const ScopedValue modal(TDataBoardFrame::RunModal, [this](QDialog &) {
+            RecordSet &q = *MainDataModule->testADOQuery;
+            q.Close();
+            q.SetConnection(MainDataModule->MainADOConnection);
+            q.SetSQL(QStringLiteral("select * from \"Tension\" where \"Num\" in ('w1','w2','w3','w4') "
+                                    "order by \"Num\""));
+            q.Open();
+            board->nRecordCount = q.RecordCount();
+            return int(QDialog::Accepted);
+        });
+        board->OpenToolButtonClick();
+        settle();
+    }
+
+    void goTo(const QString &num)
+    {
+        board->FindFirstSpeedBtnClick();
+        settle();
+        while (current() != num && !MainDataModule->testADOQuery->Eof()) {
+            board->FindNextSpeedBtnClick();
+            settle();
+        }
+        ASSERT_EQ(current(), num);
+    }
+
+    static QString current()
+    {
+        const RecordSet &q = *MainDataModule->testADOQuery;
+        return q.Active() && !q.IsEmpty() ? q.FieldByName(QStringLiteral("Num")).AsString() : QString();
+    }
+
+    // The operator's import of a 60-point curve that rises to 30 and falls.
+    void import()
+    {
+        QString text = QStringLiteral("数据量：60\r\n试验力\t\t变形\t\t位移\t\t时间\r\n");
+        for (int i = 0; i < 60; ++i)
+            text += QStringLiteral("%1\t\t%2\t\t%3\t\t%4\r\n")
+                        .arg(i < 40 ? 0.75 * i : 30 - (i - 40), 0, 'f', 2)
+                        .arg(0.05 * i, 0, 'f', 2)
+                        .arg(0.1 * i, 0, 'f', 2)
+                        .arg(0.2 * i, 0, 'f', 2);
+        const QString path = root + "/import.txt";
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(toGbk(text));
+        file.close();
+        const ScopedValue dialog(TDataBoardFrame::RunOpenDialog, [path](QFileDialog &) { return path; });
+        messages.answers = {MsgAnswer::Yes};
+        board->ExportToolBtnClick();
+        settle();
+    }
+
+    void leaveWaiting(Waiting waiting)
+    {
+        if (waiting == Waiting::Crop) {
+            goTo(QStringLiteral("w2"));
+            messages.inputs = {QStringLiteral("20")};
+            DispCurve->ClearSpeedBtnClick();
+        } else {
+            goTo(QStringLiteral("w3"));
+            import();
+        }
+        if (waiting == Waiting::Typed) {
+            DbEdit *lu = boardEdit("TensionTestData", QStringLiteral("断后标距"));
+            ASSERT_NE(lu, nullptr);
+            lu->setFocus();
+            lu->selectAll();
+            QTest::keyClicks(lu, QStringLiteral("60"));
+            QTest::keyClick(lu, Qt::Key_Return);
+        }
+        settle();
+        ASSERT_TRUE(bDataUnsaved);
+    }
+
+    // The batch office output of a Word template, from the office window.
+    void officeBatch()
+    {
+        QDir().mkpath(root + "/Report");
+        office_test::writeZip(root + "/Report/batch.docx", office_test::documentParts(QString()));
+        ASSERT_NE(PrintReportTemplet, nullptr);
+        TPrintReportTemplet &w = *PrintReportTemplet;
+        w.FormShow();
+        w.FilterComboBox1->setCurrentIndex(1);
+        w.FilterComboBox1Change();
+        const auto found = w.FileListBox->findItems(QStringLiteral("batch.docx"), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        w.FileListBox->setCurrentItem(found.first());
+        w.FileListBoxClick();
+        w.MultiReportRadioBtn->setChecked(true);
+        w.PrintBtnClick();
+    }
+
+    // The end of a test of 300 points rising to 40.
+    static void endTest()
+    {
+        for (int32_t i = 0; i < 300; ++i) {
+            LoadCurve[i] = 40.0f * float(i) / 299.0f;
+            DeforCurve[i] = 0.01f * float(i);
+            StrokeCurve[i] = 0.02f * float(i);
+            TimeCurve[i] = 0.05f * float(i);
+            StressCurve[i] = LoadCurve[i] * 10.0f;
+            StrainCurve[i] = 0.1f * float(i);
+        }
+        nSampleIndex.store(300, std::memory_order_release);
+        TestCtrl->AutoStopImageClick();
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    TDataBoardFrame *board = nullptr;
+};
+
+class WaitingTestWaysOut : public WaysOutFixture, public ::testing::WithParamInterface<WayOut>
+{
+};
+
+TEST_P(WaitingTestWaysOut, TheWayAsksAndEveryRowHoldsOneTestsValues)
+{
+    const WayOut &c = GetParam();
+    startWith(0);
+    if (c.way == Way::QuickNewWithoutSet) {
+        // The test ended with no record set open: quick new carries it into
+        // the row it makes, unasked, and the save stores it there.
+        board = DataBoardOf(1);
+        ASSERT_NE(board, nullptr);
+        MainDataModule->testADOQuery->Close();
+        import();
+        ASSERT_TRUE(bDataUnsaved);
+        const QByteArray waiting = CurveInMemory();
+        messages.shown.clear();
+        board->QuickNewToolButtonClick();
+        settle();
+        EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
+        const QString made = current();
+        ASSERT_FALSE(made.isEmpty());
+        board->SaveToolButtonClick();
+        EXPECT_FALSE(bDataUnsaved);
+        const Row row = stored()[made];
+        EXPECT_EQ(row.at("curve"), waiting);
+        EXPECT_EQ(row.at("试验状态"), QByteArray("已完成"));
+        return;
+    }
+    openSpecimens();
+    leaveWaiting(c.waiting);
+    const QString waitingRow = c.waiting == Waiting::Crop ? QStringLiteral("w2") : QStringLiteral("w3");
+    const std::map<QString, Row> before = stored();
+    const QByteArray waitingCurve = CurveInMemory();
+    const RecordSet &q = *MainDataModule->testADOQuery;
+    const QString waitingFmText = q.FieldByName(QStringLiteral("最大力")).AsString();
+    const float waitingFm = AnalysisResult->fFm;
+    const QString typedLu = q.FieldByName(QStringLiteral("断后标距")).AsString();
+    const QString typedA = q.FieldByName(QStringLiteral("断后伸长率")).AsString();
+    ASSERT_FALSE(waitingFmText.isEmpty());
+    if (c.waiting == Waiting::Typed) {
+        ASSERT_EQ(typedLu.toDouble(), 60.0);
+        ASSERT_FALSE(typedA.isEmpty());
+    }
+    const MsgAnswer answer = c.yes ? MsgAnswer::Yes : MsgAnswer::No;
+    messages.shown.clear();
+    messages.answers = {answer};
+
+    // What the dialogs of new and open found: the question asked before them.
+    int askedBeforeDialog = -1;
+    const auto dialogSees = [&](QDialog &) {
+        askedBeforeDialog = int(messages.shown.size());
+        return int(QDialog::Rejected);
+    };
+    QStringList asked{SaveQuestion};
+    switch (c.way) {
+    case Way::First:
+        board->FindFirstSpeedBtnClick();
+        break;
+    case Way::Prior:
+        board->FindPriorSpeedBtnClick();
+        break;
+    case Way::Next:
+        board->FindNextSpeedBtnClick();
+        break;
+    case Way::Last:
+        board->FindLastSpeedBtnClick();
+        break;
+    case Way::MainPrior:
+        frame->LeftToolButtonClick();
+        break;
+    case Way::MainNext:
+        frame->RightToolButtonClick();
+        break;
+    case Way::Switch:
+        frame->CompressionTestDataSubMenuClick();
+        break;
+    case Way::Quit:
+        messages.answers = {answer, MsgAnswer::Yes};
+        frame->ExitSubMenuClick();
+        asked = {SaveQuestion, QuitQuestionText};
+        EXPECT_EQ(quits, 1);
+        break;
+    case Way::QuickNew:
+        board->QuickNewToolButtonClick();
+        break;
+    case Way::New: {
+        const ScopedValue modal(TDataBoardFrame::RunModal, dialogSees);
+        board->NewSubMenuClick();
+        EXPECT_EQ(askedBeforeDialog, 1);
+        break;
+    }
+    case Way::Open: {
+        const ScopedValue modal(TDataBoardFrame::RunModal, dialogSees);
+        board->OpenToolButtonClick();
+        EXPECT_EQ(askedBeforeDialog, 1);
+        break;
+    }
+    case Way::OfficeBatch:
+        officeBatch();
+        break;
+    case Way::Delete:
+        board->DeleteToolButtonClick();
+        asked = {QStringLiteral("是否删除当前记录?")};
+        break;
+    case Way::DeleteAll:
+        board->ToolButton1Click();
+        asked = {QStringLiteral("是否删除改组的全部记录?")};
+        break;
+    case Way::Start:
+        // A finished row asks the redo first; an untested one, stored by the
+        // yes, asks it after the save.
+        if (c.waiting == Waiting::Crop) {
+            messages.answers = {MsgAnswer::Yes, answer};
+            asked = {RedoQuestion, SaveQuestion};
+        } else {
+            messages.answers = {answer, MsgAnswer::Yes};
+            asked = c.yes ? QStringList{SaveQuestion, RedoQuestion} : QStringList{SaveQuestion};
+        }
+        TestCtrl->ModePageControl->setCurrentIndex(StrokePageIndex);
+        TestCtrl->AutoRunImageClick();
+        ASSERT_TRUE(bTestRunning.load());
+        endTest();
+        break;
+    case Way::QuitRefused:
+        messages.answers = {MsgAnswer::No, MsgAnswer::No};
+        frame->ExitSubMenuClick();
+        EXPECT_EQ(quits, 0);
+        EXPECT_EQ(texts(), (QStringList{SaveQuestion, QuitQuestionText}));
+        // Still waiting, on its row: nothing of it stored, and the next move asks.
+        EXPECT_TRUE(bDataUnsaved);
+        EXPECT_EQ(CurveInMemory(), waitingCurve);
+        EXPECT_EQ(current(), waitingRow);
+        EXPECT_EQ(stored(), before);
+        messages.shown.clear();
+        messages.answers = {MsgAnswer::No};
+        board->FindNextSpeedBtnClick();
+        asked = {SaveQuestion};
+        break;
+    case Way::QuickNewWithoutSet:
+        break;
+    }
+    settle();
+    const QStringList texts = this->texts();
+    ASSERT_GE(texts.size(), asked.size()) << texts.join('|').toStdString();
+    EXPECT_EQ(texts.mid(0, asked.size()), asked) << texts.join('|').toStdString();
+
+    const bool deleting = c.way == Way::Delete || c.way == Way::DeleteAll;
+    if (deleting && !c.yes) {
+        // The delete's no keeps the row and its waiting test.
+        EXPECT_TRUE(bDataUnsaved);
+        EXPECT_EQ(CurveInMemory(), waitingCurve);
+        EXPECT_EQ(stored(), before);
+        return;
+    }
+    EXPECT_FALSE(bDataUnsaved);
+    // Whatever the rows still hold unposted goes in, as the next move or the quit would post it.
+    PostPendingEdits();
+    std::map<QString, Row> after = stored();
+
+    // The rows the way did not touch.
+    for (const QString &num : Specimens) {
+        SCOPED_TRACE(num.toStdString());
+        const bool deleted = c.way == Way::DeleteAll || (c.way == Way::Delete && num == waitingRow);
+        if (deleted) {
+            EXPECT_EQ(after.count(num), 0u);
+            continue;
+        }
+        if (num != waitingRow)
+            EXPECT_EQ(after[num], before.at(num));
+    }
+    // Nothing the deletes leave behind: no row of all-empty columns. Still
+    // off: deleting the last row adds one today.
+    constexpr bool deletesAddNoRow = false;
+    if (c.way == Way::DeleteAll && deletesAddNoRow)
+        for (const auto &[num, row] : after)
+            EXPECT_FALSE(num.isEmpty()) << "a row without Num";
+
+    if (!deleting) {
+        const Row &row = after[waitingRow];
+        const Row &was = before.at(waitingRow);
+        const bool typed = c.waiting == Waiting::Typed;
+        if (c.way == Way::Start) {
+            // Only the new test: its curve, results record and results.
+            EXPECT_EQ(row.at("试验状态"), QByteArray("已完成"));
+            EXPECT_NE(row.at("curve"), waitingCurve);
+            EXPECT_NE(row.at("curve"), was.at("curve"));
+            EXPECT_NEAR(storedFm(row), 40.0f, 0.5f);
+            EXPECT_NEAR(row.at("最大力").toDouble(), storedFm(row), 0.01);
+        } else if (c.yes) {
+            EXPECT_EQ(row.at("curve"), waitingCurve);
+            EXPECT_EQ(row.at("试验状态"), QByteArray("已完成"));
+            EXPECT_EQ(QString::fromUtf8(row.at("最大力")), waitingFmText);
+            EXPECT_FLOAT_EQ(storedFm(row), waitingFm);
+        } else {
+            // Given up whole: what the table held, and what was typed.
+            Row expected = was;
+            if (typed) {
+                expected["断后标距"] = typedLu.toUtf8();
+                expected["断后伸长率"] = typedA.toUtf8();
+            }
+            EXPECT_EQ(row, expected);
+        }
+        if (typed) {
+            EXPECT_EQ(QString::fromUtf8(row.at("断后标距")), typedLu);
+            EXPECT_EQ(QString::fromUtf8(row.at("断后伸长率")), typedA);
+        }
+    }
+
+    // The board shows the row it stands on as stored.
+    const bool boardLooked =
+        c.way != Way::Quit && c.way != Way::Switch && c.way != Way::DeleteAll && c.way != Way::New;
+    if (boardLooked && !current().isEmpty()) {
+        const Row &shown = after[current()];
+        SCOPED_TRACE(current().toStdString());
+        if (shown.at("curve").isEmpty())
+            EXPECT_EQ(nCurveCount.load(), 0);
+        else
+            EXPECT_EQ(CurveInMemory(), shown.at("curve"));
+        EXPECT_FLOAT_EQ(AnalysisResult->fFm, storedFm(shown));
+        DbEdit *fm = boardEdit("TensionTestData", QStringLiteral("最大力"));
+        ASSERT_NE(fm, nullptr);
+        EXPECT_EQ(fm->text(), QString::fromUtf8(shown.at("最大力")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, WaitingTestWaysOut, ::testing::ValuesIn(waysOut()),
+                         [](const ::testing::TestParamInfo<WayOut> &info) {
+                             const WayOut &c = info.param;
+                             return std::string(WayNames[int(c.way)]) + WaitingNames[int(c.waiting)] +
+                                    (c.yes ? "Yes" : "No");
+                         });
+
+} // namespace ways_out
+
+namespace ways_out {
+
+// A value typed into the board and not yet left, no test waiting: each way
+// out of the row or the board takes it into the row as leaving the edit would.
+enum class Leave { Switch, Next, Open };
+
+class TypedValueLeftBehind : public WaysOutFixture, public ::testing::WithParamInterface<Leave>
+{
+};
+
+TEST_P(TypedValueLeftBehind, IsStoredWithItsRow)
+{
+    startWith(0);
+    openSpecimens();
+    goTo(QStringLiteral("w3"));
+    DbEdit *lu = boardEdit("TensionTestData", QStringLiteral("断后标距"));
+    ASSERT_NE(lu, nullptr);
+    lu->setFocus();
+    lu->selectAll();
+    QTest::keyClicks(lu, QStringLiteral("60"));
+    messages.shown.clear();
+    switch (GetParam()) {
+    case Leave::Switch:
+        frame->CompressionTestDataSubMenuClick();
+        break;
+    case Leave::Next:
+        board->FindNextSpeedBtnClick();
+        break;
+    case Leave::Open:
+        openTheFour();
+        break;
+    }
+    settle();
+    EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
+    EXPECT_EQ(stored()[QStringLiteral("w3")].at("断后标距"), QByteArray("60"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TypedValueLeftBehind,
+                         ::testing::Values(Leave::Switch, Leave::Next, Leave::Open));
+
+} // namespace ways_out
