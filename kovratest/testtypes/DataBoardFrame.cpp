@@ -1470,8 +1470,14 @@ void TDataBoardFrame::ClearAllPointsAndClose()
 
 void TDataBoardFrame::takeTypedValues()
 {
-    if (RecordSet *q = Query(); q && q->Active())
-        emit q->UpdateRecord();
+    RecordSet *q = Query();
+    if (!q || !q->Active())
+        return;
+    // The field being typed in is taken as if it were left, so that what its
+    // own leave handler computes from it comes with it.
+    if (auto *edit = qobject_cast<QLineEdit *>(focusWidget()); edit && isAncestorOf(edit) && edit->isModified())
+        emit edit->editingFinished();
+    emit q->UpdateRecord();
 }
 
 void TDataBoardFrame::PrintToolButtonClick()

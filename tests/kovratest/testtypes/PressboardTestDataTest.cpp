@@ -230,6 +230,15 @@ TEST_F(PressboardBoard, TypedThicknessesComputeAndStoredRowsStay)
     EXPECT_EQ(text(key(0), "h0"), "0");
     EXPECT_EQ(text(key(0), "C"), "");
     EXPECT_EQ(text(key(0), "h2"), "2.93");
+    // A thickness typed and not yet left is taken, with what it computes, by a
+    // way out of the row.
+    type(edit(12), "3.00");
+    type(edit(13), "2.86", false);
+    b.FindFirstSpeedBtnClick();
+    settle();
+    EXPECT_EQ(text(key(0), "h1"), "2.86");
+    EXPECT_EQ(text(key(0), "C"), "4.67");
+    EXPECT_EQ(text(key(0), "Crev"), "50.00");
 
     // Ratios stored before per cents: shown and kept, the focus passing through
     // the thicknesses without typing.
