@@ -89,6 +89,7 @@ struct DeleteCase
     const char *name;
     bool all;
     bool waitingImport;
+    friend void PrintTo(const DeleteCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class DeletingAddsNoRow : public BoardShowsOnlyItsRow, public ::testing::WithParamInterface<DeleteCase>
@@ -140,6 +141,7 @@ struct NoCurveCase
     const char *name;
     int32_t mode;
     bool byDelete;
+    friend void PrintTo(const NoCurveCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class RowWithoutCurve : public BoardShowsOnlyItsRow, public ::testing::WithParamInterface<NoCurveCase>
