@@ -170,12 +170,17 @@ TEST_P(RowWithoutCurve, ShowsNoPointsOfAnotherRow)
     expectNoPoints();
     EXPECT_EQ(field("最大力"), "");
 
-    // Back on the tested row its own points come back; deleting it, the last
-    // row, leaves none of them either.
+    // Back on the tested row its own points come back; a quick new row shows
+    // none of them, and deleting the tested row as the last one leaves none.
     if (!c.byDelete) {
         tension->FindFirstSpeedBtnClick();
         settle();
         EXPECT_EQ(shownRow(BoardPoint::Pm)[1], "479.40");
+        tension->QuickNewToolButtonClick();
+        settle();
+        expectNoPoints();
+        openRowsOn(*tension, "Tension", {"t5"});
+        ASSERT_EQ(shownRow(BoardPoint::Pm)[1], "479.40");
         messages.answers = {MsgAnswer::Yes};
         tension->ToolButton1Click();
         settle();
