@@ -694,6 +694,15 @@ void RecordSet::Edit()
     setState(State::Edit);
 }
 
+bool RecordSet::EditCurrent()
+{
+    checkActive();
+    if (state_ != State::Edit && state_ != State::Insert && current_ < 0)
+        return false;
+    Edit();
+    return true;
+}
+
 qint64 RecordSet::currentKey() const
 {
     return rows_->key(current_);

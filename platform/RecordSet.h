@@ -124,6 +124,10 @@ public:
     void Append();
     // Nothing to do in edit or insert state; on a set without rows it appends one.
     void Edit();
+    // Edit() for writers that change a row but never make one: true when a
+    // row is being edited or inserted now; false, with nothing appended, on a
+    // set without a current row.
+    bool EditCurrent();
     void Post();
     void Cancel();
     void Delete();

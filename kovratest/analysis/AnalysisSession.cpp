@@ -150,6 +150,16 @@ void AnalysisSession::SetPointsEditable(bool editable)
     emit pointsEditableChanged(editable);
 }
 
+void AnalysisSession::ShowNoPoints()
+{
+    for (int i = 0; i < BoardPointCount; ++i) {
+        const auto point = static_cast<BoardPoint>(i);
+        emit cellShown(point, BoardCell::Index, PointIndexText(0));
+        for (BoardCell cell : {BoardCell::Load, BoardCell::Stress, BoardCell::Defor})
+            emit cellShown(point, cell, QString());
+    }
+}
+
 // ---- Calculators
 
 void AnalysisSession::ClearResults()
@@ -649,7 +659,8 @@ void AnalysisSession::runExtra(AnalysisExtra extra, int32_t testType)
             break;
         const ReboundValues values = CurrentReboundValues();
         try {
-            set->Edit();
+            if (!set->EditCurrent())
+                break;
             const std::pair<const char *, float *> columns[] = {{"P1", values.P1}, {"P2", values.P2}};
             for (const auto &[column, value] : columns) {
                 if (!value)

@@ -86,6 +86,8 @@ public:
     void ShowPointIndex(BoardPoint point, int32_t index);
     // Whether the points may be moved now (a record is open).
     void SetPointsEditable(bool editable);
+    // The board rows of a record without points: every index 0, no values.
+    void ShowNoPoints();
 
     // ---- Calculators on the sample buffers
     void ClearResults();

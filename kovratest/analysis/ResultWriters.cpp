@@ -552,7 +552,7 @@ const Table &tableOf(ResultWriter writer)
 
 int recordLoads = 0;
 
-void writeRow(const Row &row, const ResultTarget &target)
+void writeRow(const Row &row, const ResultTarget &target, bool columns)
 {
     ANALYSISRESULT &r = target.r;
     bool present = true;
@@ -579,7 +579,7 @@ void writeRow(const Row &row, const ResultTarget &target)
         text = (kN || row.N.unset() ? row.kN : row.N).text(v);
     }
     if (!row.column.isEmpty()) {
-        if (!recordLoads)
+        if (columns)
             target.set->FieldByName(row.column).SetAsString(text);
     } else if (target.showText)
         target.showText(row.point, row.cell, text);
@@ -613,7 +613,7 @@ void WriteResults(ResultWriter writer, const ResultTarget &target)
 {
     const Table &table = tableOf(writer);
     // While a record loads the writers show on the board only: the row stays as stored.
-    const bool columns = table.needsRecordSet && !recordLoads;
+    bool columns = table.needsRecordSet && !recordLoads;
     if (columns && !(target.set && target.set->Active()))
         return;
     const int32_t type = target.sys.CurrentTestType;
@@ -625,8 +625,10 @@ void WriteResults(ResultWriter writer, const ResultTarget &target)
     else if (table.choice == Table::Choice::VehicleWireMethod)
         choice = target.vehicleWireMethod;
     try {
+        // A set without a current row (its last row deleted) gets no row
+        // made for the results: the board alone shows them.
         if (columns)
-            target.set->Edit();
+            columns = target.set->EditCurrent();
         if (table.keepsColumns && table.keepsColumns(target))
             return;
         for (const Row &row : table.rows) {
@@ -634,7 +636,7 @@ void WriteResults(ResultWriter writer, const ResultTarget &target)
                 continue;
             if (row.choices && !(choice >= 0 && choice < 32 && (row.choices >> choice) & 1u))
                 continue;
-            writeRow(row, target);
+            writeRow(row, target, columns);
         }
     } catch (const RecordSetError &e) {
         MessageBox(e.message(), QCoreApplication::applicationName(), MsgButtons::Ok, MsgIcon::Error);
@@ -646,8 +648,8 @@ void StoreAnalysisIntoRecord(RecordSet *set, const ANALYSISRESULT &r)
     if (!set || !set->Active())
         return;
     try {
-        set->Edit();
-        set->FieldByName(QStringLiteral("analysis")).SetAsBytes(AnalysisResultBytes(r));
+        if (set->EditCurrent())
+            set->FieldByName(QStringLiteral("analysis")).SetAsBytes(AnalysisResultBytes(r));
     } catch (const RecordSetError &e) {
         MessageBox(e.message(), QCoreApplication::applicationName(), MsgButtons::Ok, MsgIcon::Error);
     }

@@ -6,7 +6,8 @@
 // a test type it does not handle; otherwise one edit request, then its values
 // in order, a value present above its threshold (0.0001 as a rule) and
 // otherwise written as "" (or "0") with its field set to 0; the row is left in
-// edit state, never posted. The writers are tables (ResultWriters.cpp), one
+// edit state, never posted. On a set without a current row they show on the
+// board only and make no row. The writers are tables (ResultWriters.cpp), one
 // row per label or column.
 
 #include <QString>
@@ -91,7 +92,7 @@ QString PointIndexText(int32_t index);
 
 // The results record's 912 bytes into the column `analysis` of the open
 // record, which is left in edit state like the writers leave it; nothing
-// while the set is closed. A refused edit shows the record set's error.
+// while the set is closed or has no current row. A refused edit shows the record set's error.
 void StoreAnalysisIntoRecord(RecordSet *set, const ANALYSISRESULT &r);
 
 // Every column of the record some writer fills for the test type (whatever

@@ -335,10 +335,13 @@ bool TDispCurve::writePeelRecord(const QString &field, float deformation)
         why = QStringLiteral("当前记录没有字段“") + field + QStringLiteral("”");
     if (why.isEmpty()) {
         try {
-            set->Edit();
-            set->FieldByName(field).SetAsString(
-                double(deformation) > 0.0001 ? FloatToStrFixed(deformation, 7, 2) : QString());
-            return true;
+            // A set whose rows are all gone has no record to take it.
+            if (set->EditCurrent()) {
+                set->FieldByName(field).SetAsString(
+                    double(deformation) > 0.0001 ? FloatToStrFixed(deformation, 7, 2) : QString());
+                return true;
+            }
+            why = QStringLiteral("没有打开的试样记录");
         } catch (const RecordSetError &e) {
             why = e.message();
         }

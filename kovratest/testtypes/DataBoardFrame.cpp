@@ -524,6 +524,7 @@ void TDataBoardFrame::ClearStep()
     HidePointLabels();
     if (AnalysisResult)
         ClearResults(*AnalysisResult);
+    Analysis()->ShowNoPoints();
 }
 
 void TDataBoardFrame::ReadAreaAndGaugeLengths()
@@ -1127,6 +1128,7 @@ void TDataBoardFrame::ExportToolBtnClick()
     const int32_t count = std::clamp(nPrevCurveCount.load(), 0, CurveBufferSize);
     nCurveCount = count;
     RestorePreviousCurve(count);
+    ShowWholeCurve();
     PlotCurve(count);
     // The scratch file follows the restored arrays, so file, arrays and the
     // next save agree.
@@ -1317,6 +1319,8 @@ void TDataBoardFrame::ShowRecord()
             LoadStoredCurve();
         HidePointLabels();
         ClearResults(*AnalysisResult);
+        // Only the points the row holds are shown again: none of the row before.
+        Analysis()->ShowNoPoints();
         if (!unsaved)
             LoadStoredResults();
         if (constants_.inputsOrder == InputsOrder::AfterRecord)
@@ -1462,8 +1466,13 @@ void TDataBoardFrame::ClearAllPointsAndClose()
         DispCurve->DeleteP2Point();
     }
     ClearCurveSeries();
+    Analysis()->ShowNoPoints();
     Source()->SetDataSet(nullptr);
-    Query()->Close();
+    RecordSet *q = Query();
+    // No row is left to take anything: a row begun since is none of the set's.
+    if (q->GetState() == RecordSet::State::Insert)
+        q->Cancel();
+    q->Close();
 }
 
 // ---- Reports

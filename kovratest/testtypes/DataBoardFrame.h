@@ -169,6 +169,10 @@ public:
     // save, then the automatic analysis. The boards that import rather than
     // restore the previous test run it from their ExportToolBtnClick.
     void ImportFourColumnCurve();
+    // Every axis of the curve board back to full scale, as the show of a
+    // stored record does: an imported curve is never cut to the windows the
+    // last test grew to.
+    void ShowWholeCurve();
     // The steps every curve import takes before it touches the curve: refused
     // while a test runs (`what` names it), the operator's yes, the file picked
     // and read whole. Nothing when any step stops it (each says why).

@@ -6,6 +6,7 @@
 
 #include "common/CurveFile.h"
 #include "kovratest/analysis/AnalysisSession.h"
+#include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/testtypes/BoardPanel.h"
 #include "kovratest/testtypes/CurveImport.h"
@@ -148,6 +149,7 @@ void TDataBoardFrame::ImportFourColumnCurve()
     std::fill(StressCurve, StressCurve + CurveBufferSize, 0.0f);
     std::fill(StrainCurve, StrainCurve + CurveBufferSize, 0.0f);
     const int32_t count = imported->count;
+    ShowWholeCurve();
     PlotCurve(count, true);
     // tmp.crv follows the points in memory, as after a test.
     WriteCurveFile(
@@ -155,6 +157,12 @@ void TDataBoardFrame::ImportFourColumnCurve()
         CurveFileBytes({LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve}, count));
     bDataUnsaved = true;
     Analysis()->AutoAnalyze();
+}
+
+void TDataBoardFrame::ShowWholeCurve()
+{
+    if (DispCurve)
+        DispCurve->IntialSpeedBtnClick();
 }
 
 void TDataBoardFrame::PresetCrossheadSpeed(const QString &text)

@@ -357,6 +357,13 @@ void TOpenTable::BitBtn1Click()
     TDataBoardFrame *board = DataBoardOf(code);
     RecordSet *records = MainDataModule->testADOQuery;
     try {
+        if (board) {
+            // The batch replaces the board's set: what it holds pending is
+            // posted first, then the blank row of the last set-up goes when
+            // nobody used it, so the batch never lists it.
+            records->Close();
+            board->DropUntouchedSetUpRow();
+        }
         openOnValue(*records, table, QueryByComboBox->currentText(), QuerySpanComboBox->currentText());
         records->Last();
         const int32_t count = records->RecNo();

@@ -50,6 +50,7 @@ void TTensionTestData::ExportToolBtnClick()
     ClearCurveSeries();
     StoreImportedCurve(*imported);
     deriveStressAndStrain(imported->count);
+    ShowWholeCurve();
     PlotCurve(imported->count);
     Analysis()->AutoAnalyze();
     bDataUnsaved = true;

@@ -198,6 +198,24 @@ TEST_F(RecordSetTest, EditOnASetWithoutRowsStartsANewRow)
     EXPECT_EQ(set.FieldByName("批号").AsString(), "N");
 }
 
+// The writers' edit: a row present or being made takes the values; a set
+// without rows gets none made.
+TEST_F(RecordSetTest, EditCurrentNeverStartsARow)
+{
+    openAll();
+    EXPECT_FALSE(set.EditCurrent());
+    EXPECT_EQ(set.GetState(), RecordSet::State::Browse);
+    set.Append();
+    EXPECT_TRUE(set.EditCurrent());
+    EXPECT_EQ(set.GetState(), RecordSet::State::Insert);
+    set.FieldByName("批号").SetAsString("N");
+    set.Post();
+    EXPECT_TRUE(set.EditCurrent());
+    EXPECT_EQ(set.GetState(), RecordSet::State::Edit);
+    set.Cancel();
+    EXPECT_EQ(set.RecordCount(), 1);
+}
+
 TEST_F(RecordSetTest, EditsReachTheFileAndAMovePostsThem)
 {
     insertRows({"A", "B"});

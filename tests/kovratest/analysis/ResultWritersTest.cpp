@@ -825,6 +825,7 @@ TEST_F(ResultWritersTest, GuardsOfTheModulusAndTheYieldRatio)
         set.Close();
         set.SetTableName(TestTypeTable(type));
         set.Open();
+        set.Append();
         write(ResultWriter::Modulus, 0);
         EXPECT_EQ(set.GetState(), RecordSet::State::Insert) << type;
         EXPECT_EQ(column("弹性模量"), "") << type;
@@ -864,7 +865,8 @@ TEST_F(ResultWritersTest, GuardsOfTheModulusAndTheYieldRatio)
 TEST_F(ResultWritersTest, ValuesAtTheBoundAndTheEmptySet)
 {
     sys.CurrentTestType = 1;
-    // An open set without rows: the edit request starts one.
+    // An open set without rows (its last row deleted): the board shows the
+    // values, and no row is made for them.
     set.Close();
     set.SetTableName(TestTypeTable(1));
     set.Open();
@@ -873,12 +875,14 @@ TEST_F(ResultWritersTest, ValuesAtTheBoundAndTheEmptySet)
     r.fFm = 0.0001f;
     r.fRm = 0.00012f;
     write(ResultWriter::MaxForce);
-    EXPECT_EQ(set.GetState(), RecordSet::State::Insert);
-    EXPECT_EQ(column("最大力"), "");
+    EXPECT_EQ(set.GetState(), RecordSet::State::Browse);
     EXPECT_EQ(r.fFm, 0.0f);
-    EXPECT_EQ(column("抗拉强度"), "0");
     EXPECT_EQ(label(P::Pm, C::Stress), "0.00");
-    set.Cancel();
+    StoreAnalysisIntoRecord(&set, r);
+    EXPECT_EQ(set.GetState(), RecordSet::State::Browse);
+    set.Close();
+    set.Open();
+    EXPECT_EQ(set.RecordCount(), 0);
 
     // Not a number is missing.
     r.fFm = std::numeric_limits<float>::quiet_NaN();

@@ -180,9 +180,10 @@ TEST_F(AnalyzeDataBoard, ShowTakesTheIndicesOnlyWithAnOpenRecordSet)
     EXPECT_EQ(upDown->Position(), 0);
     nCurveCount = 0;
 
-    // A writer reaches the board's labels and the record.
+    // A writer reaches the board's labels and the record (a row being made).
     sys.CurrentTestType = 1;
     AnalysisResult->fFm = 12.5f;
+    module->testADOQuery->Append();
     b.ShowMaxForceResults();
     EXPECT_EQ(b.Row(BoardPoint::Pm).LoadLabel->text().toStdString(), "12.50");
     EXPECT_EQ(module->testADOQuery->FieldByName("最大力").AsString().toStdString(), "12.50");
