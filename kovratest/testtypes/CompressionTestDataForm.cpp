@@ -127,13 +127,6 @@ void TCompressionTestData::RecordSetChanged()
         SetTextColour(number, Qt::black);
 }
 
-void TCompressionTestData::QuickNewDone()
-{
-    if (SysPara)
-        DBComboBox1_6->setCurrentIndex(SysPara->nCompressionSampleFormTypeIndex);
-    RecordSetChanged();
-}
-
 void TCompressionTestData::CaptionsAtShow()
 {
     FbcLabel->setText(ForceCaption("Fbc"));

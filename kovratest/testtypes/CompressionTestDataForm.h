@@ -26,7 +26,6 @@ protected:
     void ReadShownInputs() override;
     void ShowStoredPoints() override { ReshowStoredPoints(); }
     void RecordSetChanged() override;
-    void QuickNewDone() override;
     void CaptionsAtShow() override;
     void ActivateBoard() override;
 

@@ -453,10 +453,8 @@ TEST_P(WaitingTestWaysOut, TheWayAsksAndEveryRowHoldsOneTestsValues)
         if (num != waitingRow)
             EXPECT_EQ(after[num], before.at(num));
     }
-    // Nothing the deletes leave behind: no row of all-empty columns. Still
-    // off: deleting the last row adds one today.
-    constexpr bool deletesAddNoRow = false;
-    if (c.way == Way::DeleteAll && deletesAddNoRow)
+    // Nothing the deletes leave behind: no row of all-empty columns.
+    if (c.way == Way::DeleteAll)
         for (const auto &[num, row] : after)
             EXPECT_FALSE(num.isEmpty()) << "a row without Num";
 

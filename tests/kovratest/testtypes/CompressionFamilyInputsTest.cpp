@@ -68,7 +68,8 @@ TEST_F(FamilyInputs, CompressionAreaByShapeAndTheAreaEdit)
 }
 
 // Enter in a force edit recomputes and stores its own pair only; Enter in the
-// gauge length changes no result; the picked shape is the next quick new's.
+// gauge length changes no result; the picked shape is remembered for the
+// new-specimen dialog, not forced on a quick-new row.
 TEST_F(FamilyInputs, CompressionForceEntersAndTheRememberedShape)
 {
     TCompressionTestData &b = make<TCompressionTestData>(2);
@@ -94,10 +95,14 @@ TEST_F(FamilyInputs, CompressionForceEntersAndTheRememberedShape)
     b.DBComboBox1_6->setCurrentIndex(2);
     emit b.DBComboBox1_6->activated(2);
     EXPECT_EQ(sys.nCompressionSampleFormTypeIndex, 2);
+    // The quick-new row shows the shape it holds; the remembered one only
+    // preselects the new-specimen dialog.
     b.QuickNewToolButtonClick();
     settle();
-    EXPECT_EQ(b.DBComboBox1_6->currentIndex(), 2);
-    EXPECT_EQ(b.SampleLWLabel->text(), "试样尺寸[外径(mm)*壁厚(mm)]:");
+    EXPECT_EQ(field("形状"), "圆材");
+    EXPECT_EQ(b.DBComboBox1_6->currentText(), "圆材");
+    EXPECT_EQ(b.SampleLWLabel->text(), "试样尺寸[直径(mm)]:");
+    EXPECT_EQ(sys.nCompressionSampleFormTypeIndex, 2);
 
     sys.AllowModifyData = false;
     b.FormActivate();
