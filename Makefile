@@ -33,11 +33,13 @@ test: setup
 	cd $(TEST_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # The tests of the optimised build (no sanitizers): what a test checks must not
-# depend on the optimiser.
+# depend on the optimiser. Beside them every header is compiled on its own, so
+# that one missing an include fails here, which the precompiled headers hide.
 test-release: setup
-	cmake -S . -B $(REL_TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOVRA_BUILD_TESTS=ON
+	cmake -S . -B $(REL_TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOVRA_BUILD_TESTS=ON \
+	      -DKOVRA_HEADER_CHECK=ON
 	$(AUTOGEN_RESCAN) $(REL_TEST_BUILD)
-	cmake --build $(REL_TEST_BUILD) -j $(JOBS) --target kovra_tests
+	cmake --build $(REL_TEST_BUILD) -j $(JOBS) --target kovra_tests kovra_header_check
 	cd $(REL_TEST_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -R '^kovra_tests\.'
 
 bench: setup $(RUN_BUILD)/build.ninja

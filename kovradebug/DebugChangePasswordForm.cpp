@@ -90,6 +90,11 @@ bool TDebugChangePassword::eventFilter(QObject *watched, QEvent *event)
                 ConfigNewPasswordEditKeyPress(QChar(13));
             return true;
         }
+        // The tab chain picks the next widget before the field loses focus:
+        // the pending check must enable 新密码 first for Tab to reach it.
+        if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && watched == OldPasswordEdit &&
+            OldPasswordTimer->isActive())
+            OldPasswordTimerTimer();
     }
     // Leaving the field does not wait for the pause.
     if (event->type() == QEvent::FocusOut && watched == OldPasswordEdit && OldPasswordTimer->isActive())
@@ -107,10 +112,15 @@ void TDebugChangePassword::setNewPartEnabled(bool enabled)
 
 void TDebugChangePassword::FormShow()
 {
-    // The texts of the fields stay as they were.
+    // Each showing starts afresh: no password typed before is left in a field.
+    OldPasswordEdit->clear();
+    NewPasswordEdit->clear();
+    ConfigNewPasswordEdit->clear();
     OldPasswordTimer->stop();
     setNewPartEnabled(false);
     OkBitBtn->setEnabled(false);
+    // Focus left in the new part would pass to 取消 as it is disabled.
+    OldPasswordEdit->setFocus();
 }
 
 bool TDebugChangePassword::oldPasswordMatches()
@@ -121,6 +131,9 @@ bool TDebugChangePassword::oldPasswordMatches()
 
 void TDebugChangePassword::OldPasswordEditChange()
 {
+    // An accepted old password counts only as long as it stays as it was.
+    setNewPartEnabled(false);
+    OkBitBtn->setEnabled(false);
     OldPasswordTimer->start();
 }
 
@@ -138,7 +151,13 @@ void TDebugChangePassword::OldPasswordEditKeyPress(QChar key)
         setNewPartEnabled(true);
         return;
     }
+    refuseOldPassword();
+}
+
+void TDebugChangePassword::refuseOldPassword()
+{
     setNewPartEnabled(false);
+    OkBitBtn->setEnabled(false);
     MessageBox(QStringLiteral("密码错误!"), QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
 }
 
@@ -162,6 +181,10 @@ void TDebugChangePassword::ConfigNewPasswordEditKeyPress(QChar key)
 
 bool TDebugChangePassword::OkBitBtnClick()
 {
+    if (!oldPasswordMatches()) {
+        refuseOldPassword();
+        return false;
+    }
     // The new password may have been edited after the confirmation matched.
     if (ConfigNewPasswordEdit->text() != NewPasswordEdit->text()) {
         OkBitBtn->setEnabled(false);

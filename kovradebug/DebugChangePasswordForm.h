@@ -47,6 +47,7 @@ protected:
 private:
     void setNewPartEnabled(bool enabled);
     bool oldPasswordMatches();
+    void refuseOldPassword();
 
     SYSPARA *sysPara_;
 };

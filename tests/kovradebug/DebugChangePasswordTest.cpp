@@ -1,5 +1,6 @@
 #include "kovradebug/KovraDebugTestSupport.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QLabel>
@@ -47,14 +48,15 @@ TEST_F(KovraDebugChangePassword, EnablingFollowsTheOldPasswordAndTheConfirmation
     changeDlg->OldPasswordEdit->setText("Abc"); // enabled without Enter, once typing pauses
     pauseTyping();
     EXPECT_TRUE(newPartEnabled());
-    changeDlg->OldPasswordEdit->setText("Ab"); // a mismatch typed changes nothing
+    changeDlg->OldPasswordEdit->setText("Ab"); // any change takes the new part back
     pauseTyping();
-    EXPECT_TRUE(newPartEnabled());
+    EXPECT_FALSE(newPartEnabled());
     messages.shown.clear();
-    changeDlg->OldPasswordEditKeyPress(QChar(13)); // Enter on a wrong one disables again
+    changeDlg->OldPasswordEditKeyPress(QChar(13)); // Enter on a wrong one warns
     EXPECT_FALSE(newPartEnabled());
     EXPECT_EQ(messages.texts(), QStringList{"密码错误!"});
     changeDlg->OldPasswordEdit->setText("Abc");
+    pauseTyping();
 
     messages.shown.clear();
     changeDlg->NewPasswordEdit->setText("new");
@@ -66,11 +68,69 @@ TEST_F(KovraDebugChangePassword, EnablingFollowsTheOldPasswordAndTheConfirmation
     changeDlg->ConfigNewPasswordEdit->setText("new");
     EXPECT_TRUE(changeDlg->OkBitBtn->isEnabled());
 
-    // Shown again: the new part and 确定 start disabled, the texts stay.
+    // Shown again: the new part and 确定 start disabled.
     changeDlg->FormShow();
     EXPECT_FALSE(newPartEnabled());
     EXPECT_FALSE(changeDlg->OkBitBtn->isEnabled());
-    EXPECT_EQ(changeDlg->NewPasswordEdit->text(), "new");
+}
+
+// Reopened, the window shows none of the passwords typed before, and what is
+// typed first goes into the old-password field.
+TEST_F(KovraDebugChangePassword, EachOpeningStartsWithThreeEmptyFields)
+{
+    openWithPassword("old");
+    QStringList textsAtShow;
+    otherDialog = [&](QDialog &dialog) {
+        dialog.show();
+        EXPECT_FALSE(newPartEnabled());
+        EXPECT_FALSE(changeDlg->OkBitBtn->isEnabled());
+        EXPECT_EQ(changeDlg->focusWidget(), changeDlg->OldPasswordEdit);
+        for (QLineEdit *edit :
+             {changeDlg->OldPasswordEdit, changeDlg->NewPasswordEdit, changeDlg->ConfigNewPasswordEdit}) {
+            textsAtShow << edit->text();
+            edit->setFocus();
+            QTest::keyClicks(edit, "old");
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
+        EXPECT_TRUE(changeDlg->OkBitBtn->isEnabled());
+        changeDlg->BitBtn2->click();
+        return dialog.result();
+    };
+    form->Button1Click();
+    form->Button1Click();
+    EXPECT_EQ(textsAtShow, QStringList(6, ""));
+}
+
+// Once accepted, the old password holds only while it stays as it was; 确定
+// checks it once more.
+TEST_F(KovraDebugChangePassword, ChangingTheAcceptedOldPasswordTakesTheNewPartBack)
+{
+    openWithPassword("846");
+    const QString before = settingsText();
+    QTest::keyClicks(changeDlg->OldPasswordEdit, "846");
+    QTest::keyClick(changeDlg->OldPasswordEdit, Qt::Key_Return);
+    ASSERT_TRUE(newPartEnabled());
+    QTest::keyClicks(changeDlg->NewPasswordEdit, "999");
+    QTest::keyClicks(changeDlg->ConfigNewPasswordEdit, "999");
+    ASSERT_TRUE(changeDlg->OkBitBtn->isEnabled());
+
+    QTest::keyClick(changeDlg->OldPasswordEdit, Qt::Key_X); // "846x"
+    EXPECT_FALSE(newPartEnabled());
+    EXPECT_FALSE(changeDlg->OkBitBtn->isEnabled());
+    pauseTyping();
+    EXPECT_FALSE(newPartEnabled());
+    EXPECT_FALSE(changeDlg->OkBitBtn->isEnabled());
+
+    changeDlg->OkBitBtn->setEnabled(true); // however it came to be enabled
+    EXPECT_FALSE(changeDlg->OkBitBtnClick());
+    EXPECT_EQ(messages.texts(), QStringList{"密码错误!"});
+    EXPECT_FALSE(changeDlg->OkBitBtn->isEnabled());
+    EXPECT_EQ(settingsText(), before);
+    EXPECT_TRUE(CheckPassword("846", form->SysPara->DebugPassword));
+
+    QTest::keyClick(changeDlg->OldPasswordEdit, Qt::Key_Backspace); // right again
+    pauseTyping();
+    EXPECT_TRUE(newPartEnabled());
 }
 
 TEST_F(KovraDebugChangePassword, OkComparesBothFieldsAgainAndWritesNothingOnAMismatch)
@@ -185,4 +245,50 @@ TEST_F(KovraDebugChangePassword, TheOldPasswordIsCheckedOnceTypingPauses)
     EXPECT_FALSE(changeDlg->OldPasswordTimer->isActive());
     EXPECT_EQ(PasswordDigestsComputed() - before, 1u);
     EXPECT_TRUE(messages.shown.empty());
+}
+
+// Tab or Backtab right after typing runs the pending check before the tab
+// chain picks the next widget: after the right password Tab reaches 新密码
+// and what is typed next lands there; a wrong one is passed by.
+TEST_F(KovraDebugChangePassword, TabRightAfterTheOldPasswordChecksItFirst)
+{
+    openWithPassword("Abcd1234");
+    changeDlg->show();
+    QApplication::setActiveWindow(changeDlg.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(changeDlg.get()));
+    const struct
+    {
+        const char *typed;
+        Qt::Key key;
+        bool enabled;
+        QWidget *focus;
+    } cases[] = {
+        {"Abcd1234", Qt::Key_Tab, true, changeDlg->NewPasswordEdit},
+        {"Abcd1234", Qt::Key_Backtab, true, changeDlg->BitBtn2},
+        {"Abcd123", Qt::Key_Tab, false, changeDlg->BitBtn2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.key == Qt::Key_Tab ? " Tab" : " Backtab"));
+        changeDlg->FormShow();
+        changeDlg->OldPasswordEdit->setFocus();
+        QTest::keyClicks(changeDlg->OldPasswordEdit, c.typed);
+        QTest::keyClick(changeDlg->OldPasswordEdit, c.key);
+        EXPECT_EQ(newPartEnabled(), c.enabled);
+        EXPECT_EQ(changeDlg->focusWidget(), c.focus);
+    }
+    EXPECT_TRUE(messages.shown.empty());
+
+    // A space in the new password no longer presses 取消.
+    changeDlg->FormShow();
+    changeDlg->OldPasswordEdit->setFocus();
+    QTest::keyClicks(changeDlg->OldPasswordEdit, "Abcd1234");
+    QTest::keyClick(changeDlg->OldPasswordEdit, Qt::Key_Tab);
+    QTest::keyClicks(changeDlg->focusWidget(), "n 1");
+    QTest::keyClick(changeDlg->focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(changeDlg->focusWidget(), "n 1");
+    EXPECT_EQ(changeDlg->NewPasswordEdit->text(), "n 1");
+    EXPECT_EQ(changeDlg->ConfigNewPasswordEdit->text(), "n 1");
+    EXPECT_TRUE(changeDlg->OkBitBtn->isEnabled());
+    EXPECT_TRUE(changeDlg->isVisible());
+    changeDlg->hide();
 }
