@@ -520,7 +520,8 @@ Table slippageTable(int only = -1)
     return t;
 }
 
-const Table &tableOf(ResultWriter writer)
+// Every writer's table, in the order of ResultWriter.
+const std::vector<Table> &allTables()
 {
     static const std::vector<Table> tables = [] {
         std::vector<Table> all;
@@ -547,7 +548,12 @@ const Table &tableOf(ResultWriter writer)
         all.push_back(slippageTable(1));
         return all;
     }();
-    return tables[static_cast<size_t>(writer)];
+    return tables;
+}
+
+const Table &tableOf(ResultWriter writer)
+{
+    return allTables()[static_cast<size_t>(writer)];
 }
 
 int recordLoads = 0;
@@ -665,8 +671,7 @@ std::vector<QString> ResultColumns(int32_t testType)
                std::find(std::begin(measured), std::end(measured), field.scalar) != std::end(measured);
     };
     std::vector<QString> columns;
-    for (int w = 0; w <= int(ResultWriter::SlipAtSecondLoad); ++w) {
-        const Table &table = tableOf(ResultWriter(w));
+    for (const Table &table : allTables()) {
         if (!handles(table.types, testType))
             continue;
         for (const Row &row : table.rows)

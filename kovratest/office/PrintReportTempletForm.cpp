@@ -347,7 +347,11 @@ void TPrintReportTemplet::done(int result)
     QDialog::done(result);
 }
 
-void PutRecordSetBack(RecordSet &set, int recNo)
+namespace {
+
+// Moves an open set to a record number it holds, unless it stands there
+// already (a pending change stays pending); a failure leaves it where it is.
+void putRecordSetBack(RecordSet &set, int recNo)
 {
     try {
         if (set.Active() && recNo >= 1 && recNo <= set.RecordCount() && set.RecNo() != recNo)
@@ -356,10 +360,12 @@ void PutRecordSetBack(RecordSet &set, int recNo)
     }
 }
 
+} // namespace
+
 void TPrintReportTemplet::FormClose()
 {
     if (MainDataModule)
-        PutRecordSetBack(*MainDataModule->testADOQuery, nShownRecNo);
+        putRecordSetBack(*MainDataModule->testADOQuery, nShownRecNo);
     if (SingleReportRadioBtn->isChecked())
         TypeForTestData = 1;
     else if (MultiReportRadioBtn->isChecked())
@@ -542,7 +548,7 @@ void TPrintReportTemplet::PrintBtnClick()
     const int foundRecNo = records.Active() ? records.RecNo() : -1;
     const auto putBack = qScopeGuard([&] {
         if (batch)
-            PutRecordSetBack(records, foundRecNo);
+            putRecordSetBack(records, foundRecNo);
     });
     try {
         if (word) {

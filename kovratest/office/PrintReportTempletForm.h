@@ -21,7 +21,6 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QTreeView;
-class RecordSet;
 
 class TPrintReportTemplet : public QDialog
 {
@@ -124,10 +123,6 @@ enum class OfficeOutputResult { Opened, NotOpened, NotWritten };
 // operator is told where it is and that no application is set up for it.
 OfficeOutputResult SaveAndOpenOfficeReport(const std::function<void(const QString &path)> &save,
                                            const QString &templatePath, bool word, QWidget *owner);
-
-// Moves an open set to a record number it holds, unless it stands there
-// already (a pending change stays pending); a failure leaves it where it is.
-void PutRecordSetBack(RecordSet &set, int recNo);
 
 // The curve board's series of a type (Series1 to Series4), or null without a board.
 const ChartSeries *CurveBoardSeries(OfficeCurveType type);

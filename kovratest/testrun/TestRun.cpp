@@ -91,6 +91,15 @@ bool recordCheckMachine(const SYSPARA &sp, const TestRunSteps &steps)
     return steps.recordCheckAlways || isProgramMachine(m) || m == 1 || m == 2 || m == 4;
 }
 
+// Whether the open record holds a finished test.
+bool recordFinished()
+{
+    const TestRunHooks &h = testRunHooks();
+    const std::optional<QString> state =
+        h.readRecordField ? h.readRecordField(QStringLiteral("试验状态")) : std::nullopt;
+    return state && *state == QStringLiteral("已完成");
+}
+
 bool askRedo()
 {
     return MessageBox(QStringLiteral("本试样测试已经完成,是否重做?"), QStringLiteral("试验开始"),
@@ -153,15 +162,10 @@ std::optional<bool> CheckTestStart(const SYSPARA &sp, float fSo, float fLo, int 
     }
     // Machines without the record check keep the count while a record is open.
     bool keepCount = !recordMachine;
-    if (recordMachine) {
-        const TestRunHooks &h = testRunHooks();
-        const std::optional<QString> state =
-            h.readRecordField ? h.readRecordField(QStringLiteral("试验状态")) : std::nullopt;
-        if (state && *state == QStringLiteral("已完成")) {
-            if (!askRedo())
-                return std::nullopt;
-            keepCount = true;
-        }
+    if (recordMachine && recordFinished()) {
+        if (!askRedo())
+            return std::nullopt;
+        keepCount = true;
     }
     return keepCount;
 }
@@ -186,15 +190,12 @@ bool StartTest(TestRunPanel &panel, const TestRunSteps &steps)
     // The new run would overwrite a test still waiting to be saved: it is
     // stored into its own row or given up on the operator's word first.
     if (bDataUnsaved.load() && h.askSaveWaiting) {
-        const QString finished = QStringLiteral("已完成");
-        const auto state = [&h] {
-            return h.readRecordField ? h.readRecordField(QStringLiteral("试验状态")) : std::nullopt;
-        };
-        const bool redoAsked = recordCheckMachine(sp, steps) && state() == finished;
         if (!h.askSaveWaiting(sp.CurrentTestType))
             return false;
-        // Stored, it made its row a finished test: the new run goes over it only on the redo's yes.
-        if (recordCheckMachine(sp, steps) && !redoAsked && state() == finished) {
+        // Stored, it made its row a finished test: the new run goes over it
+        // only on the redo's yes. Where the record check kept the count, it
+        // has asked already.
+        if (!*keepCount && recordCheckMachine(sp, steps) && recordFinished()) {
             if (!askRedo())
                 return false;
             keepCount = true;
