@@ -537,6 +537,7 @@ void RecordSet::Close()
     checkThread();
     if (!Active())
         return;
+    checkLeave(-1);
     checkBrowseMode();
     rows_.reset();
     columns_.clear();
@@ -603,6 +604,7 @@ void RecordSet::resetFlags(bool bof, bool eof)
 void RecordSet::First()
 {
     checkActive();
+    checkLeave(IsEmpty() ? -1 : 0);
     checkBrowseMode();
     resetFlags(true, IsEmpty());
     moveTo(IsEmpty() ? -1 : 0);
@@ -611,6 +613,7 @@ void RecordSet::First()
 void RecordSet::Last()
 {
     checkActive();
+    checkLeave(RecordCount() - 1);
     checkBrowseMode();
     resetFlags(IsEmpty(), true);
     moveTo(RecordCount() - 1);
@@ -629,6 +632,8 @@ void RecordSet::Prior()
 int RecordSet::MoveBy(int distance)
 {
     checkActive();
+    if (leaveKey_ != 0 && current_ >= 0)
+        checkLeave(int(std::clamp<long long>((long long)current_ + distance, 0, RecordCount() - 1)));
     checkBrowseMode();
     if (IsEmpty()) {
         resetFlags(true, true);
@@ -656,6 +661,8 @@ int RecordSet::MoveBy(int distance)
 void RecordSet::SetRecNo(int recNo)
 {
     checkActive();
+    if (recNo >= 1 && recNo <= RecordCount())
+        checkLeave(recNo - 1);
     checkBrowseMode();
     if (recNo < 1 || recNo > RecordCount())
         return;
@@ -663,11 +670,80 @@ void RecordSet::SetRecNo(int recNo)
     moveTo(recNo - 1);
 }
 
+bool RecordSet::GotoBookmark(qint64 key)
+{
+    checkActive();
+    if (key == 0 || table_.isEmpty())
+        return false;
+    if (current_ >= 0 && state_ != State::Insert && currentKey() == key)
+        return true;
+    for (int row = 0; row < rows_->size(); ++row)
+        if (rows_->key(row) == key) {
+            SetRecNo(row + 1);
+            return true;
+        }
+    return false;
+}
+
+// ---- Leaving the current row
+
+void RecordSet::SetLeaveGate(qint64 key, std::function<bool()> gate)
+{
+    checkThread();
+    leaveKey_ = gate ? key : 0;
+    leaveGate_ = leaveKey_ != 0 ? std::move(gate) : std::function<bool()>();
+}
+
+bool RecordSet::onGatedRow() const
+{
+    return state_ != State::Inactive && state_ != State::Insert && current_ >= 0 && !table_.isEmpty() &&
+           currentKey() == leaveKey_;
+}
+
+void RecordSet::passGate()
+{
+    // A yes inside a transaction would be undone by a later rollback while
+    // the owner believes it stored; a leave during the question would act
+    // on a move half made.
+    if (askingGate_ || (connection_ && connection_->InTransaction()))
+        throw RecordSetLeaveRefused();
+    const qint64 key = leaveKey_;
+    // A copy: the answer may set another gate or none.
+    const std::function<bool()> gate = leaveGate_;
+    askingGate_ = true;
+    bool allowed = false;
+    try {
+        allowed = gate();
+    } catch (...) {
+        askingGate_ = false;
+        throw;
+    }
+    askingGate_ = false;
+    // The question ran an event loop: the set must still stand where it was.
+    if (!allowed || state_ == State::Inactive || state_ == State::Insert || current_ < 0 || table_.isEmpty() ||
+        currentKey() != key)
+        throw RecordSetLeaveRefused();
+}
+
+bool RecordSet::AskLeave()
+{
+    checkThread();
+    if (leaveKey_ == 0 || !onGatedRow())
+        return true;
+    try {
+        passGate();
+        return true;
+    } catch (const RecordSetLeaveRefused &) {
+        return false;
+    }
+}
+
 // ---- Changes
 
 void RecordSet::Append()
 {
     checkActive();
+    checkLeave(-1);
     checkBrowseMode();
     if (!CanModify())
         error(QStringLiteral("The rows of this statement cannot be changed"));

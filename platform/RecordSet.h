@@ -28,6 +28,7 @@
 #include <QThread>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -119,6 +120,22 @@ public:
     // is reopened or walked. 0 without a current row, while a row is being
     // inserted, or for rows that cannot be changed (they have no key).
     qint64 Bookmark() const;
+    // Moves to the row that holds the stored key (as SetRecNo would); false,
+    // without moving, when the set has no such row.
+    bool GotoBookmark(qint64 key);
+
+    // ---- The owner's say before the current row is left
+    // While the row of `key` is the current row, leaving it (First, Last,
+    // Next, Prior, MoveBy or SetRecNo to another row, Append, Close, also
+    // through SetSQL and SetTableName) asks `gate` first; a false answer
+    // refuses the leave with RecordSetLeaveRefused and nothing moves or is
+    // posted. Inside a transaction, and while the gate is answering, a leave
+    // is refused without asking. Key 0 or an empty gate: none.
+    void SetLeaveGate(qint64 key, std::function<bool()> gate);
+    qint64 LeaveGateKey() const { return leaveKey_; }
+    // Asks the gate now, as a leave of the current row would: a walk asks
+    // before it opens a transaction or starts to move. False when refused.
+    bool AskLeave();
 
     // ---- Changes
     void Append();
@@ -210,6 +227,15 @@ private:
     void setState(State state);
     void checkBrowseMode();
     void moveTo(int index);
+    // A leave of the current row towards index `target` (-1: off every row)
+    // passes the gate or throws RecordSetLeaveRefused.
+    void checkLeave(int target)
+    {
+        if (leaveKey_ != 0 && target != current_ && onGatedRow())
+            passGate();
+    }
+    bool onGatedRow() const;
+    void passGate();
     void resetFlags(bool bof, bool eof);
     qint64 currentKey() const;
     QString selectList() const;
@@ -239,4 +265,7 @@ private:
     bool eof_ = true;
     std::vector<PendingValue> pending_;
     mutable Qt::HANDLE checkedThread_ = nullptr; // the owner's thread at the last full check
+    qint64 leaveKey_ = 0;
+    std::function<bool()> leaveGate_;
+    bool askingGate_ = false;
 };

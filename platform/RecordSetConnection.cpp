@@ -84,6 +84,11 @@ RecordSetError::RecordSetError(const QString &message)
 {
 }
 
+RecordSetLeaveRefused::RecordSetLeaveRefused()
+    : RecordSetError(QStringLiteral("The record set may not leave its current row"))
+{
+}
+
 // ---- DbStatement
 
 DbStatement::DbStatement(sqlite3 *db, sqlite3_stmt *statement, const QString &sql)
@@ -328,6 +333,11 @@ int DbConnection::Execute(const QString &sql, const QVariantList &positional) co
 qint64 DbConnection::LastInsertKey() const
 {
     return db_ ? sqlite3_last_insert_rowid(db_) : 0;
+}
+
+bool DbConnection::InTransaction() const
+{
+    return db_ && sqlite3_get_autocommit(db_) == 0;
 }
 
 int DbConnection::Changes() const

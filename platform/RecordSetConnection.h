@@ -34,6 +34,14 @@ private:
     QString message_;
 };
 
+// The set's owner would not let it leave the current row (it has said why to
+// the operator): the mover's whole walk ends, and nobody reports it again.
+class RecordSetLeaveRefused : public RecordSetError
+{
+public:
+    RecordSetLeaveRefused();
+};
+
 class DbConnection;
 
 // One prepared statement. Values are bound by ":name" or by 1-based position:
@@ -107,6 +115,8 @@ public:
     void RollBack() const;
     qint64 LastInsertKey() const;
     int Changes() const;
+    // A transaction is open (BEGIN without its COMMIT or ROLLBACK yet).
+    bool InTransaction() const;
 
     // A new results file: refuses an existing one, runs the statements in one
     // transaction and sets the file up for one writer beside readers. A

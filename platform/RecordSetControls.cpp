@@ -6,6 +6,9 @@
 
 void ShowRecordSetError(const RecordSetError &error)
 {
+    // A refused leave was explained by whoever refused it.
+    if (dynamic_cast<const RecordSetLeaveRefused *>(&error))
+        return;
     MessageBox(error.message(), QCoreApplication::applicationName(), MsgButtons::Ok, MsgIcon::Error);
 }
 

@@ -568,3 +568,136 @@ TEST(DbConnection, AReaderNeverFailsTheWriter)
     EXPECT_EQ(writer.Execute(R"(update "T" set "a" = 'x')"), 2);
     EXPECT_THROW(reader.Execute(R"(insert into "T" values ('3'))"), RecordSetError); // read only
 }
+
+namespace {
+
+// Each way the set can leave its current row, and a few that stay on it.
+struct Leave
+{
+    const char *name;
+    std::function<void(RecordSet &)> move;
+    bool leaves;
+};
+
+const Leave Leaves[] = {
+    {"First", [](RecordSet &s) { s.First(); }, true},
+    {"Last", [](RecordSet &s) { s.Last(); }, true},
+    {"Next", [](RecordSet &s) { s.Next(); }, true},
+    {"Prior", [](RecordSet &s) { s.Prior(); }, true},
+    {"MoveBy", [](RecordSet &s) { s.MoveBy(-5); }, true},
+    {"SetRecNo", [](RecordSet &s) { s.SetRecNo(3); }, true},
+    {"Append", [](RecordSet &s) { s.Append(); }, true},
+    {"Close", [](RecordSet &s) { s.Close(); }, true},
+    {"SetSQL", [](RecordSet &s) { s.SetSQL("select * from T"); }, true},
+    {"SetTableName", [](RecordSet &s) { s.SetTableName("T"); }, true},
+    {"SetRecNoSameRow", [](RecordSet &s) { s.SetRecNo(2); }, false},
+    {"SetRecNoOutOfRange", [](RecordSet &s) { s.SetRecNo(9); }, false},
+    {"MoveByZero", [](RecordSet &s) { s.MoveBy(0); }, false},
+};
+
+} // namespace
+
+TEST_F(RecordSetTest, LeavingTheGatedRowAsksItsOwnerFirst)
+{
+    insertRows({"A", "B", "C"});
+    for (const Leave &leave : Leaves) {
+        for (bool allow : {false, true}) {
+            SCOPED_TRACE(std::string(leave.name) + (allow ? " allowed" : " refused"));
+            connection.Execute(R"(update "T" set "面积" = NULL)");
+            openAll();
+            set.SetRecNo(2);
+            const qint64 key = set.Bookmark();
+            int asked = 0;
+            set.SetLeaveGate(key, [&] {
+                ++asked;
+                return allow;
+            });
+            set.Edit();
+            set.FieldByName("面积").SetAsString("waiting");
+            bool refused = false;
+            try {
+                leave.move(set);
+            } catch (const RecordSetLeaveRefused &) {
+                refused = true;
+            }
+            EXPECT_EQ(asked, leave.leaves ? 1 : 0);
+            EXPECT_EQ(refused, leave.leaves && !allow);
+            if (refused) {
+                // Nothing moved and nothing was written.
+                EXPECT_EQ(set.Bookmark(), key);
+                EXPECT_EQ(set.GetState(), RecordSet::State::Edit);
+                EXPECT_EQ(set.FieldByName("面积").AsString(), "waiting");
+                set.Cancel();
+            }
+            RecordSet other;
+            other.SetConnection(&connection);
+            other.SetSQL(R"(select * from T where "面积" = 'waiting')");
+            other.Open();
+            // A move that stays on the row still posts, as every move does.
+            EXPECT_EQ(other.RecordCount(), refused ? 0 : 1);
+            set.SetLeaveGate(0, {});
+            set.Cancel();
+            set.Close();
+        }
+    }
+}
+
+TEST_F(RecordSetTest, TheGateIsNotAskedInsideATransactionOrWhileItAnswers)
+{
+    insertRows({"A", "B", "C"});
+    openAll();
+    const qint64 key = set.Bookmark();
+    int asked = 0;
+    std::function<bool()> answer = [] { return true; };
+    set.SetLeaveGate(key, [&] {
+        ++asked;
+        return answer();
+    });
+
+    // A walk that opened a transaction is refused unasked; one that asks first goes.
+    connection.Execute("BEGIN IMMEDIATE");
+    EXPECT_THROW(set.Next(), RecordSetLeaveRefused);
+    connection.Execute("ROLLBACK");
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(set.Bookmark(), key);
+
+    // A leave that comes while the question is open is refused, not asked again.
+    bool innerRefused = false;
+    answer = [&] {
+        try {
+            set.Last();
+        } catch (const RecordSetLeaveRefused &) {
+            innerRefused = true;
+        }
+        return true;
+    };
+    set.Next();
+    EXPECT_TRUE(innerRefused);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(set.RecNo(), 2);
+
+    // An answer after which the set no longer stands on the row ends the move.
+    set.First();
+    asked = 0;
+    answer = [&] {
+        set.SetLeaveGate(0, {});
+        set.Last();
+        return true;
+    };
+    EXPECT_THROW(set.Next(), RecordSetLeaveRefused);
+    EXPECT_EQ(set.RecNo(), 3);
+
+    // AskLeave is the same question without a move.
+    set.First();
+    answer = [] { return false; };
+    set.SetLeaveGate(key, [&] { return answer(); });
+    EXPECT_FALSE(set.AskLeave());
+    answer = [] { return true; };
+    EXPECT_TRUE(set.AskLeave());
+    set.Next();
+    EXPECT_TRUE(set.AskLeave()); // off the gated row: nothing to ask
+    EXPECT_TRUE(set.GotoBookmark(key));
+    EXPECT_EQ(set.RecNo(), 1);
+    EXPECT_FALSE(set.GotoBookmark(key + 100));
+    EXPECT_EQ(set.RecNo(), 1);
+}
