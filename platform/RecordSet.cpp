@@ -79,7 +79,8 @@ private:
 
     // Chunks are mapped as huge pages where the system allows it: faulting
     // in tens of megabytes page by page cost more than reading the rows.
-    struct Chunk {
+    struct Chunk
+    {
         explicit Chunk(std::size_t bytes) : size(bytes)
         {
             void *mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -130,8 +131,7 @@ private:
 
     // A block: a word whose first byte is the word size, the end offsets, the
     // text.
-    template <typename Word>
-    std::string_view cellIn(const char *block, int column, bool *null) const
+    template <typename Word> std::string_view cellIn(const char *block, int column, bool *null) const
     {
         constexpr Word nullBit = Word(Word(1) << (8 * sizeof(Word) - 1));
         constexpr Word mask = Word(nullBit - 1);
@@ -720,8 +720,8 @@ void RecordSet::passGate()
     }
     askingGate_ = false;
     // The question ran an event loop: the set must still stand where it was.
-    if (!allowed || state_ == State::Inactive || state_ == State::Insert || current_ < 0 || table_.isEmpty() ||
-        currentKey() != key)
+    if (!allowed || state_ == State::Inactive || state_ == State::Insert || current_ < 0 ||
+        table_.isEmpty() || currentKey() != key)
         throw RecordSetLeaveRefused();
 }
 

@@ -12,6 +12,7 @@
 #include "kovratest/curveprint/PrintCurveForm.h"
 #include "kovratest/testrun/RunState.h"
 #include "kovratest/testrun/TestRun.h"
+#include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/Chart.h"
@@ -73,7 +74,7 @@ void TDispCurve::ClearSpeedBtnClick()
     Series2->addXYs(t.data(), d.data(), count);
     Series3->addXYs(x3.data(), y3.data(), count);
     Series4->addXYs(st.data(), f.data(), count);
-    bDataUnsaved.store(true);
+    WaitingTest::Begin();
 
     if (AnalysisResult) {
         // Lo holds the pre-load deformation of this curve at most once: the

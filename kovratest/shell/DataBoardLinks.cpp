@@ -30,6 +30,7 @@ std::function<void()> TDataBoardFrame::ShowPrintReportTemplet = [] {
     if (PrintReportTemplet)
         RunModal(*PrintReportTemplet);
 };
+std::function<bool()> TDataBoardFrame::MainClosing = [] { return MainFrame && MainFrame->Closing(); };
 FileDialogRunner TDataBoardFrame::RunSaveDialog = RunFileDialog;
 FileDialogRunner TDataBoardFrame::RunOpenDialog = RunFileDialog;
 

@@ -35,6 +35,7 @@
 #include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
 #include "kovratest/testtypes/SpringBoards.h"
+#include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/NetLine.h"
 #include "kovratest/tick/SampleTick.h"
@@ -441,7 +442,7 @@ void TMainFrame::resetRunState()
     nLoginResult = 0;
     bBoardsLocked = false;
     bAutoRunLatch = false;
-    bDataUnsaved = false;
+    WaitingTest::End();
     bOverloadArmed = true;
     supervisionState().bOverloadArmed = true;
     fReturnTarget = 0;

@@ -146,6 +146,8 @@ public:
     void FormShow();
     void FormActivate();
     void FormCloseQuery(bool &canClose);
+    // The quit goes ahead: its questions were asked.
+    bool Closing() const { return closing_; }
     void FormClose();
     void OnlyOneHook();
     void ShowDemoNotice();
@@ -318,6 +320,7 @@ private:
     bool dragging_ = false;
     bool quitPrepared_ = false; // the quit command already offered the save and wrote the settings
     bool quiet_ = false;        // a signal: no question
+    bool closing_ = false;      // the quit was answered: nothing asks any more
     // No to the quit's save question: the waiting test is given up once the quit goes ahead.
     bool dropWaitingAtQuit_ = false;
     TerminationSignals *termination_ = nullptr;

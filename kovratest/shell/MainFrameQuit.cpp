@@ -192,6 +192,7 @@ void TMainFrame::FormCloseQuery(bool &canClose)
         canClose = false;
         return;
     }
+    closing_ = true;
     // Before the pending edits are posted: nothing of it goes into its row.
     if (dropWaiting && bDataUnsaved && SysPara && hasDataBoard(SysPara->CurrentTestType))
         boardCommand(testRunHooks().boardDropWaiting, SysPara->CurrentTestType);

@@ -12,6 +12,7 @@
 #include "kovratest/testrun/RunState.h"
 #include "kovratest/testrun/Supervision.h"
 #include "kovratest/testrun/TestRunHooks.h"
+#include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/NetLine.h"
 #include "kovratest/tick/SampleTick.h"
@@ -226,7 +227,7 @@ bool StartTest(TestRunPanel &panel, const TestRunSteps &steps)
     }
 
     // Live state a test accumulates, before the run flag.
-    bDataUnsaved.store(false);
+    WaitingTest::End();
     if (h.hideDispPp)
         h.hideDispPp();
     if (steps.controlResets) {
@@ -377,7 +378,7 @@ bool EndTest(TestRunPanel &panel, const TestRunSteps &steps)
 {
     if (!bTestRunning.exchange(false))
         return false;
-    bDataUnsaved.store(true);
+    WaitingTest::Begin();
     SYSPARA &sp = *SysPara;
     TestRunHooks &h = testRunHooks();
 

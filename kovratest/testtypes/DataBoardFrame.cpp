@@ -20,6 +20,7 @@
 #include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/testtypes/BoardPanel.h"
 #include "kovratest/testtypes/OpenTableForm.h"
+#include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/NetLine.h"
 #include "kovratest/tick/SampleTick.h"
@@ -400,24 +401,17 @@ void TDataBoardFrame::followRecordSet()
 {
     if (ownMoves_ > 0 || shownRow_ == 0 || !followsRecordSet())
         return;
-    RecordSet *q = Query();
     const qint64 target = rowIdentity();
     if (target == 0 || target == shownRow_)
         return;
     const OwnMove own(*this);
     try {
-        // A running or waiting test belongs to the row the board shows: the
-        // set goes back there. A running test stays there, nothing loaded
-        // over its samples; a waiting one is asked about there.
+        // A running test belongs to the row the board shows: the set goes
+        // back there, nothing loaded over its samples. A waiting one was
+        // asked about before its row could be left.
         if (bTestRunning) {
             backToShownRow();
             return;
-        }
-        if (bDataUnsaved) {
-            const int targetRecNo = q->RecNo();
-            if (backToShownRow() && !AskSaveBeforeMove())
-                return;
-            q->SetRecNo(targetRecNo);
         }
         showMovedRow();
         EnableNavigation(true, true, true, true);
@@ -627,18 +621,32 @@ bool TDataBoardFrame::AskSaveBeforeMove()
 bool TDataBoardFrame::askBeforeLeavingRow()
 {
     takeTypedValues();
-    // A test that ended with no set open has no row yet: quick new and new
-    // carry it into the row they make.
-    const RecordSet *q = Query();
-    if (!bDataUnsaved || !q || !q->Active() || q->IsEmpty())
+    // A test without a row is carried into the row quick new or new makes.
+    if (!WaitingTest::HasRow())
         return true;
     return AskSaveBeforeMove();
+}
+
+bool TDataBoardFrame::askAboutTestWithoutRow()
+{
+    if (!bDataUnsaved || WaitingTest::HasRow())
+        return true;
+    // Only quick new and new make it a row: yes can store it nowhere here.
+    if (MessageBox(QStringLiteral(" 数据还未保存，保存吗?"), QStringLiteral("提示"), MsgButtons::YesNo) ==
+        MsgAnswer::Yes) {
+        MessageBox(NoRecordSetText, QStringLiteral("提示"), MsgButtons::Ok);
+        return false;
+    }
+    DropWaitingTest();
+    // Nothing of it stays: no row holds it, and the curve goes from the board.
+    ClearStep();
+    return true;
 }
 
 void TDataBoardFrame::DropWaitingTest()
 {
     takeTypedValues();
-    bDataUnsaved = false;
+    WaitingTest::End();
     RecordSet *q = Query();
     if (!q || !q->Active() || q->IsEmpty() || !AnalysisResult)
         return;
@@ -914,8 +922,8 @@ void TDataBoardFrame::DropUntouchedSetUpRow()
 {
     const qint64 row = std::exchange(setUpRow_, 0);
     const std::vector<QByteArray> cells = std::exchange(setUpCells_, {});
-    // A test still waiting may be this row's: only its save or a no ends it.
-    if (row == 0 || bDataUnsaved || !MainDataModule || !MainDataModule->MainADOConnection)
+    // The waiting test's row: only its save or a no ends it.
+    if (row == 0 || WaitingTest::Row() == row || !MainDataModule || !MainDataModule->MainADOConnection)
         return;
     RecordSet check;
     check.SetConnection(MainDataModule->MainADOConnection);
@@ -1042,6 +1050,11 @@ void TDataBoardFrame::QuickNewToolButtonClick()
         }
         nRecordCount = q->RecordCount();
         q->First();
+        if (bDataUnsaved) {
+            // The waiting test without a row goes into the row made for it.
+            q->GotoBookmark(quickNewRow_);
+            WaitingTest::Carry(q->Bookmark());
+        }
         if (nRecordCount >= 1 && !bDataUnsaved) {
             ClearStep();
             const std::vector<QString> columns = CarriedColumns();
@@ -1079,6 +1092,8 @@ void TDataBoardFrame::NewSubMenuClick()
             ClearStep();
             ReadNewRowInputs();
         }
+        // A waiting test without a row belongs to the row the board shows now.
+        WaitingTest::Carry(Query()->Bookmark());
         if (constants_.newShowsRecord)
             PostShowRecord();
         else
@@ -1092,7 +1107,7 @@ void TDataBoardFrame::NewSubMenuClick()
 
 void TDataBoardFrame::OpenToolButtonClick()
 {
-    if (!askBeforeLeavingRow())
+    if (!askBeforeLeavingRow() || !askAboutTestWithoutRow())
         return;
     const OwnMove own(*this);
     if (Source())
@@ -1135,7 +1150,7 @@ void TDataBoardFrame::ExportToolBtnClick()
     WriteCurveFile(
         CurveFilePath(),
         CurveFileBytes({LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve}, count));
-    bDataUnsaved = true;
+    WaitingTest::Begin();
 }
 
 bool TDataBoardFrame::refusedWhileTesting(const QString &what)
@@ -1265,7 +1280,7 @@ void TDataBoardFrame::SaveToolButtonClick()
                        QStringLiteral("，曲线已存入记录!"),
                    QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
     if (curveStored) {
-        bDataUnsaved = false;
+        WaitingTest::End();
         PlotCurve(count);
     }
     PostUpdateStatus();
@@ -1423,6 +1438,8 @@ void TDataBoardFrame::ToolButton1Click()
         return;
     const OwnMove own(*this);
     RecordSet *q = Query();
+    // The question was the waiting test's too.
+    const WaitingTest::Unasked unasked;
     const bool all = guarded([&] {
         q->First();
         while (!q->IsEmpty())
@@ -1437,18 +1454,16 @@ void TDataBoardFrame::ToolButton1Click()
 
 void TDataBoardFrame::settleWaitingTestAfterDelete()
 {
-    if (!bDataUnsaved)
-        return;
     // Its row stayed: the set goes back there. Its row went: the delete's
-    // question was the test's too, and it never passes to another row.
+    // question was the test's too, and it never passes to another row. A
+    // test without a row lost nothing.
+    const qint64 row = WaitingTest::Row();
+    if (row == 0)
+        return;
     RecordSet *q = Query();
-    if (q->Active() && !q->IsEmpty()) {
-        const int at = q->RecNo();
-        if (backToShownRow())
-            return;
-        q->SetRecNo(at);
-    }
-    bDataUnsaved = false;
+    if (q->Active() && q->GotoBookmark(row))
+        return;
+    WaitingTest::End();
 }
 
 void TDataBoardFrame::ClearAllPointsAndClose()
@@ -1661,7 +1676,7 @@ void DataBoardDropWaiting(int32_t testType)
     if (TDataBoardFrame *board = DataBoardOf(testType))
         board->DropWaitingTest();
     else
-        bDataUnsaved = false;
+        WaitingTest::End();
 }
 
 void DropUntouchedSetUpRows()

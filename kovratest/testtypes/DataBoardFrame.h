@@ -204,6 +204,8 @@ public:
     static std::function<void(int panel, const QString &text)> SetMainStatus;
     // The main window's caption label (FrontMainLabel).
     static std::function<void(const QString &text)> SetMainCaption;
+    // The main window's quit goes ahead: its questions were asked, none comes any more.
+    static std::function<bool()> MainClosing;
     // The office report, a neighbour not always there.
     static std::function<void()> ShowPrintReportTemplet;
     // The save dialog of the text export and the open dialog of the curve
@@ -367,6 +369,9 @@ private:
     // Before quick new, new and open leave the row or replace the set: a
     // waiting test that has a row is asked about there (false: refused).
     bool askBeforeLeavingRow();
+    // Before open replaces the set: a waiting test without a row is asked
+    // about; yes has no row to store it in and opens nothing, no drops it.
+    bool askAboutTestWithoutRow();
     // The table's cells of the shown row put back over what a waiting test
     // wrote into it; true when the stored row holds no finished test.
     // `changed` names the columns whose text differs from the table's.

@@ -10,6 +10,7 @@
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/testtypes/BoardPanel.h"
 #include "kovratest/testtypes/CurveImport.h"
+#include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/MessageBox.h"
@@ -155,7 +156,7 @@ void TDataBoardFrame::ImportFourColumnCurve()
     WriteCurveFile(
         CurveFilePath(),
         CurveFileBytes({LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve}, count));
-    bDataUnsaved = true;
+    WaitingTest::Begin();
     Analysis()->AutoAnalyze();
 }
 

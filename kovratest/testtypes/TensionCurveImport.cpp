@@ -6,6 +6,7 @@
 #include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/testtypes/CurveImport.h"
 #include "kovratest/testtypes/TensionTestDataForm.h"
+#include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/Acquisition.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
@@ -53,5 +54,5 @@ void TTensionTestData::ExportToolBtnClick()
     ShowWholeCurve();
     PlotCurve(imported->count);
     Analysis()->AutoAnalyze();
-    bDataUnsaved = true;
+    WaitingTest::Begin();
 }

@@ -497,7 +497,8 @@ TEST_F(RecordSetTest, CellsOfEveryLengthReadBackIntoTheirOwnColumns)
 
     // The second open fills the row memory the first one left; the last reads
     // the bytes with the rows.
-    for (const char *sql : {"select * from M", "select * from M", R"(select "c", "b", "a", "n", "r" from M)"}) {
+    for (const char *sql :
+         {"select * from M", "select * from M", R"(select "c", "b", "a", "n", "r" from M)"}) {
         SCOPED_TRACE(sql);
         openAll(sql);
         ASSERT_EQ(set.RecordCount(), lengths + 3);

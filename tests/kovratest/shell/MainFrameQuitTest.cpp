@@ -1,6 +1,7 @@
 #include "MainFrameFixture.h"
 
 #include "kovratest/testrun/TestRunHooks.h"
+#include "kovratest/testtypes/WaitingTest.h"
 #include "platform/IniFile.h"
 
 #include <QCloseEvent>
@@ -71,7 +72,7 @@ TEST_F(MainFrameQuit, SavePromptPerCommandAndTestType)
         SCOPED_TRACE(c.testType);
         SysPara->CurrentTestType = c.testType;
         // No, then No to the question: the program goes on.
-        bDataUnsaved = true;
+        WaitingTest::Begin();
         messages.shown.clear();
         messages.answers = {MsgAnswer::No, MsgAnswer::No};
         (frame.get()->*c.command)();
@@ -85,7 +86,7 @@ TEST_F(MainFrameQuit, SavePromptPerCommandAndTestType)
     }
     // Yes saves through the board of the current type.
     SysPara->CurrentTestType = 5;
-    bDataUnsaved = true;
+    WaitingTest::Begin();
     messages.answers = {MsgAnswer::Yes, MsgAnswer::No};
     frame->ExitSubMenuClick();
     EXPECT_EQ(boardCalls, QStringList{"save 5"});
@@ -150,7 +151,7 @@ TEST_F(MainFrameQuit, TheWindowManagersCloseAndASignalTakeTheSamePath)
 {
     started();
     frame->move(41, 0);
-    bDataUnsaved = true;
+    WaitingTest::Begin();
     SysPara->CurrentTestType = 1;
     messages.answers = {MsgAnswer::No, MsgAnswer::No};
     frame->close();
@@ -179,7 +180,7 @@ TEST_F(MainFrameQuit, PagingAsksOnlyForwardAndForgetsAfterNo)
 {
     started();
     SysPara->CurrentTestType = 3;
-    bDataUnsaved = true;
+    WaitingTest::Begin();
     frame->LeftToolButton->click();
     EXPECT_TRUE(texts().isEmpty());
     EXPECT_EQ(boardCalls, QStringList{"prior 3"});
@@ -190,7 +191,7 @@ TEST_F(MainFrameQuit, PagingAsksOnlyForwardAndForgetsAfterNo)
     EXPECT_EQ(boardCalls, (QStringList{"prior 3", "next 3", "next 3"}));
     EXPECT_FALSE(bDataUnsaved);
 
-    bDataUnsaved = true;
+    WaitingTest::Begin();
     messages.answers = {MsgAnswer::Yes};
     frame->RightToolButtonClick();
     EXPECT_EQ(boardCalls.mid(3), (QStringList{"save 3", "next 3"}));
@@ -198,7 +199,7 @@ TEST_F(MainFrameQuit, PagingAsksOnlyForwardAndForgetsAfterNo)
     // A save that could not store the result: the board stays on its row.
     const auto storing = testRunHooks().boardSave;
     testRunHooks().boardSave = [this](int32_t type) { boardCalls << QStringLiteral("refused %1").arg(type); };
-    bDataUnsaved = true;
+    WaitingTest::Begin();
     messages.answers = {MsgAnswer::Yes};
     frame->RightToolButtonClick();
     testRunHooks().boardSave = storing;

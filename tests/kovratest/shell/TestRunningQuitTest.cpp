@@ -6,6 +6,7 @@
 
 #include "common/CurveFile.h"
 #include "kovratest/panel/PanelPages.h"
+#include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
 
@@ -111,7 +112,7 @@ TEST_F(TestRunningQuit, ASignalStoresAFinishedTestStillWaiting)
     startWith(0);
     recordSamples(50);
     nCurveCount = 50;
-    bDataUnsaved = true;
+    WaitingTest::Begin();
     frame->QuitWithoutQuestions();
     EXPECT_EQ(quits, 1);
     EXPECT_TRUE(texts().isEmpty());

@@ -9,6 +9,7 @@
 #include "common/CurveFile.h"
 #include "kovratest/panel/PanelPages.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
+#include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
 
@@ -100,7 +101,7 @@ protected:
             DeforCurve[i] = StrokeCurve[i] = StressCurve[i] = StrainCurve[i] = 0.5f * float(i);
         }
         nCurveCount = 60;
-        bDataUnsaved = true;
+        WaitingTest::Begin();
         return CurveInMemory();
     }
 

@@ -24,6 +24,7 @@
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/shell/LoginRules.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
+#include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/Gbk.h"
@@ -68,11 +69,16 @@ enum class Way {
     QuickNewWithoutSet,
     // Quit, no to the save, no to the quit: the test still waits.
     QuitRefused,
+    // Moves made on the board's record set by a caller that asks nothing.
+    SetRecNo,
+    SetFirst,
+    SetClose,
 };
-const char *const WayNames[] = {
-    "First",      "Prior", "Next", "Last",        "MainPrior", "MainNext",  "Switch", "Quit",
-    "QuickNew",   "New",   "Open", "OfficeBatch", "Delete",    "DeleteAll", "Start",  "QuickNewWithoutSet",
-    "QuitRefused"};
+const char *const WayNames[] = {"First",       "Prior",     "Next",     "Last",
+                                "MainPrior",   "MainNext",  "Switch",   "Quit",
+                                "QuickNew",    "New",       "Open",     "OfficeBatch",
+                                "Delete",      "DeleteAll", "Start",    "QuickNewWithoutSet",
+                                "QuitRefused", "SetRecNo",  "SetFirst", "SetClose"};
 
 // What waits: an import on the untested w3, a crop of the finished w2, or
 // the import on w3 with a length after fracture typed during the wait.
@@ -95,6 +101,10 @@ std::vector<WayOut> waysOut()
                 all.push_back({Way(w), waiting, yes});
     all.push_back({Way::QuickNewWithoutSet, Waiting::Import, true});
     all.push_back({Way::QuitRefused, Waiting::Import, false});
+    for (Way way : {Way::SetRecNo, Way::SetFirst, Way::SetClose})
+        for (Waiting waiting : {Waiting::Import, Waiting::Crop, Waiting::Typed})
+            for (bool yes : {true, false})
+                all.push_back({way, waiting, yes});
     return all;
 }
 
@@ -421,6 +431,23 @@ TEST_P(WaitingTestWaysOut, TheWayAsksAndEveryRowHoldsOneTestsValues)
         board->FindNextSpeedBtnClick();
         asked = {SaveQuestion};
         break;
+    case Way::SetRecNo:
+    case Way::SetFirst:
+    case Way::SetClose: {
+        // Whoever moves the set: the row is asked about before it is left.
+        RecordSet &set = *MainDataModule->testADOQuery;
+        try {
+            if (c.way == Way::SetRecNo)
+                set.SetRecNo(set.RecNo() == 1 ? 2 : 1);
+            else if (c.way == Way::SetFirst)
+                set.First();
+            else
+                set.Close();
+        } catch (const RecordSetError &e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
+        break;
+    }
     case Way::QuickNewWithoutSet:
         break;
     }
@@ -554,5 +581,132 @@ TEST_P(TypedValueLeftBehind, IsStoredWithItsRow)
 
 INSTANTIATE_TEST_SUITE_P(Ways, TypedValueLeftBehind,
                          ::testing::Values(Leave::Switch, Leave::Next, Leave::Open));
+
+} // namespace ways_out
+
+namespace ways_out {
+
+// A test that waits with no row (its batch deleted, then an import): no way
+// stores it into a row that existed before. The board's show, quick new and
+// new carry it into the row they make, unasked, and from then on it belongs
+// to that row; open asks before its dialog.
+enum class WithoutRow { Analyse, Reopen, QuickNew, New, OpenYes, OpenNo };
+const char *const WithoutRowNames[] = {"Analyse", "Reopen", "QuickNew", "New", "OpenYes", "OpenNo"};
+
+class WaitingTestWithoutRow : public WaysOutFixture, public ::testing::WithParamInterface<WithoutRow>
+{
+};
+
+TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAnother)
+{
+    const WithoutRow way = GetParam();
+    startWith(0);
+    {
+        // A finished specimen of another batch: the first row of the whole table.
+        const auto db = connection();
+        db->Execute(
+            QStringLiteral("INSERT INTO \"Tension\" (\"Num\", \"批号\", \"试验状态\", \"最大力\", curve) "
+                           "VALUES ('x1', 'B0', '已完成', '12.00', ?)"),
+            {RisingCurveOf(90, 1.0f)});
+    }
+    openSpecimens();
+    messages.answers = {MsgAnswer::Yes};
+    board->ToolButton1Click();
+    settle();
+    ASSERT_FALSE(MainDataModule->testADOQuery->Active());
+    import();
+    ASSERT_TRUE(bDataUnsaved);
+    ASSERT_EQ(WaitingTest::Row(), 0);
+    const QByteArray waitingCurve = CurveInMemory();
+    const Row x1 = stored()[QStringLiteral("x1")];
+    messages.shown.clear();
+
+    bool dialogRan = false;
+    const auto newDialog = [&](QDialog &) {
+        dialogRan = true;
+        EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
+        const auto db = connection();
+        db->Execute(QStringLiteral("INSERT INTO \"Tension\" (\"Num\", \"批号\", \"试验状态\") "
+                                   "VALUES ('n1', 'B9', '未完成')"));
+        RecordSet &q = *MainDataModule->testADOQuery;
+        q.SetConnection(MainDataModule->MainADOConnection);
+        q.SetSQL(QStringLiteral("select * from \"Tension\" where \"Num\" = 'n1'"));
+        q.Open();
+        board->nRecordCount = q.RecordCount();
+        return int(QDialog::Accepted);
+    };
+    const auto openDialog = [&](QDialog &) {
+        dialogRan = true;
+        return int(QDialog::Rejected);
+    };
+    switch (way) {
+    case WithoutRow::Analyse:
+        frame->AnalyseToolButtonClick();
+        break;
+    case WithoutRow::Reopen:
+        board->QuitSpeedBtnClick();
+        settle();
+        frame->TestDataToolButtonClick();
+        break;
+    case WithoutRow::QuickNew:
+        board->QuickNewToolButtonClick();
+        break;
+    case WithoutRow::New: {
+        const ScopedValue modal(TDataBoardFrame::RunModal, newDialog);
+        board->NewSubMenuClick();
+        EXPECT_TRUE(dialogRan);
+        break;
+    }
+    case WithoutRow::OpenYes:
+    case WithoutRow::OpenNo: {
+        const ScopedValue modal(TDataBoardFrame::RunModal, openDialog);
+        messages.answers = {way == WithoutRow::OpenYes ? MsgAnswer::Yes : MsgAnswer::No};
+        board->OpenToolButtonClick();
+        break;
+    }
+    }
+    settle();
+    EXPECT_EQ(stored()[QStringLiteral("x1")], x1);
+
+    if (way == WithoutRow::OpenYes) {
+        // Nowhere to store it: said so, nothing opened, the test still waits.
+        EXPECT_EQ(texts(), (QStringList{SaveQuestion, QStringLiteral("请先打开试样数据集!")}));
+        EXPECT_FALSE(dialogRan);
+        EXPECT_TRUE(bDataUnsaved);
+        EXPECT_EQ(CurveInMemory(), waitingCurve);
+        return;
+    }
+    if (way == WithoutRow::OpenNo) {
+        EXPECT_EQ(texts(), QStringList{SaveQuestion});
+        EXPECT_TRUE(dialogRan);
+        EXPECT_FALSE(bDataUnsaved);
+        EXPECT_EQ(nCurveCount.load(), 0);
+        return;
+    }
+    // Carried unasked into the row made for it, which it now belongs to.
+    EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
+    ASSERT_TRUE(bDataUnsaved);
+    const QString made = current();
+    ASSERT_FALSE(made.isEmpty());
+    EXPECT_NE(made, QStringLiteral("x1"));
+    EXPECT_EQ(WaitingTest::Row(), MainDataModule->testADOQuery->Bookmark());
+    // The next way out asks about it there, and yes stores it there.
+    messages.answers = {MsgAnswer::Yes};
+    MainDataModule->testADOQuery->Close();
+    settle();
+    EXPECT_EQ(texts(), QStringList{SaveQuestion});
+    EXPECT_FALSE(bDataUnsaved);
+    const std::map<QString, Row> after = stored();
+    EXPECT_EQ(after.at(QStringLiteral("x1")), x1);
+    EXPECT_EQ(after.at(made).at("curve"), waitingCurve);
+    EXPECT_EQ(after.at(made).at("试验状态"), QByteArray("已完成"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, WaitingTestWithoutRow,
+                         ::testing::Values(WithoutRow::Analyse, WithoutRow::Reopen, WithoutRow::QuickNew,
+                                           WithoutRow::New, WithoutRow::OpenYes, WithoutRow::OpenNo),
+                         [](const ::testing::TestParamInfo<WithoutRow> &info) {
+                             return std::string(WithoutRowNames[int(info.param)]);
+                         });
 
 } // namespace ways_out

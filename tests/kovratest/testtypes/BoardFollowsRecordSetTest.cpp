@@ -6,6 +6,7 @@
 #include "kovratest/browse/BrowseDataForm.h"
 #include "kovratest/reports/CurvePictures.h"
 #include "kovratest/reports/TempleReportForm.h"
+#include "kovratest/testtypes/WaitingTest.h"
 #include "platform/RecordSetGrid.h"
 #include "platform/report/ReportOutput.h"
 
@@ -137,7 +138,7 @@ TEST_F(BoardFollowsRecordSet, AWaitingTestIsAskedAboutAndStoredIntoItsOwnRow)
     openRowsOn(*tension, "Tension", {"t1", "t2", "t3"});
     recordCurve(40, 5.0f);
     nCurveCount = 40;
-    bDataUnsaved = true;
+    WaitingTest::Begin();
     const QByteArray waiting = curveBytes(40);
     messages.shown.clear();
     messages.answers = {MsgAnswer::Yes};

@@ -10,6 +10,7 @@
 #include "kovratest/testtypes/AdhesiveShearTestDataForm.h"
 #include "kovratest/testtypes/PeelTestDataForm.h"
 #include "kovratest/testtypes/TearTestDataForm.h"
+#include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/testtypes/WoodTestDataForm.h"
 #include "platform/Gbk.h"
 
@@ -216,7 +217,7 @@ TEST_F(PeelBoards, EachBoardsFirstShowSaveExportAndDelete)
         // A finished test saved into the row.
         recordCurve(30);
         nCurveCount = 30;
-        bDataUnsaved = true;
+        WaitingTest::Begin();
         b->SaveToolButtonClick();
         settle();
         EXPECT_EQ(text(c.table, key(0), "试验状态"), "已完成");

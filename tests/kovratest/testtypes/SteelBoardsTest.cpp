@@ -3,6 +3,7 @@
 #include "../records/TestDataFixture.h"
 #include "ScopedValue.h"
 #include "kovratest/records/TestDataFile.h"
+#include "kovratest/testtypes/WaitingTest.h"
 
 #include <QAction>
 #include <QDir>
@@ -305,7 +306,7 @@ TEST_F(SteelBoards, SaveAfterATestThenShowItAgain)
         recordCurve(120, 2.0f);
         nCurveCount = 120;
         nSampleIndex = 120;
-        bDataUnsaved = true;
+        WaitingTest::Begin();
         result = ANALYSISRESULT{};
         result.fFm = 42.0f;
         result.bPmShown = true;

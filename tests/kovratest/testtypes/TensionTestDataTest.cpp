@@ -3,6 +3,7 @@
 #include "kovratest/panel/TitleStripDrag.h"
 #include "kovratest/testrun/TestRun.h"
 #include "kovratest/testrun/TestRunHooks.h"
+#include "kovratest/testtypes/WaitingTest.h"
 #include "platform/Gbk.h"
 
 #include <QAction>
@@ -150,7 +151,7 @@ TEST_F(TensionBoard, SaveStoresTheTestEndsCurveAndResults)
     nSampleIndex = 500;
     nCurveCount = 500;
     ASSERT_TRUE(StoreFinishedCurve(500));
-    bDataUnsaved = true;
+    WaitingTest::Begin();
     result.fFm = 12.5f;
     b.SaveToolButtonClick();
     settle();
@@ -189,13 +190,13 @@ TEST_F(TensionBoard, SaveNeverStoresAForeignCurveFile)
     nCurveCount = 40;
     nSampleIndex = 0;
     ASSERT_TRUE(WriteCurveFile(CurveFilePath(), QByteArray("数据量：3\r\nforeign")));
-    bDataUnsaved = true;
+    WaitingTest::Begin();
     b.SaveToolButtonClick();
     EXPECT_EQ(blob(key(0), "curve"), curveBytes(40));
     EXPECT_EQ(ReadCurveFile(CurveFilePath()), curveBytes(40));
 
     // Under two points nothing of the curve: the test still waits.
-    bDataUnsaved = true;
+    WaitingTest::Begin();
     nCurveCount = 1;
     b.SaveToolButtonClick();
     EXPECT_EQ(blob(key(0), "curve"), curveBytes(40));
@@ -207,7 +208,7 @@ TEST_F(TensionBoard, AnUnwritableScratchFileIsReportedAndTheRowStillStored)
     TTensionTestData &b = shown();
     recordCurve(10);
     nCurveCount = 10;
-    bDataUnsaved = true;
+    WaitingTest::Begin();
     ASSERT_TRUE(QDir().mkpath(CurveFilePath())); // a folder where the file should be
     messages.shown.clear();
     b.SaveToolButtonClick();
@@ -225,7 +226,7 @@ TEST_F(TensionBoard, AFailedPostNeverSaysTheCurveWasStored)
     TTensionTestData &b = shown();
     recordCurve(10);
     nCurveCount = 10;
-    bDataUnsaved = true;
+    WaitingTest::Begin();
     ASSERT_TRUE(QDir().mkpath(CurveFilePath())); // tmp.crv cannot be written either
     exec("create trigger \"full\" before update on \"Tension\" begin select raise(abort, 'database or disk "
          "is full'); end");
@@ -368,7 +369,7 @@ TEST_F(TensionBoard, AWaitingTestSurvivesQuickNewAndShowsAndIsAskedAbout)
     query().Close();
     recordCurve(50);
     nCurveCount = 50;
-    bDataUnsaved = true;
+    WaitingTest::Begin();
     b.QuickNewToolButtonClick();
     EXPECT_EQ(b.nRecordCount, 1);
     EXPECT_EQ(nCurveCount.load(), 50);
@@ -377,7 +378,7 @@ TEST_F(TensionBoard, AWaitingTestSurvivesQuickNewAndShowsAndIsAskedAbout)
     b.SaveToolButtonClick();
     EXPECT_EQ(blob(key(0), "curve"), curveBytes(50));
 
-    bDataUnsaved = true;
+    WaitingTest::Begin();
     messages.answers = {MsgAnswer::No};
     b.FindFirstSpeedBtnClick();
     ASSERT_FALSE(messages.shown.empty());
@@ -575,7 +576,7 @@ TEST_F(TensionBoard, TheTestRunsHooksReachTheBoard)
     EXPECT_EQ(b.FrontDataBaseTitleLabel->text(), "数据板-拉伸试验(测试已完成)");
     recordCurve(5);
     nCurveCount = 5;
-    bDataUnsaved = true;
+    WaitingTest::Begin();
     hooks.boardSave(1);
     EXPECT_EQ(blob(key(0), "curve"), curveBytes(5));
     hooks.boardSave(2); // no compression board: nothing

@@ -4,6 +4,7 @@
 #include "TensionBoardFixture.h"
 
 #include "kovratest/boards/DispCurveForm.h"
+#include "kovratest/testtypes/WaitingTest.h"
 
 #include <functional>
 
@@ -72,7 +73,7 @@ public:
             DeforCurve[i] = StrokeCurve[i] = StressCurve[i] = StrainCurve[i] = 0.5f * float(i);
         }
         nCurveCount = points;
-        bDataUnsaved = true;
+        WaitingTest::Begin();
         return arraysAsStored();
     }
     static QByteArray finishedTestOf60(WaitingTestPaging &) { return finishedTest(60); }

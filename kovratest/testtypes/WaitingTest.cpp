@@ -1,0 +1,87 @@
+#include "kovratest/testtypes/WaitingTest.h"
+
+#include "common/SysPara.h"
+#include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/testtypes/DataBoardFrame.h"
+#include "kovratest/tick/LiveValues.h"
+#include "platform/RecordSet.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+namespace WaitingTest {
+
+namespace {
+
+int unasked = 0;
+// The set the gate is on: the data module may have made a new one since.
+QPointer<RecordSet> gated;
+
+RecordSet *boardSet()
+{
+    return MainDataModule ? MainDataModule->testADOQuery : nullptr;
+}
+
+bool askAtGate()
+{
+    if (unasked > 0 || QCoreApplication::closingDown() ||
+        (TDataBoardFrame::MainClosing && TDataBoardFrame::MainClosing()))
+        return true;
+    return !AskBeforeLeave || AskBeforeLeave();
+}
+
+// The row is kept as the gate's key on the board's set: a set made anew, or
+// a flag set or cleared elsewhere, leaves no stale row behind.
+void setGate(qint64 row)
+{
+    if (gated && gated != boardSet())
+        gated->SetLeaveGate(0, {});
+    gated = boardSet();
+    if (gated)
+        gated->SetLeaveGate(row, row != 0 ? std::function<bool()>(askAtGate) : std::function<bool()>());
+}
+
+} // namespace
+
+std::function<bool()> AskBeforeLeave = [] {
+    TDataBoardFrame *board = DataBoardOf(SysPara ? SysPara->CurrentTestType : 0);
+    return !board || board->AskSaveBeforeMove();
+};
+
+void Begin()
+{
+    if (bDataUnsaved && Row() != 0)
+        return;
+    const RecordSet *q = boardSet();
+    bDataUnsaved = true;
+    setGate(q && q->Active() ? q->Bookmark() : 0);
+}
+
+void End()
+{
+    bDataUnsaved = false;
+    setGate(0);
+}
+
+qint64 Row()
+{
+    return bDataUnsaved && gated && gated == boardSet() ? gated->LeaveGateKey() : 0;
+}
+
+void Carry(qint64 key)
+{
+    if (bDataUnsaved && Row() == 0)
+        setGate(key);
+}
+
+Unasked::Unasked()
+{
+    ++unasked;
+}
+
+Unasked::~Unasked()
+{
+    --unasked;
+}
+
+} // namespace WaitingTest

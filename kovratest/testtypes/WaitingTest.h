@@ -1,0 +1,49 @@
+#pragma once
+// A test waiting for the operator's save: a finished test, a crop, an
+// imported or restored curve, held in memory (its results unposted in its
+// row) until 保存 stores it or the operator gives it up.
+//
+// It belongs to the row of the board's record set that was shown when it
+// began to wait, by that row's key, or to none when no row was shown; quick
+// new and new carry a test without a row into the row they make for it.
+// While it waits on a row, the record set asks the board before it leaves
+// that row, whoever moves it. The flag `bDataUnsaved` and the row are set and
+// forgotten together, here only.
+
+#include <QtGlobal>
+
+#include <functional>
+
+namespace WaitingTest {
+
+// The test now waits, on the row the board's record set stands on (none
+// without a current row). A test already waiting keeps the row it has.
+void Begin();
+// Stored or given up: forgotten with its row.
+void End();
+// The key of the test's row; 0 when no test waits or it has no row.
+qint64 Row();
+inline bool HasRow()
+{
+    return Row() != 0;
+}
+// A waiting test without a row now belongs to row `key`, the row quick new
+// or new made for it. Nothing for a test that has a row.
+void Carry(qint64 key);
+
+// Who answers a leave of the row: the board of the test type in use. True
+// lets the record set leave.
+extern std::function<bool()> AskBeforeLeave;
+
+// While one lives, leaving the row asks nothing: for a way out whose own
+// question is the test's (deleting its rows).
+class Unasked
+{
+public:
+    Unasked();
+    ~Unasked();
+    Unasked(const Unasked &) = delete;
+    Unasked &operator=(const Unasked &) = delete;
+};
+
+} // namespace WaitingTest
