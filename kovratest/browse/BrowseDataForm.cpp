@@ -11,6 +11,7 @@
 #include "kovratest/office/OfficeReportFill.h"
 #include "kovratest/office/PrintReportTempletForm.h"
 #include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/testtypes/DataBoardFrame.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
@@ -26,6 +27,8 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QShowEvent>
@@ -55,6 +58,9 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption, c
 
 // The browse grid: the selection changes only by the operator's clicks and
 // keys (and 全选/全清), never because the record set moved the current row.
+// Its rows are the board's own: Esc closes the window and leaves the board's
+// row as it is (typed values and a waiting test included), and Ctrl+Del is the
+// board's own delete, with its question and its settling of a waiting test.
 class BrowseGrid : public DbGrid
 {
 public:
@@ -66,6 +72,51 @@ protected:
     {
         return event ? DbGrid::selectionCommand(index, event) : QItemSelectionModel::NoUpdate;
     }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        refused_ = false;
+        if (event->key() == Qt::Key_Escape) {
+            if (auto *dialog = qobject_cast<QDialog *>(window()))
+                dialog->reject();
+            return;
+        }
+        if (event->key() == Qt::Key_Delete && (event->modifiers() & Qt::ControlModifier)) {
+            if (TDataBoardFrame *board = SysPara ? DataBoardOf(SysPara->CurrentTestType) : nullptr)
+                board->DeleteToolButtonClick();
+            return;
+        }
+        DbGrid::keyPressEvent(event);
+    }
+
+    // A move the set refused (the board kept its row) ends the press: the
+    // clicked row is not selected, and a drag does not ask again at every step.
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        refused_ = false;
+        DbGrid::mousePressEvent(event);
+    }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (!refused_)
+            DbGrid::mouseMoveEvent(event);
+    }
+    void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override
+    {
+        if (!refused_)
+            DbGrid::setSelection(rect, command);
+    }
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override
+    {
+        DbGrid::currentChanged(current, previous);
+        const RecordSet *set = static_cast<const RecordSetModel *>(model())->dataSet();
+        if (set && current.isValid() && current.row() < set->RecordCount() &&
+            set->RecNo() != current.row() + 1)
+            refused_ = true;
+    }
+
+private:
+    bool refused_ = false;
 };
 
 QString scratchReportPath()
@@ -115,7 +166,8 @@ TBrowseData::TBrowseData(QWidget *parent) : QDialog(parent)
 
     Panel1 = NamedChild<QFrame>(this, QStringLiteral("Panel1"));
     Panel2 = NamedChild<QFrame>(Panel1, QStringLiteral("Panel2"));
-    SelectDispFieldBitBtn = button(Panel1, "SelectDispFieldBitBtn", QStringLiteral("选择显示字段"), {1, 6, 88, 25});
+    SelectDispFieldBitBtn =
+        button(Panel1, "SelectDispFieldBitBtn", QStringLiteral("选择显示字段"), {1, 6, 88, 25});
     ConfigPrintBitBtn = button(Panel1, "ConfigPrintBitBtn", QStringLiteral("打印设置"), {97, 6, 70, 25});
     PrintViewBitBtn = button(Panel1, "PrintViewBitBtn", QStringLiteral("预览"), {173, 6, 70, 25});
     PrintBitBtn = button(Panel1, "PrintBitBtn", QStringLiteral("打印"), {250, 6, 70, 25});
@@ -179,6 +231,8 @@ void TBrowseData::FormShow()
     strDisp.clear();
     if (!MainDataModule)
         return;
+    const RecordSet &board = *MainDataModule->testADOQuery;
+    shownRow_ = board.Active() ? board.Bookmark() : 0;
     if (const std::optional<BrowseTables> tables = BrowseTablesOf(SysPara ? SysPara->CurrentTestType : 0)) {
         RecordSet &work = *MainDataModule->MultiReportADOTable;
         try {
@@ -237,12 +291,24 @@ std::vector<bool> TBrowseData::VisibleColumns() const
     return visible;
 }
 
+void TBrowseData::done(int result)
+{
+    if (MainDataModule)
+        PutRecordSetBack(*MainDataModule->testADOQuery, shownRow_);
+    QDialog::done(result);
+}
+
+bool TBrowseData::boardMayLeaveRow() const
+{
+    return !MainDataModule || MainDataModule->testADOQuery->AskLeave();
+}
+
 void TBrowseData::SelectAllBitBtnClick()
 {
     if (!MainDataModule)
         return;
     RecordSet &set = *MainDataModule->testADOQuery;
-    if (!set.Active() || set.IsEmpty())
+    if (!set.Active() || set.IsEmpty() || !boardMayLeaveRow())
         return;
     try {
         QItemSelectionModel *model = BrowseDBGrid->selectionModel();
@@ -342,6 +408,8 @@ void TBrowseData::BuildBatchReport()
                 row << work.FieldByName(name).AsString();
             values.push_back(row);
         }
+    } catch (const RecordSetLeaveRefused &) {
+        return;
     } catch (const RecordSetError &) {
         MessageBox(DatabaseAccessErrorText(), PlainCaption(), MsgButtons::Ok);
         return;
@@ -385,6 +453,9 @@ void TBrowseData::FreeBatchReportObjects()
 
 void TBrowseData::PrintViewBitBtnClick()
 {
+    // Kept on its row, the board has said why: no scratch file, no copy, no preview.
+    if (!SelectedRows().empty() && !boardMayLeaveRow())
+        return;
     const QString path = scratchReportPath();
     const auto cannotWrite = [&path](const ReportResult &result) {
         showError(QStringLiteral("无法写入报表文件%1，预览已取消。\n%2").arg(path, result.error()));
@@ -420,7 +491,8 @@ void TBrowseData::PrintBitBtnClick()
         return;
     }
     if (const ReportResult loaded = frReport1.loadFromFile(path); !loaded) {
-        MessageBox(OpenTemplateFailedText() + QLatin1Char('\n') + loaded.error(), PlainCaption(), MsgButtons::Ok);
+        MessageBox(OpenTemplateFailedText() + QLatin1Char('\n') + loaded.error(), PlainCaption(),
+                   MsgButtons::Ok);
         return;
     }
     frDBDataSet1.DataSet = MainDataModule ? MainDataModule->testADOQuery : nullptr;
@@ -438,9 +510,13 @@ void TBrowseData::Button1Click()
                    MsgIcon::Information);
         return;
     }
+    if (!boardMayLeaveRow())
+        return;
     RecordSet &work = *MainDataModule->MultiReportADOTable;
     try {
         CopyRowsToWorkTable(*MainDataModule->testADOQuery, work, rows, VisibleColumns());
+    } catch (const RecordSetLeaveRefused &) {
+        return;
     } catch (const RecordSetError &) {
         MessageBox(DatabaseAccessErrorText(), PlainCaption(), MsgButtons::Ok);
         return;

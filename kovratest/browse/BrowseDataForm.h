@@ -74,6 +74,16 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // The grid's clicks and the walks move the board's set: closing puts it
+    // back on the row the board was on when the window was shown.
+    void done(int result) override;
+
+private:
+    // The board's set is about to be walked: a test waiting on its row is
+    // asked about now, outside any transaction. False: the board kept its row.
+    bool boardMayLeaveRow() const;
+
+    qint64 shownRow_ = 0; // the key of the board's row at the show
 };
 
 extern TBrowseData *BrowseData;
@@ -90,7 +100,8 @@ void HideFixedBrowseColumns(DbGrid &grid);
 // ones as bytes; copy[i] false leaves column i empty (copy empty: every column).
 // The source ends on the last row copied. On a failure nothing changes in the
 // database, the work table is opened again on what it holds, and the error is
-// raised.
+// raised: RecordSetLeaveRefused when the source may not leave its row (inside
+// the transaction it is refused without asking, so the caller asks first).
 void CopyRowsToWorkTable(RecordSet &source, RecordSet &work, const std::vector<int> &rows,
                          const std::vector<bool> &copy = {});
 

@@ -208,8 +208,10 @@ void TPrintReportTemplet::FormShow()
     const QString folder = InstallPath(QLatin1String("Report"));
     if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
         SetDirectory(folder);
-        if (MainDataModule && MainDataModule->testADOQuery->Active())
+        if (MainDataModule && MainDataModule->testADOQuery->Active()) {
             nShownRecNo = MainDataModule->testADOQuery->RecNo();
+            shownRow_ = MainDataModule->testADOQuery->Bookmark();
+        }
     }
     if (TypeForTestData == 1)
         SingleReportRadioBtn->setChecked(true);
@@ -347,25 +349,10 @@ void TPrintReportTemplet::done(int result)
     QDialog::done(result);
 }
 
-namespace {
-
-// Moves an open set to a record number it holds, unless it stands there
-// already (a pending change stays pending); a failure leaves it where it is.
-void putRecordSetBack(RecordSet &set, int recNo)
-{
-    try {
-        if (set.Active() && recNo >= 1 && recNo <= set.RecordCount() && set.RecNo() != recNo)
-            set.SetRecNo(recNo);
-    } catch (const RecordSetError &) {
-    }
-}
-
-} // namespace
-
 void TPrintReportTemplet::FormClose()
 {
     if (MainDataModule)
-        putRecordSetBack(*MainDataModule->testADOQuery, nShownRecNo);
+        PutRecordSetBack(*MainDataModule->testADOQuery, shownRow_);
     if (SingleReportRadioBtn->isChecked())
         TypeForTestData = 1;
     else if (MultiReportRadioBtn->isChecked())
@@ -545,10 +532,10 @@ void TPrintReportTemplet::PrintBtnClick()
     // The batch walks the record set (the fill, then its picture); the next
     // output starts from the specimen the board was on, so it goes back there
     // however the batch ends.
-    const int foundRecNo = records.Active() ? records.RecNo() : -1;
+    const qint64 foundRow = records.Active() ? records.Bookmark() : 0;
     const auto putBack = qScopeGuard([&] {
         if (batch)
-            putRecordSetBack(records, foundRecNo);
+            PutRecordSetBack(records, foundRow);
     });
     try {
         if (word) {

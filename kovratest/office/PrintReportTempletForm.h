@@ -105,6 +105,7 @@ private:
     void fillFileList();
     void setFileButtons(bool enabled);
     QString directory_;
+    qint64 shownRow_ = 0; // the key of that record, which the close goes back to
 };
 
 extern TPrintReportTemplet *PrintReportTemplet;

@@ -74,6 +74,16 @@ bool PostPendingEdit(RecordSet *set)
     }
 }
 
+void PutRecordSetBack(RecordSet &set, qint64 key)
+{
+    try {
+        if (set.Active() && key != 0)
+            (void)set.GotoBookmark(key);
+    } catch (const RecordSetError &e) {
+        ShowRecordSetError(e);
+    }
+}
+
 bool PostPendingEdits()
 {
     if (!MainDataModule)

@@ -49,6 +49,13 @@ bool PostPendingEdit(RecordSet *set);
 // was refused. Every way out of the program runs it before the sets close.
 bool PostPendingEdits();
 
+// Puts a set that a window walked (the browse window, the office output's
+// batch) back on the row of the key it stood on before, so the board goes on
+// from the specimen it showed. Already there: nothing moves, a pending change
+// stays pending. The row gone, a refused leave or a failure: the set stays
+// where it is, and the board shows that row.
+void PutRecordSetBack(RecordSet &set, qint64 key);
+
 // The results file in the installation folder.
 inline constexpr const char *ResultsDatabaseName = "KovraTest.db";
 

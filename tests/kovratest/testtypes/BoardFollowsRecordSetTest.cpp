@@ -1,95 +1,14 @@
 // The tension board follows its record set wherever the set is moved from
 // outside the board (the browse grid, its batch copy): every part of the board
 // and every output made afterwards name the one row the set stands on.
-#include "TensionBoardFixture.h"
+#include "BoardFollowsFixture.h"
 
-#include "kovratest/browse/BrowseDataForm.h"
-#include "kovratest/reports/CurvePictures.h"
-#include "kovratest/reports/TempleReportForm.h"
 #include "kovratest/testtypes/WaitingTest.h"
-#include "platform/RecordSetGrid.h"
-#include "platform/report/ReportOutput.h"
-
-#include <QItemSelectionModel>
-#include <QTemporaryDir>
 
 namespace {
 
-struct FollowedSpecimen
+class BoardFollowsRecordSet : public BoardFollowsFixture
 {
-    const char *num;
-    const char *label; // 编号
-    int32_t points;
-    float scale;
-    float fFm;
-};
-const FollowedSpecimen FollowedSpecimens[] = {
-    {"t1", "T1", 120, 1.0f, 100.0f},
-    {"t2", "T2", 150, 2.0f, 200.0f},
-    {"t3", "T3", 180, 3.0f, 300.0f},
-};
-
-class BoardFollowsRecordSet : public TensionBoardFixture
-{
-protected:
-    void SetUp() override
-    {
-        TensionBoardFixture::SetUp();
-        ASSERT_TRUE(out.isValid());
-        ASSERT_TRUE(QDir().mkpath(install.path("Report")));
-        savedOutput = reportOutput();
-        output = std::make_unique<PdfReportOutput>(out.path());
-        setReportOutput(output.get());
-        for (const FollowedSpecimen &s : FollowedSpecimens)
-            insertTested(s.num, s.points, s.scale, s.fFm,
-                         {{"编号", s.label}, {"最大力", QString::number(s.fFm)}});
-        browse = std::make_unique<TBrowseData>();
-    }
-    void TearDown() override
-    {
-        browse.reset();
-        setReportOutput(savedOutput);
-        TensionBoardFixture::TearDown();
-    }
-
-    static void settleAll()
-    {
-        for (int i = 0; i < 4; ++i)
-            settle();
-    }
-
-    // Every part of the board names this specimen.
-    void expectBoardOn(const FollowedSpecimen &s, int recNo)
-    {
-        SCOPED_TRACE(s.label);
-        EXPECT_EQ(query().RecNo(), recNo);
-        EXPECT_EQ(tension->RecNoPanel->text(), QStringLiteral("%1/3").arg(recNo));
-        EXPECT_EQ(tension->Edit(2)->text(), QString::fromUtf8(s.label));
-        EXPECT_TRUE(status[0].endsWith(QStringLiteral("编号:") + QString::fromUtf8(s.label)))
-            << status[0].toStdString();
-        EXPECT_EQ(result.fFm, s.fFm);
-        EXPECT_TRUE(result.bPmShown);
-        EXPECT_EQ(nCurveCount.load(), s.points);
-        // Stored with four decimals.
-        EXPECT_NEAR(LoadCurve[s.points - 1], s.scale * float(s.points - 1) / 3.0f, 0.0001);
-        // What a report's curve picture is drawn from.
-        const ChartSeries *drawn = BoardCurveSeries(0);
-        ASSERT_NE(drawn, nullptr);
-        ASSERT_EQ(drawn->count(), s.points);
-        EXPECT_NEAR(drawn->yValue(s.points - 1), s.scale * float(s.points - 1) / 3.0f, 0.0001);
-        // A single report made now stages this row.
-        TTempleReport report;
-        ASSERT_TRUE(report.FormShow());
-        EXPECT_EQ(module.RepADOQuery->FieldByName(QStringLiteral("编号")).AsString(),
-                  QString::fromUtf8(s.label));
-        EXPECT_EQ(module.RepADOQuery->FieldByName(QStringLiteral("最大力")).AsString(),
-                  QString::number(s.fFm));
-    }
-
-    QTemporaryDir out;
-    ReportOutput *savedOutput = nullptr;
-    std::unique_ptr<PdfReportOutput> output;
-    std::unique_ptr<TBrowseData> browse;
 };
 
 TEST_F(BoardFollowsRecordSet, AfterABatchPreviewTheBoardIsWholeOnTheLastRowCopied)
