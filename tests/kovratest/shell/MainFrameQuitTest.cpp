@@ -232,21 +232,12 @@ protected:
         StartupFormsFixture::TearDown();
     }
 
-    using Row = std::map<QString, QByteArray>;
-
     // Every column of the stored rows of the table, by Num.
-    std::map<QString, Row> stored(const QString &table)
+    std::map<QString, StoredRow> stored(const QString &table)
     {
-        DbConnection db;
-        db.Open(root + "/KovraTest.db");
-        auto statement = db.Prepare(QStringLiteral("SELECT * FROM %1").arg(DbConnection::QuoteName(table)));
-        std::map<QString, Row> rows;
-        while (statement->Step()) {
-            Row row;
-            for (int c = 0; c < statement->ColumnCount(); ++c)
-                row[statement->ColumnName(c)] = statement->Bytes(c);
-            rows[QString::fromUtf8(row["Num"])] = row;
-        }
+        std::map<QString, StoredRow> rows;
+        for (StoredRow &row : storedRows(table))
+            rows[QString::fromUtf8(row["Num"])] = std::move(row);
         return rows;
     }
 
@@ -338,7 +329,7 @@ TEST_F(RefusedQuitOnBoard, LeavesTheTestWaitingAndTheNextMoveAsks)
         importPrevious(*board);
         ASSERT_TRUE(bDataUnsaved);
         ASSERT_EQ(current(), first);
-        const std::map<QString, Row> before = stored(table);
+        const std::map<QString, StoredRow> before = stored(table);
         const QByteArray waitingCurve = CurveInMemory();
         ASSERT_EQ(nCurveCount.load(), 60);
 
