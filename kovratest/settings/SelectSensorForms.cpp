@@ -9,6 +9,8 @@
 #include "kovratest/panel/TestCtrlNoStrokeForm.h"
 #include "kovratest/settings/SensorSelection.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
+#include "kovratest/tick/Acquisition.h"
+#include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/CheckedButton.h"
 #include "platform/NamedChild.h"
@@ -173,6 +175,13 @@ void TSelectLoadSensor::BitBtn1Click()
             DispLoadValue->pressLoadRange(1);
         }
         ClearLoadSoftwareZeros(sp);
+        // The old sensor's peak is a number of the old unit: the peak starts
+        // again at the force the new set reads.
+        ConvertLoad();
+        if (DispLoadValue)
+            DispLoadValue->FreshLoadPeakSpeedBtnClick();
+        else
+            fLoadPeak.store(fLoadValue.load());
     }
     if (DispCurve)
         DispCurve->FormShow();

@@ -44,11 +44,11 @@ std::optional<LoginMenus> LoginMenusFor(int32_t userRight, int32_t cardType, int
     return LoginMenus{Vis::Hide, Vis::Hide, Vis::Keep};
 }
 
-SavePrompt QuitSavePrompt(QuitCommand command, int32_t testType)
+QString QuitSavePrompt(QuitCommand command, int32_t testType)
 {
     if (command != QuitCommand::QuitToolBtn)
-        return {SavePromptText, false};
+        return SavePromptText;
     const bool marked = testType == TestType::SteelWireStrand || testType == TestType::RubberTension ||
                         testType == TestType::AdhesiveShear || testType == TestType::SteelBars;
-    return marked ? SavePrompt{SavePromptText, true} : SavePrompt{SavePromptTextNoMark, false};
+    return marked ? SavePromptText : SavePromptTextNoMark;
 }

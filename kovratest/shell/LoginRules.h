@@ -52,9 +52,7 @@ inline const QString QuitQuestionText =
 // The answer to a close while a test runs.
 inline const QString TestRunningQuitText = QStringLiteral("试验进行中，不能退出系统!");
 
-struct SavePrompt
-{
-    QString text;
-    bool noClearsFlag; // answering No forgets the unsaved result
-};
-SavePrompt QuitSavePrompt(QuitCommand command, int32_t testType);
+// The save question of a quit command: the tool bar's lacks the question
+// mark, but on the steel-wire-strand, rubber-tension, adhesive-shear and
+// steel-bar boards.
+QString QuitSavePrompt(QuitCommand command, int32_t testType);

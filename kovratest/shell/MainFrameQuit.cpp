@@ -81,11 +81,8 @@ void TMainFrame::offerSave(QuitCommand command)
     dropWaitingAtQuit_ = false;
     if (!bDataUnsaved || !hasDataBoard(type))
         return;
-    const SavePrompt prompt = QuitSavePrompt(command, type);
-    if (askSave(prompt.text))
+    if (askSave(QuitSavePrompt(command, type)))
         boardCommand(testRunHooks().boardSave, type);
-    else if (prompt.noClearsFlag)
-        boardCommand(testRunHooks().boardDropWaiting, type);
     else
         dropWaitingAtQuit_ = true; // a no to the quit leaves it waiting
 }

@@ -113,10 +113,26 @@ void stressAndStrain(const SYSPARA &sp)
     fStrainValue.store(float(strain ? *strain : defor * 100));
 }
 
-void acquireDemonstration(const SYSPARA &sp)
+// The demonstration replays a loaded curve of more than five points.
+int32_t replayedPoints()
 {
     const int32_t count = std::min(nCurveCount.load(std::memory_order_acquire), CurveBufferSize);
-    if (count > 5) {
+    return count > 5 ? count : 0;
+}
+
+void convertDemonstrationLoad(const SYSPARA &sp)
+{
+    const int32_t loadRange = sp.LoadRangeIndex;
+    if (loadRange < 1 || loadRange > 6 || (sp.LoadDirection != 1 && sp.LoadDirection != 2))
+        return;
+    const int32_t zero = sp.LoadDirection == 1 ? sp.TensionSoftwareZero[loadRange - 1]
+                                               : sp.CompressSoftwareZero[loadRange - 1];
+    fLoadValue.store(float(0.0005 * double(sub32(nLoadAD.load(), zero)) * sp.LoadRangeFullScale));
+}
+
+void acquireDemonstration(const SYSPARA &sp)
+{
+    if (const int32_t count = replayedPoints()) {
         // Replay of a loaded curve; the store step moves the position on. The
         // position may reach the point count: the last point is held there.
         const int32_t i = std::clamp(nDemoIndex.load(), 0, count - 1);
@@ -138,12 +154,7 @@ void acquireDemonstration(const SYSPARA &sp)
         }
     }
 
-    const int32_t loadRange = sp.LoadRangeIndex;
-    if (loadRange >= 1 && loadRange <= 6 && (sp.LoadDirection == 1 || sp.LoadDirection == 2)) {
-        const int32_t zero = sp.LoadDirection == 1 ? sp.TensionSoftwareZero[loadRange - 1]
-                                                   : sp.CompressSoftwareZero[loadRange - 1];
-        fLoadValue.store(float(0.0005 * double(sub32(nLoadAD.load(), zero)) * sp.LoadRangeFullScale));
-    }
+    convertDemonstrationLoad(sp);
 
     if (bDeforTaken.load()) {
         deforFromRemoval(sp);
@@ -409,6 +420,17 @@ void AcquireChannels()
     acquireDefor(sp);
     stressAndStrain(sp);
     acquireStroke(sp);
+}
+
+void ConvertLoad()
+{
+    CalibrationLock calibration;
+    const SYSPARA &sp = *SysPara;
+    const int32_t card = sp.CardType;
+    if (card == 0 && !replayedPoints())
+        convertDemonstrationLoad(sp);
+    else if (card >= 1 && card <= 5)
+        convertLoad(sp);
 }
 
 void TrackPeaks()

@@ -50,6 +50,10 @@ void SetSpecimenFields(float *fSo, float *fLo, float *fFreeHeight);
 
 // One tick's acquisition and conversion (card types 0 to 5).
 void AcquireChannels();
+// The force converted again from the averaged counts with the calibration
+// set as it is now (card types 0 to 5; a replayed curve keeps its point): a
+// new sensor's force at once, not at the next tick.
+void ConvertLoad();
 // Raises fLoadPeak and fStressPeak to the present force and stress.
 void TrackPeaks();
 

@@ -68,6 +68,9 @@ void acquire(const SYSPARA &sp)
 {
     const int32_t card = sp.CardType;
     if (card >= 0 && card <= 5) {
+        // The peak follows its conversion under the same lock: a sensor change
+        // between the two would get a force of the old unit back as its peak.
+        CalibrationLock calibration;
         AcquireChannels();
         TrackPeaks();
     } else if (card >= 6 && card <= 8) {

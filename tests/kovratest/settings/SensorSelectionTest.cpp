@@ -425,6 +425,51 @@ TEST_F(SensorSelection, TheChoiceWaitsForAConversionInProgress)
     EXPECT_EQ(sys.DeforSensorIndex, 1);
 }
 
+// The old sensor's peak is a number of its own unit: 确定 starts the peak again
+// at the force the new sensor reads, and the ticks after it raise it from
+// there, never back to the old newton value.
+TEST_F(SensorSelection, ThePeakStartsAgainAtTheForceNowReadInTheNewUnit)
+{
+    sys.LoadSensor[1].MaxLoad = 100;
+    sys.LoadSensor[1].UpAdjust.fill(10000);
+    sys.LoadSensor[2].UpAdjust.fill(10000);
+    sys.LoadDirection = 1;
+    sys.LoadDecimals = 2;
+    struct Case
+    {
+        int32_t cardType;
+        float newForce; // kN on the 100 kN sensor
+        const char *peakText;
+    };
+    // The card's reading truncates to whole steps of 0.05 kN.
+    const Case cases[] = {{1, 72.65f, "072.65"}, {0, 72.7f, "072.70"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.cardType);
+        useCard(c.cardType);
+        // The force read: 0.727 of the full scale, 3635 N on the 5 kN sensor.
+        const auto read = [&] {
+            if (c.cardType == 0) {
+                nLoadAD.store(1454);
+                tick();
+            } else {
+                settleReadings(1454, 0);
+            }
+        };
+        choose<TSelectLoadSensor>(2);
+        fLoadPeak.store(0);
+        read();
+        ASSERT_FLOAT_EQ(fLoadPeak.load(), 3635.0f);
+
+        choose<TSelectLoadSensor>(1);
+        EXPECT_FLOAT_EQ(fLoadValue.load(), c.newForce);
+        EXPECT_FLOAT_EQ(fLoadPeak.load(), c.newForce);
+        read();
+        EXPECT_FLOAT_EQ(fLoadPeak.load(), c.newForce);
+        board->ShowLoadDeforValues();
+        EXPECT_EQ(board->PeakText.toStdString(), c.peakText);
+    }
+}
+
 // The data board in use names its forces by the new sensor's unit at 确定,
 // without being shown again: the slippage board's loads and the heat-seal
 // strength of the tension board (its label as wide as its caption).

@@ -48,16 +48,13 @@ TEST(LoginRules, RolesAndCaptions)
 TEST(LoginRules, SavePromptOfEachQuitCommand)
 {
     for (int32_t type = 0; type <= 102; ++type) {
-        const SavePrompt menu = QuitSavePrompt(QuitCommand::ExitSubMenu, type);
-        EXPECT_EQ(menu.text, QStringLiteral(" 数据还未保存，保存吗?"));
-        EXPECT_FALSE(menu.noClearsFlag);
+        const QString menu = QuitSavePrompt(QuitCommand::ExitSubMenu, type);
+        EXPECT_EQ(menu, QStringLiteral(" 数据还未保存，保存吗?"));
         const bool marked = type == 8 || type == 11 || type == 12 || type == 14;
-        const SavePrompt tool = QuitSavePrompt(QuitCommand::QuitToolBtn, type);
-        EXPECT_EQ(tool.text,
+        EXPECT_EQ(QuitSavePrompt(QuitCommand::QuitToolBtn, type),
                   marked ? QStringLiteral(" 数据还未保存，保存吗?") : QStringLiteral(" 数据还未保存，保存吗"))
             << type;
-        EXPECT_EQ(tool.noClearsFlag, marked) << type;
-        EXPECT_EQ(QuitSavePrompt(QuitCommand::WindowManager, type).text, menu.text);
+        EXPECT_EQ(QuitSavePrompt(QuitCommand::WindowManager, type), menu);
     }
 }
 

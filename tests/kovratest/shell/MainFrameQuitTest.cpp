@@ -1,7 +1,12 @@
-#include "MainFrameFixture.h"
+#include "StartupFormsFixture.h"
+#include "WaitingCurves.h"
 
+#include "ScopedValue.h"
+#include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/testrun/TestRunHooks.h"
+#include "kovratest/testtypes/DataBoardFrame.h"
 #include "kovratest/testtypes/WaitingTest.h"
+#include "kovratest/tick/SampleTick.h"
 #include "platform/IniFile.h"
 
 #include <QCloseEvent>
@@ -9,6 +14,7 @@
 #include <QToolButton>
 
 #include <csignal>
+#include <map>
 
 namespace {
 
@@ -57,21 +63,20 @@ TEST_F(MainFrameQuit, SavePromptPerCommandAndTestType)
         void (TMainFrame::*command)();
         int32_t testType;
         const char *prompt;
-        bool unsavedAfterNo;
     };
     const Case cases[] = {
-        {&TMainFrame::ExitSubMenuClick, 1, " 数据还未保存，保存吗?", true},
-        {&TMainFrame::ExitSubMenuClick, 8, " 数据还未保存，保存吗?", true},
-        {&TMainFrame::QuitToolBtnClick, 1, " 数据还未保存，保存吗", true},
-        {&TMainFrame::QuitToolBtnClick, 8, " 数据还未保存，保存吗?", false},
-        {&TMainFrame::QuitToolBtnClick, 14, " 数据还未保存，保存吗?", false},
-        {&TMainFrame::QuitSpeedBtnClick, 12, " 数据还未保存，保存吗?", false},
-        {&TMainFrame::QuitSpeedBtnClick, 2, " 数据还未保存，保存吗", true},
+        {&TMainFrame::ExitSubMenuClick, 1, " 数据还未保存，保存吗?"},
+        {&TMainFrame::ExitSubMenuClick, 8, " 数据还未保存，保存吗?"},
+        {&TMainFrame::QuitToolBtnClick, 1, " 数据还未保存，保存吗"},
+        {&TMainFrame::QuitToolBtnClick, 8, " 数据还未保存，保存吗?"},
+        {&TMainFrame::QuitToolBtnClick, 14, " 数据还未保存，保存吗?"},
+        {&TMainFrame::QuitSpeedBtnClick, 12, " 数据还未保存，保存吗?"},
+        {&TMainFrame::QuitSpeedBtnClick, 2, " 数据还未保存，保存吗"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.testType);
         SysPara->CurrentTestType = c.testType;
-        // No, then No to the question: the program goes on.
+        // No, then No to the question: the program goes on, the result still unsaved.
         WaitingTest::Begin();
         messages.shown.clear();
         messages.answers = {MsgAnswer::No, MsgAnswer::No};
@@ -79,7 +84,7 @@ TEST_F(MainFrameQuit, SavePromptPerCommandAndTestType)
         EXPECT_EQ(texts(), (QStringList{QString::fromUtf8(c.prompt), QuitQuestionText}));
         EXPECT_EQ(messages.shown[0].caption, QStringLiteral("提示"));
         EXPECT_EQ(messages.shown[1].caption, QStringLiteral("警告"));
-        EXPECT_EQ(bDataUnsaved.load(), c.unsavedAfterNo);
+        EXPECT_TRUE(bDataUnsaved.load());
         EXPECT_TRUE(frame->isVisible());
         EXPECT_EQ(quits, 0);
         EXPECT_TRUE(boardCalls.isEmpty());
@@ -212,6 +217,146 @@ TEST_F(MainFrameQuit, PagingAsksOnlyForwardAndForgetsAfterNo)
     frame->LeftToolButtonClick();
     frame->RightToolButtonClick();
     EXPECT_TRUE(boardCalls.isEmpty());
+}
+
+// A no to the save question and a no to "是否退出系统?" leave the test
+// waiting on its row on the boards whose tool-bar question has its question
+// mark, as on every other: nothing of it is stored or given up, and the next
+// way out of the row asks again.
+class RefusedQuitOnBoard : public StartupFormsFixture
+{
+protected:
+    void TearDown() override
+    {
+        bDataUnsaved = false;
+        ResetSampleTick();
+        StartupFormsFixture::TearDown();
+    }
+
+    // Every column of the stored rows of the table, by Num.
+    std::map<QString, StoredRow> stored(const QString &table)
+    {
+        std::map<QString, StoredRow> rows;
+        for (StoredRow &row : storedRows(table))
+            rows[QString::fromUtf8(row["Num"])] = std::move(row);
+        return rows;
+    }
+
+    // Two untested specimens open on the board, the first shown.
+    void openTwo(TDataBoardFrame &board, const QString &first, const QString &second)
+    {
+        const QString table = DbConnection::QuoteName(board.TableName());
+        {
+            DbConnection db;
+            db.Open(root + "/KovraTest.db");
+            for (const QString &num : {first, second})
+                db.Execute(QStringLiteral("INSERT INTO %1 (\"Num\", \"试验状态\", \"试验日期\") "
+                                          "VALUES (?, '未完成', '2007-03-01')")
+                               .arg(table),
+                           {num});
+        }
+        const ScopedValue modal(TDataBoardFrame::RunModal, [&](QDialog &) {
+            RecordSet &q = *MainDataModule->testADOQuery;
+            q.Close();
+            q.SetConnection(MainDataModule->MainADOConnection);
+            q.SetSQL(QStringLiteral("select * from %1 where \"Num\" in ('%2', '%3') order by \"Num\"")
+                         .arg(table, first, second));
+            q.Open();
+            board.nRecordCount = q.RecordCount();
+            return int(QDialog::Accepted);
+        });
+        board.OpenToolButtonClick();
+        board.FindFirstSpeedBtnClick();
+        settle();
+    }
+
+    // The import of the previous test: 60 points rising to 30 and falling.
+    void importPrevious(TDataBoardFrame &board)
+    {
+        for (int32_t i = 0; i < 60; ++i) {
+            PrevLoadCurve[i] = i < 40 ? 0.75f * float(i) : 30.0f - float(i - 40);
+            PrevDeforCurve[i] = 0.05f * float(i);
+            PrevStrokeCurve[i] = 0.1f * float(i);
+            PrevTimeCurve[i] = 0.2f * float(i);
+            PrevStressCurve[i] = 10.0f * PrevLoadCurve[i];
+            PrevStrainCurve[i] = 0.1f * float(i);
+        }
+        nPrevCurveCount.store(60);
+        messages.answers = {MsgAnswer::Yes};
+        board.ExportToolBtnClick();
+        settle();
+    }
+
+    static QString current()
+    {
+        const RecordSet &q = *MainDataModule->testADOQuery;
+        return q.Active() && !q.IsEmpty() ? q.FieldByName(QStringLiteral("Num")).AsString() : QString();
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(RefusedQuitOnBoard, LeavesTheTestWaitingAndTheNextMoveAsks)
+{
+    startWith(0);
+    struct Case
+    {
+        int32_t testType;
+        void (TMainFrame::*showBoard)();
+        void (TMainFrame::*quit)();
+    };
+    const Case cases[] = {
+        {11, &TMainFrame::RubberTensionTestDataSubMenuClick, &TMainFrame::QuitToolBtnClick},
+        {11, &TMainFrame::RubberTensionTestDataSubMenuClick, &TMainFrame::QuitSpeedBtnClick},
+        {14, &TMainFrame::SteelBarsTestDataSubMenuClick, &TMainFrame::QuitToolBtnClick},
+        {14, &TMainFrame::SteelBarsTestDataSubMenuClick, &TMainFrame::QuitSpeedBtnClick},
+    };
+    int specimen = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.testType);
+        const QString first = QStringLiteral("q%1").arg(++specimen),
+                      second = QStringLiteral("q%1").arg(++specimen);
+        (frame.get()->*c.showBoard)();
+        settle();
+        ASSERT_EQ(SysPara->CurrentTestType, c.testType);
+        TDataBoardFrame *board = DataBoardOf(c.testType);
+        ASSERT_NE(board, nullptr);
+        const QString table = board->TableName();
+        openTwo(*board, first, second);
+        importPrevious(*board);
+        ASSERT_TRUE(bDataUnsaved);
+        ASSERT_EQ(current(), first);
+        const std::map<QString, StoredRow> before = stored(table);
+        const QByteArray waitingCurve = CurveInMemory();
+        ASSERT_EQ(nCurveCount.load(), 60);
+
+        messages.shown.clear();
+        messages.answers = {MsgAnswer::No, MsgAnswer::No};
+        (frame.get()->*c.quit)();
+        settle();
+        EXPECT_EQ(quits, 0);
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_EQ(texts(),
+                  (QStringList{QuitSavePrompt(QuitCommand::QuitToolBtn, c.testType), QuitQuestionText}));
+        EXPECT_TRUE(bDataUnsaved);
+        EXPECT_EQ(CurveInMemory(), waitingCurve);
+        EXPECT_EQ(current(), first);
+        EXPECT_EQ(stored(table), before);
+
+        // The next way out of the row asks; its no gives the test up and moves on.
+        messages.shown.clear();
+        messages.answers = {MsgAnswer::No};
+        board->FindNextSpeedBtnClick();
+        settle();
+        EXPECT_EQ(texts(), QStringList{SavePromptText});
+        EXPECT_FALSE(bDataUnsaved);
+        EXPECT_EQ(current(), second);
+        EXPECT_EQ(stored(table), before);
+    }
 }
 
 } // namespace

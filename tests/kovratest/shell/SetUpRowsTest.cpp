@@ -14,28 +14,9 @@
 
 namespace {
 
-using StoredRow = std::map<QString, QByteArray>;
-
 class SetUpRows : public StartupFormsFixture, public ::testing::WithParamInterface<bool>
 {
 protected:
-    // Every row of a table with every column, in stored order.
-    std::vector<StoredRow> rows(const QString &table)
-    {
-        DbConnection db;
-        db.Open(root + "/KovraTest.db");
-        auto statement =
-            db.Prepare(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(DbConnection::QuoteName(table)));
-        std::vector<StoredRow> all;
-        while (statement->Step()) {
-            StoredRow row;
-            for (int c = 0; c < statement->ColumnCount(); ++c)
-                row[statement->ColumnName(c)] = statement->Bytes(c);
-            all.push_back(row);
-        }
-        return all;
-    }
-
     // Batch B5-01 of three specimens, opened on the tension board and the
     // first saved, as a tested specimen is: quick new carries the batch from now on.
     void openBatch()
@@ -85,7 +66,7 @@ TEST_P(SetUpRows, TensionEntriesAndAQuitLeaveOnlyTheRowsTheOperatorTouched)
     startWith(0);
     openBatch();
     std::vector<StoredRow> expected;
-    for (const StoredRow &row : rows(QStringLiteral("Tension")))
+    for (const StoredRow &row : storedRows(QStringLiteral("Tension")))
         if (row.at(QStringLiteral("批号")) == "B5-01")
             expected.push_back(row);
     ASSERT_EQ(expected.size(), 3u);
@@ -106,7 +87,7 @@ TEST_P(SetUpRows, TensionEntriesAndAQuitLeaveOnlyTheRowsTheOperatorTouched)
     }
     frame->BendTestDataSubMenuClick();
     if (typeIntoOne) {
-        const std::vector<StoredRow> now = rows(QStringLiteral("Tension"));
+        const std::vector<StoredRow> now = storedRows(QStringLiteral("Tension"));
         ASSERT_FALSE(now.empty());
         typed = now.back();
         EXPECT_EQ(typed->at(QStringLiteral("编号")), "T7");
@@ -119,9 +100,9 @@ TEST_P(SetUpRows, TensionEntriesAndAQuitLeaveOnlyTheRowsTheOperatorTouched)
 
     if (typed)
         expected.push_back(*typed);
-    EXPECT_EQ(rows(QStringLiteral("Tension")), expected);
+    EXPECT_EQ(storedRows(QStringLiteral("Tension")), expected);
     for (const char *table : {"Compress", "Shear", "Bend"})
-        EXPECT_TRUE(rows(QString::fromLatin1(table)).empty()) << table;
+        EXPECT_TRUE(storedRows(QString::fromLatin1(table)).empty()) << table;
 }
 
 INSTANTIATE_TEST_SUITE_P(Quit, SetUpRows, ::testing::Bool(), [](const ::testing::TestParamInfo<bool> &info) {

@@ -9,7 +9,9 @@
 
 #include <QApplication>
 
+#include <map>
 #include <optional>
+#include <vector>
 
 class StartupFormsFixture : public MainFrameFixture
 {
@@ -55,6 +57,26 @@ protected:
             if (edit->DataField() == column)
                 return edit;
         return nullptr;
+    }
+
+    using StoredRow = std::map<QString, QByteArray>;
+
+    // Every row of a table with every column, in stored order, through a
+    // connection of its own.
+    std::vector<StoredRow> storedRows(const QString &table) const
+    {
+        DbConnection db;
+        db.Open(root + "/KovraTest.db");
+        auto statement =
+            db.Prepare(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(DbConnection::QuoteName(table)));
+        std::vector<StoredRow> all;
+        while (statement->Step()) {
+            StoredRow row;
+            for (int c = 0; c < statement->ColumnCount(); ++c)
+                row[statement->ColumnName(c)] = statement->Bytes(c);
+            all.push_back(row);
+        }
+        return all;
     }
 
     std::optional<StartupForms> forms;

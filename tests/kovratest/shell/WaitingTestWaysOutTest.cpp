@@ -19,6 +19,7 @@
 #include "common/CurveFile.h"
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/boards/DispCurveForm.h"
+#include "kovratest/browse/BrowseDataForm.h"
 #include "kovratest/office/PrintReportTempletForm.h"
 #include "kovratest/panel/PanelPages.h"
 #include "kovratest/records/MainDataModuleForm.h"
@@ -29,12 +30,15 @@
 #include "kovratest/tick/SampleTick.h"
 #include "platform/Gbk.h"
 #include "platform/OfficeTestFiles.h"
+#include "platform/RecordSetGrid.h"
+#include "platform/report/ReportOutput.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <map>
@@ -73,12 +77,39 @@ enum class Way {
     SetRecNo,
     SetFirst,
     SetClose,
+    // The browse window over the board's set: a grid click, 全选, the batch
+    // preview; Esc leaves everything waiting; a refused store in the preview.
+    BrowseClick,
+    BrowseSelectAll,
+    BrowsePreview,
+    BrowseEsc,
+    BrowsePreviewRefused,
 };
-const char *const WayNames[] = {"First",       "Prior",     "Next",     "Last",
-                                "MainPrior",   "MainNext",  "Switch",   "Quit",
-                                "QuickNew",    "New",       "Open",     "OfficeBatch",
-                                "Delete",      "DeleteAll", "Start",    "QuickNewWithoutSet",
-                                "QuitRefused", "SetRecNo",  "SetFirst", "SetClose"};
+const char *const WayNames[] = {"First",
+                                "Prior",
+                                "Next",
+                                "Last",
+                                "MainPrior",
+                                "MainNext",
+                                "Switch",
+                                "Quit",
+                                "QuickNew",
+                                "New",
+                                "Open",
+                                "OfficeBatch",
+                                "Delete",
+                                "DeleteAll",
+                                "Start",
+                                "QuickNewWithoutSet",
+                                "QuitRefused",
+                                "SetRecNo",
+                                "SetFirst",
+                                "SetClose",
+                                "BrowseClick",
+                                "BrowseSelectAll",
+                                "BrowsePreview",
+                                "BrowseEsc",
+                                "BrowsePreviewRefused"};
 
 // What waits: an import on the untested w3, a crop of the finished w2, or
 // the import on w3 with a length after fracture typed during the wait.
@@ -101,10 +132,12 @@ std::vector<WayOut> waysOut()
                 all.push_back({Way(w), waiting, yes});
     all.push_back({Way::QuickNewWithoutSet, Waiting::Import, true});
     all.push_back({Way::QuitRefused, Waiting::Import, false});
-    for (Way way : {Way::SetRecNo, Way::SetFirst, Way::SetClose})
+    for (Way way : {Way::SetRecNo, Way::SetFirst, Way::SetClose, Way::BrowseClick, Way::BrowseSelectAll,
+                    Way::BrowsePreview, Way::BrowseEsc})
         for (Waiting waiting : {Waiting::Import, Waiting::Crop, Waiting::Typed})
             for (bool yes : {true, false})
                 all.push_back({way, waiting, yes});
+    all.push_back({Way::BrowsePreviewRefused, Waiting::Crop, true});
     return all;
 }
 
@@ -445,6 +478,72 @@ TEST_P(WaitingTestWaysOut, TheWayAsksAndEveryRowHoldsOneTestsValues)
                 set.Close();
         } catch (const RecordSetError &e) {
             ADD_FAILURE() << e.message().toStdString();
+        }
+        break;
+    }
+    case Way::BrowseClick:
+    case Way::BrowseSelectAll:
+    case Way::BrowsePreview:
+    case Way::BrowseEsc:
+    case Way::BrowsePreviewRefused: {
+        ASSERT_NE(BrowseData, nullptr);
+        TBrowseData &browse = *BrowseData;
+        ReportOutput *const savedOutput = reportOutput();
+        PdfReportOutput output(root);
+        setReportOutput(&output);
+        const auto restore = qScopeGuard([&] {
+            browse.close();
+            setReportOutput(savedOutput);
+        });
+        browse.show();
+        DbGrid &grid = *browse.BrowseDBGrid;
+        const int other = q.RecNo() == 1 ? 1 : 0;
+        if (c.way == Way::BrowseClick) {
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier,
+                              grid.visualRect(grid.model()->index(other, 2)).center());
+        } else if (c.way == Way::BrowseSelectAll) {
+            browse.SelectAllBitBtnClick();
+        } else if (c.way == Way::BrowseEsc) {
+            QTest::keyClick(&grid, Qt::Key_Escape);
+            EXPECT_FALSE(browse.isVisible());
+            // Nothing of the board's row was thrown away: it still waits there.
+            settle();
+            EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
+            EXPECT_TRUE(bDataUnsaved);
+            EXPECT_EQ(current(), waitingRow);
+            EXPECT_EQ(q.FieldByName(QStringLiteral("最大力")).AsString(), waitingFmText);
+            EXPECT_EQ(q.FieldByName(QStringLiteral("断后标距")).AsString(), typedLu);
+            EXPECT_EQ(stored(), before);
+            board->FindNextSpeedBtnClick();
+        } else {
+            for (int row = 0; row < q.RecordCount(); ++row)
+                grid.selectionModel()->select(grid.model()->index(row, 1),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            if (c.way == Way::BrowsePreviewRefused) {
+                const auto db = connection();
+                db->Execute(QStringLiteral("create trigger refuse before update on \"Tension\" "
+                                           "begin select raise(abort, 'refused'); end"));
+            }
+            browse.PrintViewBitBtnClick();
+            if (c.way == Way::BrowsePreviewRefused) {
+                // Asked once, nothing stored, nothing copied, no preview: the
+                // test still waits on its row.
+                const QStringList shown = texts();
+                ASSERT_EQ(shown.size(), 2) << shown.join('|').toStdString();
+                EXPECT_EQ(shown.first(), SaveQuestion);
+                EXPECT_EQ(output.previews, 0);
+                const auto db = connection();
+                EXPECT_FALSE(db->Prepare(QStringLiteral("select * from \"tempTension\""))->Step());
+                db->Execute(QStringLiteral("drop trigger refuse"));
+                browse.close();
+                settle();
+                EXPECT_TRUE(bDataUnsaved);
+                EXPECT_EQ(CurveInMemory(), waitingCurve);
+                EXPECT_EQ(current(), waitingRow);
+                EXPECT_EQ(stored(), before);
+                return;
+            }
+            EXPECT_EQ(output.previews, 1);
         }
         break;
     }
