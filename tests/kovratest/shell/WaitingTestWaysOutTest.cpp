@@ -495,6 +495,8 @@ TEST_P(WaitingTestWaysOut, TheWayAsksAndEveryRowHoldsOneTestsValues)
             browse.close();
             setReportOutput(savedOutput);
         });
+        // The batch preview's scratch template goes there.
+        QDir().mkpath(root + "/Report");
         browse.show();
         DbGrid &grid = *browse.BrowseDBGrid;
         const int other = q.RecNo() == 1 ? 1 : 0;
