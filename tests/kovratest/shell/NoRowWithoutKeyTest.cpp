@@ -102,9 +102,12 @@ TEST_P(NoRowWithoutKey, RightAfterAStart)
 {
     const int32_t code = GetParam();
     startWith(machineOf(code), QStringLiteral("数据板类型=%1\r\n").arg(code));
+    // The data board comes up with its button.
+    frame->TestDataToolButtonClick();
     settle();
     board = DataBoardOf(code);
     ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(board->isVisible());
     ASSERT_EQ(SysPara->CurrentTestType, code);
     ASSERT_EQ(storedRows(), std::make_pair(1, 0)) << "the set-up's row";
     const QString batch = MainDataModule->testADOQuery->FieldByName(QStringLiteral("批号")).AsString();
