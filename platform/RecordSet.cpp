@@ -759,11 +759,7 @@ void RecordSet::Edit()
     checkActive();
     if (state_ == State::Edit || state_ == State::Insert)
         return;
-    // Nothing to edit: a new row takes the values, as the forms expect.
-    if (current_ < 0) {
-        Append();
-        return;
-    }
+    checkBrowseRow();
     if (!CanModify())
         error(QStringLiteral("The rows of this statement cannot be changed"));
     pending_.assign(columns_.size(), PendingValue());
@@ -773,7 +769,7 @@ void RecordSet::Edit()
 bool RecordSet::EditCurrent()
 {
     checkActive();
-    if (state_ != State::Edit && state_ != State::Insert && current_ < 0)
+    if (!HasCurrentRow())
         return false;
     Edit();
     return true;

@@ -136,14 +136,17 @@ public:
     // Asks the gate now, as a leave of the current row would: a walk asks
     // before it opens a transaction or starts to move. False when refused.
     bool AskLeave();
+    // Open with a row to read and write: the cursor on a row, or a row being
+    // inserted.
+    bool HasCurrentRow() const { return Active() && (state_ == State::Insert || current_ >= 0); }
 
     // ---- Changes
     void Append();
-    // Nothing to do in edit or insert state; on a set without rows it appends one.
+    // Nothing to do in edit or insert state. A set without a current row
+    // raises: only Append makes a row, so none is ever stored without its key.
     void Edit();
-    // Edit() for writers that change a row but never make one: true when a
-    // row is being edited or inserted now; false, with nothing appended, on a
-    // set without a current row.
+    // Edit() for writers that may find no row: false, with nothing changed,
+    // on a set without a current row.
     bool EditCurrent();
     void Post();
     void Cancel();

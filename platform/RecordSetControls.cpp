@@ -47,7 +47,8 @@ int DataFieldLink::fieldIndex() const
 bool DataFieldLink::beginEdit()
 {
     RecordSet *set = dataSet();
-    if (!set || fieldIndex() < 0)
+    // Without a current row nothing is typed in: a row is made only where its key is given.
+    if (!set || fieldIndex() < 0 || !set->HasCurrentRow())
         return false;
     try {
         set->Edit();
@@ -138,7 +139,7 @@ void DbEdit::refresh()
             setText(QString());
         return;
     }
-    setReadOnly(readOnly_);
+    setReadOnly(readOnly_ || !dataSet()->HasCurrentRow());
     const QString value = dataSet()->Fields(column).AsString();
     if (value != text())
         setText(value);

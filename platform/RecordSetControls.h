@@ -3,9 +3,9 @@
 // dialogs use them. A control shows its column of the current row and follows
 // every move at once, so the form's change handlers run synchronously on a
 // row change. While its source has no data set (or the set is closed) it lets
-// go: empty and not editable. What the operator types puts the set into edit
-// state and is written into the row when the control is left and before any
-// post (a move posts).
+// go: empty and not editable; so with a set open without a current row. What
+// the operator types puts the set into edit state and is written into the row
+// when the control is left and before any post (a move posts).
 
 #include "platform/RecordSet.h"
 

@@ -153,7 +153,8 @@ ColumnTexts TorsionSpringEvaluationColumns(int32_t springTestMode, const SpringP
 
 bool WriteEvaluationRow(RecordSet *set, const ColumnTexts &columns, const QString &testName)
 {
-    if (!set || !set->Active())
+    // No row to write into: none is made for the results.
+    if (!set || !set->HasCurrentRow())
         return false;
     for (const auto &[column, text] : columns) {
         if (set->FieldIndex(column) < 0) {

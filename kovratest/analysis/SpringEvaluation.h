@@ -49,8 +49,8 @@ ColumnTexts TorsionSpringEvaluationColumns(int32_t springTestMode, const SpringP
 class RecordSet;
 
 // Writes the texts into the current row of the open set and posts it. Nothing
-// while the set is closed. When the set lacks one of the columns (another
-// test type's table is open) nothing is written and the operator is told;
-// a failure while writing or posting cancels the whole edit and is reported.
-// True when the row was posted.
+// while the set is closed or has no current row. When the set lacks one of
+// the columns (another test type's table is open) nothing is written and the
+// operator is told; a failure while writing or posting cancels the whole edit
+// and is reported. True when the row was posted.
 bool WriteEvaluationRow(RecordSet *set, const ColumnTexts &columns, const QString &testName);

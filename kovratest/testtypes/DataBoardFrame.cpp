@@ -918,26 +918,46 @@ void TDataBoardFrame::rememberSetUpRow()
     }
 }
 
-void TDataBoardFrame::DropUntouchedSetUpRow()
+qint64 TDataBoardFrame::UntouchedSetUpRow() const
 {
-    const qint64 row = std::exchange(setUpRow_, 0);
-    const std::vector<QByteArray> cells = std::exchange(setUpCells_, {});
     // The waiting test's row: only its save or a no ends it.
-    if (row == 0 || WaitingTest::Row() == row || !MainDataModule || !MainDataModule->MainADOConnection)
-        return;
-    RecordSet check;
-    check.SetConnection(MainDataModule->MainADOConnection);
-    check.SetSQL(QStringLiteral("select * from %1 where %2 = :row")
-                     .arg(DbConnection::QuoteName(TableName()), DbConnection::RowKey()));
-    check.SetParameter(QStringLiteral("row"), row);
+    if (setUpRow_ == 0 || WaitingTest::Row() == setUpRow_ || !MainDataModule ||
+        !MainDataModule->MainADOConnection)
+        return 0;
     try {
-        check.Open();
         // Anything typed, a test run or a save into it keeps it.
-        if (check.RecordCount() == 1 && check.Bookmark() == row && rowCells(check) == cells)
-            check.Delete();
-        check.Close();
+        if (const RecordSet *q = Query(); q && q->Active() && q->Bookmark() == setUpRow_)
+            return rowCells(*q) == setUpCells_ ? setUpRow_ : 0;
+        RecordSet check;
+        check.SetConnection(MainDataModule->MainADOConnection);
+        check.SetSQL(QStringLiteral("select * from %1 where %2 = :row")
+                         .arg(DbConnection::QuoteName(TableName()), DbConnection::RowKey()));
+        check.SetParameter(QStringLiteral("row"), setUpRow_);
+        check.Open();
+        return check.RecordCount() == 1 && check.Bookmark() == setUpRow_ && rowCells(check) == setUpCells_
+                   ? setUpRow_
+                   : 0;
     } catch (const RecordSetError &) {
         // A blank row left behind is no loss worth a message at a switch or quit.
+        return 0;
+    }
+}
+
+void TDataBoardFrame::DropUntouchedSetUpRow()
+{
+    const qint64 row = UntouchedSetUpRow();
+    setUpRow_ = 0;
+    setUpCells_.clear();
+    if (row == 0)
+        return;
+    RecordSet drop;
+    drop.SetConnection(MainDataModule->MainADOConnection);
+    drop.SetSQL(QStringLiteral("delete from %1 where %2 = :row")
+                    .arg(DbConnection::QuoteName(TableName()), DbConnection::RowKey()));
+    drop.SetParameter(QStringLiteral("row"), row);
+    try {
+        drop.ExecSQL();
+    } catch (const RecordSetError &) {
     }
 }
 
@@ -1083,11 +1103,14 @@ void TDataBoardFrame::NewSubMenuClick()
     const OwnMove own(*this);
     if (Source())
         Source()->SetDataSet(nullptr);
+    std::optional<int32_t> committed;
     {
         const std::unique_ptr<TNewTable> dialog = std::make_unique<TNewTable>(this);
         RunModal(*dialog);
+        committed = dialog->CommittedCount;
     }
-    if (nRecordCount > 0 && Query() && Query()->Active()) {
+    // Only rows the dialog made and opened replace what the board shows.
+    if (committed.value_or(0) > 0 && Query() && Query()->Active()) {
         if (!bDataUnsaved) {
             ClearStep();
             ReadNewRowInputs();
@@ -1117,8 +1140,12 @@ void TDataBoardFrame::OpenToolButtonClick()
         const std::unique_ptr<TOpenTable> dialog = std::make_unique<TOpenTable>(this);
         RunModal(*dialog);
     }
-    if (nRecordCount >= 1 && !bOpenCancelled)
+    if (nRecordCount >= 1 && !bOpenCancelled) {
         ShowRecordSetAfterDialog();
+    } else if (!bOpenCancelled && Query() && !Query()->Active()) {
+        ClearAllPointsAndClose();
+        PostUpdateStatus();
+    }
     if (Source())
         Source()->SetDataSet(Query());
     RefreshInputsAfterOpen();
@@ -1239,11 +1266,13 @@ void TDataBoardFrame::InstallFocusColours(QWidget *control)
 void TDataBoardFrame::SaveToolButtonClick()
 {
     Q_ASSERT(QThread::currentThread() == thread());
-    if (noRecordSet())
-        return;
-    // A set without rows takes the save as a new row.
-    const OwnMove own(*this);
     RecordSet *q = Query();
+    // No set open, or one without a row: the save makes none, a row is made only with its key.
+    if (!q || !q->HasCurrentRow()) {
+        MessageBox(NoRecordSetText, QStringLiteral("提示"), MsgButtons::Ok);
+        return;
+    }
+    const OwnMove own(*this);
     bool curveStored = false;
     bool curveFileWritten = true;
     int32_t count = 0;
@@ -1499,7 +1528,8 @@ void TDataBoardFrame::takeTypedValues()
         return;
     // The field being typed in is taken as if it were left, so that what its
     // own leave handler computes from it comes with it.
-    if (auto *edit = qobject_cast<QLineEdit *>(focusWidget()); edit && isAncestorOf(edit) && edit->isModified())
+    if (auto *edit = qobject_cast<QLineEdit *>(focusWidget());
+        edit && isAncestorOf(edit) && edit->isModified())
         emit edit->editingFinished();
     emit q->UpdateRecord();
 }

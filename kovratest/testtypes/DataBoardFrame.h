@@ -114,11 +114,13 @@ public:
     void QuickNewToolButtonClick();
     // "新建试样数据记录": detach the bound controls, run the new-specimen
     // dialog modally with this board as owner, free it whatever its result,
-    // re-display when the record set holds rows, attach the controls again.
+    // re-display only when the dialog committed rows and opened them, attach
+    // the controls again.
     void NewSubMenuClick();
     // "打开历史数据记录": the same round for the open dialog; clears
     // bOpenCancelled first, and re-displays only when rows were opened and
-    // the dialog was not cancelled.
+    // the dialog was not cancelled. A dialog that left the set closed (it
+    // found no row) leaves the board showing none, as deleting them all does.
     void OpenToolButtonClick();
     virtual void ExportToolBtnClick();
     void SaveToolButtonClick();
@@ -187,9 +189,12 @@ public:
     // let go of it (the test-type switches' teardown).
     void BindControls();
     void UnbindControls();
-    // The row the last set-up's quick new made is deleted when it still holds
-    // what the set-up left in it (nobody typed into it, tested or saved it),
-    // and forgotten either way. At the next set-up, a switch and quit.
+    // The row the last set-up's quick new made, while it still holds what the
+    // set-up left in it (nobody typed into it, tested or saved it; what is
+    // typed into it and not yet stored counts); 0 when there is none such.
+    qint64 UntouchedSetUpRow() const;
+    // That row is deleted, and the set-up's row forgotten either way. At the
+    // next set-up, the open dialog's OK, a switch and quit.
     void DropUntouchedSetUpRow();
 
     // ---- Links, replaceable by tests

@@ -90,17 +90,39 @@ QStringList tableColumns(const QString &table)
     return names;
 }
 
+// The board's set-up row while OK would drop it (0: none): the lists and the
+// preview never offer what OK would not open.
+qint64 setUpRowToLeaveOut()
+{
+    const TDataBoardFrame *board = DataBoardOf(currentTestType());
+    return board ? board->UntouchedSetUpRow() : 0;
+}
+
+// The statement without the row to leave out (none: 0), its key bound.
+void setSQLLeavingOut(RecordSet &set, const QString &sql, const QString &joiner, qint64 row)
+{
+    if (row == 0) {
+        set.SetSQL(sql);
+        return;
+    }
+    set.SetSQL(sql + joiner + DbConnection::RowKey() + QStringLiteral(" <> :setUp"));
+    set.SetParameter(QStringLiteral(":setUp"), row);
+}
+
 // "Select * from <table> Where <column> = <value>" for a column the table
 // has: the name goes in quoted and the value is bound, so no text of the
 // database or of the operator changes the statement.
-void openOnValue(RecordSet &set, const QString &table, const QString &column, const QString &value)
+void openOnValue(RecordSet &set, const QString &table, const QString &column, const QString &value,
+                 qint64 leaveOut = 0)
 {
     if (!tableColumns(table).contains(column))
         throw RecordSetError(QStringLiteral("No column '%1' in %2").arg(column, table));
     set.Close();
     set.SetConnection(MainDataModule->MainADOConnection);
-    set.SetSQL(QStringLiteral("Select * from ") + quoted(table) + QStringLiteral(" Where ") + quoted(column) +
-               QStringLiteral(" = :value"));
+    setSQLLeavingOut(set,
+                     QStringLiteral("Select * from ") + quoted(table) + QStringLiteral(" Where ") +
+                         quoted(column) + QStringLiteral(" = :value"),
+                     QStringLiteral(" and "), leaveOut);
     // Nothing picked compares with the empty text, never with null.
     set.SetParameter(QStringLiteral(":value"), value.isNull() ? QStringLiteral("") : value);
     set.Open();
@@ -252,7 +274,8 @@ void TOpenTable::openWholeTable()
     RecordSet *query = MainDataModule->SubADOQuery;
     query->Close();
     query->SetConnection(MainDataModule->MainADOConnection);
-    query->SetSQL(QStringLiteral("select * from ") + quoted(table));
+    setSQLLeavingOut(*query, QStringLiteral("select * from ") + quoted(table), QStringLiteral(" where "),
+                     setUpRowToLeaveOut());
     query->Open();
 }
 
@@ -333,7 +356,8 @@ void TOpenTable::BrowseBitBtnClick()
         return;
     try {
         RecordSet *query = MainDataModule->SubADOQuery;
-        openOnValue(*query, table, QueryByComboBox->currentText(), QuerySpanComboBox->currentText());
+        openOnValue(*query, table, QueryByComboBox->currentText(), QuerySpanComboBox->currentText(),
+                    setUpRowToLeaveOut());
         MainDataModule->SubDataSource->SetDataSet(query);
         BrowseDBGrid->SetDataSource(MainDataModule->SubDataSource);
         const PreviewLayout &layout = previewLayouts().at(code);
@@ -365,9 +389,16 @@ void TOpenTable::BitBtn1Click()
             board->DropUntouchedSetUpRow();
         }
         openOnValue(*records, table, QueryByComboBox->currentText(), QuerySpanComboBox->currentText());
-        records->Last();
-        const int32_t count = records->RecNo();
-        records->First();
+        int32_t count = 0;
+        if (records->IsEmpty()) {
+            // An empty set would stand on no row: the board shows none, as
+            // after deleting them all.
+            records->Close();
+        } else {
+            records->Last();
+            count = records->RecNo();
+            records->First();
+        }
         if (board)
             board->nRecordCount = count;
     } catch (const RecordSetError &e) {

@@ -129,9 +129,9 @@ void TTensionTestData::writeAreaText()
     RecordSet *q = Query();
     if (q && q->Active()) {
         // Into the row: the bound edit shows it and its change handler takes
-        // the shown value back into fSo.
-        q->Edit();
-        q->FieldByName(QStringLiteral("面积")).SetAsString(text);
+        // the shown value back into fSo. A set without a row gets none made.
+        if (q->EditCurrent())
+            q->FieldByName(QStringLiteral("面积")).SetAsString(text);
     } else {
         Edit(10)->setText(text);
     }

@@ -43,6 +43,15 @@ protected:
         return check.FieldByName("批号").AsString();
     }
 
+    int storedRows()
+    {
+        RecordSet check;
+        check.SetConnection(&connection);
+        check.SetSQL("select * from T");
+        check.Open();
+        return check.RecordCount();
+    }
+
     QTemporaryDir dir;
     DbConnection connection;
     RecordSet set;
@@ -110,6 +119,51 @@ TEST_F(BoundControlsTest, TypedTextIsWrittenWhenTheEditIsLeftAndPostedByAMove)
     EXPECT_EQ(storedBatch(1), "A9");
     EXPECT_EQ(edit.text(), "B");
     EXPECT_TRUE(messages.shown.empty());
+}
+
+// On a set open without a current row (nothing matched, its last row
+// deleted) the controls take no typing and no choice: no row is begun, none
+// stored, nothing said. A row being appended takes them again.
+TEST_F(BoundControlsTest, ASetWithoutARowTakesNoTyping)
+{
+    set.Close();
+    set.SetSQL("Select * from T Where 批号 = 'none'");
+    set.Open();
+    DbEdit edit;
+    edit.SetDataField("批号");
+    edit.SetDataSource(&source);
+    DbComboBox combo;
+    combo.addItems({"圆材", "板材"});
+    combo.SetDataField("形状");
+    combo.SetDataSource(&source);
+    edit.show();
+    combo.show();
+    EXPECT_TRUE(edit.isReadOnly());
+
+    edit.setFocus();
+    QTest::keyClicks(&edit, "A9");
+    QTest::keyClick(&edit, Qt::Key_Return);
+    combo.setFocus();
+    QTest::keyClicks(combo.lineEdit(), "x1");
+    emit combo.activated(1);
+    edit.setFocus();
+    EXPECT_EQ(set.GetState(), RecordSet::State::Browse);
+    EXPECT_EQ(edit.text(), "");
+    EXPECT_EQ(combo.currentText(), "");
+    set.Close(); // would post a row begun
+    EXPECT_EQ(storedRows(), 3);
+    EXPECT_TRUE(messages.shown.empty());
+
+    set.Open();
+    set.Append();
+    EXPECT_FALSE(edit.isReadOnly());
+    edit.setFocus();
+    QTest::keyClicks(&edit, "A9");
+    emit combo.activated(1);
+    set.Post();
+    EXPECT_EQ(storedRows(), 4);
+    EXPECT_EQ(storedBatch(4), "A9");
+    EXPECT_EQ(set.FieldByName("形状").AsString(), "板材");
 }
 
 TEST_F(BoundControlsTest, ComboBoxShowsTheColumnAndWritesAChoice)

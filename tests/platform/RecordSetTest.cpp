@@ -186,34 +186,58 @@ TEST_F(RecordSetTest, CursorCases)
     }
 }
 
-TEST_F(RecordSetTest, EditOnASetWithoutRowsStartsANewRow)
+// Only Append makes a row: on a set without a current row Edit raises and
+// EditCurrent declines, and nothing reaches the file; a row present or being
+// made takes the values.
+TEST_F(RecordSetTest, EditNeverStartsARow)
 {
-    openAll();
-    ASSERT_EQ(set.RecordCount(), 0);
-    set.Edit();
-    EXPECT_EQ(set.GetState(), RecordSet::State::Insert);
-    set.FieldByName("批号").SetAsString("N");
-    set.Post();
-    EXPECT_EQ(set.RecordCount(), 1);
-    EXPECT_EQ(set.FieldByName("批号").AsString(), "N");
-}
-
-// The writers' edit: a row present or being made takes the values; a set
-// without rows gets none made.
-TEST_F(RecordSetTest, EditCurrentNeverStartsARow)
-{
-    openAll();
-    EXPECT_FALSE(set.EditCurrent());
-    EXPECT_EQ(set.GetState(), RecordSet::State::Browse);
-    set.Append();
-    EXPECT_TRUE(set.EditCurrent());
-    EXPECT_EQ(set.GetState(), RecordSet::State::Insert);
-    set.FieldByName("批号").SetAsString("N");
-    set.Post();
-    EXPECT_TRUE(set.EditCurrent());
-    EXPECT_EQ(set.GetState(), RecordSet::State::Edit);
-    set.Cancel();
-    EXPECT_EQ(set.RecordCount(), 1);
+    struct Case
+    {
+        const char *name;
+        QStringList rows;
+        std::function<void(RecordSet &)> before;
+        bool hasRow;
+    };
+    const Case cases[] = {
+        {"an empty set", {}, [](RecordSet &) {}, false},
+        {"its only row deleted", {"A"}, [](RecordSet &s) { s.Delete(); }, false},
+        {"an append cancelled",
+         {},
+         [](RecordSet &s) {
+             s.Append();
+             s.Cancel();
+         },
+         false},
+        {"a row being appended", {}, [](RecordSet &s) { s.Append(); }, true},
+        {"on a row", {"A"}, [](RecordSet &) {}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        set.Close();
+        connection.Execute(R"(delete from "T")");
+        insertRows(c.rows);
+        openAll();
+        c.before(set);
+        EXPECT_EQ(set.HasCurrentRow(), c.hasRow);
+        const RecordSet::State state = set.GetState();
+        if (c.hasRow) {
+            EXPECT_TRUE(set.EditCurrent());
+            set.Edit();
+            set.FieldByName("批号").SetAsString("N");
+            set.Post();
+            EXPECT_EQ(set.FieldByName("批号").AsString(), "N");
+        } else {
+            EXPECT_FALSE(set.EditCurrent());
+            EXPECT_THROW(set.Edit(), RecordSetError);
+            EXPECT_EQ(set.GetState(), state);
+            EXPECT_THROW(set.FieldByName("批号").SetAsString("N"), RecordSetError);
+            set.Close();
+            openAll();
+        }
+        EXPECT_EQ(set.RecordCount(), c.hasRow ? 1 : 0);
+    }
+    set.Close();
+    EXPECT_FALSE(set.HasCurrentRow());
 }
 
 TEST_F(RecordSetTest, EditsReachTheFileAndAMovePostsThem)

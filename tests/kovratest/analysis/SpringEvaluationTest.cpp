@@ -245,6 +245,13 @@ TEST_F(SpringEvaluationRowTest, PostsTheRowOrWritesNothing)
     module.testADOQuery->Close();
     EXPECT_FALSE(WriteEvaluationRow(module.testADOQuery, columns, "弹簧试验"));
     EXPECT_TRUE(messages.shown.empty());
+    // A set without a row (its last one deleted): no row made for the results.
+    RecordSet &none = openOn("Spring");
+    none.Delete();
+    EXPECT_FALSE(WriteEvaluationRow(&none, columns, "弹簧试验"));
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(rowCount("Spring"), 0);
+    insertRow("Spring", {{"Num", "1"}, {"初拉力", "old"}, {"自由高度", "old"}});
 
     // Another test type's table: nothing written, the operator told.
     RecordSet &tension = openOn("Tension");

@@ -24,6 +24,7 @@
 #include "kovratest/panel/PanelPages.h"
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/shell/LoginRules.h"
+#include "kovratest/specimens/NewTableForm.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
 #include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/LiveValues.h"
@@ -723,7 +724,7 @@ TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAno
     messages.shown.clear();
 
     bool dialogRan = false;
-    const auto newDialog = [&](QDialog &) {
+    const auto newDialog = [&](QDialog &dialog) {
         dialogRan = true;
         EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
         const auto db = connection();
@@ -734,6 +735,7 @@ TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAno
         q.SetSQL(QStringLiteral("select * from \"Tension\" where \"Num\" = 'n1'"));
         q.Open();
         board->nRecordCount = q.RecordCount();
+        static_cast<TNewTable &>(dialog).CommittedCount = 1;
         return int(QDialog::Accepted);
     };
     const auto openDialog = [&](QDialog &) {

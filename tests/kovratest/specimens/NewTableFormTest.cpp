@@ -610,7 +610,8 @@ TEST_F(NewTableTest, PendingCellEditReachesTheSpecimenTable)
 }
 
 // The board's command: controls detached while the dialog runs, freed after,
-// re-display only when the record set holds rows, controls attached again.
+// re-display only when the dialog committed rows (a cancel after an earlier
+// commit shows nothing again), controls attached again.
 TEST_F(NewTableTest, BoardRunsTheDialogInItsCallingOrder)
 {
     struct Board : TDataBoardFrame
@@ -623,7 +624,8 @@ TEST_F(NewTableTest, BoardRunsTheDialogInItsCallingOrder)
     module.MainDataSource->SetDataSet(module.testADOQuery);
     const ScopedValue saved(TDataBoardFrame::RunModal);
     QPointer<QDialog> seen;
-    for (bool ok : {false, true}) {
+    int commits = 0;
+    for (bool ok : {false, true, false}) {
         TDataBoardFrame::RunModal = [&](QDialog &dialog) {
             seen = &dialog;
             EXPECT_EQ(dialog.parent(), &own);
@@ -639,10 +641,11 @@ TEST_F(NewTableTest, BoardRunsTheDialogInItsCallingOrder)
             return table.result();
         };
         own.NewSubMenuClick();
+        commits += ok ? 1 : 0;
         EXPECT_TRUE(seen.isNull());
         EXPECT_EQ(module.MainDataSource->DataSet(), module.testADOQuery);
-        EXPECT_EQ(own.shown, ok ? 1 : 0);
-        EXPECT_EQ(own.nRecordCount, ok ? 1 : 0);
+        EXPECT_EQ(own.shown, commits);
+        EXPECT_EQ(own.nRecordCount, commits);
     }
 }
 

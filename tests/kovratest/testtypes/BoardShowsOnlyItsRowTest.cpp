@@ -4,6 +4,7 @@
 #include "TensionBoardFixture.h"
 
 #include "kovratest/boards/DispCurveForm.h"
+#include "kovratest/specimens/NewTableForm.h"
 #include "kovratest/testtypes/OpenTableForm.h"
 #include "platform/DropDownComboBox.h"
 #include "platform/Gbk.h"
@@ -222,54 +223,165 @@ TEST_F(BoardShowsOnlyItsRow, AnImportedCurveIsDrawnOnTheWholeTimeAxis)
     EXPECT_EQ(curve->Axis(LoadTimeXAxis).Maximum(), 200.0f);
 }
 
+// A set open on no row (the new-specimen dialog's OK after every staged row
+// was deleted): the board's inputs take no typing, the area's Enter writes
+// into no row, and a save stores nothing and says why.
+TEST_F(BoardShowsOnlyItsRow, ASetWithoutARowStoresNoRow)
+{
+    shown();
+    insertTested("t1", 20, 1.0f, 5.0f);
+    const QStringList before = column("Tension", "Num");
+    openRowsOn(*tension, "Tension", {"none"});
+    ASSERT_TRUE(query().Active());
+    ASSERT_TRUE(query().IsEmpty());
+    messages.shown.clear();
+    type(tension->Edit(2), "N7");
+    EXPECT_EQ(tension->Edit(2)->text(), "");
+    tension->DBComboBox1_6->setCurrentIndex(0);
+    tension->EnterPressed(7);
+    tension->SaveToolButtonClick();
+    EXPECT_EQ(messages.texts(), QStringList{"请先打开试样数据集!"});
+    EXPECT_EQ(query().GetState(), RecordSet::State::Browse);
+    query().Close();
+    EXPECT_EQ(column("Tension", "Num"), before);
+}
+
+// 新建 cancelled on a finished row changes nothing the board shows: the curve,
+// its marks and the results stay, and a save afterwards stores the row as it was.
+TEST_F(BoardShowsOnlyItsRow, ACancelledNewLeavesTheShownRowAsItIs)
+{
+    shown();
+    insertWithPoints("t5");
+    openRowsOn(*tension, "Tension", {"t5"});
+    ASSERT_EQ(shownRow(BoardPoint::Pm)[1], "479.40");
+    const auto stored = [this](const char *name) {
+        const auto statement = db().Prepare(QStringLiteral("select %1 from \"Tension\" where \"Num\" = 't5'")
+                                                .arg(DbConnection::QuoteName(name)));
+        return statement->Step() ? statement->Bytes(0) : QByteArray();
+    };
+    // What a save of the shown row stores, as a later save must store it again.
+    tension->SaveToolButtonClick();
+    const QByteArray storedCurve = stored("curve");
+    const QByteArray storedResults = stored("analysis");
+    ASSERT_EQ(storedResults.size(), AnalysisResultSize);
+    const int32_t points = nCurveCount.load();
+    const int drawn = curve->Series1->count();
+    const QByteArray results = AnalysisResultBytes(result);
+    const std::vector<QStringList> marks{shownRow(BoardPoint::Pm), shownRow(BoardPoint::PeH),
+                                         shownRow(BoardPoint::PeL)};
+    const int rows = rowCount("Tension");
+    ASSERT_GT(points, 0);
+    ASSERT_GT(drawn, 0);
+
+    const ScopedValue modal(TDataBoardFrame::RunModal, [](QDialog &dialog) {
+        auto &table = static_cast<TNewTable &>(dialog);
+        table.show();
+        table.NewTableBitBtnClick();
+        table.CancelBitBtnClick();
+        return table.result();
+    });
+    tension->NewSubMenuClick();
+    settle();
+    EXPECT_EQ(field("Num"), "t5");
+    EXPECT_EQ(nCurveCount.load(), points);
+    EXPECT_EQ(curve->Series1->count(), drawn);
+    EXPECT_EQ(AnalysisResultBytes(result), results);
+    EXPECT_EQ((std::vector<QStringList>{shownRow(BoardPoint::Pm), shownRow(BoardPoint::PeH),
+                                        shownRow(BoardPoint::PeL)}),
+              marks);
+
+    tension->SaveToolButtonClick();
+    EXPECT_EQ(stored("curve"), storedCurve);
+    EXPECT_EQ(stored("analysis"), storedResults);
+    EXPECT_EQ(rowCount("Tension"), rows);
+}
+
 } // namespace
 
 // A batch opened through the open dialog right after the set-up (a switch)
-// leaves the set-up's blank row out: untouched it is gone; anything written
-// into it, also still pending, keeps it in the table and in the batch.
+// leaves the set-up's blank row out: untouched, the dialog's value list and
+// preview do not offer it and OK drops it; anything written into it, also
+// still pending, keeps it in the lists, the table and the batch. An open that
+// finds no row leaves the board with none, as deleting them all does: no
+// typing, and a save stores nothing.
 TEST_F(BoardShowsOnlyItsRow, ABatchOpenedAfterTheSetUpListsItsBlankRowOnlyWhenUsed)
 {
     struct Case
     {
         const char *what;
-        std::function<void(RecordSet &)> use;
-        bool kept;
+        QString batch; // the set-up row's, opened
+        bool typed;    // written into the set-up row, still pending
+        QStringList listed;
+        int previewed;
+        QString shown;
     };
     const std::vector<Case> cases{
-        {"untouched", [](RecordSet &) {}, false},
-        {"typed, pending",
-         [](RecordSet &q) {
-             q.Edit();
-             q.FieldByName("材质").SetAsString("Q235");
-         },
-         true},
+        {"untouched", "B5", false, {"B5"}, 4, "1/4"},
+        {"typed, pending", "B5", true, {"B5"}, 5, "1/5"},
+        {"untouched, a batch of its own", "/", false, {"B5"}, 0, "当前无记录"},
+        {"typed, a batch of its own", "/", true, {"B5", "/"}, 1, "1/1"},
     };
-    const ScopedValue modal(TDataBoardFrame::RunModal, [](QDialog &dialog) {
+    QStringList listed;
+    int previewed = -1;
+    const ScopedValue modal(TDataBoardFrame::RunModal, [&](QDialog &dialog) {
         auto &open = static_cast<TOpenTable &>(dialog);
         open.show();
         open.QueryByComboBox->setCurrentText(QStringLiteral("批号"));
         open.QuerySpanComboBoxDropDown();
-        open.QuerySpanComboBox->setCurrentIndex(open.QuerySpanComboBox->findText(QStringLiteral("B5")));
+        listed.clear();
+        for (int i = 0; i < open.QuerySpanComboBox->count(); ++i)
+            listed << open.QuerySpanComboBox->itemText(i);
+        // The batch is picked even when the list does not offer it.
+        const QString batch = tension->strCarriedValues[0];
+        if (!listed.contains(batch))
+            open.QuerySpanComboBox->addItem(batch);
+        open.QuerySpanComboBox->setCurrentIndex(open.QuerySpanComboBox->findText(batch));
+        open.BrowseBitBtnClick();
+        previewed = module.SubADOQuery->RecordCount();
         open.BitBtn1->click();
         return open.result();
     });
     for (int i = 1; i <= 4; ++i)
         insertTested(QStringLiteral("b%1").arg(i), 20, 1.0f, 5.0f, {{"批号", "B5"}});
-    tension->strCarriedValues[0] = QStringLiteral("B5");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         // The set-up of a switch: the board shown without a record set.
+        tension->strCarriedValues[0] = c.batch;
         tension->hide();
         query().Close();
         shown();
         const QString blank = field("Num");
-        ASSERT_EQ(field("批号"), "B5");
-        c.use(query());
+        ASSERT_EQ(field("批号"), c.batch);
+        if (c.typed) {
+            query().Edit();
+            query().FieldByName("材质").SetAsString("Q235");
+        }
+        const int rows = rowCount("Tension");
+        // Every set-up row has the fixed clock's key.
+        const qsizetype blanks = column("Tension", "Num").count(blank);
         tension->OpenToolButtonClick();
         settle();
-        EXPECT_EQ(tension->nRecordCount, c.kept ? 5 : 4);
-        EXPECT_EQ(tension->RecNoPanel->text(), c.kept ? "1/5" : "1/4");
-        EXPECT_EQ(column("Tension", "Num").contains(blank), c.kept);
-        EXPECT_EQ(rowCount("Tension"), c.kept ? 5 : 4);
+        EXPECT_EQ(listed, c.listed);
+        EXPECT_EQ(previewed, c.previewed);
+        EXPECT_EQ(tension->RecNoPanel->text(), c.shown);
+        EXPECT_EQ(column("Tension", "Num").count(blank), c.typed ? blanks : blanks - 1);
+        EXPECT_EQ(rowCount("Tension"), c.typed ? rows : rows - 1);
+        EXPECT_EQ(query().Active(), c.previewed > 0);
+        if (query().Active()) {
+            EXPECT_EQ(tension->nRecordCount, c.previewed);
+            continue;
+        }
+        // Nothing to type into or to save.
+        messages.shown.clear();
+        DbEdit *number = tension->Edit(2);
+        ASSERT_EQ(number->DataField(), "编号");
+        type(number, "N7");
+        EXPECT_EQ(number->text(), "");
+        tension->SaveToolButtonClick();
+        EXPECT_EQ(messages.texts(), QStringList{"请先打开试样数据集!"});
+        EXPECT_EQ(rowCount("Tension"), rows - 1);
     }
+    // The untouched rows went; those written into stay. No row without its key.
+    EXPECT_EQ(rowCount("Tension"), 6);
+    EXPECT_FALSE(column("Tension", "Num").contains(""));
 }

@@ -4,6 +4,7 @@
 
 #include "ScopedValue.h"
 #include "kovratest/records/TestDataFile.h"
+#include "kovratest/specimens/NewTableForm.h"
 #include "platform/Gbk.h"
 
 #include <QAction>
@@ -118,12 +119,19 @@ TEST_F(CompressionFamily, OrderOfThePostedPair)
         EXPECT_EQ(recorder.seen, expected[i][1]);
         recorder.seen.clear();
         const ScopedValue saved(TDataBoardFrame::RunModal);
-        TDataBoardFrame::RunModal = [](QDialog &) { return int(QDialog::Rejected); };
+        // The dialog's OK committed the rows the set stands on.
+        TDataBoardFrame::RunModal = [&b](QDialog &dialog) {
+            static_cast<TNewTable &>(dialog).CommittedCount = b.nRecordCount;
+            return int(QDialog::Accepted);
+        };
         b.NewSubMenuClick();
         settle();
         EXPECT_EQ(recorder.seen, expected[i][2]);
-        // A cancelled open posts nothing.
+        // A cancelled new or open posts nothing.
         recorder.seen.clear();
+        TDataBoardFrame::RunModal = [](QDialog &) { return int(QDialog::Rejected); };
+        b.NewSubMenuClick();
+        settle();
         openRows({"p1-" + table}, true);
         EXPECT_EQ(recorder.seen, "");
         made.reset();

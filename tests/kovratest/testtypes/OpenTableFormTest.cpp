@@ -199,8 +199,9 @@ TEST_F(OpenTableTest, OkOpensTheRowsWhoseColumnEqualsTheValue)
         QString value;
         int32_t count;
     };
-    // A quote is part of the value; the empty value does not match null.
-    for (const Case &c : std::vector<Case>{{"x", 3}, {"none", -1}, {"a'b", 1}, {"", 1}}) {
+    // A quote is part of the value; the empty value does not match null; no
+    // row matched leaves the set closed, as deleting every row leaves it.
+    for (const Case &c : std::vector<Case>{{"x", 3}, {"none", 0}, {"a'b", 1}, {"", 1}}) {
         SCOPED_TRACE(c.value.toStdString());
         board->nRecordCount = 0;
         const auto dialog = openDialog();
@@ -215,9 +216,9 @@ TEST_F(OpenTableTest, OkOpensTheRowsWhoseColumnEqualsTheValue)
         EXPECT_EQ(dialog->result(), QDialog::Accepted);
         EXPECT_EQ(board->nRecordCount, c.count);
         RecordSet *records = module.testADOQuery;
-        ASSERT_TRUE(records->Active());
-        EXPECT_EQ(records->RecordCount(), std::max(c.count, 0));
+        ASSERT_EQ(records->Active(), c.count > 0);
         if (c.count > 0) {
+            EXPECT_EQ(records->RecordCount(), c.count);
             EXPECT_EQ(records->RecNo(), 1);
             EXPECT_EQ(records->FieldByName("批号").AsString(), c.value);
         }

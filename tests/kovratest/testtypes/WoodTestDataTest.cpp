@@ -13,6 +13,7 @@
 #include "kovratest/panel/ResForm.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/reports/DefaultItemTitles.h"
+#include "kovratest/specimens/NewTableForm.h"
 #include "kovratest/testtypes/WoodTestDataForm.h"
 #include "platform/IniFile.h"
 
@@ -550,13 +551,14 @@ TEST_F(WoodBoard, NewSpecimensEndWithAnItem)
     pick(1);
     insertRow("Wood", {{"Num", "n1"}, {"试验状态", "未完成"}, {"试验日期", "2007-03-01"}});
     const ScopedValue saved(TDataBoardFrame::RunModal);
-    TDataBoardFrame::RunModal = [&](QDialog &) {
+    TDataBoardFrame::RunModal = [&](QDialog &dialog) {
         RecordSet &q = query();
         q.Close();
         q.SetConnection(module.MainADOConnection);
         q.SetSQL(QStringLiteral("select * from \"Wood\" where \"Num\" = 'n1'"));
         q.Open();
         b.nRecordCount = 1;
+        static_cast<TNewTable &>(dialog).CommittedCount = 1;
         return int(QDialog::Accepted);
     };
     b.NewSubMenuClick();
