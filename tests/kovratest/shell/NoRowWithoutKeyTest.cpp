@@ -2,21 +2,18 @@
 // the set-up's untouched row, and an open of its batch finds no row and
 // leaves the board showing none. There, and on a set open without a row,
 // typing, a save and a test end store no row: every stored row has its key.
+#include "../testtypes/OpenBatchDialog.h"
 #include "StartupFormsFixture.h"
+#include "WaitingCurves.h"
 
 #include "ScopedValue.h"
 #include "common/CodeTables.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
-#include "kovratest/testtypes/OpenTableForm.h"
 #include "kovratest/tick/LiveValues.h"
-#include "kovratest/tick/SampleTick.h"
-#include "platform/DropDownComboBox.h"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTest>
 
 namespace no_row_without_key {
@@ -62,15 +59,7 @@ protected:
     // The end of a test of 300 points rising to 40.
     void endTest()
     {
-        for (int32_t i = 0; i < 300; ++i) {
-            LoadCurve[i] = 40.0f * float(i) / 299.0f;
-            DeforCurve[i] = 0.01f * float(i);
-            StrokeCurve[i] = 0.02f * float(i);
-            TimeCurve[i] = 0.05f * float(i);
-            StressCurve[i] = LoadCurve[i] * 10.0f;
-            StrainCurve[i] = 0.1f * float(i);
-        }
-        nSampleIndex.store(300, std::memory_order_release);
+        RecordSamplesRisingTo40();
         bTestRunning.store(true);
         TestCtrl->AutoStopImageClick();
         settle();
@@ -114,28 +103,15 @@ TEST_P(NoRowWithoutKey, RightAfterAStart)
     messages.defaultAnswer = MsgAnswer::No;
 
     // The set-up row's batch, picked although the list does not offer it.
-    QStringList listed;
-    int previewed = -1;
+    OpenedBatch seen;
     {
-        const ScopedValue modal(TDataBoardFrame::RunModal, [&](QDialog &dialog) {
-            auto &open = static_cast<TOpenTable &>(dialog);
-            open.show();
-            open.QueryByComboBox->setCurrentText(QStringLiteral("批号"));
-            open.QuerySpanComboBoxDropDown();
-            for (int i = 0; i < open.QuerySpanComboBox->count(); ++i)
-                listed << open.QuerySpanComboBox->itemText(i);
-            open.QuerySpanComboBox->addItem(batch);
-            open.QuerySpanComboBox->setCurrentIndex(open.QuerySpanComboBox->count() - 1);
-            open.BrowseBitBtnClick();
-            previewed = MainDataModule->SubADOQuery->RecordCount();
-            open.BitBtn1->click();
-            return open.result();
-        });
+        const ScopedValue modal(TDataBoardFrame::RunModal,
+                                [&](QDialog &dialog) { return OpenBatchThroughDialog(dialog, batch, seen); });
         board->OpenToolButtonClick();
         settle();
     }
-    EXPECT_EQ(listed, QStringList());
-    EXPECT_EQ(previewed, 0);
+    EXPECT_EQ(seen.listed, QStringList());
+    EXPECT_EQ(seen.previewed, 0);
     EXPECT_FALSE(MainDataModule->testADOQuery->Active());
     EXPECT_EQ(board->RecNoPanel->text(), QStringLiteral("当前无记录"));
     EXPECT_EQ(storedRows(), std::make_pair(0, 0));

@@ -304,15 +304,7 @@ protected:
     // The end of a test of 300 points rising to 40.
     static void endTest()
     {
-        for (int32_t i = 0; i < 300; ++i) {
-            LoadCurve[i] = 40.0f * float(i) / 299.0f;
-            DeforCurve[i] = 0.01f * float(i);
-            StrokeCurve[i] = 0.02f * float(i);
-            TimeCurve[i] = 0.05f * float(i);
-            StressCurve[i] = LoadCurve[i] * 10.0f;
-            StrainCurve[i] = 0.1f * float(i);
-        }
-        nSampleIndex.store(300, std::memory_order_release);
+        RecordSamplesRisingTo40();
         TestCtrl->AutoStopImageClick();
     }
 

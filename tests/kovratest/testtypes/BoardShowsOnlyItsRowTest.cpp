@@ -1,6 +1,7 @@
 // What the tension board and its neighbours show and keep when rows go or
 // hold no test: deleting adds no row, a row without a curve shows no points
 // of another, an imported curve is drawn whole.
+#include "OpenBatchDialog.h"
 #include "TensionBoardFixture.h"
 
 #include "kovratest/boards/DispCurveForm.h"
@@ -321,25 +322,9 @@ TEST_F(BoardShowsOnlyItsRow, ABatchOpenedAfterTheSetUpListsItsBlankRowOnlyWhenUs
         {"untouched, a batch of its own", "/", false, {"B5"}, 0, "当前无记录"},
         {"typed, a batch of its own", "/", true, {"B5", "/"}, 1, "1/1"},
     };
-    QStringList listed;
-    int previewed = -1;
+    OpenedBatch seen;
     const ScopedValue modal(TDataBoardFrame::RunModal, [&](QDialog &dialog) {
-        auto &open = static_cast<TOpenTable &>(dialog);
-        open.show();
-        open.QueryByComboBox->setCurrentText(QStringLiteral("批号"));
-        open.QuerySpanComboBoxDropDown();
-        listed.clear();
-        for (int i = 0; i < open.QuerySpanComboBox->count(); ++i)
-            listed << open.QuerySpanComboBox->itemText(i);
-        // The batch is picked even when the list does not offer it.
-        const QString batch = tension->strCarriedValues[0];
-        if (!listed.contains(batch))
-            open.QuerySpanComboBox->addItem(batch);
-        open.QuerySpanComboBox->setCurrentIndex(open.QuerySpanComboBox->findText(batch));
-        open.BrowseBitBtnClick();
-        previewed = module.SubADOQuery->RecordCount();
-        open.BitBtn1->click();
-        return open.result();
+        return OpenBatchThroughDialog(dialog, tension->strCarriedValues[0], seen);
     });
     for (int i = 1; i <= 4; ++i)
         insertTested(QStringLiteral("b%1").arg(i), 20, 1.0f, 5.0f, {{"批号", "B5"}});
@@ -361,8 +346,8 @@ TEST_F(BoardShowsOnlyItsRow, ABatchOpenedAfterTheSetUpListsItsBlankRowOnlyWhenUs
         const qsizetype blanks = column("Tension", "Num").count(blank);
         tension->OpenToolButtonClick();
         settle();
-        EXPECT_EQ(listed, c.listed);
-        EXPECT_EQ(previewed, c.previewed);
+        EXPECT_EQ(seen.listed, c.listed);
+        EXPECT_EQ(seen.previewed, c.previewed);
         EXPECT_EQ(tension->RecNoPanel->text(), c.shown);
         EXPECT_EQ(column("Tension", "Num").count(blank), c.typed ? blanks : blanks - 1);
         EXPECT_EQ(rowCount("Tension"), c.typed ? rows : rows - 1);
