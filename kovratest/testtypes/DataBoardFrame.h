@@ -230,8 +230,7 @@ protected:
     // typing, entered on Enter (the typed text in the row first) and when
     // the input is taken without Enter (left, or taken by a way out), once
     // per typed text. A text that is no number ends the handler with the
-    // conversion error shown (once per text), or silently while a row is
-    // being loaded.
+    // conversion error shown, or silently while a row is being loaded.
     void numeric(int number, std::function<void()> changed = {}, std::function<void()> entered = {},
                  std::function<void()> typed = {});
     void numeric(DbEdit *edit, std::function<void()> changed = {}, std::function<void()> entered = {},
@@ -385,7 +384,7 @@ private:
     // Each text the operator typed into the row, in the order typed, into
     // the row again with its input's handlers run quietly.
     void reenterInputs(const std::vector<std::pair<QString, QString>> &typed);
-    // A numeric input's handlers and what it was last typed.
+    // A numeric input's handlers, and whether it was typed since they computed.
     struct InputHandlers;
     // Taking the board down leaves its inputs: nothing typed computes then.
     void forgetUntakenInputs();

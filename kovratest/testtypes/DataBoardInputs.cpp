@@ -17,7 +17,6 @@
 #include <QPalette>
 
 #include <memory>
-#include <optional>
 #include <utility>
 
 namespace {
@@ -29,15 +28,14 @@ void showConversionError(const EConvertError &error)
 }
 
 // Runs an input handler; a text that is no number ends it, reported only
-// when the operator caused it. True when it ended so.
-bool runInput(const std::function<void()> &handler, bool report)
+// when the operator caused it.
+void runInput(const std::function<void()> &handler, bool report)
 {
     // Both boards are there while the program runs; a test may leave one out.
     if (!handler || !AnalysisResult)
-        return false;
+        return;
     try {
         handler();
-        return false;
     } catch (const EConvertError &e) {
         if (report)
             showConversionError(e);
@@ -45,7 +43,6 @@ bool runInput(const std::function<void()> &handler, bool report)
         if (report)
             ShowRecordSetError(e);
     }
-    return true;
 }
 
 } // namespace
@@ -57,27 +54,17 @@ struct TDataBoardFrame::InputHandlers
     // The row the operator typed into since the Enter action last ran
     // (0: nothing typed since).
     qint64 untakenRow = 0;
-    // The typed text the handlers refused aloud.
-    std::optional<QString> refused;
 
     // Left, or taken by a way out of the row: the edit has written the typed
-    // text into the row before this runs. Enter has computed already (its
-    // leave signal follows it), or the text was typed into a row the board
-    // has left since: nothing.
+    // text into the row before this runs. Once per typed text: Enter has
+    // computed already (its leave signal follows it), so has a leave before
+    // (a refusal's message box takes the focus), or the text was typed into
+    // a row the board has left since: nothing.
     void take()
     {
         const qint64 row = std::exchange(untakenRow, 0);
         if (row != 0 && row == rowIdentity())
-            run(entered, true);
-    }
-
-    void run(const std::function<void()> &handler, bool report)
-    {
-        // Said once per typed text: not again by its Enter, its leave or a way out.
-        const QString text = edit->text();
-        report = report && refused != text;
-        if (runInput(handler, report) && report)
-            refused = text;
+            runInput(entered, true);
     }
 };
 
@@ -108,8 +95,7 @@ void TDataBoardFrame::numeric(DbEdit *edit, std::function<void()> changed, std::
     // aloud, then what the typing writes into the row.
     connect(edit, &QLineEdit::textEdited, this, [input] {
         input->untakenRow = rowIdentity();
-        input->refused.reset();
-        input->run(input->typed ? input->typed : input->changed, true);
+        runInput(input->typed ? input->typed : input->changed, true);
     });
     if (!input->entered)
         return;
@@ -117,7 +103,7 @@ void TDataBoardFrame::numeric(DbEdit *edit, std::function<void()> changed, std::
         input->untakenRow = 0;
         // The typed text into the row first, so nothing written after it replaces it.
         input->edit->UpdateRecord();
-        input->run(input->entered, true);
+        runInput(input->entered, true);
     });
     // The edit is left also while the board is taken down: nothing here
     // reaches the board itself.
