@@ -80,20 +80,22 @@ void DataFieldLink::attach(QObject *control, DataSource *source, const std::func
     refresh();
 }
 
-void DataFieldLink::writeTyped(const QString &text)
+bool DataFieldLink::writeTyped(const QString &text)
 {
     if (!modified_)
-        return;
+        return false;
     const int column = fieldIndex();
     RecordSet *set = dataSet();
     modified_ = false;
     if (column < 0 || !set)
-        return;
+        return false;
     try {
         set->Edit();
         set->Fields(column).SetAsString(text);
+        return true;
     } catch (const RecordSetError &e) {
         ShowRecordSetError(e);
+        return false;
     }
 }
 
@@ -147,7 +149,8 @@ void DbEdit::refresh()
 
 void DbEdit::UpdateRecord()
 {
-    writeTyped(typedFormat_ ? typedFormat_(text()) : text());
+    if (writeTyped(typedFormat_ ? typedFormat_(text()) : text()))
+        emit TypedWritten();
 }
 
 // ---- DbComboBox

@@ -72,8 +72,9 @@ protected:
     // that can touch the column, update before every post.
     void attach(QObject *control, DataSource *source, const std::function<void()> &refresh,
                 const std::function<void()> &update);
-    // Writes what the operator typed, if anything, into the current row.
-    void writeTyped(const QString &text);
+    // Writes what the operator typed, if anything, into the current row;
+    // true when it did.
+    bool writeTyped(const QString &text);
 
     QPointer<DataSource> source_;
     QString field_;
@@ -97,6 +98,10 @@ public:
     void UpdateRecord();
     // What typed text is written as (the text itself when unset).
     void SetTypedFormat(std::function<QString(const QString &)> format) { typedFormat_ = std::move(format); }
+
+signals:
+    // What the operator typed went into the row.
+    void TypedWritten();
 
 private:
     void refresh();

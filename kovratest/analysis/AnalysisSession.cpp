@@ -112,6 +112,8 @@ QString AnalysisSession::CurrentModulusText() const
     return modulusText ? modulusText() : RecordText(QStringLiteral("弹性模量"));
 }
 
+const QStringList AnalysisSession::ReboundRatioColumns{QStringLiteral("P1"), QStringLiteral("P2")};
+
 AnalysisSession::ReboundValues AnalysisSession::CurrentReboundValues() const
 {
     return reboundValues ? reboundValues() : ReboundValues{};
@@ -294,11 +296,14 @@ bool AnalysisSession::CalcLiveElasticSlope(const ChartSeries &series)
 
 // ---- Spring evaluations
 
+// A test waiting to be saved (its save refused) keeps its evaluation in the
+// row with its results: stored by its save, given up with it.
+
 void AnalysisSession::EvaluateSpringTest()
 {
     const float freeHeight = AnalysisResult ? LoadShared(AnalysisResult->fFreeHeight) : 0.0f;
     WriteEvaluationRow(records_, SpringEvaluationColumns(springTestMode(), CurrentSpringPoints(), freeHeight),
-                       QStringLiteral("弹簧试验"));
+                       QStringLiteral("弹簧试验"), !bDataUnsaved.load());
 }
 
 void AnalysisSession::EvaluateTorsionSpringTest()
@@ -307,7 +312,7 @@ void AnalysisSession::EvaluateTorsionSpringTest()
     const bool newtonMetres = SysPara && SysPara->CurMaxLoad <= 5;
     WriteEvaluationRow(records_,
                        TorsionSpringEvaluationColumns(springTestMode(), CurrentSpringPoints(), newtonMetres),
-                       QStringLiteral("扭转弹簧试验"));
+                       QStringLiteral("扭转弹簧试验"), !bDataUnsaved.load());
 }
 
 // ---- Writers
@@ -661,16 +666,16 @@ void AnalysisSession::runExtra(AnalysisExtra extra, int32_t testType)
         try {
             if (!set->EditCurrent())
                 break;
-            const std::pair<const char *, float *> columns[] = {{"P1", values.P1}, {"P2", values.P2}};
+            const std::pair<QString, float *> columns[] = {{ReboundRatioColumns[0], values.P1},
+                                                           {ReboundRatioColumns[1], values.P2}};
             for (const auto &[column, value] : columns) {
                 if (!value)
                     continue;
                 const float v = *value;
                 if (v > 0.0001) {
-                    set->FieldByName(QString::fromLatin1(column))
-                        .SetAsString(FormatFloat(QStringLiteral("##0.0#"), v));
+                    set->FieldByName(column).SetAsString(FormatFloat(QStringLiteral("##0.0#"), v));
                 } else {
-                    set->FieldByName(QString::fromLatin1(column)).SetAsString(QString());
+                    set->FieldByName(column).SetAsString(QString());
                     *value = 0;
                 }
             }

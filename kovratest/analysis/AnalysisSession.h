@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -72,6 +73,8 @@ public:
         float referenceDefor = 0;
     };
     std::function<ReboundValues()> reboundValues;
+    // The columns of P1 and P2, in this order.
+    static const QStringList ReboundRatioColumns;
     int32_t CurrentBendShape() const;
     QString CurrentModulusText() const;
     ReboundValues CurrentReboundValues() const;

@@ -664,8 +664,9 @@ void StoreAnalysisIntoRecord(RecordSet *set, const ANALYSISRESULT &r)
 std::vector<QString> ResultColumns(int32_t testType)
 {
     // The writers echo these back into the row, but the operator measures
-    // them: they are the specimen's inputs, not a test's results.
-    constexpr float R::*measured[] = {&R::fLu, &R::fSu, &R::fL1, &R::fL3, &R::fDelta2};
+    // them: they are the specimen's inputs, not a test's results. Lu is not
+    // among them: where it is written, a test's curve may give it.
+    constexpr float R::*measured[] = {&R::fSu, &R::fL1, &R::fL3, &R::fDelta2};
     const auto isMeasured = [&measured](const FieldRef &field) {
         return field.scalar &&
                std::find(std::begin(measured), std::end(measured), field.scalar) != std::end(measured);

@@ -97,6 +97,6 @@ void StoreAnalysisIntoRecord(RecordSet *set, const ANALYSISRESULT &r);
 
 // Every column of the record some writer fills for the test type (whatever
 // the board's lists choose) with a result of the test: not those echoing what
-// the operator measured on the specimen (Lu, Su, the scaffolding's L1, L3
-// and Δ2).
+// the operator measured on the specimen (Su, the scaffolding's L1, L3 and
+// Δ2). Lu is one where the curve gives it (types 1, 7, 8, 14).
 std::vector<QString> ResultColumns(int32_t testType);

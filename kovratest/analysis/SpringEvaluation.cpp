@@ -1,5 +1,6 @@
 #include "kovratest/analysis/SpringEvaluation.h"
 
+#include "common/CodeTables.h"
 #include "kovratest/control/ProgramRun.h"
 #include "platform/MessageBox.h"
 #include "platform/NumberFormat.h"
@@ -151,7 +152,32 @@ ColumnTexts TorsionSpringEvaluationColumns(int32_t springTestMode, const SpringP
     return pointColumns(m);
 }
 
-bool WriteEvaluationRow(RecordSet *set, const ColumnTexts &columns, const QString &testName)
+std::vector<QString> SpringEvaluationColumnNames(int32_t testType)
+{
+    // Points of distinct lengths give every segment a stiffness, so the
+    // columns that follow only a stiffness are named too.
+    SpringPointValues p;
+    for (float *values :
+         {p.ratedForce, p.ratedHeight, p.ratedDefor, p.actualForce, p.actualHeight, p.actualDefor, p.forceUp,
+          p.forceDown, p.heightUp, p.heightDown, p.deforUp, p.deforDown})
+        for (int i = 0; i < Points; ++i)
+            values[i] = float(i + 1);
+    std::vector<ColumnTexts> modes;
+    if (testType == TestType::Spring)
+        for (int32_t mode = 0; mode <= 3; ++mode)
+            modes.push_back(SpringEvaluationColumns(mode, p, 1.0f));
+    else if (testType == TestType::TorsionSpring)
+        for (int32_t mode = 0; mode <= 1; ++mode)
+            modes.push_back(TorsionSpringEvaluationColumns(mode, p, true));
+    std::vector<QString> names;
+    for (const ColumnTexts &columns : modes)
+        for (const auto &column : columns)
+            if (std::find(names.begin(), names.end(), column.first) == names.end())
+                names.push_back(column.first);
+    return names;
+}
+
+bool WriteEvaluationRow(RecordSet *set, const ColumnTexts &columns, const QString &testName, bool post)
 {
     // No row to write into: none is made for the results.
     if (!set || !set->HasCurrentRow())
@@ -167,7 +193,8 @@ bool WriteEvaluationRow(RecordSet *set, const ColumnTexts &columns, const QStrin
         set->Edit();
         for (const auto &[column, text] : columns)
             set->FieldByName(column).SetAsString(text);
-        set->Post();
+        if (post)
+            set->Post();
         return true;
     } catch (const RecordSetError &e) {
         try {

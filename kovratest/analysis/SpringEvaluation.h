@@ -46,11 +46,19 @@ ColumnTexts SpringEvaluationColumns(int32_t springTestMode, const SpringPointVal
 ColumnTexts TorsionSpringEvaluationColumns(int32_t springTestMode, const SpringPointValues &points,
                                            bool recordedTorqueInNewtonMetres);
 
+// Every column an evaluation writes into a row of the test type's table,
+// whatever the mode and the values: the spring's (101), the torsion
+// spring's (102); none for any other type.
+std::vector<QString> SpringEvaluationColumnNames(int32_t testType);
+
 class RecordSet;
 
-// Writes the texts into the current row of the open set and posts it. Nothing
-// while the set is closed or has no current row. When the set lacks one of
-// the columns (another test type's table is open) nothing is written and the
-// operator is told; a failure while writing or posting cancels the whole edit
-// and is reported. True when the row was posted.
-bool WriteEvaluationRow(RecordSet *set, const ColumnTexts &columns, const QString &testName);
+// Writes the texts into the current row of the open set and posts it (with
+// `post` false, leaves the row in edit state as the result writers leave
+// theirs). Nothing while the set is closed or has no current row. When the
+// set lacks one of the columns (another test type's table is open) nothing is
+// written and the operator is told; a failure while writing or posting
+// cancels the whole edit and is reported. True when the row was written (and
+// posted if asked).
+bool WriteEvaluationRow(RecordSet *set, const ColumnTexts &columns, const QString &testName,
+                        bool post = true);

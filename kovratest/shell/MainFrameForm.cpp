@@ -632,7 +632,9 @@ void TMainFrame::wireTestRun()
             Analysis()->EvaluateTorsionSpringTest();
     };
     h.storeResults = [] {
-        if (!MainDataModule || !AnalysisResult)
+        // A test its save could not store waits with its results in the row:
+        // stored by the operator's yes, given up by a no.
+        if (!MainDataModule || !AnalysisResult || bDataUnsaved)
             return;
         StoreAnalysisIntoRecord(MainDataModule->testADOQuery, *AnalysisResult);
         PostPendingEdit(MainDataModule->testADOQuery);

@@ -163,6 +163,7 @@ TDataBoardFrame::TDataBoardFrame(int32_t testType, QWidget *parent)
 
 TDataBoardFrame::~TDataBoardFrame()
 {
+    forgetUntakenInputs();
     const auto it = boards().find(testType_);
     if (it != boards().end() && it->second == this)
         boards().erase(it);
@@ -325,7 +326,7 @@ bool TDataBoardFrame::guarded(const std::function<void()> &action)
 
 // ---- Following the record set
 
-qint64 TDataBoardFrame::rowIdentity() const
+qint64 TDataBoardFrame::rowIdentity()
 {
     const RecordSet *q = Query();
     if (!q || !q->Active() || q->IsEmpty() || q->GetState() == RecordSet::State::Insert)
@@ -422,8 +423,10 @@ void TDataBoardFrame::followRecordSet()
 
 void TDataBoardFrame::BindControls()
 {
-    for (DbEdit *edit : Panel1->findChildren<DbEdit *>())
+    for (DbEdit *edit : Panel1->findChildren<DbEdit *>()) {
         edit->SetDataSource(Source());
+        watchTyping(edit);
+    }
     for (DbComboBox *combo : Panel1->findChildren<DbComboBox *>())
         combo->SetDataSource(Source());
     for (DbText *text : Panel1->findChildren<DbText *>())
@@ -641,81 +644,6 @@ bool TDataBoardFrame::askAboutTestWithoutRow()
     // Nothing of it stays: no row holds it, and the curve goes from the board.
     ClearStep();
     return true;
-}
-
-void TDataBoardFrame::DropWaitingTest()
-{
-    takeTypedValues();
-    WaitingTest::End();
-    RecordSet *q = Query();
-    if (!q || !q->Active() || q->IsEmpty() || !AnalysisResult)
-        return;
-    const OwnMove own(*this);
-    std::function<bool(const QString &)> changed;
-    bool untested = false;
-    if (!guarded([&] { untested = restoreStoredResults(changed); }))
-        return;
-    // The curve, marks and results the row holds, the typed inputs with them.
-    ShowRecord();
-    // A row never tested gets what its inputs give without a curve, as their
-    // Enter gives it on any such row.
-    if (untested)
-        reenterInputs(changed);
-}
-
-bool TDataBoardFrame::restoreStoredResults(std::function<bool(const QString &column)> &changed)
-{
-    RecordSet *q = Query();
-    struct Cell
-    {
-        bool null = true;
-        QString text;
-        QByteArray bytes;
-    };
-    // A row not stored yet holds nothing.
-    auto stored = std::make_shared<std::map<QString, Cell>>();
-    if (const qint64 key = q->Bookmark(); key != 0) {
-        RecordSet table;
-        table.SetConnection(q->Connection());
-        table.SetSQL(QStringLiteral("select * from %1 where %2 = :row")
-                         .arg(DbConnection::QuoteName(TableName()), DbConnection::RowKey()));
-        table.SetParameter(QStringLiteral("row"), key);
-        table.Open();
-        if (table.RecordCount() == 1)
-            for (int column = 0; column < table.FieldCount(); ++column) {
-                const RecordField field = table.Fields(column);
-                (*stored)[field.FieldName()] = {field.IsNull(), field.AsString(),
-                                                field.IsBlob() ? field.AsBytes() : QByteArray()};
-            }
-        table.Close();
-    }
-    const auto differs = [q, stored](const QString &column) {
-        const auto it = stored->find(column);
-        const Cell cell = it == stored->end() ? Cell{} : it->second;
-        const RecordField field = q->FieldByName(column);
-        if (field.IsBlob())
-            return field.IsNull() != cell.null || field.AsBytes() != cell.bytes;
-        return field.AsString() != cell.text;
-    };
-    std::vector<QString> columns = ResultColumns(testType_);
-    for (const char *column : {"curve", "analysis", "试验状态"})
-        columns.push_back(QString::fromUtf8(column));
-    for (const QString &column : columns) {
-        if (q->FieldIndex(column) < 0 || !differs(column))
-            continue;
-        const auto it = stored->find(column);
-        const RecordField field = q->FieldByName(column);
-        q->Edit();
-        if (it == stored->end() || it->second.null)
-            field.Clear();
-        else if (field.IsBlob())
-            field.SetAsBytes(it->second.bytes);
-        else
-            field.SetAsString(it->second.text);
-    }
-    changed = differs;
-    const auto state = stored->find(QStringLiteral("试验状态"));
-    return state == stored->end() || state->second.text != QStringLiteral("已完成");
 }
 
 void TDataBoardFrame::ReadDateFromRow()

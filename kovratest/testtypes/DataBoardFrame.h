@@ -26,6 +26,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -153,11 +154,11 @@ public:
     // stays waiting and the board on its row). What the operator typed is
     // taken into the row first, whatever is waiting.
     bool AskSaveBeforeMove();
-    // The answer no: the waiting test is given up whole. The row's curve,
-    // results record, state and result columns go back to what the table
-    // holds for it; what the operator typed stays pending in the row (on a
-    // row never tested, with the results its inputs give without a curve);
-    // the board shows the row as stored.
+    // The answer no: the waiting test is given up whole. The row holds what
+    // it would hold had the operator typed the same inputs on the stored row
+    // with no test waiting: what a test writes goes back to what the table
+    // holds, then each input the operator typed and has not stored is typed
+    // again, its handlers computing from it; the board shows the row so.
     void DropWaitingTest();
     // What the operator typed into a control not yet left goes into the row
     // as leaving the control would put it (before the row is handed on,
@@ -233,9 +234,10 @@ protected:
     // ---- The boards' numeric inputs
     // A numeric input: the key filter (one sign, one point, Enter passes);
     // changed runs on every change of the text, typed after the operator's
-    // typing, entered on Enter (the typed text in the row first). A text
-    // that is no number ends the handler with the conversion error shown,
-    // or silently while a row is being loaded.
+    // typing, entered on Enter (the typed text in the row first) and when
+    // the input is taken without Enter (left, or taken by a way out), once
+    // per typed text. A text that is no number ends the handler with the
+    // conversion error shown, or silently while a row is being loaded.
     void numeric(int number, std::function<void()> changed = {}, std::function<void()> entered = {},
                  std::function<void()> typed = {});
     void numeric(DbEdit *edit, std::function<void()> changed = {}, std::function<void()> entered = {},
@@ -321,6 +323,15 @@ protected:
     // No record set open: "请先打开试样数据集!" shown, true.
     static bool NoRecordSetShown();
     void EnableNavigation(bool first, bool prior, bool next, bool last);
+    // The cells the table holds for the current row, by column (none for a
+    // row not stored). Throws RecordSetError.
+    struct StoredCell
+    {
+        bool null = true;
+        QString text;
+        QByteArray bytes;
+    };
+    std::map<QString, StoredCell> StoredCells() const;
     // The curve of the current row and its results record into memory.
     void LoadStoredCurve();
     void LoadStoredResults();
@@ -357,7 +368,7 @@ private:
     void buildSkeleton();
     // The row the set stands on: its key, or its number where rows have none;
     // 0 with no row.
-    qint64 rowIdentity() const;
+    static qint64 rowIdentity();
     void takeRow();
     void watchRecordSet();
     // Any other move of the record set (the browse grid, its batch copy, the
@@ -378,11 +389,22 @@ private:
     // about; yes has no row to store it in and opens nothing, no drops it.
     bool askAboutTestWithoutRow();
     // The table's cells of the shown row put back over what a waiting test
-    // wrote into it; true when the stored row holds no finished test.
-    // `changed` names the columns whose text differs from the table's.
-    bool restoreStoredResults(std::function<bool(const QString &column)> &changed);
-    // The Enter handlers of the inputs whose column `changed` names, quietly.
-    void reenterInputs(const std::function<bool(const QString &column)> &changed);
+    // wrote into it.
+    void restoreStoredResults();
+    // Each text the operator typed into the row, in the order typed, into
+    // the row again with its input's handlers run quietly.
+    void reenterInputs(const std::vector<std::pair<QString, QString>> &typed);
+    // A numeric input's handlers, and whether it was typed since they computed.
+    struct InputHandlers;
+    // Taking the board down leaves its inputs: nothing typed computes then.
+    void forgetUntakenInputs();
+    // The handlers of the numeric input of a column, quietly, as its typing
+    // and its Enter run them.
+    void retypeInput(const QString &column);
+    // What the edit writes from the operator's typing into the row is kept
+    // in typedRow_ until the row is stored, cancelled or left.
+    class TypedRow;
+    void watchTyping(DbEdit *edit);
     void moveTo(int how);
     void postPair(PostOrder order);
     // The eight points off the curve board, the series emptied, the controls
@@ -408,8 +430,9 @@ private:
     qint64 quickNewRow_ = 0;
     qint64 setUpRow_ = 0;
     std::vector<QByteArray> setUpCells_;
-    // Each numeric input's Enter handler.
-    std::vector<std::pair<QPointer<DbEdit>, std::function<void()>>> enteredHandlers_;
+    // The numeric inputs with their handlers.
+    std::vector<std::shared_ptr<InputHandlers>> inputs_;
+    TypedRow *typedRow_ = nullptr;
 };
 
 // The board of a test type, or null when none exists (or the code is not in

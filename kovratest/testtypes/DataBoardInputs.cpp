@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QPalette>
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -46,6 +47,27 @@ void runInput(const std::function<void()> &handler, bool report)
 
 } // namespace
 
+struct TDataBoardFrame::InputHandlers
+{
+    QPointer<DbEdit> edit;
+    std::function<void()> changed, entered, typed;
+    // The row the operator typed into since the Enter action last ran
+    // (0: nothing typed since).
+    qint64 untakenRow = 0;
+
+    // Left, or taken by a way out of the row: the edit has written the typed
+    // text into the row before this runs. Once per typed text: Enter has
+    // computed already (its leave signal follows it), so has a leave before
+    // (a refusal's message box takes the focus), or the text was typed into
+    // a row the board has left since: nothing.
+    void take()
+    {
+        const qint64 row = std::exchange(untakenRow, 0);
+        if (row != 0 && row == rowIdentity())
+            runInput(entered, true);
+    }
+};
+
 DbEdit *TDataBoardFrame::Edit(int number) const
 {
     return Panel1->findChild<DbEdit *>(QStringLiteral("DBEdit1_%1").arg(number));
@@ -61,27 +83,49 @@ void TDataBoardFrame::numeric(DbEdit *edit, std::function<void()> changed, std::
                               std::function<void()> typed)
 {
     NumericKeyFilter::install(edit, true, true);
-    if (changed)
-        connect(edit, &QLineEdit::textChanged, this, [changed] { runInput(changed, false); });
+    auto input = std::make_shared<InputHandlers>();
+    input->edit = edit;
+    input->changed = std::move(changed);
+    input->entered = std::move(entered);
+    input->typed = std::move(typed);
+    inputs_.push_back(input);
+    if (input->changed)
+        connect(edit, &QLineEdit::textChanged, this, [input] { runInput(input->changed, false); });
     // The operator's typing: what the change keeps in memory is checked
     // aloud, then what the typing writes into the row.
-    connect(edit, &QLineEdit::textEdited, this,
-            [changed, typed] { runInput(typed ? typed : changed, true); });
-    if (entered)
-        enteredHandlers_.emplace_back(edit, entered);
-    if (entered)
-        connect(edit, &QLineEdit::returnPressed, this, [edit, entered] {
-            // The typed text into the row first, so nothing written after it replaces it.
-            edit->UpdateRecord();
-            runInput(entered, true);
-        });
+    connect(edit, &QLineEdit::textEdited, this, [input] {
+        input->untakenRow = rowIdentity();
+        runInput(input->typed ? input->typed : input->changed, true);
+    });
+    if (!input->entered)
+        return;
+    connect(edit, &QLineEdit::returnPressed, this, [input] {
+        input->untakenRow = 0;
+        // The typed text into the row first, so nothing written after it replaces it.
+        input->edit->UpdateRecord();
+        runInput(input->entered, true);
+    });
+    // The edit is left also while the board is taken down: nothing here
+    // reaches the board itself.
+    connect(edit, &QLineEdit::editingFinished, this, [input] { input->take(); });
 }
 
-void TDataBoardFrame::reenterInputs(const std::function<bool(const QString &column)> &changed)
+void TDataBoardFrame::forgetUntakenInputs()
 {
-    for (const auto &[edit, entered] : enteredHandlers_)
-        if (edit && !edit->DataField().isEmpty() && changed(edit->DataField()))
-            runInput(entered, false);
+    for (const std::shared_ptr<InputHandlers> &input : inputs_)
+        input->untakenRow = 0;
+}
+
+void TDataBoardFrame::retypeInput(const QString &column)
+{
+    for (const std::shared_ptr<InputHandlers> &input : inputs_) {
+        if (!input->edit || input->edit->DataField().compare(column, Qt::CaseInsensitive) != 0)
+            continue;
+        // Also when the row held the text already and no change handler ran.
+        runInput(input->typed ? input->typed : input->changed, false);
+        runInput(input->entered, false);
+        return;
+    }
 }
 
 void TDataBoardFrame::SetTextColour(int number, const QColor &colour)

@@ -32,9 +32,9 @@ TMetalsCuppingTestData::TMetalsCuppingTestData(QWidget *parent)
     DBComboBox1_7 = Panel1->findChild<DbComboBox *>(QStringLiteral("DBComboBox1_7"));
     DBComboBox1_7->addItems({QStringLiteral("GB4156-84"), QStringLiteral("E643-78")});
     connect(DBComboBox1_7, &QComboBox::activated, this, [this] { DBComboBox1_7Change(); });
-    for (int number : {13, 14, 15})
+    for (int number : {13, 14})
         numeric(Edit(number));
-    connect(Edit(15), &QLineEdit::returnPressed, this, &TMetalsCuppingTestData::DBEdit1_15Enter);
+    numeric(Edit(15), {}, [this] { DBEdit1_15Enter(); });
     for (DbEdit *edit : Panel1->findChildren<DbEdit *>())
         InstallFocusColours(edit);
     MetalsCuppingTestData = this;
@@ -68,21 +68,20 @@ void TMetalsCuppingTestData::DBComboBox1_7Change()
 
 void TMetalsCuppingTestData::DBEdit1_15Enter()
 {
-    DbEdit *edit = Edit(15);
     RecordSet *q = Query();
     if (!RowWritable())
         return;
-    const QString text = edit->text();
+    const QString text = Edit(15)->text();
     const QString column = QStringLiteral("杯突值");
     double value = 0;
     if (!TryStrToFloat(text, value)) {
-        // The row keeps its value: what the edit would write back is that value.
-        edit->setText(q->FieldByName(column).AsString());
-        try {
-            StrToFloat(text);
-        } catch (const EConvertError &e) {
-            MessageBox(e.message(), QCoreApplication::applicationName(), MsgButtons::Ok, MsgIcon::Error);
-        }
+        // The row keeps its value, the stored one: every value taken is
+        // posted at once.
+        const std::map<QString, StoredCell> stored = StoredCells();
+        const auto it = stored.find(q->FieldByName(column).FieldName());
+        WriteRow(
+            [&] { q->FieldByName(column).SetAsString(it == stored.end() ? QString() : it->second.text); });
+        StrToFloat(text); // the conversion error says why
         return;
     }
     try {

@@ -21,8 +21,10 @@ public:
     // The standard: Type from the list's index (none keeps it), then the
     // main caption on the machines that name this test.
     void DBComboBox1_7Change();
-    // Enter in 杯突值: the typed value into the row (posted) and, unless a
-    // test or a return runs on it, into fCuppingValue.
+    // Enter in 杯突值 (or the value taken without it): the typed value into
+    // the row (posted) and, unless a test or a return runs on it, into
+    // fCuppingValue; a text that is no number leaves the stored value
+    // (throws EConvertError).
     void DBEdit1_15Enter();
 
     // The main caption of the cupping test with the standard named; none

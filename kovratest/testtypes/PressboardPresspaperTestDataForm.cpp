@@ -98,15 +98,6 @@ TPressboardPresspaperTestData::TPressboardPresspaperTestData(QWidget *parent) : 
         numeric(
             n, [this, n] { DBEditChange(n); }, entered);
     }
-    // A thickness the operator typed counts also when the field is left
-    // (Enter has computed already and cleared the mark).
-    for (int n : {12, 13, 14}) {
-        DbEdit *e = Edit(n);
-        connect(e, &QLineEdit::editingFinished, this, [this, e] {
-            if (e->isModified())
-                RunReported([this] { ThicknessEntered(); });
-        });
-    }
 
     const auto takeButton = [this](const char *name, int number) {
         DbEdit *e = Edit(number);
@@ -197,8 +188,6 @@ void TPressboardPresspaperTestData::take(int stage)
 
 void TPressboardPresspaperTestData::ThicknessEntered()
 {
-    for (int n : {12, 13, 14})
-        Edit(n)->setModified(false);
     // Into the row as typed inputs are: stored with the row, not posted here.
     WriteRow([this] { writeCompressibility(); });
 }

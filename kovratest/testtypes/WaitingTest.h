@@ -8,7 +8,8 @@
 // new and new carry a test without a row into the row they make for it.
 // While it waits on a row, the record set asks the board before it leaves
 // that row, whoever moves it. The flag `bDataUnsaved` and the row are set and
-// forgotten together, here only.
+// forgotten together, here only. What the answer no gives back (the test's
+// columns, the operator's typing) is the board's, in WaitingTestDrop.cpp.
 
 #include <QtGlobal>
 

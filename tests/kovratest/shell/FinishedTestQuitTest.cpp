@@ -185,4 +185,34 @@ TEST_F(TypedValueHandOver, ReportOfficeAndExportTakeWhatWasTyped)
     EXPECT_EQ(storedTensionColumn(root, QStringLiteral("批号")), QStringLiteral("S-4"));
 }
 
+// A test its save could not store (a single sample) waits with its results
+// in the row: none of them reaches the table before the operator's answer,
+// and the no leaves the row as it was stored.
+using TestTooShortToStore = StartupFormsFixture;
+
+TEST_F(TestTooShortToStore, WaitsWithItsResultsOutOfTheTable)
+{
+    startWith(0);
+    ASSERT_TRUE(MainDataModule->testADOQuery->Active());
+    LoadCurve[0] = 12.5f;
+    DeforCurve[0] = StrokeCurve[0] = TimeCurve[0] = StressCurve[0] = StrainCurve[0] = 0;
+    nSampleIndex.store(1, std::memory_order_release);
+    bTestRunning.store(true);
+    TestCtrl->AutoStopImageClick();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(bDataUnsaved);
+    EXPECT_EQ(storedTensionColumn(root, QStringLiteral("最大力")), QString());
+    EXPECT_EQ(storedTensionColumn(root, QStringLiteral("analysis")), QString());
+
+    messages.shown.clear();
+    messages.answers = {MsgAnswer::No};
+    auto *board = static_cast<TDataBoardFrame *>(window("TensionTestData"));
+    board->FindNextSpeedBtnClick();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral(" 数据还未保存，保存吗?")});
+    EXPECT_FALSE(bDataUnsaved);
+    PostPendingEdits();
+    EXPECT_EQ(storedTensionColumn(root, QStringLiteral("最大力")), QString());
+    EXPECT_EQ(storedTensionColumn(root, QStringLiteral("analysis")), QString());
+}
+
 } // namespace

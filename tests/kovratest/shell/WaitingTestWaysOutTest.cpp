@@ -112,10 +112,25 @@ const char *const WayNames[] = {"First",
                                 "BrowseEsc",
                                 "BrowsePreviewRefused"};
 
-// What waits: an import on the untested w3, a crop of the finished w2, or
-// the import on w3 with a length after fracture typed during the wait.
-enum class Waiting { Import, Crop, Typed };
-const char *const WaitingNames[] = {"Import", "Crop", "Typed"};
+// What waits: an import on the untested w3, a crop of the finished w2, the
+// import on w3 or the crop of w2 with a length after fracture typed during
+// the wait, or a crop of w2 that takes the length after fracture from the
+// curve (把最大变形量作为断后伸长).
+enum class Waiting { Import, Crop, Typed, TypedOnFinished, CropMaxDefor };
+const char *const WaitingNames[] = {"Import", "Crop", "Typed", "TypedOnFinished", "CropMaxDefor"};
+constexpr Waiting AllWaiting[] = {Waiting::Import, Waiting::Crop, Waiting::Typed, Waiting::TypedOnFinished,
+                                  Waiting::CropMaxDefor};
+
+// The test waits on the finished w2 (else on the untested w3).
+bool onFinished(Waiting waiting)
+{
+    return waiting == Waiting::Crop || waiting == Waiting::TypedOnFinished ||
+           waiting == Waiting::CropMaxDefor;
+}
+bool typedDuringWait(Waiting waiting)
+{
+    return waiting == Waiting::Typed || waiting == Waiting::TypedOnFinished;
+}
 
 struct WayOut
 {
@@ -128,7 +143,7 @@ std::vector<WayOut> waysOut()
 {
     std::vector<WayOut> all;
     for (int w = 0; w <= int(Way::Start); ++w)
-        for (Waiting waiting : {Waiting::Import, Waiting::Crop, Waiting::Typed})
+        for (Waiting waiting : AllWaiting)
             for (bool yes : {true, false})
                 all.push_back({Way(w), waiting, yes});
     all.push_back({Way::QuickNewWithoutSet, Waiting::Import, true});
@@ -179,8 +194,8 @@ protected:
         return rows;
     }
 
-    // w1, w2 and w4 finished with their curves and results, w3 never tested;
-    // the four open on the tension board.
+    // w1, w2 and w4 finished with their curves and results (Lo 50, Lu 55.0,
+    // A 10.0), w3 never tested; the four open on the tension board.
     void openSpecimens()
     {
         const auto db = connection();
@@ -191,12 +206,15 @@ protected:
             r.fSo = 78.54f;
             r.fLo = 50;
             r.fFm = float(points) / 3.0f;
+            r.fLu = tested ? 55.0f : 0.0f;
+            r.fA = tested ? 10.0f : 0.0f;
             r.bPmShown = true;
             db->Execute(
                 QStringLiteral("INSERT INTO \"Tension\" (\"Num\", \"批号\", \"试验状态\", \"试验日期\", "
-                               "\"面积\", \"原始标距\", \"最大力\", curve, analysis) "
-                               "VALUES (?, 'B1', ?, '2007-03-01', '78.54', '50', ?, ?, ?)"),
+                               "\"面积\", \"原始标距\", \"断后标距\", \"断后伸长率\", \"最大力\", curve, "
+                               "analysis) VALUES (?, 'B1', ?, '2007-03-01', '78.54', '50', ?, ?, ?, ?, ?)"),
                 {num, tested ? QStringLiteral("已完成") : QStringLiteral("未完成"),
+                 tested ? QStringLiteral("55.0") : QVariant(), tested ? QStringLiteral("10.0") : QVariant(),
                  tested ? QString::number(double(r.fFm), 'f', 2) : QVariant(),
                  tested ? RisingCurveOf(points, 1.0f) : QVariant(),
                  tested ? AnalysisResultBytes(r) : QVariant()});
@@ -263,7 +281,7 @@ protected:
 
     void leaveWaiting(Waiting waiting)
     {
-        if (waiting == Waiting::Crop) {
+        if (onFinished(waiting)) {
             goTo(QStringLiteral("w2"));
             messages.inputs = {QStringLiteral("20")};
             DispCurve->ClearSpeedBtnClick();
@@ -271,7 +289,7 @@ protected:
             goTo(QStringLiteral("w3"));
             import();
         }
-        if (waiting == Waiting::Typed) {
+        if (typedDuringWait(waiting)) {
             DbEdit *lu = boardEdit("TensionTestData", QStringLiteral("断后标距"));
             ASSERT_NE(lu, nullptr);
             lu->setFocus();
@@ -348,8 +366,9 @@ TEST_P(WaitingTestWaysOut, TheWayAsksAndEveryRowHoldsOneTestsValues)
         return;
     }
     openSpecimens();
+    const ScopedValue maxDefor(SysPara->MaxDeforToLu, c.waiting == Waiting::CropMaxDefor);
     leaveWaiting(c.waiting);
-    const QString waitingRow = c.waiting == Waiting::Crop ? QStringLiteral("w2") : QStringLiteral("w3");
+    const QString waitingRow = onFinished(c.waiting) ? QStringLiteral("w2") : QStringLiteral("w3");
     const std::map<QString, Row> before = stored();
     const QByteArray waitingCurve = CurveInMemory();
     const RecordSet &q = *MainDataModule->testADOQuery;
@@ -358,10 +377,13 @@ TEST_P(WaitingTestWaysOut, TheWayAsksAndEveryRowHoldsOneTestsValues)
     const QString typedLu = q.FieldByName(QStringLiteral("断后标距")).AsString();
     const QString typedA = q.FieldByName(QStringLiteral("断后伸长率")).AsString();
     ASSERT_FALSE(waitingFmText.isEmpty());
-    if (c.waiting == Waiting::Typed) {
+    if (typedDuringWait(c.waiting)) {
         ASSERT_EQ(typedLu.toDouble(), 60.0);
         ASSERT_FALSE(typedA.isEmpty());
     }
+    // The curve gave the waiting test a length after fracture of its own.
+    if (c.waiting == Waiting::CropMaxDefor)
+        ASSERT_NE(typedLu, QStringLiteral("55.0"));
     const MsgAnswer answer = c.yes ? MsgAnswer::Yes : MsgAnswer::No;
     messages.shown.clear();
     messages.answers = {answer};
@@ -430,7 +452,7 @@ TEST_P(WaitingTestWaysOut, TheWayAsksAndEveryRowHoldsOneTestsValues)
     case Way::Start:
         // A finished row asks the redo first; an untested one, stored by the
         // yes, asks it after the save.
-        if (c.waiting == Waiting::Crop) {
+        if (onFinished(c.waiting)) {
             messages.answers = {MsgAnswer::Yes, answer};
             asked = {RedoQuestion, SaveQuestion};
         } else {
@@ -582,7 +604,7 @@ TEST_P(WaitingTestWaysOut, TheWayAsksAndEveryRowHoldsOneTestsValues)
     if (!deleting) {
         const Row &row = after[waitingRow];
         const Row &was = before.at(waitingRow);
-        const bool typed = c.waiting == Waiting::Typed;
+        const bool typed = typedDuringWait(c.waiting);
         if (c.way == Way::Start) {
             // Only the new test: its curve, results record and results.
             EXPECT_EQ(row.at("试验状态"), QByteArray("已完成"));
@@ -595,12 +617,15 @@ TEST_P(WaitingTestWaysOut, TheWayAsksAndEveryRowHoldsOneTestsValues)
             EXPECT_EQ(row.at("试验状态"), QByteArray("已完成"));
             EXPECT_EQ(QString::fromUtf8(row.at("最大力")), waitingFmText);
             EXPECT_FLOAT_EQ(storedFm(row), waitingFm);
+            // The length after fracture the curve gave is the test's.
+            EXPECT_EQ(QString::fromUtf8(row.at("断后标距")), typedLu);
         } else {
-            // Given up whole: what the table held, and what was typed.
+            // Given up whole: what the table held, and what was typed with
+            // what it computes on the stored row (Lo 50: Lu 60 gives A 20).
             Row expected = was;
             if (typed) {
                 expected["断后标距"] = typedLu.toUtf8();
-                expected["断后伸长率"] = typedA.toUtf8();
+                expected["断后伸长率"] = QByteArray("20.0");
             }
             EXPECT_EQ(row, expected);
         }
@@ -621,9 +646,11 @@ TEST_P(WaitingTestWaysOut, TheWayAsksAndEveryRowHoldsOneTestsValues)
         else
             EXPECT_EQ(CurveInMemory(), shown.at("curve"));
         EXPECT_FLOAT_EQ(AnalysisResult->fFm, storedFm(shown));
-        DbEdit *fm = boardEdit("TensionTestData", QStringLiteral("最大力"));
-        ASSERT_NE(fm, nullptr);
-        EXPECT_EQ(fm->text(), QString::fromUtf8(shown.at("最大力")));
+        for (const char *column : {"最大力", "断后标距", "断后伸长率"}) {
+            DbEdit *edit = boardEdit("TensionTestData", QString::fromUtf8(column));
+            ASSERT_NE(edit, nullptr);
+            EXPECT_EQ(edit->text(), QString::fromUtf8(shown.at(column))) << column;
+        }
     }
 }
 
@@ -639,7 +666,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, WaitingTestWaysOut, ::testing::ValuesIn(waysOut()
 namespace ways_out {
 
 // A value typed into the board and not yet left, no test waiting: each way
-// out of the row or the board takes it into the row as leaving the edit would.
+// out of the row or the board takes it into the row as leaving the edit
+// would, with what its Enter computes from it (Lo 50: A 20.0).
 enum class Leave { Switch, Next, Open };
 
 class TypedValueLeftBehind : public WaysOutFixture, public ::testing::WithParamInterface<Leave>
@@ -670,7 +698,9 @@ TEST_P(TypedValueLeftBehind, IsStoredWithItsRow)
     }
     settle();
     EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
-    EXPECT_EQ(stored()[QStringLiteral("w3")].at("断后标距"), QByteArray("60"));
+    const Row w3 = stored()[QStringLiteral("w3")];
+    EXPECT_EQ(w3.at("断后标距"), QByteArray("60.0"));
+    EXPECT_EQ(w3.at("断后伸长率"), QByteArray("20.0"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, TypedValueLeftBehind,

@@ -118,6 +118,8 @@ TEST_F(RubberTensionBoard, EnterRecalculatesItsResults)
                                                    {20, "20"}, {22, "0.5"}};
     for (const auto &[number, text] : inputs)
         type(edit(number), text, false);
+    // The last one left too: what leaving it computes comes before the table.
+    edit(7)->setFocus();
     const char *const results[] = {"拉伸强度", "断裂拉伸强度",   "拉断伸长率",  "定应力伸长率",
                                    "定伸应力", "屈服点拉伸应力", "屈服点伸长率"};
     const std::vector<std::pair<int, std::set<QString>>> table{

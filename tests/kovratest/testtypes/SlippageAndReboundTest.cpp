@@ -2,6 +2,8 @@
 // board's ratios under the automatic analysis.
 #include "MaterialBoardsFixture.h"
 
+#include "kovratest/testtypes/WaitingTest.h"
+
 #include <QLabel>
 #include <QToolButton>
 
@@ -142,6 +144,32 @@ TEST_F(SlipAndRebound, TypedRatiosSurviveAnAnalysis)
     slipCurve();
     analysis->AutoCalculateSpeedBtn->click();
     EXPECT_EQ(field("P1"), "12.5");
+
+    // A ratio the waiting test wrote is given back by the no; a ratio typed
+    // during the wait stays.
+    insertTested("r1", 6, ANALYSISRESULT{}, {{"P1", "2.5"}, {"P2", "4.0"}});
+    insertTested("r2", 6, ANALYSISRESULT{});
+    openRows({"r1", "r2"});
+    // What the end of a test leaves before its save.
+    slipCurve();
+    WaitingTest::Begin();
+    type(edit(14), "6", false);
+    edit(1)->setFocus();
+    b.fRatioP1 = 3.0f;
+    analysis->AutoCalculateSpeedBtn->click();
+    EXPECT_EQ(field("P1"), "3.0");
+    messages.shown.clear();
+    messages.answers = {MsgAnswer::No};
+    b.FindNextSpeedBtnClick();
+    settle();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral(" 数据还未保存，保存吗?")});
+    EXPECT_FALSE(bDataUnsaved);
+    EXPECT_EQ(text("r1", "P1"), "2.5");
+    EXPECT_EQ(text("r1", "P2"), "6");
+    b.FindPriorSpeedBtnClick();
+    settle();
+    EXPECT_EQ(edit(13)->text(), "2.5");
+    EXPECT_EQ(edit(14)->text(), "6");
 }
 
 // The restore of the previous test hides the point labels first and waits to be saved.

@@ -4,7 +4,9 @@
 #include "SpringCuppingFixture.h"
 
 #include "common/TestParameter.h"
+#include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/testrun/TestRunHooks.h"
+#include "kovratest/testtypes/WaitingTest.h"
 #include "platform/RecordSetControls.h"
 
 #include <QDir>
@@ -170,6 +172,30 @@ TEST_F(SpringBoards, SpringJudgementsAndStiffness)
     EXPECT_TRUE(captions.contains("分段刚度F'910(N/mm):"));
     EXPECT_TRUE(captions.contains("实际高度10(mm):"));
     EXPECT_TRUE(b.TabSheet("ProHighByForLoadTabSheet")->findChildren<QLabel *>().size() == 30);
+
+    // The evaluation of a test whose save could not store it waits with the
+    // test: nothing reaches the table, and the no gives back what the row held.
+    insertTested("j2", 5);
+    openRows({"j1", "j2"});
+    const std::map<QString, QString> before = row("j1", table);
+    recordCurve(5);
+    nCurveCount = 5;
+    WaitingTest::Begin();
+    messages.shown.clear();
+    Analysis()->EvaluateSpringTest();
+    EXPECT_TRUE(messages.shown.empty()) << messages.texts().join('|').toStdString();
+    EXPECT_FALSE(field("额定力值1").isEmpty());
+    EXPECT_EQ(row("j1", table), before);
+    messages.answers = {MsgAnswer::No};
+    b.FindNextSpeedBtnClick();
+    settle();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral(" 数据还未保存，保存吗?")});
+    EXPECT_EQ(row("j1", table), before);
+    b.FindPriorSpeedBtnClick();
+    settle();
+    EXPECT_EQ(field("额定力值1"), "");
+    EXPECT_EQ(b.TextOn("ResultForLoadHighTabSheet", "判定结果1")->text(), "合格");
+    EXPECT_EQ(b.EditOn("ResultForLoadHighTabSheet", "分段刚度9")->text(), "3.5");
 }
 
 // The 21 values of the saved row open the next quick-new row, its method

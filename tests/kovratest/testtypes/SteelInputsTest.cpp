@@ -122,6 +122,8 @@ TEST_F(SteelInputs, WireCountPickSetsTheAreaOrHidesTheDiameter)
 {
     board(7);
     type(9, "5.0");
+    enter(9);
+    calls.clear();
     const std::pair<int, const char *> picks[] = {{0, "39.27"}, {1, "58.90"}, {2, "137.44"}};
     for (const auto &[index, area] : picks) {
         pickWireCount(index);
@@ -371,6 +373,9 @@ TEST_F(SteelInputs, ChangeHandlersCopyTheTextIntoTheResults)
         SCOPED_TRACE(testing::Message() << c.code << " DBEdit1_" << c.edit);
         if (!steel || steel->TestType() != c.code)
             board(c.code);
+        // The input typed before computes as it is left; typing alone computes nothing.
+        edit(c.edit)->setFocus();
+        calls.clear();
         type(c.edit, "12.25");
         EXPECT_EQ(result.*c.slot, 12.25f);
         messages.shown.clear();
@@ -392,6 +397,8 @@ TEST_F(SteelInputs, ChangeHandlersCopyTheTextIntoTheResults)
         type(12, "211");
         EXPECT_EQ(result.fLo, 200.0f) << code;
         EXPECT_EQ(result.fLu, 211.0f) << code;
+        // Entered, so that leaving it computes nothing more.
+        enter(12);
         result.fLu = 1;
         type(11, "190");
         EXPECT_EQ(result.fLo, 190.0f) << code;

@@ -1,8 +1,12 @@
 #include "TensionBoardFixture.h"
+#include "common/CodeTables.h"
 #include "common/ScopedClipboardText.h"
 #include "kovratest/specimens/NewTableForm.h"
+#include "kovratest/testtypes/CompressionTestDataForm.h"
+#include "kovratest/testtypes/SteelBarsTestDataForm.h"
 #include "platform/NumberFormat.h"
 
+#include <QApplication>
 #include <QTest>
 
 namespace {
@@ -288,5 +292,128 @@ TEST_F(TensionInputs, SuCalculatorNeedsARecordSet)
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "请先打开试样数据集!");
 }
+
+// ---- An input taken without Enter, on the tension, compression and steel-bar boards
+
+enum class Take {
+    Tab,            // the operator leaves it
+    Page,           // a way out of the row takes it
+    EnterThenLeave, // Enter, then the operator leaves it and pages on
+};
+
+struct TakenInput
+{
+    const char *name;
+    int32_t code;
+    int edit; // DBEdit1_<edit>
+    const char *typed;
+    // What its Enter computes from it; none: the text is refused.
+    const char *column;
+    const char *computed;
+};
+
+const TakenInput TakenInputs[] = {
+    // Lo 50: A from Lu.
+    {"TensionLu", 1, 12, "65", "断后伸长率", "30.0"},
+    {"TensionDiameterRefused", 1, 7, "1-", nullptr, nullptr},
+    // A round bar of 10 mm under 10 kN.
+    {"CompressionDiameter", 2, 7, "10", "抗压强度", "127.32"},
+    {"CompressionDiameterRefused", 2, 7, "1-", nullptr, nullptr},
+    {"SteelBarLu", 14, 12, "60", "断后伸长率", "20.0"},
+    {"SteelBarDiameterRefused", 14, 8, "1-", nullptr, nullptr},
+};
+
+class InputTakenWithoutEnter : public DataBoardFixture, public ::testing::WithParamInterface<TakenInput>
+{
+protected:
+    void TearDown() override
+    {
+        board.reset();
+        DataBoardFixture::TearDown();
+    }
+
+    // The board of the code shown on two stored rows of its table, t1 current:
+    // tested, Lo 50, Lu 55, A 10.0, a round bar with 10 kN of maximum force.
+    TDataBoardFrame &open(int32_t code)
+    {
+        sys.CurrentTestType = code;
+        switch (code) {
+        case 1:
+            board = std::make_unique<TTensionTestData>();
+            break;
+        case 2:
+            board = std::make_unique<TCompressionTestData>();
+            break;
+        default:
+            board = std::make_unique<TSteelBarsTestData>();
+            break;
+        }
+        table = TestTypeTable(code);
+        ANALYSISRESULT stored{};
+        stored.fSo = 78.54f;
+        stored.fLo = 50;
+        stored.fLu = 55;
+        stored.fFm = 10;
+        for (const char *num : {"t1", "t2"}) {
+            std::map<QString, QString> values{
+                {"原始标距", "50"}, {"断后标距", "55.0"}, {"断后伸长率", "10.0"}};
+            if (code == 2)
+                values = {{"形状", "圆材"}, {"原始标距", "50"}, {"最大压缩力", "10"}};
+            if (code == 1)
+                values["形状"] = "圆材";
+            insertTestedRow(table, num, 20, stored, values);
+        }
+        board->show();
+        settle();
+        openRowsOn(*board, table, {"t1", "t2"});
+        EXPECT_EQ(field("Num"), "t1");
+        messages.shown.clear();
+        return *board;
+    }
+
+    QString text(const char *column) { return QString::fromUtf8(blob("t1", column, table)); }
+
+    std::unique_ptr<TDataBoardFrame> board;
+    QString table;
+};
+
+// Left or taken by a page move, the input computes what its Enter computes,
+// once per typed text: a refused text is said once, whatever Enter, the
+// leave and the page move after it do; the leave leaves the focus where the
+// operator put it.
+TEST_P(InputTakenWithoutEnter, ComputesAsEnterDoes)
+{
+    const TakenInput &c = GetParam();
+    for (const Take take : {Take::Tab, Take::Page, Take::EnterThenLeave}) {
+        SCOPED_TRACE(int(take));
+        board.reset();
+        query().Close();
+        exec("delete from " + DbConnection::QuoteName(TestTypeTable(c.code)));
+        TDataBoardFrame &b = open(c.code);
+        DbEdit *edit = b.Edit(c.edit);
+        ASSERT_NE(edit, nullptr);
+        type(edit, QString::fromUtf8(c.typed), take == Take::EnterThenLeave);
+        if (take != Take::Page) {
+            QTest::keyClick(edit, Qt::Key_Tab);
+            EXPECT_NE(QApplication::focusWidget(), edit);
+            if (c.column) {
+                EXPECT_EQ(field(c.column), QString::fromUtf8(c.computed));
+            }
+        }
+        b.FindNextSpeedBtnClick();
+        settle();
+        ASSERT_EQ(field("Num"), "t2");
+        if (c.column) {
+            EXPECT_EQ(text(c.column), QString::fromUtf8(c.computed));
+            EXPECT_TRUE(messages.shown.empty()) << messages.texts().join('|').toStdString();
+        } else {
+            ASSERT_EQ(messages.shown.size(), 1u) << messages.texts().join('|').toStdString();
+            EXPECT_EQ(messages.shown[0].icon, MsgIcon::Error);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, InputTakenWithoutEnter, ::testing::ValuesIn(TakenInputs),
+                         [](const ::testing::TestParamInfo<TakenInput> &info) { return info.param.name; });
 
 } // namespace

@@ -1,0 +1,175 @@
+// The answer no to a waiting test: what the test wrote into its row goes
+// back to what the table holds, and what the operator typed into the row
+// and has not stored is typed again over it, so that the row holds what it
+// would hold had the operator typed the same inputs on the stored row with
+// no test waiting.
+
+#include "kovratest/testtypes/DataBoardFrame.h"
+
+#include "common/CodeTables.h"
+#include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysis/AnalysisSession.h"
+#include "kovratest/analysis/ResultWriters.h"
+#include "kovratest/analysis/SpringEvaluation.h"
+#include "kovratest/testtypes/WaitingTest.h"
+#include "kovratest/tick/LiveValues.h"
+#include "platform/RecordSet.h"
+#include "platform/RecordSetControls.h"
+
+#include <QScopedValueRollback>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+// Every column a test writes into its row on a board of the type: the
+// curve, its results record and state, the writers' results, the rebound
+// ratios and the spring evaluation.
+std::vector<QString> columnsOfTest(int32_t testType)
+{
+    std::vector<QString> columns = ResultColumns(testType);
+    for (const char *column : {"curve", "analysis", "试验状态"})
+        columns.push_back(QString::fromUtf8(column));
+    if (testType == TestType::HuiTan)
+        for (const QString &column : AnalysisSession::ReboundRatioColumns)
+            columns.push_back(column);
+    for (const QString &column : SpringEvaluationColumnNames(testType))
+        if (std::find(columns.begin(), columns.end(), column) == columns.end())
+            columns.push_back(column);
+    return columns;
+}
+
+} // namespace
+
+// A child of the board, so that what an edit writes while the board is
+// being taken down still finds it whole.
+class TDataBoardFrame::TypedRow : public QObject
+{
+public:
+    using QObject::QObject;
+
+    // What the operator typed into the current row and has not stored or
+    // cancelled: column and text written, in the order typed.
+    std::vector<std::pair<QString, QString>> texts;
+
+    void noteTyped()
+    {
+        auto *edit = qobject_cast<DbEdit *>(sender());
+        RecordSet *q = Query();
+        const int index = edit && q && q->Active() ? q->FieldIndex(edit->DataField()) : -1;
+        if (index < 0)
+            return;
+        if (set_ != q) {
+            if (set_)
+                disconnect(set_.data(), nullptr, this, nullptr);
+            texts.clear();
+            set_ = q;
+            connect(q, &RecordSet::StateChanged, this, &TypedRow::forgetOnceDone);
+        }
+        const QString column = q->Fields(index).FieldName();
+        // Typed again, it counts where it was typed last.
+        std::erase_if(texts, [&column](const auto &typed) { return typed.first == column; });
+        texts.emplace_back(column, q->Fields(index).AsString());
+    }
+
+private:
+    void forgetOnceDone()
+    {
+        // Posted, cancelled, deleted or closed: nothing typed is pending any more.
+        if (set_ && set_->GetState() != RecordSet::State::Edit &&
+            set_->GetState() != RecordSet::State::Insert)
+            texts.clear();
+    }
+
+    QPointer<RecordSet> set_;
+};
+
+void TDataBoardFrame::DropWaitingTest()
+{
+    takeTypedValues();
+    WaitingTest::End();
+    RecordSet *q = Query();
+    if (!q || !q->Active() || q->IsEmpty() || !AnalysisResult)
+        return;
+    // A move of the board's own: the board takes the row once it is done.
+    {
+        const QScopedValueRollback<int> own(ownMoves_, ownMoves_ + 1);
+        const std::vector<std::pair<QString, QString>> typed =
+            typedRow_ ? typedRow_->texts : std::vector<std::pair<QString, QString>>();
+        if (guarded([&] { restoreStoredResults(); })) {
+            // The curve, marks and results the row holds; then what was typed
+            // computes from them as on the stored row.
+            ShowRecord();
+            reenterInputs(typed);
+        }
+    }
+    if (ownMoves_ == 0)
+        takeRow();
+}
+
+std::map<QString, TDataBoardFrame::StoredCell> TDataBoardFrame::StoredCells() const
+{
+    const RecordSet *q = Query();
+    std::map<QString, StoredCell> stored;
+    const qint64 key = q && q->Active() && !q->IsEmpty() ? q->Bookmark() : 0;
+    // A row not stored yet holds nothing.
+    if (key == 0)
+        return stored;
+    RecordSet table;
+    table.SetConnection(q->Connection());
+    table.SetSQL(QStringLiteral("select * from %1 where %2 = :row")
+                     .arg(DbConnection::QuoteName(TableName()), DbConnection::RowKey()));
+    table.SetParameter(QStringLiteral("row"), key);
+    table.Open();
+    if (table.RecordCount() == 1)
+        for (int column = 0; column < table.FieldCount(); ++column) {
+            const RecordField field = table.Fields(column);
+            stored[field.FieldName()] = {field.IsNull(), field.AsString(),
+                                         field.IsBlob() ? field.AsBytes() : QByteArray()};
+        }
+    table.Close();
+    return stored;
+}
+
+void TDataBoardFrame::restoreStoredResults()
+{
+    RecordSet *q = Query();
+    const std::map<QString, StoredCell> stored = StoredCells();
+    for (const QString &column : columnsOfTest(testType_)) {
+        if (q->FieldIndex(column) < 0)
+            continue;
+        const auto it = stored.find(q->FieldByName(column).FieldName());
+        const StoredCell cell = it == stored.end() ? StoredCell{} : it->second;
+        const RecordField field = q->FieldByName(column);
+        const bool same = field.IsBlob() ? field.IsNull() == cell.null && field.AsBytes() == cell.bytes
+                                         : field.AsString() == cell.text;
+        if (same)
+            continue;
+        q->Edit();
+        if (cell.null)
+            field.Clear();
+        else if (field.IsBlob())
+            field.SetAsBytes(cell.bytes);
+        else
+            field.SetAsString(cell.text);
+    }
+}
+
+void TDataBoardFrame::reenterInputs(const std::vector<std::pair<QString, QString>> &typed)
+{
+    RecordSet *q = Query();
+    for (const auto &[column, text] : typed) {
+        if (q->FieldIndex(column) < 0)
+            continue;
+        WriteRow([&] { q->FieldByName(column).SetAsString(text); });
+        retypeInput(column);
+    }
+}
+
+void TDataBoardFrame::watchTyping(DbEdit *edit)
+{
+    if (!typedRow_)
+        typedRow_ = new TypedRow(this);
+    connect(edit, &DbEdit::TypedWritten, typedRow_, &TypedRow::noteTyped, Qt::UniqueConnection);
+}
