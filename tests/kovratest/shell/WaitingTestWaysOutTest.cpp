@@ -9,8 +9,6 @@
 //   row with its test, no keeps both (the test still waiting);
 // - quit: the board is not looked at after the program has closed;
 // - switch: the tension board is closed, only the stored rows count;
-// - new: its dialog is cancelled here, and a cancelled dialog clears the
-//   board's curve whatever waited, so only the stored rows count;
 // - start: the new test's end is checked, which stores into the same row.
 #include "StartupFormsFixture.h"
 #include "WaitingCurves.h"
@@ -636,8 +634,7 @@ TEST_P(WaitingTestWaysOut, TheWayAsksAndEveryRowHoldsOneTestsValues)
     }
 
     // The board shows the row it stands on as stored.
-    const bool boardLooked =
-        c.way != Way::Quit && c.way != Way::Switch && c.way != Way::DeleteAll && c.way != Way::New;
+    const bool boardLooked = c.way != Way::Quit && c.way != Way::Switch && c.way != Way::DeleteAll;
     if (boardLooked && !current().isEmpty()) {
         const Row &shown = after[current()];
         SCOPED_TRACE(current().toStdString());
