@@ -87,6 +87,13 @@ const DataBoardConstants &constantsOf(int32_t code)
 
 const QString NoRecordSetText = QStringLiteral("请先打开试样数据集!");
 
+// The question about a waiting test, wherever it is asked: true for yes.
+bool saveAnswered()
+{
+    return MessageBox(QStringLiteral(" 数据还未保存，保存吗?"), QStringLiteral("提示"), MsgButtons::YesNo) ==
+           MsgAnswer::Yes;
+}
+
 bool noRecordSet()
 {
     const RecordSet *q = MainDataModule ? MainDataModule->testADOQuery : nullptr;
@@ -606,8 +613,7 @@ bool TDataBoardFrame::AskSaveBeforeMove()
     takeTypedValues();
     if (!bDataUnsaved)
         return true;
-    if (MessageBox(QStringLiteral(" 数据还未保存，保存吗?"), QStringLiteral("提示"), MsgButtons::YesNo) !=
-        MsgAnswer::Yes) {
+    if (!saveAnswered()) {
         DropWaitingTest();
         return true;
     }
@@ -635,8 +641,7 @@ bool TDataBoardFrame::askAboutTestWithoutRow()
     if (!bDataUnsaved || WaitingTest::HasRow())
         return true;
     // Only quick new and new make it a row: yes can store it nowhere here.
-    if (MessageBox(QStringLiteral(" 数据还未保存，保存吗?"), QStringLiteral("提示"), MsgButtons::YesNo) ==
-        MsgAnswer::Yes) {
+    if (saveAnswered()) {
         MessageBox(NoRecordSetText, QStringLiteral("提示"), MsgButtons::Ok);
         return false;
     }
