@@ -470,9 +470,13 @@ TEST_F(SensorSelection, ThePeakStartsAgainAtTheForceNowReadInTheNewUnit)
                 settleReadings(1454, 0);
             }
         };
-        const auto showCurve = [](float end) {
-            for (int32_t i = 0; i < curvePoints; ++i)
+        const auto showCurve = [this](float end) {
+            curve->Series1->clear();
+            for (int32_t i = 0; i < curvePoints; ++i) {
                 LoadCurve[i] = end * float(i + 1) / curvePoints;
+                if (end > 0)
+                    curve->Series1->addXY(i, LoadCurve[i]);
+            }
             nCurveCount = end > 0 ? curvePoints : 0;
             nDemoIndex = curvePoints; // as a test leaves it: its last point held
         };
@@ -506,6 +510,7 @@ TEST_F(SensorSelection, ThePeakStartsAgainAtTheForceNowReadInTheNewUnit)
         if (c.curveEnd > 0) {
             // The curve stays; shown again, in the new unit, it replays.
             EXPECT_EQ(nCurveCount.load(), curvePoints);
+            EXPECT_EQ(curve->Series1->count(), curvePoints);
             EXPECT_FLOAT_EQ(LoadCurve[curvePoints - 1], c.curveEnd);
             showCurve(c.newForce / 2);
             read();
