@@ -175,9 +175,9 @@ void TSelectLoadSensor::BitBtn1Click()
             DispLoadValue->pressLoadRange(1);
         }
         ClearLoadSoftwareZeros(sp);
-        // The old sensor's peak is a number of the old unit: the peak starts
-        // again at the force the new set reads.
-        ConvertLoad();
+        // The old sensor's force and peak are numbers of the old unit: the peak
+        // starts again at the force the new set reads.
+        ConvertLoadOfNewSensor();
         if (DispLoadValue)
             DispLoadValue->FreshLoadPeakSpeedBtnClick();
         else

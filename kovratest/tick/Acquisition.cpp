@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 int32_t nLoadWindow[AverageWindowLength];
@@ -113,9 +114,17 @@ void stressAndStrain(const SYSPARA &sp)
     fStrainValue.store(float(strain ? *strain : defor * 100));
 }
 
-// The demonstration replays a loaded curve of more than five points.
+// The curve shown at the last force sensor change, by its store number: its
+// forces are of the old sensor's unit.
+constexpr uint64_t noOldUnitCurve = std::numeric_limits<uint64_t>::max();
+std::atomic<uint64_t> oldUnitCurve{noOldUnitCurve};
+
+// The demonstration replays a loaded curve of more than five points, unless
+// a force sensor change came after it.
 int32_t replayedPoints()
 {
+    if (nCurveCount.stores() == oldUnitCurve.load())
+        return 0;
     const int32_t count = std::min(nCurveCount.load(std::memory_order_acquire), CurveBufferSize);
     return count > 5 ? count : 0;
 }
@@ -422,9 +431,10 @@ void AcquireChannels()
     acquireStroke(sp);
 }
 
-void ConvertLoad()
+void ConvertLoadOfNewSensor()
 {
     CalibrationLock calibration;
+    oldUnitCurve.store(nCurveCount.stores());
     const SYSPARA &sp = *SysPara;
     const int32_t card = sp.CardType;
     if (card == 0 && !replayedPoints())
@@ -468,4 +478,5 @@ void ResetAcquisition()
     std::fill(std::begin(nLoadWindow), std::end(nLoadWindow), 0);
     std::fill(std::begin(nDeforWindow), std::end(nDeforWindow), 0);
     windowPos = 0;
+    oldUnitCurve.store(noOldUnitCurve);
 }

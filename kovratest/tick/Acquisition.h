@@ -50,10 +50,12 @@ void SetSpecimenFields(float *fSo, float *fLo, float *fFreeHeight);
 
 // One tick's acquisition and conversion (card types 0 to 5).
 void AcquireChannels();
-// The force converted again from the averaged counts with the calibration
-// set as it is now (card types 0 to 5; a replayed curve keeps its point): a
-// new sensor's force at once, not at the next tick.
-void ConvertLoad();
+// After a force sensor change, under the calibration lock: the curve shown
+// until now holds forces of the old sensor's unit, so the demonstration no
+// longer replays it (it stays shown, and a curve shown after the change
+// replays); the force is converted again from the averaged counts with the
+// new set (card types 0 to 5), at once rather than at the next tick.
+void ConvertLoadOfNewSensor();
 // Raises fLoadPeak and fStressPeak to the present force and stress.
 void TrackPeaks();
 
@@ -75,5 +77,6 @@ double SpringStrokeCorrection(double load, double strokeRepair, double loadFullS
 // record's fFreeHeight once it exists): the zero of the spring's deformation.
 void SetSpecimenFreeHeight(float freeHeight);
 
-// Averaging windows and the reload state to their start-up values.
+// Averaging windows, the reload state and the curve of an old sensor to
+// their start-up values.
 void ResetAcquisition();

@@ -28,7 +28,7 @@ float PrevStressCurve[CurveBufferSize];
 float PrevStrainCurve[CurveBufferSize];
 
 std::atomic<int32_t> nSampleIndex;
-std::atomic<int32_t> nCurveCount;
+CurveCount nCurveCount;
 std::atomic<int32_t> nPrevCurveCount;
 
 MmTimer SampleTimer;

@@ -43,8 +43,36 @@ extern float PrevStrainCurve[CurveBufferSize];
 
 // Samples stored in the running test: the next store position, 0..30000.
 extern std::atomic<int32_t> nSampleIndex;
-// Points of the finished or loaded curve, and of the previous-test copy.
-extern std::atomic<int32_t> nCurveCount;
+// Points of the finished or loaded curve. Each store is a curve shown anew (a
+// test's end, a stored row, an import, a restore, a crop, a clear), and the
+// stores are counted: the demonstration tells by them a curve shown after a
+// force sensor change from the one shown before it.
+class CurveCount
+{
+public:
+    int32_t load(std::memory_order order = std::memory_order_seq_cst) const { return count_.load(order); }
+    void store(int32_t count, std::memory_order order = std::memory_order_seq_cst)
+    {
+        count_.store(count, order);
+        stores_.fetch_add(1, std::memory_order_release);
+    }
+    CurveCount &operator=(int32_t count)
+    {
+        store(count);
+        return *this;
+    }
+    operator int32_t() const { return load(); }
+    // Counts stored so far. The count is stored before the number moves on: a
+    // reader that takes the number first and the count after it never pairs
+    // a new number with an old count.
+    uint64_t stores() const { return stores_.load(std::memory_order_acquire); }
+
+private:
+    std::atomic<int32_t> count_{0};
+    std::atomic<uint64_t> stores_{0};
+};
+extern CurveCount nCurveCount;
+// Points of the previous-test copy.
 extern std::atomic<int32_t> nPrevCurveCount;
 
 // The timer callback: one tick.

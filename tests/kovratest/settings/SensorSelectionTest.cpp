@@ -8,6 +8,7 @@
 #include "kovratest/panel/ForceDial.h"
 #include "kovratest/settings/SelectSensorForms.h"
 #include "kovratest/settings/SensorSelection.h"
+#include "kovratest/testrun/Supervision.h"
 #include "kovratest/testtypes/SlippageTestDataForm.h"
 #include "kovratest/testtypes/TensionTestDataForm.h"
 
@@ -425,9 +426,12 @@ TEST_F(SensorSelection, TheChoiceWaitsForAConversionInProgress)
     EXPECT_EQ(sys.DeforSensorIndex, 1);
 }
 
-// The old sensor's peak is a number of its own unit: 确定 starts the peak again
-// at the force the new sensor reads, and the ticks after it raise it from
-// there, never back to the old newton value.
+// The old sensor's force and peak are numbers of its own unit: 确定 starts the
+// peak again at the force the new sensor reads, and the ticks after it raise
+// it from there, never back to the old value and never into an overload. A
+// curve shown before the change holds forces of the old unit: the
+// demonstration stops replaying it and reads its own counts, while the curve
+// stays; a curve shown after the change replays.
 TEST_F(SensorSelection, ThePeakStartsAgainAtTheForceNowReadInTheNewUnit)
 {
     sys.LoadSensor[1].MaxLoad = 100;
@@ -435,38 +439,83 @@ TEST_F(SensorSelection, ThePeakStartsAgainAtTheForceNowReadInTheNewUnit)
     sys.LoadSensor[2].UpAdjust.fill(10000);
     sys.LoadDirection = 1;
     sys.LoadDecimals = 2;
+    constexpr int slot5kN = 2, slot100kN = 1;
+    constexpr int32_t curvePoints = 20;
     struct Case
     {
         int32_t cardType;
-        float newForce; // kN on the 100 kN sensor
+        int from, to;
+        float curveEnd; // the shown curve's last force in the old unit; 0: no curve
+        float oldForce, newForce;
         const char *peakText;
     };
-    // The card's reading truncates to whole steps of 0.05 kN.
-    const Case cases[] = {{1, 72.65f, "072.65"}, {0, 72.7f, "072.70"}};
+    // The force read: 0.727 of the full scale, 3635 N on the 5 kN sensor. The
+    // card's reading truncates to whole steps of 0.05 kN.
+    const Case cases[] = {
+        {1, slot5kN, slot100kN, 0, 3635, 72.65f, "072.65"},
+        {0, slot5kN, slot100kN, 0, 3635, 72.7f, "072.70"},
+        // A test to 170 N, then 100 kN: not 170 kN, an overload.
+        {0, slot5kN, slot100kN, 170, 170, 72.7f, "072.70"},
+        // A test to 12.10 kN, then 5 kN: not 0012 N.
+        {0, slot100kN, slot5kN, 12.1f, 12.1f, 3635, "3635.00"},
+    };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.cardType);
+        SCOPED_TRACE(testing::Message() << c.cardType << " " << c.curveEnd);
         useCard(c.cardType);
-        // The force read: 0.727 of the full scale, 3635 N on the 5 kN sensor.
         const auto read = [&] {
             if (c.cardType == 0) {
                 nLoadAD.store(1454);
-                tick();
+                tick(3);
             } else {
                 settleReadings(1454, 0);
             }
         };
-        choose<TSelectLoadSensor>(2);
+        const auto showCurve = [this](float end) {
+            curve->Series1->clear();
+            for (int32_t i = 0; i < curvePoints; ++i) {
+                LoadCurve[i] = end * float(i + 1) / curvePoints;
+                if (end > 0)
+                    curve->Series1->addXY(i, LoadCurve[i]);
+            }
+            nCurveCount = end > 0 ? curvePoints : 0;
+            nDemoIndex = curvePoints; // as a test leaves it: its last point held
+        };
+        SupervisionState supervision;
+        supervision.bOverloadArmed = true;
+        int overloadPosts = 0, stops = 0;
+        SupervisionSink sink;
+        sink.postOverload = [&] { ++overloadPosts; };
+        sink.stopTest = sink.handStop = [&] { ++stops; };
+
+        choose<TSelectLoadSensor>(c.from);
+        showCurve(c.curveEnd);
         fLoadPeak.store(0);
         read();
-        ASSERT_FLOAT_EQ(fLoadPeak.load(), 3635.0f);
+        ASSERT_FLOAT_EQ(fLoadValue.load(), c.oldForce);
+        ASSERT_FLOAT_EQ(fLoadPeak.load(), c.oldForce);
 
-        choose<TSelectLoadSensor>(1);
+        choose<TSelectLoadSensor>(c.to);
         EXPECT_FLOAT_EQ(fLoadValue.load(), c.newForce);
         EXPECT_FLOAT_EQ(fLoadPeak.load(), c.newForce);
         read();
+        EXPECT_FLOAT_EQ(fLoadValue.load(), c.newForce);
         EXPECT_FLOAT_EQ(fLoadPeak.load(), c.newForce);
         board->ShowLoadDeforValues();
         EXPECT_EQ(board->PeakText.toStdString(), c.peakText);
+        DisplaySupervisionEvent(supervision, sys, sink);
+        EXPECT_EQ(overloadPosts, 0);
+        EXPECT_EQ(stops, 0);
+        EXPECT_EQ(supervision.fOverloadForce, 0.0f);
+
+        if (c.curveEnd > 0) {
+            // The curve stays; shown again, in the new unit, it replays.
+            EXPECT_EQ(nCurveCount.load(), curvePoints);
+            EXPECT_EQ(curve->Series1->count(), curvePoints);
+            EXPECT_FLOAT_EQ(LoadCurve[curvePoints - 1], c.curveEnd);
+            showCurve(c.newForce / 2);
+            read();
+            EXPECT_FLOAT_EQ(fLoadValue.load(), c.newForce / 2);
+        }
     }
 }
 

@@ -41,6 +41,7 @@ public:
         SetCardPortIo(savedIo);
         ResetCardIo();
         ResetLiveValues();
+        ResetAcquisition();
         ResetSampleTick();
         SysPara = savedSysPara;
         TestPara = savedTestPara;
