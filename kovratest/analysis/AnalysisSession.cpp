@@ -641,7 +641,9 @@ void AnalysisSession::runStep(AnalysisStep step)
 void AnalysisSession::showAndStore(uint8_t shown, bool byFlags)
 {
     ANALYSISRESULT &r = *AnalysisResult;
-    auto ticked = [this, byFlags](BoardPoint p, ShownFlag flag) { return byFlags ? flag != 0 : PointIncluded(p); };
+    auto ticked = [this, byFlags](BoardPoint p, ShownFlag flag) {
+        return byFlags ? flag != 0 : PointIncluded(p);
+    };
     if ((shown & ShowPm) && ticked(BoardPoint::Pm, r.bPmShown)) {
         r.bPmShown = true;
         ShowMaxForceResults();

@@ -1022,8 +1022,10 @@ void TDataBoardFrame::QuickNewToolButtonClick()
             q->GotoBookmark(quickNewRow_);
             WaitingTest::Carry(q->Bookmark());
         }
-        if (nRecordCount >= 1 && !bDataUnsaved) {
-            ClearStep();
+        if (nRecordCount >= 1) {
+            // A waiting test keeps its curve; its row takes the carried inputs as any new row.
+            if (!bDataUnsaved)
+                ClearStep();
             const std::vector<QString> columns = CarriedColumns();
             if (!columns.empty()) {
                 q->Edit();

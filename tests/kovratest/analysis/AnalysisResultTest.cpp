@@ -207,7 +207,7 @@ TEST(AnalysisResultTest, ClearResultsClearsExactlyTheResultsOfARow)
         648, 652, 656, 660, 668, 672, 676, 680, // fRm fReH fReL fRp fRt fRe fR1 fR2
         768, 772, 776, 780,                     // fAe fAg fAgt fA
         800, 120, 440, 664, 732,                // nPp1 fFp1 fDp1 fRp1 fEp1
-        324, 48, 880,                           // fTe fZ fElasticSlope
+        324, 48,  880,                          // fTe fZ fElasticSlope
     };
     for (int offset : cleared4)
         for (int b = 0; b < 4; ++b)

@@ -710,17 +710,26 @@ namespace ways_out {
 // A test that waits with no row (its batch deleted, then an import): no way
 // stores it into a row that existed before. The board's show, quick new and
 // new carry it into the row they make, unasked, and from then on it belongs
-// to that row; open asks before its dialog.
+// to that row, its results computed on that row's area and gauge length and
+// pending there; open asks before its dialog. Carried, yes stores the test
+// whole, no gives the row back as it was made.
 enum class WithoutRow { Analyse, Reopen, QuickNew, New, OpenYes, OpenNo };
 const char *const WithoutRowNames[] = {"Analyse", "Reopen", "QuickNew", "New", "OpenYes", "OpenNo"};
 
-class WaitingTestWithoutRow : public WaysOutFixture, public ::testing::WithParamInterface<WithoutRow>
+struct WithoutRowCase
+{
+    WithoutRow way;
+    bool yes;
+};
+
+class WaitingTestWithoutRow : public WaysOutFixture, public ::testing::WithParamInterface<WithoutRowCase>
 {
 };
 
 TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAnother)
 {
-    const WithoutRow way = GetParam();
+    const WithoutRow way = GetParam().way;
+    const bool yes = GetParam().yes;
     startWith(0);
     {
         // A finished specimen of another batch: the first row of the whole table.
@@ -743,12 +752,17 @@ TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAno
     messages.shown.clear();
 
     bool dialogRan = false;
+    // The new row's area and gauge length: quick new's carried ones, or the dialog's.
+    std::vector<QString> carried = board->strCarriedValues;
+    carried[7] = QStringLiteral("50.00");
+    carried[8] = QStringLiteral("40");
+    const ScopedValue carriedValues(board->strCarriedValues, carried);
     const auto newDialog = [&](QDialog &dialog) {
         dialogRan = true;
         EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
         const auto db = connection();
-        db->Execute(QStringLiteral("INSERT INTO \"Tension\" (\"Num\", \"批号\", \"试验状态\") "
-                                   "VALUES ('n1', 'B9', '未完成')"));
+        db->Execute(QStringLiteral("INSERT INTO \"Tension\" (\"Num\", \"批号\", \"试验状态\", \"面积\", "
+                                   "\"原始标距\") VALUES ('n1', 'B9', '未完成', '50.00', '40')"));
         RecordSet &q = *MainDataModule->testADOQuery;
         q.SetConnection(MainDataModule->MainADOConnection);
         q.SetSQL(QStringLiteral("select * from \"Tension\" where \"Num\" = 'n1'"));
@@ -812,23 +826,83 @@ TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAno
     ASSERT_FALSE(made.isEmpty());
     EXPECT_NE(made, QStringLiteral("x1"));
     EXPECT_EQ(WaitingTest::Row(), MainDataModule->testADOQuery->Bookmark());
-    // The next way out asks about it there, and yes stores it there.
-    messages.answers = {MsgAnswer::Yes};
+    // Its results on the new row's area and gauge length, pending in the row
+    // and shown by the board.
+    const ANALYSISRESULT carriedResults = *AnalysisResult;
+    const float k = SysPara->CurMaxLoad > 5 ? 1000.0f : 1.0f;
+    EXPECT_FLOAT_EQ(LoadShared(carriedResults.fSo), 50.0f);
+    EXPECT_FLOAT_EQ(LoadShared(carriedResults.fLo), 40.0f);
+    EXPECT_GT(carriedResults.fFm, 1.0f);
+    EXPECT_NEAR(carriedResults.fRm, k * carriedResults.fFm / 50.0f, 5.0f);
+    EXPECT_GT(carriedResults.fElasticSlope, 0.0f);
+    const RecordSet &q = *MainDataModule->testADOQuery;
+    const auto pending = [&q](const char *column) {
+        return q.FieldByName(QString::fromUtf8(column)).AsString();
+    };
+    const std::map<QString, QString> shownResults{
+        {QStringLiteral("最大力"), pending("最大力")},
+        {QStringLiteral("抗拉强度"), pending("抗拉强度")},
+        {QStringLiteral("弹性模量"), pending("弹性模量")},
+        {QStringLiteral("最大力总伸长率"), pending("最大力总伸长率")}};
+    EXPECT_NEAR(shownResults.at(QStringLiteral("最大力")).toDouble(), carriedResults.fFm, 0.01);
+    EXPECT_NEAR(shownResults.at(QStringLiteral("抗拉强度")).toDouble(), carriedResults.fRm, 0.5);
+    // E over the gauge length on the new row's area.
+    const double e = shownResults.at(QStringLiteral("弹性模量")).toDouble();
+    EXPECT_GT(e, 0.0);
+    const double gauge = e * 50.0 / carriedResults.fElasticSlope;
+    EXPECT_TRUE(std::abs(gauge - carriedResults.fLe) < 0.1 * gauge || std::abs(gauge - 40.0) < 0.1 * gauge)
+        << gauge;
+    EXPECT_FALSE(shownResults.at(QStringLiteral("最大力总伸长率")).isEmpty());
+    for (const auto &[column, text] : shownResults) {
+        DbEdit *edit = boardEdit("TensionTestData", column);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text(), text) << column.toStdString();
+    }
+    const Row asMade = stored().at(made);
+    EXPECT_TRUE(asMade.at("最大力").isEmpty());
+    EXPECT_EQ(asMade.at("面积"), QByteArray("50.00"));
+
+    // The next way out asks about it there: yes stores it there whole, no
+    // gives the row back as it was made.
+    messages.answers = {yes ? MsgAnswer::Yes : MsgAnswer::No};
     MainDataModule->testADOQuery->Close();
     settle();
     EXPECT_EQ(texts(), QStringList{SaveQuestion});
     EXPECT_FALSE(bDataUnsaved);
     const std::map<QString, Row> after = stored();
     EXPECT_EQ(after.at(QStringLiteral("x1")), x1);
-    EXPECT_EQ(after.at(made).at("curve"), waitingCurve);
-    EXPECT_EQ(after.at(made).at("试验状态"), QByteArray("已完成"));
+    const Row &row = after.at(made);
+    if (!yes) {
+        EXPECT_EQ(row, asMade);
+        return;
+    }
+    EXPECT_EQ(row.at("curve"), waitingCurve);
+    EXPECT_EQ(row.at("试验状态"), QByteArray("已完成"));
+    EXPECT_EQ(row.at("面积"), QByteArray("50.00"));
+    EXPECT_EQ(row.at("原始标距"), QByteArray("40"));
+    ANALYSISRESULT record{};
+    ASSERT_TRUE(LoadResultsFromRecord(record, row.at("analysis")));
+    EXPECT_EQ(AnalysisResultBytes(record), AnalysisResultBytes(carriedResults));
+    for (const auto &[column, text] : shownResults)
+        EXPECT_EQ(QString::fromUtf8(row.at(column)), text) << column.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, WaitingTestWithoutRow,
-                         ::testing::Values(WithoutRow::Analyse, WithoutRow::Reopen, WithoutRow::QuickNew,
-                                           WithoutRow::New, WithoutRow::OpenYes, WithoutRow::OpenNo),
-                         [](const ::testing::TestParamInfo<WithoutRow> &info) {
-                             return std::string(WithoutRowNames[int(info.param)]);
+std::vector<WithoutRowCase> withoutRowCases()
+{
+    std::vector<WithoutRowCase> all;
+    for (WithoutRow way : {WithoutRow::Analyse, WithoutRow::Reopen, WithoutRow::QuickNew, WithoutRow::New})
+        for (bool yes : {true, false})
+            all.push_back({way, yes});
+    all.push_back({WithoutRow::OpenYes, true});
+    all.push_back({WithoutRow::OpenNo, false});
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, WaitingTestWithoutRow, ::testing::ValuesIn(withoutRowCases()),
+                         [](const ::testing::TestParamInfo<WithoutRowCase> &info) {
+                             const WithoutRowCase &c = info.param;
+                             const bool asked = c.way == WithoutRow::OpenYes || c.way == WithoutRow::OpenNo;
+                             return std::string(WithoutRowNames[int(c.way)]) + (asked || c.yes ? "" : "No");
                          });
 
 } // namespace ways_out
