@@ -177,11 +177,11 @@ protected:
         return db;
     }
 
-    // Every column of the stored tension rows by Num.
-    std::map<QString, Row> stored()
+    // Every column of the stored rows of a table by Num.
+    std::map<QString, Row> stored(const QString &table = QStringLiteral("Tension"))
     {
         const auto db = connection();
-        auto statement = db->Prepare(QStringLiteral("SELECT * FROM \"Tension\""));
+        auto statement = db->Prepare(QStringLiteral("SELECT * FROM %1").arg(DbConnection::QuoteName(table)));
         std::map<QString, Row> rows;
         while (statement->Step()) {
             Row row;
@@ -720,6 +720,9 @@ struct WithoutRowCase
 {
     WithoutRow way;
     bool yes;
+    // The test ended on the compression board with no set open (else the
+    // tension board's import).
+    bool compression = false;
 };
 
 class WaitingTestWithoutRow : public WaysOutFixture, public ::testing::WithParamInterface<WithoutRowCase>
@@ -730,42 +733,64 @@ TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAno
 {
     const WithoutRow way = GetParam().way;
     const bool yes = GetParam().yes;
+    const bool compression = GetParam().compression;
+    const QString table = compression ? QStringLiteral("Compress") : QStringLiteral("Tension");
+    const char *const boardName = compression ? "CompressionTestData" : "TensionTestData";
+    const QString fmColumn = compression ? QStringLiteral("最大压缩力") : QStringLiteral("最大力");
     startWith(0);
     {
         // A finished specimen of another batch: the first row of the whole table.
         const auto db = connection();
-        db->Execute(
-            QStringLiteral("INSERT INTO \"Tension\" (\"Num\", \"批号\", \"试验状态\", \"最大力\", curve) "
-                           "VALUES ('x1', 'B0', '已完成', '12.00', ?)"),
-            {RisingCurveOf(90, 1.0f)});
+        db->Execute(QStringLiteral("INSERT INTO %1 (\"Num\", \"批号\", \"试验状态\", %2, curve) "
+                                   "VALUES ('x1', 'B0', '已完成', '12.00', ?)")
+                        .arg(DbConnection::QuoteName(table), DbConnection::QuoteName(fmColumn)),
+                    {RisingCurveOf(90, 1.0f)});
     }
-    openSpecimens();
+    if (compression) {
+        frame->CompressionTestDataSubMenuClick();
+        settle();
+        board = DataBoardOf(2);
+        ASSERT_NE(board, nullptr);
+        ASSERT_EQ(board->TableName(), table);
+    } else {
+        openSpecimens();
+    }
     messages.answers = {MsgAnswer::Yes};
     board->ToolButton1Click();
     settle();
     ASSERT_FALSE(MainDataModule->testADOQuery->Active());
-    import();
+    if (compression) {
+        TestCtrl->ModePageControl->setCurrentIndex(StrokePageIndex);
+        TestCtrl->AutoRunImageClick();
+        ASSERT_TRUE(bTestRunning.load());
+        endTest();
+        settle();
+    } else {
+        import();
+    }
     ASSERT_TRUE(bDataUnsaved);
     ASSERT_EQ(WaitingTest::Row(), 0);
     const QByteArray waitingCurve = CurveInMemory();
-    const Row x1 = stored()[QStringLiteral("x1")];
+    const Row x1 = stored(table)[QStringLiteral("x1")];
     messages.shown.clear();
 
     bool dialogRan = false;
     // The new row's area and gauge length: quick new's carried ones, or the dialog's.
     std::vector<QString> carried = board->strCarriedValues;
-    carried[7] = QStringLiteral("50.00");
-    carried[8] = QStringLiteral("40");
+    const size_t areaAt = compression ? 5 : 7;
+    carried[areaAt] = QStringLiteral("50.00");
+    carried[areaAt + 1] = QStringLiteral("40");
     const ScopedValue carriedValues(board->strCarriedValues, carried);
     const auto newDialog = [&](QDialog &dialog) {
         dialogRan = true;
         EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
         const auto db = connection();
-        db->Execute(QStringLiteral("INSERT INTO \"Tension\" (\"Num\", \"批号\", \"试验状态\", \"面积\", "
-                                   "\"原始标距\") VALUES ('n1', 'B9', '未完成', '50.00', '40')"));
+        db->Execute(QStringLiteral("INSERT INTO %1 (\"Num\", \"批号\", \"试验状态\", \"面积\", "
+                                   "\"原始标距\") VALUES ('n1', 'B9', '未完成', '50.00', '40')")
+                        .arg(DbConnection::QuoteName(table)));
         RecordSet &q = *MainDataModule->testADOQuery;
         q.SetConnection(MainDataModule->MainADOConnection);
-        q.SetSQL(QStringLiteral("select * from \"Tension\" where \"Num\" = 'n1'"));
+        q.SetSQL(QStringLiteral("select * from %1 where \"Num\" = 'n1'").arg(DbConnection::QuoteName(table)));
         q.Open();
         board->nRecordCount = q.RecordCount();
         static_cast<TNewTable &>(dialog).CommittedCount = 1;
@@ -802,7 +827,7 @@ TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAno
     }
     }
     settle();
-    EXPECT_EQ(stored()[QStringLiteral("x1")], x1);
+    EXPECT_EQ(stored(table)[QStringLiteral("x1")], x1);
 
     if (way == WithoutRow::OpenYes) {
         // Nowhere to store it: said so, nothing opened, the test still waits.
@@ -839,27 +864,29 @@ TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAno
     const auto pending = [&q](const char *column) {
         return q.FieldByName(QString::fromUtf8(column)).AsString();
     };
-    const std::map<QString, QString> shownResults{
-        {QStringLiteral("最大力"), pending("最大力")},
-        {QStringLiteral("抗拉强度"), pending("抗拉强度")},
-        {QStringLiteral("弹性模量"), pending("弹性模量")},
-        {QStringLiteral("最大力总伸长率"), pending("最大力总伸长率")}};
-    EXPECT_NEAR(shownResults.at(QStringLiteral("最大力")).toDouble(), carriedResults.fFm, 0.01);
-    EXPECT_NEAR(shownResults.at(QStringLiteral("抗拉强度")).toDouble(), carriedResults.fRm, 0.5);
+    const QString rmColumn = compression ? QStringLiteral("抗压强度") : QStringLiteral("抗拉强度");
+    std::map<QString, QString> shownResults;
+    for (const QString &column : {fmColumn, rmColumn, QStringLiteral("弹性模量")})
+        shownResults[column] = pending(column.toUtf8().constData());
+    if (!compression)
+        shownResults[QStringLiteral("最大力总伸长率")] = pending("最大力总伸长率");
+    EXPECT_NEAR(shownResults.at(fmColumn).toDouble(), carriedResults.fFm, 0.01);
+    EXPECT_NEAR(shownResults.at(rmColumn).toDouble(), carriedResults.fRm, 0.5);
     // E over the gauge length on the new row's area.
     const double e = shownResults.at(QStringLiteral("弹性模量")).toDouble();
     EXPECT_GT(e, 0.0);
     const double gauge = e * 50.0 / carriedResults.fElasticSlope;
     EXPECT_TRUE(std::abs(gauge - carriedResults.fLe) < 0.1 * gauge || std::abs(gauge - 40.0) < 0.1 * gauge)
         << gauge;
-    EXPECT_FALSE(shownResults.at(QStringLiteral("最大力总伸长率")).isEmpty());
+    if (!compression)
+        EXPECT_FALSE(shownResults.at(QStringLiteral("最大力总伸长率")).isEmpty());
     for (const auto &[column, text] : shownResults) {
-        DbEdit *edit = boardEdit("TensionTestData", column);
+        DbEdit *edit = boardEdit(boardName, column);
         ASSERT_NE(edit, nullptr);
         EXPECT_EQ(edit->text(), text) << column.toStdString();
     }
-    const Row asMade = stored().at(made);
-    EXPECT_TRUE(asMade.at("最大力").isEmpty());
+    const Row asMade = stored(table).at(made);
+    EXPECT_TRUE(asMade.at(fmColumn).isEmpty());
     EXPECT_EQ(asMade.at("面积"), QByteArray("50.00"));
 
     // The next way out asks about it there: yes stores it there whole, no
@@ -869,7 +896,7 @@ TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAno
     settle();
     EXPECT_EQ(texts(), QStringList{SaveQuestion});
     EXPECT_FALSE(bDataUnsaved);
-    const std::map<QString, Row> after = stored();
+    const std::map<QString, Row> after = stored(table);
     EXPECT_EQ(after.at(QStringLiteral("x1")), x1);
     const Row &row = after.at(made);
     if (!yes) {
@@ -895,6 +922,9 @@ std::vector<WithoutRowCase> withoutRowCases()
             all.push_back({way, yes});
     all.push_back({WithoutRow::OpenYes, true});
     all.push_back({WithoutRow::OpenNo, false});
+    for (WithoutRow way : {WithoutRow::Reopen, WithoutRow::QuickNew, WithoutRow::New})
+        all.push_back({way, true, true});
+    all.push_back({WithoutRow::New, false, true});
     return all;
 }
 
@@ -902,7 +932,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, WaitingTestWithoutRow, ::testing::ValuesIn(withou
                          [](const ::testing::TestParamInfo<WithoutRowCase> &info) {
                              const WithoutRowCase &c = info.param;
                              const bool asked = c.way == WithoutRow::OpenYes || c.way == WithoutRow::OpenNo;
-                             return std::string(WithoutRowNames[int(c.way)]) + (asked || c.yes ? "" : "No");
+                             return std::string(c.compression ? "Compression" : "") +
+                                    WithoutRowNames[int(c.way)] + (asked || c.yes ? "" : "No");
                          });
 
 } // namespace ways_out
