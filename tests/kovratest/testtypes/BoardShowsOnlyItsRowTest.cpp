@@ -201,6 +201,50 @@ INSTANTIATE_TEST_SUITE_P(Modes, RowWithoutCurve,
                              return std::string(info.param.name);
                          });
 
+// A curve imported onto a row without an area, shown after a row whose
+// results hold every strength: the row stores no strength and no modulus,
+// none of the row before and none computed from its area.
+TEST_F(BoardShowsOnlyItsRow, ARowWithoutAreaStoresNoStrength)
+{
+    shown();
+    ANALYSISRESULT before{};
+    before.fSo = 78.54f;
+    before.fLo = 50;
+    before.nPm = 112;
+    before.fFm = 479.4f;
+    before.fRm = 6100;
+    before.bPmShown = true;
+    before.nPp = before.nPp1 = 40;
+    before.fFp = before.fFp1 = 24.7f;
+    before.fRp = before.fRp1 = 315;
+    before.bPpShown = true;
+    before.fZ = 40;
+    before.fElasticSlope = 2000;
+    insertTestedRow("Tension", "t5", 150, before, {{"面积", "78.54"}, {"原始标距", "50"}});
+    insertRow("Tension", {{"Num", "t6"}, {"试验状态", "未完成"}, {"批号", "B1"}, {"原始标距", "50"}});
+    openRowsOn(*tension, "Tension", {"t5", "t6"});
+    ASSERT_FLOAT_EQ(result.fRp1, 315);
+    tension->FindNextSpeedBtnClick();
+    settle();
+    ASSERT_EQ(field("Num"), "t6");
+    importCurve(120);
+    tension->SaveToolButtonClick();
+    const auto statement = db().Prepare(QStringLiteral("select * from \"Tension\" where \"Num\" = 't6'"));
+    ASSERT_TRUE(statement->Step());
+    std::map<QString, QByteArray> row;
+    for (int c = 0; c < statement->ColumnCount(); ++c)
+        row[statement->ColumnName(c)] = statement->Bytes(c);
+    EXPECT_FALSE(row.at("最大力").isEmpty());
+    for (const char *column : {"面积", "抗拉强度", "上屈服强度", "下屈服强度", "规定非比例延伸强度",
+                               "规定非比例延伸强度1", "规定总延伸强度", "断面收缩率", "弹性模量"})
+        EXPECT_TRUE(row.at(QString::fromUtf8(column)).isEmpty()) << column;
+    ANALYSISRESULT stored{};
+    ASSERT_TRUE(LoadResultsFromRecord(stored, row.at("analysis")));
+    for (const float strength : {stored.fRm, stored.fReH, stored.fReL, stored.fRp, stored.fRp1, stored.fRt})
+        EXPECT_EQ(strength, 0.0f);
+    EXPECT_EQ(stored.fZ, 0.0f);
+}
+
 // After a short test grew the time axis to 10 s of its 200 s, an imported
 // curve of 70 s is shown on the whole axis, and a batch opened next keeps it.
 TEST_F(BoardShowsOnlyItsRow, AnImportedCurveIsDrawnOnTheWholeTimeAxis)
