@@ -723,6 +723,10 @@ struct WithoutRowCase
     // The test ended on the compression board with no set open (else the
     // tension board's import).
     bool compression = false;
+    friend void PrintTo(const WithoutRowCase &c, std::ostream *os)
+    {
+        *os << (c.compression ? "Compression" : "") << WithoutRowNames[int(c.way)] << (c.yes ? "Yes" : "No");
+    }
 };
 
 class WaitingTestWithoutRow : public WaysOutFixture, public ::testing::WithParamInterface<WithoutRowCase>
