@@ -113,6 +113,13 @@ void ClearResults(ANALYSISRESULT &r)
     r.fTm = r.fTeH = r.fTeL = 0;
     r.fRm = r.fReH = r.fReL = r.fRp = r.fRt = r.fRe = r.fR1 = r.fR2 = 0;
     r.fAe = r.fAg = r.fAgt = r.fA = 0;
+    // The second proof point, Pe's time, the reduction of area and the
+    // modulus are results of a row as well: none may reach the next row's columns.
+    r.nPp1 = 0;
+    r.fFp1 = r.fDp1 = r.fRp1 = r.fEp1 = 0;
+    r.fTe = 0;
+    r.fZ = 0;
+    r.fElasticSlope = 0;
 }
 
 void ResetResultsAtMainShow(ANALYSISRESULT &r, const SYSPARA &sys)

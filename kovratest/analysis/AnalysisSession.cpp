@@ -421,6 +421,44 @@ void AnalysisSession::AutoAnalyze()
     emit pointsMarked();
 }
 
+namespace {
+
+// A step that finds a point on the curve rather than computing at one.
+bool searchesPoint(AnalysisStep step)
+{
+    using S = AnalysisStep;
+    switch (step) {
+    case S::FindMaxForce:
+    case S::FindMaxForcePoint:
+    case S::FindElasticPoints:
+    case S::FindRpPoint:
+    case S::FindRp1Point:
+    case S::FindRtPoint:
+    case S::FindRubberYieldPoint:
+    case S::TakeBreakPoint:
+    case S::FindSpecifiedStressPoint:
+    case S::FindSpecifiedElongationPoint:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void AnalysisSession::ComputeAtOwnPoints()
+{
+    if (!AnalysisResult || !SysPara || !AnalysisPara)
+        return;
+    const AutoAnalysisPlan *plan = AutoAnalysisPlanFor(SysPara->CurrentTestType);
+    if (!plan)
+        return;
+    for (AnalysisStep step : plan->steps)
+        if (!searchesPoint(step))
+            runStep(step);
+    showAndStore(plan->shown, true);
+}
+
 void AnalysisSession::runSearch(PointSearch search, int32_t testType, const CURVEDATA &processed)
 {
     ANALYSISRESULT &r = *AnalysisResult;
@@ -600,31 +638,33 @@ void AnalysisSession::runStep(AnalysisStep step)
     }
 }
 
-void AnalysisSession::showAndStore(uint8_t shown)
+void AnalysisSession::showAndStore(uint8_t shown, bool byFlags)
 {
     ANALYSISRESULT &r = *AnalysisResult;
-    auto ticked = [this](BoardPoint p) { return PointIncluded(p); };
-    if ((shown & ShowPm) && ticked(BoardPoint::Pm)) {
+    auto ticked = [this, byFlags](BoardPoint p, ShownFlag flag) {
+        return byFlags ? flag != 0 : PointIncluded(p);
+    };
+    if ((shown & ShowPm) && ticked(BoardPoint::Pm, r.bPmShown)) {
         r.bPmShown = true;
         ShowMaxForceResults();
     }
-    if ((shown & ShowPeH) && ticked(BoardPoint::PeH)) {
+    if ((shown & ShowPeH) && ticked(BoardPoint::PeH, r.bPeHShown)) {
         r.bPeHShown = true;
         ShowUpperYieldResults();
     }
-    if ((shown & ShowPeL) && ticked(BoardPoint::PeL)) {
+    if ((shown & ShowPeL) && ticked(BoardPoint::PeL, r.bPeLShown)) {
         r.bPeLShown = true;
         ShowLowerYieldResults();
     }
-    if ((shown & ShowPp) && ticked(BoardPoint::Pp)) {
+    if ((shown & ShowPp) && ticked(BoardPoint::Pp, r.bPpShown)) {
         r.bPpShown = true;
         ShowRpResults();
     }
-    if ((shown & ShowPt) && ticked(BoardPoint::Pt)) {
+    if ((shown & ShowPt) && ticked(BoardPoint::Pt, r.bPtShown)) {
         r.bPtShown = true;
         ShowRtResults();
     }
-    if ((shown & ShowP1P2) && ticked(BoardPoint::P1) && ticked(BoardPoint::P2)) {
+    if ((shown & ShowP1P2) && ticked(BoardPoint::P1, r.bP1Shown) && ticked(BoardPoint::P2, r.bP2Shown)) {
         r.bP1Shown = r.bP2Shown = true;
         ShowElasticPoints();
         ShowModulusResults();

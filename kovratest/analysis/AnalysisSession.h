@@ -165,6 +165,10 @@ public:
 
     // The automatic analysis of the curve in the sample buffers. GUI thread only.
     void AutoAnalyze();
+    // After the specimen inputs under a test changed: its results computed
+    // again at the points it has (none searched anew), by the calculators of
+    // its test type's analysis, and the points it shows written.
+    void ComputeAtOwnPoints();
 
 signals:
     // A writer put this text into a cell of a board row.
@@ -191,7 +195,9 @@ signals:
 private:
     void runSearch(PointSearch search, int32_t testType, const CURVEDATA &processed);
     void runStep(AnalysisStep step);
-    void showAndStore(uint8_t shown);
+    // The plan's points written: those ticked on the board (their flags set),
+    // or, by their flags, those the test shows.
+    void showAndStore(uint8_t shown, bool byFlags = false);
     void runExtra(AnalysisExtra extra, int32_t testType);
     void takePeelPoint(const QString &column, float &edge, float &force, float &defor, int32_t &index);
 

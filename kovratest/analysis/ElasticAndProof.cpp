@@ -247,15 +247,13 @@ void FindRtPoint(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPARA &s
 
 void CalcRpStrength(ANALYSISRESULT &r, const SYSPARA &sys)
 {
-    if (r.fSo > 0.00001)
-        r.fRp = static_cast<float>(ForceFactor(sys) * r.fFp / r.fSo);
+    r.fRp = r.fSo > 0.00001 ? static_cast<float>(ForceFactor(sys) * r.fFp / r.fSo) : 0.0f;
     r.fRp = RoundStrength(r.fRp, sys.NumericRounding);
 }
 
 void CalcRp1Strength(ANALYSISRESULT &r, const SYSPARA &sys)
 {
-    if (r.fSo > 0.00001)
-        r.fRp1 = static_cast<float>(ForceFactor(sys) * r.fFp1 / r.fSo);
+    r.fRp1 = r.fSo > 0.00001 ? static_cast<float>(ForceFactor(sys) * r.fFp1 / r.fSo) : 0.0f;
     r.fRp1 = RoundStrength(r.fRp1, sys.NumericRounding);
 }
 

@@ -71,10 +71,10 @@ void CalcReductionOfArea(ANALYSISRESULT &r, const SYSPARA &sys)
 {
     // Su not yet entered (0) is no area after fracture: Z would read 100 %.
     // There is no Z until Su is there; the column then stays empty.
-    if (!(r.fSu > 0))
-        r.fZ = 0;
-    else if (r.fSo > 0.00001)
+    if (r.fSu > 0 && r.fSo > 0.00001)
         r.fZ = static_cast<float>((static_cast<double>(r.fSo) - r.fSu) / r.fSo * 100);
+    else
+        r.fZ = 0;
     r.fZ = RoundedElongation(r.fZ, ElongationKind::ReductionOfArea, sys);
 }
 

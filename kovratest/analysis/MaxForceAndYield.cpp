@@ -77,9 +77,8 @@ bool WoodStrength(const ANALYSISRESULT &r, double k, int32_t item, double &rm)
         return rm = 0, true;
     case 5:
     case 6:
-        if (r.fSo > g)
-            return rm = k * Fm / r.fSo, true;
-        return false;
+        rm = r.fSo > g ? k * Fm / r.fSo : 0;
+        return true;
     case 7:
         if (L > g && b > g)
             return rm = k * c * Fm / (L * b), true;
@@ -113,9 +112,11 @@ void CalcMaxForceStrength(ANALYSISRESULT &r, const SYSPARA &sys, int32_t bendSha
     const int32_t type = sys.CurrentTestType;
     double rm = 0;
     bool computed = false;
+    // A strength on the area: none without one.
     if (StrengthOnArea(type)) {
+        computed = true;
         if (r.fSo > 0.00001)
-            rm = k * Fm / r.fSo, computed = true;
+            rm = k * Fm / r.fSo;
     } else if (type == TestType::Bend) {
         const double L = r.fSpan;
         if (bendShape == 0) {
@@ -128,8 +129,9 @@ void CalcMaxForceStrength(ANALYSISRESULT &r, const SYSPARA &sys, int32_t bendSha
                 rm = 1.5 * k * Fm * L / (b * h * h), computed = true;
         }
     } else if (type == TestType::Shear) {
+        computed = true;
         if (r.fSo > 0.00001)
-            rm = k * Fm / (2.0 * r.fSo), computed = true;
+            rm = k * Fm / (2.0 * r.fSo);
     } else if (type == TestType::Tear) {
         if (r.fThickness > 0.001)
             rm = k * Fm / r.fThickness, computed = true;

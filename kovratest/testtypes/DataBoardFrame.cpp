@@ -46,6 +46,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QStyle>
 #include <QThread>
@@ -430,6 +431,8 @@ void TDataBoardFrame::followRecordSet()
 
 void TDataBoardFrame::BindControls()
 {
+    ++rebinding_;
+    const auto bound = qScopeGuard([this] { --rebinding_; });
     for (DbEdit *edit : Panel1->findChildren<DbEdit *>()) {
         edit->SetDataSource(Source());
         watchTyping(edit);
@@ -442,12 +445,22 @@ void TDataBoardFrame::BindControls()
 
 void TDataBoardFrame::UnbindControls()
 {
+    ++rebinding_;
+    const auto unbound = qScopeGuard([this] { --rebinding_; });
     for (DbEdit *edit : Panel1->findChildren<DbEdit *>())
         edit->SetDataSource(nullptr);
     for (DbComboBox *combo : Panel1->findChildren<DbComboBox *>())
         combo->SetDataSource(nullptr);
     for (DbText *text : Panel1->findChildren<DbText *>())
         text->SetDataSource(nullptr);
+}
+
+void TDataBoardFrame::rebindSource(RecordSet *set)
+{
+    ++rebinding_;
+    const auto bound = qScopeGuard([this] { --rebinding_; });
+    if (Source())
+        Source()->SetDataSet(set);
 }
 
 void TDataBoardFrame::PostShowRecord()
@@ -970,7 +983,8 @@ void TDataBoardFrame::QuickNewToolButtonClick()
     QuickNewStarting();
     const QString key = quickNewKey(now, nQuickNewCounter);
     ++nQuickNewCounter;
-    Source()->SetDataSet(nullptr);
+    const bool carrying = bDataUnsaved && !WaitingTest::HasRow();
+    rebindSource(nullptr);
     const QString table = DbConnection::QuoteName(TableName());
     const bool made = guarded([&] {
         if (!q->Active()) {
@@ -1008,8 +1022,10 @@ void TDataBoardFrame::QuickNewToolButtonClick()
             q->GotoBookmark(quickNewRow_);
             WaitingTest::Carry(q->Bookmark());
         }
-        if (nRecordCount >= 1 && !bDataUnsaved) {
-            ClearStep();
+        if (nRecordCount >= 1) {
+            // A waiting test keeps its curve; its row takes the carried inputs as any new row.
+            if (!bDataUnsaved)
+                ClearStep();
             const std::vector<QString> columns = CarriedColumns();
             if (!columns.empty()) {
                 q->Edit();
@@ -1025,7 +1041,9 @@ void TDataBoardFrame::QuickNewToolButtonClick()
         PostUpdateStatus();
         EnableNavigation(true, true, true, true);
     }
-    Source()->SetDataSet(q);
+    rebindSource(q);
+    if (made && carrying)
+        completeCarriedTest();
     QuickNewDone();
 }
 
@@ -1034,8 +1052,7 @@ void TDataBoardFrame::NewSubMenuClick()
     if (!askBeforeLeavingRow())
         return;
     const OwnMove own(*this);
-    if (Source())
-        Source()->SetDataSet(nullptr);
+    rebindSource(nullptr);
     std::optional<int32_t> committed;
     {
         const std::unique_ptr<TNewTable> dialog = std::make_unique<TNewTable>(this);
@@ -1043,22 +1060,38 @@ void TDataBoardFrame::NewSubMenuClick()
         committed = dialog->CommittedCount;
     }
     // Only rows the dialog made and opened replace what the board shows.
+    bool carried = false;
     if (committed.value_or(0) > 0 && Query() && Query()->Active()) {
         if (!bDataUnsaved) {
             ClearStep();
             ReadNewRowInputs();
         }
         // A waiting test without a row belongs to the row the board shows now.
+        carried = bDataUnsaved && !WaitingTest::HasRow();
         WaitingTest::Carry(Query()->Bookmark());
-        if (constants_.newShowsRecord)
+        // The re-display of a row would clear the carried test's results.
+        if (constants_.newShowsRecord && !carried)
             PostShowRecord();
         else
             PostUpdateStatus();
         EnableNavigation(true, true, true, true);
     }
-    if (Source())
-        Source()->SetDataSet(Query());
+    rebindSource(Query());
+    if (carried)
+        completeCarriedTest();
     NewDone();
+}
+
+void TDataBoardFrame::completeCarriedTest()
+{
+    // Analysed without a row, the test took the inputs memory held then.
+    try {
+        ReadSpecimenInputs();
+    } catch (const std::exception &) {
+        // The inputs read before the first bad one stay.
+    }
+    ShowSpecimenText();
+    Analysis()->ComputeAtOwnPoints();
 }
 
 void TDataBoardFrame::OpenToolButtonClick()
@@ -1066,8 +1099,7 @@ void TDataBoardFrame::OpenToolButtonClick()
     if (!askBeforeLeavingRow() || !askAboutTestWithoutRow())
         return;
     const OwnMove own(*this);
-    if (Source())
-        Source()->SetDataSet(nullptr);
+    rebindSource(nullptr);
     bOpenCancelled = false;
     {
         const std::unique_ptr<TOpenTable> dialog = std::make_unique<TOpenTable>(this);
@@ -1079,8 +1111,7 @@ void TDataBoardFrame::OpenToolButtonClick()
         ClearAllPointsAndClose();
         PostUpdateStatus();
     }
-    if (Source())
-        Source()->SetDataSet(Query());
+    rebindSource(Query());
     RefreshInputsAfterOpen();
 }
 

@@ -388,6 +388,14 @@ private:
     // Before open replaces the set: a waiting test without a row is asked
     // about; yes has no row to store it in and opens nothing, no drops it.
     bool askAboutTestWithoutRow();
+    // A waiting test carried into the row quick new or new made for it: the
+    // row's inputs read into it, its results computed again at its points and
+    // written into the row, pending with the test.
+    void completeCarriedTest();
+    // The board's controls bound to `set` (none: let go) again. The texts they
+    // show then are the row's, not the operator's: they change nothing in the
+    // results record, which may hold the test's own values.
+    void rebindSource(RecordSet *set);
     // The table's cells of the shown row put back over what a waiting test
     // wrote into it.
     void restoreStoredResults();
@@ -423,6 +431,8 @@ private:
     std::map<QString, bool> blinkPhases_;
     QPointer<RecordSet> watched_;
     int ownMoves_ = 0;
+    // While the controls are bound again, their change handlers do not run.
+    int rebinding_ = 0;
     qint64 shownRow_ = 0;
     int shownRecNo_ = 0;
     // The row quick new appended last, and the set-up's row with its cells

@@ -90,7 +90,10 @@ void TDataBoardFrame::numeric(DbEdit *edit, std::function<void()> changed, std::
     input->typed = std::move(typed);
     inputs_.push_back(input);
     if (input->changed)
-        connect(edit, &QLineEdit::textChanged, this, [input] { runInput(input->changed, false); });
+        connect(edit, &QLineEdit::textChanged, this, [this, input] {
+            if (rebinding_ == 0)
+                runInput(input->changed, false);
+        });
     // The operator's typing: what the change keeps in memory is checked
     // aloud, then what the typing writes into the row.
     connect(edit, &QLineEdit::textEdited, this, [input] {

@@ -180,10 +180,11 @@ TEST(AnalysisResultTest, ShortBytesLeaveTheRecordUnchanged)
     EXPECT_EQ(AnalysisResultBytes(r), full);
 }
 
-TEST(AnalysisResultTest, ClearResultsClearsExactlyTheBoardPoints)
+TEST(AnalysisResultTest, ClearResultsClearsExactlyTheResultsOfARow)
 {
     // Every field set, then cleared: the stored bytes differ exactly at the
-    // cleared fields.
+    // cleared fields: the board points and every other result a writer puts
+    // into a row's columns.
     ANALYSISRESULT r;
     auto fill = [](int32_t, auto &field) {
         using T = std::remove_cvref_t<decltype(field)>;
@@ -205,6 +206,8 @@ TEST(AnalysisResultTest, ClearResultsClearsExactlyTheBoardPoints)
         312, 316, 320,                          // fTm fTeH fTeL
         648, 652, 656, 660, 668, 672, 676, 680, // fRm fReH fReL fRp fRt fRe fR1 fR2
         768, 772, 776, 780,                     // fAe fAg fAgt fA
+        800, 120, 440, 664, 732,                // nPp1 fFp1 fDp1 fRp1 fEp1
+        324, 48,  880,                          // fTe fZ fElasticSlope
     };
     for (int offset : cleared4)
         for (int b = 0; b < 4; ++b)
@@ -226,7 +229,7 @@ TEST(AnalysisResultTest, MainWindowShowSetsTheDefaultSpecimen)
     sys.CurGaugeLength = 25;
     ResetResultsAtMainShow(r, sys);
     EXPECT_EQ(r.fFm, 0);
-    EXPECT_EQ(r.fFp1, 3);
+    EXPECT_EQ(r.fFp1, 0);
     EXPECT_EQ(r.fSo, 100);
     EXPECT_EQ(r.fLo, 50);
     EXPECT_EQ(r.fLe, 25);

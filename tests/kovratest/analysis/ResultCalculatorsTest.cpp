@@ -173,9 +173,10 @@ TEST(MaxForceTest, StrengthByTestType)
          float(1000 * 12.3456f / 78.54f)},
         {"capacity 5 is N", 1, 5, 0, false, -1, -1, 12.3456f, 78.54f, 0, 0, 0, 0, 0,
          float(12.3456f / 78.54f)},
-        {"no area: unchanged", 2, 600, 0, false, -1, -1, 10, 0, 0, 0, 0, 0, 0, kept},
-        {"no area, rounding still applied", 2, 600, 0, true, -1, -1, 10, 0, 0, 0, 0, 0, 0, 123},
+        {"no area: none", 2, 600, 0, false, -1, -1, 10, 0, 0, 0, 0, 0, 0, 0},
+        {"tension, no area: none", 1, 600, 0, true, -1, -1, 10, 0, 0, 0, 0, 0, 0, 0},
         {"shear", 4, 600, 0, false, -1, -1, 10, 50, 0, 0, 0, 0, 0, 100},
+        {"shear, no area: none", 4, 600, 0, false, -1, -1, 10, 0, 0, 0, 0, 0, 0, 0},
         {"bend round bar", 3, 600, 0, false, 0, -1, 1, 0, 10, 0, 0, 0, 100,
          float(8 * 1000.0 * 1 * 100 / (3.1415926 * 1000))},
         {"bend plate", 3, 600, 0, false, 1, -1, 1, 0, 0, 5, 20, 0, 100, 300},
@@ -192,6 +193,8 @@ TEST(MaxForceTest, StrengthByTestType)
         {"wood internal bond, N guard", 100, 5, 0, false, -1, 0, 1, 0, 0, 0.005f, 50, 0, 0,
          float(1 / (0.005f * 50.0))},
         {"wood modulus item", 100, 600, 0, false, -1, 2, 1, 0, 0, 50, 50, 0, 0, 0},
+        {"wood item on the area", 100, 600, 0, false, -1, 5, 1, 50, 0, 0, 0, 0, 0, 20},
+        {"wood item on the area, no area: none", 100, 600, 0, false, -1, 5, 1, 0, 0, 0, 0, 0, 0, 0},
         {"wood shear of glue line", 100, 600, 0, false, -1, 8, 1, 0, 0, 0.005f, 50, 0, 0,
          float(1000.0 / (0.005f * 50.0))},
         {"wood unknown item", 100, 600, 0, false, -1, 13, 1, 0, 0, 50, 50, 0, 0, kept},
@@ -617,7 +620,7 @@ TEST(ProofTest, Strengths)
         float Rp, Rt;
     } cases[] = {
         {"rounded", 12.3456f, 12.3456f, 78.54f, true, 157, 157},
-        {"no area: Rp kept, Rt 0", 12, 12, 0, false, 55, 0},
+        {"no area: none", 12, 12, 0, false, 0, 0},
         {"Ft below 0.001", 12, 0.0009f, 78.54f, false, float(12000 / 78.54f), 0},
     };
     for (const Case &c : cases) {
@@ -683,6 +686,13 @@ TEST(ElongationTest, AgtAgAZAndAe)
     r.fZ = 49;
     CalcReductionOfArea(r, s.sys);
     EXPECT_EQ(r.fZ, 0);
+    // Su but no area: no Z of the row before.
+    r.fSu = 40;
+    r.fSo = 0;
+    r.fZ = 49;
+    CalcReductionOfArea(r, s.sys);
+    EXPECT_EQ(r.fZ, 0);
+    r.fSo = 78.54f;
     s.sys.bOldTensionStandard = true;
 
     // Lo out of range: Agt 0, A kept.

@@ -177,11 +177,11 @@ protected:
         return db;
     }
 
-    // Every column of the stored tension rows by Num.
-    std::map<QString, Row> stored()
+    // Every column of the stored rows of a table by Num.
+    std::map<QString, Row> stored(const QString &table = QStringLiteral("Tension"))
     {
         const auto db = connection();
-        auto statement = db->Prepare(QStringLiteral("SELECT * FROM \"Tension\""));
+        auto statement = db->Prepare(QStringLiteral("SELECT * FROM %1").arg(DbConnection::QuoteName(table)));
         std::map<QString, Row> rows;
         while (statement->Step()) {
             Row row;
@@ -710,48 +710,91 @@ namespace ways_out {
 // A test that waits with no row (its batch deleted, then an import): no way
 // stores it into a row that existed before. The board's show, quick new and
 // new carry it into the row they make, unasked, and from then on it belongs
-// to that row; open asks before its dialog.
+// to that row, its results computed on that row's area and gauge length and
+// pending there; open asks before its dialog. Carried, yes stores the test
+// whole, no gives the row back as it was made.
 enum class WithoutRow { Analyse, Reopen, QuickNew, New, OpenYes, OpenNo };
 const char *const WithoutRowNames[] = {"Analyse", "Reopen", "QuickNew", "New", "OpenYes", "OpenNo"};
 
-class WaitingTestWithoutRow : public WaysOutFixture, public ::testing::WithParamInterface<WithoutRow>
+struct WithoutRowCase
+{
+    WithoutRow way;
+    bool yes;
+    // The test ended on the compression board with no set open (else the
+    // tension board's import).
+    bool compression = false;
+    friend void PrintTo(const WithoutRowCase &c, std::ostream *os)
+    {
+        *os << (c.compression ? "Compression" : "") << WithoutRowNames[int(c.way)] << (c.yes ? "Yes" : "No");
+    }
+};
+
+class WaitingTestWithoutRow : public WaysOutFixture, public ::testing::WithParamInterface<WithoutRowCase>
 {
 };
 
 TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAnother)
 {
-    const WithoutRow way = GetParam();
+    const WithoutRow way = GetParam().way;
+    const bool yes = GetParam().yes;
+    const bool compression = GetParam().compression;
+    const QString table = compression ? QStringLiteral("Compress") : QStringLiteral("Tension");
+    const char *const boardName = compression ? "CompressionTestData" : "TensionTestData";
+    const QString fmColumn = compression ? QStringLiteral("最大压缩力") : QStringLiteral("最大力");
     startWith(0);
     {
         // A finished specimen of another batch: the first row of the whole table.
         const auto db = connection();
-        db->Execute(
-            QStringLiteral("INSERT INTO \"Tension\" (\"Num\", \"批号\", \"试验状态\", \"最大力\", curve) "
-                           "VALUES ('x1', 'B0', '已完成', '12.00', ?)"),
-            {RisingCurveOf(90, 1.0f)});
+        db->Execute(QStringLiteral("INSERT INTO %1 (\"Num\", \"批号\", \"试验状态\", %2, curve) "
+                                   "VALUES ('x1', 'B0', '已完成', '12.00', ?)")
+                        .arg(DbConnection::QuoteName(table), DbConnection::QuoteName(fmColumn)),
+                    {RisingCurveOf(90, 1.0f)});
     }
-    openSpecimens();
+    if (compression) {
+        frame->CompressionTestDataSubMenuClick();
+        settle();
+        board = DataBoardOf(2);
+        ASSERT_NE(board, nullptr);
+        ASSERT_EQ(board->TableName(), table);
+    } else {
+        openSpecimens();
+    }
     messages.answers = {MsgAnswer::Yes};
     board->ToolButton1Click();
     settle();
     ASSERT_FALSE(MainDataModule->testADOQuery->Active());
-    import();
+    if (compression) {
+        TestCtrl->ModePageControl->setCurrentIndex(StrokePageIndex);
+        TestCtrl->AutoRunImageClick();
+        ASSERT_TRUE(bTestRunning.load());
+        endTest();
+        settle();
+    } else {
+        import();
+    }
     ASSERT_TRUE(bDataUnsaved);
     ASSERT_EQ(WaitingTest::Row(), 0);
     const QByteArray waitingCurve = CurveInMemory();
-    const Row x1 = stored()[QStringLiteral("x1")];
+    const Row x1 = stored(table)[QStringLiteral("x1")];
     messages.shown.clear();
 
     bool dialogRan = false;
+    // The new row's area and gauge length: quick new's carried ones, or the dialog's.
+    std::vector<QString> carried = board->strCarriedValues;
+    const size_t areaAt = compression ? 5 : 7;
+    carried[areaAt] = QStringLiteral("50.00");
+    carried[areaAt + 1] = QStringLiteral("40");
+    const ScopedValue carriedValues(board->strCarriedValues, carried);
     const auto newDialog = [&](QDialog &dialog) {
         dialogRan = true;
         EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
         const auto db = connection();
-        db->Execute(QStringLiteral("INSERT INTO \"Tension\" (\"Num\", \"批号\", \"试验状态\") "
-                                   "VALUES ('n1', 'B9', '未完成')"));
+        db->Execute(QStringLiteral("INSERT INTO %1 (\"Num\", \"批号\", \"试验状态\", \"面积\", "
+                                   "\"原始标距\") VALUES ('n1', 'B9', '未完成', '50.00', '40')")
+                        .arg(DbConnection::QuoteName(table)));
         RecordSet &q = *MainDataModule->testADOQuery;
         q.SetConnection(MainDataModule->MainADOConnection);
-        q.SetSQL(QStringLiteral("select * from \"Tension\" where \"Num\" = 'n1'"));
+        q.SetSQL(QStringLiteral("select * from %1 where \"Num\" = 'n1'").arg(DbConnection::QuoteName(table)));
         q.Open();
         board->nRecordCount = q.RecordCount();
         static_cast<TNewTable &>(dialog).CommittedCount = 1;
@@ -788,7 +831,7 @@ TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAno
     }
     }
     settle();
-    EXPECT_EQ(stored()[QStringLiteral("x1")], x1);
+    EXPECT_EQ(stored(table)[QStringLiteral("x1")], x1);
 
     if (way == WithoutRow::OpenYes) {
         // Nowhere to store it: said so, nothing opened, the test still waits.
@@ -812,23 +855,89 @@ TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAno
     ASSERT_FALSE(made.isEmpty());
     EXPECT_NE(made, QStringLiteral("x1"));
     EXPECT_EQ(WaitingTest::Row(), MainDataModule->testADOQuery->Bookmark());
-    // The next way out asks about it there, and yes stores it there.
-    messages.answers = {MsgAnswer::Yes};
+    // Its results on the new row's area and gauge length, pending in the row
+    // and shown by the board.
+    const ANALYSISRESULT carriedResults = *AnalysisResult;
+    const float k = SysPara->CurMaxLoad > 5 ? 1000.0f : 1.0f;
+    EXPECT_FLOAT_EQ(LoadShared(carriedResults.fSo), 50.0f);
+    EXPECT_FLOAT_EQ(LoadShared(carriedResults.fLo), 40.0f);
+    EXPECT_GT(carriedResults.fFm, 1.0f);
+    EXPECT_NEAR(carriedResults.fRm, k * carriedResults.fFm / 50.0f, 5.0f);
+    EXPECT_GT(carriedResults.fElasticSlope, 0.0f);
+    const RecordSet &q = *MainDataModule->testADOQuery;
+    const auto pending = [&q](const char *column) {
+        return q.FieldByName(QString::fromUtf8(column)).AsString();
+    };
+    const QString rmColumn = compression ? QStringLiteral("抗压强度") : QStringLiteral("抗拉强度");
+    std::map<QString, QString> shownResults;
+    for (const QString &column : {fmColumn, rmColumn, QStringLiteral("弹性模量")})
+        shownResults[column] = pending(column.toUtf8().constData());
+    if (!compression)
+        shownResults[QStringLiteral("最大力总伸长率")] = pending("最大力总伸长率");
+    EXPECT_NEAR(shownResults.at(fmColumn).toDouble(), carriedResults.fFm, 0.01);
+    EXPECT_NEAR(shownResults.at(rmColumn).toDouble(), carriedResults.fRm, 0.5);
+    // E over the gauge length on the new row's area.
+    const double e = shownResults.at(QStringLiteral("弹性模量")).toDouble();
+    EXPECT_GT(e, 0.0);
+    const double gauge = e * 50.0 / carriedResults.fElasticSlope;
+    EXPECT_TRUE(std::abs(gauge - carriedResults.fLe) < 0.1 * gauge || std::abs(gauge - 40.0) < 0.1 * gauge)
+        << gauge;
+    if (!compression)
+        EXPECT_FALSE(shownResults.at(QStringLiteral("最大力总伸长率")).isEmpty());
+    for (const auto &[column, text] : shownResults) {
+        DbEdit *edit = boardEdit(boardName, column);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text(), text) << column.toStdString();
+    }
+    const Row asMade = stored(table).at(made);
+    EXPECT_TRUE(asMade.at(fmColumn).isEmpty());
+    EXPECT_EQ(asMade.at("面积"), QByteArray("50.00"));
+
+    // The next way out asks about it there: yes stores it there whole, no
+    // gives the row back as it was made.
+    messages.answers = {yes ? MsgAnswer::Yes : MsgAnswer::No};
     MainDataModule->testADOQuery->Close();
     settle();
     EXPECT_EQ(texts(), QStringList{SaveQuestion});
     EXPECT_FALSE(bDataUnsaved);
-    const std::map<QString, Row> after = stored();
+    const std::map<QString, Row> after = stored(table);
     EXPECT_EQ(after.at(QStringLiteral("x1")), x1);
-    EXPECT_EQ(after.at(made).at("curve"), waitingCurve);
-    EXPECT_EQ(after.at(made).at("试验状态"), QByteArray("已完成"));
+    const Row &row = after.at(made);
+    if (!yes) {
+        EXPECT_EQ(row, asMade);
+        return;
+    }
+    EXPECT_EQ(row.at("curve"), waitingCurve);
+    EXPECT_EQ(row.at("试验状态"), QByteArray("已完成"));
+    EXPECT_EQ(row.at("面积"), QByteArray("50.00"));
+    EXPECT_EQ(row.at("原始标距"), QByteArray("40"));
+    ANALYSISRESULT record{};
+    ASSERT_TRUE(LoadResultsFromRecord(record, row.at("analysis")));
+    EXPECT_EQ(AnalysisResultBytes(record), AnalysisResultBytes(carriedResults));
+    for (const auto &[column, text] : shownResults)
+        EXPECT_EQ(QString::fromUtf8(row.at(column)), text) << column.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, WaitingTestWithoutRow,
-                         ::testing::Values(WithoutRow::Analyse, WithoutRow::Reopen, WithoutRow::QuickNew,
-                                           WithoutRow::New, WithoutRow::OpenYes, WithoutRow::OpenNo),
-                         [](const ::testing::TestParamInfo<WithoutRow> &info) {
-                             return std::string(WithoutRowNames[int(info.param)]);
+std::vector<WithoutRowCase> withoutRowCases()
+{
+    std::vector<WithoutRowCase> all;
+    for (WithoutRow way : {WithoutRow::Analyse, WithoutRow::Reopen, WithoutRow::QuickNew, WithoutRow::New})
+        for (bool yes : {true, false})
+            all.push_back({way, yes});
+    all.push_back({WithoutRow::OpenYes, true});
+    all.push_back({WithoutRow::OpenNo, false});
+    for (WithoutRow way : {WithoutRow::Reopen, WithoutRow::QuickNew, WithoutRow::New})
+        all.push_back({way, true, true});
+    all.push_back({WithoutRow::New, false, true});
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, WaitingTestWithoutRow, ::testing::ValuesIn(withoutRowCases()),
+                         [](const ::testing::TestParamInfo<WithoutRowCase> &info) {
+                             const WithoutRowCase &c = info.param;
+                             const bool asked = c.way == WithoutRow::OpenYes || c.way == WithoutRow::OpenNo;
+                             return std::string(c.compression ? "Compression" : "") +
+                                    WithoutRowNames[int(c.way)] + (asked || c.yes ? "" : "No");
                          });
 
 } // namespace ways_out

@@ -59,12 +59,13 @@ protected:
             EXPECT_EQ(shownRow(point), QStringList({"0", "", "", ""})) << int(point);
     }
 
-    // A finished row with Pm, the upper and lower yield and P1 shown.
-    void insertWithPoints(const QString &num)
+    // A finished row with Pm, the upper and lower yield and P1 shown; its
+    // results record may hold a gauge length other than its 原始标距 "50".
+    void insertWithPoints(const QString &num, float lo = 50)
     {
         ANALYSISRESULT stored{};
         stored.fSo = 78.54f;
-        stored.fLo = 50;
+        stored.fLo = lo;
         stored.nPm = 112;
         stored.fFm = 479.4f;
         stored.fRm = 6100;
@@ -200,6 +201,50 @@ INSTANTIATE_TEST_SUITE_P(Modes, RowWithoutCurve,
                              return std::string(info.param.name);
                          });
 
+// A curve imported onto a row without an area, shown after a row whose
+// results hold every strength: the row stores no strength and no modulus,
+// none of the row before and none computed from its area.
+TEST_F(BoardShowsOnlyItsRow, ARowWithoutAreaStoresNoStrength)
+{
+    shown();
+    ANALYSISRESULT before{};
+    before.fSo = 78.54f;
+    before.fLo = 50;
+    before.nPm = 112;
+    before.fFm = 479.4f;
+    before.fRm = 6100;
+    before.bPmShown = true;
+    before.nPp = before.nPp1 = 40;
+    before.fFp = before.fFp1 = 24.7f;
+    before.fRp = before.fRp1 = 315;
+    before.bPpShown = true;
+    before.fZ = 40;
+    before.fElasticSlope = 2000;
+    insertTestedRow("Tension", "t5", 150, before, {{"面积", "78.54"}, {"原始标距", "50"}});
+    insertRow("Tension", {{"Num", "t6"}, {"试验状态", "未完成"}, {"批号", "B1"}, {"原始标距", "50"}});
+    openRowsOn(*tension, "Tension", {"t5", "t6"});
+    ASSERT_FLOAT_EQ(result.fRp1, 315);
+    tension->FindNextSpeedBtnClick();
+    settle();
+    ASSERT_EQ(field("Num"), "t6");
+    importCurve(120);
+    tension->SaveToolButtonClick();
+    const auto statement = db().Prepare(QStringLiteral("select * from \"Tension\" where \"Num\" = 't6'"));
+    ASSERT_TRUE(statement->Step());
+    std::map<QString, QByteArray> row;
+    for (int c = 0; c < statement->ColumnCount(); ++c)
+        row[statement->ColumnName(c)] = statement->Bytes(c);
+    EXPECT_FALSE(row.at("最大力").isEmpty());
+    for (const char *column : {"面积", "抗拉强度", "上屈服强度", "下屈服强度", "规定非比例延伸强度",
+                               "规定非比例延伸强度1", "规定总延伸强度", "断面收缩率", "弹性模量"})
+        EXPECT_TRUE(row.at(QString::fromUtf8(column)).isEmpty()) << column;
+    ANALYSISRESULT stored{};
+    ASSERT_TRUE(LoadResultsFromRecord(stored, row.at("analysis")));
+    for (const float strength : {stored.fRm, stored.fReH, stored.fReL, stored.fRp, stored.fRp1, stored.fRt})
+        EXPECT_EQ(strength, 0.0f);
+    EXPECT_EQ(stored.fZ, 0.0f);
+}
+
 // After a short test grew the time axis to 10 s of its 200 s, an imported
 // curve of 70 s is shown on the whole axis, and a batch opened next keeps it.
 TEST_F(BoardShowsOnlyItsRow, AnImportedCurveIsDrawnOnTheWholeTimeAxis)
@@ -247,54 +292,74 @@ TEST_F(BoardShowsOnlyItsRow, ASetWithoutARowStoresNoRow)
     EXPECT_EQ(column("Tension", "Num"), before);
 }
 
-// 新建 cancelled on a finished row changes nothing the board shows: the curve,
-// its marks and the results stay, and a save afterwards stores the row as it was.
+// 新建 or 打开历史数据记录 cancelled on a finished row changes nothing the board
+// shows: the curve, its marks and the results stay (Lo 50.2 of the test's end
+// beside 原始标距 50 included), and a save afterwards stores the row as it was.
 TEST_F(BoardShowsOnlyItsRow, ACancelledNewLeavesTheShownRowAsItIs)
 {
-    shown();
-    insertWithPoints("t5");
-    openRowsOn(*tension, "Tension", {"t5"});
-    ASSERT_EQ(shownRow(BoardPoint::Pm)[1], "479.40");
-    const auto stored = [this](const char *name) {
-        const auto statement = db().Prepare(QStringLiteral("select %1 from \"Tension\" where \"Num\" = 't5'")
-                                                .arg(DbConnection::QuoteName(name)));
-        return statement->Step() ? statement->Bytes(0) : QByteArray();
-    };
-    // What a save of the shown row stores, as a later save must store it again.
-    tension->SaveToolButtonClick();
-    const QByteArray storedCurve = stored("curve");
-    const QByteArray storedResults = stored("analysis");
-    ASSERT_EQ(storedResults.size(), AnalysisResultSize);
-    const int32_t points = nCurveCount.load();
-    const int drawn = curve->Series1->count();
-    const QByteArray results = AnalysisResultBytes(result);
-    const std::vector<QStringList> marks{shownRow(BoardPoint::Pm), shownRow(BoardPoint::PeH),
-                                         shownRow(BoardPoint::PeL)};
-    const int rows = rowCount("Tension");
-    ASSERT_GT(points, 0);
-    ASSERT_GT(drawn, 0);
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "open" : "new");
+        const QString num = open ? QStringLiteral("t6") : QStringLiteral("t5");
+        shown();
+        insertWithPoints(num, 50.2f);
+        openRowsOn(*tension, "Tension", {num});
+        ASSERT_FLOAT_EQ(result.fLo, 50.2f);
+        ASSERT_EQ(shownRow(BoardPoint::Pm)[1], "479.40");
+        const auto stored = [this, num](const char *name) {
+            const auto statement =
+                db().Prepare(QStringLiteral("select %1 from \"Tension\" where \"Num\" = '%2'")
+                                 .arg(DbConnection::QuoteName(name), num));
+            return statement->Step() ? statement->Bytes(0) : QByteArray();
+        };
+        // What a save of the shown row stores, as a later save must store it again.
+        tension->SaveToolButtonClick();
+        const QByteArray storedCurve = stored("curve");
+        const QByteArray storedResults = stored("analysis");
+        ASSERT_EQ(storedResults.size(), AnalysisResultSize);
+        const int32_t points = nCurveCount.load();
+        const int drawn = curve->Series1->count();
+        const QByteArray results = AnalysisResultBytes(result);
+        const std::vector<QStringList> marks{shownRow(BoardPoint::Pm), shownRow(BoardPoint::PeH),
+                                             shownRow(BoardPoint::PeL)};
+        const int rows = rowCount("Tension");
+        ASSERT_GT(points, 0);
+        ASSERT_GT(drawn, 0);
 
-    const ScopedValue modal(TDataBoardFrame::RunModal, [](QDialog &dialog) {
-        auto &table = static_cast<TNewTable &>(dialog);
-        table.show();
-        table.NewTableBitBtnClick();
-        table.CancelBitBtnClick();
-        return table.result();
-    });
-    tension->NewSubMenuClick();
-    settle();
-    EXPECT_EQ(field("Num"), "t5");
-    EXPECT_EQ(nCurveCount.load(), points);
-    EXPECT_EQ(curve->Series1->count(), drawn);
-    EXPECT_EQ(AnalysisResultBytes(result), results);
-    EXPECT_EQ((std::vector<QStringList>{shownRow(BoardPoint::Pm), shownRow(BoardPoint::PeH),
-                                        shownRow(BoardPoint::PeL)}),
-              marks);
+        const ScopedValue modal(TDataBoardFrame::RunModal, [open](QDialog &dialog) {
+            if (open) {
+                auto &table = static_cast<TOpenTable &>(dialog);
+                table.show();
+                table.BitBtn2Click();
+                return table.result();
+            }
+            auto &table = static_cast<TNewTable &>(dialog);
+            table.show();
+            table.NewTableBitBtnClick();
+            table.CancelBitBtnClick();
+            return table.result();
+        });
+        if (open)
+            tension->OpenToolButtonClick();
+        else
+            tension->NewSubMenuClick();
+        settle();
+        EXPECT_EQ(field("Num"), num);
+        EXPECT_EQ(nCurveCount.load(), points);
+        EXPECT_EQ(curve->Series1->count(), drawn);
+        EXPECT_EQ(AnalysisResultBytes(result), results);
+        EXPECT_EQ((std::vector<QStringList>{shownRow(BoardPoint::Pm), shownRow(BoardPoint::PeH),
+                                            shownRow(BoardPoint::PeL)}),
+                  marks);
 
-    tension->SaveToolButtonClick();
-    EXPECT_EQ(stored("curve"), storedCurve);
-    EXPECT_EQ(stored("analysis"), storedResults);
-    EXPECT_EQ(rowCount("Tension"), rows);
+        tension->SaveToolButtonClick();
+        EXPECT_EQ(stored("curve"), storedCurve);
+        EXPECT_EQ(stored("analysis"), storedResults);
+        ANALYSISRESULT kept{};
+        ASSERT_TRUE(LoadResultsFromRecord(kept, stored("analysis")));
+        EXPECT_FLOAT_EQ(kept.fLo, 50.2f);
+        EXPECT_EQ(stored("原始标距"), QByteArray("50"));
+        EXPECT_EQ(rowCount("Tension"), rows);
+    }
 }
 
 } // namespace

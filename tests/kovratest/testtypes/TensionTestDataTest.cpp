@@ -360,8 +360,9 @@ TEST_F(TensionBoard, StoredCurvesOutOfBoundsOrEmptyShowNothingStale)
 }
 
 // While a finished test with no row waits (no set was open when it ended),
-// quick new keeps it and a save stores it into the new row; a move asks
-// first and "No" gives the test up.
+// quick new keeps it, makes its row as any new row (the carried values) and
+// a save stores it into the new row; a move asks first and "No" gives the
+// test up.
 TEST_F(TensionBoard, AWaitingTestSurvivesQuickNewAndShowsAndIsAskedAbout)
 {
     TTensionTestData &b = shown();
@@ -374,7 +375,7 @@ TEST_F(TensionBoard, AWaitingTestSurvivesQuickNewAndShowsAndIsAskedAbout)
     EXPECT_EQ(b.nRecordCount, 1);
     EXPECT_EQ(nCurveCount.load(), 50);
     EXPECT_FLOAT_EQ(LoadCurve[30], 10.0f);
-    EXPECT_EQ(row(key(0)).at("批号"), ""); // no carried values while a test waits
+    EXPECT_EQ(row(key(0)).at("批号"), QString::fromLatin1(b.strCarriedValues[0].toUtf8().toHex()));
     b.SaveToolButtonClick();
     EXPECT_EQ(blob(key(0), "curve"), curveBytes(50));
 
