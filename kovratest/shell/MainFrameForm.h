@@ -305,10 +305,12 @@ private:
     void connectClientSocket();
     // The role-2 guard and the password protocol of a privileged command.
     bool privilegedCommandAllowed();
-    void offerSave(QuitCommand command);
-    void prepareQuit(QuitCommand command);
+    // False when the operator's yes stored nothing: the quit stops there.
+    bool offerSave(QuitCommand command);
+    bool prepareQuit(QuitCommand command);
     // A signal's way out keeps the test: a running one is ended as the stop
-    // image ends it, and a waiting one is saved into the current record.
+    // image ends it, and a waiting one is saved into the current record, or
+    // given up when that save stores nothing.
     void keepTestForExit();
 
     StartupHooks hooks_;
@@ -321,7 +323,8 @@ private:
     bool quitPrepared_ = false; // the quit command already offered the save and wrote the settings
     bool quiet_ = false;        // a signal: no question
     bool closing_ = false;      // the quit was answered: nothing asks any more
-    // No to the quit's save question: the waiting test is given up once the quit goes ahead.
+    // No to the quit's save question, or a signal's save that stored
+    // nothing: the waiting test is given up once the quit goes ahead.
     bool dropWaitingAtQuit_ = false;
     TerminationSignals *termination_ = nullptr;
     QPoint dragOffset_;

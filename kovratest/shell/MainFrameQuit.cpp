@@ -8,6 +8,7 @@
 #include "kovratest/shell/SingleInstance.h"
 #include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
+#include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/LiveValues.h"
 #include "platform/MessageBox.h"
 
@@ -75,33 +76,39 @@ void TMainFrame::RightToolButtonClick()
 
 // ---- Quit
 
-void TMainFrame::offerSave(QuitCommand command)
+bool TMainFrame::offerSave(QuitCommand command)
 {
     const int32_t type = SysPara->CurrentTestType;
     dropWaitingAtQuit_ = false;
     if (!bDataUnsaved || !hasDataBoard(type))
-        return;
-    if (askSave(QuitSavePrompt(command, type)))
-        boardCommand(testRunHooks().boardSave, type);
-    else
+        return true;
+    if (!askSave(QuitSavePrompt(command, type))) {
         dropWaitingAtQuit_ = true; // a no to the quit leaves it waiting
+        return true;
+    }
+    // Not stored (no row, too short, refused): the save has said why, and
+    // the test the operator chose to keep waits in the open program.
+    boardCommand(testRunHooks().boardSave, type);
+    return !bDataUnsaved;
 }
 
-void TMainFrame::prepareQuit(QuitCommand command)
+bool TMainFrame::prepareQuit(QuitCommand command)
 {
     // Before the question: "No" to it leaves the settings written.
     if (bStarted && SysPara) {
-        if (!quiet_)
-            offerSave(command);
+        if (!quiet_ && !offerSave(command))
+            return false;
         WriteSysParaIni();
     }
+    return true;
 }
 
 void TMainFrame::QuitProgram(QuitCommand command)
 {
     if (!quiet_ && refusedWhileTesting())
         return;
-    prepareQuit(command);
+    if (!prepareQuit(command))
+        return;
     quitPrepared_ = true;
     close();
     quitPrepared_ = false;
@@ -120,6 +127,7 @@ void TMainFrame::keepTestForExit()
 {
     if (!bStarted || !SysPara)
         return;
+    const WaitingTest::UnaskedSave unasked;
     if (bTestRunning) {
         // The end without the moves that serve the next specimen: the test
         // goes into the row it ran on, and nothing asks.
@@ -140,6 +148,9 @@ void TMainFrame::keepTestForExit()
     const int32_t type = SysPara->CurrentTestType;
     if (bDataUnsaved && hasDataBoard(type))
         boardCommand(testRunHooks().boardSave, type);
+    // Stored nowhere: nothing of it may reach its row with the last posts.
+    if (bDataUnsaved)
+        dropWaitingAtQuit_ = true;
 }
 
 void TMainFrame::ExitSubMenuClick()
@@ -165,9 +176,12 @@ void TMainFrame::closeEvent(QCloseEvent *event)
         return;
     }
     // The window system's close goes the quit commands' way.
-    if (!quitPrepared_)
-        prepareQuit(QuitCommand::WindowManager);
+    const bool prepared = quitPrepared_ || prepareQuit(QuitCommand::WindowManager);
     quitPrepared_ = false;
+    if (!prepared) {
+        event->ignore();
+        return;
+    }
     bool canClose = false;
     FormCloseQuery(canClose);
     if (!canClose) {

@@ -418,8 +418,11 @@ bool EndTest(TestRunPanel &panel, const TestRunSteps &steps)
         MessageBox(QStringLiteral("请打开一个数据板，以便于数据的分析和保存!"), QStringLiteral("提示"), MsgButtons::Ok,
                    MsgIcon::Warning);
     else if (HasDataBoard(type) && h.boardSave &&
-             !(steps.withoutSpringBoards && type == TestType::TorsionSpring))
+             !(steps.withoutSpringBoards && type == TestType::TorsionSpring)) {
+        // A curve too short to store waits quietly: the next way out asks.
+        const WaitingTest::UnaskedSave unasked;
         h.boardSave(type);
+    }
 
     const bool elongation = type == TestType::Tension || type == TestType::Compression ||
                             type == TestType::SteelStrand || type == TestType::SteelWireStrand ||

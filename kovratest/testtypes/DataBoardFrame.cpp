@@ -315,13 +315,14 @@ DataSource *TDataBoardFrame::Source()
     return MainDataModule ? MainDataModule->MainDataSource : nullptr;
 }
 
-bool TDataBoardFrame::guarded(const std::function<void()> &action)
+bool TDataBoardFrame::guarded(const std::function<void()> &action, KeepEdit keep)
 {
     try {
         action();
         return true;
     } catch (const RecordSetError &e) {
-        if (RecordSet *q = Query(); q && q->Active() && q->GetState() != RecordSet::State::Browse) {
+        if (RecordSet *q = Query();
+            keep == KeepEdit::No && q && q->Active() && q->GetState() != RecordSet::State::Browse) {
             try {
                 q->Cancel();
             } catch (const RecordSetError &) {
@@ -630,14 +631,9 @@ bool TDataBoardFrame::AskSaveBeforeMove()
         DropWaitingTest();
         return true;
     }
-    const bool tooShort = std::clamp(nCurveCount.load(), 0, CurveBufferSize) < 2;
+    // Not stored, the save has said why: the test stays on its row.
     SaveToolButtonClick();
-    if (!bDataUnsaved)
-        return true;
-    // A refused post has said why; a curve too short to store is said here.
-    if (tooShort && Query() && Query()->Active())
-        MessageBox(CurveTooShortText, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning);
-    return false;
+    return !bDataUnsaved;
 }
 
 bool TDataBoardFrame::askBeforeLeavingRow()
@@ -1236,37 +1232,58 @@ void TDataBoardFrame::SaveToolButtonClick()
         MessageBox(NoRecordSetText, QStringLiteral("提示"), MsgButtons::Ok);
         return;
     }
+    // The count the test end, a crop, an import or a restore left: the curve
+    // stored is the one in memory, never a tmp.crv another record's show
+    // wrote since.
+    const int32_t count = bDataUnsaved ? std::clamp(nCurveCount.load(), 0, CurveBufferSize) : 0;
+    // A waiting test too short to store stays whole in the pending row, its
+    // results with it, until a later yes or no: nothing of it is posted.
+    if (bDataUnsaved && count < 2) {
+        if (!WaitingTest::SavingUnasked())
+            MessageBox(CurveTooShortText, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    }
     const OwnMove own(*this);
     bool curveStored = false;
     bool curveFileWritten = true;
-    int32_t count = 0;
-    const bool saved = guarded([&] {
-        q->Edit();
-        // The count the test end, a crop, an import or a restore left: the
-        // curve stored is the one in memory, never a tmp.crv another record's
-        // show wrote since.
-        count = bDataUnsaved ? std::clamp(nCurveCount.load(), 0, CurveBufferSize) : 0;
-        // A waiting test too short to store leaves the row's results with the
-        // curve they belong to.
-        if (!bDataUnsaved || count >= 2)
-            q->FieldByName(QStringLiteral("analysis")).SetAsBytes(SaveResultsForRecord(*AnalysisResult));
-        if (bDataUnsaved) {
-            if (count >= 2) {
+    const bool editing = q->GetState() != RecordSet::State::Browse;
+    // What the pending edit held in the columns the save writes.
+    std::vector<std::pair<RecordField, StoredCell>> held;
+    const auto column = [&](const char *name) {
+        const RecordField field = q->FieldByName(QString::fromUtf8(name));
+        held.emplace_back(field, CellOf(field));
+        return field;
+    };
+    const bool saved = guarded(
+        [&] {
+            q->Edit();
+            column("analysis").SetAsBytes(SaveResultsForRecord(*AnalysisResult));
+            if (bDataUnsaved) {
                 const CurveColumns columns{LoadCurve,   DeforCurve,  StrokeCurve,
                                            StressCurve, StrainCurve, TimeCurve};
                 const QByteArray bytes = CurveFileBytes(columns, count);
-                q->FieldByName(QStringLiteral("curve")).SetAsBytes(bytes);
-                q->FieldByName(QStringLiteral("试验状态")).SetAsString(QStringLiteral("已完成"));
+                column("curve").SetAsBytes(bytes);
+                column("试验状态").SetAsString(QStringLiteral("已完成"));
                 curveStored = true;
                 curveFileWritten = WriteCurveFile(CurveFilePath(), bytes);
             }
+            column("试验日期").SetAsString(DateToStr(DatePicker ? DatePicker->date() : Clock().date()));
+            q->Post();
+        },
+        KeepEdit::Yes);
+    if (!saved) {
+        // Refused: the row's edit stays as it was before the save (the
+        // waiting results, what was typed), for the next yes or no.
+        try {
+            if (!editing)
+                q->Cancel();
+            else
+                for (const auto &[field, cell] : held)
+                    PutCell(field, cell);
+        } catch (const RecordSetError &) {
         }
-        q->FieldByName(QStringLiteral("试验日期"))
-            .SetAsString(DateToStr(DatePicker ? DatePicker->date() : Clock().date()));
-        q->Post();
-    });
-    if (!saved)
         return;
+    }
     // Said only now: the curve is in the record once the row was posted.
     if (curveStored && !curveFileWritten)
         MessageBox(QStringLiteral("无法写入曲线文件") + QDir::toNativeSeparators(CurveFilePath()) +

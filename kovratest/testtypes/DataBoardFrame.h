@@ -45,6 +45,7 @@ class QMenu;
 class QAction;
 class QTimer;
 class QToolButton;
+class RecordField;
 class RecordSet;
 class TitleStripDrag;
 
@@ -332,6 +333,9 @@ protected:
         QByteArray bytes;
     };
     std::map<QString, StoredCell> StoredCells() const;
+    // A field of the current row as a cell, and a cell written back into it.
+    static StoredCell CellOf(const RecordField &field);
+    static void PutCell(const RecordField &field, const StoredCell &cell);
     // The curve of the current row and its results record into memory.
     void LoadStoredCurve();
     void LoadStoredResults();
@@ -421,8 +425,10 @@ private:
     void sendBoardWord();
     void setTitle(const QString &title);
     // Runs a record action; a database error is shown and a pending change
-    // dropped, so nothing is left half written.
-    bool guarded(const std::function<void()> &action);
+    // dropped, so nothing is left half written, unless the caller keeps the
+    // edit (the save, whose refusal leaves the row's edit for the next try).
+    enum class KeepEdit { No, Yes };
+    bool guarded(const std::function<void()> &action, KeepEdit keep = KeepEdit::No);
 
     int32_t testType_;
     const DataBoardConstants &constants_;

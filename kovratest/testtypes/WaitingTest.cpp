@@ -14,6 +14,7 @@ namespace WaitingTest {
 namespace {
 
 int unasked = 0;
+int unaskedSaves = 0;
 // The set the gate is on: the data module may have made a new one since.
 QPointer<RecordSet> gated;
 
@@ -82,6 +83,21 @@ Unasked::Unasked()
 Unasked::~Unasked()
 {
     --unasked;
+}
+
+UnaskedSave::UnaskedSave()
+{
+    ++unaskedSaves;
+}
+
+UnaskedSave::~UnaskedSave()
+{
+    --unaskedSaves;
+}
+
+bool SavingUnasked()
+{
+    return unaskedSaves > 0;
 }
 
 } // namespace WaitingTest

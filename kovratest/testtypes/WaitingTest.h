@@ -47,4 +47,16 @@ public:
     Unasked &operator=(const Unasked &) = delete;
 };
 
+// While one lives, a save that cannot store the waiting test does not say
+// why: nobody asked for that save (the test end's own, a signal's quit).
+class UnaskedSave
+{
+public:
+    UnaskedSave();
+    ~UnaskedSave();
+    UnaskedSave(const UnaskedSave &) = delete;
+    UnaskedSave &operator=(const UnaskedSave &) = delete;
+};
+bool SavingUnasked();
+
 } // namespace WaitingTest

@@ -125,8 +125,7 @@ std::map<QString, TDataBoardFrame::StoredCell> TDataBoardFrame::StoredCells() co
     if (table.RecordCount() == 1)
         for (int column = 0; column < table.FieldCount(); ++column) {
             const RecordField field = table.Fields(column);
-            stored[field.FieldName()] = {field.IsNull(), field.AsString(),
-                                         field.IsBlob() ? field.AsBytes() : QByteArray()};
+            stored[field.FieldName()] = CellOf(field);
         }
     table.Close();
     return stored;
@@ -147,13 +146,23 @@ void TDataBoardFrame::restoreStoredResults()
         if (same)
             continue;
         q->Edit();
-        if (cell.null)
-            field.Clear();
-        else if (field.IsBlob())
-            field.SetAsBytes(cell.bytes);
-        else
-            field.SetAsString(cell.text);
+        PutCell(field, cell);
     }
+}
+
+TDataBoardFrame::StoredCell TDataBoardFrame::CellOf(const RecordField &field)
+{
+    return {field.IsNull(), field.AsString(), field.IsBlob() ? field.AsBytes() : QByteArray()};
+}
+
+void TDataBoardFrame::PutCell(const RecordField &field, const StoredCell &cell)
+{
+    if (cell.null)
+        field.Clear();
+    else if (field.IsBlob())
+        field.SetAsBytes(cell.bytes);
+    else
+        field.SetAsString(cell.text);
 }
 
 void TDataBoardFrame::reenterInputs(const std::vector<std::pair<QString, QString>> &typed)

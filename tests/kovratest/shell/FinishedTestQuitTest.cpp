@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <map>
+
 namespace {
 
 enum class FinishedTestQuitPath { ExitMenu, QuitButton, Signal, WindowClose };
@@ -189,18 +191,27 @@ TEST_F(TypedValueHandOver, ReportOfficeAndExportTakeWhatWasTyped)
 // A test its save could not store (a single sample) waits with its results
 // in the row: none of them reaches the table before the operator's answer,
 // and the no leaves the row as it was stored.
-using TestTooShortToStore = StartupFormsFixture;
+class TestTooShortToStore : public StartupFormsFixture
+{
+protected:
+    // The end of a test that stored a single sample; its own save says nothing.
+    void endOnePointTest()
+    {
+        ASSERT_TRUE(MainDataModule->testADOQuery->Active());
+        LoadCurve[0] = 12.5f;
+        DeforCurve[0] = StrokeCurve[0] = TimeCurve[0] = StressCurve[0] = StrainCurve[0] = 0;
+        nSampleIndex.store(1, std::memory_order_release);
+        bTestRunning.store(true);
+        TestCtrl->AutoStopImageClick();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(texts().contains(CurveTooShortText)) << texts().join('|').toStdString();
+    }
+};
 
 TEST_F(TestTooShortToStore, WaitsWithItsResultsOutOfTheTable)
 {
     startWith(0);
-    ASSERT_TRUE(MainDataModule->testADOQuery->Active());
-    LoadCurve[0] = 12.5f;
-    DeforCurve[0] = StrokeCurve[0] = TimeCurve[0] = StressCurve[0] = StrainCurve[0] = 0;
-    nSampleIndex.store(1, std::memory_order_release);
-    bTestRunning.store(true);
-    TestCtrl->AutoStopImageClick();
-    QCoreApplication::processEvents();
+    endOnePointTest();
     EXPECT_TRUE(bDataUnsaved);
     EXPECT_EQ(storedTensionColumn(root, QStringLiteral("最大力")), QString());
     EXPECT_EQ(storedTensionColumn(root, QStringLiteral("analysis")), QString());
@@ -214,6 +225,31 @@ TEST_F(TestTooShortToStore, WaitsWithItsResultsOutOfTheTable)
     PostPendingEdits();
     EXPECT_EQ(storedTensionColumn(root, QStringLiteral("最大力")), QString());
     EXPECT_EQ(storedTensionColumn(root, QStringLiteral("analysis")), QString());
+}
+
+// A signal's quit cannot stop: its save stores nothing, and the test is
+// given up before the last posts, so no result of it reaches the row.
+TEST_F(TestTooShortToStore, ASignalsQuitGivesItUpBeforeTheLastPosts)
+{
+    startWith(0);
+    // A batch stored on the row: the quit keeps it.
+    RecordSet &q = *MainDataModule->testADOQuery;
+    q.Edit();
+    q.FieldByName(QStringLiteral("批号")).SetAsString(QStringLiteral("B-7"));
+    q.Post();
+    endOnePointTest();
+    ASSERT_TRUE(bDataUnsaved);
+    ASSERT_FALSE(q.FieldByName(QStringLiteral("最大力")).AsString().isEmpty());
+    std::map<QString, QString> before;
+    for (const char *column :
+         {"批号", "最大力", "抗拉强度", "analysis", "curve", "试验状态", "试验日期", "面积", "原始标距"})
+        before[QString::fromUtf8(column)] = storedTensionColumn(root, QString::fromUtf8(column));
+    messages.shown.clear();
+    frame->QuitWithoutQuestions();
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
+    for (const auto &[column, text] : before)
+        EXPECT_EQ(storedTensionColumn(root, column), text) << column.toStdString();
 }
 
 } // namespace

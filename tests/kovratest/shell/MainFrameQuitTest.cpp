@@ -2,12 +2,16 @@
 #include "WaitingCurves.h"
 
 #include "ScopedValue.h"
+#include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysis/ResultWriters.h"
+#include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
 #include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/IniFile.h"
+#include "platform/NumberFormat.h"
 
 #include <QCloseEvent>
 #include <QTimer>
@@ -95,6 +99,47 @@ TEST_F(MainFrameQuit, SavePromptPerCommandAndTestType)
     messages.answers = {MsgAnswer::Yes, MsgAnswer::No};
     frame->ExitSubMenuClick();
     EXPECT_EQ(boardCalls, QStringList{"save 5"});
+    EXPECT_FALSE(bDataUnsaved);
+}
+
+// A yes whose save stores nothing (no row, too short, refused): the save has
+// said why, and every quit command stops there with the test waiting. A
+// signal's quit cannot stop: it gives the test up before the last posts.
+TEST_F(MainFrameQuit, AYesWhoseSaveStoresNothingStopsTheQuit)
+{
+    started();
+    SysPara->CurrentTestType = 1;
+    testRunHooks().boardSave = [this](int32_t type) { boardCalls << QStringLiteral("refused %1").arg(type); };
+    testRunHooks().boardDropWaiting = [this](int32_t type) {
+        boardCalls << QStringLiteral("drop %1").arg(type);
+        WaitingTest::End();
+    };
+    const std::pair<const char *, std::function<void()>> commands[] = {
+        {"ExitSubMenu", [this] { frame->ExitSubMenuClick(); }},
+        {"QuitToolBtn", [this] { frame->QuitToolBtnClick(); }},
+        {"QuitSpeedBtn", [this] { frame->QuitSpeedBtnClick(); }},
+        {"close", [this] { frame->close(); }},
+    };
+    for (const auto &[name, command] : commands) {
+        SCOPED_TRACE(name);
+        WaitingTest::Begin();
+        boardCalls.clear();
+        messages.shown.clear();
+        messages.answers = {MsgAnswer::Yes};
+        command();
+        EXPECT_EQ(texts().size(), 1) << texts().join('|').toStdString();
+        EXPECT_EQ(boardCalls, QStringList{"refused 1"});
+        EXPECT_TRUE(bDataUnsaved);
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_EQ(quits, 0);
+    }
+
+    boardCalls.clear();
+    messages.shown.clear();
+    frame->QuitWithoutQuestions();
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(texts().isEmpty());
+    EXPECT_EQ(boardCalls, (QStringList{"refused 1", "drop 1"}));
     EXPECT_FALSE(bDataUnsaved);
 }
 
@@ -242,8 +287,10 @@ protected:
         return rows;
     }
 
-    // Two untested specimens open on the board, the first shown.
-    void openTwo(TDataBoardFrame &board, const QString &first, const QString &second)
+    // Two untested specimens open on the board, the first shown (with a
+    // maximum force stored when one is given).
+    void openTwo(TDataBoardFrame &board, const QString &first, const QString &second,
+                 const QString &firstMaxForce = {})
     {
         const QString table = DbConnection::QuoteName(board.TableName());
         {
@@ -254,6 +301,9 @@ protected:
                                           "VALUES (?, '未完成', '2007-03-01')")
                                .arg(table),
                            {num});
+            if (!firstMaxForce.isEmpty())
+                db.Execute(QStringLiteral("UPDATE %1 SET \"最大力\" = ? WHERE \"Num\" = ?").arg(table),
+                           {firstMaxForce, first});
         }
         const ScopedValue modal(TDataBoardFrame::RunModal, [&](QDialog &) {
             RecordSet &q = *MainDataModule->testADOQuery;
@@ -285,6 +335,23 @@ protected:
         messages.answers = {MsgAnswer::Yes};
         board.ExportToolBtnClick();
         settle();
+    }
+
+    // The board of the type brought up by its menu item, two specimens open
+    // on it and the previous test imported onto the first.
+    TDataBoardFrame *waitingOnFirst(int32_t testType, void (TMainFrame::*showBoard)(), const QString &first,
+                                    const QString &second, const QString &firstMaxForce = {})
+    {
+        (frame.get()->*showBoard)();
+        settle();
+        TDataBoardFrame *board = DataBoardOf(testType);
+        if (SysPara->CurrentTestType != testType || !board) {
+            ADD_FAILURE() << "no board of type " << testType;
+            return nullptr;
+        }
+        openTwo(*board, first, second, firstMaxForce);
+        importPrevious(*board);
+        return board;
     }
 
     static QString current()
@@ -320,14 +387,9 @@ TEST_F(RefusedQuitOnBoard, LeavesTheTestWaitingAndTheNextMoveAsks)
         SCOPED_TRACE(c.testType);
         const QString first = QStringLiteral("q%1").arg(++specimen),
                       second = QStringLiteral("q%1").arg(++specimen);
-        (frame.get()->*c.showBoard)();
-        settle();
-        ASSERT_EQ(SysPara->CurrentTestType, c.testType);
-        TDataBoardFrame *board = DataBoardOf(c.testType);
+        TDataBoardFrame *board = waitingOnFirst(c.testType, c.showBoard, first, second);
         ASSERT_NE(board, nullptr);
         const QString table = board->TableName();
-        openTwo(*board, first, second);
-        importPrevious(*board);
         ASSERT_TRUE(bDataUnsaved);
         ASSERT_EQ(current(), first);
         const std::map<QString, StoredRow> before = stored(table);
@@ -356,6 +418,115 @@ TEST_F(RefusedQuitOnBoard, LeavesTheTestWaitingAndTheNextMoveAsks)
         EXPECT_FALSE(bDataUnsaved);
         EXPECT_EQ(current(), second);
         EXPECT_EQ(stored(table), before);
+    }
+}
+
+// A yes to the quit's save that stores nothing, on boards whose show writes
+// no result column: the quit stops with the test waiting and the table, read
+// before any show, holds nothing of it. A test too short to store is then
+// given back whole by no; a refused one is stored whole by yes once the
+// table accepts.
+TEST_F(RefusedQuitOnBoard, AYesThatStoresNothingKeepsTheTestWhole)
+{
+    startWith(0);
+    struct Case
+    {
+        int32_t testType;
+        void (TMainFrame::*showBoard)();
+        bool tooShort;
+    };
+    const Case cases[] = {
+        {12, &TMainFrame::AdhesiveShearTestDataSubMenuClick, true},
+        {12, &TMainFrame::AdhesiveShearTestDataSubMenuClick, false},
+        {15, &TMainFrame::SlippageTestDataSubMenuClick, true},
+        {15, &TMainFrame::SlippageTestDataSubMenuClick, false},
+    };
+    int specimen = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.testType << (c.tooShort ? " too short" : " refused"));
+        const QString first = QStringLiteral("s%1").arg(++specimen),
+                      second = QStringLiteral("s%1").arg(++specimen);
+        TDataBoardFrame *board =
+            waitingOnFirst(c.testType, c.showBoard, first, second, QStringLiteral("12.00"));
+        ASSERT_NE(board, nullptr);
+        const QString table = board->TableName();
+        // Cropped by 20: the analysis writes the test's results into the row
+        // over the stored ones; then down to one point, which has none.
+        messages.inputs = {QStringLiteral("20")};
+        DispCurve->ClearSpeedBtnClick();
+        if (c.tooShort) {
+            messages.inputs = {QStringLiteral("39")};
+            DispCurve->ClearSpeedBtnClick();
+        }
+        settle();
+        ASSERT_TRUE(bDataUnsaved);
+        ASSERT_EQ(current(), first);
+        const std::map<QString, StoredRow> before = stored(table);
+        const QByteArray waitingCurve = CurveInMemory();
+        const QByteArray waitingRecord = SaveResultsForRecord(*AnalysisResult);
+        const RecordSet &q = *MainDataModule->testADOQuery;
+        // The test's results pending in the row where they differ from the stored.
+        std::map<QString, QString> results;
+        for (const QString &column : ResultColumns(c.testType))
+            if (q.FieldIndex(column) >= 0 && q.FieldByName(column).AsString().toUtf8() !=
+                                                 before.at(first).at(q.FieldByName(column).FieldName()))
+                results[column] = q.FieldByName(column).AsString();
+        ASSERT_FALSE(results.empty());
+        const auto refuse = [&](bool on) {
+            DbConnection db;
+            db.Open(root + "/KovraTest.db");
+            db.Execute(on ? QStringLiteral("create trigger refuse before update on %1 "
+                                           "begin select raise(abort, 'refused'); end")
+                                .arg(DbConnection::QuoteName(table))
+                          : QStringLiteral("drop trigger refuse"));
+        };
+        if (!c.tooShort)
+            refuse(true);
+
+        messages.shown.clear();
+        messages.answers = {MsgAnswer::Yes};
+        frame->QuitToolBtnClick();
+        settle();
+        EXPECT_EQ(quits, 0);
+        EXPECT_TRUE(frame->isVisible());
+        const QStringList shown = texts();
+        ASSERT_EQ(shown.size(), 2) << shown.join('|').toStdString();
+        EXPECT_EQ(shown[0], QuitSavePrompt(QuitCommand::QuitToolBtn, c.testType));
+        if (c.tooShort)
+            EXPECT_EQ(shown[1], CurveTooShortText);
+        else
+            EXPECT_TRUE(shown[1].contains(QStringLiteral("refused"))) << shown[1].toStdString();
+        EXPECT_EQ(stored(table), before);
+        EXPECT_TRUE(bDataUnsaved);
+        EXPECT_EQ(current(), first);
+        EXPECT_EQ(CurveInMemory(), waitingCurve);
+        for (const auto &[column, text] : results)
+            EXPECT_EQ(q.FieldByName(column).AsString(), text) << column.toStdString();
+        if (!c.tooShort)
+            refuse(false);
+
+        messages.shown.clear();
+        messages.answers = {c.tooShort ? MsgAnswer::No : MsgAnswer::Yes};
+        board->FindNextSpeedBtnClick();
+        settle();
+        EXPECT_EQ(texts(), QStringList{SavePromptText});
+        EXPECT_FALSE(bDataUnsaved);
+        EXPECT_EQ(current(), second);
+        PostPendingEdits();
+        const std::map<QString, StoredRow> after = stored(table);
+        if (c.tooShort) {
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        EXPECT_EQ(after.at(second), before.at(second));
+        StoredRow expected = before.at(first);
+        for (const auto &[column, text] : results)
+            expected[column] = text.toUtf8();
+        expected["curve"] = waitingCurve;
+        expected["试验状态"] = QByteArray("已完成");
+        expected["试验日期"] = DateToStr(QDate(2007, 3, 1)).toUtf8();
+        expected["analysis"] = waitingRecord;
+        EXPECT_EQ(after.at(first), expected);
     }
 }
 

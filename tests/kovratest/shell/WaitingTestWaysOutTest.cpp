@@ -28,6 +28,7 @@
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/Gbk.h"
+#include "platform/NumberFormat.h"
 #include "platform/OfficeTestFiles.h"
 #include "platform/RecordSetGrid.h"
 #include "platform/report/ReportOutput.h"
@@ -83,6 +84,8 @@ enum class Way {
     BrowsePreview,
     BrowseEsc,
     BrowsePreviewRefused,
+    // The board's 保存 (only with a save that stores nothing).
+    Save,
 };
 const char *const WayNames[] = {"First",
                                 "Prior",
@@ -108,14 +111,17 @@ const char *const WayNames[] = {"First",
                                 "BrowseSelectAll",
                                 "BrowsePreview",
                                 "BrowseEsc",
-                                "BrowsePreviewRefused"};
+                                "BrowsePreviewRefused",
+                                "Save"};
 
 // What waits: an import on the untested w3, a crop of the finished w2, the
 // import on w3 or the crop of w2 with a length after fracture typed during
 // the wait, or a crop of w2 that takes the length after fracture from the
-// curve (把最大变形量作为断后伸长).
-enum class Waiting { Import, Crop, Typed, TypedOnFinished, CropMaxDefor };
-const char *const WaitingNames[] = {"Import", "Crop", "Typed", "TypedOnFinished", "CropMaxDefor"};
+// curve (把最大变形量作为断后伸长); or one the save cannot store, on w2: a
+// crop down to one point, or a crop while the table refuses updates.
+enum class Waiting { Import, Crop, Typed, TypedOnFinished, CropMaxDefor, TooShort, Refused };
+const char *const WaitingNames[] = {"Import",       "Crop",     "Typed",  "TypedOnFinished",
+                                    "CropMaxDefor", "TooShort", "Refused"};
 constexpr Waiting AllWaiting[] = {Waiting::Import, Waiting::Crop, Waiting::Typed, Waiting::TypedOnFinished,
                                   Waiting::CropMaxDefor};
 
@@ -123,7 +129,12 @@ constexpr Waiting AllWaiting[] = {Waiting::Import, Waiting::Crop, Waiting::Typed
 bool onFinished(Waiting waiting)
 {
     return waiting == Waiting::Crop || waiting == Waiting::TypedOnFinished ||
-           waiting == Waiting::CropMaxDefor;
+           waiting == Waiting::CropMaxDefor || waiting == Waiting::TooShort || waiting == Waiting::Refused;
+}
+// The first yes stores nothing: the test waits on, and the next move's answer decides.
+bool storesNothing(Waiting waiting)
+{
+    return waiting == Waiting::TooShort || waiting == Waiting::Refused;
 }
 bool typedDuringWait(Waiting waiting)
 {
@@ -152,6 +163,12 @@ std::vector<WayOut> waysOut()
             for (bool yes : {true, false})
                 all.push_back({way, waiting, yes});
     all.push_back({Way::BrowsePreviewRefused, Waiting::Crop, true});
+    // Every way whose yes runs the save: a test too short to store is then
+    // given back by no, a refused one stored by yes once the table accepts.
+    for (Way way : {Way::Save, Way::Next, Way::MainNext, Way::Switch, Way::Quit}) {
+        all.push_back({way, Waiting::TooShort, false});
+        all.push_back({way, Waiting::Refused, true});
+    }
     return all;
 }
 
@@ -281,7 +298,8 @@ protected:
     {
         if (onFinished(waiting)) {
             goTo(QStringLiteral("w2"));
-            messages.inputs = {QStringLiteral("20")};
+            // Of w2's 150 points.
+            messages.inputs = {waiting == Waiting::TooShort ? QStringLiteral("149") : QStringLiteral("20")};
             DispCurve->ClearSpeedBtnClick();
         } else {
             goTo(QStringLiteral("w3"));
@@ -374,7 +392,11 @@ TEST_P(WaitingTestWaysOut, TheWayAsksAndEveryRowHoldsOneTestsValues)
     const float waitingFm = AnalysisResult->fFm;
     const QString typedLu = q.FieldByName(QStringLiteral("断后标距")).AsString();
     const QString typedA = q.FieldByName(QStringLiteral("断后伸长率")).AsString();
-    ASSERT_FALSE(waitingFmText.isEmpty());
+    // A single point has no maximum: the crop emptied the stored one.
+    if (c.waiting == Waiting::TooShort)
+        ASSERT_TRUE(waitingFmText.isEmpty() && !before.at(waitingRow).at("最大力").isEmpty());
+    else
+        ASSERT_FALSE(waitingFmText.isEmpty());
     if (typedDuringWait(c.waiting)) {
         ASSERT_EQ(typedLu.toDouble(), 60.0);
         ASSERT_FALSE(typedA.isEmpty());
@@ -393,7 +415,60 @@ TEST_P(WaitingTestWaysOut, TheWayAsksAndEveryRowHoldsOneTestsValues)
         return int(QDialog::Rejected);
     };
     QStringList asked{SaveQuestion};
-    switch (c.way) {
+    if (storesNothing(c.waiting)) {
+        if (c.waiting == Waiting::Refused)
+            connection()->Execute(QStringLiteral("create trigger refuse before update on \"Tension\" "
+                                                 "begin select raise(abort, 'refused'); end"));
+        messages.answers = {MsgAnswer::Yes};
+        switch (c.way) {
+        case Way::Save:
+            board->SaveToolButtonClick();
+            break;
+        case Way::Next:
+            board->FindNextSpeedBtnClick();
+            break;
+        case Way::MainNext:
+            frame->RightToolButtonClick();
+            break;
+        case Way::Switch:
+            frame->CompressionTestDataSubMenuClick();
+            break;
+        case Way::Quit:
+            frame->ExitSubMenuClick();
+            EXPECT_EQ(quits, 0);
+            EXPECT_TRUE(frame->isVisible());
+            break;
+        default:
+            FAIL();
+        }
+        settle();
+        // The question (保存 has none) and the reason, each once; nothing
+        // else goes on.
+        const QStringList shown = texts();
+        const QStringList question = c.way == Way::Save ? QStringList() : QStringList{SaveQuestion};
+        ASSERT_EQ(shown.size(), question.size() + 1) << shown.join('|').toStdString();
+        EXPECT_EQ(shown.mid(0, question.size()), question);
+        if (c.waiting == Waiting::TooShort)
+            EXPECT_EQ(shown.last(), CurveTooShortText);
+        else
+            EXPECT_TRUE(shown.last().contains(QStringLiteral("refused"))) << shown.last().toStdString();
+        // Nothing of it in the table, 试验日期 included, and nothing given
+        // up: it waits on its row, its results pending there and on the board.
+        EXPECT_EQ(stored(), before);
+        EXPECT_TRUE(bDataUnsaved);
+        EXPECT_EQ(current(), waitingRow);
+        EXPECT_EQ(CurveInMemory(), waitingCurve);
+        EXPECT_FLOAT_EQ(AnalysisResult->fFm, waitingFm);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("最大力")).AsString(), waitingFmText);
+        EXPECT_EQ(boardEdit("TensionTestData", QStringLiteral("最大力"))->text(), waitingFmText);
+        EXPECT_EQ(q.FieldByName(QStringLiteral("断后标距")).AsString(), typedLu);
+        if (c.waiting == Waiting::Refused)
+            connection()->Execute(QStringLiteral("drop trigger refuse"));
+        // The next move's answer decides.
+        messages.shown.clear();
+        messages.answers = {answer};
+    }
+    switch (storesNothing(c.waiting) ? Way::Next : c.way) {
     case Way::First:
         board->FindFirstSpeedBtnClick();
         break;
@@ -563,6 +638,7 @@ TEST_P(WaitingTestWaysOut, TheWayAsksAndEveryRowHoldsOneTestsValues)
         break;
     }
     case Way::QuickNewWithoutSet:
+    case Way::Save:
         break;
     }
     settle();
@@ -617,6 +693,12 @@ TEST_P(WaitingTestWaysOut, TheWayAsksAndEveryRowHoldsOneTestsValues)
             EXPECT_FLOAT_EQ(storedFm(row), waitingFm);
             // The length after fracture the curve gave is the test's.
             EXPECT_EQ(QString::fromUtf8(row.at("断后标距")), typedLu);
+            // Stored as a first save stores it.
+            if (storesNothing(c.waiting)) {
+                EXPECT_EQ(row.at("试验日期"), DateToStr(QDate(2007, 3, 1)).toUtf8());
+                for (const char *input : {"面积", "原始标距"})
+                    EXPECT_EQ(row.at(input), was.at(input)) << input;
+            }
         } else {
             // Given up whole: what the table held, and what was typed with
             // what it computes on the stored row (Lo 50: Lu 60 gives A 20).
@@ -634,7 +716,8 @@ TEST_P(WaitingTestWaysOut, TheWayAsksAndEveryRowHoldsOneTestsValues)
     }
 
     // The board shows the row it stands on as stored.
-    const bool boardLooked = c.way != Way::Quit && c.way != Way::Switch && c.way != Way::DeleteAll;
+    const bool boardLooked =
+        storesNothing(c.waiting) || (c.way != Way::Quit && c.way != Way::Switch && c.way != Way::DeleteAll);
     if (boardLooked && !current().isEmpty()) {
         const Row &shown = after[current()];
         SCOPED_TRACE(current().toStdString());
@@ -664,8 +747,9 @@ namespace ways_out {
 
 // A value typed into the board and not yet left, no test waiting: each way
 // out of the row or the board takes it into the row as leaving the edit
-// would, with what its Enter computes from it (Lo 50: A 20.0).
-enum class Leave { Switch, Next, Open };
+// would, with what its Enter computes from it (Lo 50: A 20.0). A save the
+// table refuses keeps it pending, for the next save.
+enum class Leave { Switch, Next, Open, RefusedSave };
 
 class TypedValueLeftBehind : public WaysOutFixture, public ::testing::WithParamInterface<Leave>
 {
@@ -692,6 +776,22 @@ TEST_P(TypedValueLeftBehind, IsStoredWithItsRow)
     case Leave::Open:
         openTheFour();
         break;
+    case Leave::RefusedSave: {
+        QTest::keyClick(lu, Qt::Key_Return);
+        const Row w3 = stored()[QStringLiteral("w3")];
+        connection()->Execute(QStringLiteral("create trigger refuse before update on \"Tension\" "
+                                             "begin select raise(abort, 'refused'); end"));
+        board->SaveToolButtonClick();
+        connection()->Execute(QStringLiteral("drop trigger refuse"));
+        EXPECT_EQ(texts().size(), 1) << texts().join('|').toStdString();
+        EXPECT_EQ(stored()[QStringLiteral("w3")], w3);
+        const RecordSet &q = *MainDataModule->testADOQuery;
+        EXPECT_EQ(q.FieldByName(QStringLiteral("断后标距")).AsString(), QStringLiteral("60.0"));
+        EXPECT_EQ(q.FieldByName(QStringLiteral("断后伸长率")).AsString(), QStringLiteral("20.0"));
+        messages.shown.clear();
+        board->SaveToolButtonClick();
+        break;
+    }
     }
     settle();
     EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
@@ -701,7 +801,7 @@ TEST_P(TypedValueLeftBehind, IsStoredWithItsRow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, TypedValueLeftBehind,
-                         ::testing::Values(Leave::Switch, Leave::Next, Leave::Open));
+                         ::testing::Values(Leave::Switch, Leave::Next, Leave::Open, Leave::RefusedSave));
 
 } // namespace ways_out
 
@@ -711,10 +811,11 @@ namespace ways_out {
 // stores it into a row that existed before. The board's show, quick new and
 // new carry it into the row they make, unasked, and from then on it belongs
 // to that row, its results computed on that row's area and gauge length and
-// pending there; open asks before its dialog. Carried, yes stores the test
-// whole, no gives the row back as it was made.
-enum class WithoutRow { Analyse, Reopen, QuickNew, New, OpenYes, OpenNo };
-const char *const WithoutRowNames[] = {"Analyse", "Reopen", "QuickNew", "New", "OpenYes", "OpenNo"};
+// pending there; open and the quit ask before anything else. Carried, yes
+// stores the test whole, no gives the row back as it was made.
+enum class WithoutRow { Analyse, Reopen, QuickNew, New, OpenYes, OpenNo, QuitYes };
+const char *const WithoutRowNames[] = {"Analyse", "Reopen", "QuickNew", "New",
+                                       "OpenYes", "OpenNo", "QuitYes"};
 
 struct WithoutRowCase
 {
@@ -829,10 +930,23 @@ TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAno
         board->OpenToolButtonClick();
         break;
     }
+    case WithoutRow::QuitYes:
+        messages.answers = {MsgAnswer::Yes};
+        frame->ExitSubMenuClick();
+        break;
     }
     settle();
     EXPECT_EQ(stored(table)[QStringLiteral("x1")], x1);
 
+    if (way == WithoutRow::QuitYes) {
+        // Nowhere to store it: said so, and the program stays open with the test.
+        EXPECT_EQ(texts(), (QStringList{SaveQuestion, QStringLiteral("请先打开试样数据集!")}));
+        EXPECT_EQ(quits, 0);
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_TRUE(bDataUnsaved);
+        EXPECT_EQ(CurveInMemory(), waitingCurve);
+        return;
+    }
     if (way == WithoutRow::OpenYes) {
         // Nowhere to store it: said so, nothing opened, the test still waits.
         EXPECT_EQ(texts(), (QStringList{SaveQuestion, QStringLiteral("请先打开试样数据集!")}));
@@ -926,6 +1040,7 @@ std::vector<WithoutRowCase> withoutRowCases()
             all.push_back({way, yes});
     all.push_back({WithoutRow::OpenYes, true});
     all.push_back({WithoutRow::OpenNo, false});
+    all.push_back({WithoutRow::QuitYes, true});
     for (WithoutRow way : {WithoutRow::Reopen, WithoutRow::QuickNew, WithoutRow::New})
         all.push_back({way, true, true});
     all.push_back({WithoutRow::New, false, true});
@@ -935,7 +1050,8 @@ std::vector<WithoutRowCase> withoutRowCases()
 INSTANTIATE_TEST_SUITE_P(Ways, WaitingTestWithoutRow, ::testing::ValuesIn(withoutRowCases()),
                          [](const ::testing::TestParamInfo<WithoutRowCase> &info) {
                              const WithoutRowCase &c = info.param;
-                             const bool asked = c.way == WithoutRow::OpenYes || c.way == WithoutRow::OpenNo;
+                             const bool asked = c.way == WithoutRow::OpenYes || c.way == WithoutRow::OpenNo ||
+                                                    c.way == WithoutRow::QuitYes;
                              return std::string(c.compression ? "Compression" : "") +
                                     WithoutRowNames[int(c.way)] + (asked || c.yes ? "" : "No");
                          });

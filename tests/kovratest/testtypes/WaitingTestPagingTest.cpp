@@ -116,6 +116,7 @@ TEST_P(WaitingPathTest, PagingAsksAndNeverShowsARowWithAnotherRowsCurve)
 {
     const WaitingPath &path = GetParam();
     const QByteArray before = blob("w2", "curve");
+    const auto storedBefore = row("w2");
     const QByteArray waiting = path.leave(*this);
     ASSERT_TRUE(bDataUnsaved);
     messages.shown.clear();
@@ -139,7 +140,9 @@ TEST_P(WaitingPathTest, PagingAsksAndNeverShowsARowWithAnotherRowsCurve)
         EXPECT_EQ(tension->RecNoPanel->text(), QStringLiteral("2/3"));
         EXPECT_TRUE(bDataUnsaved);
         EXPECT_EQ(arraysAsStored(), waiting);
-        EXPECT_EQ(blob("w2", "curve"), before);
+        // Nothing of the test in the table, its results and 试验日期
+        // included, read before any show could write the row again.
+        EXPECT_EQ(row("w2"), storedBefore);
         // Given up only when the operator says so.
         messages.shown.clear();
         messages.answers = {MsgAnswer::No};
