@@ -16,6 +16,8 @@
 #include "ScopedValue.h"
 #include "common/CurveFile.h"
 #include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/analysisboard/UpDownControl.h"
 #include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/browse/BrowseDataForm.h"
 #include "kovratest/office/PrintReportTempletForm.h"
@@ -27,6 +29,7 @@
 #include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
+#include "platform/Chart.h"
 #include "platform/Gbk.h"
 #include "platform/OfficeTestFiles.h"
 #include "platform/RecordSetGrid.h"
@@ -112,18 +115,24 @@ const char *const WayNames[] = {"First",
 
 // What waits: an import on the untested w3, a crop of the finished w2, the
 // import on w3 or the crop of w2 with a length after fracture typed during
-// the wait, or a crop of w2 that takes the length after fracture from the
-// curve (把最大变形量作为断后伸长).
-enum class Waiting { Import, Crop, Typed, TypedOnFinished, CropMaxDefor };
-const char *const WaitingNames[] = {"Import", "Crop", "Typed", "TypedOnFinished", "CropMaxDefor"};
+// the wait, a crop of w2 that takes the length after fracture from the
+// curve (把最大变形量作为断后伸长), or Pm of w2 moved by the analysis board's
+// up-down or by a drag on the curve board.
+enum class Waiting { Import, Crop, Typed, TypedOnFinished, CropMaxDefor, UpDown, Drag };
+const char *const WaitingNames[] = {"Import",       "Crop",   "Typed", "TypedOnFinished",
+                                    "CropMaxDefor", "UpDown", "Drag"};
 constexpr Waiting AllWaiting[] = {Waiting::Import, Waiting::Crop, Waiting::Typed, Waiting::TypedOnFinished,
                                   Waiting::CropMaxDefor};
 
+bool movedPm(Waiting waiting)
+{
+    return waiting == Waiting::UpDown || waiting == Waiting::Drag;
+}
 // The test waits on the finished w2 (else on the untested w3).
 bool onFinished(Waiting waiting)
 {
     return waiting == Waiting::Crop || waiting == Waiting::TypedOnFinished ||
-           waiting == Waiting::CropMaxDefor;
+           waiting == Waiting::CropMaxDefor || movedPm(waiting);
 }
 bool typedDuringWait(Waiting waiting)
 {
@@ -152,6 +161,10 @@ std::vector<WayOut> waysOut()
             for (bool yes : {true, false})
                 all.push_back({way, waiting, yes});
     all.push_back({Way::BrowsePreviewRefused, Waiting::Crop, true});
+    for (Way way : {Way::Next, Way::QuickNew})
+        for (Waiting waiting : {Waiting::UpDown, Waiting::Drag})
+            for (bool yes : {true, false})
+                all.push_back({way, waiting, yes});
     return all;
 }
 
@@ -279,7 +292,22 @@ protected:
 
     void leaveWaiting(Waiting waiting)
     {
-        if (onFinished(waiting)) {
+        if (movedPm(waiting)) {
+            goTo(QStringLiteral("w2"));
+            ASSERT_FALSE(bDataUnsaved);
+            if (waiting == Waiting::UpDown) {
+                ASSERT_NE(AnalyzeData, nullptr);
+                TAnalyzeData::PointRow &pm = AnalyzeData->Row(BoardPoint::Pm);
+                pm.StaticText->setText(QStringLiteral("100"));
+                pm.UpDown->Step(false);
+            } else {
+                DispCurve->NoSelectSpeedBtnClick();
+                DispCurve->PointLabelMouseDown(DispCurve->LoadTimePmLabel, Qt::LeftButton);
+                DispCurve->PointLabelMouseMove(
+                    DispCurve->LoadTimePmLabel, Qt::LeftButton,
+                    {DispCurve->ChartOf(LoadTimeCurve)->xToPixel(TimeCurve[100] + 0.05), 20});
+            }
+        } else if (onFinished(waiting)) {
             goTo(QStringLiteral("w2"));
             messages.inputs = {QStringLiteral("20")};
             DispCurve->ClearSpeedBtnClick();
@@ -374,6 +402,14 @@ TEST_P(WaitingTestWaysOut, TheWayAsksAndEveryRowHoldsOneTestsValues)
     const float waitingFm = AnalysisResult->fFm;
     const QString typedLu = q.FieldByName(QStringLiteral("断后标距")).AsString();
     const QString typedA = q.FieldByName(QStringLiteral("断后伸长率")).AsString();
+    const QByteArray waitingRecord = AnalysisResultBytes(*AnalysisResult);
+    const QString waitingRm = q.FieldByName(QStringLiteral("抗拉强度")).AsString();
+    if (movedPm(c.waiting)) {
+        // Moved off the stored Pm, with its results shown and not stored.
+        ASSERT_NE(waitingFm, storedFm(before.at(waitingRow)));
+        ASSERT_NE(waitingFmText.toUtf8(), before.at(waitingRow).at("最大力"));
+        ASSERT_FALSE(waitingRm.isEmpty());
+    }
     ASSERT_FALSE(waitingFmText.isEmpty());
     if (typedDuringWait(c.waiting)) {
         ASSERT_EQ(typedLu.toDouble(), 60.0);
@@ -617,6 +653,13 @@ TEST_P(WaitingTestWaysOut, TheWayAsksAndEveryRowHoldsOneTestsValues)
             EXPECT_FLOAT_EQ(storedFm(row), waitingFm);
             // The length after fracture the curve gave is the test's.
             EXPECT_EQ(QString::fromUtf8(row.at("断后标距")), typedLu);
+            if (movedPm(c.waiting)) {
+                // The moved point whole: its record beside its results and the inputs kept.
+                EXPECT_EQ(row.at("analysis"), waitingRecord);
+                EXPECT_EQ(QString::fromUtf8(row.at("抗拉强度")), waitingRm);
+                for (const char *input : {"面积", "原始标距", "断后伸长率"})
+                    EXPECT_EQ(row.at(input), was.at(input)) << input;
+            }
         } else {
             // Given up whole: what the table held, and what was typed with
             // what it computes on the stored row (Lo 50: Lu 60 gives A 20).
