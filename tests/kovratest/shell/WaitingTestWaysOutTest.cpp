@@ -692,6 +692,16 @@ TEST_P(WaitingTestWaysOut, TheWayAsksAndEveryRowHoldsOneTestsValues)
             EXPECT_EQ(edit->text(), QString::fromUtf8(shown.at(column))) << column;
         }
     }
+    if (movedPm(c.waiting)) {
+        // Shown again, the moved row reads on both boards as it is stored.
+        openTheFour();
+        goTo(waitingRow);
+        const QString fm = QString::fromUtf8(after[waitingRow].at("最大力"));
+        EXPECT_FALSE(bDataUnsaved);
+        EXPECT_EQ(AnalyzeData->Row(BoardPoint::Pm).LoadLabel->text(), fm);
+        EXPECT_EQ(boardEdit("TensionTestData", QStringLiteral("最大力"))->text(), fm);
+        EXPECT_FLOAT_EQ(AnalysisResult->fFm, storedFm(after[waitingRow]));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, WaitingTestWaysOut, ::testing::ValuesIn(waysOut()),
