@@ -605,6 +605,10 @@ TEST_P(WaitingTestWaysOut, TheWayAsksAndEveryRowHoldsOneTestsValues)
     const QStringList texts = this->texts();
     ASSERT_GE(texts.size(), asked.size()) << texts.join('|').toStdString();
     EXPECT_EQ(texts.mid(0, asked.size()), asked) << texts.join('|').toStdString();
+    // Nothing asks twice: not the test end, not the analysis after an import
+    // or a crop, not a moved point.
+    if (c.way == Way::Start || c.way == Way::Next || c.way == Way::QuickNew)
+        EXPECT_EQ(texts, asked);
 
     const bool deleting = c.way == Way::Delete || c.way == Way::DeleteAll;
     if (deleting && !c.yes) {
