@@ -143,6 +143,23 @@ TEST_F(PointMoves, AChangeMakesTheTestWaitOnlyOnAStoppedCurve)
         }
 }
 
+// A test that waits already keeps the row it has: one that waits without a
+// row is not carried into the row shown when its analysis changes.
+TEST_F(PointMoves, AChangeLeavesAWaitingTestOnItsOwnRow)
+{
+    sys.CurrentTestType = 1;
+    RecordSet &set = openTable("Tension");
+    set.Post();
+    set.Close();
+    WaitingTest::Begin();
+    set.Open();
+    ASSERT_NE(set.Bookmark(), 0);
+    click(BoardPoint::Pm, "250", false);
+    EXPECT_EQ(AnalysisResult->nPm, 249);
+    EXPECT_TRUE(bDataUnsaved);
+    EXPECT_EQ(WaitingTest::Row(), 0);
+}
+
 TEST_F(PointMoves, UpperYieldAndYieldEndMoveOnlyWhereTheyBelong)
 {
     ANALYSISRESULT &r = *AnalysisResult;
