@@ -11,6 +11,7 @@
 #include "kovratest/panel/ResForm.h"
 #include "kovratest/panel/TitleStripDrag.h"
 #include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/IniFile.h"
 #include "platform/ModalDialog.h"
@@ -445,7 +446,10 @@ void TAnalyzeData::EvaluateTorsionSpringTest()
 }
 void TAnalyzeData::AutoCalculateSpeedBtnClick()
 {
-    Analysis()->AutoAnalyze();
+    // The operator's button only: the test end, the imports and the crop
+    // run the analysis under their own rules.
+    if (WaitingTest::BeginChange())
+        Analysis()->AutoAnalyze();
 }
 void TAnalyzeData::FindSpecifiedStressPoint(float force)
 {

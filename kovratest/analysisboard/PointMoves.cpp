@@ -10,6 +10,7 @@
 #include "kovratest/analysisboard/UpDownControl.h"
 #include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/Chart.h"
@@ -141,6 +142,8 @@ void TAnalyzeData::UpDownClick(BoardPoint point)
     const int32_t type = SysPara->CurrentTestType;
     if (!rule.types.empty() && std::find(rule.types.begin(), rule.types.end(), type) == rule.types.end())
         return; // the up-down stepped; the point stays as it was
+    if (!WaitingTest::BeginChange())
+        return;
 
     // Every move stays on the curve.
     const int32_t last = std::max(0, std::min(nCurveCount.load(), CurveBufferSize) - 1);
@@ -215,7 +218,7 @@ void TAnalyzeData::drawMovedOffsetLine()
 void TAnalyzeData::DeletePointSpeedBtnClick()
 {
     const RecordSet *set = MainDataModule ? MainDataModule->testADOQuery : nullptr;
-    if (!set || !set->Active() || !DispCurve)
+    if (!set || !set->Active() || !DispCurve || !WaitingTest::BeginChange())
         return;
     TDispCurve &c = *DispCurve;
     c.DeletePmPoint();

@@ -12,6 +12,7 @@
 #include "kovratest/analysisboard/UpDownControl.h"
 #include "kovratest/boards/CurvePicking.h"
 #include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/Chart.h"
 #include "platform/MessageBox.h"
@@ -281,6 +282,9 @@ void TDispCurve::PointLabelMouseMove(QLabel *label, Qt::MouseButtons buttons, co
         return;
     if (h->upDown && h->upDownAfterGate)
         Analysis()->ShowPointIndex(*h->upDown, i);
+    // Px is a reading, not a result: moving it changes nothing the row holds.
+    if (h->code != -1 && !WaitingTest::BeginChange())
+        return;
 
     // The peel record first, so that a record that cannot take the value
     // leaves the point where it was.

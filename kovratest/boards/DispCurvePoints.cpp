@@ -6,6 +6,7 @@
 
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/analysis/AnalysisSession.h"
+#include "kovratest/testtypes/WaitingTest.h"
 #include "platform/Chart.h"
 
 #include <vector>
@@ -174,6 +175,8 @@ int32_t nClickedPoint = 0;
 void TDispCurve::N2Click()
 {
     // Any code outside 1 to 12 deletes nothing.
+    if (nClickedPoint < 1 || nClickedPoint > 12 || !WaitingTest::BeginChange())
+        return;
     switch (nClickedPoint) {
     case 1:
         DeletePmPoint();
@@ -311,7 +314,7 @@ const PxTarget PendTarget{&A::nPend,
 
 void makePxThe(TDispCurve &board, const PxTarget &t)
 {
-    if (!AnalysisResult)
+    if (!AnalysisResult || !WaitingTest::BeginChange())
         return;
     ANALYSISRESULT &r = *AnalysisResult;
     r.*t.index = r.nPx;

@@ -4,6 +4,7 @@
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
 #include "kovratest/tick/LiveValues.h"
+#include "kovratest/tick/SampleTick.h"
 #include "platform/RecordSet.h"
 
 #include <QCoreApplication>
@@ -56,6 +57,17 @@ void Begin()
     const RecordSet *q = boardSet();
     bDataUnsaved = true;
     setGate(q && q->Active() ? q->Bookmark() : 0);
+}
+
+bool BeginChange()
+{
+    if (bTestRunning.load())
+        return true;
+    if (nCurveCount.load() < 2)
+        return false;
+    if (!bDataUnsaved)
+        Begin();
+    return true;
 }
 
 void End()

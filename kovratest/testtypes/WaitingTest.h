@@ -20,6 +20,12 @@ namespace WaitingTest {
 // The test now waits, on the row the board's record set stands on (none
 // without a current row). A test already waiting keeps the row it has.
 void Begin();
+// The operator changes the shown test's analysis (a point moved, set or
+// deleted, the analysis run again): from here the test waits as after a
+// crop, before the change writes anything. False when the change must not be
+// made: with no curve in memory no save could store it. A running test
+// begins no wait (its end stores what it leaves), nor does a waiting one.
+bool BeginChange();
 // Stored or given up: forgotten with its row.
 void End();
 // The key of the test's row; 0 when no test waits or it has no row.

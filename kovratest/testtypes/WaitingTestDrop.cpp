@@ -37,6 +37,10 @@ std::vector<QString> columnsOfTest(int32_t testType)
     for (const QString &column : SpringEvaluationColumnNames(testType))
         if (std::find(columns.begin(), columns.end(), column) == columns.end())
             columns.push_back(column);
+    // Dragging the peel marks moves these with the marks.
+    if (testType == TestType::Peel)
+        for (const char *column : {"剥离开始点", "剥离结束点"})
+            columns.push_back(QString::fromUtf8(column));
     return columns;
 }
 

@@ -14,6 +14,7 @@
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/records/ResultsDatabaseCopy.h"
 #include "kovratest/records/ResultsSchema.h"
+#include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/MessageBox.h"
 #include "platform/RecordSet.h"
@@ -56,6 +57,8 @@ protected:
 
     void TearDown() override
     {
+        // A point the test moved made the test wait.
+        WaitingTest::End();
         board.reset();
         curve.reset();
         module.reset();

@@ -9,6 +9,8 @@
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/records/ResultsDatabaseCopy.h"
 #include "kovratest/records/ResultsSchema.h"
+#include "kovratest/testtypes/WaitingTest.h"
+#include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/IniFile.h"
 
@@ -242,11 +244,16 @@ TEST_F(AnalyzeDataBoard, DraggedByTheTopStripUnlessLocked)
     QCoreApplication::sendEvent(&b, &move);
     EXPECT_EQ(b.pos(), QPoint(100, 100));
 
-    // The button runs the automatic analysis (which sets the previous-test count).
-    nCurveCount = 0;
+    // The button runs the automatic analysis (which sets the previous-test
+    // count), and the test waits for the save.
+    nCurveCount = 2;
     nPrevCurveCount = 7;
     b.AutoCalculateSpeedBtn->click();
-    EXPECT_EQ(nPrevCurveCount.load(), 0);
+    EXPECT_EQ(nPrevCurveCount.load(), 2);
+    EXPECT_TRUE(bDataUnsaved);
+    WaitingTest::End();
+    nCurveCount = 0;
+    nPrevCurveCount = 0;
     EXPECT_EQ(b.AutoCalculateSpeedBtn->toolTip().toStdString(), "自动分析");
     EXPECT_EQ(b.SpeedButton1->toolTip().toStdString(), "分析方法设置");
     EXPECT_EQ(b.DeletePointSpeedBtn->toolTip().toStdString(), "删除所有点");

@@ -1,5 +1,6 @@
 #include "AnalysisBoardFixture.h"
 
+#include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/analysis/AutoAnalysisPlan.h"
 #include "kovratest/analysis/CurvePreprocess.h"
 #include "kovratest/analysis/DeformationRepair.h"
@@ -354,7 +355,12 @@ TEST_F(AutoCalculate, ShortCurvesStayInsideTheBuffers)
     for (int n : {0, 1, 2, 3}) {
         SCOPED_TRACE(n);
         loadCurve(std::vector<float>(n, 1.0f), std::vector<float>(n, 0.1f));
+        // The button takes no curve that no save could store; the test end
+        // and the imports analyse whatever they leave.
+        nPrevCurveCount = 7;
         press();
+        EXPECT_EQ(nPrevCurveCount.load(), n < 2 ? 7 : n);
+        Analysis()->AutoAnalyze();
         EXPECT_EQ(nPrevCurveCount.load(), n);
         EXPECT_EQ(curve->Series1->count(), std::max(0, n - 1));
     }
@@ -362,7 +368,7 @@ TEST_F(AutoCalculate, ShortCurvesStayInsideTheBuffers)
         SCOPED_TRACE(type);
         sys.CurrentTestType = type;
         loadCurve({}, {});
-        press();
+        Analysis()->AutoAnalyze();
     }
 }
 

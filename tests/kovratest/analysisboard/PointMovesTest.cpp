@@ -1,6 +1,7 @@
 #include "AnalysisBoardFixture.h"
 
 #include "kovratest/analysisboard/UpDownControl.h"
+#include "kovratest/tick/LiveValues.h"
 #include "platform/Chart.h"
 
 #include <QFrame>
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -68,11 +71,93 @@ TEST_F(PointMoves, EachMoveStaysOnTheCurveAndShowsItsResults)
     EXPECT_EQ(column("抗拉强度").toStdString(), "9980"); // 199.5 kN over 20 mm², rounded to tens
     EXPECT_FALSE(curve->LoadDeforPmLabel->isHidden());
 
-    // With no curve at all a move lands on sample 0.
+    // With no curve at all a move changes nothing.
     nCurveCount = 0;
     click(BoardPoint::PeL, "12", true);
     EXPECT_EQ(r.nPeL, 0);
-    EXPECT_TRUE(r.bPeLShown);
+    EXPECT_FALSE(r.bPeLShown);
+}
+
+// Each change the operator makes to the analysis of a stopped curve makes the
+// test wait for the save; a running test begins no wait, and a curve of fewer
+// than 2 points, which no save could store, takes no change at all.
+TEST_F(PointMoves, AChangeMakesTheTestWaitOnlyOnAStoppedCurve)
+{
+    sys.CurrentTestType = 1;
+    RecordSet &set = openTable("Tension");
+    ANALYSISRESULT &r = *AnalysisResult;
+    curve->NoSelectSpeedBtn->click();
+    const auto drag = [this](QLabel *label, CurveChart chart, double x) {
+        curve->PointLabelMouseDown(label, Qt::LeftButton);
+        curve->PointLabelMouseMove(label, Qt::LeftButton, {curve->ChartOf(chart)->xToPixel(x), 20});
+    };
+    struct Change
+    {
+        const char *name;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"up-down", [&] { click(BoardPoint::Pm, "250", false); }},
+        {"自动分析", [&] { board->AutoCalculateSpeedBtn->click(); }},
+        {"删除所有点", [&] { board->DeletePointSpeedBtn->click(); }},
+        {"删除",
+         [&] {
+             nClickedPoint = 1;
+             curve->N2Click();
+         }},
+        {"Px as Pm", [&] { curve->PmSubMenuClick(); }},
+        {"drag Pm", [&] { drag(curve->LoadTimePmLabel, LoadTimeCurve, 20.05); }},
+        {"drag P1", [&] { drag(curve->LoadDeforP1Label, LoadDeforCurve, 0.5); }},
+    };
+    enum class State { Stopped, Running, OnePoint };
+    const auto rowTexts = [&set] {
+        QStringList texts;
+        for (int c = 0; c < set.FieldCount(); ++c)
+            texts << set.Fields(c).AsString();
+        return texts;
+    };
+    for (const State state : {State::Stopped, State::Running, State::OnePoint})
+        for (const Change &change : changes) {
+            SCOPED_TRACE(std::string(change.name) + " in state " + std::to_string(int(state)));
+            nCurveCount = state == State::OnePoint ? 1 : 400;
+            nSampleIndex = 400;
+            bTestRunning = state == State::Running;
+            r.nPm = 10;
+            r.fFm = LoadCurve[10];
+            r.bPmShown = true;
+            r.nPx = 300;
+            r.fFx = LoadCurve[300];
+            r.bPxShown = true;
+            const QByteArray record = AnalysisResultBytes(r);
+            const QStringList row = rowTexts();
+            change.make();
+            bTestRunning = false;
+            EXPECT_EQ(bDataUnsaved, state == State::Stopped);
+            if (state == State::OnePoint) {
+                EXPECT_EQ(AnalysisResultBytes(r), record);
+                EXPECT_EQ(rowTexts(), row);
+            } else {
+                EXPECT_NE(AnalysisResultBytes(r), record);
+            }
+            WaitingTest::End();
+        }
+}
+
+// A test that waits already keeps the row it has: one that waits without a
+// row is not carried into the row shown when its analysis changes.
+TEST_F(PointMoves, AChangeLeavesAWaitingTestOnItsOwnRow)
+{
+    sys.CurrentTestType = 1;
+    RecordSet &set = openTable("Tension");
+    set.Post();
+    set.Close();
+    WaitingTest::Begin();
+    set.Open();
+    ASSERT_NE(set.Bookmark(), 0);
+    click(BoardPoint::Pm, "250", false);
+    EXPECT_EQ(AnalysisResult->nPm, 249);
+    EXPECT_TRUE(bDataUnsaved);
+    EXPECT_EQ(WaitingTest::Row(), 0);
 }
 
 TEST_F(PointMoves, UpperYieldAndYieldEndMoveOnlyWhereTheyBelong)

@@ -16,6 +16,8 @@
 #include "ScopedValue.h"
 #include "common/CurveFile.h"
 #include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysisboard/AnalyzeDataForm.h"
+#include "kovratest/analysisboard/UpDownControl.h"
 #include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/browse/BrowseDataForm.h"
 #include "kovratest/office/PrintReportTempletForm.h"
@@ -27,6 +29,7 @@
 #include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
+#include "platform/Chart.h"
 #include "platform/Gbk.h"
 #include "platform/NumberFormat.h"
 #include "platform/OfficeTestFiles.h"
@@ -116,20 +119,26 @@ const char *const WayNames[] = {"First",
 
 // What waits: an import on the untested w3, a crop of the finished w2, the
 // import on w3 or the crop of w2 with a length after fracture typed during
-// the wait, or a crop of w2 that takes the length after fracture from the
-// curve (把最大变形量作为断后伸长); or one the save cannot store, on w2: a
-// crop down to one point, or a crop while the table refuses updates.
-enum class Waiting { Import, Crop, Typed, TypedOnFinished, CropMaxDefor, TooShort, Refused };
-const char *const WaitingNames[] = {"Import",       "Crop",     "Typed",  "TypedOnFinished",
-                                    "CropMaxDefor", "TooShort", "Refused"};
+// the wait, a crop of w2 that takes the length after fracture from the
+// curve (把最大变形量作为断后伸长), Pm of w2 moved by the analysis board's
+// up-down or by a drag on the curve board; or one the save cannot store, on
+// w2: a crop down to one point, or a crop while the table refuses updates.
+enum class Waiting { Import, Crop, Typed, TypedOnFinished, CropMaxDefor, UpDown, Drag, TooShort, Refused };
+const char *const WaitingNames[] = {"Import", "Crop",   "Typed", "TypedOnFinished", "CropMaxDefor",
+                                    "UpDown", "Drag", "TooShort", "Refused"};
 constexpr Waiting AllWaiting[] = {Waiting::Import, Waiting::Crop, Waiting::Typed, Waiting::TypedOnFinished,
                                   Waiting::CropMaxDefor};
 
+bool movedPm(Waiting waiting)
+{
+    return waiting == Waiting::UpDown || waiting == Waiting::Drag;
+}
 // The test waits on the finished w2 (else on the untested w3).
 bool onFinished(Waiting waiting)
 {
     return waiting == Waiting::Crop || waiting == Waiting::TypedOnFinished ||
-           waiting == Waiting::CropMaxDefor || waiting == Waiting::TooShort || waiting == Waiting::Refused;
+           waiting == Waiting::CropMaxDefor || movedPm(waiting) || waiting == Waiting::TooShort ||
+           waiting == Waiting::Refused;
 }
 // The first yes stores nothing: the test waits on, and the next move's answer decides.
 bool storesNothing(Waiting waiting)
@@ -169,6 +178,10 @@ std::vector<WayOut> waysOut()
         all.push_back({way, Waiting::TooShort, false});
         all.push_back({way, Waiting::Refused, true});
     }
+    for (Way way : {Way::Next, Way::QuickNew})
+        for (Waiting waiting : {Waiting::UpDown, Waiting::Drag})
+            for (bool yes : {true, false})
+                all.push_back({way, waiting, yes});
     return all;
 }
 
@@ -296,7 +309,22 @@ protected:
 
     void leaveWaiting(Waiting waiting)
     {
-        if (onFinished(waiting)) {
+        if (movedPm(waiting)) {
+            goTo(QStringLiteral("w2"));
+            ASSERT_FALSE(bDataUnsaved);
+            if (waiting == Waiting::UpDown) {
+                ASSERT_NE(AnalyzeData, nullptr);
+                TAnalyzeData::PointRow &pm = AnalyzeData->Row(BoardPoint::Pm);
+                pm.StaticText->setText(QStringLiteral("100"));
+                pm.UpDown->Step(false);
+            } else {
+                DispCurve->NoSelectSpeedBtnClick();
+                DispCurve->PointLabelMouseDown(DispCurve->LoadTimePmLabel, Qt::LeftButton);
+                DispCurve->PointLabelMouseMove(
+                    DispCurve->LoadTimePmLabel, Qt::LeftButton,
+                    {DispCurve->ChartOf(LoadTimeCurve)->xToPixel(TimeCurve[100] + 0.05), 20});
+            }
+        } else if (onFinished(waiting)) {
             goTo(QStringLiteral("w2"));
             // Of w2's 150 points.
             messages.inputs = {waiting == Waiting::TooShort ? QStringLiteral("149") : QStringLiteral("20")};
@@ -392,6 +420,14 @@ TEST_P(WaitingTestWaysOut, TheWayAsksAndEveryRowHoldsOneTestsValues)
     const float waitingFm = AnalysisResult->fFm;
     const QString typedLu = q.FieldByName(QStringLiteral("断后标距")).AsString();
     const QString typedA = q.FieldByName(QStringLiteral("断后伸长率")).AsString();
+    const QByteArray waitingRecord = AnalysisResultBytes(*AnalysisResult);
+    const QString waitingRm = q.FieldByName(QStringLiteral("抗拉强度")).AsString();
+    if (movedPm(c.waiting)) {
+        // Moved off the stored Pm, with its results shown and not stored.
+        ASSERT_NE(waitingFm, storedFm(before.at(waitingRow)));
+        ASSERT_NE(waitingFmText.toUtf8(), before.at(waitingRow).at("最大力"));
+        ASSERT_FALSE(waitingRm.isEmpty());
+    }
     // A single point has no maximum: the crop emptied the stored one.
     if (c.waiting == Waiting::TooShort)
         ASSERT_TRUE(waitingFmText.isEmpty() && !before.at(waitingRow).at("最大力").isEmpty());
@@ -645,6 +681,10 @@ TEST_P(WaitingTestWaysOut, TheWayAsksAndEveryRowHoldsOneTestsValues)
     const QStringList texts = this->texts();
     ASSERT_GE(texts.size(), asked.size()) << texts.join('|').toStdString();
     EXPECT_EQ(texts.mid(0, asked.size()), asked) << texts.join('|').toStdString();
+    // Nothing asks twice: not the test end, not the analysis after an import
+    // or a crop, not a moved point.
+    if (c.way == Way::Start || c.way == Way::Next || c.way == Way::QuickNew)
+        EXPECT_EQ(texts, asked);
 
     const bool deleting = c.way == Way::Delete || c.way == Way::DeleteAll;
     if (deleting && !c.yes) {
@@ -693,6 +733,13 @@ TEST_P(WaitingTestWaysOut, TheWayAsksAndEveryRowHoldsOneTestsValues)
             EXPECT_FLOAT_EQ(storedFm(row), waitingFm);
             // The length after fracture the curve gave is the test's.
             EXPECT_EQ(QString::fromUtf8(row.at("断后标距")), typedLu);
+            if (movedPm(c.waiting)) {
+                // The moved point whole: its record beside its results and the inputs kept.
+                EXPECT_EQ(row.at("analysis"), waitingRecord);
+                EXPECT_EQ(QString::fromUtf8(row.at("抗拉强度")), waitingRm);
+                for (const char *input : {"面积", "原始标距", "断后伸长率"})
+                    EXPECT_EQ(row.at(input), was.at(input)) << input;
+            }
             // Stored as a first save stores it.
             if (storesNothing(c.waiting)) {
                 EXPECT_EQ(row.at("试验日期"), DateToStr(QDate(2007, 3, 1)).toUtf8());
@@ -731,6 +778,16 @@ TEST_P(WaitingTestWaysOut, TheWayAsksAndEveryRowHoldsOneTestsValues)
             ASSERT_NE(edit, nullptr);
             EXPECT_EQ(edit->text(), QString::fromUtf8(shown.at(column))) << column;
         }
+    }
+    if (movedPm(c.waiting)) {
+        // Shown again, the moved row reads on both boards as it is stored.
+        openTheFour();
+        goTo(waitingRow);
+        const QString fm = QString::fromUtf8(after[waitingRow].at("最大力"));
+        EXPECT_FALSE(bDataUnsaved);
+        EXPECT_EQ(AnalyzeData->Row(BoardPoint::Pm).LoadLabel->text(), fm);
+        EXPECT_EQ(boardEdit("TensionTestData", QStringLiteral("最大力"))->text(), fm);
+        EXPECT_FLOAT_EQ(AnalysisResult->fFm, storedFm(after[waitingRow]));
     }
 }
 

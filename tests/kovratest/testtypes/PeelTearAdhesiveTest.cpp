@@ -3,6 +3,7 @@
 #include "ScopedValue.h"
 #include "common/CodeTables.h"
 #include "common/TestParameter.h"
+#include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/panel/PanelMachine.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/records/ResultsSchema.h"
@@ -12,6 +13,7 @@
 #include "kovratest/testtypes/TearTestDataForm.h"
 #include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/testtypes/WoodTestDataForm.h"
+#include "platform/Chart.h"
 #include "platform/Gbk.h"
 
 #include <QTest>
@@ -316,6 +318,55 @@ TEST_F(PeelBoards, PeelPointsWidthAndType)
     b.DBComboBox1_17Change();
     b.TipTimerTimer();
     EXPECT_EQ(base(b.DBComboBox1_17), QColor(Qt::white));
+}
+
+// A peel mark dragged on a shown row takes 剥离开始点 with it and makes the
+// test wait: no gives the row back as stored, yes stores the mark beside its
+// results record.
+TEST_F(PeelBoards, ADraggedPeelMarkWaitsWithItsColumn)
+{
+    TPeelTestData &b = show<TPeelTestData>();
+    sys.CurMaxLoad = 5; // forces in N
+    ANALYSISRESULT stored{};
+    stored.nPinit = 20;
+    stored.fDinit = 0.2f;
+    stored.fFinit = 20.0f / 3.0f;
+    stored.bPinitShown = true;
+    stored.fPeelStart = 0.2f;
+    stored.fWidth = 25;
+    for (const char *num : {"p1", "p2"})
+        insertStored("Peel", QString::fromLatin1(num), {{"剥离开始点", "0.20"}, {"宽度", "25"}}, stored, 100);
+    curve->show();
+    curve->NoSelectSpeedBtnClick();
+    for (const bool yes : {false, true}) {
+        const QString num = yes ? QStringLiteral("p2") : QStringLiteral("p1");
+        SCOPED_TRACE(num.toStdString());
+        openRows(b, {num});
+        ASSERT_EQ(nCurveCount.load(), 100);
+        ASSERT_FALSE(bDataUnsaved);
+        const std::map<QString, QString> before = row(num, QStringLiteral("Peel"));
+        curve->PointLabelMouseDown(curve->LoadDeforPinitLabel, Qt::LeftButton);
+        curve->PointLabelMouseMove(curve->LoadDeforPinitLabel, Qt::LeftButton,
+                                   {curve->ChartOf(LoadDeforCurve)->xToPixel(0.705), 20});
+        ASSERT_TRUE(bDataUnsaved);
+        const QString moved = field("剥离开始点");
+        ASSERT_NE(moved, QStringLiteral("0.20"));
+        ASSERT_NE(result.nPinit, 20);
+        const QByteArray record = AnalysisResultBytes(result);
+        messages.shown.clear();
+        messages.answers = {yes ? MsgAnswer::Yes : MsgAnswer::No};
+        b.QuickNewToolButtonClick();
+        settle();
+        ASSERT_FALSE(messages.shown.empty());
+        EXPECT_EQ(messages.shown[0].text, QStringLiteral(" 数据还未保存，保存吗?"));
+        EXPECT_FALSE(bDataUnsaved);
+        if (yes) {
+            EXPECT_EQ(QString::fromUtf8(blob(num, "剥离开始点", QStringLiteral("Peel"))), moved);
+            EXPECT_EQ(blob(num, "analysis", QStringLiteral("Peel")), record);
+        } else {
+            EXPECT_EQ(row(num, QStringLiteral("Peel")), before);
+        }
+    }
 }
 
 // A typed force reaches its slot in the force unit of the system; a text
