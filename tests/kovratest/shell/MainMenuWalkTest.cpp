@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTcpSocket>
+#include <QToolButton>
 
 #include <cstring>
 #include <functional>
