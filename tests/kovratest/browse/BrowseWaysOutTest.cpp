@@ -133,6 +133,7 @@ TEST_P(BrowseCopyStoresTypedFirst, ThenFailsWithoutTakingItBack)
     batch->selectAll();
     QTest::keyClicks(batch, QStringLiteral("B-typed"));
     select({0, 1, 2});
+    const QStringList work = workLabels();
     if (c.rowRefuses)
         exec("create trigger refuse before update on \"Tension\" begin select raise(abort, 'refused'); end");
     else
@@ -150,7 +151,7 @@ TEST_P(BrowseCopyStoresTypedFirst, ThenFailsWithoutTakingItBack)
         browse->Button1Click();
     settleAll();
     EXPECT_EQ(templateDialogs, 0);
-    EXPECT_TRUE(workLabels().isEmpty());
+    EXPECT_EQ(workLabels(), work);
     ASSERT_EQ(messages.shown.size(), 1u);
     if (c.rowRefuses) {
         // Said why; the board's row keeps the value pending, the table its own.

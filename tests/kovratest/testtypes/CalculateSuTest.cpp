@@ -181,7 +181,8 @@ TEST_F(CalculateSuDialog, OkWritesBothColumnsCancelRestores)
 
 // A Su set by the dialog while a test waits on the row is the operator's
 // measurement: the answer no gives the test back and keeps the Su, with Z
-// computed from it on the stored row (So 78.54, Su 19.63: Z 75.0).
+// computed from it on the stored row as its Enter computes it (So 78.54,
+// Su 19.63: Z 75.01).
 TEST_F(CalculateSuDialog, ASuSetWhileATestWaitsIsKeptByNo)
 {
     insertTested("s1", 60, 1.0f, 20.0f, {{"断后面积", "39.27"}, {"断面收缩率", "50.0"}, {"最大力", "20.00"}});
@@ -213,15 +214,15 @@ TEST_F(CalculateSuDialog, ASuSetWhileATestWaitsIsKeptByNo)
     EXPECT_FALSE(bDataUnsaved);
     std::map<QString, QString> expected = before;
     expected["断后面积"] = QByteArray("19.63").toHex();
-    expected["断面收缩率"] = QByteArray("75.0").toHex();
+    expected["断面收缩率"] = QByteArray("75.01").toHex();
     ASSERT_TRUE(PostPendingEdit(&query()));
     EXPECT_EQ(row("s1"), expected);
     EXPECT_EQ(nCurveCount.load(), 60);
     EXPECT_EQ(tension->Edit(14)->text(), "19.63");
-    EXPECT_EQ(tension->Edit(15)->text(), "75.0");
+    EXPECT_EQ(tension->Edit(15)->text(), "75.01");
     EXPECT_EQ(field("最大力"), "20.00");
     EXPECT_FLOAT_EQ(result.fSu, 19.63f);
-    EXPECT_NEAR(result.fZ, 75.0f, 0.01f);
+    EXPECT_NEAR(result.fZ, 75.006f, 0.001f);
 }
 
 } // namespace

@@ -387,10 +387,10 @@ TEST_P(PanelWritesWhileATestWaits, JoinTheTestUntilTheAnswer)
     recordCurve(30);
     nCurveCount = 30;
     WaitingTest::Begin();
-    ANALYSISRESULT waitingResults{};
-    waitingResults.fFm = 9;
+    result.fFm = 9;
+    const QByteArray waitingResults = AnalysisResultBytes(result);
     query().Edit();
-    query().FieldByName("analysis").SetAsBytes(AnalysisResultBytes(waitingResults));
+    query().FieldByName("analysis").SetAsBytes(waitingResults);
 
     ASSERT_TRUE(WriteOpenRecordFields(written));
     if (byOperator)
@@ -410,20 +410,20 @@ TEST_P(PanelWritesWhileATestWaits, JoinTheTestUntilTheAnswer)
             expected[column] = text.toUtf8().toHex();
     if (c.yes) {
         EXPECT_EQ(after.at("curve"), curveBytes(30).toHex());
-        EXPECT_EQ(blob("p1", "analysis", table), AnalysisResultBytes(waitingResults));
+        EXPECT_EQ(blob("p1", "analysis", table), waitingResults);
         for (const auto &[column, text] : written)
             EXPECT_EQ(after.at(column), expected.at(column)) << column.toStdString();
     } else {
         EXPECT_EQ(after, expected);
         EXPECT_EQ(nCurveCount.load(), 5);
+        EXPECT_FLOAT_EQ(result.fFm, 3.0f);
     }
     // The board shows the row as stored.
     for (const auto &[column, text] : written) {
         const QString shown = QString::fromUtf8(QByteArray::fromHex(expected.at(column).toLatin1()));
         EXPECT_EQ(query().FieldByName(column).AsString(), shown) << column.toStdString();
         for (DbEdit *edit : made->findChildren<DbEdit *>())
-            if (edit->DataField() == column)
-                EXPECT_EQ(edit->text(), shown) << column.toStdString();
+            EXPECT_TRUE(edit->DataField() != column || edit->text() == shown) << column.toStdString();
     }
     if (byOperator) {
         EXPECT_EQ(visibleTabs(static_cast<TSpringBoard &>(*made)), methodTabs(3));
