@@ -395,7 +395,12 @@ TEST_P(PanelWritesWhileATestWaits, JoinTheTestUntilTheAnswer)
     ASSERT_TRUE(WriteOpenRecordFields(written));
     if (byOperator)
         RunSpringMethodSwitch(SpringMachineType);
+    // A write the row refuses is said and takes back only itself.
+    messages.shown.clear();
+    EXPECT_FALSE(WriteOpenRecordFields({{written[0].first, "x"}, {"no such column", "x"}}));
+    EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(row("p1", table), before);
+    EXPECT_EQ(query().FieldByName("analysis").AsBytes(), waitingResults);
     for (const auto &[column, text] : written)
         EXPECT_EQ(query().FieldByName(column).AsString(), text) << column.toStdString();
 
