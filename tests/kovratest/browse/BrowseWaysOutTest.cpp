@@ -123,7 +123,8 @@ class BrowseCopyStoresTypedFirst : public BrowseWindowFixture,
 TEST_P(BrowseCopyStoresTypedFirst, ThenFailsWithoutTakingItBack)
 {
     const TypedBeforeCopy &c = GetParam();
-    openOnT1();
+    shown();
+    openRowsOn(*tension, "Tension", {"t1", "t2", "t3"});
     DbEdit *batch = nullptr;
     for (DbEdit *edit : tension->findChildren<DbEdit *>())
         if (edit->DataField() == QStringLiteral("批号"))
@@ -132,6 +133,9 @@ TEST_P(BrowseCopyStoresTypedFirst, ThenFailsWithoutTakingItBack)
     batch->setFocus();
     batch->selectAll();
     QTest::keyClicks(batch, QStringLiteral("B-typed"));
+    ASSERT_EQ(batch->text(), QStringLiteral("B-typed"));
+    browse->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(browse.get()));
     select({0, 1, 2});
     const QStringList work = workLabels();
     if (c.rowRefuses)
