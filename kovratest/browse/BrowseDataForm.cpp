@@ -303,6 +303,13 @@ bool TBrowseData::boardMayLeaveRow() const
     return !MainDataModule || MainDataModule->testADOQuery->AskLeave();
 }
 
+bool TBrowseData::boardRowStoredForCopy() const
+{
+    // Posted inside the copy's transaction, a typed value would go with a
+    // failed copy's rollback while the board shows it as stored.
+    return boardMayLeaveRow() && (!MainDataModule || PostPendingEdit(MainDataModule->testADOQuery));
+}
+
 void TBrowseData::SelectAllBitBtnClick()
 {
     if (!MainDataModule)
@@ -454,7 +461,7 @@ void TBrowseData::FreeBatchReportObjects()
 void TBrowseData::PrintViewBitBtnClick()
 {
     // Kept on its row, the board has said why: no scratch file, no copy, no preview.
-    if (!SelectedRows().empty() && !boardMayLeaveRow())
+    if (!SelectedRows().empty() && !boardRowStoredForCopy())
         return;
     const QString path = scratchReportPath();
     const auto cannotWrite = [&path](const ReportResult &result) {
@@ -510,7 +517,7 @@ void TBrowseData::Button1Click()
                    MsgIcon::Information);
         return;
     }
-    if (!boardMayLeaveRow())
+    if (!boardRowStoredForCopy())
         return;
     RecordSet &work = *MainDataModule->MultiReportADOTable;
     try {

@@ -82,6 +82,10 @@ private:
     // The board's set is about to be walked: a test waiting on its row is
     // asked about now, outside any transaction. False: the board kept its row.
     bool boardMayLeaveRow() const;
+    // Before a copy into the work table: the board's row asked about, then
+    // what it holds unposted stored, outside the copy's transaction. False:
+    // kept or refused, and said why; nothing is to be copied.
+    bool boardRowStoredForCopy() const;
 
     qint64 shownRow_ = 0; // the key of the board's row at the show
 };

@@ -155,6 +155,9 @@ void TCalculateSu::BitBtn1Click()
                 const QString text = q->FieldByName(QStringLiteral("断后面积")).AsString();
                 if (!text.isEmpty())
                     AnalysisResult->fSu = DimensionValue(text);
+                // The operator's measurement, as if typed into the board.
+                if (TDataBoardFrame *board = DataBoardOf(SysPara->CurrentTestType))
+                    board->NoteSetByOperator(QStringLiteral("断后面积"));
             }
         } catch (const RecordSetError &e) {
             ShowRecordSetError(e);

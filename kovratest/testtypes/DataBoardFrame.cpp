@@ -1636,15 +1636,42 @@ bool WriteOpenRecordFields(const std::vector<std::pair<QString, QString>> &field
     RecordSet *q = MainDataModule ? MainDataModule->testADOQuery : nullptr;
     if (!q || !q->Active() || q->IsEmpty())
         return false;
+    // A test waiting on the row keeps its results pending there until the
+    // operator's answer: the texts join them unposted, and a failure takes
+    // back only what this write set.
+    const bool waiting = WaitingTest::HasRow() && q->Bookmark() == WaitingTest::Row();
+    struct Before
+    {
+        RecordField field;
+        bool null;
+        QString text;
+    };
+    std::vector<Before> written;
     try {
         q->Edit();
-        for (const auto &[name, text] : fields)
-            q->FieldByName(name).SetAsString(text);
-        q->Post();
+        for (const auto &[name, text] : fields) {
+            const RecordField field = q->FieldByName(name);
+            written.push_back({field, field.IsNull(), field.AsString()});
+            field.SetAsString(text);
+        }
+        if (!waiting) {
+            q->Post();
+        } else if (TDataBoardFrame *board = DataBoardOf(SysPara ? SysPara->CurrentTestType : 0)) {
+            for (const auto &[name, text] : fields)
+                board->NoteSetByOperator(name);
+        }
         return true;
     } catch (const RecordSetError &e) {
         try {
-            q->Cancel();
+            if (!waiting)
+                q->Cancel();
+            else
+                for (auto it = written.rbegin(); it != written.rend(); ++it) {
+                    if (it->null)
+                        it->field.Clear();
+                    else
+                        it->field.SetAsString(it->text);
+                }
         } catch (const RecordSetError &) {
         }
         ShowRecordSetError(e);

@@ -161,6 +161,11 @@ public:
     // holds, then each input the operator typed and has not stored is typed
     // again, its handlers computing from it; the board shows the row so.
     void DropWaitingTest();
+    // A column set into the row by the operator's choice other than typing
+    // in an edit (a control program, the Su calculator): the answer no keeps
+    // its text as it keeps what was typed. A column a test writes is the
+    // test's and goes back instead.
+    void NoteSetByOperator(const QString &column);
     // What the operator typed into a control not yet left goes into the row
     // as leaving the control would put it (before the row is handed on,
     // left or unbound).

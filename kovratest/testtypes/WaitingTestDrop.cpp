@@ -24,12 +24,12 @@
 namespace {
 
 // Every column a test writes into its row on a board of the type: the
-// curve, its results record and state, the writers' results, the rebound
-// ratios and the spring evaluation.
+// curve, its results record and state, the end's cupping value and wood end
+// time, the writers' results, the rebound ratios and the spring evaluation.
 std::vector<QString> columnsOfTest(int32_t testType)
 {
     std::vector<QString> columns = ResultColumns(testType);
-    for (const char *column : {"curve", "analysis", "试验状态"})
+    for (const char *column : {"curve", "analysis", "试验状态", "杯突值", "试验结束时间"})
         columns.push_back(QString::fromUtf8(column));
     if (testType == TestType::HuiTan)
         for (const QString &column : AnalysisSession::ReboundRatioColumns)
@@ -59,9 +59,14 @@ public:
 
     void noteTyped()
     {
-        auto *edit = qobject_cast<DbEdit *>(sender());
+        if (auto *edit = qobject_cast<DbEdit *>(sender()))
+            note(edit->DataField());
+    }
+
+    void note(const QString &field)
+    {
         RecordSet *q = Query();
-        const int index = edit && q && q->Active() ? q->FieldIndex(edit->DataField()) : -1;
+        const int index = q && q->Active() ? q->FieldIndex(field) : -1;
         if (index < 0)
             return;
         if (set_ != q) {
@@ -88,6 +93,17 @@ private:
 
     QPointer<RecordSet> set_;
 };
+
+void TDataBoardFrame::NoteSetByOperator(const QString &column)
+{
+    const std::vector<QString> ofTest = columnsOfTest(testType_);
+    if (std::any_of(ofTest.begin(), ofTest.end(),
+                    [&column](const QString &c) { return c.compare(column, Qt::CaseInsensitive) == 0; }))
+        return;
+    if (!typedRow_)
+        typedRow_ = new TypedRow(this);
+    typedRow_->note(column);
+}
 
 void TDataBoardFrame::DropWaitingTest()
 {

@@ -102,6 +102,92 @@ INSTANTIATE_TEST_SUITE_P(Ways, BrowseClosePutsBack,
                              return std::string(WayNames[int(info.param)]);
                          });
 
+// ---- A copy stores what the board's row holds before it begins
+
+// A value typed on the board and not yet left: 预览 and 输出至Word store it
+// before their copy, so a copy the work table refuses leaves it stored as
+// the board shows it; a row that refuses the value is said so and nothing
+// is copied.
+enum class Copy { Preview, Word };
+struct TypedBeforeCopy
+{
+    Copy copy;
+    bool rowRefuses; // else the work table refuses the copy's T3
+};
+
+class BrowseCopyStoresTypedFirst : public BrowseWindowFixture,
+                                   public ::testing::WithParamInterface<TypedBeforeCopy>
+{
+};
+
+TEST_P(BrowseCopyStoresTypedFirst, ThenFailsWithoutTakingItBack)
+{
+    const TypedBeforeCopy &c = GetParam();
+    shown();
+    openRowsOn(*tension, "Tension", {"t1", "t2", "t3"});
+    DbEdit *batch = nullptr;
+    for (DbEdit *edit : tension->findChildren<DbEdit *>())
+        if (edit->DataField() == QStringLiteral("批号"))
+            batch = edit;
+    ASSERT_NE(batch, nullptr);
+    batch->setFocus();
+    batch->selectAll();
+    QTest::keyClicks(batch, QStringLiteral("B-typed"));
+    ASSERT_EQ(batch->text(), QStringLiteral("B-typed"));
+    browse->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(browse.get()));
+    select({0, 1, 2});
+    const QStringList work = workLabels();
+    if (c.rowRefuses)
+        exec("create trigger refuse before update on \"Tension\" begin select raise(abort, 'refused'); end");
+    else
+        exec("create trigger refuse before insert on \"tempTension\" when new.\"编号\" = 'T3' "
+             "begin select raise(abort, 'refused'); end");
+    int templateDialogs = 0;
+    browse->OpenFileDialog = [&](QFileDialog &) {
+        ++templateDialogs;
+        return QString();
+    };
+    messages.shown.clear();
+    if (c.copy == Copy::Preview)
+        browse->PrintViewBitBtnClick();
+    else
+        browse->Button1Click();
+    settleAll();
+    EXPECT_EQ(templateDialogs, 0);
+    EXPECT_EQ(workLabels(), work);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    if (c.rowRefuses) {
+        // Said why; the board's row keeps the value pending, the table its own.
+        EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("refused")))
+            << messages.shown[0].text.toStdString();
+        EXPECT_EQ(output->previews, 0);
+        EXPECT_EQ(query().RecNo(), 1);
+        EXPECT_EQ(query().GetState(), RecordSet::State::Edit);
+        EXPECT_EQ(blob("t1", "批号"), QByteArray("B1"));
+    } else {
+        EXPECT_EQ(messages.texts(), QStringList{DatabaseAccessErrorText()});
+        EXPECT_EQ(blob("t1", "批号"), QByteArray("B-typed"));
+    }
+    exec("drop trigger refuse");
+    browse->reject();
+    settleAll();
+    // The board on T1 shows the value, stored or still pending.
+    EXPECT_EQ(query().RecNo(), 1);
+    EXPECT_EQ(field("批号"), QStringLiteral("B-typed"));
+    EXPECT_EQ(batch->text(), QStringLiteral("B-typed"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, BrowseCopyStoresTypedFirst,
+                         ::testing::Values(TypedBeforeCopy{Copy::Preview, false},
+                                           TypedBeforeCopy{Copy::Preview, true},
+                                           TypedBeforeCopy{Copy::Word, false},
+                                           TypedBeforeCopy{Copy::Word, true}),
+                         [](const ::testing::TestParamInfo<TypedBeforeCopy> &info) {
+                             return std::string(info.param.copy == Copy::Preview ? "Preview" : "Word") +
+                                    (info.param.rowRefuses ? "RowRefuses" : "CopyFails");
+                         });
+
 // ---- The grid's keys act as the board's own
 
 class BrowseGridKeys : public BrowseWindowFixture

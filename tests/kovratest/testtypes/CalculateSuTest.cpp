@@ -1,7 +1,9 @@
 #include "TensionBoardFixture.h"
 
 #include "ScopedValue.h"
+#include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/testtypes/CalculateSuForm.h"
+#include "kovratest/testtypes/WaitingTest.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -175,6 +177,52 @@ TEST_F(CalculateSuDialog, OkWritesBothColumnsCancelRestores)
     EXPECT_FALSE(su->isVisible());
     EXPECT_FLOAT_EQ(result.fSu, 19.63f);
     EXPECT_EQ(query().FieldByName("断后面积").AsString(), "19.63");
+}
+
+// A Su set by the dialog while a test waits on the row is the operator's
+// measurement: the answer no gives the test back and keeps the Su, with Z
+// computed from it on the stored row as its Enter computes it (So 78.54,
+// Su 19.63: Z 75.01).
+TEST_F(CalculateSuDialog, ASuSetWhileATestWaitsIsKeptByNo)
+{
+    insertTested("s1", 60, 1.0f, 20.0f, {{"断后面积", "39.27"}, {"断面收缩率", "50.0"}, {"最大力", "20.00"}});
+    shown();
+    openRowsOn(*tension, "Tension", {"s1"});
+    const std::map<QString, QString> before = row("s1");
+    // The waiting test: its curve in memory, its maximum force in the row.
+    recordCurve(30, 2.0f);
+    nCurveCount = 30;
+    WaitingTest::Begin();
+    query().Edit();
+    query().FieldByName("最大力").SetAsString("9.67");
+
+    tension->DBComboBox1_6->setCurrentIndex(0);
+    const ScopedValue savedModal(TDataBoardFrame::RunModal);
+    TDataBoardFrame::RunModal = [&](QDialog &dialog) {
+        dialog.show();
+        settle();
+        su->Edit1_7->setText("5");
+        su->BitBtn1->click();
+        return dialog.result();
+    };
+    tension->CalculateSuSpeedBtnClick();
+    ASSERT_EQ(field("断面收缩率"), "75.0");
+    EXPECT_EQ(row("s1"), before);
+
+    messages.answers = {MsgAnswer::No};
+    EXPECT_TRUE(tension->AskSaveBeforeMove());
+    EXPECT_FALSE(bDataUnsaved);
+    std::map<QString, QString> expected = before;
+    expected["断后面积"] = QByteArray("19.63").toHex();
+    expected["断面收缩率"] = QByteArray("75.01").toHex();
+    ASSERT_TRUE(PostPendingEdit(&query()));
+    EXPECT_EQ(row("s1"), expected);
+    EXPECT_EQ(nCurveCount.load(), 60);
+    EXPECT_EQ(tension->Edit(14)->text(), "19.63");
+    EXPECT_EQ(tension->Edit(15)->text(), "75.01");
+    EXPECT_EQ(field("最大力"), "20.00");
+    EXPECT_FLOAT_EQ(result.fSu, 19.63f);
+    EXPECT_NEAR(result.fZ, 75.006f, 0.001f);
 }
 
 } // namespace

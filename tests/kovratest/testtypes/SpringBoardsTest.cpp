@@ -5,8 +5,10 @@
 
 #include "common/TestParameter.h"
 #include "kovratest/analysis/AnalysisSession.h"
+#include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/testtypes/WaitingTest.h"
+#include "kovratest/testtypes/WoodTestDataForm.h"
 #include "platform/RecordSetControls.h"
 
 #include <QDir>
@@ -331,6 +333,119 @@ TEST_F(SpringBoards, AProgramsTextsReachTheBoardOfTheMachine)
     EXPECT_FALSE(messages.shown.empty());
     EXPECT_EQ(stored(key(0), "试验方法"), "设角度求对应点的扭距");
 }
+
+// What a control panel writes into the row while a test waits there joins
+// the test's results unposted: a program's kind and method on the spring
+// machine, the end's cupping value and wood end time. Nothing reaches the
+// table before the answer; yes stores it with the test; no keeps the
+// program, the operator's choice, and gives back what the test wrote.
+enum class PanelWrite { SpringProgram, CuppingEnd, WoodEnd };
+const char *const PanelWriteNames[] = {"SpringProgram", "CuppingEnd", "WoodEnd"};
+
+struct WriteWhileWaiting
+{
+    PanelWrite write;
+    bool yes;
+};
+
+class PanelWritesWhileATestWaits : public SpringBoards,
+                                   public ::testing::WithParamInterface<WriteWhileWaiting>
+{
+};
+
+TEST_P(PanelWritesWhileATestWaits, JoinTheTestUntilTheAnswer)
+{
+    const WriteWhileWaiting &c = GetParam();
+    std::map<QString, QString> stored;
+    std::vector<std::pair<QString, QString>> written;
+    switch (c.write) {
+    case PanelWrite::SpringProgram:
+        spring();
+        stored = {{"试验方式", "压缩"}, {"试验方法", "设力值求对应点的高度"}};
+        written = {{"试验方式", "拉伸"}, {"试验方法", "设变形求对应点的力值"}};
+        break;
+    case PanelWrite::CuppingEnd:
+        cupping();
+        stored = {{"杯突值", "5.5"}};
+        written = {{"杯突值", "7.25"}};
+        break;
+    case PanelWrite::WoodEnd:
+        make<TWoodTestData>(100, "Wood");
+        stored = {{"试验结束时间", "2007-03-01 10:00:00"}};
+        written = {{"试验结束时间", "2007-03-01 11:30:00"}};
+        break;
+    }
+    const bool byOperator = c.write == PanelWrite::SpringProgram;
+    ANALYSISRESULT storedResults{};
+    storedResults.fFm = 3;
+    insertTested("p1", 5, stored, storedResults);
+    shown();
+    openRows({"p1"});
+    const std::map<QString, QString> before = row("p1", table);
+
+    // The waiting test: its curve in memory, its results record in the row.
+    recordCurve(30);
+    nCurveCount = 30;
+    WaitingTest::Begin();
+    result.fFm = 9;
+    const QByteArray waitingResults = AnalysisResultBytes(result);
+    query().Edit();
+    query().FieldByName("analysis").SetAsBytes(waitingResults);
+
+    ASSERT_TRUE(WriteOpenRecordFields(written));
+    if (byOperator)
+        RunSpringMethodSwitch(SpringMachineType);
+    // A write the row refuses is said and takes back only itself.
+    messages.shown.clear();
+    EXPECT_FALSE(WriteOpenRecordFields({{written[0].first, "x"}, {"no such column", "x"}}));
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(row("p1", table), before);
+    EXPECT_EQ(query().FieldByName("analysis").AsBytes(), waitingResults);
+    for (const auto &[column, text] : written)
+        EXPECT_EQ(query().FieldByName(column).AsString(), text) << column.toStdString();
+
+    messages.answers = {c.yes ? MsgAnswer::Yes : MsgAnswer::No};
+    EXPECT_TRUE(made->AskSaveBeforeMove());
+    EXPECT_FALSE(bDataUnsaved);
+    ASSERT_TRUE(PostPendingEdit(&query()));
+    const std::map<QString, QString> after = row("p1", table);
+    std::map<QString, QString> expected = before;
+    if (c.yes || byOperator)
+        for (const auto &[column, text] : written)
+            expected[column] = text.toUtf8().toHex();
+    if (c.yes) {
+        EXPECT_EQ(after.at("curve"), curveBytes(30).toHex());
+        EXPECT_EQ(blob("p1", "analysis", table), waitingResults);
+        for (const auto &[column, text] : written)
+            EXPECT_EQ(after.at(column), expected.at(column)) << column.toStdString();
+    } else {
+        EXPECT_EQ(after, expected);
+        EXPECT_EQ(nCurveCount.load(), 5);
+        EXPECT_FLOAT_EQ(result.fFm, 3.0f);
+    }
+    // The board shows the row as stored.
+    for (const auto &[column, text] : written) {
+        const QString shown = QString::fromUtf8(QByteArray::fromHex(expected.at(column).toLatin1()));
+        EXPECT_EQ(query().FieldByName(column).AsString(), shown) << column.toStdString();
+        for (DbEdit *edit : made->findChildren<DbEdit *>())
+            EXPECT_TRUE(edit->DataField() != column || edit->text() == shown) << column.toStdString();
+    }
+    if (byOperator) {
+        EXPECT_EQ(visibleTabs(static_cast<TSpringBoard &>(*made)), methodTabs(3));
+        EXPECT_EQ(ControlView().SpringTestMode, 3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, PanelWritesWhileATestWaits,
+                         ::testing::Values(WriteWhileWaiting{PanelWrite::SpringProgram, false},
+                                           WriteWhileWaiting{PanelWrite::SpringProgram, true},
+                                           WriteWhileWaiting{PanelWrite::CuppingEnd, false},
+                                           WriteWhileWaiting{PanelWrite::CuppingEnd, true},
+                                           WriteWhileWaiting{PanelWrite::WoodEnd, false}),
+                         [](const ::testing::TestParamInfo<WriteWhileWaiting> &info) {
+                             return std::string(PanelWriteNames[int(info.param.write)]) +
+                                    (info.param.yes ? "Yes" : "No");
+                         });
 
 // Every tab's page is as large as the controls laid on it, so the scroll box
 // shows all of them (a page left at its first size shows nothing).
