@@ -1640,18 +1640,12 @@ bool WriteOpenRecordFields(const std::vector<std::pair<QString, QString>> &field
     // operator's answer: the texts join them unposted, and a failure takes
     // back only what this write set.
     const bool waiting = WaitingTest::HasRow() && q->Bookmark() == WaitingTest::Row();
-    struct Before
-    {
-        RecordField field;
-        bool null;
-        QString text;
-    };
-    std::vector<Before> written;
+    std::vector<std::pair<RecordField, TDataBoardFrame::StoredCell>> written;
     try {
         q->Edit();
         for (const auto &[name, text] : fields) {
             const RecordField field = q->FieldByName(name);
-            written.push_back({field, field.IsNull(), field.AsString()});
+            written.emplace_back(field, TDataBoardFrame::CellOf(field));
             field.SetAsString(text);
         }
         if (!waiting) {
@@ -1666,12 +1660,8 @@ bool WriteOpenRecordFields(const std::vector<std::pair<QString, QString>> &field
             if (!waiting)
                 q->Cancel();
             else
-                for (auto it = written.rbegin(); it != written.rend(); ++it) {
-                    if (it->null)
-                        it->field.Clear();
-                    else
-                        it->field.SetAsString(it->text);
-                }
+                for (auto it = written.rbegin(); it != written.rend(); ++it)
+                    TDataBoardFrame::PutCell(it->first, it->second);
         } catch (const RecordSetError &) {
         }
         ShowRecordSetError(e);

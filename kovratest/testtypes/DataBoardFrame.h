@@ -53,6 +53,16 @@ class TDataBoardFrame : public QWidget
 {
     Q_OBJECT
 public:
+    // A cell of a row: its text, or the bytes of a blob.
+    struct StoredCell
+    {
+        bool null = true;
+        QString text;
+        QByteArray bytes;
+    };
+    // A field of the current row as a cell, and a cell written back into it.
+    static StoredCell CellOf(const RecordField &field);
+    static void PutCell(const RecordField &field, const StoredCell &cell);
     // code must be one of the test-type table; the frame becomes the board of
     // that code until it is destroyed (a later frame of the same code takes
     // over, as tests do).
@@ -331,16 +341,7 @@ protected:
     void EnableNavigation(bool first, bool prior, bool next, bool last);
     // The cells the table holds for the current row, by column (none for a
     // row not stored). Throws RecordSetError.
-    struct StoredCell
-    {
-        bool null = true;
-        QString text;
-        QByteArray bytes;
-    };
     std::map<QString, StoredCell> StoredCells() const;
-    // A field of the current row as a cell, and a cell written back into it.
-    static StoredCell CellOf(const RecordField &field);
-    static void PutCell(const RecordField &field, const StoredCell &cell);
     // The curve of the current row and its results record into memory.
     void LoadStoredCurve();
     void LoadStoredResults();
