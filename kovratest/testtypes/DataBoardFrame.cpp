@@ -1205,6 +1205,7 @@ void TDataBoardFrame::SaveToolButtonClick()
         MessageBox(NoRecordSetText, QStringLiteral("提示"), MsgButtons::Ok);
         return;
     }
+    takeTypedValues();
     const OwnMove own(*this);
     bool curveStored = false;
     bool curveFileWritten = true;

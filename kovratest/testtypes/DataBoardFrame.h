@@ -405,6 +405,10 @@ private:
     // in typedRow_ until the row is stored, cancelled or left.
     class TypedRow;
     void watchTyping(DbEdit *edit);
+    // What the recorder holds for a column (nothing when it was not typed),
+    // and that put back.
+    std::optional<QString> typedText(const QString &column) const;
+    void putTypedText(const QString &column, const std::optional<QString> &text);
     void moveTo(int how);
     void postPair(PostOrder order);
     // The eight points off the curve board, the series emptied, the controls
