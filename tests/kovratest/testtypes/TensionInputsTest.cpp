@@ -463,17 +463,23 @@ TEST_P(InputTakenWithoutEnter, ComputesAsEnterDoes)
                 EXPECT_EQ(field(own.constData()), QString::fromUtf8(c.before));
             }
         }
-        if (take == Take::Save)
+        // Stored by the save itself, or by the move that posts the row.
+        const auto stored = [&] {
+            if (c.column) {
+                EXPECT_EQ(text(c.column), QString::fromUtf8(c.computed));
+            }
+            if (c.before) {
+                EXPECT_EQ(text(own.constData()), QString::fromUtf8(c.before));
+            }
+        };
+        if (take == Take::Save) {
             b.SaveToolButton->click();
+            stored();
+        }
         b.FindNextSpeedBtnClick();
         settle();
         ASSERT_EQ(field("Num"), "t2");
-        if (c.column) {
-            EXPECT_EQ(text(c.column), QString::fromUtf8(c.computed));
-        }
-        if (c.before) {
-            EXPECT_EQ(text(own.constData()), QString::fromUtf8(c.before));
-        }
+        stored();
         ASSERT_EQ(boxes.shown.size(), c.messages) << said().toStdString();
         for (const AnsweringMessageService::Shown &shown : boxes.shown) {
             EXPECT_EQ(shown.caption, "错误");
