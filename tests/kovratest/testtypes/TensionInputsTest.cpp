@@ -4,6 +4,7 @@
 #include "kovratest/specimens/NewTableForm.h"
 #include "kovratest/testtypes/CompressionTestDataForm.h"
 #include "kovratest/testtypes/SteelBarsTestDataForm.h"
+#include "kovratest/testtypes/WaitingTest.h"
 #include "platform/NumberFormat.h"
 
 #include <QApplication>
@@ -490,5 +491,31 @@ TEST_P(InputTakenWithoutEnter, ComputesAsEnterDoes)
 
 INSTANTIATE_TEST_SUITE_P(Inputs, InputTakenWithoutEnter, ::testing::ValuesIn(TakenInputs),
                          [](const ::testing::TestParamInfo<TakenInput> &info) { return info.param.name; });
+
+// The answer no to a waiting test types again what the operator typed into
+// its row: a refused text gave way to what the input held before, and that
+// is what is typed again.
+using RefusedTextBeforeTheAnswerNo = InputTakenWithoutEnter;
+
+TEST_F(RefusedTextBeforeTheAnswerNo, TypesWhatTheInputHeld)
+{
+    TDataBoardFrame &b = open(1);
+    recordCurve(20);
+    nCurveCount = 20;
+    WaitingTest::Begin();
+    DbEdit *lu = b.Edit(12);
+    type(lu, "70");
+    type(lu, "-", false);
+    settle();
+    QTest::keyClick(lu, Qt::Key_Tab);
+    EXPECT_EQ(field("断后标距"), "70.0");
+    boxes.answers = {MsgAnswer::Ok, MsgAnswer::No};
+    b.FindNextSpeedBtnClick();
+    settle();
+    ASSERT_EQ(field("Num"), "t2");
+    EXPECT_FALSE(bDataUnsaved);
+    EXPECT_EQ(text("断后标距"), "70.0");
+    EXPECT_EQ(text("断后伸长率"), "40.0");
+}
 
 } // namespace
