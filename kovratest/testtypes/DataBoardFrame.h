@@ -237,7 +237,9 @@ protected:
     // typing, entered on Enter (the typed text in the row first) and when
     // the input is taken without Enter (left, or taken by a way out), once
     // per typed text. A text that is no number ends the handler with the
-    // conversion error shown, or silently while a row is being loaded.
+    // conversion error shown (the focus back in the field),
+    // or silently while a row is being loaded; still no number when the
+    // input is taken, it goes back to what it held before the typing.
     void numeric(int number, std::function<void()> changed = {}, std::function<void()> entered = {},
                  std::function<void()> typed = {});
     void numeric(DbEdit *edit, std::function<void()> changed = {}, std::function<void()> entered = {},

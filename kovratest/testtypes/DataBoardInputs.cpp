@@ -137,7 +137,8 @@ struct TDataBoardFrame::InputHandlers
     // Left, or taken by a way out of the row: the edit has written the typed
     // text into the row before this runs. Once per typed text: Enter has
     // computed already (its leave signal follows it), or the text was typed
-    // into a row the board has left since: nothing.
+    // into a row the board has left since: nothing. The leave its own
+    // message causes, or one that comes with a refused Enter, is none.
     void take()
     {
         if (running || (std::exchange(enterRefused, false) && edit && edit->hasFocus())) {
