@@ -39,7 +39,7 @@ template <typename T> std::optional<T> editValue(QLineEdit *edit, T (*convert)(c
     try {
         return convert(edit->text());
     } catch (const EConvertError &error) {
-        MessageBox(error.message(), QStringLiteral("KovraProgram"), MsgButtons::Ok, MsgIcon::Error);
+        ShowConvertError(error);
         edit->setFocus();
         edit->selectAll();
         return std::nullopt;

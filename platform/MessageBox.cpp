@@ -1,5 +1,7 @@
 #include "platform/MessageBox.h"
 
+#include "platform/NumberFormat.h"
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -65,6 +67,11 @@ MessageService *messageService() { return current ? current : &widgetService; }
 MsgAnswer MessageBox(const QString &text, const QString &caption, MsgButtons buttons, MsgIcon icon)
 {
     return messageService()->showMessage(text, caption, buttons, icon);
+}
+
+void ShowConvertError(const EConvertError &error)
+{
+    MessageBox(error.message(), QStringLiteral("错误"), MsgButtons::Ok, MsgIcon::Error);
 }
 
 std::optional<QString> InputBox(const QString &caption, const QString &prompt, const QString &initial,

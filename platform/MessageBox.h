@@ -32,6 +32,10 @@ inline QString NoMemoryText()
     return QStringLiteral("内存不够!");
 }
 
+class EConvertError;
+// A text refused as no number, as every input reports it.
+void ShowConvertError(const EConvertError &error);
+
 std::optional<QString> InputBox(const QString &caption, const QString &prompt, const QString &initial = {},
                                 bool password = false);
 

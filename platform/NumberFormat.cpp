@@ -388,12 +388,17 @@ bool skipBlanksAndSign(const QString &text, qsizetype &i, qsizetype end)
     return false;
 }
 
+QString notAValidText(const QString &text, const char *what)
+{
+    return QStringLiteral("“%1”不是有效的%2!").arg(text, QString::fromUtf8(what));
+}
+
 template <typename T>
 T parsedOrThrow(bool (*tryParse)(const QString &, T &), const QString &text, const char *what)
 {
     T value{};
     if (!tryParse(text, value))
-        throw EConvertError(QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1String(what)));
+        throw EConvertError(notAValidText(text, what));
     return value;
 }
 
@@ -569,9 +574,14 @@ bool TryStrToFloat(const QString &text, double &value)
     return true;
 }
 
+QString NotANumberText(const QString &text)
+{
+    return notAValidText(text, "数字");
+}
+
 double StrToFloat(const QString &text)
 {
-    return parsedOrThrow(TryStrToFloat, text, "floating point value");
+    return parsedOrThrow(TryStrToFloat, text, "数字");
 }
 
 double StrToFloatDef(const QString &text, double defaultValue)
@@ -623,7 +633,7 @@ bool TryStrToInt(const QString &text, int &value)
 
 int StrToInt(const QString &text)
 {
-    return parsedOrThrow(TryStrToInt, text, "integer value");
+    return parsedOrThrow(TryStrToInt, text, "整数");
 }
 
 int StrToIntDef(const QString &text, int defaultValue)
@@ -676,10 +686,10 @@ bool TryStrToDateTime(const QString &text, QDateTime &dateTime)
 
 QDate StrToDate(const QString &text)
 {
-    return parsedOrThrow(TryStrToDate, text, "date");
+    return parsedOrThrow(TryStrToDate, text, "日期");
 }
 
 QDateTime StrToDateTime(const QString &text)
 {
-    return parsedOrThrow(TryStrToDateTime, text, "date and time");
+    return parsedOrThrow(TryStrToDateTime, text, "日期时间");
 }

@@ -52,8 +52,10 @@ QString FloatToStr(double value);
 // that many digits ("1.234568E8").
 QString FloatToStrFixed(double value, int precision, int digits);
 
+// What a conversion says of a text that is no number (it names the text).
+QString NotANumberText(const QString &text);
 // Optional blanks, sign, digits with an optional "." and an optional exponent,
-// optional blanks. StrToFloat throws "'text' is not a valid floating point value".
+// optional blanks. StrToFloat throws NotANumberText.
 double StrToFloat(const QString &text);
 bool TryStrToFloat(const QString &text, double &value);
 double StrToFloatDef(const QString &text, double defaultValue);
@@ -65,7 +67,7 @@ std::optional<float> NarrowToFloat(double value);
 
 // Optional leading blanks, sign, then decimal digits or hexadecimal digits
 // after "$", "x" or "0x" (up to 32 bits). StrToInt throws
-// "'text' is not a valid integer value".
+// "“text”不是有效的整数!".
 int StrToInt(const QString &text);
 bool TryStrToInt(const QString &text, int &value);
 int StrToIntDef(const QString &text, int defaultValue);
@@ -77,7 +79,7 @@ QString IntToStr(int value);
 // hour, and a date-time without seconds or without any time (midnight).
 QString DateToStr(const QDate &date);
 QString DateTimeToStr(const QDateTime &dateTime);
-QDate StrToDate(const QString &text);         // throws "'text' is not a valid date"
-QDateTime StrToDateTime(const QString &text); // throws "'text' is not a valid date and time"
+QDate StrToDate(const QString &text);         // throws "“text”不是有效的日期!"
+QDateTime StrToDateTime(const QString &text); // throws "“text”不是有效的日期时间!"
 bool TryStrToDate(const QString &text, QDate &date);
 bool TryStrToDateTime(const QString &text, QDateTime &dateTime);

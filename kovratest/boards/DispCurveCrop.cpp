@@ -44,7 +44,7 @@ void TDispCurve::ClearSpeedBtnClick()
     try {
         n = StrToInt(*answer);
     } catch (const EConvertError &error) {
-        MessageBox(error.message(), QStringLiteral("KovraTest"), MsgButtons::Ok, MsgIcon::Error);
+        ShowConvertError(error);
         return;
     }
     if (n < 0 || n > CurveBufferSize)

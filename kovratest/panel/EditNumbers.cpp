@@ -12,7 +12,7 @@ template <typename T, typename Convert> std::optional<T> converted(QLineEdit *ed
     try {
         return convert(edit->text());
     } catch (const EConvertError &error) {
-        MessageBox(error.message(), QStringLiteral("KovraTest"), MsgButtons::Ok, MsgIcon::Error);
+        ShowConvertError(error);
         edit->setFocus();
         return std::nullopt;
     }

@@ -53,7 +53,7 @@ std::optional<double> EditNumber(const QString &text)
     try {
         return StrToFloat(text);
     } catch (const EConvertError &error) {
-        MessageBox(error.message(), QStringLiteral("KovraTest"), MsgButtons::Ok, MsgIcon::Error);
+        ShowConvertError(error);
         return std::nullopt;
     }
 }
@@ -971,7 +971,7 @@ void TTestCtrl::runPage(RatePage page)
             break;
         }
     } catch (const EConvertError &error) {
-        MessageBox(error.message(), QStringLiteral("KovraTest"), MsgButtons::Ok, MsgIcon::Error);
+        ShowConvertError(error);
         return;
     }
     command.bPreloadStarted = 0;
@@ -1023,7 +1023,7 @@ void TTestCtrl::CtrlModeCheckBoxClick()
         try {
             command.fTarget = HoldTargetOrNone(RatePage::Stroke, StrokeHoldValueEdit->text(), *SysPara);
         } catch (const EConvertError &error) {
-            MessageBox(error.message(), QStringLiteral("KovraTest"), MsgButtons::Ok, MsgIcon::Error);
+            ShowConvertError(error);
             return;
         }
         command.nCtrlMode = ControlModeStroke;
@@ -1167,7 +1167,7 @@ void TTestCtrl::applyHold(RatePage page)
             hold.timeChanged = false;
         }
     } catch (const EConvertError &error) {
-        MessageBox(error.message(), QStringLiteral("KovraTest"), MsgButtons::Ok, MsgIcon::Error);
+        ShowConvertError(error);
         return;
     }
     notifyControlChanged();

@@ -69,7 +69,7 @@ bool TTestCtrl::WoodValuesReady()
         try {
             StrToFloat(edit->text());
         } catch (const EConvertError &error) {
-            MessageBox(error.message(), QStringLiteral("KovraTest"), MsgButtons::Ok, MsgIcon::Error);
+            ShowConvertError(error);
         }
         edit->setFocus();
         return false;

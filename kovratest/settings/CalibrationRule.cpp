@@ -15,11 +15,6 @@ void warn(const QString &text, const QString &caption = Warning)
     MessageBox(text, caption, MsgButtons::Ok, MsgIcon::Warning);
 }
 
-void conversionError(const EConvertError &error)
-{
-    MessageBox(error.message(), QStringLiteral("KovraTest"), MsgButtons::Ok, MsgIcon::Error);
-}
-
 } // namespace
 
 // The force, deformation and displacement readings are floats: their smallest
@@ -91,7 +86,7 @@ std::optional<long double> CalibratedValue(const CalibrationRow &row, double rea
     try {
         target = StrToFloat(targetText);
     } catch (const EConvertError &error) {
-        conversionError(error);
+        ShowConvertError(error);
         return std::nullopt;
     }
     const double ratio = target / reading;
@@ -123,7 +118,7 @@ std::optional<int32_t> ConvertedInteger(const QString &text)
     try {
         return StrToInt(text);
     } catch (const EConvertError &error) {
-        conversionError(error);
+        ShowConvertError(error);
         return std::nullopt;
     }
 }
@@ -133,7 +128,7 @@ std::optional<double> ConvertedFloat(const QString &text)
     try {
         return StrToFloat(text);
     } catch (const EConvertError &error) {
-        conversionError(error);
+        ShowConvertError(error);
         return std::nullopt;
     }
 }

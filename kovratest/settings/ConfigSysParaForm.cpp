@@ -316,7 +316,7 @@ void TConfigSysPara::InitStrokeEditChange()
     try {
         SysPara->InitialStroke = StrToFloat(text);
     } catch (const EConvertError &error) {
-        MessageBox(error.message(), QStringLiteral("KovraTest"), MsgButtons::Ok, MsgIcon::Error);
+        ShowConvertError(error);
     }
 }
 
@@ -352,11 +352,11 @@ void TConfigSysPara::SaveBitBtnClick()
             // A float field takes only what a float holds.
             if (const double *number = std::get_if<double>(&value);
                 number && std::holds_alternative<float *>(field) && !NarrowToFloat(*number))
-                throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+                throw EConvertError(NotANumberText(text));
             values.push_back(std::move(value));
             converted = true;
         } catch (const EConvertError &error) {
-            MessageBox(error.message(), QStringLiteral("KovraTest"), MsgButtons::Ok, MsgIcon::Error);
+            ShowConvertError(error);
         } catch (const SettingsRangeError &error) {
             MessageBox(error.message, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning);
         }

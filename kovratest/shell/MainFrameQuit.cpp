@@ -210,6 +210,8 @@ void TMainFrame::FormCloseQuery(bool &canClose)
     // What the record sets still hold unposted (results the last analysis
     // wrote, a value typed and not yet left) goes into its row before the
     // sets close with the program, on every way out.
+    if (TDataBoardFrame *board = SysPara ? DataBoardOf(SysPara->CurrentTestType) : nullptr)
+        board->takeTypedValues();
     PostPendingEdits();
     // After those: a value typed into the set-up's blank row keeps it.
     DropUntouchedSetUpRows();

@@ -4,7 +4,6 @@
 #include "platform/NamedChild.h"
 #include "platform/NumberFormat.h"
 
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -157,7 +156,7 @@ void TMultiNewTable::OKBitBtnClick()
     } catch (const EConvertError &e) {
         keep();
         // The range is refused; the operator stays in the dialog.
-        MessageBox(e.message(), QCoreApplication::applicationName(), MsgButtons::Ok, MsgIcon::Error);
+        ShowConvertError(e);
         return;
     }
     Range.prefix = ProEdit->text();

@@ -13,7 +13,6 @@
 #include "platform/NumberFormat.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -51,12 +50,6 @@ const char *const SizeCaptions[] = {"试样尺寸[直径(mm)]:", "试样尺寸[�
 
 const char *const WoodEdits[] = {"Edit9_7", "Edit9_8", "Edit9_9", "Edit9_10",
                                  "Edit9_11", "Edit9_12", "Edit9_13", "Edit9_14"};
-
-// A conversion the handlers do not catch: the application's error report.
-void ShowConversionError(const EConvertError &error)
-{
-    MessageBox(error.message(), QCoreApplication::applicationName(), MsgButtons::Ok, MsgIcon::Error);
-}
 
 QString name(const char *text)
 {
@@ -205,7 +198,7 @@ void TNewTable::shapedSheetArea(int32_t code)
         }
         EditNamed(name(sheet.anchor))->setText(FixedAreaText(area));
     } catch (const EConvertError &e) {
-        ShowConversionError(e);
+        ShowConvertError(e);
     }
 }
 
@@ -254,7 +247,7 @@ void TNewTable::ComboBox7_8Change()
         if (const std::optional<float> area = StrandArea(selectedIndex(ComboNamed("ComboBox7_8")), diameter))
             EditNamed("Edit7_10")->setText(FixedAreaText(*area));
     } catch (const EConvertError &e) {
-        ShowConversionError(e);
+        ShowConvertError(e);
     }
 }
 
@@ -269,7 +262,7 @@ void TNewTable::diameterArea(const char *diameter, const char *area)
         const float value = WireArea(DimensionValue(EditNamed(name(diameter))->text()));
         EditNamed(name(area))->setText(SysPara ? SettingsAreaText(value, *SysPara) : FixedAreaText(value));
     } catch (const EConvertError &e) {
-        ShowConversionError(e);
+        ShowConvertError(e);
     }
 }
 
@@ -314,7 +307,7 @@ void TNewTable::woodArea()
             EditNamed("Edit9_11")
                 ->setText(SysPara ? SettingsAreaText(*area, *SysPara) : FixedAreaText(*area));
     } catch (const EConvertError &e) {
-        ShowConversionError(e);
+        ShowConvertError(e);
     }
 }
 

@@ -13,7 +13,6 @@
 #include "platform/NumberFormat.h"
 #include "platform/RecordSetControls.h"
 
-#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -124,7 +123,7 @@ void TCalculateSu::computeSu()
         AnalysisResult->fSu = su;
     } catch (const EConvertError &e) {
         // The application's error report; Su keeps its value.
-        MessageBox(e.message(), QCoreApplication::applicationName(), MsgButtons::Ok, MsgIcon::Error);
+        ShowConvertError(e);
     }
 }
 

@@ -1232,6 +1232,7 @@ void TDataBoardFrame::SaveToolButtonClick()
         MessageBox(NoRecordSetText, QStringLiteral("提示"), MsgButtons::Ok);
         return;
     }
+    takeTypedValues();
     // The count the test end, a crop, an import or a restore left: the curve
     // stored is the one in memory, never a tmp.crv another record's show
     // wrote since.

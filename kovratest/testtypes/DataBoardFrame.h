@@ -253,7 +253,9 @@ protected:
     // typing, entered on Enter (the typed text in the row first) and when
     // the input is taken without Enter (left, or taken by a way out), once
     // per typed text. A text that is no number ends the handler with the
-    // conversion error shown, or silently while a row is being loaded.
+    // conversion error shown (the focus back in the field),
+    // or silently while a row is being loaded; still no number when the
+    // input is taken, it goes back to what it held before the typing.
     void numeric(int number, std::function<void()> changed = {}, std::function<void()> entered = {},
                  std::function<void()> typed = {});
     void numeric(DbEdit *edit, std::function<void()> changed = {}, std::function<void()> entered = {},
@@ -423,6 +425,10 @@ private:
     // in typedRow_ until the row is stored, cancelled or left.
     class TypedRow;
     void watchTyping(DbEdit *edit);
+    // What the recorder holds for a column (nothing when it was not typed),
+    // and that put back.
+    std::optional<QString> typedText(const QString &column) const;
+    void putTypedText(const QString &column, const std::optional<QString> &text);
     void moveTo(int how);
     void postPair(PostOrder order);
     // The eight points off the curve board, the series emptied, the controls

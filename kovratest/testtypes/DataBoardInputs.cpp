@@ -13,58 +13,169 @@
 #include "platform/RecordSet.h"
 #include "platform/RecordSetControls.h"
 
-#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QPalette>
+#include <QScopedValueRollback>
+#include <QTimer>
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace {
 
-// A conversion the input handlers do not catch themselves: the application's error report.
-void showConversionError(const EConvertError &error)
-{
-    MessageBox(error.message(), QCoreApplication::applicationName(), MsgButtons::Ok, MsgIcon::Error);
-}
-
 // Runs an input handler; a text that is no number ends it, reported only
-// when the operator caused it.
-void runInput(const std::function<void()> &handler, bool report)
+// when the operator caused it. True when the text was refused.
+bool runInput(const std::function<void()> &handler, bool report)
 {
     // Both boards are there while the program runs; a test may leave one out.
     if (!handler || !AnalysisResult)
-        return;
+        return false;
     try {
         handler();
     } catch (const EConvertError &e) {
         if (report)
-            showConversionError(e);
+            ShowConvertError(e);
+        return true;
     } catch (const RecordSetError &e) {
         if (report)
             ShowRecordSetError(e);
     }
+    return false;
 }
+
+// What the inputs' handlers read as a value: an empty text is one.
+bool isNumber(const QString &text)
+{
+    double value = 0;
+    return text.isEmpty() || TryStrToFloat(text, value);
+}
+
+// Calls back when the watched edit loses the focus, before the edit handles it.
+class LeaveWatch : public QObject
+{
+public:
+    LeaveWatch(QObject *edit, std::function<void()> left) : QObject(edit), left_(std::move(left))
+    {
+        edit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut &&
+            static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+            left_();
+        return false;
+    }
+
+private:
+    std::function<void()> left_;
+};
 
 } // namespace
 
 struct TDataBoardFrame::InputHandlers
 {
+    TDataBoardFrame *board = nullptr;
     QPointer<DbEdit> edit;
     std::function<void()> changed, entered, typed;
-    // The row the operator typed into since the Enter action last ran
-    // (0: nothing typed since).
+    // The row the operator typed into since the input was last taken (0:
+    // nothing typed since), what the input held before that typing began,
+    // what the typed-values recorder held for it then, and whether the
+    // typing was refused aloud already.
     qint64 untakenRow = 0;
+    QString before;
+    std::optional<QString> recordedBefore;
+    bool refusalSaid = false;
+    // The input's own handler runs: a message it shows takes the focus, and
+    // that is not the operator leaving the field.
+    bool running = false;
+    // Enter refused the text: a leave signal that comes with the Enter key
+    // is not the operator leaving the field either.
+    bool enterRefused = false;
+    // A leave signal was not the operator's: the edit may give none for the
+    // operator's leave after it, which is watched for then.
+    bool leaveSwallowed = false;
+
+    // True when the handler refused the text.
+    bool run(const std::function<void()> &handler, bool report)
+    {
+        bool refused = false;
+        {
+            const QScopedValueRollback<bool> busy(running, true);
+            refused = runInput(handler, report);
+        }
+        if (refused && report) {
+            refusalSaid = true;
+            // The operator goes on typing where the refusal was.
+            if (edit && edit->isVisible() && edit->isEnabled()) {
+                edit->activateWindow();
+                edit->setFocus(Qt::OtherFocusReason);
+            }
+        }
+        return refused;
+    }
+
+    // The operator's first key since the input was shown, entered or taken:
+    // the value the row holds is what a refused text gives way to. Each key's
+    // handlers write the row, so this is read before they run.
+    void typing()
+    {
+        const qint64 row = rowIdentity();
+        if (untakenRow == row)
+            return;
+        untakenRow = row;
+        refusalSaid = false;
+        enterRefused = false;
+        const RecordSet *q = Query();
+        const QString column = edit ? edit->DataField() : QString();
+        before = row != 0 && q->FieldIndex(column) >= 0 ? q->FieldByName(column).AsString() : QString();
+        recordedBefore = board->typedText(column);
+    }
 
     // Left, or taken by a way out of the row: the edit has written the typed
     // text into the row before this runs. Once per typed text: Enter has
-    // computed already (its leave signal follows it), so has a leave before
-    // (a refusal's message box takes the focus), or the text was typed into
-    // a row the board has left since: nothing.
+    // computed already (its leave signal follows it), or the text was typed
+    // into a row the board has left since: nothing. The leave its own
+    // message causes, or one that comes with a refused Enter, is none.
     void take()
     {
+        if (running || (std::exchange(enterRefused, false) && edit && edit->hasFocus())) {
+            leaveSwallowed = true;
+            return;
+        }
+        leaveSwallowed = false;
         const qint64 row = std::exchange(untakenRow, 0);
-        if (row != 0 && row == rowIdentity())
-            runInput(entered, true);
+        if (row == 0 || row != rowIdentity() || !edit)
+            return;
+        if (isNumber(edit->text()))
+            run(entered, true);
+        else
+            restore();
+    }
+
+    // A text that is no number is never kept: said once, the input goes back
+    // to the value it held before the typing, with what Enter computes from it.
+    void restore()
+    {
+        if (!refusalSaid)
+            run([text = edit->text()] { (void)StrToFloat(text); }, true);
+        const QString column = edit->DataField();
+        RecordSet *q = Query();
+        if (RowWritable() && q->FieldIndex(column) >= 0 && q->FieldByName(column).AsString() != before)
+            WriteRow([&] { q->FieldByName(column).SetAsString(before); });
+        if (edit->text() != before)
+            edit->setText(before);
+        board->putTypedText(column, recordedBefore);
+        retype();
+    }
+
+    void retype()
+    {
+        // Also when the row held the text already and no change handler ran.
+        runInput(typed ? typed : changed, false);
+        runInput(entered, false);
     }
 };
 
@@ -84,6 +195,7 @@ void TDataBoardFrame::numeric(DbEdit *edit, std::function<void()> changed, std::
 {
     NumericKeyFilter::install(edit, true, true);
     auto input = std::make_shared<InputHandlers>();
+    input->board = this;
     input->edit = edit;
     input->changed = std::move(changed);
     input->entered = std::move(entered);
@@ -97,20 +209,27 @@ void TDataBoardFrame::numeric(DbEdit *edit, std::function<void()> changed, std::
     // The operator's typing: what the change keeps in memory is checked
     // aloud, then what the typing writes into the row.
     connect(edit, &QLineEdit::textEdited, this, [input] {
-        input->untakenRow = rowIdentity();
-        runInput(input->typed ? input->typed : input->changed, true);
+        input->typing();
+        input->run(input->typed ? input->typed : input->changed, true);
     });
-    if (!input->entered)
-        return;
     connect(edit, &QLineEdit::returnPressed, this, [input] {
-        input->untakenRow = 0;
+        // A refused text is still the operator's to correct or to leave.
+        input->enterRefused = !isNumber(input->edit->text());
+        if (input->enterRefused)
+            QTimer::singleShot(0, input->edit, [input] { input->enterRefused = false; });
+        else
+            input->untakenRow = 0;
         // The typed text into the row first, so nothing written after it replaces it.
         input->edit->UpdateRecord();
-        runInput(input->entered, true);
+        input->run(input->entered, true);
     });
     // The edit is left also while the board is taken down: nothing here
     // reaches the board itself.
     connect(edit, &QLineEdit::editingFinished, this, [input] { input->take(); });
+    new LeaveWatch(edit, [input] {
+        if (input->leaveSwallowed && !input->running)
+            emit input->edit->editingFinished();
+    });
 }
 
 void TDataBoardFrame::forgetUntakenInputs()
@@ -122,12 +241,10 @@ void TDataBoardFrame::forgetUntakenInputs()
 void TDataBoardFrame::retypeInput(const QString &column)
 {
     for (const std::shared_ptr<InputHandlers> &input : inputs_) {
-        if (!input->edit || input->edit->DataField().compare(column, Qt::CaseInsensitive) != 0)
-            continue;
-        // Also when the row held the text already and no change handler ran.
-        runInput(input->typed ? input->typed : input->changed, false);
-        runInput(input->entered, false);
-        return;
+        if (input->edit && input->edit->DataField().compare(column, Qt::CaseInsensitive) == 0) {
+            input->retype();
+            return;
+        }
     }
 }
 

@@ -11,7 +11,6 @@
 #include "platform/NumberFormat.h"
 #include "platform/RecordSetControls.h"
 
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
@@ -179,7 +178,7 @@ void TPressboardPresspaperTestData::take(int stage)
         } catch (const EConvertError &e) {
             // A thickness typed as no number: nothing is posted.
             q->Cancel();
-            MessageBox(e.message(), QCoreApplication::applicationName(), MsgButtons::Ok, MsgIcon::Error);
+            ShowConvertError(e);
             return;
         }
         q->Post();

@@ -15,7 +15,6 @@
 #include "platform/NumberFormat.h"
 #include "platform/RecordSetControls.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QToolButton>
 
@@ -56,11 +55,6 @@ Field fieldOf(int number)
     default:
         return nullptr;
     }
-}
-
-void showConversionError(const EConvertError &e)
-{
-    MessageBox(e.message(), QCoreApplication::applicationName(), MsgButtons::Ok, MsgIcon::Error);
 }
 
 } // namespace
@@ -179,107 +173,103 @@ void TTensionTestData::EnterPressed(int number)
             a.ShowRtResults();
         }
     };
-    try {
-        switch (number) {
-        case 7: // R1
-            applyDimensions();
-            a.CalcMaxForceStrength();
-            a.CalcUpperYieldStrength();
-            a.CalcLowerYieldStrength();
-            a.CalcReductionOfArea();
-            a.ShowMaxForceResults();
-            a.ShowUpperYieldResults();
-            a.ShowLowerYieldResults();
-            a.ShowReductionOfArea();
-            a.CalcElasticSlope();
-            a.ShowElasticPoints();
-            a.ShowModulusResults();
-            proofPoints();
-            a.ShowModulusResults();
-            resetStressStrainAxes();
-            break;
-        case 8: // R2
-            applyDimensions();
-            a.CalcMaxForceStrength();
-            a.CalcUpperYieldStrength();
-            a.CalcLowerYieldStrength();
-            a.CalcRpStrength();
-            a.CalcRtStrength();
-            a.CalcReductionOfArea();
-            a.ShowMaxForceResults();
-            a.ShowUpperYieldResults();
-            a.ShowLowerYieldResults();
-            a.ShowRpResults();
-            a.ShowRtResults();
-            a.ShowReductionOfArea();
-            a.ShowModulusResults();
-            resetStressStrainAxes();
-            break;
-        case 10: // R3
-            if (DBComboBox1_6->currentIndex() == OtherShape)
-                writeAreaText();
-            a.CalcMaxForceStrength();
-            a.ShowMaxForceResults();
-            a.CalcReductionOfArea();
-            a.ShowReductionOfArea();
-            a.CalcUpperYieldStrength();
-            a.ShowUpperYieldResults();
-            a.CalcLowerYieldStrength();
-            a.ShowLowerYieldResults();
-            a.CalcRpStrength();
-            a.ShowRpResults();
-            a.CalcRtStrength();
-            a.ShowRtResults();
-            a.ShowModulusResults();
-            break;
-        case 11: // R4
-            a.CalcElongationAfterFracture();
-            a.ShowElongationAfterFracture();
-            a.CalcElasticSlope();
-            a.ShowElasticPoints();
-            a.ShowModulusResults();
-            break;
-        case 32: // R5
-            proofPoints();
-            resetStressStrainAxes();
-            break;
-        case 12: // R6
-            a.CalcElongationAfterFracture();
-            a.ShowElongationAfterFracture();
-            break;
-        case 14: // R7
-            a.CalcReductionOfArea();
-            a.ShowReductionOfArea();
-            break;
-        case 16: // R8
-            a.CalcMaxForceStrength();
-            a.ShowMaxForceResults();
-            break;
-        case 18: // R9
-            a.CalcUpperYieldStrength();
-            a.ShowUpperYieldResults();
-            break;
-        case 20: // R10
-            a.CalcLowerYieldStrength();
-            a.ShowLowerYieldResults();
-            break;
-        case 22: // R11
-            a.CalcRpStrength();
-            a.ShowRpResults();
-            break;
-        case 33: // R12
-            a.CalcRp1Strength();
-            a.ShowRpResults();
-            break;
-        case 24: // R13
-            a.CalcRtStrength();
-            a.ShowRtResults();
-            break;
-        default:
-            break;
-        }
-    } catch (const EConvertError &e) {
-        showConversionError(e);
+    switch (number) {
+    case 7: // R1
+        applyDimensions();
+        a.CalcMaxForceStrength();
+        a.CalcUpperYieldStrength();
+        a.CalcLowerYieldStrength();
+        a.CalcReductionOfArea();
+        a.ShowMaxForceResults();
+        a.ShowUpperYieldResults();
+        a.ShowLowerYieldResults();
+        a.ShowReductionOfArea();
+        a.CalcElasticSlope();
+        a.ShowElasticPoints();
+        a.ShowModulusResults();
+        proofPoints();
+        a.ShowModulusResults();
+        resetStressStrainAxes();
+        break;
+    case 8: // R2
+        applyDimensions();
+        a.CalcMaxForceStrength();
+        a.CalcUpperYieldStrength();
+        a.CalcLowerYieldStrength();
+        a.CalcRpStrength();
+        a.CalcRtStrength();
+        a.CalcReductionOfArea();
+        a.ShowMaxForceResults();
+        a.ShowUpperYieldResults();
+        a.ShowLowerYieldResults();
+        a.ShowRpResults();
+        a.ShowRtResults();
+        a.ShowReductionOfArea();
+        a.ShowModulusResults();
+        resetStressStrainAxes();
+        break;
+    case 10: // R3
+        if (DBComboBox1_6->currentIndex() == OtherShape)
+            writeAreaText();
+        a.CalcMaxForceStrength();
+        a.ShowMaxForceResults();
+        a.CalcReductionOfArea();
+        a.ShowReductionOfArea();
+        a.CalcUpperYieldStrength();
+        a.ShowUpperYieldResults();
+        a.CalcLowerYieldStrength();
+        a.ShowLowerYieldResults();
+        a.CalcRpStrength();
+        a.ShowRpResults();
+        a.CalcRtStrength();
+        a.ShowRtResults();
+        a.ShowModulusResults();
+        break;
+    case 11: // R4
+        a.CalcElongationAfterFracture();
+        a.ShowElongationAfterFracture();
+        a.CalcElasticSlope();
+        a.ShowElasticPoints();
+        a.ShowModulusResults();
+        break;
+    case 32: // R5
+        proofPoints();
+        resetStressStrainAxes();
+        break;
+    case 12: // R6
+        a.CalcElongationAfterFracture();
+        a.ShowElongationAfterFracture();
+        break;
+    case 14: // R7
+        a.CalcReductionOfArea();
+        a.ShowReductionOfArea();
+        break;
+    case 16: // R8
+        a.CalcMaxForceStrength();
+        a.ShowMaxForceResults();
+        break;
+    case 18: // R9
+        a.CalcUpperYieldStrength();
+        a.ShowUpperYieldResults();
+        break;
+    case 20: // R10
+        a.CalcLowerYieldStrength();
+        a.ShowLowerYieldResults();
+        break;
+    case 22: // R11
+        a.CalcRpStrength();
+        a.ShowRpResults();
+        break;
+    case 33: // R12
+        a.CalcRp1Strength();
+        a.ShowRpResults();
+        break;
+    case 24: // R13
+        a.CalcRtStrength();
+        a.ShowRtResults();
+        break;
+    default:
+        break;
     }
 }
 

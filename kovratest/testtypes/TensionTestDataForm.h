@@ -33,7 +33,8 @@ public:
     void DBComboBox1_6Change();
     void DBComboBox1_6Click();
     // Enter in an input: its recalculation (R1 ... R13 by the edit's number;
-    // nothing for an input without one).
+    // nothing for an input without one). A text that is no number ends it
+    // with the conversion error, which the input reports.
     void EnterPressed(int number);
     // A change of an input's text: the results record's field it keeps.
     void InputChanged(int number);

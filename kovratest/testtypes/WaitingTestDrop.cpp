@@ -202,3 +202,30 @@ void TDataBoardFrame::watchTyping(DbEdit *edit)
         typedRow_ = new TypedRow(this);
     connect(edit, &DbEdit::TypedWritten, typedRow_, &TypedRow::noteTyped, Qt::UniqueConnection);
 }
+
+std::optional<QString> TDataBoardFrame::typedText(const QString &column) const
+{
+    if (typedRow_)
+        for (const auto &[typed, text] : typedRow_->texts)
+            if (typed.compare(column, Qt::CaseInsensitive) == 0)
+                return text;
+    return std::nullopt;
+}
+
+void TDataBoardFrame::putTypedText(const QString &column, const std::optional<QString> &text)
+{
+    if (!typedRow_)
+        return;
+    auto &texts = typedRow_->texts;
+    const auto it = std::find_if(texts.begin(), texts.end(), [&column](const auto &typed) {
+        return typed.first.compare(column, Qt::CaseInsensitive) == 0;
+    });
+    if (it == texts.end()) {
+        if (text)
+            texts.emplace_back(column, *text);
+    } else if (text) {
+        it->second = *text;
+    } else {
+        texts.erase(it);
+    }
+}

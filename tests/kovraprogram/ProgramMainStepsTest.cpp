@@ -154,7 +154,7 @@ TEST_F(EditorWithProgram, InsertOutsideTheStepsIsRefused)
         d.reject();
     });
     editor->InsertSpeedBtnClick();
-    EXPECT_EQ(messages.texts().last(), "'' is not a valid integer value");
+    EXPECT_EQ(messages.texts().last(), "“”不是有效的整数!");
     EXPECT_EQ(editor->stepCount(), 3);
 }
 
@@ -308,7 +308,7 @@ TEST_F(EditorWithProgram, ClosedLoopModeOpensTheSpeedDialog)
     EXPECT_EQ(editor->testPara->Step[1].Speed, 0.5);
     EXPECT_EQ(editor->testPara->Step[1].Target, 10);
     EXPECT_FALSE(editor->bProgramChanged);
-    EXPECT_EQ(messages.texts(), QStringList{"'ten' is not a valid floating point value"});
+    EXPECT_EQ(messages.texts(), QStringList{"“ten”不是有效的数字!"});
 }
 
 TEST_F(EditorWithProgram, JumpAndLoopCellsShowTheEditedWording)

@@ -106,7 +106,7 @@ TEST(CtrlPara, AFieldThatIsNoNumberStoresNothing)
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
     EXPECT_EQ(step.Speed, 1);
     EXPECT_EQ(step.Target, 2);
-    EXPECT_EQ(messages.texts(), QStringList{"'1x' is not a valid floating point value"});
+    EXPECT_EQ(messages.texts(), QStringList{"“1x”不是有效的数字!"});
     // Corrected, the same dialog stores both.
     dlg.TargetEdit->setText("30");
     dlg.OkBitBtnClick();
@@ -254,7 +254,7 @@ TEST(SpringJumpCondition, HoldTimeThatIsNoNumberStoresNothing)
     EXPECT_FALSE(step[0].AutoJump);
     EXPECT_EQ(step[0].JumpValue, 1);
     EXPECT_EQ(step[1].JumpValue, 2);
-    EXPECT_EQ(messages.texts(), QStringList{"'' is not a valid floating point value"});
+    EXPECT_EQ(messages.texts(), QStringList{"“”不是有效的数字!"});
 }
 
 TEST(SpringJumpCondition, RatedValueTakesDigitsAndOnePoint)
@@ -297,7 +297,7 @@ TEST(LoopCtrl, EditsFollowTheBoxAndBothNumbersAreCheckedFirst)
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
     EXPECT_FALSE(step.LoopFlag);
     EXPECT_EQ(step.RunTimes, 1);
-    EXPECT_EQ(messages.texts(), QStringList{"'x' is not a valid integer value"});
+    EXPECT_EQ(messages.texts(), QStringList{"“x”不是有效的整数!"});
 
     dlg.GotoStepEdit->setText("-4");
     dlg.BitBtn1Click();
@@ -342,7 +342,7 @@ TEST(tmpDlg, EmptyPositionIsReportedAndStoresNothing)
     dlg.OKBitBtnClick();
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
     EXPECT_EQ(dlg.InsertPos, 3);
-    EXPECT_EQ(messages.texts(), QStringList{"'' is not a valid integer value"});
+    EXPECT_EQ(messages.texts(), QStringList{"“”不是有效的整数!"});
 }
 
 TEST(tmpDlg, NameAndMemoTakeAnyText)

@@ -30,7 +30,7 @@ void expectRefused(const char *text, bool (*tryParse)(const QString &, T &), T (
         parse(q);
         ADD_FAILURE() << "no error for " << text;
     } catch (const EConvertError &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("'%1' is not a valid %2").arg(q, QLatin1String(what))) << text;
+        EXPECT_EQ(e.message(), QStringLiteral("“%1”不是有效的%2!").arg(q, QString::fromUtf8(what))) << text;
         EXPECT_EQ(std::string(e.what()), e.message().toStdString());
     }
 }
@@ -320,7 +320,7 @@ TEST(StrToFloat, RejectsTextsThatAreNoNumber)
     for (const char *text : {"", " ", "abc", "1,5", "1.2.3", "1e", "e5", "--1", "1 2", "0x10", "1e400",
                              "1.79769313486233E308", "1e309", ".",
                              "-", "1.5kN", "\t1.5", "１.５"}) {
-        expectRefused(text, TryStrToFloat, StrToFloat, 42.0, "floating point value");
+        expectRefused(text, TryStrToFloat, StrToFloat, 42.0, "数字");
         EXPECT_EQ(StrToFloatDef(QString::fromUtf8(text), -1.25), -1.25) << text;
     }
 }
@@ -360,7 +360,7 @@ TEST(StrToInt, RejectsFractionsOverflowAndTrailingText)
 {
     for (const char *text : {"", " ", "42 ", "2147483648", "-2147483649", "1.5", "2.5", "abc", "$", "0x",
                              "$1FFFFFFFF", "1e3", "12a", "- 1", "１２"}) {
-        expectRefused(text, TryStrToInt, StrToInt, 5, "integer value");
+        expectRefused(text, TryStrToInt, StrToInt, 5, "整数");
         EXPECT_EQ(StrToIntDef(QString::fromUtf8(text), -3), -3) << text;
     }
     EXPECT_EQ(IntToStr(-2147483647 - 1), QStringLiteral("-2147483648"));
@@ -383,11 +383,11 @@ TEST(DateTexts, OneFixedFormWrittenAndParsed)
     EXPECT_EQ(StrToDateTime("2024-03-05"), QDateTime(QDate(2024, 3, 5), QTime(0, 0, 0)));
 
     for (const char *text : {"", "2024-02-30", "05-03-2024", "2024/03/05", "2024-03-05x", "24-03-05"})
-        expectRefused(text, TryStrToDate, StrToDate, QDate(2000, 1, 1), "date");
+        expectRefused(text, TryStrToDate, StrToDate, QDate(2000, 1, 1), "日期");
     for (const char *text :
          {"2024-03-05 25:00:00", "2024-03-05 10:60", "2024-03-05 10", "2024-03-05T10:00:00"})
         expectRefused(text, TryStrToDateTime, StrToDateTime, QDateTime(QDate(2000, 1, 1), QTime(1, 2, 3)),
-                      "date and time");
+                      "日期时间");
 }
 
 namespace {

@@ -165,10 +165,10 @@ TEST_F(AnalyzeConfigParaDialog, ABadFieldStoresNothingAndKeepsTheDialogOpen)
         const char *message;
     };
     const Case cases[] = {
-        {"perMaxEdit", "4a", "'4a' is not a valid integer value"},
-        {"SecondForceEdit", "-", "'-' is not a valid integer value"},
-        {"EndPointForAEdit", "", "'' is not a valid floating point value"},
-        {"RtComboBoxEdit", ".", "'.' is not a valid floating point value"},
+        {"perMaxEdit", "4a", "“4a”不是有效的整数!"},
+        {"SecondForceEdit", "-", "“-”不是有效的整数!"},
+        {"EndPointForAEdit", "", "“”不是有效的数字!"},
+        {"RtComboBoxEdit", ".", "“.”不是有效的数字!"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.edit);

@@ -251,7 +251,7 @@ TEST_F(CurveTools, CropCutsTheEndOnceAndRefusesWhatItCannot)
     bTestRunning = false;
     EXPECT_EQ(nCurveCount.load(), 89);
     ASSERT_EQ(messages.shown.size(), 2u);
-    EXPECT_EQ(messages.shown[0].text.toStdString(), "'x' is not a valid integer value");
+    EXPECT_EQ(messages.shown[0].text.toStdString(), "“x”不是有效的整数!");
     EXPECT_EQ(messages.shown[1].text.toStdString(), "裁剪点数超过了曲线的点数，曲线未裁剪!");
 
     // A count out of range cuts one point.

@@ -115,7 +115,7 @@ TEST(CalibratedValue, TheFourRowsOfTheRule)
          10000,
          {},
          {},
-         {{"'1.0.5' is not a valid floating point value", "KovraTest", MsgButtons::Ok}}},
+         {{"“1.0.5”不是有效的数字!", "错误", MsgButtons::Ok}}},
         {"defor: truncated", Row::Defor, double(2.46f), "2.5", 10000, {}, 10162, {}},
         {"defor: 0.08 too small", Row::Defor, double(0.08f), "2.5", 10000, {}, {}, {warned(ForceSmall)}},
         {"defor: ratio 5.2 asked in the standard warning",
@@ -188,7 +188,7 @@ TEST(CalibratedValue, TheFourRowsOfTheRule)
         std::vector<Message> shown;
         for (const auto &m : messages.shown) {
             shown.push_back({m.text.toStdString(), m.caption.toStdString(), m.buttons});
-            EXPECT_EQ(m.icon, m.caption == "KovraTest" ? MsgIcon::Error : MsgIcon::Warning);
+            EXPECT_EQ(m.icon, m.caption == "错误" ? MsgIcon::Error : MsgIcon::Warning);
         }
         EXPECT_EQ(shown, c.messages);
     }

@@ -131,7 +131,7 @@ TEST_F(CalibrationWindows, ForceFineStepsEntryAndCancel)
 
     // A text that is not an integer: the conversion error, the gain stays.
     w.AdjustEdit->setText("-");
-    EXPECT_EQ(messages.texts(), QStringList{"'-' is not a valid integer value"});
+    EXPECT_EQ(messages.texts(), QStringList{"“-”不是有效的整数!"});
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::Error);
     EXPECT_EQ(sys.CurUpAdjust[0], 12345);
 
@@ -366,7 +366,7 @@ TEST_F(CalibrationWindows, DisplacementValueIsStoredAsShown)
     EXPECT_EQ(sys.StrokePerPulse, 0.0025131);
 
     w.AdjustEdit->setText(".");
-    EXPECT_EQ(messages.texts().last().toStdString(), "'.' is not a valid floating point value");
+    EXPECT_EQ(messages.texts().last().toStdString(), "“.”不是有效的数字!");
     EXPECT_EQ(sys.StrokePerPulse, 0.0025131);
     fStrokeValue.store(0.05f);
     w.AdjustBitBtn->click();

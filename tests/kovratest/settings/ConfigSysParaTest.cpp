@@ -226,14 +226,14 @@ TEST_F(ConfigSysPara, ABadFieldStoresNothingAndKeepsTheDialogOpen)
         const char *message;
     };
     const Case cases[] = {
-        {"CurveRefreshPeriodComboBox", "", "'' is not a valid integer value"},
-        {"RuptureValueEdit", "12-", "'12-' is not a valid floating point value"},
-        {"DrawCurveLoadEdit", "", "'' is not a valid floating point value"},
-        {"DisplayPeriodComboBox", "1x", "'1x' is not a valid integer value"},
+        {"CurveRefreshPeriodComboBox", "", "“”不是有效的整数!"},
+        {"RuptureValueEdit", "12-", "“12-”不是有效的数字!"},
+        {"DrawCurveLoadEdit", "", "“”不是有效的数字!"},
+        {"DisplayPeriodComboBox", "1x", "“1x”不是有效的整数!"},
         {"DisplayPeriodComboBox", "10", "显示刷新周期必须在20到2000ms之间!"},
         {"DisplayPeriodComboBox", "2001", "显示刷新周期必须在20到2000ms之间!"},
-        {"LoadJumpValueEdit", "-", "'-' is not a valid floating point value"},
-        {"SystemErrorEdit", "1e39", "'1e39' is not a valid floating point value"},
+        {"LoadJumpValueEdit", "-", "“-”不是有效的数字!"},
+        {"SystemErrorEdit", "1e39", "“1e39”不是有效的数字!"},
     };
     for (const Case &c : cases) {
         writes = 0;
@@ -589,7 +589,7 @@ TEST_F(ConfigSysPara, PositionEditRestartsTheDisplacementAtOperatorEditsOnly)
     nStrokeTotal = 800;
     dialog->InitStrokeEdit->clear();
     QTest::keyClick(dialog->InitStrokeEdit, Qt::Key_Minus);
-    EXPECT_EQ(messages.texts(), QStringList{"'-' is not a valid floating point value"});
+    EXPECT_EQ(messages.texts(), QStringList{"“-”不是有效的数字!"});
     EXPECT_EQ(nStrokeZeroCount.load(), 800);
     EXPECT_EQ(sys.InitialStroke, 12.3);
 

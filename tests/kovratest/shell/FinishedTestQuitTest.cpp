@@ -109,6 +109,13 @@ TEST_P(FinishedTestQuit, ResultsAndATypedValueAreStoredOnEveryWayOut)
     ASSERT_NE(batch, nullptr);
     batch->selectAll();
     QTest::keyClicks(batch, QStringLiteral("B-0012"));
+    // And a diameter typed into its field, which is not left: the area its
+    // Enter computes goes with it.
+    DbEdit *diameter = boardEdit("TensionTestData", QStringLiteral("尺寸1"));
+    ASSERT_NE(diameter, nullptr);
+    diameter->setFocus();
+    diameter->selectAll();
+    QTest::keyClicks(diameter, QStringLiteral("10"));
     messages.shown.clear();
     messages.defaultAnswer = MsgAnswer::Yes;
     switch (GetParam()) {
@@ -130,6 +137,8 @@ TEST_P(FinishedTestQuit, ResultsAndATypedValueAreStoredOnEveryWayOut)
 
     row = storedRow();
     EXPECT_EQ(row.batch, QStringLiteral("B-0012"));
+    EXPECT_EQ(storedTensionColumn(root, QStringLiteral("尺寸1")), QStringLiteral("10"));
+    EXPECT_EQ(storedTensionColumn(root, QStringLiteral("面积")), QStringLiteral("78.54"));
     EXPECT_NEAR(row.maxForce.toDouble(), fm, 0.005);
     ASSERT_EQ(row.analysis.size(), AnalysisResultSize);
     LoadResultsFromRecord(stored, row.analysis);

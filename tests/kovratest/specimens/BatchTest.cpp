@@ -34,11 +34,11 @@ TEST_F(RangeDialogTest, RangeTextsThroughOk)
         {"10-1", true, 10, 1, nullptr},
         {"001-010", true, 1, 10, nullptr},
         {"2147483646-2147483647", true, 2147483646, 2147483647, nullptr},
-        {"10", false, 0, 0, "'' is not a valid integer value"},
-        {"-7", false, 0, 0, "'' is not a valid integer value"},
-        {"10-", false, 10, 0, "'' is not a valid integer value"},
-        {"1*5-7", false, 0, 0, "'1*5' is not a valid integer value"},
-        {"1-2147483648", false, 1, 0, "'2147483648' is not a valid integer value"},
+        {"10", false, 0, 0, "“”不是有效的整数!"},
+        {"-7", false, 0, 0, "“”不是有效的整数!"},
+        {"10-", false, 10, 0, "“”不是有效的整数!"},
+        {"1*5-7", false, 0, 0, "“1*5”不是有效的整数!"},
+        {"1-2147483648", false, 1, 0, "“2147483648”不是有效的整数!"},
         {"", false, 0, 0, "请输入编号范围!"},
     };
     for (const auto &c : cases) {

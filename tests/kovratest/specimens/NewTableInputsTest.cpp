@@ -149,7 +149,7 @@ TEST_F(NewTableInputsTest, ConversionErrorLeavesTheArea)
     setText(*dialog, "Edit1_8", "10");
     setText(*dialog, "Edit1_8", "-");
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, "'-' is not a valid floating point value");
+    EXPECT_EQ(messages.shown[0].text, "“-”不是有效的数字!");
     EXPECT_EQ(text(*dialog, "Edit1_11"), "78.54");
 }
 

@@ -387,7 +387,7 @@ TEST_F(PeelBoards, ForceEditsFollowTheForceUnit)
     EXPECT_EQ(edit(peel, "DBEdit1_11")->text(), "15-");
     EXPECT_FLOAT_EQ(result.fFmax, 0.015f);
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, "'15-' is not a valid floating point value");
+    EXPECT_EQ(messages.shown[0].text, "“15-”不是有效的数字!");
     // Shown by a row, a text that is no number keeps the slot silently.
     edit(peel, "DBEdit1_11")->setText("-");
     EXPECT_FLOAT_EQ(result.fFmax, 0.015f);

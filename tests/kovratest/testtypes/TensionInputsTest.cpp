@@ -4,6 +4,7 @@
 #include "kovratest/specimens/NewTableForm.h"
 #include "kovratest/testtypes/CompressionTestDataForm.h"
 #include "kovratest/testtypes/SteelBarsTestDataForm.h"
+#include "kovratest/testtypes/WaitingTest.h"
 #include "platform/NumberFormat.h"
 
 #include <QApplication>
@@ -299,6 +300,7 @@ enum class Take {
     Tab,            // the operator leaves it
     Page,           // a way out of the row takes it
     EnterThenLeave, // Enter, then the operator leaves it and pages on
+    Save,           // 保存 clicked
 };
 
 struct TakenInput
@@ -307,20 +309,56 @@ struct TakenInput
     int32_t code;
     int edit; // DBEdit1_<edit>
     const char *typed;
-    // What its Enter computes from it; none: the text is refused.
+    // What its Enter computes from it into the column.
     const char *column;
     const char *computed;
+    // A refused text: what the input holds again once it is taken (the
+    // column then holds what Enter computes from that).
+    const char *before = nullptr;
+    // Conversion errors said while it is typed and taken.
+    size_t messages = 0;
 };
 
 const TakenInput TakenInputs[] = {
     // Lo 50: A from Lu.
     {"TensionLu", 1, 12, "65", "断后伸长率", "30.0"},
-    {"TensionDiameterRefused", 1, 7, "1-", nullptr, nullptr},
+    // A sign or a point first: said once, and the digits after it count (the
+    // writer keeps no force that is not above zero).
+    {"TensionForceSign", 1, 16, "-5", "最大力", "", nullptr, 1},
+    {"TensionForcePoint", 1, 16, ".5", "最大力", "0.50", nullptr, 1},
+    {"TensionDiameterRefused", 1, 7, "1-", "面积", "78.54", "10", 1},
+    {"TensionLuRefused", 1, 12, "-", "断后伸长率", "10.0", "55.0", 1},
     // A round bar of 10 mm under 10 kN.
     {"CompressionDiameter", 2, 7, "10", "抗压强度", "127.32"},
-    {"CompressionDiameterRefused", 2, 7, "1-", nullptr, nullptr},
+    {"CompressionForceSign", 2, 12, "-5", "最大压缩力", "", nullptr, 1},
+    {"CompressionForcePoint", 2, 12, ".5", "最大压缩力", "0.50", nullptr, 1},
+    {"CompressionDiameterRefused", 2, 7, "1-", "面积", "78.54", "10", 1},
+    {"CompressionForceRefused", 2, 12, "-", "抗压强度", "127.32", "10.00", 1},
+    // No leave handler of its own: a change handler only, or none.
+    {"CompressionLoRefused", 2, 11, "-", "原始标距", "50", "50", 1},
+    {"CompressionStrengthRefused", 2, 13, "-", "抗压强度", "", "", 1},
     {"SteelBarLu", 14, 12, "60", "断后伸长率", "20.0"},
-    {"SteelBarDiameterRefused", 14, 8, "1-", nullptr, nullptr},
+    {"SteelBarDiameterRefused", 14, 8, "1-", nullptr, nullptr, "", 1},
+};
+
+// A message box as the platform shows one: it takes the focus while it is
+// open and, closed, gives it back to no window.
+class FocusTakingMessages : public AnsweringMessageService
+{
+public:
+    MsgAnswer showMessage(const QString &text, const QString &caption, MsgButtons buttons,
+                          MsgIcon icon) override
+    {
+        {
+            QWidget box;
+            box.setWindowTitle(caption);
+            box.show();
+            box.activateWindow();
+            QCoreApplication::processEvents();
+        }
+        QCoreApplication::processEvents();
+        return AnsweringMessageService::showMessage(text, caption, buttons, icon);
+    }
 };
 
 class InputTakenWithoutEnter : public DataBoardFixture, public ::testing::WithParamInterface<TakenInput>
@@ -333,7 +371,8 @@ protected:
     }
 
     // The board of the code shown on two stored rows of its table, t1 current:
-    // tested, Lo 50, Lu 55, A 10.0, a round bar with 10 kN of maximum force.
+    // tested, Lo 50, Lu 55, A 10.0, a round bar of 10 mm with 10 kN of
+    // maximum force.
     TDataBoardFrame &open(int32_t code)
     {
         sys.CurrentTestType = code;
@@ -358,33 +397,40 @@ protected:
             std::map<QString, QString> values{
                 {"原始标距", "50"}, {"断后标距", "55.0"}, {"断后伸长率", "10.0"}};
             if (code == 2)
-                values = {{"形状", "圆材"}, {"原始标距", "50"}, {"最大压缩力", "10"}};
-            if (code == 1)
+                values = {{"原始标距", "50"}, {"最大压缩力", "10"}};
+            if (code != 14) {
                 values["形状"] = "圆材";
+                values["尺寸1"] = "10";
+                values["面积"] = "78.54";
+            }
             insertTestedRow(table, num, 20, stored, values);
         }
         board->show();
         settle();
         openRowsOn(*board, table, {"t1", "t2"});
         EXPECT_EQ(field("Num"), "t1");
-        messages.shown.clear();
+        boxes.shown.clear();
         return *board;
     }
 
     QString text(const char *column) { return QString::fromUtf8(blob("t1", column, table)); }
+    QString said() const { return boxes.texts().join('|'); }
 
+    FocusTakingMessages boxes;
     std::unique_ptr<TDataBoardFrame> board;
     QString table;
 };
 
-// Left or taken by a page move, the input computes what its Enter computes,
-// once per typed text: a refused text is said once, whatever Enter, the
-// leave and the page move after it do; the leave leaves the focus where the
+// Left, saved or taken by a page move, the input computes what its Enter
+// computes, once per typed text. A text that is no number is said once,
+// whatever Enter, the leave and the way out after it do, and is never
+// stored: the input goes back to what it held before the typing. After a
+// message the focus is back in the field; the leave leaves it where the
 // operator put it.
 TEST_P(InputTakenWithoutEnter, ComputesAsEnterDoes)
 {
     const TakenInput &c = GetParam();
-    for (const Take take : {Take::Tab, Take::Page, Take::EnterThenLeave}) {
+    for (const Take take : {Take::Tab, Take::Page, Take::EnterThenLeave, Take::Save}) {
         SCOPED_TRACE(int(take));
         board.reset();
         query().Close();
@@ -392,28 +438,84 @@ TEST_P(InputTakenWithoutEnter, ComputesAsEnterDoes)
         TDataBoardFrame &b = open(c.code);
         DbEdit *edit = b.Edit(c.edit);
         ASSERT_NE(edit, nullptr);
+        const QByteArray own = edit->DataField().toUtf8();
         type(edit, QString::fromUtf8(c.typed), take == Take::EnterThenLeave);
-        if (take != Take::Page) {
+        settle();
+        if (!boxes.shown.empty()) {
+            EXPECT_EQ(QApplication::focusWidget(), edit);
+            if (take != Take::EnterThenLeave) {
+                EXPECT_EQ(edit->text(), QString::fromUtf8(c.typed));
+            }
+        }
+        if (take == Take::Tab || take == Take::EnterThenLeave) {
+            const size_t before = boxes.shown.size();
             QTest::keyClick(edit, Qt::Key_Tab);
-            EXPECT_NE(QApplication::focusWidget(), edit);
+            settle();
+            // A refusal said at the leave brings the operator back to the field.
+            if (boxes.shown.size() > before) {
+                EXPECT_EQ(QApplication::focusWidget(), edit);
+            } else {
+                EXPECT_NE(QApplication::focusWidget(), edit);
+            }
             if (c.column) {
                 EXPECT_EQ(field(c.column), QString::fromUtf8(c.computed));
             }
+            if (c.before) {
+                EXPECT_EQ(field(own.constData()), QString::fromUtf8(c.before));
+            }
+        }
+        // Stored by the save itself, or by the move that posts the row.
+        const auto stored = [&] {
+            if (c.column) {
+                EXPECT_EQ(text(c.column), QString::fromUtf8(c.computed));
+            }
+            if (c.before) {
+                EXPECT_EQ(text(own.constData()), QString::fromUtf8(c.before));
+            }
+        };
+        if (take == Take::Save) {
+            b.SaveToolButton->click();
+            stored();
         }
         b.FindNextSpeedBtnClick();
         settle();
         ASSERT_EQ(field("Num"), "t2");
-        if (c.column) {
-            EXPECT_EQ(text(c.column), QString::fromUtf8(c.computed));
-            EXPECT_TRUE(messages.shown.empty()) << messages.texts().join('|').toStdString();
-        } else {
-            ASSERT_EQ(messages.shown.size(), 1u) << messages.texts().join('|').toStdString();
-            EXPECT_EQ(messages.shown[0].icon, MsgIcon::Error);
+        stored();
+        ASSERT_EQ(boxes.shown.size(), c.messages) << said().toStdString();
+        for (const AnsweringMessageService::Shown &shown : boxes.shown) {
+            EXPECT_EQ(shown.caption, "错误");
+            EXPECT_EQ(shown.icon, MsgIcon::Error);
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, InputTakenWithoutEnter, ::testing::ValuesIn(TakenInputs),
                          [](const ::testing::TestParamInfo<TakenInput> &info) { return info.param.name; });
+
+// The answer no to a waiting test types again what the operator typed into
+// its row: a refused text gave way to what the input held before, and that
+// is what is typed again.
+using RefusedTextBeforeTheAnswerNo = InputTakenWithoutEnter;
+
+TEST_F(RefusedTextBeforeTheAnswerNo, TypesWhatTheInputHeld)
+{
+    TDataBoardFrame &b = open(1);
+    recordCurve(20);
+    nCurveCount = 20;
+    WaitingTest::Begin();
+    DbEdit *lu = b.Edit(12);
+    type(lu, "70");
+    type(lu, "-", false);
+    settle();
+    QTest::keyClick(lu, Qt::Key_Tab);
+    EXPECT_EQ(field("断后标距"), "70.0");
+    boxes.answers = {MsgAnswer::Ok, MsgAnswer::No};
+    b.FindNextSpeedBtnClick();
+    settle();
+    ASSERT_EQ(field("Num"), "t2");
+    EXPECT_FALSE(bDataUnsaved);
+    EXPECT_EQ(text("断后标距"), "70.0");
+    EXPECT_EQ(text("断后伸长率"), "40.0");
+}
 
 } // namespace
