@@ -46,7 +46,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
-#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QStyle>
 #include <QThread>
@@ -432,8 +432,7 @@ void TDataBoardFrame::followRecordSet()
 
 void TDataBoardFrame::BindControls()
 {
-    ++rebinding_;
-    const auto bound = qScopeGuard([this] { --rebinding_; });
+    const QScopedValueRollback<int> rebinding(rebinding_, rebinding_ + 1);
     for (DbEdit *edit : Panel1->findChildren<DbEdit *>()) {
         edit->SetDataSource(Source());
         watchTyping(edit);
@@ -446,8 +445,7 @@ void TDataBoardFrame::BindControls()
 
 void TDataBoardFrame::UnbindControls()
 {
-    ++rebinding_;
-    const auto unbound = qScopeGuard([this] { --rebinding_; });
+    const QScopedValueRollback<int> rebinding(rebinding_, rebinding_ + 1);
     for (DbEdit *edit : Panel1->findChildren<DbEdit *>())
         edit->SetDataSource(nullptr);
     for (DbComboBox *combo : Panel1->findChildren<DbComboBox *>())
@@ -458,8 +456,7 @@ void TDataBoardFrame::UnbindControls()
 
 void TDataBoardFrame::rebindSource(RecordSet *set)
 {
-    ++rebinding_;
-    const auto bound = qScopeGuard([this] { --rebinding_; });
+    const QScopedValueRollback<int> rebinding(rebinding_, rebinding_ + 1);
     if (Source())
         Source()->SetDataSet(set);
 }
@@ -1249,12 +1246,8 @@ void TDataBoardFrame::SaveToolButtonClick()
     bool curveFileWritten = true;
     const bool editing = q->GetState() != RecordSet::State::Browse;
     // What the pending edit held in the columns the save writes.
-    std::vector<std::pair<RecordField, StoredCell>> held;
-    const auto column = [&](const char *name) {
-        const RecordField field = q->FieldByName(QString::fromUtf8(name));
-        held.emplace_back(field, CellOf(field));
-        return field;
-    };
+    HeldCells held;
+    const auto column = [&](const char *name) { return Hold(held, q->FieldByName(QString::fromUtf8(name))); };
     const bool saved = guarded(
         [&] {
             q->Edit();
@@ -1279,8 +1272,7 @@ void TDataBoardFrame::SaveToolButtonClick()
             if (!editing)
                 q->Cancel();
             else
-                for (const auto &[field, cell] : held)
-                    PutCell(field, cell);
+                PutBack(held);
         } catch (const RecordSetError &) {
         }
         return;
@@ -1641,14 +1633,11 @@ bool WriteOpenRecordFields(const std::vector<std::pair<QString, QString>> &field
     // operator's answer: the texts join them unposted, and a failure takes
     // back only what this write set.
     const bool waiting = WaitingTest::HasRow() && q->Bookmark() == WaitingTest::Row();
-    std::vector<std::pair<RecordField, TDataBoardFrame::StoredCell>> written;
+    TDataBoardFrame::HeldCells written;
     try {
         q->Edit();
-        for (const auto &[name, text] : fields) {
-            const RecordField field = q->FieldByName(name);
-            written.emplace_back(field, TDataBoardFrame::CellOf(field));
-            field.SetAsString(text);
-        }
+        for (const auto &[name, text] : fields)
+            TDataBoardFrame::Hold(written, q->FieldByName(name)).SetAsString(text);
         if (!waiting) {
             q->Post();
         } else if (TDataBoardFrame *board = DataBoardOf(SysPara ? SysPara->CurrentTestType : 0)) {
@@ -1661,8 +1650,7 @@ bool WriteOpenRecordFields(const std::vector<std::pair<QString, QString>> &field
             if (!waiting)
                 q->Cancel();
             else
-                for (auto it = written.rbegin(); it != written.rend(); ++it)
-                    TDataBoardFrame::PutCell(it->first, it->second);
+                TDataBoardFrame::PutBack(written);
         } catch (const RecordSetError &) {
         }
         ShowRecordSetError(e);

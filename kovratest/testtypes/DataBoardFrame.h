@@ -28,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class DataSource;
@@ -63,6 +64,12 @@ public:
     // A field of the current row as a cell, and a cell written back into it.
     static StoredCell CellOf(const RecordField &field);
     static void PutCell(const RecordField &field, const StoredCell &cell);
+    // The cells of the current row a write is about to change, as they were:
+    // a refused write puts them back (the latest first) and keeps the rest of
+    // the row's pending edit.
+    using HeldCells = std::vector<std::pair<RecordField, StoredCell>>;
+    static RecordField Hold(HeldCells &held, const RecordField &field);
+    static void PutBack(const HeldCells &held);
     // code must be one of the test-type table; the frame becomes the board of
     // that code until it is destroyed (a later frame of the same code takes
     // over, as tests do).

@@ -185,6 +185,18 @@ void TDataBoardFrame::PutCell(const RecordField &field, const StoredCell &cell)
         field.SetAsString(cell.text);
 }
 
+RecordField TDataBoardFrame::Hold(HeldCells &held, const RecordField &field)
+{
+    held.emplace_back(field, CellOf(field));
+    return field;
+}
+
+void TDataBoardFrame::PutBack(const HeldCells &held)
+{
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        PutCell(it->first, it->second);
+}
+
 void TDataBoardFrame::reenterInputs(const std::vector<std::pair<QString, QString>> &typed)
 {
     RecordSet *q = Query();
