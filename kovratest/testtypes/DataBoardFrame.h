@@ -262,7 +262,8 @@ protected:
     // per typed text. A text that is no number ends the handler with the
     // conversion error shown (the focus back in the field),
     // or silently while a row is being loaded; still no number when the
-    // input is taken, it goes back to what it held before the typing.
+    // input is taken, it goes back to what it held before the typing, and
+    // the cells and results its handlers changed since go back with it.
     void numeric(int number, std::function<void()> changed = {}, std::function<void()> entered = {},
                  std::function<void()> typed = {});
     void numeric(DbEdit *edit, std::function<void()> changed = {}, std::function<void()> entered = {},

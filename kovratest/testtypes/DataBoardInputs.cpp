@@ -13,13 +13,18 @@
 #include "platform/RecordSet.h"
 #include "platform/RecordSetControls.h"
 
+#include <QBitArray>
 #include <QFocusEvent>
 #include <QPalette>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTimer>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 
 namespace {
@@ -73,6 +78,89 @@ private:
     std::function<void()> left_;
 };
 
+// What an input's handlers change while the operator types into it: the
+// row's cells and the results record as they stood at the first key, and
+// which of them the handlers changed since. A refused text gives back
+// exactly those; what another writer changed meanwhile stays.
+class TypingTrace
+{
+public:
+    void begin(const RecordSet *q)
+    {
+        cells_.clear();
+        written_.clear();
+        if (q && q->HasCurrentRow())
+            for (int column = 0; column < q->FieldCount(); ++column)
+                // No input writes the curve or the results record's column:
+                // their bytes are never read here.
+                if (!q->IsBlobField(column))
+                    cells_.emplace(q->Fields(column).FieldName(), TDataBoardFrame::CellOf(q->Fields(column)));
+        memory_ = recordBytes();
+        changed_.fill(false, memory_.size());
+    }
+
+    // Runs what the input does, noting the cells it writes into the row and
+    // the bytes of the results record it changes.
+    void run(RecordSet *q, QObject *context, const std::function<void()> &what)
+    {
+        QMetaObject::Connection written;
+        if (q)
+            written = QObject::connect(q, &RecordSet::FieldChanged, context,
+                                       [this, q](int column) { written_.insert(q->Fields(column).FieldName()); });
+        const QByteArray before = recordBytes();
+        const auto noted = qScopeGuard([&] {
+            QObject::disconnect(written);
+            const QByteArray after = recordBytes();
+            const qsizetype size = std::min({before.size(), after.size(), changed_.size()});
+            for (qsizetype i = 0; i < size; ++i)
+                if (before[i] != after[i])
+                    changed_.setBit(i);
+        });
+        what();
+    }
+
+    // The cells the handlers wrote and the input's own column, where they
+    // differ now from what they were at the first key.
+    TDataBoardFrame::HeldCells written(RecordSet *q, const QString &own) const
+    {
+        std::set<QString> names = written_;
+        if (q->FieldIndex(own) >= 0)
+            names.insert(q->FieldByName(own).FieldName());
+        TDataBoardFrame::HeldCells held;
+        for (const QString &name : names) {
+            const auto it = cells_.find(name);
+            if (it == cells_.end() || q->FieldIndex(name) < 0)
+                continue;
+            const RecordField field = q->FieldByName(name);
+            const TDataBoardFrame::StoredCell now = TDataBoardFrame::CellOf(field);
+            if (now.null != it->second.null || now.text != it->second.text)
+                held.emplace_back(field, it->second);
+        }
+        return held;
+    }
+
+    // The values of the results record the handlers changed, as they were.
+    void restoreRecord() const
+    {
+        if (!AnalysisResult || changed_.count(true) == 0)
+            return;
+        QByteArray bytes = recordBytes();
+        const qsizetype size = std::min({bytes.size(), memory_.size(), changed_.size()});
+        for (qsizetype i = 0; i < size; ++i)
+            if (changed_.testBit(i))
+                bytes[i] = memory_[i];
+        SetAnalysisResultBytes(*AnalysisResult, bytes);
+    }
+
+private:
+    static QByteArray recordBytes() { return AnalysisResult ? AnalysisResultBytes(*AnalysisResult) : QByteArray(); }
+
+    std::map<QString, TDataBoardFrame::StoredCell> cells_;
+    std::set<QString> written_;
+    QByteArray memory_;
+    QBitArray changed_;
+};
+
 } // namespace
 
 struct TDataBoardFrame::InputHandlers
@@ -97,6 +185,10 @@ struct TDataBoardFrame::InputHandlers
     // A leave signal was not the operator's: the edit may give none for the
     // operator's leave after it, which is watched for then.
     bool leaveSwallowed = false;
+    // What the handlers change while the typing is open, and the input's
+    // text colour before it.
+    TypingTrace trace;
+    QColor colourBefore;
 
     // True when the handler refused the text.
     bool run(const std::function<void()> &handler, bool report)
@@ -104,7 +196,7 @@ struct TDataBoardFrame::InputHandlers
         bool refused = false;
         {
             const QScopedValueRollback<bool> busy(running, true);
-            refused = runInput(handler, report);
+            refused = call(handler, report);
         }
         if (refused && report) {
             refusalSaid = true;
@@ -132,6 +224,19 @@ struct TDataBoardFrame::InputHandlers
         const QString column = edit ? edit->DataField() : QString();
         before = row != 0 && q->FieldIndex(column) >= 0 ? q->FieldByName(column).AsString() : QString();
         recordedBefore = board->typedText(column);
+        trace.begin(row != 0 ? q : nullptr);
+        colourBefore = edit ? edit->palette().color(QPalette::Text) : QColor();
+    }
+
+    // A handler of the input; while the operator's typing is open on the
+    // row, what it changes is noted for a put-back.
+    bool call(const std::function<void()> &handler, bool report)
+    {
+        if (untakenRow == 0 || untakenRow != rowIdentity())
+            return runInput(handler, report);
+        bool refused = false;
+        trace.run(Query(), board, [&] { refused = runInput(handler, report); });
+        return refused;
     }
 
     // Left, or taken by a way out of the row: the edit has written the typed
@@ -155,20 +260,34 @@ struct TDataBoardFrame::InputHandlers
             restore();
     }
 
-    // A text that is no number is never kept: said once, the input goes back
-    // to the value it held before the typing, with what Enter computes from it.
+    // A text that is no number is never kept: said once, the typing is put
+    // back whole. The input holds again what it held before it, and every
+    // cell of the row and every value of the results record its handlers
+    // changed since is as it was; nothing is computed from the text put back.
     void restore()
     {
         if (!refusalSaid)
             run([text = edit->text()] { (void)StrToFloat(text); }, true);
         const QString column = edit->DataField();
         RecordSet *q = Query();
-        if (RowWritable() && q->FieldIndex(column) >= 0 && q->FieldByName(column).AsString() != before)
-            WriteRow([&] { q->FieldByName(column).SetAsString(before); });
-        if (edit->text() != before)
-            edit->setText(before);
+        // What the put-back itself sets off (the change handlers of the
+        // cells it writes) goes back with the rest.
+        trace.run(q, board, [&] {
+            if (RowWritable()) {
+                const HeldCells held = trace.written(q, column);
+                if (!held.empty())
+                    WriteRow([&] { PutBack(held); });
+            }
+            if (edit->text() != before)
+                edit->setText(before);
+        });
+        trace.restoreRecord();
+        if (colourBefore.isValid() && edit->palette().color(QPalette::Text) != colourBefore) {
+            QPalette palette = edit->palette();
+            palette.setColor(QPalette::Text, colourBefore);
+            edit->setPalette(palette);
+        }
         board->putTypedText(column, recordedBefore);
-        retype();
     }
 
     void retype()
@@ -204,7 +323,7 @@ void TDataBoardFrame::numeric(DbEdit *edit, std::function<void()> changed, std::
     if (input->changed)
         connect(edit, &QLineEdit::textChanged, this, [this, input] {
             if (rebinding_ == 0)
-                runInput(input->changed, false);
+                input->call(input->changed, false);
         });
     // The operator's typing: what the change keeps in memory is checked
     // aloud, then what the typing writes into the row.
