@@ -312,11 +312,20 @@ struct TakenInput
     // What its Enter computes from it into the column.
     const char *column;
     const char *computed;
-    // A refused text: what the input holds again once it is taken (the
-    // column then holds what Enter computes from that).
+    // A refused text: what the input holds again once it is taken; the
+    // column holds again what it held before the typing, and the results
+    // record (So among them) is as it was.
     const char *before = nullptr;
     // Conversion errors said while it is typed and taken.
     size_t messages = 0;
+    // The row's diameter and area (tension and compression).
+    const char *diameter = "10";
+    const char *area = "78.54";
+    // Where Enter computes without reading the text (from what its input
+    // held), Enter on a refused text writes these into the column and the
+    // input, and the leave then takes a number.
+    const char *enterComputed = nullptr;
+    const char *enterBefore = nullptr;
 };
 
 const TakenInput TakenInputs[] = {
@@ -327,18 +336,27 @@ const TakenInput TakenInputs[] = {
     {"TensionForceSign", 1, 16, "-5", "最大力", "", nullptr, 1},
     {"TensionForcePoint", 1, 16, ".5", "最大力", "0.50", nullptr, 1},
     {"TensionDiameterRefused", 1, 7, "1-", "面积", "78.54", "10", 1},
-    {"TensionLuRefused", 1, 12, "-", "断后伸长率", "10.0", "55.0", 1},
+    // An area the row held, or none, is never computed from the diameter put back.
+    {"TensionEmptyDiameterRefused", 1, 7, "-", "面积", "", "", 1, "", ""},
+    // Enter computes A from the Lu the input held, and writes that Lu back.
+    {"TensionLuRefused", 1, 12, "-", "断后伸长率", "10.0", "55.0", 1, "10", "78.54", "10.0", "55.0"},
+    // Enter computes A and E from the 1 typed before the sign: both go back.
+    {"TensionLoRefused", 1, 11, "1-", "断后伸长率", "10.0", "50", 1},
     // A round bar of 10 mm under 10 kN.
     {"CompressionDiameter", 2, 7, "10", "抗压强度", "127.32"},
     {"CompressionForceSign", 2, 12, "-5", "最大压缩力", "", nullptr, 1},
     {"CompressionForcePoint", 2, 12, ".5", "最大压缩力", "0.50", nullptr, 1},
     {"CompressionDiameterRefused", 2, 7, "1-", "面积", "78.54", "10", 1},
-    {"CompressionForceRefused", 2, 12, "-", "抗压强度", "127.32", "10.00", 1},
+    {"CompressionEmptyDiameterRefused", 2, 7, "-", "面积", "", "", 1, "", ""},
+    {"CompressionAreaWithoutDiameterRefused", 2, 7, "-", "面积", "78.54", "", 1, "", "78.54"},
+    // The strength the row held stays empty: nothing is computed from the
+    // force put back.
+    {"CompressionForceRefused", 2, 12, "-", "抗压强度", "", "10", 1, "10", "78.54", "127.32", "10.00"},
     // No leave handler of its own: a change handler only, or none.
     {"CompressionLoRefused", 2, 11, "-", "原始标距", "50", "50", 1},
     {"CompressionStrengthRefused", 2, 13, "-", "抗压强度", "", "", 1},
     {"SteelBarLu", 14, 12, "60", "断后伸长率", "20.0"},
-    {"SteelBarDiameterRefused", 14, 8, "1-", nullptr, nullptr, "", 1},
+    {"SteelBarDiameterRefused", 14, 8, "1-", "面积", "", "", 1},
 };
 
 // A message box as the platform shows one: it takes the focus while it is
@@ -373,7 +391,7 @@ protected:
     // The board of the code shown on two stored rows of its table, t1 current:
     // tested, Lo 50, Lu 55, A 10.0, a round bar of 10 mm with 10 kN of
     // maximum force.
-    TDataBoardFrame &open(int32_t code)
+    TDataBoardFrame &open(int32_t code, const char *diameter = "10", const char *area = "78.54")
     {
         sys.CurrentTestType = code;
         switch (code) {
@@ -400,8 +418,8 @@ protected:
                 values = {{"原始标距", "50"}, {"最大压缩力", "10"}};
             if (code != 14) {
                 values["形状"] = "圆材";
-                values["尺寸1"] = "10";
-                values["面积"] = "78.54";
+                values["尺寸1"] = QString::fromUtf8(diameter);
+                values["面积"] = QString::fromUtf8(area);
             }
             insertTestedRow(table, num, 20, stored, values);
         }
@@ -424,9 +442,10 @@ protected:
 // Left, saved or taken by a page move, the input computes what its Enter
 // computes, once per typed text. A text that is no number is said once,
 // whatever Enter, the leave and the way out after it do, and is never
-// stored: the input goes back to what it held before the typing. After a
-// message the focus is back in the field; the leave leaves it where the
-// operator put it.
+// stored: the input goes back to what it held before the typing, and the
+// row and the results record with it (nothing is computed from what it
+// held). After a message the focus is back in the field; the leave leaves
+// it where the operator put it.
 TEST_P(InputTakenWithoutEnter, ComputesAsEnterDoes)
 {
     const TakenInput &c = GetParam();
@@ -435,10 +454,24 @@ TEST_P(InputTakenWithoutEnter, ComputesAsEnterDoes)
         board.reset();
         query().Close();
         exec("delete from " + DbConnection::QuoteName(TestTypeTable(c.code)));
-        TDataBoardFrame &b = open(c.code);
+        TDataBoardFrame &b = open(c.code, c.diameter, c.area);
         DbEdit *edit = b.Edit(c.edit);
         ASSERT_NE(edit, nullptr);
         const QByteArray own = edit->DataField().toUtf8();
+        const float so = result.fSo;
+        const QByteArray record = AnalysisResultBytes(result);
+        const bool entered = take == Take::EnterThenLeave && c.enterComputed;
+        const char *computed = entered ? c.enterComputed : c.computed;
+        const char *held = entered ? c.enterBefore : c.before;
+        // What memory holds for the analysis is what it held before the typing.
+        const auto memoryAsBefore = [&] {
+            if (c.before) {
+                EXPECT_EQ(result.fSo, so);
+                if (!entered) {
+                    EXPECT_EQ(AnalysisResultBytes(result), record);
+                }
+            }
+        };
         type(edit, QString::fromUtf8(c.typed), take == Take::EnterThenLeave);
         settle();
         if (!boxes.shown.empty()) {
@@ -458,24 +491,26 @@ TEST_P(InputTakenWithoutEnter, ComputesAsEnterDoes)
                 EXPECT_NE(QApplication::focusWidget(), edit);
             }
             if (c.column) {
-                EXPECT_EQ(field(c.column), QString::fromUtf8(c.computed));
+                EXPECT_EQ(field(c.column), QString::fromUtf8(computed));
             }
             if (c.before) {
-                EXPECT_EQ(field(own.constData()), QString::fromUtf8(c.before));
+                EXPECT_EQ(field(own.constData()), QString::fromUtf8(held));
             }
+            memoryAsBefore();
         }
         // Stored by the save itself, or by the move that posts the row.
         const auto stored = [&] {
             if (c.column) {
-                EXPECT_EQ(text(c.column), QString::fromUtf8(c.computed));
+                EXPECT_EQ(text(c.column), QString::fromUtf8(computed));
             }
             if (c.before) {
-                EXPECT_EQ(text(own.constData()), QString::fromUtf8(c.before));
+                EXPECT_EQ(text(own.constData()), QString::fromUtf8(held));
             }
         };
         if (take == Take::Save) {
             b.SaveToolButton->click();
             stored();
+            memoryAsBefore();
         }
         b.FindNextSpeedBtnClick();
         settle();
