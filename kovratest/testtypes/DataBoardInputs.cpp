@@ -105,8 +105,9 @@ public:
     {
         QMetaObject::Connection written;
         if (q)
-            written = QObject::connect(q, &RecordSet::FieldChanged, context,
-                                       [this, q](int column) { written_.insert(q->Fields(column).FieldName()); });
+            written = QObject::connect(q, &RecordSet::FieldChanged, context, [this, q](int column) {
+                written_.insert(q->Fields(column).FieldName());
+            });
         const QByteArray before = recordBytes();
         const auto noted = qScopeGuard([&] {
             QObject::disconnect(written);
@@ -153,7 +154,10 @@ public:
     }
 
 private:
-    static QByteArray recordBytes() { return AnalysisResult ? AnalysisResultBytes(*AnalysisResult) : QByteArray(); }
+    static QByteArray recordBytes()
+    {
+        return AnalysisResult ? AnalysisResultBytes(*AnalysisResult) : QByteArray();
+    }
 
     std::map<QString, TDataBoardFrame::StoredCell> cells_;
     std::set<QString> written_;
