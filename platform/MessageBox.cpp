@@ -6,6 +6,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include <cstdio>
+
 namespace {
 
 class WidgetMessageService : public MessageService
@@ -57,6 +59,20 @@ public:
 
 WidgetMessageService widgetService;
 MessageService *current = nullptr;
+int quietLevel = 0;
+
+// The answer of a box nobody saw: never a yes.
+MsgAnswer quietAnswer(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::Ok: return MsgAnswer::Ok;
+    case MsgButtons::YesNo: return MsgAnswer::No;
+    case MsgButtons::OkCancel:
+    case MsgButtons::YesNoCancel:
+    case MsgButtons::RetryCancel: break;
+    }
+    return MsgAnswer::Cancel;
+}
 
 } // namespace
 
@@ -64,8 +80,30 @@ void setMessageService(MessageService *service) { current = service; }
 
 MessageService *messageService() { return current ? current : &widgetService; }
 
+QuietMessages::QuietMessages() { ++quietLevel; }
+
+QuietMessages::~QuietMessages() { --quietLevel; }
+
+bool MessagesQuiet() { return quietLevel > 0; }
+
+void WriteQuietMessage(const QString &caption, const QString &text)
+{
+    // The program's name first; a caption that is that name once only.
+    QString line = QCoreApplication::applicationName();
+    if (!caption.isEmpty() && caption != line)
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + caption;
+    line += QStringLiteral(": ") + text + QLatin1Char('\n');
+    const QByteArray bytes = line.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
 MsgAnswer MessageBox(const QString &text, const QString &caption, MsgButtons buttons, MsgIcon icon)
 {
+    if (MessagesQuiet()) {
+        WriteQuietMessage(caption, text);
+        return quietAnswer(buttons);
+    }
     return messageService()->showMessage(text, caption, buttons, icon);
 }
 
@@ -77,6 +115,10 @@ void ShowConvertError(const EConvertError &error)
 std::optional<QString> InputBox(const QString &caption, const QString &prompt, const QString &initial,
                                 bool password)
 {
+    if (MessagesQuiet()) {
+        WriteQuietMessage(caption, prompt);
+        return std::nullopt;
+    }
     return messageService()->inputText(caption, prompt, initial, password);
 }
 

@@ -39,6 +39,23 @@ void ShowConvertError(const EConvertError &error);
 std::optional<QString> InputBox(const QString &caption, const QString &prompt, const QString &initial = {},
                                 bool password = false);
 
+// While one lives, nothing is shown: every message box, input box and modal
+// dialog (ShowModal) writes what it would show to the standard error output
+// and gets the answer that does nothing (No, Cancel; OK where it is the only
+// button; no text). For a way out of the program that nobody may be there to
+// answer, whatever service is installed.
+class QuietMessages
+{
+public:
+    QuietMessages();
+    ~QuietMessages();
+    QuietMessages(const QuietMessages &) = delete;
+    QuietMessages &operator=(const QuietMessages &) = delete;
+};
+bool MessagesQuiet();
+// What a quiet box or dialog writes: one line to the standard error output.
+void WriteQuietMessage(const QString &caption, const QString &text);
+
 // Installs another service (nullptr restores the widget service). The caller keeps ownership.
 void setMessageService(MessageService *service);
 MessageService *messageService();

@@ -1,5 +1,7 @@
 #include "platform/ModalDialog.h"
 
+#include "platform/MessageBox.h"
+
 #include <QDialog>
 
 namespace {
@@ -14,6 +16,13 @@ ScopedModalRunner::Runner &runner()
 
 int ShowModal(QDialog &dialog)
 {
+    // Nobody to answer it: cancelled unseen, as its cancel button would.
+    if (MessagesQuiet()) {
+        const QString title = dialog.windowTitle();
+        WriteQuietMessage(title.isEmpty() ? dialog.objectName() : title,
+                          QStringLiteral("(not shown, cancelled)"));
+        return QDialog::Rejected;
+    }
     if (const auto &run = runner())
         return run(dialog);
     return dialog.exec();

@@ -8,7 +8,6 @@
 #include "kovratest/shell/SingleInstance.h"
 #include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
-#include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/LiveValues.h"
 #include "platform/MessageBox.h"
 
@@ -119,6 +118,10 @@ void TMainFrame::QuitWithoutQuestions()
     if (quiet_)
         return; // a second signal while the first one's way out runs
     quiet_ = true;
+    // At a shutdown nobody answers a box: what the way out would say (a test
+    // it cannot store, a refused row or text) goes to stderr, and every
+    // question gets the answer that keeps nothing it was not going to keep.
+    const QuietMessages unattended;
     keepTestForExit();
     QuitProgram(QuitCommand::WindowManager);
 }
@@ -127,7 +130,6 @@ void TMainFrame::keepTestForExit()
 {
     if (!bStarted || !SysPara)
         return;
-    const WaitingTest::UnaskedSave unasked;
     if (bTestRunning) {
         // The end without the moves that serve the next specimen: the test
         // goes into the row it ran on, and nothing asks.

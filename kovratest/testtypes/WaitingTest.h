@@ -54,7 +54,7 @@ public:
 };
 
 // While one lives, a save that cannot store the waiting test does not say
-// why: nobody asked for that save (the test end's own, a signal's quit).
+// why: nobody asked for that save (the test end's own).
 class UnaskedSave
 {
 public:

@@ -1,6 +1,10 @@
 #include "platform/MessageBox.h"
 
+#include "platform/ModalDialog.h"
+
 #include <gtest/gtest.h>
+
+#include <QDialog>
 
 TEST(MessageBoxService, DoubleRecordsTextsAndAnswersInOrderThenRestoresPrevious)
 {
@@ -18,4 +22,43 @@ TEST(MessageBoxService, DoubleRecordsTextsAndAnswersInOrderThenRestoresPrevious)
         EXPECT_FALSE(InputBox("密码", "请输入").has_value());
     }
     EXPECT_EQ(messageService(), before);
+}
+
+// Nobody there to answer: no box, input box or modal dialog reaches the
+// service, the runner or the screen; each is written to stderr and gets the
+// answer that does nothing, never a yes.
+TEST(MessageBoxService, QuietShowsNothingAndNeverSaysYes)
+{
+    AnsweringMessageService answers;
+    answers.defaultAnswer = MsgAnswer::Yes;
+    answers.inputs = {QStringLiteral("typed")};
+    int dialogsRun = 0;
+    const ScopedModalRunner runner([&](QDialog &) {
+        ++dialogsRun;
+        return int(QDialog::Accepted);
+    });
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("新建试样"));
+    testing::internal::CaptureStderr();
+    {
+        const QuietMessages quiet;
+        EXPECT_EQ(MessageBox("保存吗?", "提示", MsgButtons::YesNo), MsgAnswer::No);
+        EXPECT_EQ(MessageBox("覆盖吗", "确认", MsgButtons::OkCancel), MsgAnswer::Cancel);
+        EXPECT_EQ(MessageBox("保存设计?", "提示", MsgButtons::YesNoCancel), MsgAnswer::Cancel);
+        EXPECT_EQ(MessageBox("重试?", "错误", MsgButtons::RetryCancel), MsgAnswer::Cancel);
+        EXPECT_EQ(MessageBox("请先打开试样数据集!", "提示"), MsgAnswer::Ok);
+        EXPECT_FALSE(InputBox("密码", "请输入").has_value());
+        EXPECT_EQ(ShowModal(dialog), int(QDialog::Rejected));
+    }
+    const QString said = QString::fromLocal8Bit(testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(answers.shown.empty());
+    EXPECT_EQ(answers.prompts.size(), 0);
+    EXPECT_EQ(dialogsRun, 0);
+    for (const char *text : {"提示: 保存吗?", "确认: 覆盖吗", "错误: 重试?", "提示: 请先打开试样数据集!",
+                             "密码: 请输入", "新建试样: "})
+        EXPECT_TRUE(said.contains(QString::fromUtf8(text))) << text << " in " << said.toStdString();
+    // Over: the service answers again.
+    EXPECT_EQ(MessageBox("保存吗?", "提示", MsgButtons::YesNo), MsgAnswer::Yes);
+    EXPECT_EQ(InputBox("密码", "请输入"), QStringLiteral("typed"));
+    EXPECT_EQ(ShowModal(dialog), int(QDialog::Accepted));
 }

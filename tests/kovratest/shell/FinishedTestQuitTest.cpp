@@ -237,7 +237,8 @@ TEST_F(TestTooShortToStore, WaitsWithItsResultsOutOfTheTable)
 }
 
 // A signal's quit cannot stop: its save stores nothing, and the test is
-// given up before the last posts, so no result of it reaches the row.
+// given up before the last posts, so no result of it reaches the row; why
+// goes to stderr.
 TEST_F(TestTooShortToStore, ASignalsQuitGivesItUpBeforeTheLastPosts)
 {
     startWith(0);
@@ -254,7 +255,11 @@ TEST_F(TestTooShortToStore, ASignalsQuitGivesItUpBeforeTheLastPosts)
          {"批号", "最大力", "抗拉强度", "analysis", "curve", "试验状态", "试验日期", "面积", "原始标距"})
         before[QString::fromUtf8(column)] = storedTensionColumn(root, QString::fromUtf8(column));
     messages.shown.clear();
+    testing::internal::CaptureStderr();
     frame->QuitWithoutQuestions();
+    // Said where a log keeps it, not in a box nobody answers.
+    const QString said = QString::fromLocal8Bit(testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(said.contains(CurveTooShortText)) << said.toStdString();
     EXPECT_EQ(quits, 1);
     EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
     for (const auto &[column, text] : before)

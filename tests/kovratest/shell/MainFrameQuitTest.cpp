@@ -14,6 +14,7 @@
 #include "platform/NumberFormat.h"
 
 #include <QCloseEvent>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -529,5 +530,143 @@ TEST_F(RefusedQuitOnBoard, AYesThatStoresNothingKeepsTheTestWhole)
         EXPECT_EQ(after.at(first), expected);
     }
 }
+
+// The termination signal's way out: nobody may be there to answer a box.
+// What it cannot store (a test without a row, a save the database refuses, a
+// typed text that is no number) it gives up as a no would, says why on the
+// standard error output, and the program ends; a test it can store is stored.
+enum class SignalQuitWith { NoRow, RefusedSave, RefusedText };
+const char *const SignalQuitWithNames[] = {"NoRow", "RefusedSave", "RefusedText"};
+
+class SignalQuitShowsNothing : public RefusedQuitOnBoard, public ::testing::WithParamInterface<SignalQuitWith>
+{
+};
+
+// A box or a dialog of the way out would wait for ever: each fails the test.
+class NoBoxAnswered : public AnsweringMessageService
+{
+public:
+    NoBoxAnswered() { defaultAnswer = MsgAnswer::No; }
+    MsgAnswer showMessage(const QString &text, const QString &caption, MsgButtons buttons,
+                          MsgIcon icon) override
+    {
+        ADD_FAILURE() << "a box opened: " << caption.toStdString() << ": " << text.toStdString();
+        return AnsweringMessageService::showMessage(text, caption, buttons, icon);
+    }
+    std::optional<QString> inputText(const QString &caption, const QString &prompt, const QString &initial,
+                                     bool password) override
+    {
+        ADD_FAILURE() << "an input box opened: " << caption.toStdString();
+        AnsweringMessageService::inputText(caption, prompt, initial, password);
+        return std::nullopt;
+    }
+};
+
+TEST_P(SignalQuitShowsNothing, StoresWhatItCanAndSaysWhyOnStderr)
+{
+    const SignalQuitWith with = GetParam();
+    startWith(0);
+    frame->SteelBarsTestDataSubMenuClick();
+    settle();
+    TDataBoardFrame *board = DataBoardOf(14);
+    ASSERT_NE(board, nullptr);
+    const QString table = board->TableName();
+    openTwo(*board, QStringLiteral("g1"), QStringLiteral("g2"));
+    if (with == SignalQuitWith::NoRow) {
+        // 删除打开的所有数据, then the previous test imported onto no row.
+        messages.answers = {MsgAnswer::Yes};
+        board->ToolButton1Click();
+        settle();
+        ASSERT_FALSE(MainDataModule->testADOQuery->Active());
+    }
+    importPrevious(*board);
+    ASSERT_TRUE(bDataUnsaved);
+    ASSERT_EQ(WaitingTest::HasRow(), with != SignalQuitWith::NoRow);
+    const QByteArray waitingCurve = CurveInMemory();
+    // The two specimens' rows (the set-up's blank row goes with the program).
+    const auto specimens = [&] {
+        std::map<QString, StoredRow> rows = stored(table);
+        std::erase_if(rows, [](const auto &row) { return !row.first.startsWith(QLatin1Char('g')); });
+        return rows;
+    };
+    const std::map<QString, StoredRow> before = specimens();
+
+    QString reason;
+    if (with == SignalQuitWith::RefusedSave) {
+        // The database refuses the row that stores a test; other writes pass.
+        DbConnection db;
+        db.Open(root + "/KovraTest.db");
+        db.Execute(
+            QStringLiteral("create trigger refuse before update on %1 when new.\"试验状态\" = '已完成' "
+                           "begin select raise(abort, 'refused'); end")
+                .arg(DbConnection::QuoteName(table)));
+        reason = QStringLiteral("refused");
+    }
+    // The strength beside the maximum force: an input of its own, with no
+    // handler that computes from it.
+    DbEdit *strength = board->Edit(15);
+    ASSERT_NE(strength, nullptr);
+    const QString typedColumn = strength->DataField();
+    if (with == SignalQuitWith::RefusedText) {
+        // Typed and not left when the signal comes.
+        strength->setFocus();
+        QTest::keyClicks(strength, QStringLiteral("1-"));
+        ASSERT_EQ(strength->text(), QStringLiteral("1-"));
+        try {
+            (void)StrToFloat(QStringLiteral("1-"));
+        } catch (const EConvertError &e) {
+            reason = e.message();
+        }
+    }
+    if (with == SignalQuitWith::NoRow)
+        reason = QStringLiteral("请先打开试样数据集!");
+    ASSERT_FALSE(reason.isEmpty());
+    // What the save stores of the test: its results record and the result
+    // columns pending in its row.
+    const QByteArray waitingRecord = SaveResultsForRecord(*AnalysisResult);
+    std::map<QString, QByteArray> results;
+    if (const RecordSet &q = *MainDataModule->testADOQuery; q.Active())
+        for (const QString &column : ResultColumns(14))
+            if (q.FieldIndex(column) >= 0)
+                results[q.FieldByName(column).FieldName()] = q.FieldByName(column).AsString().toUtf8();
+
+    {
+        NoBoxAnswered nobody;
+        testing::internal::CaptureStderr();
+        frame->QuitWithoutQuestions();
+        const QString said = QString::fromLocal8Bit(testing::internal::GetCapturedStderr());
+        EXPECT_TRUE(said.contains(reason)) << said.toStdString();
+    }
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('|').toStdString();
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(tickStops, 1);
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_FALSE(bDataUnsaved);
+
+    const std::map<QString, StoredRow> after = specimens();
+    if (with != SignalQuitWith::RefusedText) {
+        // Nothing of the test anywhere.
+        EXPECT_EQ(after, before);
+        return;
+    }
+    // The test stored whole on its row; the refused text never.
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after.at(QStringLiteral("g2")), before.at(QStringLiteral("g2")));
+    const StoredRow &g1 = after.at(QStringLiteral("g1"));
+    EXPECT_EQ(g1.at(QStringLiteral("curve")), waitingCurve);
+    EXPECT_EQ(g1.at(QStringLiteral("试验状态")), QByteArray("已完成"));
+    EXPECT_EQ(g1.at(QStringLiteral("analysis")), waitingRecord);
+    ASSERT_FALSE(results.empty());
+    for (const auto &[column, text] : results)
+        EXPECT_EQ(g1.at(column), text) << column.toStdString();
+    EXPECT_EQ(g1.at(typedColumn), before.at(QStringLiteral("g1")).at(typedColumn));
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, SignalQuitShowsNothing,
+                         ::testing::Values(SignalQuitWith::NoRow, SignalQuitWith::RefusedSave,
+                                           SignalQuitWith::RefusedText),
+                         [](const ::testing::TestParamInfo<SignalQuitWith> &info) {
+                             return std::string(SignalQuitWithNames[int(info.param)]);
+                         });
 
 } // namespace
