@@ -20,6 +20,7 @@
 #include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/testtypes/BoardPanel.h"
 #include "kovratest/testtypes/OpenTableForm.h"
+#include "kovratest/testtypes/WaitingRowWrite.h"
 #include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/NetLine.h"
@@ -1629,30 +1630,19 @@ bool WriteOpenRecordFields(const std::vector<std::pair<QString, QString>> &field
     RecordSet *q = MainDataModule ? MainDataModule->testADOQuery : nullptr;
     if (!q || !q->Active() || q->IsEmpty())
         return false;
-    // A test waiting on the row keeps its results pending there until the
-    // operator's answer: the texts join them unposted, and a failure takes
-    // back only what this write set.
-    const bool waiting = WaitingTest::HasRow() && q->Bookmark() == WaitingTest::Row();
-    TDataBoardFrame::HeldCells written;
     try {
-        q->Edit();
-        for (const auto &[name, text] : fields)
-            TDataBoardFrame::Hold(written, q->FieldByName(name)).SetAsString(text);
-        if (!waiting) {
-            q->Post();
-        } else if (TDataBoardFrame *board = DataBoardOf(SysPara ? SysPara->CurrentTestType : 0)) {
+        const bool joined = WaitingTest::WriteRow(
+            [&] {
+                for (const auto &[name, text] : fields)
+                    q->FieldByName(name).SetAsString(text);
+            },
+            WaitingTest::AfterWrite::Post);
+        // Joined a waiting test's results: the operator's choice survives a no.
+        if (TDataBoardFrame *board = DataBoardOf(SysPara ? SysPara->CurrentTestType : 0); joined && board)
             for (const auto &[name, text] : fields)
                 board->NoteSetByOperator(name);
-        }
         return true;
     } catch (const RecordSetError &e) {
-        try {
-            if (!waiting)
-                q->Cancel();
-            else
-                TDataBoardFrame::PutBack(written);
-        } catch (const RecordSetError &) {
-        }
         ShowRecordSetError(e);
         return false;
     }

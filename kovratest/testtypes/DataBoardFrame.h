@@ -268,6 +268,11 @@ protected:
                  std::function<void()> typed = {});
     void numeric(DbEdit *edit, std::function<void()> changed = {}, std::function<void()> entered = {},
                  std::function<void()> typed = {});
+    // What the operator typed into the numeric input and has not had taken
+    // goes back, as a text that is no number goes: the row's cell, the edit
+    // and what the answer no would type again, as before the typing. False
+    // when nothing typed into the shown row is pending there.
+    bool PutBackTyping(const DbEdit *edit);
     void SetTextColour(int number, const QColor &colour);
     // An edit's text as a number, empty text 0 (throws EConvertError).
     float EditValue(int number) const;
@@ -275,8 +280,11 @@ protected:
     static float RowValue(const char *column, bool strict = false);
     // The row can take a write: a record set open with a current row.
     static bool RowWritable();
-    // Writes into the current row (errors shown, the edit cancelled).
-    static void WriteRow(const std::function<void()> &write);
+    // Writes into the current row, kept in edit mode (PostRow: stored now),
+    // as WaitingTest::WriteRow does; a database error is shown (false), a
+    // text that is no number goes on to the caller.
+    static bool WriteRow(const std::function<void()> &write);
+    static bool PostRow(const std::function<void()> &write);
     // "(kN):" above 5 kN of capacity, else "(N):".
     static QString ForceCaption(const char *symbol);
     static void EnableForAllowModify(std::initializer_list<DbEdit *> edits);

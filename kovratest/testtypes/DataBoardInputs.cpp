@@ -8,6 +8,7 @@
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/specimens/SpecimenAreas.h"
+#include "kovratest/testtypes/WaitingRowWrite.h"
 #include "platform/MessageBox.h"
 #include "platform/NumberFormat.h"
 #include "platform/RecordSet.h"
@@ -272,6 +273,13 @@ struct TDataBoardFrame::InputHandlers
     {
         if (!refusalSaid)
             run([text = edit->text()] { (void)StrToFloat(text); }, true);
+        putBack();
+        retype();
+    }
+
+    // The row, the edit and the typed-values recorder as before the typing.
+    void putBack()
+    {
         const QString column = edit->DataField();
         RecordSet *q = Query();
         // What the put-back itself sets off (the change handlers of the
@@ -361,6 +369,17 @@ void TDataBoardFrame::forgetUntakenInputs()
         input->untakenRow = 0;
 }
 
+bool TDataBoardFrame::PutBackTyping(const DbEdit *edit)
+{
+    for (const std::shared_ptr<InputHandlers> &input : inputs_) {
+        if (input->edit == edit && input->untakenRow != 0 && input->untakenRow == rowIdentity()) {
+            input->putBack();
+            return true;
+        }
+    }
+    return false;
+}
+
 void TDataBoardFrame::retypeInput(const QString &column)
 {
     for (const std::shared_ptr<InputHandlers> &input : inputs_) {
@@ -396,21 +415,29 @@ bool TDataBoardFrame::RowWritable()
     return q && q->Active() && !q->IsEmpty();
 }
 
-void TDataBoardFrame::WriteRow(const std::function<void()> &write)
+namespace {
+
+bool writeShown(const std::function<void()> &write, WaitingTest::AfterWrite after)
 {
-    if (!RowWritable())
-        return;
-    RecordSet *q = Query();
     try {
-        q->Edit();
-        write();
+        WaitingTest::WriteRow(write, after);
+        return true;
     } catch (const RecordSetError &e) {
-        try {
-            q->Cancel();
-        } catch (const RecordSetError &) {
-        }
         ShowRecordSetError(e);
+        return false;
     }
+}
+
+} // namespace
+
+bool TDataBoardFrame::WriteRow(const std::function<void()> &write)
+{
+    return RowWritable() && writeShown(write, WaitingTest::AfterWrite::Keep);
+}
+
+bool TDataBoardFrame::PostRow(const std::function<void()> &write)
+{
+    return RowWritable() && writeShown(write, WaitingTest::AfterWrite::Post);
 }
 
 QString TDataBoardFrame::ForceCaption(const char *symbol)

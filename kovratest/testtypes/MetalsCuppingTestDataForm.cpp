@@ -5,6 +5,7 @@
 #include "kovratest/control/ControlState.h"
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/testtypes/BoardPanel.h"
+#include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/LiveValues.h"
 #include "platform/MessageBox.h"
 #include "platform/NumberFormat.h"
@@ -75,27 +76,25 @@ void TMetalsCuppingTestData::DBEdit1_15Enter()
     const QString column = QStringLiteral("杯突值");
     double value = 0;
     if (!TryStrToFloat(text, value)) {
-        // The row keeps its value, the stored one: every value taken is
-        // posted at once.
-        const std::map<QString, StoredCell> stored = StoredCells();
-        const auto it = stored.find(q->FieldByName(column).FieldName());
-        WriteRow(
-            [&] { q->FieldByName(column).SetAsString(it == stored.end() ? QString() : it->second.text); });
+        if (WaitingTest::OnShownRow()) {
+            // Only the typing goes back: the rest of the row is the waiting test's.
+            PutBackTyping(Edit(15));
+        } else {
+            // The row keeps its value, the stored one: every value taken is
+            // posted at once.
+            const std::map<QString, StoredCell> stored = StoredCells();
+            const auto it = stored.find(q->FieldByName(column).FieldName());
+            WriteRow([&] {
+                q->FieldByName(column).SetAsString(it == stored.end() ? QString() : it->second.text);
+            });
+        }
         StrToFloat(text); // the conversion error says why
         return;
     }
-    try {
-        q->Edit();
-        q->FieldByName(column).SetAsString(text);
-        q->Post();
-    } catch (const RecordSetError &e) {
-        try {
-            q->Cancel();
-        } catch (const RecordSetError &) {
-        }
-        ShowRecordSetError(e);
+    // Stored at once; while a test waits on the row, with the test, and the
+    // answer no types it again as the operator's.
+    if (!PostRow([&] { q->FieldByName(column).SetAsString(text); }))
         return;
-    }
     // A running test or return ends at the value it started with.
     if (!bTestRunning && !bReturnRun)
         fCuppingValue.store(float(value));

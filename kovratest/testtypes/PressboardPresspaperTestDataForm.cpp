@@ -5,6 +5,7 @@
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/specimens/SpecimenAreas.h"
 #include "kovratest/testtypes/BoardPanel.h"
+#include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/LiveValues.h"
 #include "platform/MessageBox.h"
 #include "platform/NamedChild.h"
@@ -169,20 +170,22 @@ void TPressboardPresspaperTestData::take(int stage)
     }
     // One reading of the live value, whatever the tick writes meanwhile.
     const float reading = fDeforValue.load();
+    const QString column = QString::fromLatin1(StageColumns[stage]);
+    const bool waiting = WaitingTest::OnShownRow();
     RecordSet *q = Query();
-    WriteRow([&] {
-        q->FieldByName(QString::fromLatin1(StageColumns[stage]))
-            .SetAsString(FormatFloat(ThicknessFormat, reading));
-        try {
+    try {
+        // Stored at once, or with the test waiting on the row; a thickness
+        // typed as no number stores nothing.
+        const bool written = PostRow([&] {
+            q->FieldByName(column).SetAsString(FormatFloat(ThicknessFormat, reading));
             writeCompressibility();
-        } catch (const EConvertError &e) {
-            // A thickness typed as no number: nothing is posted.
-            q->Cancel();
-            ShowConvertError(e);
-            return;
-        }
-        q->Post();
-    });
+        });
+        // The operator's reading: the answer no keeps it, with what it computes.
+        if (written && waiting)
+            NoteSetByOperator(column);
+    } catch (const EConvertError &e) {
+        ShowConvertError(e);
+    }
 }
 
 void TPressboardPresspaperTestData::ThicknessEntered()

@@ -81,6 +81,12 @@ qint64 Row()
     return bDataUnsaved && gated && gated == boardSet() ? gated->LeaveGateKey() : 0;
 }
 
+bool OnShownRow()
+{
+    const RecordSet *q = boardSet();
+    return Row() != 0 && q->Active() && q->Bookmark() == Row();
+}
+
 void Carry(qint64 key)
 {
     if (bDataUnsaved && Row() == 0)

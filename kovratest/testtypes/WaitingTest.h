@@ -34,6 +34,8 @@ inline bool HasRow()
 {
     return Row() != 0;
 }
+// The test waits on the row the board's record set stands on.
+bool OnShownRow();
 // A waiting test without a row now belongs to row `key`, the row quick new
 // or new made for it. Nothing for a test that has a row.
 void Carry(qint64 key);

@@ -5,13 +5,16 @@
 
 #include "common/TestParameter.h"
 #include "kovratest/analysis/AnalysisSession.h"
+#include "kovratest/control/ControlState.h"
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/testrun/TestRunHooks.h"
+#include "kovratest/testtypes/PressboardPresspaperTestDataForm.h"
 #include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/testtypes/WoodTestDataForm.h"
 #include "platform/RecordSetControls.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QScrollArea>
 
 namespace {
@@ -334,13 +337,17 @@ TEST_F(SpringBoards, AProgramsTextsReachTheBoardOfTheMachine)
     EXPECT_EQ(stored(key(0), "试验方法"), "设角度求对应点的扭距");
 }
 
-// What a control panel writes into the row while a test waits there joins
-// the test's results unposted: a program's kind and method on the spring
-// machine, the end's cupping value and wood end time. Nothing reaches the
-// table before the answer; yes stores it with the test; no keeps the
-// program, the operator's choice, and gives back what the test wrote.
-enum class PanelWrite { SpringProgram, CuppingEnd, WoodEnd };
-const char *const PanelWriteNames[] = {"SpringProgram", "CuppingEnd", "WoodEnd"};
+// What is written into the row while a test (a crop) waits there joins the
+// test's results unposted: what a control panel hands over (a program's kind
+// and method on the spring machine, the end's cupping value and wood end
+// time), the cupping value typed with Enter and a stage reading taken on the
+// pressboard. Nothing reaches the table before the answer, and a write the
+// row refuses takes back only its own cells; yes stores it with the test; no
+// gives back what the test wrote and keeps the operator's choice, with what
+// the board computes from it.
+enum class PanelWrite { SpringProgram, CuppingEnd, WoodEnd, CuppingTyped, PressboardTake };
+const char *const PanelWriteNames[] = {"SpringProgram", "CuppingEnd", "WoodEnd", "CuppingTyped",
+                                       "PressboardTake"};
 
 struct WriteWhileWaiting
 {
@@ -351,13 +358,35 @@ struct WriteWhileWaiting
 class PanelWritesWhileATestWaits : public SpringBoards,
                                    public ::testing::WithParamInterface<WriteWhileWaiting>
 {
+protected:
+    // The row as the board's set holds it, its pending edit included; BLOBs as hex.
+    std::map<QString, QString> pendingRow()
+    {
+        std::map<QString, QString> cells;
+        for (int c = 0; c < query().FieldCount(); ++c) {
+            const RecordField f = query().Fields(c);
+            cells[f.FieldName()] = f.IsBlob() ? QString::fromLatin1(f.AsBytes().toHex()) : f.AsString();
+        }
+        return cells;
+    }
 };
 
 TEST_P(PanelWritesWhileATestWaits, JoinTheTestUntilTheAnswer)
 {
     const WriteWhileWaiting &c = GetParam();
+    const float savedDefor = fDeforValue.load();
+    const float savedCupping = fCuppingValue.load();
+    const auto restore = qScopeGuard([&] {
+        fDeforValue = savedDefor;
+        fCuppingValue = savedCupping;
+    });
     std::map<QString, QString> stored;
     std::vector<std::pair<QString, QString>> written;
+    // The write while the test waits, and one the row refuses (said once).
+    std::function<void()> write = [&] { ASSERT_TRUE(WriteOpenRecordFields(written)); };
+    std::function<void()> refuse = [&] {
+        EXPECT_FALSE(WriteOpenRecordFields({{written[0].first, "x"}, {"no such column", "x"}}));
+    };
     switch (c.write) {
     case PanelWrite::SpringProgram:
         spring();
@@ -374,8 +403,39 @@ TEST_P(PanelWritesWhileATestWaits, JoinTheTestUntilTheAnswer)
         stored = {{"试验结束时间", "2007-03-01 10:00:00"}};
         written = {{"试验结束时间", "2007-03-01 11:30:00"}};
         break;
+    case PanelWrite::CuppingTyped: {
+        TMetalsCuppingTestData &b = cupping();
+        stored = {{"杯突值", "5.5"}};
+        written = {{"杯突值", "8.5"}};
+        write = [&b] { type(b.Edit(15), "8.5"); };
+        // No number: the value typed before it comes back.
+        refuse = [&b] { type(b.Edit(15), "-"); };
+        break;
     }
-    const bool byOperator = c.write == PanelWrite::SpringProgram;
+    case PanelWrite::PressboardTake: {
+        auto &b = make<TPressboardPresspaperTestData>(18, "PressboardPresspaper");
+        stored = {{"h0", "3.00"}, {"h1", "2.86"},    {"h2", "2.93"},
+                  {"C", "4.67"},  {"Cres", "50.00"}, {"Crev", "50.00"}};
+        written = {{"h1", "2.84"}, {"C", "5.33"}, {"Cres", "43.75"}, {"Crev", "56.25"}};
+        write = [&b] {
+            fDeforValue = 2.84f;
+            b.SpeedButton1->click();
+        };
+        // With a thickness in the row that is no number the take of h0
+        // computes nothing: h0 goes back.
+        refuse = [this, &b] {
+            query().FieldByName("h2").SetAsString("-");
+            fDeforValue = 2.5f;
+            b.CalculateSuSpeedBtn->click();
+            EXPECT_EQ(field("h0"), "3.00");
+            EXPECT_EQ(field("h2"), "-");
+            query().FieldByName("h2").SetAsString("2.93");
+        };
+        break;
+    }
+    }
+    // A test's end writes the test's own values; the rest is the operator's choice.
+    const bool byOperator = c.write != PanelWrite::CuppingEnd && c.write != PanelWrite::WoodEnd;
     ANALYSISRESULT storedResults{};
     storedResults.fFm = 3;
     insertTested("p1", 5, stored, storedResults);
@@ -383,27 +443,35 @@ TEST_P(PanelWritesWhileATestWaits, JoinTheTestUntilTheAnswer)
     openRows({"p1"});
     const std::map<QString, QString> before = row("p1", table);
 
-    // The waiting test: its curve in memory, its results record in the row.
-    recordCurve(30);
-    nCurveCount = 30;
-    WaitingTest::Begin();
+    // The waiting test: the shown curve cropped by a point, with its results
+    // record (a maximum force the stored one lacks) pending in the row.
+    messages.inputs = {QStringLiteral("1")};
+    curve->ClearSpeedBtnClick();
+    ASSERT_TRUE(bDataUnsaved);
+    ASSERT_EQ(nCurveCount.load(), 4);
+    const QByteArray waitingCurve = curveBytes(4);
     result.fFm = 9;
-    const QByteArray waitingResults = AnalysisResultBytes(result);
     query().Edit();
-    query().FieldByName("analysis").SetAsBytes(waitingResults);
+    query().FieldByName("analysis").SetAsBytes(AnalysisResultBytes(result));
+    std::map<QString, QString> joined = pendingRow();
 
-    ASSERT_TRUE(WriteOpenRecordFields(written));
-    if (byOperator)
+    write();
+    if (c.write == PanelWrite::SpringProgram)
         RunSpringMethodSwitch(SpringMachineType);
+    // Into the pending row beside the test's cells; nothing stored.
+    for (const auto &[column, text] : written)
+        joined[query().FieldByName(column).FieldName()] = text;
+    EXPECT_EQ(pendingRow(), joined);
+    EXPECT_EQ(row("p1", table), before);
     // A write the row refuses is said and takes back only itself.
     messages.shown.clear();
-    EXPECT_FALSE(WriteOpenRecordFields({{written[0].first, "x"}, {"no such column", "x"}}));
+    refuse();
     EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(pendingRow(), joined);
     EXPECT_EQ(row("p1", table), before);
-    EXPECT_EQ(query().FieldByName("analysis").AsBytes(), waitingResults);
-    for (const auto &[column, text] : written)
-        EXPECT_EQ(query().FieldByName(column).AsString(), text) << column.toStdString();
+    EXPECT_TRUE(bDataUnsaved);
 
+    const QByteArray answeredResults = AnalysisResultBytes(result);
     messages.answers = {c.yes ? MsgAnswer::Yes : MsgAnswer::No};
     EXPECT_TRUE(made->AskSaveBeforeMove());
     EXPECT_FALSE(bDataUnsaved);
@@ -414,14 +482,25 @@ TEST_P(PanelWritesWhileATestWaits, JoinTheTestUntilTheAnswer)
         for (const auto &[column, text] : written)
             expected[column] = text.toUtf8().toHex();
     if (c.yes) {
-        EXPECT_EQ(after.at("curve"), curveBytes(30).toHex());
-        EXPECT_EQ(blob("p1", "analysis", table), waitingResults);
-        for (const auto &[column, text] : written)
-            EXPECT_EQ(after.at(column), expected.at(column)) << column.toStdString();
+        EXPECT_EQ(after.at("curve"), waitingCurve.toHex());
+        EXPECT_EQ(blob("p1", "analysis", table), answeredResults);
+        // Every cell the test and the writes left in the row.
+        for (const auto &[column, text] : joined)
+            if (column != "curve" && column != "analysis" && column != "试验日期" && column != "试验状态")
+                EXPECT_EQ(QString::fromUtf8(QByteArray::fromHex(after.at(column).toLatin1())), text)
+                    << column.toStdString();
     } else {
         EXPECT_EQ(after, expected);
         EXPECT_EQ(nCurveCount.load(), 5);
         EXPECT_FLOAT_EQ(result.fFm, 3.0f);
+    }
+    // What the board computes from the operator's value holds it.
+    if (c.write == PanelWrite::CuppingTyped)
+        EXPECT_FLOAT_EQ(fCuppingValue.load(), 8.5f);
+    if (c.write == PanelWrite::PressboardTake) {
+        EXPECT_FLOAT_EQ(result.fH1, 2.84f);
+        EXPECT_FLOAT_EQ(result.fC, 5.33f);
+        EXPECT_FLOAT_EQ(result.fCrev, 56.25f);
     }
     // The board shows the row as stored.
     for (const auto &[column, text] : written) {
@@ -430,7 +509,7 @@ TEST_P(PanelWritesWhileATestWaits, JoinTheTestUntilTheAnswer)
         for (DbEdit *edit : made->findChildren<DbEdit *>())
             EXPECT_TRUE(edit->DataField() != column || edit->text() == shown) << column.toStdString();
     }
-    if (byOperator) {
+    if (c.write == PanelWrite::SpringProgram) {
         EXPECT_EQ(visibleTabs(static_cast<TSpringBoard &>(*made)), methodTabs(3));
         EXPECT_EQ(ControlView().SpringTestMode, 3);
     }
@@ -441,7 +520,11 @@ INSTANTIATE_TEST_SUITE_P(Writes, PanelWritesWhileATestWaits,
                                            WriteWhileWaiting{PanelWrite::SpringProgram, true},
                                            WriteWhileWaiting{PanelWrite::CuppingEnd, false},
                                            WriteWhileWaiting{PanelWrite::CuppingEnd, true},
-                                           WriteWhileWaiting{PanelWrite::WoodEnd, false}),
+                                           WriteWhileWaiting{PanelWrite::WoodEnd, false},
+                                           WriteWhileWaiting{PanelWrite::CuppingTyped, false},
+                                           WriteWhileWaiting{PanelWrite::CuppingTyped, true},
+                                           WriteWhileWaiting{PanelWrite::PressboardTake, false},
+                                           WriteWhileWaiting{PanelWrite::PressboardTake, true}),
                          [](const ::testing::TestParamInfo<WriteWhileWaiting> &info) {
                              return std::string(PanelWriteNames[int(info.param.write)]) +
                                     (info.param.yes ? "Yes" : "No");
