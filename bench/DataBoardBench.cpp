@@ -11,6 +11,7 @@
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/records/ResultsSchema.h"
 #include "kovratest/testtypes/TensionTestDataForm.h"
+#include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/MessageBox.h"
@@ -65,7 +66,7 @@ void SaveOfAFullTest(benchmark::State &state)
 {
     BoardBench bench;
     for (auto _ : state) {
-        bDataUnsaved = true;
+        WaitingTest::Begin();
         nCurveCount = CurveBufferSize;
         bench.board->SaveToolButtonClick();
     }
@@ -76,7 +77,7 @@ BENCHMARK(SaveOfAFullTest)->Unit(benchmark::kMillisecond);
 void ShowOfAFullRecord(benchmark::State &state)
 {
     BoardBench bench;
-    bDataUnsaved = true;
+    WaitingTest::Begin();
     nCurveCount = CurveBufferSize;
     bench.board->SaveToolButtonClick();
     QCoreApplication::processEvents();

@@ -13,6 +13,7 @@
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/records/ResultsSchema.h"
 #include "kovratest/testtypes/SpringTestDataForm.h"
+#include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/MessageBox.h"
@@ -58,7 +59,7 @@ struct SpringBench
                 q.FieldByName(QStringLiteral("额定变形%1").arg(n)).SetAsString(QString::number(n * 0.3));
                 q.FieldByName(QStringLiteral("判定结果%1").arg(n)).SetAsString(QStringLiteral("合格"));
             }
-            bDataUnsaved = true;
+            WaitingTest::Begin();
             nCurveCount = CurveBufferSize;
             board->SaveToolButtonClick();
         }

@@ -74,7 +74,7 @@ void TDispCurve::ClearSpeedBtnClick()
     Series2->addXYs(t.data(), d.data(), count);
     Series3->addXYs(x3.data(), y3.data(), count);
     Series4->addXYs(st.data(), f.data(), count);
-    WaitingTest::Begin();
+    WaitingTest::BeginCrop();
 
     if (AnalysisResult) {
         // Lo holds the pre-load deformation of this curve at most once: the

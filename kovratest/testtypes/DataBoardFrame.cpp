@@ -1243,7 +1243,8 @@ void TDataBoardFrame::SaveToolButtonClick()
         return;
     }
     const OwnMove own(*this);
-    bool curveStored = false;
+    // Only a new curve goes in: a change to the analysis alone leaves the row's.
+    const bool curveStored = WaitingTest::CurveIsNew();
     bool curveFileWritten = true;
     const bool editing = q->GetState() != RecordSet::State::Browse;
     // What the pending edit held in the columns the save writes.
@@ -1253,13 +1254,12 @@ void TDataBoardFrame::SaveToolButtonClick()
         [&] {
             q->Edit();
             column("analysis").SetAsBytes(SaveResultsForRecord(*AnalysisResult));
-            if (bDataUnsaved) {
+            if (curveStored) {
                 const CurveColumns columns{LoadCurve,   DeforCurve,  StrokeCurve,
                                            StressCurve, StrainCurve, TimeCurve};
                 const QByteArray bytes = CurveFileBytes(columns, count);
                 column("curve").SetAsBytes(bytes);
                 column("试验状态").SetAsString(QStringLiteral("已完成"));
-                curveStored = true;
                 curveFileWritten = WriteCurveFile(CurveFilePath(), bytes);
             }
             column("试验日期").SetAsString(DateToStr(DatePicker ? DatePicker->date() : Clock().date()));
@@ -1283,10 +1283,10 @@ void TDataBoardFrame::SaveToolButtonClick()
         MessageBox(QStringLiteral("无法写入曲线文件") + QDir::toNativeSeparators(CurveFilePath()) +
                        QStringLiteral("，曲线已存入记录!"),
                    QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
-    if (curveStored) {
+    if (bDataUnsaved)
         WaitingTest::End();
+    if (curveStored)
         PlotCurve(count);
-    }
     PostUpdateStatus();
     const std::vector<QString> columns = CarriedColumns();
     strCarriedValues.resize(columns.size());

@@ -16,12 +16,20 @@ namespace {
 
 int unasked = 0;
 int unaskedSaves = 0;
+// Set by the ways that make a curve, cleared only when the wait ends.
+bool curveIsNew = false;
 // The set the gate is on: the data module may have made a new one since.
 QPointer<RecordSet> gated;
 
 RecordSet *boardSet()
 {
     return MainDataModule ? MainDataModule->testADOQuery : nullptr;
+}
+
+bool rowShown()
+{
+    const RecordSet *q = boardSet();
+    return q && q->HasCurrentRow();
 }
 
 bool askAtGate()
@@ -43,6 +51,18 @@ void setGate(qint64 row)
         gated->SetLeaveGate(row, row != 0 ? std::function<bool()>(askAtGate) : std::function<bool()>());
 }
 
+// A test already waiting keeps its row; a new wait starts on the curve shown.
+void beginWait()
+{
+    if (bDataUnsaved && Row() != 0)
+        return;
+    if (!bDataUnsaved)
+        curveIsNew = false;
+    const RecordSet *q = boardSet();
+    bDataUnsaved = true;
+    setGate(q && q->Active() ? q->Bookmark() : 0);
+}
+
 } // namespace
 
 std::function<bool()> AskBeforeLeave = [] {
@@ -52,11 +72,14 @@ std::function<bool()> AskBeforeLeave = [] {
 
 void Begin()
 {
-    if (bDataUnsaved && Row() != 0)
-        return;
-    const RecordSet *q = boardSet();
-    bDataUnsaved = true;
-    setGate(q && q->Active() ? q->Bookmark() : 0);
+    beginWait();
+    curveIsNew = true;
+}
+
+void BeginCrop()
+{
+    if (bDataUnsaved || rowShown())
+        Begin();
 }
 
 bool BeginChange()
@@ -65,14 +88,20 @@ bool BeginChange()
         return true;
     if (nCurveCount.load() < 2)
         return false;
-    if (!bDataUnsaved)
-        Begin();
+    if (!bDataUnsaved && rowShown())
+        beginWait();
     return true;
+}
+
+bool CurveIsNew()
+{
+    return bDataUnsaved && curveIsNew;
 }
 
 void End()
 {
     bDataUnsaved = false;
+    curveIsNew = false;
     setGate(0);
 }
 
@@ -89,8 +118,10 @@ bool OnShownRow()
 
 void Carry(qint64 key)
 {
-    if (bDataUnsaved && Row() == 0)
+    if (bDataUnsaved && Row() == 0) {
+        curveIsNew = true;
         setGate(key);
+    }
 }
 
 Unasked::Unasked()

@@ -17,15 +17,25 @@
 
 namespace WaitingTest {
 
-// The test now waits, on the row the board's record set stands on (none
-// without a current row). A test already waiting keeps the row it has.
+// The test now waits with a new curve (a test end, an import, a restore),
+// on the row the board's record set stands on (none without a current row).
+// A test already waiting keeps the row it has, and its curve is new now too.
 void Begin();
+// The operator cut the shown curve: a new curve, which waits as Begin says
+// where a change would (a row shown, or a test waiting already). With no row
+// shown and no test waiting it is cut in memory only: no row could hold it.
+void BeginCrop();
 // The operator changes the shown test's analysis (a point moved, set or
-// deleted, the analysis run again): from here the test waits as after a
-// crop, before the change writes anything. False when the change must not be
-// made: with no curve in memory no save could store it. A running test
-// begins no wait (its end stores what it leaves), nor does a waiting one.
+// deleted, the analysis run again): from here the test waits on the row
+// shown, before the change writes anything; its curve stays the stored one.
+// False when the change must not be made: with no curve in memory no save
+// could store it. A running test begins no wait (its end stores what it
+// leaves), nor does a waiting one, nor a change with no row shown, which is
+// made in memory only.
 bool BeginChange();
+// The waiting test's curve is not the one its row holds: the save stores it.
+// False while only its analysis changed, whose save leaves the row's curve.
+bool CurveIsNew();
 // Stored or given up: forgotten with its row.
 void End();
 // The key of the test's row; 0 when no test waits or it has no row.
@@ -37,7 +47,8 @@ inline bool HasRow()
 // The test waits on the row the board's record set stands on.
 bool OnShownRow();
 // A waiting test without a row now belongs to row `key`, the row quick new
-// or new made for it. Nothing for a test that has a row.
+// or new made for it, which holds no curve of it yet. Nothing for a test that
+// has a row.
 void Carry(qint64 key);
 
 // Who answers a leave of the row: the board of the test type in use. True

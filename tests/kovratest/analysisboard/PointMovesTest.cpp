@@ -79,8 +79,11 @@ TEST_F(PointMoves, EachMoveStaysOnTheCurveAndShowsItsResults)
 }
 
 // Each change the operator makes to the analysis of a stopped curve makes the
-// test wait for the save; a running test begins no wait, and a curve of fewer
-// than 2 points, which no save could store, takes no change at all.
+// test wait for the save on the row shown; a running test begins no wait, and
+// a curve of fewer than 2 points, which no save could store, takes no change
+// at all. With no row shown (the set closed, or open and empty) the change is
+// made in memory only: no test waits to be carried into a row made later, and
+// 删除所有点 with the set closed does nothing.
 TEST_F(PointMoves, AChangeMakesTheTestWaitOnlyOnAStoppedCurve)
 {
     sys.CurrentTestType = 1;
@@ -109,14 +112,19 @@ TEST_F(PointMoves, AChangeMakesTheTestWaitOnlyOnAStoppedCurve)
         {"drag Pm", [&] { drag(curve->LoadTimePmLabel, LoadTimeCurve, 20.05); }},
         {"drag P1", [&] { drag(curve->LoadDeforP1Label, LoadDeforCurve, 0.5); }},
     };
-    enum class State { Stopped, Running, OnePoint };
+    enum class State { Stopped, Running, OnePoint, EmptySet, Closed };
     const auto rowTexts = [&set] {
         QStringList texts;
-        for (int c = 0; c < set.FieldCount(); ++c)
+        for (int c = 0; set.HasCurrentRow() && c < set.FieldCount(); ++c)
             texts << set.Fields(c).AsString();
         return texts;
     };
-    for (const State state : {State::Stopped, State::Running, State::OnePoint})
+    for (const State state :
+         {State::Stopped, State::Running, State::OnePoint, State::EmptySet, State::Closed}) {
+        if (state == State::EmptySet)
+            set.Cancel();
+        if (state == State::Closed)
+            set.Close();
         for (const Change &change : changes) {
             SCOPED_TRACE(std::string(change.name) + " in state " + std::to_string(int(state)));
             nCurveCount = state == State::OnePoint ? 1 : 400;
@@ -133,7 +141,13 @@ TEST_F(PointMoves, AChangeMakesTheTestWaitOnlyOnAStoppedCurve)
             change.make();
             bTestRunning = false;
             EXPECT_EQ(bDataUnsaved, state == State::Stopped);
-            if (state == State::OnePoint) {
+            const bool noRow = state == State::EmptySet || state == State::Closed;
+            // No row was made for the change.
+            if (noRow)
+                EXPECT_FALSE(set.HasCurrentRow() || set.RecordCount() > 0);
+            const bool nothing = state == State::OnePoint ||
+                                 (state == State::Closed && std::string(change.name) == "删除所有点");
+            if (nothing) {
                 EXPECT_EQ(AnalysisResultBytes(r), record);
                 EXPECT_EQ(rowTexts(), row);
             } else {
@@ -141,6 +155,7 @@ TEST_F(PointMoves, AChangeMakesTheTestWaitOnlyOnAStoppedCurve)
             }
             WaitingTest::End();
         }
+    }
 }
 
 // A test that waits already keeps the row it has: one that waits without a

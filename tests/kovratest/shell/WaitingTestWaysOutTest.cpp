@@ -36,6 +36,7 @@
 #include "platform/RecordSetGrid.h"
 #include "platform/report/ReportOutput.h"
 
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -121,24 +122,41 @@ const char *const WayNames[] = {"First",
 // import on w3 or the crop of w2 with a length after fracture typed during
 // the wait, a crop of w2 that takes the length after fracture from the
 // curve (把最大变形量作为断后伸长), Pm of w2 moved by the analysis board's
-// up-down or by a drag on the curve board; or one the save cannot store, on
-// w2: a crop down to one point, or a crop while the table refuses updates.
-enum class Waiting { Import, Crop, Typed, TypedOnFinished, CropMaxDefor, UpDown, Drag, TooShort, Refused };
-const char *const WaitingNames[] = {"Import", "Crop",   "Typed", "TypedOnFinished", "CropMaxDefor",
-                                    "UpDown", "Drag", "TooShort", "Refused"};
+// up-down or by a drag on the curve board, or moved after 自动分析 with the
+// curve smoothed (对试验曲线进行平滑处理); a crop of w2 after Pm was moved,
+// Pm moved after an import on w3; or one the save cannot store, on w2: a
+// crop down to one point, or a crop while the table refuses updates.
+enum class Waiting {
+    Import,
+    Crop,
+    Typed,
+    TypedOnFinished,
+    CropMaxDefor,
+    UpDown,
+    Drag,
+    TooShort,
+    Refused,
+    Smoothed,
+    CropAfterMove,
+    MoveAfterImport
+};
+const char *const WaitingNames[] = {"Import",       "Crop",     "Typed",         "TypedOnFinished",
+                                    "CropMaxDefor", "UpDown",   "Drag",          "TooShort",
+                                    "Refused",      "Smoothed", "CropAfterMove", "MoveAfterImport"};
 constexpr Waiting AllWaiting[] = {Waiting::Import, Waiting::Crop, Waiting::Typed, Waiting::TypedOnFinished,
                                   Waiting::CropMaxDefor};
 
+// Only the analysis of the stored w2 changed: its curve is the row's.
 bool movedPm(Waiting waiting)
 {
-    return waiting == Waiting::UpDown || waiting == Waiting::Drag;
+    return waiting == Waiting::UpDown || waiting == Waiting::Drag || waiting == Waiting::Smoothed;
 }
 // The test waits on the finished w2 (else on the untested w3).
 bool onFinished(Waiting waiting)
 {
     return waiting == Waiting::Crop || waiting == Waiting::TypedOnFinished ||
            waiting == Waiting::CropMaxDefor || movedPm(waiting) || waiting == Waiting::TooShort ||
-           waiting == Waiting::Refused;
+           waiting == Waiting::Refused || waiting == Waiting::CropAfterMove;
 }
 // The first yes stores nothing: the test waits on, and the next move's answer decides.
 bool storesNothing(Waiting waiting)
@@ -182,6 +200,11 @@ std::vector<WayOut> waysOut()
         for (Waiting waiting : {Waiting::UpDown, Waiting::Drag})
             for (bool yes : {true, false})
                 all.push_back({way, waiting, yes});
+    // A change to the analysis alone stores no curve; one a new curve joined does.
+    all.push_back({Way::Next, Waiting::Smoothed, true});
+    all.push_back({Way::Next, Waiting::Smoothed, false});
+    all.push_back({Way::Next, Waiting::CropAfterMove, true});
+    all.push_back({Way::Next, Waiting::MoveAfterImport, true});
     return all;
 }
 
@@ -307,31 +330,49 @@ protected:
         settle();
     }
 
+    // Pm to sample 99 by the analysis board's up-down, or to 100 by a drag.
+    static void movePm(bool drag)
+    {
+        if (!drag) {
+            ASSERT_NE(AnalyzeData, nullptr);
+            TAnalyzeData::PointRow &pm = AnalyzeData->Row(BoardPoint::Pm);
+            pm.StaticText->setText(QStringLiteral("100"));
+            pm.UpDown->Step(false);
+        } else {
+            DispCurve->NoSelectSpeedBtnClick();
+            DispCurve->PointLabelMouseDown(DispCurve->LoadTimePmLabel, Qt::LeftButton);
+            DispCurve->PointLabelMouseMove(
+                DispCurve->LoadTimePmLabel, Qt::LeftButton,
+                {DispCurve->ChartOf(LoadTimeCurve)->xToPixel(TimeCurve[100] + 0.05), 20});
+        }
+    }
+
     void leaveWaiting(Waiting waiting)
     {
         if (movedPm(waiting)) {
             goTo(QStringLiteral("w2"));
             ASSERT_FALSE(bDataUnsaved);
-            if (waiting == Waiting::UpDown) {
-                ASSERT_NE(AnalyzeData, nullptr);
-                TAnalyzeData::PointRow &pm = AnalyzeData->Row(BoardPoint::Pm);
-                pm.StaticText->setText(QStringLiteral("100"));
-                pm.UpDown->Step(false);
-            } else {
-                DispCurve->NoSelectSpeedBtnClick();
-                DispCurve->PointLabelMouseDown(DispCurve->LoadTimePmLabel, Qt::LeftButton);
-                DispCurve->PointLabelMouseMove(
-                    DispCurve->LoadTimePmLabel, Qt::LeftButton,
-                    {DispCurve->ChartOf(LoadTimeCurve)->xToPixel(TimeCurve[100] + 0.05), 20});
+            if (waiting == Waiting::Smoothed) {
+                // Smoothed in memory only: the row keeps the curve it holds.
+                const QByteArray stored = CurveInMemory();
+                AnalyzeData->AutoCalculateSpeedBtnClick();
+                ASSERT_NE(CurveInMemory(), stored);
             }
+            movePm(waiting == Waiting::Drag);
         } else if (onFinished(waiting)) {
             goTo(QStringLiteral("w2"));
+            if (waiting == Waiting::CropAfterMove) {
+                movePm(false);
+                ASSERT_TRUE(bDataUnsaved);
+            }
             // Of w2's 150 points.
             messages.inputs = {waiting == Waiting::TooShort ? QStringLiteral("149") : QStringLiteral("20")};
             DispCurve->ClearSpeedBtnClick();
         } else {
             goTo(QStringLiteral("w3"));
             import();
+            if (waiting == Waiting::MoveAfterImport)
+                movePm(false);
         }
         if (typedDuringWait(waiting)) {
             DbEdit *lu = boardEdit("TensionTestData", QStringLiteral("断后标距"));
@@ -411,6 +452,21 @@ TEST_P(WaitingTestWaysOut, TheWayAsksAndEveryRowHoldsOneTestsValues)
     }
     openSpecimens();
     const ScopedValue maxDefor(SysPara->MaxDeforToLu, c.waiting == Waiting::CropMaxDefor);
+    const ScopedValue smoothing(SysPara->bCurveSlipMean, c.waiting == Waiting::Smoothed);
+    if (c.waiting == Waiting::Smoothed) {
+        // w2's curve with a spike at sample 60, which the smoothing lowers.
+        std::vector<float> load(150), defor(150), time(150);
+        for (int i = 0; i < 150; ++i) {
+            load[size_t(i)] = float(i) + (i == 60 ? 40.0f : 0.0f);
+            defor[size_t(i)] = 0.01f * float(i);
+            time[size_t(i)] = 0.1f * float(i);
+        }
+        connection()->Execute(
+            QStringLiteral("UPDATE \"Tension\" SET curve = ? WHERE \"Num\" = 'w2'"),
+            {CurveFileBytes({load.data(), defor.data(), defor.data(), load.data(), defor.data(), time.data()},
+                            150)});
+        openTheFour();
+    }
     leaveWaiting(c.waiting);
     const QString waitingRow = onFinished(c.waiting) ? QStringLiteral("w2") : QStringLiteral("w3");
     const std::map<QString, Row> before = stored();
@@ -440,6 +496,15 @@ TEST_P(WaitingTestWaysOut, TheWayAsksAndEveryRowHoldsOneTestsValues)
     // The curve gave the waiting test a length after fracture of its own.
     if (c.waiting == Waiting::CropMaxDefor)
         ASSERT_NE(typedLu, QStringLiteral("55.0"));
+    // A new curve, or (the analysis alone changed) the row's own in memory.
+    if (movedPm(c.waiting))
+        ASSERT_EQ(waitingCurve == before.at(waitingRow).at("curve"), c.waiting != Waiting::Smoothed);
+    else
+        ASSERT_NE(waitingCurve, before.at(waitingRow).at("curve"));
+    // The save's date, not the row's.
+    const QDate saveDate(2008, 5, 6);
+    if (!storesNothing(c.waiting))
+        board->DatePicker->setDate(saveDate);
     const MsgAnswer answer = c.yes ? MsgAnswer::Yes : MsgAnswer::No;
     messages.shown.clear();
     messages.answers = {answer};
@@ -727,8 +792,11 @@ TEST_P(WaitingTestWaysOut, TheWayAsksAndEveryRowHoldsOneTestsValues)
             EXPECT_NEAR(storedFm(row), 40.0f, 0.5f);
             EXPECT_NEAR(row.at("最大力").toDouble(), storedFm(row), 0.01);
         } else if (c.yes) {
-            EXPECT_EQ(row.at("curve"), waitingCurve);
+            // A change to the analysis alone leaves the stored curve byte for byte.
+            EXPECT_EQ(row.at("curve"), movedPm(c.waiting) ? was.at("curve") : waitingCurve);
             EXPECT_EQ(row.at("试验状态"), QByteArray("已完成"));
+            if (!storesNothing(c.waiting))
+                EXPECT_EQ(row.at("试验日期"), DateToStr(saveDate).toUtf8());
             EXPECT_EQ(QString::fromUtf8(row.at("最大力")), waitingFmText);
             EXPECT_FLOAT_EQ(storedFm(row), waitingFm);
             // The length after fracture the curve gave is the test's.
@@ -870,9 +938,32 @@ namespace ways_out {
 // to that row, its results computed on that row's area and gauge length and
 // pending there; open and the quit ask before anything else. Carried, yes
 // stores the test whole, no gives the row back as it was made.
-enum class WithoutRow { Analyse, Reopen, QuickNew, New, OpenYes, OpenNo, QuitYes };
-const char *const WithoutRowNames[] = {"Analyse", "Reopen", "QuickNew", "New",
-                                       "OpenYes", "OpenNo", "QuitYes"};
+//
+// With the batch deleted and no test waiting, the operator's change to the
+// curve left in memory (自动分析, an up-down step, 删除所有点 on the set
+// opened empty, 裁剪曲线点 after 自动分析) is made there only: no test waits, and quick new
+// then 保存 store no curve into the new row and ask nothing.
+enum class WithoutRow {
+    Analyse,
+    Reopen,
+    QuickNew,
+    New,
+    OpenYes,
+    OpenNo,
+    QuitYes,
+    AutoAnalysis,
+    UpDown,
+    DeletePoints,
+    Crop
+};
+const char *const WithoutRowNames[] = {"Analyse", "Reopen",       "QuickNew", "New",
+                                       "OpenYes", "OpenNo",       "QuitYes",  "AutoAnalysis",
+                                       "UpDown",  "DeletePoints", "Crop"};
+bool changeWithNoRow(WithoutRow way)
+{
+    return way == WithoutRow::AutoAnalysis || way == WithoutRow::UpDown || way == WithoutRow::DeletePoints ||
+           way == WithoutRow::Crop;
+}
 
 struct WithoutRowCase
 {
@@ -921,6 +1012,66 @@ TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAno
     board->ToolButton1Click();
     settle();
     ASSERT_FALSE(MainDataModule->testADOQuery->Active());
+    if (changeWithNoRow(way)) {
+        const int32_t points = nCurveCount.load();
+        ASSERT_GE(points, 2);
+        ANALYSISRESULT &r = *AnalysisResult;
+        switch (way) {
+        case WithoutRow::AutoAnalysis:
+            AnalyzeData->AutoCalculateSpeedBtnClick();
+            EXPECT_GT(r.fFm, 1.0f);
+            break;
+        case WithoutRow::UpDown: {
+            TAnalyzeData::PointRow &pm = AnalyzeData->Row(BoardPoint::Pm);
+            pm.StaticText->setText(QStringLiteral("100"));
+            pm.UpDown->Step(false);
+            EXPECT_EQ(r.nPm, 99);
+            break;
+        }
+        case WithoutRow::DeletePoints: {
+            RecordSet &q = *MainDataModule->testADOQuery;
+            q.SetConnection(MainDataModule->MainADOConnection);
+            q.SetSQL(QStringLiteral("select * from \"Tension\" where \"Num\" = 'none'"));
+            q.Open();
+            r.nPm = 10;
+            r.fFm = 5;
+            r.bPmShown = true;
+            AnalyzeData->DeletePointSpeedBtnClick();
+            EXPECT_EQ(r.nPm, 0);
+            EXPECT_FALSE(r.bPmShown);
+            break;
+        }
+        case WithoutRow::Crop:
+            // Drawn again by the analysis, then cut.
+            AnalyzeData->AutoCalculateSpeedBtnClick();
+            messages.inputs = {QStringLiteral("20")};
+            DispCurve->ClearSpeedBtnClick();
+            // Of the points drawn: the analysis draws all but the last.
+            EXPECT_EQ(nCurveCount.load(), points - 1 - 20);
+            break;
+        default:
+            FAIL();
+        }
+        EXPECT_FALSE(bDataUnsaved);
+        const Row x1 = stored(table).at(QStringLiteral("x1"));
+        messages.shown.clear();
+        board->QuickNewToolButtonClick();
+        settle();
+        const QString made = current();
+        ASSERT_FALSE(made.isEmpty());
+        board->SaveToolButtonClick();
+        settle();
+        EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
+        EXPECT_FALSE(bDataUnsaved);
+        const std::map<QString, Row> after = stored(table);
+        EXPECT_EQ(after.at(QStringLiteral("x1")), x1);
+        const Row &row = after.at(made);
+        EXPECT_TRUE(row.at("curve").isEmpty());
+        EXPECT_EQ(row.at("试验状态"), QByteArray("未完成"));
+        EXPECT_TRUE(row.at(fmColumn).isEmpty());
+        EXPECT_EQ(nCurveCount.load(), 0);
+        return;
+    }
     if (compression) {
         TestCtrl->ModePageControl->setCurrentIndex(StrokePageIndex);
         TestCtrl->AutoRunImageClick();
@@ -991,6 +1142,8 @@ TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAno
         messages.answers = {MsgAnswer::Yes};
         frame->ExitSubMenuClick();
         break;
+    default:
+        FAIL();
     }
     settle();
     EXPECT_EQ(stored(table)[QStringLiteral("x1")], x1);
@@ -1101,6 +1254,9 @@ std::vector<WithoutRowCase> withoutRowCases()
     for (WithoutRow way : {WithoutRow::Reopen, WithoutRow::QuickNew, WithoutRow::New})
         all.push_back({way, true, true});
     all.push_back({WithoutRow::New, false, true});
+    for (WithoutRow way :
+         {WithoutRow::AutoAnalysis, WithoutRow::UpDown, WithoutRow::DeletePoints, WithoutRow::Crop})
+        all.push_back({way, true});
     return all;
 }
 
@@ -1108,7 +1264,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, WaitingTestWithoutRow, ::testing::ValuesIn(withou
                          [](const ::testing::TestParamInfo<WithoutRowCase> &info) {
                              const WithoutRowCase &c = info.param;
                              const bool asked = c.way == WithoutRow::OpenYes || c.way == WithoutRow::OpenNo ||
-                                                    c.way == WithoutRow::QuitYes;
+                                                c.way == WithoutRow::QuitYes || changeWithNoRow(c.way);
                              return std::string(c.compression ? "Compression" : "") +
                                     WithoutRowNames[int(c.way)] + (asked || c.yes ? "" : "No");
                          });
