@@ -392,23 +392,24 @@ TEST_P(WaitingTestWaysOut, TheWayAsksAndEveryRowHoldsOneTestsValues)
     startWith(0);
     if (c.way == Way::QuickNewWithoutSet) {
         // The test ended with no record set open: quick new carries it into
-        // the row it makes, unasked, and the save stores it there.
+        // the row it makes, unasked, and the save stores it there (its
+        // stress and strain on that row's area and gauge length).
         board = DataBoardOf(1);
         ASSERT_NE(board, nullptr);
         MainDataModule->testADOQuery->Close();
         import();
         ASSERT_TRUE(bDataUnsaved);
-        const QByteArray waiting = CurveInMemory();
         messages.shown.clear();
         board->QuickNewToolButtonClick();
         settle();
         EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
         const QString made = current();
         ASSERT_FALSE(made.isEmpty());
+        const QByteArray carried = CurveInMemory();
         board->SaveToolButtonClick();
         EXPECT_FALSE(bDataUnsaved);
         const Row row = stored()[made];
-        EXPECT_EQ(row.at("curve"), waiting);
+        EXPECT_EQ(row.at("curve"), carried);
         EXPECT_EQ(row.at("试验状态"), QByteArray("已完成"));
         return;
     }
