@@ -147,6 +147,11 @@ void AnalysisSession::ShowPointIndex(BoardPoint point, int32_t index)
     emit pointIndexShown(point, index);
 }
 
+void AnalysisSession::MarkOperatorPoint(CurvePoint point)
+{
+    operatorPoints_[static_cast<size_t>(point)] = true;
+}
+
 void AnalysisSession::SetPointsEditable(bool editable)
 {
     emit pointsEditableChanged(editable);
@@ -394,6 +399,8 @@ void AnalysisSession::AutoAnalyze()
     const SYSPARA &sp = *SysPara;
     const int32_t count = std::clamp(nCurveCount.load(), 0, CurveBufferSize);
     const int32_t type = sp.CurrentTestType;
+    // Every point is found anew: none is the operator's any more.
+    ForgetOperatorPoints();
 
     // 1. P from the stored curve S (the buffers themselves).
     const CURVEDATA stored = sampleBuffers();
@@ -421,55 +428,15 @@ void AnalysisSession::AutoAnalyze()
     emit pointsMarked();
 }
 
-namespace {
-
-// A step that finds a point on the curve rather than computing at one.
-bool searchesPoint(AnalysisStep step)
-{
-    using S = AnalysisStep;
-    switch (step) {
-    case S::FindMaxForce:
-    case S::FindMaxForcePoint:
-    case S::FindElasticPoints:
-    case S::FindRpPoint:
-    case S::FindRp1Point:
-    case S::FindRtPoint:
-    case S::FindRubberYieldPoint:
-    case S::TakeBreakPoint:
-    case S::FindSpecifiedStressPoint:
-    case S::FindSpecifiedElongationPoint:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
-void AnalysisSession::ComputeAtOwnPoints()
-{
-    if (!AnalysisResult || !SysPara || !AnalysisPara)
-        return;
-    const AutoAnalysisPlan *plan = AutoAnalysisPlanFor(SysPara->CurrentTestType);
-    if (!plan)
-        return;
-    for (AnalysisStep step : plan->steps)
-        if (!searchesPoint(step))
-            runStep(step);
-    showAndStore(plan->shown, true);
-}
-
 void AnalysisSession::runSearch(PointSearch search, int32_t testType, const CURVEDATA &processed)
 {
-    ANALYSISRESULT &r = *AnalysisResult;
     if (search == PointSearch::Peel) {
-        r.bPmaxShown = r.bPminShown = r.bPinitShown = r.bPendShown = true;
-        takePeelPoint(QStringLiteral("剥离开始点"), r.fPeelStart, r.fFinit, r.fDinit, r.nPinit);
-        takePeelPoint(QStringLiteral("剥离结束点"), r.fPeelEnd, r.fFend, r.fDend, r.nPend);
+        takePeelPoints();
         return;
     }
     if (search == PointSearch::None)
         return;
+    ANALYSISRESULT &r = *AnalysisResult;
     const SYSPARA &sp = *SysPara;
     const CURVEDATA stored = sampleBuffers();
     CharacterPointAnalysis analysis(stored, processed, static_cast<float>(AnalysisPara->Rp * 0.01),
@@ -505,6 +472,14 @@ void AnalysisSession::runSearch(PointSearch search, int32_t testType, const CURV
     const Sample pe = e.found ? sampleAt(source, e.index) : Sample{};
     r.nPe = analysis.nPe;
     r.fFe = pe.f, r.fDe = pe.d, r.fTe = pe.t;
+}
+
+void AnalysisSession::takePeelPoints()
+{
+    ANALYSISRESULT &r = *AnalysisResult;
+    r.bPmaxShown = r.bPminShown = r.bPinitShown = r.bPendShown = true;
+    takePeelPoint(QStringLiteral("剥离开始点"), r.fPeelStart, r.fFinit, r.fDinit, r.nPinit);
+    takePeelPoint(QStringLiteral("剥离结束点"), r.fPeelEnd, r.fFend, r.fDend, r.nPend);
 }
 
 void AnalysisSession::takePeelPoint(const QString &column, float &edge, float &force, float &defor,
@@ -638,11 +613,11 @@ void AnalysisSession::runStep(AnalysisStep step)
     }
 }
 
-void AnalysisSession::showAndStore(uint8_t shown, bool byFlags)
+void AnalysisSession::showAndStore(uint8_t shown)
 {
     ANALYSISRESULT &r = *AnalysisResult;
-    auto ticked = [this, byFlags](BoardPoint p, ShownFlag flag) {
-        return byFlags ? flag != 0 : PointIncluded(p);
+    auto ticked = [this](BoardPoint p, ShownFlag flag) {
+        return OperatorPlaced(CurvePointOf(p)) ? flag != 0 : PointIncluded(p);
     };
     if ((shown & ShowPm) && ticked(BoardPoint::Pm, r.bPmShown)) {
         r.bPmShown = true;

@@ -81,6 +81,12 @@ public:
     // Back to unset, as at start.
     void ClearInputs();
 
+    // ---- The points the operator placed by hand on the test in memory
+    // (moved, made Px, deleted) since its automatic analysis, which forgets them.
+    void MarkOperatorPoint(CurvePoint point);
+    bool OperatorPlaced(CurvePoint point) const { return operatorPoints_[static_cast<size_t>(point)]; }
+    void ForgetOperatorPoints() { operatorPoints_.fill(false); }
+
     // ---- The include marks of the eight board points (all included at start).
     bool PointIncluded(BoardPoint point) const { return included_[static_cast<size_t>(point)]; }
     void IncludePoint(BoardPoint point, bool included);
@@ -165,10 +171,14 @@ public:
 
     // The automatic analysis of the curve in the sample buffers. GUI thread only.
     void AutoAnalyze();
-    // After the specimen inputs under a test changed: its results computed
-    // again at the points it has (none searched anew), by the calculators of
-    // its test type's analysis, and the points it shows written.
-    void ComputeAtOwnPoints();
+    // A test analysed without a row, now in a row whose inputs the record
+    // holds: what the automatic analysis of its curve on that row stores, the
+    // curve neither preprocessed again nor copied as the previous test. The
+    // points the test's own search found (no input places them) and those the
+    // operator placed stay; every other point is found again on the inputs,
+    // the calculators and the test type's extra run on them, and the points
+    // shown are written. (CarriedAnalysis.cpp)
+    void AnalyseCarried();
 
 signals:
     // A writer put this text into a cell of a board row.
@@ -195,14 +205,17 @@ signals:
 private:
     void runSearch(PointSearch search, int32_t testType, const CURVEDATA &processed);
     void runStep(AnalysisStep step);
-    // The plan's points written: those ticked on the board (their flags set),
-    // or, by their flags, those the test shows.
-    void showAndStore(uint8_t shown, bool byFlags = false);
+    // The plan's points written: those ticked on the board (their flags set);
+    // a point the operator placed by its own flag.
+    void showAndStore(uint8_t shown);
     void runExtra(AnalysisExtra extra, int32_t testType);
+    // The peel stretch from the open row's 剥离开始点 and 剥离结束点.
+    void takePeelPoints();
     void takePeelPoint(const QString &column, float &edge, float &force, float &defor, int32_t &index);
 
     RecordSet *records_ = nullptr;
     std::array<bool, BoardPointCount> included_;
+    std::array<bool, CurvePointCount> operatorPoints_{};
 };
 
 // The program's session; made on first use, there for as long as the program runs.

@@ -27,6 +27,20 @@ inline constexpr int BoardPointCount = 8;
 // The texts of a row: index, force, stress, deformation.
 enum class BoardCell { Index, Load, Stress, Defor };
 
+// The points the operator places by hand: the eight rows, then the peel
+// points. The curve board's codes of its point menus are these plus 1.
+enum class CurvePoint { Pm, PeH, PeL, Pp, Pt, Pe, P1, P2, Pinit, Pend, Pmax, Pmin };
+inline constexpr int CurvePointCount = 12;
+inline CurvePoint CurvePointOf(BoardPoint point)
+{
+    return static_cast<CurvePoint>(static_cast<int>(point));
+}
+// Of a curve board code, 1 to 12.
+inline CurvePoint CurvePointOfCode(int32_t code)
+{
+    return static_cast<CurvePoint>(code - 1);
+}
+
 enum class ResultWriter {
     MaxForce,
     Peel,

@@ -144,6 +144,7 @@ void TAnalyzeData::UpDownClick(BoardPoint point)
         return; // the up-down stepped; the point stays as it was
     if (!WaitingTest::BeginChange())
         return;
+    WaitingTest::MarkOperatorPoint(CurvePointOf(point));
 
     // Every move stays on the curve.
     const int32_t last = std::max(0, std::min(nCurveCount.load(), CurveBufferSize) - 1);
@@ -220,6 +221,8 @@ void TAnalyzeData::DeletePointSpeedBtnClick()
     const RecordSet *set = MainDataModule ? MainDataModule->testADOQuery : nullptr;
     if (!set || !set->Active() || !DispCurve || !WaitingTest::BeginChange())
         return;
+    for (int point = 0; point < BoardPointCount; ++point)
+        WaitingTest::MarkOperatorPoint(CurvePointOf(static_cast<BoardPoint>(point)));
     TDispCurve &c = *DispCurve;
     c.DeletePmPoint();
     c.DeletePeHPoint();

@@ -298,6 +298,8 @@ void TDispCurve::PointLabelMouseMove(QLabel *label, Qt::MouseButtons buttons, co
         if (!(double(defor) > 0.0001))
             defor = 0;
     }
+    if (h->code > 0)
+        WaitingTest::MarkOperatorPoint(CurvePointOfCode(h->code));
     r.*h->index = i;
     if (h->force)
         r.*h->force = LoadCurve[i];

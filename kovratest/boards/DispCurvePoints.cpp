@@ -177,6 +177,10 @@ void TDispCurve::N2Click()
     // Any code outside 1 to 12 deletes nothing.
     if (nClickedPoint < 1 || nClickedPoint > 12 || !WaitingTest::BeginChange())
         return;
+    WaitingTest::MarkOperatorPoint(CurvePointOfCode(nClickedPoint));
+    // An elastic point takes Pp with it.
+    if (nClickedPoint == 7 || nClickedPoint == 8)
+        WaitingTest::MarkOperatorPoint(CurvePoint::Pp);
     switch (nClickedPoint) {
     case 1:
         DeletePmPoint();
@@ -231,6 +235,7 @@ namespace {
 // follows a new elastic line.
 struct PxTarget
 {
+    CurvePoint point;
     int32_t A::*index;
     float A::*force;
     float A::*defor;
@@ -241,7 +246,8 @@ struct PxTarget
     bool proofAgain;
 };
 
-const PxTarget PmTarget{&A::nPm,
+const PxTarget PmTarget{CurvePoint::Pm,
+                        &A::nPm,
                         &A::fFm,
                         &A::fDm,
                         &A::fTm,
@@ -249,7 +255,8 @@ const PxTarget PmTarget{&A::nPm,
                         {&Board::CalcMaxForceStrength, &Board::CalcAgt},
                         {&Board::ShowMaxForceResults},
                         false};
-const PxTarget PeHTarget{&A::nPeH,
+const PxTarget PeHTarget{CurvePoint::PeH,
+                         &A::nPeH,
                          &A::fFeH,
                          &A::fDeH,
                          &A::fTeH,
@@ -257,7 +264,8 @@ const PxTarget PeHTarget{&A::nPeH,
                          {&Board::CalcUpperYieldStrength},
                          {&Board::ShowUpperYieldResults},
                          false};
-const PxTarget PeLTarget{&A::nPeL,
+const PxTarget PeLTarget{CurvePoint::PeL,
+                         &A::nPeL,
                          &A::fFeL,
                          &A::fDeL,
                          &A::fTeL,
@@ -266,12 +274,13 @@ const PxTarget PeLTarget{&A::nPeL,
                          {&Board::ShowLowerYieldResults},
                          false};
 const PxTarget PpTarget{
-    &A::nPp, &A::fFp, &A::fDp, nullptr, &A::bPpShown, {&Board::CalcRpStrength}, {&Board::ShowRpResults},
-    false};
+    CurvePoint::Pp,          &A::nPp, &A::fFp, &A::fDp, nullptr, &A::bPpShown, {&Board::CalcRpStrength},
+    {&Board::ShowRpResults}, false};
 const PxTarget PtTarget{
-    &A::nPt, &A::fFt, &A::fDt, nullptr, &A::bPtShown, {&Board::CalcRtStrength}, {&Board::ShowRtResults},
-    false};
-const PxTarget PeTarget{&A::nPe,
+    CurvePoint::Pt,          &A::nPt, &A::fFt, &A::fDt, nullptr, &A::bPtShown, {&Board::CalcRtStrength},
+    {&Board::ShowRtResults}, false};
+const PxTarget PeTarget{CurvePoint::Pe,
+                        &A::nPe,
                         &A::fFe,
                         &A::fDe,
                         nullptr,
@@ -279,7 +288,8 @@ const PxTarget PeTarget{&A::nPe,
                         {&Board::CalcYieldPointExtension},
                         {&Board::ShowYieldPointExtension},
                         false};
-const PxTarget P1Target{&A::nP1,
+const PxTarget P1Target{CurvePoint::P1,
+                        &A::nP1,
                         &A::fF1,
                         &A::fD1,
                         nullptr,
@@ -287,7 +297,8 @@ const PxTarget P1Target{&A::nP1,
                         {&Board::CalcElasticSlope},
                         {&Board::ShowElasticPoints, &Board::ShowModulusResults},
                         true};
-const PxTarget P2Target{&A::nP2,
+const PxTarget P2Target{CurvePoint::P2,
+                        &A::nP2,
                         &A::fF2,
                         &A::fD2,
                         nullptr,
@@ -295,7 +306,8 @@ const PxTarget P2Target{&A::nP2,
                         {&Board::CalcElasticSlope},
                         {&Board::ShowElasticPoints, &Board::ShowModulusResults},
                         true};
-const PxTarget PinitTarget{&A::nPinit,
+const PxTarget PinitTarget{CurvePoint::Pinit,
+                           &A::nPinit,
                            &A::fFinit,
                            &A::fDinit,
                            nullptr,
@@ -303,7 +315,8 @@ const PxTarget PinitTarget{&A::nPinit,
                            {&Board::CalcPeelForces},
                            {&Board::ShowPeelResults},
                            false};
-const PxTarget PendTarget{&A::nPend,
+const PxTarget PendTarget{CurvePoint::Pend,
+                          &A::nPend,
                           &A::fFend,
                           &A::fDend,
                           nullptr,
@@ -316,6 +329,7 @@ void makePxThe(TDispCurve &board, const PxTarget &t)
 {
     if (!AnalysisResult || !WaitingTest::BeginChange())
         return;
+    WaitingTest::MarkOperatorPoint(t.point);
     ANALYSISRESULT &r = *AnalysisResult;
     r.*t.index = r.nPx;
     r.*t.force = r.fFx;

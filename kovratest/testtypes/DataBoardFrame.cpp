@@ -1076,18 +1076,6 @@ void TDataBoardFrame::NewSubMenuClick()
     NewDone();
 }
 
-void TDataBoardFrame::completeCarriedTest()
-{
-    // Analysed without a row, the test took the inputs memory held then.
-    try {
-        ReadSpecimenInputs();
-    } catch (const std::exception &) {
-        // The inputs read before the first bad one stay.
-    }
-    ShowSpecimenText();
-    Analysis()->ComputeAtOwnPoints();
-}
-
 void TDataBoardFrame::OpenToolButtonClick()
 {
     if (!askBeforeLeavingRow() || !askAboutTestWithoutRow())

@@ -327,6 +327,12 @@ protected:
     // The inputs of a row the show loads after its results record; the
     // default reads them as a shown row's.
     virtual void ReadLoadedInputs() { ReadShownInputs(); }
+    // Every input of the current row the analysis reads, for a test carried
+    // into it: those of a new row, the lengths and area after fracture where
+    // the table has them (an empty length after fracture keeps the one the
+    // curve gave while the settings take it from the curve). Throws on a
+    // text that is no number.
+    virtual void ReadCarriedInputs();
     // Whether blink input i (of the board's table row) is watched now.
     virtual bool BlinkWatched(size_t) const { return true; }
     // The stored points back onto the analysis board (check boxes, writers).
@@ -417,8 +423,9 @@ private:
     // about; yes has no row to store it in and opens nothing, no drops it.
     bool askAboutTestWithoutRow();
     // A waiting test carried into the row quick new or new made for it: the
-    // row's inputs read into it, its results computed again at its points and
-    // written into the row, pending with the test.
+    // row's inputs read into it, its curve's stress and strain taken on them,
+    // its results as the automatic analysis of the curve on that row gives
+    // them, written into the row, pending with the test (WaitingTestCarry.cpp).
     void completeCarriedTest();
     // The board's controls bound to `set` (none: let go) again. The texts they
     // show then are the row's, not the operator's: they change nothing in the

@@ -81,3 +81,12 @@ void TMetalScaffoldingTestData::QuickNewStarting()
     DBComboBox1_8->setCurrentIndex(0);
     DBComboBox1_8Change();
 }
+
+void TMetalScaffoldingTestData::ReadCarriedInputs()
+{
+    TDataBoardFrame::ReadCarriedInputs();
+    ANALYSISRESULT &r = *AnalysisResult;
+    StoreShared(r.fL1, RowValue("L1"));
+    StoreShared(r.fL3, RowValue("L3"));
+    StoreShared(r.fDelta2, RowValue("Δ2"));
+}

@@ -23,6 +23,8 @@ public:
 
 protected:
     void QuickNewStarting() override;
+    // Also the loads L1 and L3 and the deformation Δ2 the analysis reads the curve at.
+    void ReadCarriedInputs() override;
 };
 
 extern TMetalScaffoldingTestData *MetalScaffoldingTestData;

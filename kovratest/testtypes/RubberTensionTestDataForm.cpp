@@ -188,7 +188,11 @@ void TRubberTensionTestData::AreaStep()
 
 void TRubberTensionTestData::SpecifiedStressForce()
 {
-    const double stress = EditValue(16);
+    storeSpecifiedStress(EditValue(16));
+}
+
+void TRubberTensionTestData::storeSpecifiedStress(double stress)
+{
     // The force unit: kN above 5 kN of capacity.
     const double unit = SysPara && SysPara->CurMaxLoad > 5 ? 0.001 : 1.0;
     StoreShared(AnalysisResult->fSpecStress, float(stress * LoadShared(AnalysisResult->fSo) * unit));
@@ -261,6 +265,15 @@ void TRubberTensionTestData::ReadSpecimenInputs()
     StoreShared(r.fLo, RowValue("原始标距"));
     StoreShared(r.fWidth, RowValue("宽度"));
     StoreShared(r.fThickness, RowValue("厚度"));
+}
+
+void TRubberTensionTestData::ReadCarriedInputs()
+{
+    TSpecimenInputsBoard::ReadCarriedInputs();
+    ANALYSISRESULT &r = *AnalysisResult;
+    StoreShared(r.fSo, LoadShared(r.fWidth) * LoadShared(r.fThickness));
+    storeSpecifiedStress(RowValue("规定应力"));
+    StoreShared(r.fSpecElong, RowValue("规定伸长"));
 }
 
 void TRubberTensionTestData::ShowStoredPoints()

@@ -37,9 +37,13 @@ protected:
     void RefreshInputsAfterOpen() override;
     void RowMoved() override;
     void ReadSpecimenInputs() override;
+    // Also the area from width and thickness and the two criteria.
+    void ReadCarriedInputs() override;
     void ShowStoredPoints() override;
 
 private:
+    // fSpecStress from a criterion `stress` in MPa.
+    void storeSpecifiedStress(double stress);
     // The preset, then width, thickness and gauge length in black.
     void presetAndBlackInputs();
 };

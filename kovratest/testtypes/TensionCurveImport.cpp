@@ -14,29 +14,24 @@
 #include <algorithm>
 #include <optional>
 
-namespace {
-
-// The file has no stress or strain: they follow from its points and the open
-// record's So and Lo as a test's would, or stay 0 without them. An earlier
-// test's must never stand beside the imported points.
-void deriveStressAndStrain(int32_t count)
+void DeriveStressAndStrain(int32_t count, bool stress, bool strain)
 {
-    std::fill(StressCurve, StressCurve + CurveBufferSize, 0.0f);
-    std::fill(StrainCurve, StrainCurve + CurveBufferSize, 0.0f);
+    if (stress)
+        std::fill(StressCurve, StressCurve + CurveBufferSize, 0.0f);
+    if (strain)
+        std::fill(StrainCurve, StrainCurve + CurveBufferSize, 0.0f);
     if (!AnalysisResult || !SysPara)
         return;
     const double area = LoadShared(AnalysisResult->fSo);
     const double gauge = LoadShared(AnalysisResult->fLo);
     const bool kiloNewton = ForceInKiloNewton(SysPara->CurMaxLoad);
     for (int32_t i = 0; i < std::clamp(count, 0, CurveBufferSize); ++i) {
-        if (const std::optional<double> stress = SpecimenStress(LoadCurve[i], area, kiloNewton))
-            StressCurve[i] = float(*stress);
-        if (const std::optional<double> strain = SpecimenStrain(DeforCurve[i], gauge))
-            StrainCurve[i] = float(*strain);
+        if (const std::optional<double> value = SpecimenStress(LoadCurve[i], area, kiloNewton); stress && value)
+            StressCurve[i] = float(*value);
+        if (const std::optional<double> value = SpecimenStrain(DeforCurve[i], gauge); strain && value)
+            StrainCurve[i] = float(*value);
     }
 }
-
-} // namespace
 
 void TTensionTestData::ExportToolBtnClick()
 {
@@ -50,7 +45,10 @@ void TTensionTestData::ExportToolBtnClick()
         return;
     ClearCurveSeries();
     StoreImportedCurve(*imported);
-    deriveStressAndStrain(imported->count);
+    // The file has no stress or strain: they follow from its points and the
+    // open record's So and Lo as a test's would, or stay 0 without them. An
+    // earlier test's must never stand beside the imported points.
+    DeriveStressAndStrain(imported->count);
     ShowWholeCurve();
     PlotCurve(imported->count);
     Analysis()->AutoAnalyze();

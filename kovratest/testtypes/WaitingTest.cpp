@@ -1,6 +1,7 @@
 #include "kovratest/testtypes/WaitingTest.h"
 
 #include "common/SysPara.h"
+#include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
 #include "kovratest/tick/LiveValues.h"
@@ -103,6 +104,7 @@ void End()
     bDataUnsaved = false;
     curveIsNew = false;
     setGate(0);
+    Analysis()->ForgetOperatorPoints();
 }
 
 qint64 Row()

@@ -15,6 +15,8 @@
 
 #include <functional>
 
+enum class CurvePoint;
+
 namespace WaitingTest {
 
 // The test now waits with a new curve (a test end, an import, a restore),
@@ -50,6 +52,12 @@ bool OnShownRow();
 // or new made for it, which holds no curve of it yet. Nothing for a test that
 // has a row.
 void Carry(qint64 key);
+
+// The operator placed a point of the waiting test by hand (moved it, made Px
+// it, deleted it): carrying the test into a row keeps the point as he left
+// it, until the wait ends or the automatic analysis runs again. Nothing
+// while no test waits. (WaitingTestCarry.cpp)
+void MarkOperatorPoint(CurvePoint point);
 
 // Who answers a leave of the row: the board of the test type in use. True
 // lets the record set leave.

@@ -344,3 +344,136 @@ TEST_F(PointMoves, DeleteAllPointsOnlyWithAnOpenRecordSet)
     EXPECT_TRUE(r.bPinitShown);
     EXPECT_TRUE(curve->LoadDeforPmLabel->isHidden());
 }
+
+// A test analysed with no row and carried into one (the row's Le of 50 mm
+// where the analysis had none): the points the operator placed during the
+// wait, by an up-down, a drag, "Px as" or a delete, stay as he left them, a
+// deleted one stays deleted, and Pp is found again on the row's Le on the
+// elastic line through the placed P2 (and P1 at 10 % of a placed Pm). After
+// 自动分析 every point is the analysis's again, found on the row's inputs.
+TEST_F(PointMoves, ACarriedTestKeepsThePointsTheOperatorPlaced)
+{
+    sys.CurrentTestType = 1;
+    para.Rt = 2; // Pt at 1 mm
+    openTable("Tension");
+    // 1 kN a sample to 100 kN, then 0.1 kN a sample; 0.01 mm a sample.
+    std::vector<float> force, defor;
+    for (int i = 0; i < 400; ++i) {
+        force.push_back(i <= 100 ? float(i) : 100.0f + 0.1f * float(i - 100));
+        defor.push_back(0.01f * float(i));
+    }
+    loadCurve(force, defor);
+    ANALYSISRESULT &r = *AnalysisResult;
+    curve->NoSelectSpeedBtn->click();
+    // The first sample under the offset line through P1 and P2, 0.1 mm (0.2 % of Le) to the right.
+    const auto offsetLineMeets = [](int32_t p1, int32_t p2) {
+        const double slope =
+            (double(LoadCurve[p2]) - LoadCurve[p1]) / (double(DeforCurve[p2]) - DeforCurve[p1]);
+        for (int32_t i = 1; i < 400; ++i)
+            if ((DeforCurve[i] - DeforCurve[p1] - 0.1) * slope + LoadCurve[p1] >= LoadCurve[i])
+                return i;
+        return -1;
+    };
+    enum class Way { UpDowns, DragAndPx, DeleteP1, DeleteAll, AnalysedAgain };
+    const char *const names[] = {"up-downs and 删除", "a drag of P2 and Px as Pt", "删除 P1", "删除所有点",
+                                 "自动分析 after them"};
+    for (const Way way : {Way::UpDowns, Way::DragAndPx, Way::DeleteP1, Way::DeleteAll, Way::AnalysedAgain}) {
+        SCOPED_TRACE(names[int(way)]);
+        r.fLe = 0;
+        Analysis()->AutoAnalyze();
+        WaitingTest::Begin();
+        if (way == Way::DragAndPx) {
+            curve->PointLabelMouseDown(curve->LoadDeforP2Label, Qt::LeftButton);
+            curve->PointLabelMouseMove(curve->LoadDeforP2Label, Qt::LeftButton,
+                                       {curve->ChartOf(LoadDeforCurve)->xToPixel(DeforCurve[120]), 20});
+            r.nPx = 300;
+            r.fFx = LoadCurve[300];
+            r.fDx = DeforCurve[300];
+            r.bPxShown = true;
+            curve->PtSubMenuClick();
+        } else if (way == Way::DeleteAll) {
+            board->DeletePointSpeedBtn->click();
+        } else if (way == Way::DeleteP1) {
+            nClickedPoint = 7; // P1, and Pp with it
+            curve->N2Click();
+        } else {
+            click(BoardPoint::Pm, "300", true);
+            click(BoardPoint::P2, "119", true);
+            nClickedPoint = 5; // Pt
+            curve->N2Click();
+        }
+        if (way == Way::AnalysedAgain)
+            board->AutoCalculateSpeedBtn->click();
+        const int32_t placedPm = r.nPm, placedP2 = r.nP2;
+        r.fLe = 50;
+        Analysis()->AnalyseCarried();
+        switch (way) {
+        case Way::UpDowns:
+        case Way::DragAndPx:
+            EXPECT_EQ(r.nPm, way == Way::UpDowns ? 301 : 399);
+            EXPECT_EQ(r.nPm, placedPm);
+            EXPECT_EQ(column("最大力"), QString::number(double(LoadCurve[placedPm]), 'f', 2));
+            // P1 at 10 % of Pm (1 kN a sample there).
+            EXPECT_EQ(r.nP1, int32_t(std::ceil(0.1 * double(LoadCurve[placedPm]))));
+            EXPECT_GT(placedP2, 110);
+            EXPECT_LT(placedP2, 130);
+            EXPECT_EQ(r.nP2, placedP2);
+            EXPECT_EQ(r.nPp, offsetLineMeets(r.nP1, r.nP2));
+            if (way == Way::UpDowns) {
+                EXPECT_EQ(r.nPp, 132);
+                // Deleted.
+                EXPECT_FALSE(r.bPtShown);
+                EXPECT_EQ(r.nPt, 0);
+                EXPECT_EQ(r.fFt, 0.0f);
+                EXPECT_TRUE(column("规定总延伸力").isEmpty());
+            } else {
+                EXPECT_TRUE(r.bPtShown);
+                EXPECT_EQ(r.nPt, 300);
+                EXPECT_EQ(column("规定总延伸力").toStdString(), "120.00");
+            }
+            EXPECT_TRUE(r.bPpShown);
+            break;
+        case Way::DeleteP1:
+            EXPECT_FALSE(r.bP1Shown);
+            EXPECT_EQ(r.nP1, 0);
+            EXPECT_FALSE(r.bPpShown);
+            EXPECT_EQ(r.nPp, 0);
+            EXPECT_TRUE(column("规定非比例延伸力").isEmpty());
+            EXPECT_TRUE(r.bPtShown);
+            EXPECT_FALSE(column("规定总延伸力").isEmpty());
+            break;
+        case Way::DeleteAll:
+            // Deleted, none is found again or shown.
+            for (const ShownFlag shown : {r.bPmShown, r.bPeHShown, r.bPeLShown, r.bPpShown, r.bPtShown,
+                                          r.bPeShown, r.bP1Shown, r.bP2Shown})
+                EXPECT_FALSE(shown);
+            for (const int32_t index : {r.nPm, r.nPp, r.nPt, r.nP1, r.nP2})
+                EXPECT_EQ(index, 0);
+            for (const char *deleted : {"最大力", "规定非比例延伸力", "规定总延伸力"})
+                EXPECT_TRUE(column(deleted).isEmpty()) << deleted;
+            break;
+        case Way::AnalysedAgain:
+            EXPECT_EQ(r.nPm, 399);
+            EXPECT_EQ(column("最大力").toStdString(), "129.90");
+            EXPECT_EQ(r.nP2, 78);
+            // Through P1 and P2 on the straight part: at sample 112.
+            EXPECT_EQ(r.nPp, 112);
+            EXPECT_TRUE(r.bPtShown);
+            ASSERT_GT(r.nPt, 0);
+            EXPECT_GE(DeforCurve[r.nPt], 1.0f);
+            EXPECT_LT(DeforCurve[r.nPt - 1], 1.0f);
+            EXPECT_FALSE(column("规定总延伸力").isEmpty());
+            break;
+        }
+        if (way != Way::DeleteAll && way != Way::DeleteP1) {
+            EXPECT_FLOAT_EQ(r.fFp, LoadCurve[r.nPp]);
+            EXPECT_EQ(column("规定非比例延伸力"), QString::number(double(r.fFp), 'f', 2));
+        }
+        // Placed by the operator until the wait ends.
+        WaitingTest::End();
+        for (int point = 0; point < CurvePointCount; ++point)
+            EXPECT_FALSE(Analysis()->OperatorPlaced(CurvePoint(point))) << point;
+        for (const char *result : {"最大力", "规定非比例延伸力", "规定总延伸力"})
+            setColumn(result, QString());
+    }
+}

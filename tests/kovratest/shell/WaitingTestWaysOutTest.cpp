@@ -15,6 +15,7 @@
 
 #include "ScopedValue.h"
 #include "common/CurveFile.h"
+#include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/analysisboard/AnalyzeDataForm.h"
 #include "kovratest/analysisboard/UpDownControl.h"
@@ -45,6 +46,8 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -430,23 +433,24 @@ TEST_P(WaitingTestWaysOut, TheWayAsksAndEveryRowHoldsOneTestsValues)
     startWith(0);
     if (c.way == Way::QuickNewWithoutSet) {
         // The test ended with no record set open: quick new carries it into
-        // the row it makes, unasked, and the save stores it there.
+        // the row it makes, unasked, and the save stores it there (its
+        // stress and strain on that row's area and gauge length).
         board = DataBoardOf(1);
         ASSERT_NE(board, nullptr);
         MainDataModule->testADOQuery->Close();
         import();
         ASSERT_TRUE(bDataUnsaved);
-        const QByteArray waiting = CurveInMemory();
         messages.shown.clear();
         board->QuickNewToolButtonClick();
         settle();
         EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
         const QString made = current();
         ASSERT_FALSE(made.isEmpty());
+        const QByteArray carried = CurveInMemory();
         board->SaveToolButtonClick();
         EXPECT_FALSE(bDataUnsaved);
         const Row row = stored()[made];
-        EXPECT_EQ(row.at("curve"), waiting);
+        EXPECT_EQ(row.at("curve"), carried);
         EXPECT_EQ(row.at("试验状态"), QByteArray("已完成"));
         return;
     }
@@ -935,8 +939,10 @@ namespace ways_out {
 // A test that waits with no row (its batch deleted, then an import): no way
 // stores it into a row that existed before. The board's show, quick new and
 // new carry it into the row they make, unasked, and from then on it belongs
-// to that row, its results computed on that row's area and gauge length and
-// pending there; open and the quit ask before anything else. Carried, yes
+// to that row: its results are what the automatic analysis of its curve on
+// that row gives (on the tension board, what importing the curve onto such a
+// row stores), its stress and strain follow the row's area and gauge length,
+// all pending there; open and the quit ask before anything else. Carried, yes
 // stores the test whole, no gives the row back as it was made.
 //
 // With the batch deleted and no test waiting, the operator's change to the
@@ -965,16 +971,101 @@ bool changeWithNoRow(WithoutRow way)
            way == WithoutRow::Crop;
 }
 
+// The board of the test: the tension board's import, or a test that ended
+// with no set open on another board.
+enum class Board { Tension, Compression, Peel, Rubber, Scaffolding, Slippage };
+const char *const BoardNames[] = {"", "Compression", "Peel", "Rubber", "Scaffolding", "Slippage"};
+
+// What a board's row holds for the carried test, and what the carry fills.
+struct CarryBoard
+{
+    int32_t code;
+    void (TMainFrame::*show)(); // null: the tension board's batch
+    const char *table;
+    const char *fmColumn;
+    // Quick new's carried values by their index, and the new-specimen
+    // dialog's row, both as the row's inputs.
+    std::vector<std::pair<size_t, const char *>> carried;
+    std::vector<std::pair<const char *, const char *>> made;
+    // The row's area and gauge length (0: the table has none, the curve's
+    // stress or strain stays as the test left it).
+    float area, gauge;
+    // Results the carry computes from the row's inputs.
+    std::vector<const char *> filled;
+};
+
+const CarryBoard &carryBoard(Board board)
+{
+    static const CarryBoard boards[] = {
+        {1,
+         nullptr,
+         "Tension",
+         "最大力",
+         {{7, "50.00"}, {8, "40"}},
+         {{"面积", "50.00"}, {"原始标距", "40"}},
+         50,
+         40,
+         {"最大力", "抗拉强度", "弹性模量", "最大力总伸长率", "规定非比例延伸强度", "规定非比例延伸强度1",
+          "规定总延伸强度"}},
+        {2,
+         &TMainFrame::CompressionTestDataSubMenuClick,
+         "Compress",
+         "最大压缩力",
+         {{5, "50.00"}, {6, "40"}},
+         {{"面积", "50.00"}, {"原始标距", "40"}},
+         50,
+         40,
+         {"最大压缩力", "抗压强度", "弹性模量"}},
+        // The stretch from 0.5 to 2.5 mm of a 25 mm strip.
+        {6,
+         &TMainFrame::PeelTestDataSubMenuClick,
+         "Peel",
+         "最大力",
+         {{2, "25"}, {3, "0.5"}, {4, "2.5"}},
+         {},
+         0,
+         0,
+         {"最大力", "平均力", "最大剥离强度", "平均剥离强度"}},
+        // 1 MPa and 1 mm on a 10 by 2 mm strip of 20 mm.
+        {11,
+         &TMainFrame::RubberTensionTestDataSubMenuClick,
+         "RubberTension",
+         "最大力",
+         {},
+         {{"宽度", "10"}, {"厚度", "2"}, {"原始标距", "20"}, {"规定应力", "1"}, {"规定伸长", "1"}},
+         0,
+         20,
+         {"拉伸强度", "定应力伸长率", "定伸应力"}},
+        {13,
+         &TMainFrame::MetalScaffoldingTestDataSubMenuClick,
+         "MetalScaffolding",
+         "最大力",
+         {},
+         {{"L1", "10"}, {"L3", "30"}, {"Δ2", "1"}},
+         0,
+         0,
+         {"Δ1", "Δ3", "L2"}},
+        {15,
+         &TMainFrame::SlippageTestDataSubMenuClick,
+         "Slippage",
+         "最大力",
+         {{3, "10"}, {4, "20"}},
+         {},
+         0,
+         0,
+         {"△S1", "△S2"}},
+    };
+    return boards[int(board)];
+}
+
 struct WithoutRowCase
 {
     WithoutRow way;
     bool yes;
-    // The test ended on the compression board with no set open (else the
-    // tension board's import).
-    bool compression = false;
+    Board board = Board::Tension;
     friend void PrintTo(const WithoutRowCase &c, std::ostream *os)
     {
-        *os << (c.compression ? "Compression" : "") << WithoutRowNames[int(c.way)] << (c.yes ? "Yes" : "No");
+        *os << BoardNames[int(c.board)] << WithoutRowNames[int(c.way)] << (c.yes ? "Yes" : "No");
     }
 };
 
@@ -982,15 +1073,43 @@ class WaitingTestWithoutRow : public WaysOutFixture, public ::testing::WithParam
 {
 };
 
+// The results record of 自动分析 on the carried test's row against the
+// carry's: the same, but for values the board takes back from the texts
+// written into the row (the carry writes them into empty cells, the analysis
+// rewrites them unchanged and keeps its own), which agree to their digits.
+void expectSameResults(const ANALYSISRESULT &analysed, const ANALYSISRESULT &carried)
+{
+    const QByteArray a = AnalysisResultBytes(analysed), b = AnalysisResultBytes(carried);
+    ASSERT_EQ(a.size(), b.size());
+    for (int at = 0; at + 4 <= a.size(); at += 4) {
+        if (a.mid(at, 4) == b.mid(at, 4))
+            continue;
+        float x = 0, y = 0;
+        std::memcpy(&x, a.constData() + at, 4);
+        std::memcpy(&y, b.constData() + at, 4);
+        EXPECT_TRUE(std::isnormal(x) && std::isnormal(y) && std::abs(x - y) <= 1e-4f * std::abs(y))
+            << "byte " << at << ": " << x << " against " << y;
+    }
+}
+
 TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAnother)
 {
     const WithoutRow way = GetParam().way;
     const bool yes = GetParam().yes;
-    const bool compression = GetParam().compression;
-    const QString table = compression ? QStringLiteral("Compress") : QStringLiteral("Tension");
+    const Board kind = GetParam().board;
+    const CarryBoard &on = carryBoard(kind);
+    const bool compression = kind == Board::Compression;
+    const bool areaAndGauge = on.area > 0 && on.gauge > 0;
+    const QString table = QString::fromUtf8(on.table);
     const char *const boardName = compression ? "CompressionTestData" : "TensionTestData";
-    const QString fmColumn = compression ? QStringLiteral("最大压缩力") : QStringLiteral("最大力");
+    const QString fmColumn = QString::fromUtf8(on.fmColumn);
     startWith(0);
+    // No preprocessing: the automatic analysis leaves the curve as it is.
+    const ScopedValue cutSpine(SysPara->bCurveCutSpine, false);
+    const ScopedValue inter(SysPara->bCurveInter, false);
+    const ScopedValue slipMean(SysPara->bCurveSlipMean, false);
+    // Pt within the 60 points of the import (2 % of Le).
+    const ScopedValue rt(AnalysisPara->Rt, 2.0);
     {
         // A finished specimen of another batch: the first row of the whole table.
         const auto db = connection();
@@ -999,10 +1118,10 @@ TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAno
                         .arg(DbConnection::QuoteName(table), DbConnection::QuoteName(fmColumn)),
                     {RisingCurveOf(90, 1.0f)});
     }
-    if (compression) {
-        frame->CompressionTestDataSubMenuClick();
+    if (on.show) {
+        (frame.get()->*on.show)();
         settle();
-        board = DataBoardOf(2);
+        board = DataBoardOf(on.code);
         ASSERT_NE(board, nullptr);
         ASSERT_EQ(board->TableName(), table);
     } else {
@@ -1072,7 +1191,7 @@ TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAno
         EXPECT_EQ(nCurveCount.load(), 0);
         return;
     }
-    if (compression) {
+    if (on.show) {
         TestCtrl->ModePageControl->setCurrentIndex(StrokePageIndex);
         TestCtrl->AutoRunImageClick();
         ASSERT_TRUE(bTestRunning.load());
@@ -1084,26 +1203,39 @@ TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAno
     ASSERT_TRUE(bDataUnsaved);
     ASSERT_EQ(WaitingTest::Row(), 0);
     const QByteArray waitingCurve = CurveInMemory();
+    const int32_t samples = nCurveCount.load();
+    // Force, deformation, displacement, time, stress and strain of each sample.
+    std::vector<std::vector<float>> waitingChannels;
+    for (int32_t i = 0; i < samples; ++i)
+        waitingChannels.push_back(
+            {LoadCurve[i], DeforCurve[i], StrokeCurve[i], TimeCurve[i], StressCurve[i], StrainCurve[i]});
     const Row x1 = stored(table)[QStringLiteral("x1")];
     messages.shown.clear();
 
     bool dialogRan = false;
-    // The new row's area and gauge length: quick new's carried ones, or the dialog's.
+    // The new row's inputs: quick new's carried ones, or the dialog's.
     std::vector<QString> carried = board->strCarriedValues;
-    const size_t areaAt = compression ? 5 : 7;
-    carried[areaAt] = QStringLiteral("50.00");
-    carried[areaAt + 1] = QStringLiteral("40");
+    for (const auto &[at, text] : on.carried)
+        carried[at] = QString::fromUtf8(text);
     const ScopedValue carriedValues(board->strCarriedValues, carried);
+    int newRows = 0;
     const auto newDialog = [&](QDialog &dialog) {
         dialogRan = true;
         EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
+        const QString num = QStringLiteral("n%1").arg(++newRows);
+        QString columns, values;
+        for (const auto &[column, text] : on.made) {
+            columns += QStringLiteral(", ") + DbConnection::QuoteName(QString::fromUtf8(column));
+            values += QStringLiteral(", '%1'").arg(QString::fromUtf8(text));
+        }
         const auto db = connection();
-        db->Execute(QStringLiteral("INSERT INTO %1 (\"Num\", \"批号\", \"试验状态\", \"面积\", "
-                                   "\"原始标距\") VALUES ('n1', 'B9', '未完成', '50.00', '40')")
-                        .arg(DbConnection::QuoteName(table)));
+        db->Execute(QStringLiteral(
+                        "INSERT INTO %1 (\"Num\", \"批号\", \"试验状态\"%2) VALUES ('%3', 'B9', '未完成'%4)")
+                        .arg(DbConnection::QuoteName(table), columns, num, values));
         RecordSet &q = *MainDataModule->testADOQuery;
         q.SetConnection(MainDataModule->MainADOConnection);
-        q.SetSQL(QStringLiteral("select * from %1 where \"Num\" = 'n1'").arg(DbConnection::QuoteName(table)));
+        q.SetSQL(
+            QStringLiteral("select * from %1 where \"Num\" = '%2'").arg(DbConnection::QuoteName(table), num));
         q.Open();
         board->nRecordCount = q.RecordCount();
         static_cast<TNewTable &>(dialog).CommittedCount = 1;
@@ -1179,43 +1311,84 @@ TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAno
     ASSERT_FALSE(made.isEmpty());
     EXPECT_NE(made, QStringLiteral("x1"));
     EXPECT_EQ(WaitingTest::Row(), MainDataModule->testADOQuery->Bookmark());
-    // Its results on the new row's area and gauge length, pending in the row
-    // and shown by the board.
-    const ANALYSISRESULT carriedResults = *AnalysisResult;
+    // Its curve: force, deformation, displacement and time as the test left
+    // them, stress and strain on the row's area and gauge length where the
+    // table has them.
     const float k = SysPara->CurMaxLoad > 5 ? 1000.0f : 1.0f;
-    EXPECT_FLOAT_EQ(LoadShared(carriedResults.fSo), 50.0f);
-    EXPECT_FLOAT_EQ(LoadShared(carriedResults.fLo), 40.0f);
-    EXPECT_GT(carriedResults.fFm, 1.0f);
-    EXPECT_NEAR(carriedResults.fRm, k * carriedResults.fFm / 50.0f, 5.0f);
-    EXPECT_GT(carriedResults.fElasticSlope, 0.0f);
+    for (int32_t i = 0; i < samples; ++i) {
+        SCOPED_TRACE(i);
+        std::vector<float> expected = waitingChannels[size_t(i)];
+        if (on.area > 0)
+            expected[4] = float(k * double(LoadCurve[i]) / on.area);
+        if (on.gauge > 0)
+            expected[5] = float(double(DeforCurve[i]) * 100 / on.gauge);
+        EXPECT_EQ((std::vector<float>{LoadCurve[i], DeforCurve[i], StrokeCurve[i], TimeCurve[i],
+                                      StressCurve[i], StrainCurve[i]}),
+                  expected);
+    }
+    const QByteArray carriedCurve = CurveInMemory();
+
+    // Its results on the new row's inputs, pending in the row and shown by the board.
+    const ANALYSISRESULT carriedResults = *AnalysisResult;
     const RecordSet &q = *MainDataModule->testADOQuery;
     const auto pending = [&q](const char *column) {
         return q.FieldByName(QString::fromUtf8(column)).AsString();
     };
-    const QString rmColumn = compression ? QStringLiteral("抗压强度") : QStringLiteral("抗拉强度");
+    // The row's texts but its curve and results record.
+    const auto pendingRow = [&q] {
+        std::map<QString, QString> texts;
+        for (int c = 0; c < q.FieldCount(); ++c)
+            if (q.Fields(c).FieldName() != QStringLiteral("curve") &&
+                q.Fields(c).FieldName() != QStringLiteral("analysis"))
+                texts[q.Fields(c).FieldName()] = q.Fields(c).AsString();
+        return texts;
+    };
     std::map<QString, QString> shownResults;
-    for (const QString &column : {fmColumn, rmColumn, QStringLiteral("弹性模量")})
-        shownResults[column] = pending(column.toUtf8().constData());
-    if (!compression)
-        shownResults[QStringLiteral("最大力总伸长率")] = pending("最大力总伸长率");
-    EXPECT_NEAR(shownResults.at(fmColumn).toDouble(), carriedResults.fFm, 0.01);
-    EXPECT_NEAR(shownResults.at(rmColumn).toDouble(), carriedResults.fRm, 0.5);
-    // E over the gauge length on the new row's area.
-    const double e = shownResults.at(QStringLiteral("弹性模量")).toDouble();
-    EXPECT_GT(e, 0.0);
-    const double gauge = e * 50.0 / carriedResults.fElasticSlope;
-    EXPECT_TRUE(std::abs(gauge - carriedResults.fLe) < 0.1 * gauge || std::abs(gauge - 40.0) < 0.1 * gauge)
-        << gauge;
-    if (!compression)
-        EXPECT_FALSE(shownResults.at(QStringLiteral("最大力总伸长率")).isEmpty());
-    for (const auto &[column, text] : shownResults) {
-        DbEdit *edit = boardEdit(boardName, column);
-        ASSERT_NE(edit, nullptr);
-        EXPECT_EQ(edit->text(), text) << column.toStdString();
+    for (const char *column : on.filled)
+        shownResults[QString::fromUtf8(column)] = pending(column);
+    for (const auto &[column, text] : shownResults)
+        EXPECT_FALSE(text.isEmpty()) << column.toStdString();
+    if (kind == Board::Peel) {
+        // The stretch from the row's 0.5 to 2.5 mm.
+        EXPECT_FLOAT_EQ(carriedResults.fWidth, 25.0f);
+        EXPECT_EQ(carriedResults.nPinit, 50);
+        EXPECT_EQ(carriedResults.nPend, 250);
+    }
+    if (areaAndGauge) {
+        EXPECT_FLOAT_EQ(LoadShared(carriedResults.fSo), 50.0f);
+        EXPECT_FLOAT_EQ(LoadShared(carriedResults.fLo), 40.0f);
+        EXPECT_GT(carriedResults.fFm, 1.0f);
+        EXPECT_NEAR(carriedResults.fRm, k * carriedResults.fFm / 50.0f, 5.0f);
+        EXPECT_GT(carriedResults.fElasticSlope, 0.0f);
+        const QString rmColumn = compression ? QStringLiteral("抗压强度") : QStringLiteral("抗拉强度");
+        EXPECT_NEAR(shownResults.at(fmColumn).toDouble(), carriedResults.fFm, 0.01);
+        EXPECT_NEAR(shownResults.at(rmColumn).toDouble(), carriedResults.fRm, 0.5);
+        // E over the gauge length on the new row's area.
+        const double e = shownResults.at(QStringLiteral("弹性模量")).toDouble();
+        EXPECT_GT(e, 0.0);
+        const double gauge = e * 50.0 / carriedResults.fElasticSlope;
+        EXPECT_TRUE(std::abs(gauge - carriedResults.fLe) < 0.1 * gauge ||
+                    std::abs(gauge - 40.0) < 0.1 * gauge)
+            << gauge;
+        for (const auto &[column, text] : shownResults) {
+            DbEdit *edit = boardEdit(boardName, column);
+            ASSERT_NE(edit, nullptr);
+            EXPECT_EQ(edit->text(), text) << column.toStdString();
+        }
     }
     const Row asMade = stored(table).at(made);
     EXPECT_TRUE(asMade.at(fmColumn).isEmpty());
-    EXPECT_EQ(asMade.at("面积"), QByteArray("50.00"));
+    if (areaAndGauge)
+        EXPECT_EQ(asMade.at("面积"), QByteArray("50.00"));
+
+    // 自动分析 of the same curve on this row stores the same.
+    const std::map<QString, QString> carriedRow = pendingRow();
+    ASSERT_NE(AnalyzeData, nullptr);
+    AnalyzeData->AutoCalculateSpeedBtnClick();
+    expectSameResults(*AnalysisResult, carriedResults);
+    const ANALYSISRESULT storedResults = *AnalysisResult;
+    EXPECT_EQ(pendingRow(), carriedRow);
+    EXPECT_EQ(CurveInMemory(), carriedCurve);
 
     // The next way out asks about it there: yes stores it there whole, no
     // gives the row back as it was made.
@@ -1231,15 +1404,41 @@ TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAno
         EXPECT_EQ(row, asMade);
         return;
     }
-    EXPECT_EQ(row.at("curve"), waitingCurve);
+    EXPECT_EQ(row.at("curve"), carriedCurve);
     EXPECT_EQ(row.at("试验状态"), QByteArray("已完成"));
-    EXPECT_EQ(row.at("面积"), QByteArray("50.00"));
-    EXPECT_EQ(row.at("原始标距"), QByteArray("40"));
+    if (areaAndGauge) {
+        EXPECT_EQ(row.at("面积"), QByteArray("50.00"));
+        EXPECT_EQ(row.at("原始标距"), QByteArray("40"));
+    }
     ANALYSISRESULT record{};
     ASSERT_TRUE(LoadResultsFromRecord(record, row.at("analysis")));
-    EXPECT_EQ(AnalysisResultBytes(record), AnalysisResultBytes(carriedResults));
+    EXPECT_EQ(AnalysisResultBytes(record), AnalysisResultBytes(storedResults));
     for (const auto &[column, text] : shownResults)
         EXPECT_EQ(QString::fromUtf8(row.at(column)), text) << column.toStdString();
+
+    if (kind == Board::Tension && (way == WithoutRow::QuickNew || way == WithoutRow::New)) {
+        // The same curve imported onto a row made the same way stores the
+        // same: every column but the key, the curve and the results record.
+        messages.shown.clear();
+        if (way == WithoutRow::New) {
+            const ScopedValue modal(TDataBoardFrame::RunModal, newDialog);
+            board->NewSubMenuClick();
+        } else {
+            board->QuickNewToolButtonClick();
+        }
+        settle();
+        const QString imported = current();
+        ASSERT_FALSE(imported.isEmpty());
+        ASSERT_NE(imported, made);
+        import();
+        board->SaveToolButtonClick();
+        settle();
+        EXPECT_FALSE(bDataUnsaved);
+        const Row reference = stored(table).at(imported);
+        for (const auto &[column, bytes] : row)
+            if (column != QStringLiteral("Num"))
+                EXPECT_EQ(bytes, reference.at(column)) << column.toStdString();
+    }
 }
 
 std::vector<WithoutRowCase> withoutRowCases()
@@ -1252,8 +1451,12 @@ std::vector<WithoutRowCase> withoutRowCases()
     all.push_back({WithoutRow::OpenNo, false});
     all.push_back({WithoutRow::QuitYes, true});
     for (WithoutRow way : {WithoutRow::Reopen, WithoutRow::QuickNew, WithoutRow::New})
-        all.push_back({way, true, true});
-    all.push_back({WithoutRow::New, false, true});
+        all.push_back({way, true, Board::Compression});
+    all.push_back({WithoutRow::New, false, Board::Compression});
+    all.push_back({WithoutRow::QuickNew, true, Board::Peel});
+    all.push_back({WithoutRow::New, true, Board::Rubber});
+    all.push_back({WithoutRow::New, true, Board::Scaffolding});
+    all.push_back({WithoutRow::QuickNew, true, Board::Slippage});
     for (WithoutRow way :
          {WithoutRow::AutoAnalysis, WithoutRow::UpDown, WithoutRow::DeletePoints, WithoutRow::Crop})
         all.push_back({way, true});
@@ -1265,8 +1468,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, WaitingTestWithoutRow, ::testing::ValuesIn(withou
                              const WithoutRowCase &c = info.param;
                              const bool asked = c.way == WithoutRow::OpenYes || c.way == WithoutRow::OpenNo ||
                                                 c.way == WithoutRow::QuitYes || changeWithNoRow(c.way);
-                             return std::string(c.compression ? "Compression" : "") +
-                                    WithoutRowNames[int(c.way)] + (asked || c.yes ? "" : "No");
+                             return std::string(BoardNames[int(c.board)]) + WithoutRowNames[int(c.way)] +
+                                    (asked || c.yes ? "" : "No");
                          });
 
 } // namespace ways_out

@@ -1,0 +1,134 @@
+// A test analysed while no row was shown, carried into the row made for it:
+// its results as the automatic analysis of its curve on that row gives them,
+// without preprocessing the curve again or renewing the previous-test copy
+// (the curve in the buffers is the one that analysis left). The points of the
+// test's own search stand where it found them, since no input of a row
+// places them; the points the operator placed by hand stay as he left them;
+// every other point is found again on the row's inputs.
+
+#include "kovratest/analysis/AnalysisSession.h"
+
+#include "common/SysPara.h"
+#include "kovratest/analysis/AnalysisResult.h"
+
+#include <vector>
+
+namespace {
+
+using A = ANALYSISRESULT;
+
+// Where a point stands: its index, the values taken there, and its flag.
+struct Place
+{
+    int32_t A::*index;
+    std::vector<float A::*> values;
+    ShownFlag A::*shown;
+};
+
+// In CurvePoint order.
+const Place &placeOf(CurvePoint point)
+{
+    static const Place places[CurvePointCount] = {
+        {&A::nPm, {&A::fFm, &A::fDm, &A::fTm}, &A::bPmShown},
+        {&A::nPeH, {&A::fFeH, &A::fDeH, &A::fTeH}, &A::bPeHShown},
+        {&A::nPeL, {&A::fFeL, &A::fDeL, &A::fTeL}, &A::bPeLShown},
+        {&A::nPp, {&A::fFp, &A::fDp, &A::fEp}, &A::bPpShown},
+        {&A::nPt, {&A::fFt, &A::fDt, &A::fEt}, &A::bPtShown},
+        {&A::nPe, {&A::fFe, &A::fDe, &A::fTe}, &A::bPeShown},
+        {&A::nP1, {&A::fF1, &A::fD1, &A::fE1, &A::fR1}, &A::bP1Shown},
+        {&A::nP2, {&A::fF2, &A::fD2, &A::fE2, &A::fR2}, &A::bP2Shown},
+        {&A::nPinit, {&A::fPeelStart, &A::fFinit, &A::fDinit}, &A::bPinitShown},
+        {&A::nPend, {&A::fPeelEnd, &A::fFend, &A::fDend}, &A::bPendShown},
+        // Found over the stretch; deleted, they stay deleted with their strengths.
+        {&A::nPmax, {&A::fFmax, &A::fDmax, &A::fPeelMaxStrength}, &A::bPmaxShown},
+        {&A::nPmin, {&A::fFmin, &A::fDmin, &A::fPeelMinStrength}, &A::bPminShown},
+    };
+    return places[static_cast<size_t>(point)];
+}
+
+// A point's place as it stood, to be put back.
+struct HeldPlace
+{
+    CurvePoint point;
+    int32_t index;
+    std::vector<float> values;
+    ShownFlag shown;
+};
+
+HeldPlace hold(const A &r, CurvePoint point)
+{
+    const Place &place = placeOf(point);
+    HeldPlace held{point, r.*place.index, {}, r.*place.shown};
+    for (float A::*value : place.values)
+        held.values.push_back(r.*value);
+    return held;
+}
+
+void putBack(A &r, const HeldPlace &held, bool withFlag)
+{
+    const Place &place = placeOf(held.point);
+    r.*place.index = held.index;
+    for (size_t i = 0; i < place.values.size(); ++i)
+        r.*place.values[i] = held.values[i];
+    if (withFlag)
+        r.*place.shown = held.shown;
+}
+
+// The points the search block of a plan finds.
+std::vector<CurvePoint> pointsOfSearch(PointSearch search)
+{
+    switch (search) {
+    case PointSearch::Pm:
+        return {CurvePoint::Pm};
+    case PointSearch::PmYield:
+        return {CurvePoint::Pm, CurvePoint::PeH, CurvePoint::PeL};
+    case PointSearch::PmYieldPe:
+        return {CurvePoint::Pm, CurvePoint::PeH, CurvePoint::PeL, CurvePoint::Pe};
+    case PointSearch::None:
+    case PointSearch::Peel:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+void AnalysisSession::AnalyseCarried()
+{
+    if (!AnalysisResult || !SysPara || !AnalysisPara)
+        return;
+    const int32_t type = SysPara->CurrentTestType;
+    const AutoAnalysisPlan *plan = AutoAnalysisPlanFor(type);
+    if (!plan)
+        return;
+    ANALYSISRESULT &r = *AnalysisResult;
+    std::vector<HeldPlace> found, placed;
+    for (CurvePoint point : pointsOfSearch(plan->search))
+        found.push_back(hold(r, point));
+    for (int i = 0; i < CurvePointCount; ++i)
+        if (OperatorPlaced(static_cast<CurvePoint>(i)))
+            placed.push_back(hold(r, static_cast<CurvePoint>(i)));
+    const auto keepPlaced = [&] {
+        for (const HeldPlace &held : placed)
+            putBack(r, held, true);
+    };
+
+    // The row's results start empty, as those of any new row; nothing of a
+    // row shown before the test stays in them.
+    ClearResults();
+    for (const HeldPlace &held : found)
+        putBack(r, held, false);
+    keepPlaced();
+    if (plan->search == PointSearch::Peel) {
+        takePeelPoints();
+        keepPlaced();
+    }
+    if (plan->extra != AnalysisExtra::VehicleWire)
+        for (AnalysisStep step : plan->steps) {
+            runStep(step);
+            keepPlaced();
+        }
+    showAndStore(plan->shown);
+    runExtra(plan->extra, type);
+    emit pointsMarked();
+}
