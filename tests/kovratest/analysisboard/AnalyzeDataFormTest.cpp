@@ -9,7 +9,6 @@
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/records/ResultsDatabaseCopy.h"
 #include "kovratest/records/ResultsSchema.h"
-#include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/IniFile.h"
@@ -245,13 +244,12 @@ TEST_F(AnalyzeDataBoard, DraggedByTheTopStripUnlessLocked)
     EXPECT_EQ(b.pos(), QPoint(100, 100));
 
     // The button runs the automatic analysis (which sets the previous-test
-    // count), and the test waits for the save.
+    // count); with no row shown no test waits for a save.
     nCurveCount = 2;
     nPrevCurveCount = 7;
     b.AutoCalculateSpeedBtn->click();
     EXPECT_EQ(nPrevCurveCount.load(), 2);
-    EXPECT_TRUE(bDataUnsaved);
-    WaitingTest::End();
+    EXPECT_FALSE(bDataUnsaved);
     nCurveCount = 0;
     nPrevCurveCount = 0;
     EXPECT_EQ(b.AutoCalculateSpeedBtn->toolTip().toStdString(), "自动分析");

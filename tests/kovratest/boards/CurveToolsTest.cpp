@@ -229,15 +229,18 @@ TEST_F(CurveTools, CropCutsTheEndOnceAndRefusesWhatItCannot)
     EXPECT_EQ(messages.prompts.size(), 1);
     EXPECT_EQ(nCurveCount.load(), 90);
     EXPECT_EQ(nPrevCurveCount.load(), 90); // the analysis ran on the shortened curve
-    EXPECT_TRUE(bDataUnsaved.load());
+    // No row is shown: cut in memory only, no test waits.
+    EXPECT_FALSE(bDataUnsaved.load());
     EXPECT_FLOAT_EQ(r.fLo, 50.2f); // the pre-load of 10 kN is reached at 0.2 mm
     EXPECT_FLOAT_EQ(fDeforAtProLoad, 0.2f);
 
-    // A second crop does not lengthen Lo again.
+    // A second crop does not lengthen Lo again; on a row shown the cut curve waits for the save.
+    openTable("Tension");
     messages.inputs.push_back(QStringLiteral("0"));
     curve->ClearSpeedBtn->click();
     EXPECT_EQ(nCurveCount.load(), 89);
     EXPECT_FLOAT_EQ(r.fLo, 50.2f);
+    EXPECT_TRUE(bDataUnsaved.load());
 
     // Cancelled, not a number, more than the curve holds, a test running: nothing changes.
     messages.inputs.push_back(std::nullopt);
