@@ -15,6 +15,7 @@
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/MessageBox.h"
+#include "platform/RecordSet.h"
 
 #include <benchmark/benchmark.h>
 
@@ -73,6 +74,27 @@ void SaveOfAFullTest(benchmark::State &state)
     QCoreApplication::processEvents();
 }
 BENCHMARK(SaveOfAFullTest)->Unit(benchmark::kMillisecond);
+
+// The same save onto a row being edited (a value typed) that stores a full
+// curve already, as a waiting test's save on a stored row.
+void SaveOfAFullTestOnAnEditedRow(benchmark::State &state)
+{
+    BoardBench bench;
+    RecordSet &q = *bench.module.testADOQuery;
+    for (auto _ : state) {
+        if (!q.HasCurrentRow()) {
+            state.SkipWithError("the board has no row");
+            break;
+        }
+        q.Edit();
+        q.FieldByName(QStringLiteral("试验人")).SetAsString(QStringLiteral("张三"));
+        bDataUnsaved = true;
+        nCurveCount = CurveBufferSize;
+        bench.board->SaveToolButtonClick();
+    }
+    QCoreApplication::processEvents();
+}
+BENCHMARK(SaveOfAFullTestOnAnEditedRow)->Unit(benchmark::kMillisecond);
 
 void ShowOfAFullRecord(benchmark::State &state)
 {

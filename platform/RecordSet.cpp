@@ -302,6 +302,16 @@ void RecordField::SetAsBytes(const QByteArray &bytes) const
     set_->setFieldBytes(index_, bytes);
 }
 
+bool RecordField::IsChanged() const
+{
+    return set_->fieldChanged(index_);
+}
+
+void RecordField::Revert() const
+{
+    set_->revertField(index_);
+}
+
 void RecordField::LoadFromFile(const QString &fileName) const
 {
     QFile file(fileName);
@@ -998,9 +1008,11 @@ bool RecordSet::fieldNull(int column) const
     if (state_ == State::Insert || current_ < 0)
         return true;
     if (columns_[std::size_t(column)].blob && !table_.isEmpty()) {
+        // typeof reads the cell's type alone; "is null" would read the whole
+        // blob first.
         const auto statement = connection_->Prepare(
-            QStringLiteral("select ") + DbConnection::QuoteName(columns_[std::size_t(column)].name) +
-            QStringLiteral(" is null from ") + DbConnection::QuoteName(table_) + QStringLiteral(" where ") +
+            QStringLiteral("select typeof(") + DbConnection::QuoteName(columns_[std::size_t(column)].name) +
+            QStringLiteral(") = 'null' from ") + DbConnection::QuoteName(table_) + QStringLiteral(" where ") +
             DbConnection::RowKey() + QStringLiteral(" = ?"));
         statement->Bind(1, currentKey());
         return !statement->Step() || statement->Text(0) == "1";
@@ -1060,5 +1072,19 @@ void RecordSet::setFieldBytes(int column, const QByteArray &bytes)
     value.null = false;
     value.bytes = bytes;
     value.text = columns_[std::size_t(column)].blob ? QString() : QString::fromUtf8(bytes);
+    emit FieldChanged(column);
+}
+
+bool RecordSet::fieldChanged(int column) const
+{
+    checkActive();
+    return (state_ == State::Edit || state_ == State::Insert) && pending_[std::size_t(column)].set;
+}
+
+void RecordSet::revertField(int column)
+{
+    if (!fieldChanged(column))
+        return;
+    pending_[std::size_t(column)] = PendingValue();
     emit FieldChanged(column);
 }

@@ -64,6 +64,11 @@ public:
 
     QByteArray AsBytes() const;
     void SetAsBytes(const QByteArray &bytes) const;
+    // The row being edited or inserted holds a value of its own for the
+    // field, not yet posted; and that value dropped, the field reading what
+    // the table holds again (nothing to do when there is none).
+    bool IsChanged() const;
+    void Revert() const;
     // The bytes of a file, unchanged; and back.
     void LoadFromFile(const QString &fileName) const;
     void SaveToFile(const QString &fileName) const;
@@ -251,6 +256,8 @@ private:
     void setFieldText(int column, const QString &text, bool null);
     QByteArray fieldBytes(int column) const;
     void setFieldBytes(int column, const QByteArray &bytes);
+    bool fieldChanged(int column) const;
+    void revertField(int column);
 
     QPointer<DbConnection> connection_;
     QString sql_;

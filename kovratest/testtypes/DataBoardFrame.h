@@ -54,19 +54,23 @@ class TDataBoardFrame : public QWidget
 {
     Q_OBJECT
 public:
-    // A cell of a row: its text, or the bytes of a blob.
+    // A cell of a row: its text, or the bytes of a blob. Held from a row
+    // being edited, a cell the edit had not changed is not read: `unchanged`.
     struct StoredCell
     {
         bool null = true;
         QString text;
         QByteArray bytes;
+        bool unchanged = false;
     };
-    // A field of the current row as a cell, and a cell written back into it.
+    // A field of the current row as a cell (a blob as its bytes alone), and a
+    // cell written back into it.
     static StoredCell CellOf(const RecordField &field);
     static void PutCell(const RecordField &field, const StoredCell &cell);
     // The cells of the current row a write is about to change, as they were:
     // a refused write puts them back (the latest first) and keeps the rest of
-    // the row's pending edit.
+    // the row's pending edit; a cell the edit had not changed goes back to
+    // what the table holds.
     using HeldCells = std::vector<std::pair<RecordField, StoredCell>>;
     static RecordField Hold(HeldCells &held, const RecordField &field);
     static void PutBack(const HeldCells &held);

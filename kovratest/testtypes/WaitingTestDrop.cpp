@@ -161,10 +161,13 @@ void TDataBoardFrame::restoreStoredResults()
         const auto it = stored.find(q->FieldByName(column).FieldName());
         const StoredCell cell = it == stored.end() ? StoredCell{} : it->second;
         const RecordField field = q->FieldByName(column);
-        const bool same = field.IsBlob() ? field.IsNull() == cell.null && field.AsBytes() == cell.bytes
-                                         : field.AsString() == cell.text;
-        if (same)
+        if (field.IsBlob()) {
+            const StoredCell now = CellOf(field);
+            if (now.null == cell.null && now.bytes == cell.bytes)
+                continue;
+        } else if (field.AsString() == cell.text) {
             continue;
+        }
         q->Edit();
         PutCell(field, cell);
     }
@@ -172,7 +175,15 @@ void TDataBoardFrame::restoreStoredResults()
 
 TDataBoardFrame::StoredCell TDataBoardFrame::CellOf(const RecordField &field)
 {
-    return {field.IsNull(), field.AsString(), field.IsBlob() ? field.AsBytes() : QByteArray()};
+    // A blob is read once and as bytes only: the curve runs to megabytes,
+    // which the table gives again on every read and which are no text. Only
+    // an empty one needs asking whether it is null.
+    if (field.IsBlob()) {
+        QByteArray bytes = field.AsBytes();
+        const bool null = bytes.isEmpty() && field.IsNull();
+        return {null, QString(), std::move(bytes)};
+    }
+    return {field.IsNull(), field.AsString(), QByteArray()};
 }
 
 void TDataBoardFrame::PutCell(const RecordField &field, const StoredCell &cell)
@@ -187,14 +198,24 @@ void TDataBoardFrame::PutCell(const RecordField &field, const StoredCell &cell)
 
 RecordField TDataBoardFrame::Hold(HeldCells &held, const RecordField &field)
 {
-    held.emplace_back(field, CellOf(field));
+    // What the table holds stays there: putting it back drops the write.
+    StoredCell cell;
+    if (field.IsChanged())
+        cell = CellOf(field);
+    else
+        cell.unchanged = true;
+    held.emplace_back(field, std::move(cell));
     return field;
 }
 
 void TDataBoardFrame::PutBack(const HeldCells &held)
 {
-    for (auto it = held.rbegin(); it != held.rend(); ++it)
-        PutCell(it->first, it->second);
+    for (auto it = held.rbegin(); it != held.rend(); ++it) {
+        if (it->second.unchanged)
+            it->first.Revert();
+        else
+            PutCell(it->first, it->second);
+    }
 }
 
 void TDataBoardFrame::reenterInputs(const std::vector<std::pair<QString, QString>> &typed)

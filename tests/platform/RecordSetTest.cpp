@@ -380,6 +380,30 @@ TEST_F(RecordSetTest, BytesRoundTripExactlyAndAreNotReadByTheOpen)
     set.Post();
     EXPECT_TRUE(set.FieldByName("curve").IsNull());
     EXPECT_TRUE(set.FieldByName("curve").AsBytes().isEmpty());
+
+    // A value of the edit's own, dropped: the field reads the table again,
+    // and the post stores the rest of the edit.
+    const RecordField curve = set.FieldByName("curve");
+    const RecordField batch = set.FieldByName("批号");
+    EXPECT_FALSE(curve.IsChanged());
+    set.Edit();
+    EXPECT_FALSE(curve.IsChanged());
+    curve.SetAsBytes("数据量：3\r\n");
+    batch.SetAsString("C");
+    EXPECT_TRUE(curve.IsChanged());
+    EXPECT_TRUE(batch.IsChanged());
+    curve.Revert();
+    EXPECT_FALSE(curve.IsChanged());
+    EXPECT_TRUE(curve.IsNull());
+    EXPECT_TRUE(curve.AsBytes().isEmpty());
+    EXPECT_EQ(batch.AsString(), "C");
+    set.Post();
+    EXPECT_FALSE(batch.IsChanged());
+    EXPECT_TRUE(curve.IsNull());
+    EXPECT_EQ(batch.AsString(), "C");
+    // An empty blob in the table is no NULL.
+    connection.Execute(R"(update "T" set "curve" = x'' where "批号" = 'C')");
+    EXPECT_FALSE(curve.IsNull());
 }
 
 TEST_F(RecordSetTest, BoundValuesAndReadOnlyStatements)

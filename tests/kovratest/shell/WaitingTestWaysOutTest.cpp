@@ -233,6 +233,16 @@ protected:
         return db;
     }
 
+    // The columns the row's pending edit holds values of its own for.
+    static std::string changedColumns(const RecordSet &q)
+    {
+        QStringList changed;
+        for (int column = 0; column < q.FieldCount(); ++column)
+            if (q.Fields(column).IsChanged())
+                changed << q.Fields(column).FieldName();
+        return changed.join('|').toStdString();
+    }
+
     // Every column of the stored rows of a table by Num.
     std::map<QString, Row> stored(const QString &table = QStringLiteral("Tension"))
     {
@@ -482,6 +492,7 @@ TEST_P(WaitingTestWaysOut, TheWayAsksAndEveryRowHoldsOneTestsValues)
     const QString typedA = q.FieldByName(QStringLiteral("断后伸长率")).AsString();
     const QByteArray waitingRecord = AnalysisResultBytes(*AnalysisResult);
     const QString waitingRm = q.FieldByName(QStringLiteral("抗拉强度")).AsString();
+    const std::string waitingEdit = changedColumns(q);
     if (movedPm(c.waiting)) {
         // Moved off the stored Pm, with its results shown and not stored.
         ASSERT_NE(waitingFm, storedFm(before.at(waitingRow)));
@@ -567,6 +578,9 @@ TEST_P(WaitingTestWaysOut, TheWayAsksAndEveryRowHoldsOneTestsValues)
         EXPECT_EQ(q.FieldByName(QStringLiteral("最大力")).AsString(), waitingFmText);
         EXPECT_EQ(boardEdit("TensionTestData", QStringLiteral("最大力"))->text(), waitingFmText);
         EXPECT_EQ(q.FieldByName(QStringLiteral("断后标距")).AsString(), typedLu);
+        // What the save wrote and the edit had not changed reads from the
+        // table again, the curve and the results record included.
+        EXPECT_EQ(changedColumns(q), waitingEdit);
         if (c.waiting == Waiting::Refused)
             connection()->Execute(QStringLiteral("drop trigger refuse"));
         // The next move's answer decides.
@@ -908,13 +922,15 @@ TEST_P(TypedValueLeftBehind, IsStoredWithItsRow)
     case Leave::RefusedSave: {
         QTest::keyClick(lu, Qt::Key_Return);
         const Row w3 = stored()[QStringLiteral("w3")];
+        const RecordSet &q = *MainDataModule->testADOQuery;
+        const std::string typed = changedColumns(q);
         connection()->Execute(QStringLiteral("create trigger refuse before update on \"Tension\" "
                                              "begin select raise(abort, 'refused'); end"));
         board->SaveToolButtonClick();
         connection()->Execute(QStringLiteral("drop trigger refuse"));
         EXPECT_EQ(texts().size(), 1) << texts().join('|').toStdString();
         EXPECT_EQ(stored()[QStringLiteral("w3")], w3);
-        const RecordSet &q = *MainDataModule->testADOQuery;
+        EXPECT_EQ(changedColumns(q), typed);
         EXPECT_EQ(q.FieldByName(QStringLiteral("断后标距")).AsString(), QStringLiteral("60.0"));
         EXPECT_EQ(q.FieldByName(QStringLiteral("断后伸长率")).AsString(), QStringLiteral("20.0"));
         messages.shown.clear();
