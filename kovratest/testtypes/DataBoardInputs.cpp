@@ -274,7 +274,6 @@ struct TDataBoardFrame::InputHandlers
         if (!refusalSaid)
             run([text = edit->text()] { (void)StrToFloat(text); }, true);
         putBack();
-        retype();
     }
 
     // The row, the edit and the typed-values recorder as before the typing.
