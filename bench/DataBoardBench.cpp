@@ -88,7 +88,7 @@ void SaveOfAFullTestOnAnEditedRow(benchmark::State &state)
         }
         q.Edit();
         q.FieldByName(QStringLiteral("试验人")).SetAsString(QStringLiteral("张三"));
-        bDataUnsaved = true;
+        WaitingTest::Begin();
         nCurveCount = CurveBufferSize;
         bench.board->SaveToolButtonClick();
     }
