@@ -17,6 +17,13 @@ Frame::HeldCells changedOf(const Frame::HeldCells &held)
 {
     Frame::HeldCells changed;
     for (const auto &[field, before] : held) {
+        // A cell the edit had not changed was not read: the write changed
+        // it when the edit holds a value of its own for it now.
+        if (before.unchanged) {
+            if (field.IsChanged())
+                changed.emplace_back(field, before);
+            continue;
+        }
         const Frame::StoredCell now = Frame::CellOf(field);
         if (now.null != before.null || now.text != before.text)
             changed.emplace_back(field, before);
