@@ -3,13 +3,15 @@
 // without preprocessing the curve again or renewing the previous-test copy
 // (the curve in the buffers is the one that analysis left). The points of the
 // test's own search stand where it found them, since no input of a row
-// places them; the points the operator placed by hand stay as he left them;
-// every other point is found again on the row's inputs.
+// places them; the points the operator placed by hand stay where he left
+// them, their stress and strain read again off the curve as carried; every
+// other point is found again on the row's inputs.
 
 #include "kovratest/analysis/AnalysisSession.h"
 
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysis/PointPlacement.h"
 
 #include <vector>
 
@@ -118,7 +120,15 @@ void AnalysisSession::AnalyseCarried()
     ClearResults();
     for (const HeldPlace &held : found)
         putBack(r, held, false);
-    keepPlaced();
+    // A point the operator placed stays at its index, read off the curve as
+    // carried: its stress and strain are those of the row's area and length.
+    for (HeldPlace &held : placed) {
+        putBack(r, held, true);
+        if (MarkShown(held.shown) && PointFieldsOf(held.point).strain) {
+            SetPointAt(r, held.point, held.index);
+            held = hold(r, held.point);
+        }
+    }
     if (plan->search == PointSearch::Peel) {
         takePeelPoints();
         keepPlaced();

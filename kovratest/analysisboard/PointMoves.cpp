@@ -6,6 +6,7 @@
 
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysis/PointPlacement.h"
 #include "kovratest/analysis/ResultCalculators.h"
 #include "kovratest/analysisboard/UpDownControl.h"
 #include "kovratest/boards/DispCurveForm.h"
@@ -26,21 +27,16 @@
 
 namespace {
 
-using IndexField = int32_t ANALYSISRESULT::*;
-using FloatField = float ANALYSISRESULT::*;
 using FlagField = ShownFlag ANALYSISRESULT::*;
 using Method = void (TAnalyzeData::*)();
 
 enum class Extra { None, OffsetLine, ProofAgain };
 
-// One row of the move table: the test types it acts on (empty: all), the
-// fields it takes at the new index (time null where the point has none), its
+// One row of the move table: the test types it acts on (empty: all), its
 // flag, its calculators, its show-and-store operations and the step after them.
 struct MoveRule
 {
     std::vector<int32_t> types;
-    IndexField index;
-    FloatField force, defor, time;
     FlagField shown;
     std::vector<Method> calculators;
     std::vector<Method> writers;
@@ -52,74 +48,18 @@ using T = TAnalyzeData;
 
 // In BoardPoint order.
 const MoveRule MoveRules[BoardPointCount] = {
+    {{}, &A::bPmShown, {&T::CalcMaxForceStrength, &T::CalcAgt}, {&T::ShowMaxForceResults}, Extra::None},
+    {{1, 11}, &A::bPeHShown, {&T::CalcUpperYieldStrength}, {&T::ShowUpperYieldResults}, Extra::None},
+    {{}, &A::bPeLShown, {&T::CalcLowerYieldStrength}, {&T::ShowLowerYieldResults}, Extra::None},
+    {{}, &A::bPpShown, {&T::CalcRpStrength}, {&T::ShowRpResults}, Extra::OffsetLine},
+    {{}, &A::bPtShown, {&T::CalcRtStrength}, {&T::ShowRtResults}, Extra::None},
+    {{1}, &A::bPeShown, {&T::CalcYieldPointExtension}, {&T::ShowYieldPointExtension}, Extra::None},
     {{},
-     &A::nPm,
-     &A::fFm,
-     &A::fDm,
-     &A::fTm,
-     &A::bPmShown,
-     {&T::CalcMaxForceStrength, &T::CalcAgt},
-     {&T::ShowMaxForceResults},
-     Extra::None},
-    {{1, 11},
-     &A::nPeH,
-     &A::fFeH,
-     &A::fDeH,
-     &A::fTeH,
-     &A::bPeHShown,
-     {&T::CalcUpperYieldStrength},
-     {&T::ShowUpperYieldResults},
-     Extra::None},
-    {{},
-     &A::nPeL,
-     &A::fFeL,
-     &A::fDeL,
-     &A::fTeL,
-     &A::bPeLShown,
-     {&T::CalcLowerYieldStrength},
-     {&T::ShowLowerYieldResults},
-     Extra::None},
-    {{},
-     &A::nPp,
-     &A::fFp,
-     &A::fDp,
-     nullptr,
-     &A::bPpShown,
-     {&T::CalcRpStrength},
-     {&T::ShowRpResults},
-     Extra::OffsetLine},
-    {{},
-     &A::nPt,
-     &A::fFt,
-     &A::fDt,
-     nullptr,
-     &A::bPtShown,
-     {&T::CalcRtStrength},
-     {&T::ShowRtResults},
-     Extra::None},
-    {{1},
-     &A::nPe,
-     &A::fFe,
-     &A::fDe,
-     nullptr,
-     &A::bPeShown,
-     {&T::CalcYieldPointExtension},
-     {&T::ShowYieldPointExtension},
-     Extra::None},
-    {{},
-     &A::nP1,
-     &A::fF1,
-     &A::fD1,
-     nullptr,
      &A::bP1Shown,
      {&T::CalcElasticSlope},
      {&T::ShowElasticPoints, &T::ShowModulusResults},
      Extra::ProofAgain},
     {{},
-     &A::nP2,
-     &A::fF2,
-     &A::fD2,
-     nullptr,
      &A::bP2Shown,
      {&T::CalcElasticSlope},
      {&T::ShowElasticPoints, &T::ShowModulusResults},
@@ -152,11 +92,7 @@ void TAnalyzeData::UpDownClick(BoardPoint point)
     upDown->SetPosition(i);
 
     ANALYSISRESULT &r = *AnalysisResult;
-    r.*rule.index = i;
-    r.*rule.force = LoadCurve[i];
-    r.*rule.defor = DeforCurve[i];
-    if (rule.time)
-        r.*rule.time = TimeCurve[i];
+    SetPointAt(r, CurvePointOf(point), i);
     for (Method m : rule.calculators)
         (this->*m)();
     r.*rule.shown = true;

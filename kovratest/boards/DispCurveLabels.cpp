@@ -9,6 +9,7 @@
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/analysis/AnalysisSession.h"
+#include "kovratest/analysis/PointPlacement.h"
 #include "kovratest/analysisboard/UpDownControl.h"
 #include "kovratest/boards/CurvePicking.h"
 #include "kovratest/records/MainDataModuleForm.h"
@@ -55,10 +56,10 @@ enum class Peel { None, Start, End };
 // One label: its chart, the code a right press stores in nClickedPoint (0:
 // the press does nothing, -1: no press handler, the label keeps its menu),
 // the point's index, whether it reads and searches force and deformation
-// whatever the chart shows, the values a drag writes (null: not written),
-// the types that also write stress and strain (empty: all), its up-down and
-// whether that is set after the test-type gate, the gate (empty: all), the
-// shown flag and the calls in order. Pmax and Pmin have no drag step.
+// whatever the chart shows, its up-down and whether that is set after the
+// test-type gate, the gate (empty: all), the shown flag and the calls in
+// order. A drag sets the point at its new index (Px for code -1). Pmax and
+// Pmin have no drag step.
 struct LabelHandle
 {
     QLabel *TDispCurve::*label;
@@ -66,12 +67,6 @@ struct LabelHandle
     int32_t code;
     int32_t A::*index;
     bool forceDeformation;
-    float A::*force;
-    float A::*defor;
-    float A::*time;
-    float A::*stress;
-    float A::*strain;
-    std::vector<int32_t> stressStrainTypes;
     std::optional<BoardPoint> upDown;
     bool upDownAfterGate;
     std::vector<int32_t> types;
@@ -87,57 +82,44 @@ constexpr auto LD = LoadDeforCurve;
 
 // clang-format off
 const LabelHandle Handles[] = {
-    {&D::LoadTimePmLabel, LT, 1, &A::nPm, false, &A::fFm, &A::fDm, &A::fTm, nullptr, nullptr, {},
-     BoardPoint::Pm, false, {}, &A::bPmShown,
+    {&D::LoadTimePmLabel, LT, 1, &A::nPm, false, BoardPoint::Pm, false, {}, &A::bPmShown,
      {R(&Board::CalcMaxForceStrength), R(&Board::CalcAgt), FLAG, SAP, R(&Board::ShowMaxForceResults)},
      Peel::None, true},
-    {&D::LoadTimePeHLabel, LT, 2, &A::nPeH, false, &A::fFeH, &A::fDeH, &A::fTeH, nullptr, nullptr, {},
-     BoardPoint::PeH, false, {1, 11}, &A::bPeHShown,
+    {&D::LoadTimePeHLabel, LT, 2, &A::nPeH, false, BoardPoint::PeH, false, {1, 11}, &A::bPeHShown,
      {R(&Board::CalcUpperYieldStrength), FLAG, SAP, R(&Board::ShowUpperYieldResults)}, Peel::None, true},
-    {&D::LoadTimePeLLabel, LT, 3, &A::nPeL, false, &A::fFeL, &A::fDeL, &A::fTeL, nullptr, nullptr, {},
-     BoardPoint::PeL, true, {1, 2}, &A::bPeLShown,
+    {&D::LoadTimePeLLabel, LT, 3, &A::nPeL, false, BoardPoint::PeL, true, {1, 2}, &A::bPeLShown,
      {R(&Board::CalcLowerYieldStrength), FLAG, SAP, R(&Board::ShowLowerYieldResults)}, Peel::None, true},
-    {&D::LoadTimePxLabel, LT, -1, &A::nPx, false, &A::fFx, &A::fDx, &A::fTx, nullptr, nullptr, {},
-     std::nullopt, false, {}, &A::bPxShown, {FLAG, SAP}, Peel::None, true},
-    {&D::LoadDeforPmLabel, LD, 1, &A::nPm, false, &A::fFm, &A::fDm, &A::fTm, &A::fRm, &A::fEm, {},
-     BoardPoint::Pm, false, {}, &A::bPmShown,
+    {&D::LoadTimePxLabel, LT, -1, &A::nPx, false, std::nullopt, false, {}, &A::bPxShown,
+     {FLAG, SAP}, Peel::None, true},
+    {&D::LoadDeforPmLabel, LD, 1, &A::nPm, false, BoardPoint::Pm, false, {}, &A::bPmShown,
      {R(&Board::CalcMaxForceStrength), R(&Board::CalcAgt), R(&Board::ShowMaxForceResults), FLAG, SAP},
      Peel::None, true},
-    {&D::LoadDeforPeHLabel, LD, 2, &A::nPeH, false, &A::fFeH, &A::fDeH, &A::fTeH, &A::fReH, &A::fEeH, {1},
-     BoardPoint::PeH, false, {1, 11}, &A::bPeHShown,
+    {&D::LoadDeforPeHLabel, LD, 2, &A::nPeH, false, BoardPoint::PeH, false, {1, 11}, &A::bPeHShown,
      {R(&Board::CalcUpperYieldStrength), FLAG, SAP, R(&Board::ShowUpperYieldResults)}, Peel::None, true},
-    {&D::LoadDeforPeLLabel, LD, 3, &A::nPeL, false, &A::fFeL, &A::fDeL, &A::fTeL, &A::fReL, &A::fEeL, {},
-     BoardPoint::PeL, true, {1, 2}, &A::bPeLShown,
+    {&D::LoadDeforPeLLabel, LD, 3, &A::nPeL, false, BoardPoint::PeL, true, {1, 2}, &A::bPeLShown,
      {R(&Board::CalcLowerYieldStrength), FLAG, SAP, R(&Board::ShowLowerYieldResults)}, Peel::None, true},
-    {&D::LoadDeforPpLabel, LD, 4, &A::nPp, false, &A::fFp, &A::fDp, nullptr, &A::fRp, &A::fEp, {},
-     BoardPoint::Pp, false, {}, &A::bPpShown,
+    {&D::LoadDeforPpLabel, LD, 4, &A::nPp, false, BoardPoint::Pp, false, {}, &A::bPpShown,
      {R(&Board::CalcRpStrength), FLAG, SAP, R(&Board::ShowRpResults)}, Peel::None, true},
-    {&D::LoadDeforPtLabel, LD, 5, &A::nPt, false, &A::fFt, &A::fDt, nullptr, &A::fRt, &A::fEt, {},
-     BoardPoint::Pt, false, {}, &A::bPtShown,
+    {&D::LoadDeforPtLabel, LD, 5, &A::nPt, false, BoardPoint::Pt, false, {}, &A::bPtShown,
      {R(&Board::CalcRtStrength), FLAG, SAP, R(&Board::ShowRtResults)}, Peel::None, true},
-    {&D::LoadDeforPeLabel, LD, 6, &A::nPe, false, &A::fFe, &A::fDe, nullptr, &A::fRe, &A::fEe, {},
-     BoardPoint::Pe, false, {1}, &A::bPeShown,
+    {&D::LoadDeforPeLabel, LD, 6, &A::nPe, false, BoardPoint::Pe, false, {1}, &A::bPeShown,
      {R(&Board::CalcYieldPointExtension), FLAG, SAP, R(&Board::ShowYieldPointExtension)}, Peel::None, true},
-    {&D::LoadDeforP1Label, LD, 7, &A::nP1, false, &A::fF1, &A::fD1, nullptr, &A::fR1, &A::fE1, {},
-     BoardPoint::P1, false, {}, &A::bP1Shown,
+    {&D::LoadDeforP1Label, LD, 7, &A::nP1, false, BoardPoint::P1, false, {}, &A::bP1Shown,
      {R(&Board::CalcElasticSlope), FLAG, SAP, R(&Board::ShowElasticPoints), R(&Board::ShowModulusResults), PROOF},
      Peel::None, true},
-    {&D::LoadDeforP2Label, LD, 8, &A::nP2, false, &A::fF2, &A::fD2, nullptr, &A::fR2, &A::fE2, {},
-     BoardPoint::P2, false, {}, &A::bP2Shown,
+    {&D::LoadDeforP2Label, LD, 8, &A::nP2, false, BoardPoint::P2, false, {}, &A::bP2Shown,
      {R(&Board::CalcElasticSlope), FLAG, SAP, R(&Board::ShowElasticPoints), R(&Board::ShowModulusResults), PROOF},
      Peel::None, true},
-    {&D::LoadDeforPxLabel, LD, -1, &A::nPx, false, &A::fFx, &A::fDx, &A::fTx, &A::fRx, &A::fEx, {},
-     std::nullopt, false, {}, &A::bPxShown, {FLAG, SAP}, Peel::None, true},
-    {&D::LoadDeforPinitLabel, LD, 9, &A::nPinit, true, &A::fFinit, &A::fDinit, nullptr, nullptr, nullptr, {},
-     std::nullopt, false, {}, &A::bPinitShown,
+    {&D::LoadDeforPxLabel, LD, -1, &A::nPx, false, std::nullopt, false, {}, &A::bPxShown,
+     {FLAG, SAP}, Peel::None, true},
+    {&D::LoadDeforPinitLabel, LD, 9, &A::nPinit, true, std::nullopt, false, {}, &A::bPinitShown,
      {R(&Board::CalcPeelForces), FLAG, SAP, R(&Board::ShowPeelResults)}, Peel::Start, true},
-    {&D::LoadDeforPendLabel, LD, 10, &A::nPend, true, &A::fFend, &A::fDend, nullptr, nullptr, nullptr, {},
-     std::nullopt, false, {}, &A::bPendShown,
+    {&D::LoadDeforPendLabel, LD, 10, &A::nPend, true, std::nullopt, false, {}, &A::bPendShown,
      {R(&Board::CalcPeelForces), FLAG, SAP, R(&Board::ShowPeelResults)}, Peel::End, true},
-    {&D::LoadDeforPmaxLabel, LD, 0, &A::nPmax, true, nullptr, nullptr, nullptr, nullptr, nullptr, {},
-     std::nullopt, false, {}, &A::bPmaxShown, {}, Peel::None, false},
-    {&D::LoadDeforPminLabel, LD, 0, &A::nPmin, true, nullptr, nullptr, nullptr, nullptr, nullptr, {},
-     std::nullopt, false, {}, &A::bPminShown, {}, Peel::None, false},
+    {&D::LoadDeforPmaxLabel, LD, 0, &A::nPmax, true, std::nullopt, false, {}, &A::bPmaxShown,
+     {}, Peel::None, false},
+    {&D::LoadDeforPminLabel, LD, 0, &A::nPmin, true, std::nullopt, false, {}, &A::bPminShown,
+     {}, Peel::None, false},
 };
 // clang-format on
 
@@ -298,21 +280,11 @@ void TDispCurve::PointLabelMouseMove(QLabel *label, Qt::MouseButtons buttons, co
         if (!(double(defor) > 0.0001))
             defor = 0;
     }
+    const PointFields &fields = h->code == -1 ? PxFields : PointFieldsOf(CurvePointOfCode(h->code));
     if (h->code > 0)
         WaitingTest::MarkOperatorPoint(CurvePointOfCode(h->code));
-    r.*h->index = i;
-    if (h->force)
-        r.*h->force = LoadCurve[i];
-    if (h->defor)
-        r.*h->defor = defor;
-    if (h->time)
-        r.*h->time = TimeCurve[i];
-    if (Among(h->stressStrainTypes, type)) {
-        if (h->stress)
-            r.*h->stress = StressCurve[i];
-        if (h->strain)
-            r.*h->strain = StrainCurve[i];
-    }
+    SetPointAt(r, fields, i);
+    r.*fields.defor = defor; // a peel edge at 0 stands at 0, as its emptied field
     for (const Call &call : h->calls) {
         switch (call.kind) {
         case Call::Routine:

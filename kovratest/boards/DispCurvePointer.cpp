@@ -7,6 +7,7 @@
 
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysis/PointPlacement.h"
 #include "kovratest/boards/BoardKeys.h"
 #include "kovratest/boards/CurvePicking.h"
 #include "kovratest/tick/LiveValues.h"
@@ -81,12 +82,7 @@ void TDispCurve::ChartMouseDown(CurveChart chart, Qt::MouseButton button, const 
     if (i < 0)
         return;
     ANALYSISRESULT &r = *AnalysisResult;
-    r.nPx = i;
-    r.fFx = LoadCurve[i];
-    r.fDx = DeforCurve[i];
-    r.fTx = TimeCurve[i];
-    r.fRx = StressCurve[i];
-    r.fEx = StrainCurve[i];
+    SetPointAt(r, PxFields, i);
     r.bPxShown = true;
     ShowAnalysisPoints();
     // The pointer onto the new mark (a coordinate only from a value above 0.0001).

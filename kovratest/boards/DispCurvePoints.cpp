@@ -6,6 +6,7 @@
 
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/analysis/AnalysisSession.h"
+#include "kovratest/analysis/PointPlacement.h"
 #include "kovratest/testtypes/WaitingTest.h"
 #include "platform/Chart.h"
 
@@ -230,16 +231,11 @@ void TDispCurve::N3Click()
 
 namespace {
 
-// Px made a characteristic point: the fields it takes (time only where the
-// point has one), its calculators, flag and show routines, and whether Pp
-// follows a new elastic line.
+// Px made a characteristic point: the point, its calculators, flag and show
+// routines, and whether Pp follows a new elastic line.
 struct PxTarget
 {
     CurvePoint point;
-    int32_t A::*index;
-    float A::*force;
-    float A::*defor;
-    float A::*time;
     ShownFlag A::*shown;
     std::vector<void (Board::*)()> calculators;
     std::vector<void (Board::*)()> shows;
@@ -247,83 +243,37 @@ struct PxTarget
 };
 
 const PxTarget PmTarget{CurvePoint::Pm,
-                        &A::nPm,
-                        &A::fFm,
-                        &A::fDm,
-                        &A::fTm,
                         &A::bPmShown,
                         {&Board::CalcMaxForceStrength, &Board::CalcAgt},
                         {&Board::ShowMaxForceResults},
                         false};
-const PxTarget PeHTarget{CurvePoint::PeH,
-                         &A::nPeH,
-                         &A::fFeH,
-                         &A::fDeH,
-                         &A::fTeH,
-                         &A::bPeHShown,
-                         {&Board::CalcUpperYieldStrength},
-                         {&Board::ShowUpperYieldResults},
-                         false};
-const PxTarget PeLTarget{CurvePoint::PeL,
-                         &A::nPeL,
-                         &A::fFeL,
-                         &A::fDeL,
-                         &A::fTeL,
-                         &A::bPeLShown,
-                         {&Board::CalcLowerYieldStrength},
-                         {&Board::ShowLowerYieldResults},
-                         false};
+const PxTarget PeHTarget{
+    CurvePoint::PeH, &A::bPeHShown, {&Board::CalcUpperYieldStrength}, {&Board::ShowUpperYieldResults}, false};
+const PxTarget PeLTarget{
+    CurvePoint::PeL, &A::bPeLShown, {&Board::CalcLowerYieldStrength}, {&Board::ShowLowerYieldResults}, false};
 const PxTarget PpTarget{
-    CurvePoint::Pp,          &A::nPp, &A::fFp, &A::fDp, nullptr, &A::bPpShown, {&Board::CalcRpStrength},
-    {&Board::ShowRpResults}, false};
+    CurvePoint::Pp, &A::bPpShown, {&Board::CalcRpStrength}, {&Board::ShowRpResults}, false};
 const PxTarget PtTarget{
-    CurvePoint::Pt,          &A::nPt, &A::fFt, &A::fDt, nullptr, &A::bPtShown, {&Board::CalcRtStrength},
-    {&Board::ShowRtResults}, false};
+    CurvePoint::Pt, &A::bPtShown, {&Board::CalcRtStrength}, {&Board::ShowRtResults}, false};
 const PxTarget PeTarget{CurvePoint::Pe,
-                        &A::nPe,
-                        &A::fFe,
-                        &A::fDe,
-                        nullptr,
                         &A::bPeShown,
                         {&Board::CalcYieldPointExtension},
                         {&Board::ShowYieldPointExtension},
                         false};
 const PxTarget P1Target{CurvePoint::P1,
-                        &A::nP1,
-                        &A::fF1,
-                        &A::fD1,
-                        nullptr,
                         &A::bP1Shown,
                         {&Board::CalcElasticSlope},
                         {&Board::ShowElasticPoints, &Board::ShowModulusResults},
                         true};
 const PxTarget P2Target{CurvePoint::P2,
-                        &A::nP2,
-                        &A::fF2,
-                        &A::fD2,
-                        nullptr,
                         &A::bP2Shown,
                         {&Board::CalcElasticSlope},
                         {&Board::ShowElasticPoints, &Board::ShowModulusResults},
                         true};
-const PxTarget PinitTarget{CurvePoint::Pinit,
-                           &A::nPinit,
-                           &A::fFinit,
-                           &A::fDinit,
-                           nullptr,
-                           &A::bPinitShown,
-                           {&Board::CalcPeelForces},
-                           {&Board::ShowPeelResults},
-                           false};
-const PxTarget PendTarget{CurvePoint::Pend,
-                          &A::nPend,
-                          &A::fFend,
-                          &A::fDend,
-                          nullptr,
-                          &A::bPendShown,
-                          {&Board::CalcPeelForces},
-                          {&Board::ShowPeelResults},
-                          false};
+const PxTarget PinitTarget{
+    CurvePoint::Pinit, &A::bPinitShown, {&Board::CalcPeelForces}, {&Board::ShowPeelResults}, false};
+const PxTarget PendTarget{
+    CurvePoint::Pend, &A::bPendShown, {&Board::CalcPeelForces}, {&Board::ShowPeelResults}, false};
 
 void makePxThe(TDispCurve &board, const PxTarget &t)
 {
@@ -331,11 +281,8 @@ void makePxThe(TDispCurve &board, const PxTarget &t)
         return;
     WaitingTest::MarkOperatorPoint(t.point);
     ANALYSISRESULT &r = *AnalysisResult;
-    r.*t.index = r.nPx;
-    r.*t.force = r.fFx;
-    r.*t.defor = r.fDx;
-    if (t.time)
-        r.*t.time = r.fTx;
+    // Every value at Px's index, as the curve holds it now.
+    SetPointAt(r, t.point, r.nPx);
     for (auto calculator : t.calculators)
         (Analysis()->*calculator)();
     r.*t.shown = true;

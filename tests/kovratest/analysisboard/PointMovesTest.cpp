@@ -175,6 +175,244 @@ TEST_F(PointMoves, AChangeLeavesAWaitingTestOnItsOwnRow)
     EXPECT_EQ(WaitingTest::Row(), 0);
 }
 
+namespace {
+
+// Stress over 20 mm² and strain over 50 mm: 25 MPa and 0.01 % a sample.
+void deriveOnTheFixturesRow()
+{
+    for (int32_t i = 0; i < nCurveCount.load(); ++i) {
+        StressCurve[i] = LoadCurve[i] * 1000 / 20;
+        StrainCurve[i] = DeforCurve[i] * 100 / 50;
+    }
+}
+
+using AR = ANALYSISRESULT;
+
+// The values a point has at its index, and its label on each chart.
+struct PointValues
+{
+    BoardPoint point;
+    int32_t AR::*index;
+    float AR::*force, AR::*defor, AR::*time, AR::*stress, AR::*strain;
+    QLabel *TDispCurve::*label; // on the force-time chart where it has one
+    CurveChart chart;
+    void (TDispCurve::*makePx)();
+};
+
+// clang-format off
+const PointValues PointsOnTheBoard[] = {
+    {BoardPoint::Pm, &AR::nPm, &AR::fFm, &AR::fDm, &AR::fTm, &AR::fRm, &AR::fEm,
+     &TDispCurve::LoadTimePmLabel, LoadTimeCurve, &TDispCurve::PmSubMenuClick},
+    {BoardPoint::PeH, &AR::nPeH, &AR::fFeH, &AR::fDeH, &AR::fTeH, &AR::fReH, &AR::fEeH,
+     &TDispCurve::LoadTimePeHLabel, LoadTimeCurve, &TDispCurve::PeHSubMenuClick},
+    {BoardPoint::PeL, &AR::nPeL, &AR::fFeL, &AR::fDeL, &AR::fTeL, &AR::fReL, &AR::fEeL,
+     &TDispCurve::LoadTimePeLLabel, LoadTimeCurve, &TDispCurve::PeLSubMenuClick},
+    {BoardPoint::Pp, &AR::nPp, &AR::fFp, &AR::fDp, nullptr, &AR::fRp, &AR::fEp,
+     &TDispCurve::LoadDeforPpLabel, LoadDeforCurve, &TDispCurve::PpSubMenuClick},
+    {BoardPoint::Pt, &AR::nPt, &AR::fFt, &AR::fDt, nullptr, &AR::fRt, &AR::fEt,
+     &TDispCurve::LoadDeforPtLabel, LoadDeforCurve, &TDispCurve::PtSubMenuClick},
+    {BoardPoint::Pe, &AR::nPe, &AR::fFe, &AR::fDe, &AR::fTe, &AR::fRe, &AR::fEe,
+     &TDispCurve::LoadDeforPeLabel, LoadDeforCurve, &TDispCurve::PeSubMenuClick},
+    {BoardPoint::P1, &AR::nP1, &AR::fF1, &AR::fD1, nullptr, &AR::fR1, &AR::fE1,
+     &TDispCurve::LoadDeforP1Label, LoadDeforCurve, &TDispCurve::P1SubMenuClick},
+    {BoardPoint::P2, &AR::nP2, &AR::fF2, &AR::fD2, nullptr, &AR::fR2, &AR::fE2,
+     &TDispCurve::LoadDeforP2Label, LoadDeforCurve, &TDispCurve::P2SubMenuClick},
+};
+// clang-format on
+
+enum class MoveWay { UpDown, Drag, MakePx };
+const char *const MoveWayNames[] = {"up-down", "drag", "make Px"};
+
+} // namespace
+
+// A point moved on a stored row, in the stress-strain plane, by each way the
+// operator has: it takes every value at its new index, stress and strain
+// included, and the board row and the mark on the curve board show them.
+TEST_F(PointMoves, AMovedPointTakesEveryValueAtItsIndex)
+{
+    sys.CurrentTestType = 1;
+    sys.StressStrainCurve = true;
+    sys.NumericRounding = false; // every strength then is the curve's stress at its index
+    openTable("Tension");
+    deriveOnTheFixturesRow();
+    ANALYSISRESULT &r = *AnalysisResult;
+    curve->NoSelectSpeedBtn->click();
+    // Windows narrow enough for a drag to land on its sample.
+    curve->ZoomAxisToSpan(LoadTimeXAxis, 0, 42);
+    curve->ZoomAxisToSpan(LoadDeforXAxis, 0, 4.2f);
+    for (const MoveWay way : {MoveWay::UpDown, MoveWay::Drag, MoveWay::MakePx}) {
+        for (const PointValues &p : PointsOnTheBoard) {
+            SCOPED_TRACE(std::string(MoveWayNames[int(way)]) + " " +
+                         TAnalyzeData::PointName(p.point).toStdString());
+            // Every value from another place.
+            r.*p.index = 7;
+            for (float AR::*value : {p.force, p.defor, p.time, p.stress, p.strain})
+                if (value)
+                    r.*value = 7777;
+            switch (way) {
+            case MoveWay::UpDown:
+                click(p.point, "59", true);
+                ASSERT_EQ(r.*p.index, 60);
+                break;
+            case MoveWay::Drag: {
+                // Sample 60 is at 6 s and at 0.6 %.
+                const double x = p.chart == LoadTimeCurve ? 6.05 : 0.605;
+                curve->PointLabelMouseDown(curve.get()->*p.label, Qt::LeftButton);
+                curve->PointLabelMouseMove(curve.get()->*p.label, Qt::LeftButton,
+                                           {curve->ChartOf(p.chart)->xToPixel(x), 20});
+                ASSERT_NEAR(r.*p.index, 60, 1);
+                break;
+            }
+            case MoveWay::MakePx:
+                r.nPx = 60;
+                r.fFx = LoadCurve[60];
+                r.fDx = DeforCurve[60];
+                r.fTx = TimeCurve[60];
+                r.bPxShown = true;
+                (curve.get()->*p.makePx)();
+                ASSERT_EQ(r.*p.index, 60);
+                break;
+            }
+            const int32_t i = r.*p.index;
+            EXPECT_FLOAT_EQ(r.*p.force, LoadCurve[i]);
+            EXPECT_FLOAT_EQ(r.*p.defor, DeforCurve[i]);
+            if (p.time) {
+                EXPECT_FLOAT_EQ(r.*p.time, TimeCurve[i]);
+            }
+            EXPECT_FLOAT_EQ(r.*p.stress, StressCurve[i]);
+            EXPECT_FLOAT_EQ(r.*p.strain, StrainCurve[i]);
+            EXPECT_EQ(board->Row(p.point).StressLabel->text(),
+                      QString::number(double(StressCurve[i]), 'f', 2));
+            // Its mark on the stress-strain chart.
+            bool marked = false;
+            for (int k = 0; k < curve->Series6->count(); ++k)
+                marked = marked || (curve->Series6->xValue(k) == double(StrainCurve[i]) &&
+                                    curve->Series6->yValue(k) == double(StressCurve[i]));
+            EXPECT_TRUE(marked);
+        }
+    }
+}
+
+// The elastic points carry their stress and strain into what is computed
+// from them in the stress-strain plane: the two-point modulus, Pp found again
+// on the elastic line, and Pp's offset line after its own move.
+TEST_F(PointMoves, TheModulusAndProofPointFollowTheMovedPointsStressAndStrain)
+{
+    sys.CurrentTestType = 1;
+    sys.StressStrainCurve = true;
+    sys.NumericRounding = false;
+    para.ModulusMethod = 1; // two points
+    openTable("Tension");
+    // Straight to sample 100, then a tenth of the slope.
+    std::vector<float> force, defor;
+    for (int i = 0; i < 400; ++i) {
+        force.push_back(i < 100 ? 0.5f * float(i) : 50.0f + 0.05f * float(i - 100));
+        defor.push_back(0.005f * float(i));
+    }
+    loadCurve(force, defor);
+    deriveOnTheFixturesRow();
+    ANALYSISRESULT &r = *AnalysisResult;
+    r.bPpShown = true;
+    click(BoardPoint::P1, "19", true);
+    click(BoardPoint::P2, "59", true);
+    // 1000 MPa over 0.4 %.
+    EXPECT_FLOAT_EQ(r.fR2, 1500);
+    EXPECT_FLOAT_EQ(r.fE2, 0.6f);
+    EXPECT_NEAR(r.fElasticSlope, 2500, 0.01);
+    EXPECT_FALSE(column("弹性模量").isEmpty());
+    // The line through P1 0.2 % to the right meets the curve at sample 123.
+    EXPECT_EQ(r.nPp, 123);
+    EXPECT_FLOAT_EQ(r.fEp, StrainCurve[123]);
+
+    // Its own move draws the offset line from its new place.
+    curve->Series8->clear();
+    click(BoardPoint::Pp, "123", true);
+    EXPECT_FLOAT_EQ(r.fEp, StrainCurve[124]);
+    ASSERT_EQ(curve->Series8->count(), 2);
+    std::vector<std::pair<double, double>> line;
+    for (int k = 0; k < 2; ++k)
+        line.emplace_back(curve->Series8->xValue(k), curve->Series8->yValue(k));
+    std::sort(line.begin(), line.end());
+    EXPECT_DOUBLE_EQ(line[1].first, double(StrainCurve[124]));
+    EXPECT_NEAR(line[1].second, double(StressCurve[124]), 0.001);
+    EXPECT_NEAR(line[0].first, double(StrainCurve[124]) - double(StressCurve[124]) / 2500, 1e-6);
+}
+
+// P2 placed in a wait, by each way, then the test carried into a row of
+// 50 mm² and 40 mm: P2 keeps its index and takes the stress and strain of the
+// row's curve there, and the modulus in the stress-strain plane and Pp follow.
+TEST_F(PointMoves, ACarriedTestReadsItsPlacedPointsOffTheRowsCurve)
+{
+    sys.CurrentTestType = 1;
+    sys.StressStrainCurve = true;
+    sys.NumericRounding = false;
+    para.ModulusMethod = 1;
+    openTable("Tension");
+    std::vector<float> force, defor;
+    for (int i = 0; i < 400; ++i) {
+        force.push_back(i < 100 ? 0.5f * float(i) : 50.0f + 0.05f * float(i - 100));
+        defor.push_back(0.005f * float(i));
+    }
+    loadCurve(force, defor);
+    ANALYSISRESULT &r = *AnalysisResult;
+    curve->NoSelectSpeedBtn->click();
+    curve->ZoomAxisToSpan(LoadDeforXAxis, 0, 4.2f);
+    for (const MoveWay way : {MoveWay::UpDown, MoveWay::Drag, MoveWay::MakePx}) {
+        SCOPED_TRACE(MoveWayNames[int(way)]);
+        r.fSo = 20;
+        r.fLo = 50;
+        deriveOnTheFixturesRow();
+        Analysis()->AutoAnalyze();
+        WaitingTest::Begin();
+        switch (way) {
+        case MoveWay::UpDown:
+            click(BoardPoint::P2, "59", true);
+            break;
+        case MoveWay::Drag:
+            curve->PointLabelMouseDown(curve->LoadDeforP2Label, Qt::LeftButton);
+            curve->PointLabelMouseMove(curve->LoadDeforP2Label, Qt::LeftButton,
+                                       {curve->ChartOf(LoadDeforCurve)->xToPixel(0.605), 20});
+            break;
+        case MoveWay::MakePx:
+            r.nPx = 60;
+            r.bPxShown = true;
+            curve->P2SubMenuClick();
+            break;
+        }
+        ASSERT_NEAR(r.nP2, 60, 1);
+        const int32_t placed = r.nP2;
+        ASSERT_FLOAT_EQ(r.fR2, StressCurve[placed]);
+
+        // The carry's row: 20 MPa a kN and 2.5 % a mm.
+        r.fSo = 50;
+        r.fLo = 40;
+        for (int32_t i = 0; i < 400; ++i) {
+            StressCurve[i] = LoadCurve[i] * 1000 / 50;
+            StrainCurve[i] = DeforCurve[i] * 100 / 40;
+        }
+        Analysis()->AnalyseCarried();
+        EXPECT_EQ(r.nP2, placed);
+        EXPECT_FLOAT_EQ(r.fF2, LoadCurve[placed]);
+        EXPECT_FLOAT_EQ(r.fR2, StressCurve[placed]);
+        EXPECT_FLOAT_EQ(r.fE2, StrainCurve[placed]);
+        EXPECT_EQ(board->Row(BoardPoint::P2).StressLabel->text(),
+                  QString::number(double(StressCurve[placed]), 'f', 2));
+        // P1 found again at 10 % of Pm; the straight part is 800 MPa a %.
+        EXPECT_FLOAT_EQ(r.fR1, StressCurve[r.nP1]);
+        EXPECT_NEAR(r.fElasticSlope, 800, 0.01);
+        EXPECT_EQ(column("弹性模量").toStdString(), "800.0");
+        // Pp on the offset line through P1, 0.2 % of Le (0.25 % of Lo) to the right.
+        ASSERT_TRUE(r.bPpShown);
+        int32_t meets = -1;
+        for (int32_t i = 1; i < 400 && meets < 0; ++i)
+            if ((StrainCurve[i] - r.fE1 - 0.25) * r.fElasticSlope + r.fR1 >= StressCurve[i])
+                meets = i;
+        EXPECT_EQ(r.nPp, meets);
+        EXPECT_FLOAT_EQ(r.fEp, StrainCurve[meets]);
+        WaitingTest::End();
+    }
+}
+
 TEST_F(PointMoves, UpperYieldAndYieldEndMoveOnlyWhereTheyBelong)
 {
     ANALYSISRESULT &r = *AnalysisResult;

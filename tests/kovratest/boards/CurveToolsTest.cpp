@@ -496,17 +496,17 @@ TEST_F(PointLabels, ADragMovesEachPointToTheSampleLeftOfTheCursor)
         int32_t A::*index;
         float A::*force;
         float A::*defor;
-        float A::*time;   // null: the point has none or the chart writes none
-        float A::*strain; // null: not written
+        float A::*time; // null: the point has none
+        float A::*strain;
         ShownFlag A::*shown;
         std::optional<BoardPoint> upDown;
     };
     const Case cases[] = {
-        {curve->LoadTimePmLabel, LoadTimeCurve, &A::nPm, &A::fFm, &A::fDm, &A::fTm, nullptr, &A::bPmShown,
+        {curve->LoadTimePmLabel, LoadTimeCurve, &A::nPm, &A::fFm, &A::fDm, &A::fTm, &A::fEm, &A::bPmShown,
          BoardPoint::Pm},
-        {curve->LoadTimePeHLabel, LoadTimeCurve, &A::nPeH, &A::fFeH, &A::fDeH, &A::fTeH, nullptr,
+        {curve->LoadTimePeHLabel, LoadTimeCurve, &A::nPeH, &A::fFeH, &A::fDeH, &A::fTeH, &A::fEeH,
          &A::bPeHShown, BoardPoint::PeH},
-        {curve->LoadTimePeLLabel, LoadTimeCurve, &A::nPeL, &A::fFeL, &A::fDeL, &A::fTeL, nullptr,
+        {curve->LoadTimePeLLabel, LoadTimeCurve, &A::nPeL, &A::fFeL, &A::fDeL, &A::fTeL, &A::fEeL,
          &A::bPeLShown, BoardPoint::PeL},
         {curve->LoadTimePxLabel,
          LoadTimeCurve,
@@ -514,7 +514,7 @@ TEST_F(PointLabels, ADragMovesEachPointToTheSampleLeftOfTheCursor)
          &A::fFx,
          &A::fDx,
          &A::fTx,
-         nullptr,
+         &A::fEx,
          &A::bPxShown,
          {}},
         {curve->LoadDeforPmLabel, LoadDeforCurve, &A::nPm, &A::fFm, &A::fDm, &A::fTm, &A::fEm, &A::bPmShown,
@@ -527,7 +527,7 @@ TEST_F(PointLabels, ADragMovesEachPointToTheSampleLeftOfTheCursor)
          BoardPoint::Pp},
         {curve->LoadDeforPtLabel, LoadDeforCurve, &A::nPt, &A::fFt, &A::fDt, nullptr, &A::fEt, &A::bPtShown,
          BoardPoint::Pt},
-        {curve->LoadDeforPeLabel, LoadDeforCurve, &A::nPe, &A::fFe, &A::fDe, nullptr, &A::fEe, &A::bPeShown,
+        {curve->LoadDeforPeLabel, LoadDeforCurve, &A::nPe, &A::fFe, &A::fDe, &A::fTe, &A::fEe, &A::bPeShown,
          BoardPoint::Pe},
         {curve->LoadDeforP1Label, LoadDeforCurve, &A::nP1, &A::fF1, &A::fD1, nullptr, &A::fE1, &A::bP1Shown,
          BoardPoint::P1},
@@ -606,8 +606,8 @@ TEST_F(PointLabels, TheTestTypeGatesAndTheUpDowns)
     EXPECT_EQ(r.nPeL, 20);
     EXPECT_EQ(upDown(BoardPoint::PeL), 20);
 
-    // Rubber tension: PeL changes nothing, not even its up-down; PeH on the
-    // force-deformation chart writes no strain.
+    // Rubber tension: PeL changes nothing, not even its up-down; PeH takes
+    // its strain as under tension.
     sys.CurrentTestType = 11;
     drag(curve->LoadDeforPeLLabel, LoadDeforCurve, 0.405);
     EXPECT_EQ(r.nPeL, 20);
@@ -616,19 +616,17 @@ TEST_F(PointLabels, TheTestTypeGatesAndTheUpDowns)
     drag(curve->LoadDeforPeHLabel, LoadDeforCurve, 0.405);
     EXPECT_EQ(r.nPeH, 40);
     EXPECT_FLOAT_EQ(r.fTeH, 4);
-    EXPECT_EQ(r.fEeH, 0);
-    sys.CurrentTestType = 1;
-    drag(curve->LoadDeforPeHLabel, LoadDeforCurve, 0.405);
     EXPECT_FLOAT_EQ(r.fEeH, 0.8f);
+    sys.CurrentTestType = 1;
 
-    // Pe keeps its time; the force-time chart leaves the strain alone.
+    // Pe takes its time, and a label on the force-time chart its strain.
     r.fTe = 77;
     drag(curve->LoadDeforPeLabel, LoadDeforCurve, 0.505);
     EXPECT_EQ(r.nPe, 50);
-    EXPECT_EQ(r.fTe, 77);
+    EXPECT_FLOAT_EQ(r.fTe, 5);
     r.fEm = 9;
     drag(curve->LoadTimePmLabel, LoadTimeCurve, 5.05);
-    EXPECT_EQ(r.fEm, 9);
+    EXPECT_FLOAT_EQ(r.fEm, 1);
     // Pmax and Pmin have no drag.
     r.nPmax = 3;
     drag(curve->LoadDeforPmaxLabel, LoadDeforCurve, 0.505);

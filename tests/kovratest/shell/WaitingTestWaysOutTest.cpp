@@ -1079,9 +1079,12 @@ struct WithoutRowCase
     WithoutRow way;
     bool yes;
     Board board = Board::Tension;
+    // P2 moved by its up-down while the test waited, in the stress-strain plane.
+    bool movedP2 = false;
     friend void PrintTo(const WithoutRowCase &c, std::ostream *os)
     {
-        *os << BoardNames[int(c.board)] << WithoutRowNames[int(c.way)] << (c.yes ? "Yes" : "No");
+        *os << BoardNames[int(c.board)] << WithoutRowNames[int(c.way)] << (c.yes ? "Yes" : "No")
+            << (c.movedP2 ? "MovedP2" : "");
     }
 };
 
@@ -1113,6 +1116,7 @@ TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAno
     const WithoutRow way = GetParam().way;
     const bool yes = GetParam().yes;
     const Board kind = GetParam().board;
+    const bool movedP2 = GetParam().movedP2;
     const CarryBoard &on = carryBoard(kind);
     const bool compression = kind == Board::Compression;
     const bool areaAndGauge = on.area > 0 && on.gauge > 0;
@@ -1126,6 +1130,10 @@ TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAno
     const ScopedValue slipMean(SysPara->bCurveSlipMean, false);
     // Pt within the 60 points of the import (2 % of Le).
     const ScopedValue rt(AnalysisPara->Rt, 2.0);
+    const ScopedValue stressStrain(SysPara->StressStrainCurve, movedP2);
+    const ScopedValue twoPoints(AnalysisPara->ModulusMethod);
+    if (movedP2)
+        AnalysisPara->ModulusMethod = 1;
     {
         // A finished specimen of another batch: the first row of the whole table.
         const auto db = connection();
@@ -1215,6 +1223,13 @@ TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAno
         settle();
     } else {
         import();
+    }
+    if (movedP2) {
+        // From 60 % of Pm (sample 24) to sample 30, on the straight part.
+        TAnalyzeData::PointRow &p2 = AnalyzeData->Row(BoardPoint::P2);
+        p2.StaticText->setText(QStringLiteral("29"));
+        p2.UpDown->Step(true);
+        ASSERT_EQ(AnalysisResult->nP2, 30);
     }
     ASSERT_TRUE(bDataUnsaved);
     ASSERT_EQ(WaitingTest::Row(), 0);
@@ -1346,6 +1361,19 @@ TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAno
 
     // Its results on the new row's inputs, pending in the row and shown by the board.
     const ANALYSISRESULT carriedResults = *AnalysisResult;
+    if (movedP2) {
+        // P2 where the operator left it, read off the row's curve; P1 found
+        // again there; the modulus in the stress-strain plane through both.
+        const ANALYSISRESULT &c = carriedResults;
+        EXPECT_EQ(c.nP2, 30);
+        EXPECT_FLOAT_EQ(c.fR2, StressCurve[30]);
+        EXPECT_FLOAT_EQ(c.fE2, StrainCurve[30]);
+        EXPECT_FLOAT_EQ(c.fR1, StressCurve[c.nP1]);
+        EXPECT_FLOAT_EQ(c.fE1, StrainCurve[c.nP1]);
+        EXPECT_FLOAT_EQ(c.fElasticSlope, float((double(c.fR2) - c.fR1) / (double(c.fE2) - c.fE1)));
+        EXPECT_FLOAT_EQ(c.fRp, float(1000.0 * c.fFp / 50));
+        EXPECT_FLOAT_EQ(c.fEp, StrainCurve[c.nPp]);
+    }
     const RecordSet &q = *MainDataModule->testADOQuery;
     const auto pending = [&q](const char *column) {
         return q.FieldByName(QString::fromUtf8(column)).AsString();
@@ -1397,11 +1425,14 @@ TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAno
     if (areaAndGauge)
         EXPECT_EQ(asMade.at("面积"), QByteArray("50.00"));
 
-    // 自动分析 of the same curve on this row stores the same.
+    // 自动分析 of the same curve on this row stores the same (but the point
+    // the operator moved, which it finds again).
     const std::map<QString, QString> carriedRow = pendingRow();
     ASSERT_NE(AnalyzeData, nullptr);
-    AnalyzeData->AutoCalculateSpeedBtnClick();
-    expectSameResults(*AnalysisResult, carriedResults);
+    if (!movedP2) {
+        AnalyzeData->AutoCalculateSpeedBtnClick();
+        expectSameResults(*AnalysisResult, carriedResults);
+    }
     const ANALYSISRESULT storedResults = *AnalysisResult;
     EXPECT_EQ(pendingRow(), carriedRow);
     EXPECT_EQ(CurveInMemory(), carriedCurve);
@@ -1432,7 +1463,7 @@ TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAno
     for (const auto &[column, text] : shownResults)
         EXPECT_EQ(QString::fromUtf8(row.at(column)), text) << column.toStdString();
 
-    if (kind == Board::Tension && (way == WithoutRow::QuickNew || way == WithoutRow::New)) {
+    if (kind == Board::Tension && !movedP2 && (way == WithoutRow::QuickNew || way == WithoutRow::New)) {
         // The same curve imported onto a row made the same way stores the
         // same: every column but the key, the curve and the results record.
         messages.shown.clear();
@@ -1473,6 +1504,7 @@ std::vector<WithoutRowCase> withoutRowCases()
     all.push_back({WithoutRow::New, true, Board::Rubber});
     all.push_back({WithoutRow::New, true, Board::Scaffolding});
     all.push_back({WithoutRow::QuickNew, true, Board::Slippage});
+    all.push_back({WithoutRow::QuickNew, true, Board::Tension, true});
     for (WithoutRow way :
          {WithoutRow::AutoAnalysis, WithoutRow::UpDown, WithoutRow::DeletePoints, WithoutRow::Crop})
         all.push_back({way, true});
@@ -1485,7 +1517,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, WaitingTestWithoutRow, ::testing::ValuesIn(withou
                              const bool asked = c.way == WithoutRow::OpenYes || c.way == WithoutRow::OpenNo ||
                                                 c.way == WithoutRow::QuitYes || changeWithNoRow(c.way);
                              return std::string(BoardNames[int(c.board)]) + WithoutRowNames[int(c.way)] +
-                                    (asked || c.yes ? "" : "No");
+                                    (asked || c.yes ? "" : "No") + (c.movedP2 ? "AfterP2Moved" : "");
                          });
 
 } // namespace ways_out

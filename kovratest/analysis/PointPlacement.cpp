@@ -1,0 +1,48 @@
+#include "kovratest/analysis/PointPlacement.h"
+
+#include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/tick/SampleTick.h"
+
+namespace {
+
+using A = ANALYSISRESULT;
+
+// In CurvePoint order. The peel points are read in force and deformation only.
+const PointFields Fields[CurvePointCount] = {
+    {&A::nPm, &A::fFm, &A::fDm, &A::fTm, &A::fRm, &A::fEm},
+    {&A::nPeH, &A::fFeH, &A::fDeH, &A::fTeH, &A::fReH, &A::fEeH},
+    {&A::nPeL, &A::fFeL, &A::fDeL, &A::fTeL, &A::fReL, &A::fEeL},
+    {&A::nPp, &A::fFp, &A::fDp, nullptr, &A::fRp, &A::fEp},
+    {&A::nPt, &A::fFt, &A::fDt, nullptr, &A::fRt, &A::fEt},
+    {&A::nPe, &A::fFe, &A::fDe, &A::fTe, &A::fRe, &A::fEe},
+    {&A::nP1, &A::fF1, &A::fD1, nullptr, &A::fR1, &A::fE1},
+    {&A::nP2, &A::fF2, &A::fD2, nullptr, &A::fR2, &A::fE2},
+    {&A::nPinit, &A::fFinit, &A::fDinit, nullptr, nullptr, nullptr},
+    {&A::nPend, &A::fFend, &A::fDend, nullptr, nullptr, nullptr},
+    {&A::nPmax, &A::fFmax, &A::fDmax, nullptr, nullptr, nullptr},
+    {&A::nPmin, &A::fFmin, &A::fDmin, nullptr, nullptr, nullptr},
+};
+
+} // namespace
+
+const PointFields PxFields{&A::nPx, &A::fFx, &A::fDx, &A::fTx, &A::fRx, &A::fEx};
+
+const PointFields &PointFieldsOf(CurvePoint point)
+{
+    return Fields[static_cast<size_t>(point)];
+}
+
+void SetPointAt(ANALYSISRESULT &r, const PointFields &point, int32_t i)
+{
+    const bool inside = i >= 0 && i < CurveBufferSize;
+    const auto at = [&](const float *buffer) { return inside ? buffer[i] : 0.0f; };
+    r.*point.index = i;
+    r.*point.force = at(LoadCurve);
+    r.*point.defor = at(DeforCurve);
+    if (point.time)
+        r.*point.time = at(TimeCurve);
+    if (point.stress)
+        r.*point.stress = at(StressCurve);
+    if (point.strain)
+        r.*point.strain = at(StrainCurve);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Where a characteristic point stands on the curve: its index into the
+// sample buffers and the values the buffers hold there. Every way a point is
+// placed by hand (its up-down, a drag of its mark, "make Px this point", the
+// pick of Px) and the carry of a test into a row set it here, so that no
+// value of a point is left from its old place or from another curve.
+
+#include "kovratest/analysis/ResultWriters.h"
+
+#include <cstdint>
+
+struct ANALYSISRESULT;
+
+// The fields of a point that are read off the curve (null: the point has none).
+struct PointFields
+{
+    int32_t ANALYSISRESULT::*index;
+    float ANALYSISRESULT::*force;
+    float ANALYSISRESULT::*defor;
+    float ANALYSISRESULT::*time;
+    float ANALYSISRESULT::*stress;
+    float ANALYSISRESULT::*strain;
+};
+
+const PointFields &PointFieldsOf(CurvePoint point);
+// The operator's free point.
+extern const PointFields PxFields;
+
+// The point at sample i of the buffers (values 0 outside them): its index and
+// every value it has there, stress and strain included. A strength that a
+// calculator computes from the point's force (Rm, ReH, ReL, Rp, Rt) holds the
+// curve's stress until that calculator runs.
+void SetPointAt(ANALYSISRESULT &r, const PointFields &point, int32_t i);
+inline void SetPointAt(ANALYSISRESULT &r, CurvePoint point, int32_t i)
+{
+    SetPointAt(r, PointFieldsOf(point), i);
+}
