@@ -281,8 +281,8 @@ TEST_F(PointMoves, AMovedPointTakesEveryValueAtItsIndex)
             }
             EXPECT_FLOAT_EQ(r.*p.stress, StressCurve[i]);
             EXPECT_FLOAT_EQ(r.*p.strain, StrainCurve[i]);
-            EXPECT_EQ(board->Row(p.point).StressLabel->text(),
-                      QString::number(double(StressCurve[i]), 'f', 2));
+            EXPECT_EQ(board->Row(p.point).StressLabel->text().toStdString(),
+                      QString::number(double(StressCurve[i]), 'f', 2).toStdString());
             // Its mark on the stress-strain chart.
             bool marked = false;
             for (int k = 0; k < curve->Series6->count(); ++k)
@@ -395,8 +395,8 @@ TEST_F(PointMoves, ACarriedTestReadsItsPlacedPointsOffTheRowsCurve)
         EXPECT_FLOAT_EQ(r.fF2, LoadCurve[placed]);
         EXPECT_FLOAT_EQ(r.fR2, StressCurve[placed]);
         EXPECT_FLOAT_EQ(r.fE2, StrainCurve[placed]);
-        EXPECT_EQ(board->Row(BoardPoint::P2).StressLabel->text(),
-                  QString::number(double(StressCurve[placed]), 'f', 2));
+        EXPECT_EQ(board->Row(BoardPoint::P2).StressLabel->text().toStdString(),
+                  QString::number(double(StressCurve[placed]), 'f', 2).toStdString());
         // P1 found again at 10 % of Pm; the straight part is 800 MPa a %.
         EXPECT_FLOAT_EQ(r.fR1, StressCurve[r.nP1]);
         EXPECT_NEAR(r.fElasticSlope, 800, 0.01);
