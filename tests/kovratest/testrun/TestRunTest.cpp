@@ -327,8 +327,8 @@ TEST_F(TestRun, EndRunsOnceAndInOrder)
     EXPECT_TRUE(log.isEmpty());
 }
 
-// The curve a test end stores holds no stress without an area (0.1 mm² is
-// none) and no strain without a gauge length (1 mm is none), in the file and
+// The curve a test end stores holds no stress without an area (0.1 mm² or
+// less) and no strain without a gauge length (1 mm or less), in the file and
 // in the previous-test copy; where the record gives them the tick's values
 // stay, and the live values keep their stand-ins.
 TEST_F(TestRun, EndStoresNoStressOrStrainTheRowDoesNotGive)
@@ -338,7 +338,7 @@ TEST_F(TestRun, EndStoresNoStressOrStrainTheRowDoesNotGive)
     {
         float area, gauge;
         bool stress, strain;
-    } cases[] = {{0, 0, false, false}, {0.1f, 40, false, true}, {50, 1, true, false}, {50, 40, true, true}};
+    } cases[] = {{0, 0, false, false}, {0.05f, 40, false, true}, {50, 1, true, false}, {50, 40, true, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.area << " " << c.gauge);
         StoreShared(AnalysisResult->fSo, c.area);

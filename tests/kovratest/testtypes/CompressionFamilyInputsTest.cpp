@@ -310,6 +310,9 @@ TEST_F(FamilyInputs, CompressionRowWithoutAreaStoresNoStrength)
 {
     StoreShared(result.fSo, 100.0f);
     StoreShared(result.fLo, 50.0f);
+    // Every point the analysis finds is shown and stored.
+    for (auto &row : analysis->Rows)
+        row.CheckBox->setChecked(true);
     TCompressionTestData &b = make<TCompressionTestData>(2);
     shown();
     ANALYSISRESULT tube{};

@@ -408,6 +408,9 @@ TEST_F(PressboardBoard, ImportsOfFourColumnFiles)
 TEST_F(PressboardBoard, RowWithoutAreaStoresNoStrength)
 {
     StoreShared(result.fSo, 100.0f);
+    // Every point the analysis finds is shown and stored.
+    for (auto &row : analysis->Rows)
+        row.CheckBox->setChecked(true);
     TPressboardPresspaperTestData &b = pressboard();
     ANALYSISRESULT before{};
     before.fWidth = 10;
