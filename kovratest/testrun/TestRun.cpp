@@ -13,6 +13,7 @@
 #include "kovratest/testrun/Supervision.h"
 #include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/testtypes/WaitingTest.h"
+#include "kovratest/tick/Acquisition.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/NetLine.h"
 #include "kovratest/tick/SampleTick.h"
@@ -362,6 +363,15 @@ Elongation ElongationAfterFracture(const std::vector<float> &force, const std::v
 bool StoreFinishedCurve(int32_t count)
 {
     count = std::clamp(count, 0, CurveBufferSize);
+    // The live stress and strain stand in for an area and a gauge length the
+    // row does not give (100 mm², 1 mm); the curve of such a row has none,
+    // as an import or a carry into it derives them.
+    if (AnalysisResult) {
+        if (!SpecimenStress(1, LoadShared(AnalysisResult->fSo), false))
+            std::fill(StressCurve, StressCurve + count, 0.0f);
+        if (!SpecimenStrain(1, LoadShared(AnalysisResult->fLo)))
+            std::fill(StrainCurve, StrainCurve + count, 0.0f);
+    }
     KeepPreviousCurve(count);
 
     const CurveColumns columns{LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve};

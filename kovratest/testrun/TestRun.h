@@ -108,7 +108,8 @@ Elongation ElongationAfterFracture(const std::vector<float> &force, const std::v
                                    double proLoadToLu, bool maxDeforToLu, float sysErrorToLu, float fLo);
 
 // Copies the first `count` points of the six buffers to the previous-test
-// copy and writes tmp.crv. A file that cannot be written is reported
-// ("警告") and the old one kept; the copy is made either way. True when the
-// file was written.
+// copy and writes tmp.crv, their stress 0 when the results record holds no
+// area and their strain 0 when it holds no gauge length. A file that cannot
+// be written is reported ("警告") and the old one kept; the copy is made
+// either way. True when the file was written.
 bool StoreFinishedCurve(int32_t count);

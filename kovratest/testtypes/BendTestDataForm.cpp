@@ -116,24 +116,14 @@ void TBendTestData::ReadSpecimenInputs()
     ANALYSISRESULT &r = *AnalysisResult;
     const QString shape = Query()->FieldByName(QStringLiteral("形状")).AsString();
     if (shape == QStringLiteral("圆材")) {
-        r.fDim1 = RowValue("尺寸1");
+        r.fDim1 = RowInput("尺寸1");
     } else if (shape == QStringLiteral("板材")) {
-        r.fWidth = RowValue("尺寸1");
-        r.fDim2 = RowValue("尺寸2");
+        r.fWidth = RowInput("尺寸1");
+        r.fDim2 = RowInput("尺寸2");
     }
-    const float span = RowValue("跨距");
+    const float span = RowInput("跨距");
     StoreShared(r.fLo, span);
     r.fSpan = span;
-}
-
-void TBendTestData::ReadShownInputs()
-{
-    try {
-        ReadSpecimenInputs();
-        ReadDateFromRow();
-    } catch (const std::exception &) {
-        // What was read before the unreadable text stays.
-    }
 }
 
 bool TBendTestData::BlinkWatched(size_t input) const

@@ -21,7 +21,6 @@ public:
 protected:
     std::vector<QString> CarriedColumns() const override;
     void ReadSpecimenInputs() override;
-    void ReadShownInputs() override;
     bool BlinkWatched(size_t input) const override;
     void ShowStoredPoints() override { ReshowStoredPoints(); }
     void RecordSetChanged() override;

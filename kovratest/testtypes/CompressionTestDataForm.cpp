@@ -89,12 +89,7 @@ std::vector<QString> TCompressionTestData::CarriedColumns() const
 
 void TCompressionTestData::ReadSpecimenInputs()
 {
-    readAreaAndGaugeLength(false);
-}
-
-void TCompressionTestData::ReadShownInputs()
-{
-    readShownAreaRow();
+    readAreaAndGaugeLength();
 }
 
 void TCompressionTestData::recalculateAll()

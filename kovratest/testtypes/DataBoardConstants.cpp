@@ -458,8 +458,7 @@ const std::array<DataBoardConstants, 21> AllConstants{{
      .exportErrorText = "有错误!",
      .carried = {{"批号", "/"}, {"材质", "/"}, {"规格", "/"}, {"试验温度", "20.0"}, {"试验人", "/"}},
      .forceCaptions = {{"FLabel", "F(kN):", "F(N):"}}},
-    // The wood-panel board: its inputs follow the row through their change
-    // handlers, so a shown row reads only its date.
+    // The wood-panel board: its dimensions, area, coefficient and span.
     {.code = 100,
      .title = "数据板",
      .specimenCaption = "试样面积:",
@@ -484,7 +483,14 @@ const std::array<DataBoardConstants, 21> AllConstants{{
                  {"支座间距", ""},
                  {"试验人", "/"},
                  {"含水率", ""}},
-     .typedResults = {"DBEdit1_13", "DBEdit1_15"}},
+     .typedResults = {"DBEdit1_13", "DBEdit1_15"},
+     .inputs = {{"长度", &R::fDim2},
+                {"宽度", &R::fWidth},
+                {"厚度", &R::fThickness},
+                {"直径", &R::fDim1},
+                {"面积", &R::fSo},
+                {"系数", &R::fCoefficient},
+                {"支座间距", &R::fSupportSpan}}},
     SpringRow(101, "压缩", "设力值求对应点的高度", true),
     SpringRow(102, "左旋", "设扭距求对应点的角度", false),
 }};

@@ -545,16 +545,11 @@ void TDataBoardFrame::ClearStep()
 
 void TDataBoardFrame::ReadAreaAndGaugeLengths()
 {
-    RecordSet *q = Query();
     ANALYSISRESULT &r = *AnalysisResult;
-    const auto value = [q](const char *column, float empty) {
-        const QString text = q->FieldByName(QString::fromUtf8(column)).AsString();
-        return text.isEmpty() ? empty : float(StrToFloat(text));
-    };
-    StoreShared(r.fSo, value("面积", 0));
+    StoreShared(r.fSo, RowInput("面积"));
     ShowSpecimenText();
-    StoreShared(r.fLo, value("原始标距", 0));
-    r.fLe = value("引伸计标距", SysPara ? float(SysPara->CurGaugeLength) : 0.0f);
+    StoreShared(r.fLo, RowInput("原始标距"));
+    r.fLe = RowInput("引伸计标距", SysPara ? float(SysPara->CurGaugeLength) : 0.0f);
 }
 
 void TDataBoardFrame::ReshowStoredPoints(bool yieldPoints, bool modulus)
@@ -682,18 +677,15 @@ void TDataBoardFrame::ReadShownInputs()
     try {
         ReadSpecimenInputs();
         ShowSpecimenText();
-    } catch (const std::exception &) {
-        // The inputs read before the first bad one stay.
+    } catch (const RecordSetError &) {
+        // A row that cannot be read shows what was read before the failure.
     }
 }
 
 void TDataBoardFrame::ReadSpecimenInputs()
 {
-    RecordSet *q = Query();
-    for (const SpecimenInput &input : constants_.inputs) {
-        StoreShared(AnalysisResult->*input.slot,
-                    DimensionValue(q->FieldByName(QString::fromUtf8(input.column)).AsString()));
-    }
+    for (const SpecimenInput &input : constants_.inputs)
+        StoreShared(AnalysisResult->*input.slot, RowInput(input.column));
 }
 
 void TDataBoardFrame::FormCreate()

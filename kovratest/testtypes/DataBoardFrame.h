@@ -282,6 +282,14 @@ protected:
     float EditValue(int number) const;
     // A column of the current row as a number; empty text 0 unless strict.
     static float RowValue(const char *column, bool strict = false);
+    // A column of the current row as an input of the row goes into the
+    // results record: a text that is empty or no number counts as `empty`,
+    // so nothing of the row shown before stays in its place.
+    static float RowInput(const QString &column, float empty = 0);
+    static float RowInput(const char *column, float empty = 0)
+    {
+        return RowInput(QString::fromUtf8(column), empty);
+    }
     // The row can take a write: a record set open with a current row.
     static bool RowWritable();
     // Writes into the current row, kept in edit mode (PostRow: stored now),
@@ -319,11 +327,12 @@ protected:
     virtual void QuickNewStarting() {}
     // After the new-specimen dialog.
     virtual void NewDone() { RecordSetChanged(); }
-    // The specimen inputs of the current row into the results record (throws
-    // on a text that is no number); by default the table's inputs.
+    // Every value of the results record the board's inputs feed, and what
+    // the record computes from them, from the current row (RowInput: a cell
+    // that is empty or no number counts as empty); by default the table's
+    // inputs. Every way a row is shown or made reads its inputs through it.
     virtual void ReadSpecimenInputs();
-    // A shown row's inputs; the default reads the specimen inputs, stopping
-    // silently at the first that cannot be read.
+    // A shown row's inputs: the date, then the specimen inputs.
     virtual void ReadShownInputs();
     // The inputs of a row quick new or the new-specimen dialog made; the
     // default reads them as a shown row's.
@@ -334,8 +343,7 @@ protected:
     // Every input of the current row the analysis reads, for a test carried
     // into it: those of a new row, the lengths and area after fracture where
     // the table has them (an empty length after fracture keeps the one the
-    // curve gave while the settings take it from the curve). Throws on a
-    // text that is no number.
+    // curve gave while the settings take it from the curve).
     virtual void ReadCarriedInputs();
     // Whether blink input i (of the board's table row) is watched now.
     virtual bool BlinkWatched(size_t) const { return true; }
@@ -383,8 +391,8 @@ protected:
     // set and the modulus when asked.
     static void ReshowStoredPoints(bool yieldPoints = true, bool modulus = true);
     // fSo from `面积` (the area line follows), fLo from `原始标距`, fLe from
-    // `引伸计标距` or the extensometer's gauge length; an empty text is 0.
-    // Throws on a text that is no number.
+    // `引伸计标距` or, empty or no number, the extensometer's gauge length;
+    // an area or gauge length that is empty or no number is 0.
     void ReadAreaAndGaugeLengths();
     // The table's force captions by the load sensor's capacity.
     void ApplyForceCaptions();

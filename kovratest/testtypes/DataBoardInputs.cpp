@@ -408,6 +408,13 @@ float TDataBoardFrame::RowValue(const char *column, bool strict)
     return text.isEmpty() && !strict ? 0.0f : float(StrToFloat(text));
 }
 
+float TDataBoardFrame::RowInput(const QString &column, float empty)
+{
+    const QString text = Query()->FieldByName(column).AsString();
+    double value = 0;
+    return !text.isEmpty() && TryStrToFloat(text, value) ? float(value) : empty;
+}
+
 bool TDataBoardFrame::RowWritable()
 {
     const RecordSet *q = Query();

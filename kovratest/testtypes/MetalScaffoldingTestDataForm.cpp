@@ -82,11 +82,9 @@ void TMetalScaffoldingTestData::QuickNewStarting()
     DBComboBox1_8Change();
 }
 
-void TMetalScaffoldingTestData::ReadCarriedInputs()
+void TMetalScaffoldingTestData::ReadSpecimenInputs()
 {
-    TDataBoardFrame::ReadCarriedInputs();
-    ANALYSISRESULT &r = *AnalysisResult;
-    StoreShared(r.fL1, RowValue("L1"));
-    StoreShared(r.fL3, RowValue("L3"));
-    StoreShared(r.fDelta2, RowValue("Δ2"));
+    // The loads and deformations the analysis reads and those it computes.
+    for (const NumericInput &input : Inputs)
+        StoreShared(AnalysisResult->*input.slot, RowInput(Edit(input.edit)->DataField()));
 }

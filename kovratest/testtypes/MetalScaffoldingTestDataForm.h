@@ -24,7 +24,7 @@ public:
 protected:
     void QuickNewStarting() override;
     // Also the loads L1 and L3 and the deformation Δ2 the analysis reads the curve at.
-    void ReadCarriedInputs() override;
+    void ReadSpecimenInputs() override;
 };
 
 extern TMetalScaffoldingTestData *MetalScaffoldingTestData;

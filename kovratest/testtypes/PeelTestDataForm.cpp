@@ -69,9 +69,9 @@ void TPeelTestData::DBComboBox1_17Change()
         AnalysisResult->nPeelType = DBComboBox1_17->currentIndex();
 }
 
-void TPeelTestData::ReadLoadedInputs()
+void TPeelTestData::ReadSpecimenInputs()
 {
-    ReadShownInputs();
+    TDataBoardFrame::ReadSpecimenInputs();
     // An empty type keeps what the stored results record says.
     const QString type = Query()->FieldByName(QStringLiteral("剥离类型")).AsString();
     if (!type.isEmpty())

@@ -22,7 +22,7 @@ public:
     void DBComboBox1_17Change();
 
 protected:
-    void ReadLoadedInputs() override;
+    void ReadSpecimenInputs() override;
 
 private:
     // The forces and strengths over the peel stretch, onto the curve and into the row.

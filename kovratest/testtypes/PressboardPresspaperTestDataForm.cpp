@@ -140,6 +140,15 @@ void TPressboardPresspaperTestData::DBEditChange(int number)
     }
 }
 
+void TPressboardPresspaperTestData::ReadSpecimenInputs()
+{
+    ANALYSISRESULT &r = *AnalysisResult;
+    for (const Input &input : Inputs)
+        if (input.slot != &R::fFm && input.slot != &R::fRm && input.slot != &R::fSo)
+            StoreShared(r.*input.slot, RowInput(Edit(input.number)->DataField(), input.empty));
+    StoreShared(r.fSo, LoadShared(r.fWidth) * LoadShared(r.fThickness));
+}
+
 void TPressboardPresspaperTestData::DBEdit1_10Enter()
 {
     if (!AnalysisResult)

@@ -40,6 +40,12 @@ public:
     // The four-column curve import, then the automatic analysis.
     void ExportToolBtnClick() override;
 
+protected:
+    // Every input slot from the row as its change takes the text, but the
+    // force and the strength, which are results; the area is the tensile
+    // specimen's, ω x α.
+    void ReadSpecimenInputs() override;
+
 private:
     void take(int stage);
     // C, Cres and Crev in per cent from the row's h0, h1 and h2, into the row

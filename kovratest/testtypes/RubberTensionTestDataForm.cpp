@@ -262,18 +262,12 @@ void TRubberTensionTestData::RowMoved()
 void TRubberTensionTestData::ReadSpecimenInputs()
 {
     ANALYSISRESULT &r = *AnalysisResult;
-    StoreShared(r.fLo, RowValue("原始标距"));
-    StoreShared(r.fWidth, RowValue("宽度"));
-    StoreShared(r.fThickness, RowValue("厚度"));
-}
-
-void TRubberTensionTestData::ReadCarriedInputs()
-{
-    TSpecimenInputsBoard::ReadCarriedInputs();
-    ANALYSISRESULT &r = *AnalysisResult;
+    StoreShared(r.fLo, RowInput("原始标距"));
+    StoreShared(r.fWidth, RowInput("宽度"));
+    StoreShared(r.fThickness, RowInput("厚度"));
     StoreShared(r.fSo, LoadShared(r.fWidth) * LoadShared(r.fThickness));
-    storeSpecifiedStress(RowValue("规定应力"));
-    StoreShared(r.fSpecElong, RowValue("规定伸长"));
+    storeSpecifiedStress(RowInput("规定应力"));
+    StoreShared(r.fSpecElong, RowInput("规定伸长"));
 }
 
 void TRubberTensionTestData::ShowStoredPoints()

@@ -91,12 +91,7 @@ std::vector<QString> TShearTestData::CarriedColumns() const
 
 void TShearTestData::ReadSpecimenInputs()
 {
-    readAreaAndGaugeLength(false);
-}
-
-void TShearTestData::ReadShownInputs()
-{
-    readShownAreaRow();
+    readAreaAndGaugeLength();
 }
 
 void TShearTestData::DBComboBox1_6Change()

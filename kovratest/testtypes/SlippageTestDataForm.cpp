@@ -84,7 +84,7 @@ void TSlippageTestData::ReadSpecimenInputs()
 {
     // The loads of the row, also over those of a stored results record.
     for (int load : {0, 1})
-        StoreShared(AnalysisResult->fRatedForce[load], RowValue(LoadColumns[load]));
+        StoreShared(AnalysisResult->fRatedForce[load], RowInput(LoadColumns[load]));
 }
 
 void TSlippageTestData::ReadNewRowInputs()

@@ -190,19 +190,8 @@ void TSpecimenInputsBoard::areaInputs(const std::function<void()> &recalculate)
         });
 }
 
-void TSpecimenInputsBoard::readAreaAndGaugeLength(bool strict)
+void TSpecimenInputsBoard::readAreaAndGaugeLength()
 {
-    StoreShared(AnalysisResult->fSo, RowValue("面积", strict));
-    if (!strict)
-        ShowSpecimenText();
-    StoreShared(AnalysisResult->fLo, RowValue("原始标距", strict));
-}
-
-void TSpecimenInputsBoard::readShownAreaRow()
-{
-    try {
-        readAreaAndGaugeLength(true);
-        ReadDateFromRow();
-    } catch (const std::exception &) {
-    }
+    StoreShared(AnalysisResult->fSo, RowInput("面积"));
+    StoreShared(AnalysisResult->fLo, RowInput("原始标距"));
 }

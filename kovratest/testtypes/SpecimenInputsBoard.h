@@ -73,7 +73,6 @@ protected:
     // top of the panel (the compression and bend boards).
     void addSpecimenRows();
 
-
     // The dimension row by the shape's item: caption, which edits show, and
     // the row lined up from the left of the anchor edit.
     void LayOutShapeRow(int shape, QWidget *anchor);
@@ -86,11 +85,7 @@ protected:
     // takes the area of the dimensions on every change (in memory while a
     // row loads; typed over, the text too) and recalculates on Enter.
     void areaInputs(const std::function<void()> &recalculate);
-    // The area and the gauge length of the current row; strict: an empty
-    // text stops as a text that is no number does.
-    void readAreaAndGaugeLength(bool strict);
-    // A shown row's area and gauge length replace the stored results'; an
-    // empty or unreadable area keeps those and the date as they are.
-    void readShownAreaRow();
-
+    // The area and the gauge length of the current row, each 0 when empty
+    // or no number: a row without an area computes no strength.
+    void readAreaAndGaugeLength();
 };

@@ -69,7 +69,6 @@ protected:
     // Quick new works in the first method; the switch follows every row after.
     void QuickNewStarting() override;
     void RecordSetChanged() override;
-    void ReadShownInputs() override { ReadDateQuietly(); }
 
 private:
     QWidget *addTab(const char *name, const QString &caption);

@@ -122,14 +122,12 @@ void TSpringTestData::DBComboBox1_8Change()
         SetMainCaption(*MachineTitle(SpringMachineType, mode, 0));
 }
 
-void TSpringTestData::ReadShownInputs()
+void TSpringTestData::ReadSpecimenInputs()
 {
-    // A free height that is no number is none; the date stays then.
-    try {
-        StoreShared(AnalysisResult->fFreeHeight, RowValue("自由高度"));
-    } catch (const std::exception &) {
-        StoreShared(AnalysisResult->fFreeHeight, 0.0f);
-        return;
+    ANALYSISRESULT &r = *AnalysisResult;
+    StoreShared(r.fFreeHeight, RowInput("自由高度"));
+    for (int k = 0; k < SpringPointCount; ++k) {
+        r.fRatedForce[k] = RowInput(RatedForceEdits[size_t(k)]->DataField());
+        r.fRatedDefor[k] = RowInput(RatedDeforEdits[size_t(k)]->DataField());
     }
-    ReadDateQuietly();
 }

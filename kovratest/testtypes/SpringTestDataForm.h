@@ -28,7 +28,9 @@ public:
     static int MethodOfText(const QString &text);
 
 protected:
-    void ReadShownInputs() override;
+    // The free height and the rated forces and deformations the analysis
+    // reads (the spring machine's evaluation takes its own from the program).
+    void ReadSpecimenInputs() override;
 };
 
 extern TSpringTestData *SpringTestData;

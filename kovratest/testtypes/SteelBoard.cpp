@@ -91,20 +91,10 @@ TPrestressingSteelBoard::~TPrestressingSteelBoard()
 void TPrestressingSteelBoard::ReadSpecimenInputs()
 {
     ReadAreaAndGaugeLengths();
-}
-
-void TPrestressingSteelBoard::ReadShownInputs()
-{
     ANALYSISRESULT &r = *AnalysisResult;
-    // In memory only, and silently ended at the first text that is no number.
-    try {
-        ReadSpecimenInputs();
-        r.fLu = RowValue("断后标距");
-        if (panel_.readsSu)
-            r.fSu = RowValue("断后面积");
-        ReadDateFromRow();
-    } catch (const std::exception &) {
-    }
+    r.fLu = RowInput("断后标距");
+    if (panel_.readsSu)
+        r.fSu = RowInput("断后面积");
 }
 
 void TPrestressingSteelBoard::ShowStoredPoints()

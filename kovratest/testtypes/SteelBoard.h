@@ -99,7 +99,6 @@ public:
 
 protected:
     void ReadSpecimenInputs() override;
-    void ReadShownInputs() override;
     void ShowStoredPoints() override;
     void RecordSetChanged() override;
     void QuickNewDone() override { Tail(); }

@@ -82,11 +82,6 @@ const Input RightInputs[] = {
 // The force results the operator may type only with AllowModifyData.
 constexpr int ForceEdits[] = {16, 18, 20, 22, 24};
 
-float textValue(const QString &text, float empty)
-{
-    return text.isEmpty() ? empty : float(StrToFloat(text));
-}
-
 } // namespace
 
 TTensionTestData::TTensionTestData(QWidget *parent) : TSpecimenInputsBoard(1, parent)
@@ -265,22 +260,9 @@ std::vector<QString> TTensionTestData::CarriedColumns() const
 void TTensionTestData::ReadSpecimenInputs()
 {
     ReadAreaAndGaugeLengths();
-}
-
-void TTensionTestData::ReadShownInputs()
-{
-    RecordSet *q = Query();
     ANALYSISRESULT &r = *AnalysisResult;
-    try {
-        ReadSpecimenInputs();
-        r.fSu = textValue(q->FieldByName(QStringLiteral("断后面积")).AsString(), 0);
-        r.fLu = textValue(q->FieldByName(QStringLiteral("断后标距")).AsString(), 0);
-        ReadDateFromRow();
-    } catch (const std::exception &) {
-        // In memory only: showing a row never changes it.
-        r.fSu = 0;
-        r.fLu = 0;
-    }
+    r.fSu = RowInput("断后面积");
+    r.fLu = RowInput("断后标距");
 }
 
 void TTensionTestData::ShowStoredPoints()

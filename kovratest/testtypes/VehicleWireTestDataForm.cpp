@@ -128,7 +128,8 @@ void TVehicleWireTestData::RecalculateStrength(int edit)
 
 void TVehicleWireTestData::ReadSpecimenInputs()
 {
-    StoreShared(AnalysisResult->fSo, DimensionValue(Query()->FieldByName(QStringLiteral("面积")).AsString()));
+    StoreShared(AnalysisResult->fTestSpeed, RowInput("试验速度"));
+    StoreShared(AnalysisResult->fSo, RowInput("面积"));
 }
 
 std::vector<std::pair<QString, QString>> TVehicleWireTestData::AppendedColumns() const

@@ -55,11 +55,10 @@ void TDataBoardFrame::ReadCarriedInputs()
     ReadNewRowInputs();
     RecordSet *q = Query();
     if (q->FieldIndex(QStringLiteral("断后面积")) >= 0)
-        r.fSu = RowValue("断后面积");
+        r.fSu = RowInput("断后面积");
     if (q->FieldIndex(QStringLiteral("断后标距")) >= 0) {
-        if (!q->FieldByName(QStringLiteral("断后标距")).AsString().isEmpty())
-            r.fLu = RowValue("断后标距");
-        else
-            r.fLu = SysPara && SysPara->MaxDeforToLu ? curveLu : 0.0f; // 把最大变形量作为断后伸长
+        // An empty length (or one that is no number) is none typed.
+        const float none = SysPara && SysPara->MaxDeforToLu ? curveLu : 0.0f; // 把最大变形量作为断后伸长
+        r.fLu = RowInput("断后标距", none);
     }
 }

@@ -150,20 +150,20 @@ std::vector<QString> TWheelCompressionTestData::CarriedColumns() const
             QStringLiteral("试验人")};
 }
 
-void TWheelCompressionTestData::ReadNewRowInputs()
+void TWheelCompressionTestData::ReadSpecimenInputs()
 {
-    // A new row brings no area, gauge length or date.
-    StoreShared(AnalysisResult->fSo, 0.0f);
+    ANALYSISRESULT &r = *AnalysisResult;
+    StoreShared(r.fSo, RowInput("面积"));
+    r.fW = RowInput("W");
+    // Without a wheel type WO is the row's own.
+    r.fWO = RowInput("WO");
+    wheelLoads();
 }
 
-void TWheelCompressionTestData::ReadShownInputs()
+void TWheelCompressionTestData::ReadNewRowInputs()
 {
-    // The row's area replaces the stored results'; an unreadable one keeps it and the date.
-    try {
-        StoreShared(AnalysisResult->fSo, RowValue("面积", true));
-        ReadDateFromRow();
-    } catch (const std::exception &) {
-    }
+    // The date is the one quick new or the dialog gave the row.
+    ReadSpecimenInputs();
 }
 
 void TWheelCompressionTestData::ShowStoredPoints()

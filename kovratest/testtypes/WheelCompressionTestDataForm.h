@@ -25,8 +25,8 @@ public:
 
 protected:
     std::vector<QString> CarriedColumns() const override;
+    void ReadSpecimenInputs() override;
     void ReadNewRowInputs() override;
-    void ReadShownInputs() override;
     void ShowStoredPoints() override;
     void RecordSetChanged() override;
     void CaptionsAtShow() override;

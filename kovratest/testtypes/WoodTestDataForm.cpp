@@ -252,15 +252,6 @@ void TWoodTestData::NewDone()
     DBComboBox1_4Change();
 }
 
-void TWoodTestData::ReadShownInputs()
-{
-    // The inputs follow the row through the change handlers: the date only.
-    try {
-        ReadDateFromRow();
-    } catch (const std::exception &) {
-    }
-}
-
 void TWoodTestData::AreaStep(bool newArea)
 {
     ANALYSISRESULT &r = *AnalysisResult;

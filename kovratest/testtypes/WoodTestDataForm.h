@@ -30,7 +30,6 @@ public:
     BoardKeyAction KeyAction(int key) const override;
 
 protected:
-    void ReadShownInputs() override;
     void ShowStoredPoints() override { ReshowStoredPoints(false, true); }
     void RecordSetChanged() override;
     void NewDone() override;

@@ -327,6 +327,46 @@ TEST_F(TestRun, EndRunsOnceAndInOrder)
     EXPECT_TRUE(log.isEmpty());
 }
 
+// The curve a test end stores holds no stress without an area (0.1 mm² or
+// less) and no strain without a gauge length (1 mm or less), in the file and
+// in the previous-test copy; where the record gives them the tick's values
+// stay, and the live values keep their stand-ins.
+TEST_F(TestRun, EndStoresNoStressOrStrainTheRowDoesNotGive)
+{
+    sys.CurrentTestType = 6;
+    const struct
+    {
+        float area, gauge;
+        bool stress, strain;
+    } cases[] = {{0, 0, false, false}, {0.05f, 40, false, true}, {50, 1, true, false}, {50, 40, true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.area << " " << c.gauge);
+        StoreShared(AnalysisResult->fSo, c.area);
+        StoreShared(AnalysisResult->fLo, c.gauge);
+        for (int i = 0; i < 3; ++i) {
+            LoadCurve[i] = float(i);
+            StressCurve[i] = 10.0f * float(i);
+            StrainCurve[i] = 2.0f * float(i);
+        }
+        fStressValue = 20;
+        fStrainValue = 4;
+        bTestRunning = true;
+        nSampleIndex = 3;
+        ASSERT_TRUE(EndTest(panel));
+        std::vector<float> load(3), defor(3), stroke(3), stress(3), strain(3), time(3);
+        ASSERT_EQ(ReadCurveFileBytes(ReadCurveFile(install + "/tmp.crv"),
+                                     {load.data(), defor.data(), stroke.data(), stress.data(), strain.data(),
+                                      time.data(), 3}),
+                  3);
+        EXPECT_EQ(stress[2], c.stress ? 20.0f : 0.0f);
+        EXPECT_EQ(strain[2], c.strain ? 4.0f : 0.0f);
+        EXPECT_EQ(PrevStressCurve[2], stress[2]);
+        EXPECT_EQ(PrevStrainCurve[2], strain[2]);
+        EXPECT_EQ(fStressValue.load(), 20.0f);
+        EXPECT_EQ(fStrainValue.load(), 4.0f);
+    }
+}
+
 TEST_F(TestRun, OfManySimultaneousRequestsOneEnds)
 {
     testRunHooks() = TestRunHooks{};

@@ -208,9 +208,9 @@ TEST_F(CompressionFamily, ShowingAStoredRowChangesNoByteOfIt)
         settle();
         EXPECT_EQ(nCurveCount.load(), 200);
         if (fb.code != 3) {
-            // An empty area keeps what the stored results brought, and the date.
-            EXPECT_EQ(result.fSo, 33.0f);
-            EXPECT_EQ(b.DateTimePicker1_3->date(), QDate(2001, 1, 1));
+            // An empty area is none, whatever the stored results held; the date is the row's.
+            EXPECT_EQ(result.fSo, 0.0f);
+            EXPECT_EQ(b.DateTimePicker1_3->date(), QDate(2007, 3, 1));
         }
         b.FindFirstSpeedBtnClick();
         settle();

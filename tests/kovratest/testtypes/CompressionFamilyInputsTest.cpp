@@ -303,4 +303,87 @@ TEST_F(FamilyInputs, InputsWithoutARecordSetAppendNothing)
     EXPECT_TRUE(messages.shown.empty());
 }
 
+// A row without an area stores no strength: the set-up's row of a fresh
+// start (the start's 100 mm² until then) and a quick-new row after a tube of
+// 113.1 mm²; neither record keeps an area or gauge length of another.
+TEST_F(FamilyInputs, CompressionRowWithoutAreaStoresNoStrength)
+{
+    StoreShared(result.fSo, 100.0f);
+    StoreShared(result.fLo, 50.0f);
+    // Every point the analysis finds is shown and stored.
+    for (auto &row : analysis->Rows)
+        row.CheckBox->setChecked(true);
+    TCompressionTestData &b = make<TCompressionTestData>(2);
+    shown();
+    ANALYSISRESULT tube{};
+    tube.fSo = 113.1f;
+    tube.fLo = 40;
+    tube.bPmShown = true;
+    insertTestedRow(
+        table, "k1", 150, tube,
+        {{"形状", "管材"}, {"尺寸1", "20"}, {"尺寸2", "2"}, {"面积", "113.1"}, {"原始标距", "40"}});
+    for (const bool afterTube : {false, true}) {
+        SCOPED_TRACE(afterTube ? "quick new after the tube" : "fresh start");
+        if (afterTube) {
+            openRows({"k1"});
+            ASSERT_FLOAT_EQ(result.fSo, 113.1f);
+            b.QuickNewToolButtonClick();
+            settle();
+        }
+        ASSERT_EQ(field("面积"), "");
+        EXPECT_EQ(result.fSo, 0.0f);
+        EXPECT_EQ(result.fLo, 0.0f);
+        // A test ends on the row: 49.67 kN at its last point.
+        const QString num = field("Num");
+        recordCurve(150);
+        nCurveCount = 150;
+        nSampleIndex = 150;
+        WaitingTest::Begin();
+        Analysis()->AutoAnalyze();
+        b.SaveToolButtonClick();
+        settle();
+        EXPECT_EQ(text(num, "试验状态"), "已完成");
+        EXPECT_EQ(text(num, "最大压缩力"), "49.67");
+        for (const char *column :
+             {"面积", "抗压强度", "压缩屈服强度", "规定非比例压缩应力", "规定总压缩应力"})
+            EXPECT_EQ(text(num, column), "") << column;
+        ANALYSISRESULT stored{};
+        ASSERT_TRUE(LoadResultsFromRecord(stored, blob(num, "analysis", table)));
+        EXPECT_EQ(stored.fSo, 0.0f);
+        EXPECT_EQ(stored.fLo, 0.0f);
+        for (const float strength : {stored.fRm, stored.fReL, stored.fRp, stored.fRt})
+            EXPECT_EQ(strength, 0.0f);
+    }
+}
+
+// Each board's inputs feed its results record from the row shown or made,
+// whatever the record held before: a show, a page, quick new and a carry.
+TEST_F(FamilyInputs, EachWayToARowTakesItsInputs)
+{
+    using R = ANALYSISRESULT;
+    const struct
+    {
+        int32_t code;
+        std::vector<RowInputSlot> inputs;
+    } boards[] = {
+        {2, {{"面积", slotOf(&R::fSo)}, {"原始标距", slotOf(&R::fLo)}}},
+        {3, {{"跨距", slotOf(&R::fSpan)}, {"跨距", slotOf(&R::fLo)}}},
+        {4, {{"面积", slotOf(&R::fSo)}, {"原始标距", slotOf(&R::fLo)}}},
+        // No wheel type: WO is the row's own, WU twice W.
+        {5,
+         {{"面积", slotOf(&R::fSo)},
+          {"W", slotOf(&R::fW)},
+          {"WO", slotOf(&R::fWO)},
+          {nullptr, slotOf(&R::fWU), 0, [](const R &r) { return 2 * r.fW; }}}},
+    };
+    for (const auto &board : boards) {
+        SCOPED_TRACE(board.code);
+        if (query().Active())
+            query().Close();
+        TSpecimenInputsBoard &b = make(FamilyBoards()[size_t(board.code - 2)]);
+        shown();
+        expectInputsOfEachRow(b, table, board.inputs);
+    }
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include "kovratest/analysisboard/AnalyzeDataForm.h"
 #include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/specimens/SpecimenFixture.h"
+#include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/Chart.h"
@@ -23,7 +24,9 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <functional>
 #include <map>
+#include <vector>
 
 inline const QDateTime BoardClock(QDate(2007, 3, 5), QTime(9, 4, 7));
 
@@ -172,6 +175,104 @@ protected:
     QByteArray blob(const QString &num, const char *name, const QString &table = QStringLiteral("Tension"))
     {
         return QByteArray::fromHex(row(num, table)[QString::fromUtf8(name)].toLatin1());
+    }
+
+    // A value of the results record an input of the board feeds: the input's
+    // column (none: the value is computed, `computed` gives it from the
+    // record), what an empty cell or one that is no number gives.
+    struct RowInputSlot
+    {
+        const char *column;
+        std::function<float &(ANALYSISRESULT &)> slot;
+        float empty = 0;
+        std::function<float(const ANALYSISRESULT &)> computed = {};
+    };
+    static std::function<float &(ANALYSISRESULT &)> slotOf(float ANALYSISRESULT::*member)
+    {
+        return [member](ANALYSISRESULT &r) -> float & { return r.*member; };
+    }
+
+    // Each value as the current row's cells give it, in `r`.
+    void expectSlotsOfRow(const std::vector<RowInputSlot> &inputs, ANALYSISRESULT &r, const char *way)
+    {
+        for (const RowInputSlot &input : inputs) {
+            float expected = input.empty;
+            QString text;
+            if (input.column) {
+                text = field(input.column);
+                bool number = false;
+                const float value = text.toFloat(&number);
+                if (number)
+                    expected = value;
+            } else {
+                expected = input.computed(r);
+            }
+            EXPECT_FLOAT_EQ(input.slot(r), expected)
+                << way << ": " << (input.column ? input.column : "computed") << " '" << text.toStdString()
+                << "'";
+        }
+    }
+    // Another specimen's values in every slot, as the row before leaves them.
+    void poison(const std::vector<RowInputSlot> &inputs)
+    {
+        for (const RowInputSlot &input : inputs)
+            input.slot(result) = 777;
+    }
+
+    // The board (shown, its set open) shows a row of given inputs, a row of
+    // empty ones and one that is no number, makes a quick-new row and
+    // carries a test without a row into a new one: each time every value
+    // the board's inputs feed is the row's own, whatever the record held
+    // before; the carried test stores them so.
+    void expectInputsOfEachRow(TDataBoardFrame &b, const QString &table,
+                               const std::vector<RowInputSlot> &inputs)
+    {
+        sys.MaxDeforToLu = false;
+        std::map<QString, QString> given{{"Num", "r1"}, {"批号", "B1"}, {"试验状态", "未完成"}};
+        std::map<QString, QString> blank{{"Num", "r2"}, {"批号", "B1"}, {"试验状态", "未完成"}};
+        float value = 1.25f;
+        for (const RowInputSlot &input : inputs) {
+            if (!input.column)
+                continue;
+            given[QString::fromUtf8(input.column)] = QString::number(value);
+            value += 1.5f;
+            // The first input of the blank row holds a lone sign.
+            if (blank.size() == 3)
+                blank[QString::fromUtf8(input.column)] = QStringLiteral("-");
+        }
+        insertRow(table, given);
+        insertRow(table, blank);
+        poison(inputs);
+        openRowsOn(b, table, {"r1", "r2"});
+        ASSERT_EQ(field("Num"), "r1");
+        expectSlotsOfRow(inputs, result, "show");
+        b.FindNextSpeedBtnClick();
+        ASSERT_EQ(field("Num"), "r2");
+        poison(inputs);
+        settle();
+        expectSlotsOfRow(inputs, result, "page");
+        poison(inputs);
+        b.QuickNewToolButtonClick();
+        settle();
+        expectSlotsOfRow(inputs, result, "quick new");
+
+        // A test ended with no row open, carried into the row quick new makes.
+        query().Close();
+        recordCurve(60);
+        nCurveCount = 60;
+        nSampleIndex = 60;
+        WaitingTest::Begin();
+        ASSERT_TRUE(bDataUnsaved);
+        poison(inputs);
+        b.QuickNewToolButtonClick();
+        settle();
+        expectSlotsOfRow(inputs, result, "carry");
+        const QString num = field("Num");
+        b.SaveToolButtonClick();
+        ASSERT_FALSE(bDataUnsaved);
+        ANALYSISRESULT stored{};
+        ASSERT_TRUE(LoadResultsFromRecord(stored, blob(num, "analysis", table)));
+        expectSlotsOfRow(inputs, stored, "stored");
     }
 
     TempInstallFolder install;

@@ -94,12 +94,20 @@ TEST_F(MaterialBoardsTest, AStoredRowShownAndSavedKeepsItsResults)
     for (const MaterialBoard &mb : MaterialBoards()) {
         SCOPED_TRACE(mb.name);
         TDataBoardFrame &b = make(mb);
+        // The row holds the inputs its results record was stored with.
         std::map<QString, QString> values{{"批号", "B1"}};
+        if (mb.code == 11)
+            values = {{"宽度", "3"}, {"厚度", "4"}};
         if (mb.code == 15)
             values = {{"载荷P1", "10"}, {"载荷P2", "20"}, {"△S1", "0.52"}, {"△S2", "0.75"}};
+        if (mb.code == 18)
+            values = {{"ω", "3"}, {"α", "4"}, {"C", "0.1"}};
         ANALYSISRESULT stored{};
         stored.fFm = 81.5f;
+        stored.fWidth = 3;
+        stored.fThickness = 4;
         stored.fSo = 12;
+        stored.fDim2 = 25; // an empty H
         stored.fActualDefor[0] = 0.52f;
         stored.fActualDefor[1] = 0.75f;
         stored.fRatedForce[0] = 10;

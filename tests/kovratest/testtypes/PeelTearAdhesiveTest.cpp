@@ -645,4 +645,27 @@ TEST_F(PeelBoards, Screenshot)
     show<TTearTestData>().grab().save(out + "/tear-board.png");
 }
 
+// The peel, tear and adhesive-shear inputs, and the adhesive's area, from the
+// row on each way to it.
+TEST_F(PeelBoards, EachWayToARowTakesItsInputs)
+{
+    using R = ANALYSISRESULT;
+    TPeelTestData &peel = show<TPeelTestData>();
+    expectInputsOfEachRow(peel, "Peel",
+                          {{"宽度", slotOf(&R::fWidth)},
+                           {"剥离开始点", slotOf(&R::fPeelStart)},
+                           {"剥离结束点", slotOf(&R::fPeelEnd)}});
+    boards.clear();
+    query().Close();
+    TTearTestData &tear = show<TTearTestData>();
+    expectInputsOfEachRow(tear, "Tear", {{"厚度", slotOf(&R::fThickness)}});
+    boards.clear();
+    query().Close();
+    TAdhesiveShearTestData &adhesive = show<TAdhesiveShearTestData>();
+    expectInputsOfEachRow(adhesive, "AdhesiveShear",
+                          {{"宽度", slotOf(&R::fWidth)},
+                           {"长度", slotOf(&R::fDim2)},
+                           {nullptr, slotOf(&R::fSo), 0, [](const R &r) { return r.fWidth * r.fDim2; }}});
+}
+
 } // namespace

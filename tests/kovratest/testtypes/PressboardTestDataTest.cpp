@@ -401,4 +401,107 @@ TEST_F(PressboardBoard, ImportsOfFourColumnFiles)
     EXPECT_FLOAT_EQ(stored[1], 7.0f);
 }
 
+// The set-up's row of a fresh start and a quick-new row after a specimen of
+// 20 mm² with its stack taken, ω and α empty: no area, so no σ, and none of
+// that specimen's inputs or compressibility in the record or in what a test
+// on the row stores.
+TEST_F(PressboardBoard, RowWithoutAreaStoresNoStrength)
+{
+    StoreShared(result.fSo, 100.0f);
+    // Every point the analysis finds is shown and stored.
+    for (auto &row : analysis->Rows)
+        row.CheckBox->setChecked(true);
+    TPressboardPresspaperTestData &b = pressboard();
+    ANALYSISRESULT before{};
+    before.fWidth = 10;
+    before.fThickness = 2;
+    before.fSo = 20;
+    before.fH0 = 3;
+    before.fH1 = 2.86f;
+    before.fH2 = 2.93f;
+    before.fC = 4.67f;
+    before.fCres = 50;
+    before.fCrev = 50;
+    insertTested("p1", 150, before,
+                 {{"ω", "10"},
+                  {"α", "2"},
+                  {"H", "3"},
+                  {"h0", "3.00"},
+                  {"h1", "2.86"},
+                  {"h2", "2.93"},
+                  {"C", "4.67"},
+                  {"Cres", "50.00"},
+                  {"Crev", "50.00"}});
+    for (const bool afterSpecimen : {false, true}) {
+        SCOPED_TRACE(afterSpecimen ? "quick new after the specimen" : "fresh start");
+        if (afterSpecimen) {
+            openRows({"p1"});
+            ASSERT_FLOAT_EQ(result.fSo, 20.0f);
+            ASSERT_FLOAT_EQ(result.fC, 4.67f);
+            b.QuickNewToolButtonClick();
+            settle();
+        }
+        const auto expectNoInputs = [](const ANALYSISRESULT &r) {
+            for (const float value :
+                 {r.fWidth, r.fThickness, r.fSo, r.fH0, r.fH1, r.fH2, r.fC, r.fCres, r.fCrev})
+                EXPECT_EQ(value, 0.0f);
+            EXPECT_EQ(r.fDim2, 25.0f); // an empty H
+        };
+        expectNoInputs(result);
+        const QString num = field("Num");
+        recordCurve(150);
+        nCurveCount = 150;
+        nSampleIndex = 150;
+        WaitingTest::Begin();
+        Analysis()->AutoAnalyze();
+        b.SaveToolButtonClick();
+        settle();
+        EXPECT_EQ(text(num, "试验状态"), "已完成");
+        EXPECT_FALSE(text(num, "F").isEmpty());
+        EXPECT_EQ(text(num, "σ"), "");
+        ANALYSISRESULT stored{};
+        ASSERT_TRUE(LoadResultsFromRecord(stored, blob(num, "analysis", table)));
+        expectNoInputs(stored);
+        EXPECT_EQ(stored.fRm, 0.0f);
+    }
+}
+
+// Every input slot from the row on each way to it; the area is ω x α.
+TEST_F(PressboardBoard, EachWayToARowTakesItsInputs)
+{
+    using R = ANALYSISRESULT;
+    TPressboardPresspaperTestData &b = pressboard();
+    expectInputsOfEachRow(
+        b, table,
+        {{"ω", slotOf(&R::fWidth)},
+         {"α", slotOf(&R::fThickness)},
+         {"H", slotOf(&R::fDim2), 25},
+         {"h0", slotOf(&R::fH0)},
+         {"h1", slotOf(&R::fH1)},
+         {"h2", slotOf(&R::fH2)},
+         {"C", slotOf(&R::fC)},
+         {"Cres", slotOf(&R::fCres)},
+         {"Crev", slotOf(&R::fCrev)},
+         {nullptr, slotOf(&R::fSo), 0, [](const R &r) { return r.fWidth * r.fThickness; }}});
+}
+
+// The rubber and slippage boards' inputs, and what the rubber computes from
+// them, from the row on each way to it.
+TEST_F(PressboardBoard, RubberAndSlippageRowsGiveTheirInputs)
+{
+    using R = ANALYSISRESULT;
+    TRubberTensionTestData &rubber = shown<TRubberTensionTestData>(11);
+    expectInputsOfEachRow(
+        rubber, table,
+        {{"宽度", slotOf(&R::fWidth)},
+         {"厚度", slotOf(&R::fThickness)},
+         {"原始标距", slotOf(&R::fLo)},
+         {"规定伸长", slotOf(&R::fSpecElong)},
+         {nullptr, slotOf(&R::fSo), 0, [](const R &r) { return r.fWidth * r.fThickness; }}});
+    TSlippageTestData &slippage = shown<TSlippageTestData>(15);
+    expectInputsOfEachRow(slippage, table,
+                          {{"载荷P1", [](R &r) -> float & { return r.fRatedForce[0]; }},
+                           {"载荷P2", [](R &r) -> float & { return r.fRatedForce[1]; }}});
+}
+
 } // namespace

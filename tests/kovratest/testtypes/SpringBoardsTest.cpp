@@ -582,4 +582,27 @@ TEST_F(SpringBoards, Screenshot)
     made->grab().save(out + "/cupping.png");
 }
 
+// The free height and the rated forces and deformations from the row on
+// each way to it.
+TEST_F(SpringBoards, EachWayToARowTakesItsInputs)
+{
+    std::vector<RowInputSlot> inputs{{"自由高度", slotOf(&ANALYSISRESULT::fFreeHeight)}};
+    static const std::vector<QByteArray> columns = [] {
+        std::vector<QByteArray> names;
+        for (const char *rated : {"额定力值", "额定变形"})
+            for (int k = 1; k <= 10; ++k)
+                names.push_back(QByteArray(rated) + QByteArray::number(k));
+        return names;
+    }();
+    for (int k = 0; k < 10; ++k) {
+        inputs.push_back(
+            {columns[size_t(k)].constData(), [k](ANALYSISRESULT &r) -> float & { return r.fRatedForce[k]; }});
+        inputs.push_back({columns[size_t(10 + k)].constData(),
+                          [k](ANALYSISRESULT &r) -> float & { return r.fRatedDefor[k]; }});
+    }
+    TSpringTestData &b = spring();
+    shown();
+    expectInputsOfEachRow(b, table, inputs);
+}
+
 } // namespace

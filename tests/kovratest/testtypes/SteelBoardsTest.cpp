@@ -80,6 +80,8 @@ protected:
             {"Num", num}, {"试验状态", "已完成"}, {"批号", "B1"}, {"试验日期", date}};
         if (steel->TestType() != 13)
             values["面积"] = "12.5";
+        else
+            values["L1"] = "3.5"; // the row holds what its results record does
         insertRow(table(), values);
         exec(QStringLiteral("update \"%1\" set \"curve\" = ?, \"analysis\" = ? where \"Num\" = ?")
                  .arg(table()),

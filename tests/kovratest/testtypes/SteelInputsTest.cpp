@@ -587,4 +587,20 @@ TEST_F(SteelInputs, Screenshot)
     steel->grab().save(out + QStringLiteral("/wire.png"));
 }
 
+// Each steel board's area, lengths and length after fracture from the row on
+// each way to it.
+TEST_F(SteelInputs, EachWayToARowTakesItsInputs)
+{
+    using R = ANALYSISRESULT;
+    for (const int32_t code : {7, 8, 14}) {
+        SCOPED_TRACE(code);
+        TPrestressingSteelBoard &b = board(code);
+        expectInputsOfEachRow(b, table(),
+                              {{"面积", slotOf(&R::fSo)},
+                               {"原始标距", slotOf(&R::fLo)},
+                               {"引伸计标距", slotOf(&R::fLe), 50},
+                               {"断后标距", slotOf(&R::fLu)}});
+    }
+}
+
 } // namespace

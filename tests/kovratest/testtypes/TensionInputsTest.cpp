@@ -553,4 +553,18 @@ TEST_F(RefusedTextBeforeTheAnswerNo, TypesWhatTheInputHeld)
     EXPECT_EQ(text("断后伸长率"), "40.0");
 }
 
+// The area, the lengths and the area after fracture from the row on each way
+// to it: an empty or unreadable area is none, an empty extensometer gauge
+// length the extensometer's.
+TEST_F(TensionInputs, EachWayToARowTakesItsInputs)
+{
+    using R = ANALYSISRESULT;
+    expectInputsOfEachRow(*tension, "Tension",
+                          {{"面积", slotOf(&R::fSo)},
+                           {"原始标距", slotOf(&R::fLo)},
+                           {"引伸计标距", slotOf(&R::fLe), 50},
+                           {"断后面积", slotOf(&R::fSu)},
+                           {"断后标距", slotOf(&R::fLu)}});
+}
+
 } // namespace

@@ -256,4 +256,21 @@ TEST_F(WireScaffoldingInputs, ScaffoldingLoadCaptionsFollowTheForceUnit)
     }
 }
 
+// The vehicle wire's speed and area and the scaffolding's loads and
+// deformations from the row on each way to it.
+TEST_F(WireScaffoldingInputs, EachWayToARowTakesItsInputs)
+{
+    using R = ANALYSISRESULT;
+    TVehicleWireTestData &w = wire();
+    expectInputsOfEachRow(w, table(), {{"试验速度", slotOf(&R::fTestSpeed)}, {"面积", slotOf(&R::fSo)}});
+    TMetalScaffoldingTestData &s = scaffolding();
+    expectInputsOfEachRow(s, table(),
+                          {{"L1", slotOf(&R::fL1)},
+                           {"Δ1", slotOf(&R::fDelta1)},
+                           {"L2", slotOf(&R::fL2)},
+                           {"Δ2", slotOf(&R::fDelta2)},
+                           {"L3", slotOf(&R::fL3)},
+                           {"Δ3", slotOf(&R::fDelta3)}});
+}
+
 } // namespace

@@ -609,4 +609,20 @@ TEST_F(WoodBoard, Screenshot)
     }
 }
 
+// The dimensions, area, coefficient and span from the row on each way to it,
+// also where a text did not change or quick new let the controls go.
+TEST_F(WoodBoard, EachWayToARowTakesItsInputs)
+{
+    using R = ANALYSISRESULT;
+    TWoodTestData &b = shown();
+    expectInputsOfEachRow(b, "Wood",
+                          {{"长度", slotOf(&R::fDim2)},
+                           {"宽度", slotOf(&R::fWidth)},
+                           {"厚度", slotOf(&R::fThickness)},
+                           {"直径", slotOf(&R::fDim1)},
+                           {"面积", slotOf(&R::fSo)},
+                           {"系数", slotOf(&R::fCoefficient)},
+                           {"支座间距", slotOf(&R::fSupportSpan)}});
+}
+
 } // namespace
