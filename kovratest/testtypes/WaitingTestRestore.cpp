@@ -11,6 +11,7 @@
 #include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/testtypes/CurveImport.h"
 #include "kovratest/testtypes/WaitingTest.h"
+#include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/MessageBox.h"
 #include "platform/RecordSet.h"

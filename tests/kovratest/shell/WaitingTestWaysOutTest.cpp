@@ -1050,7 +1050,7 @@ const CarryBoard &carryBoard(Board board)
          "Peel",
          "最大力",
          {{2, "25"}, {3, "0.5"}, {4, "2.5"}},
-         {},
+         {{"宽度", "25"}, {"剥离开始点", "0.5"}, {"剥离结束点", "2.5"}},
          0,
          0,
          {"最大力", "平均力", "最大剥离强度", "平均剥离强度"}},
@@ -1672,13 +1672,14 @@ TEST_P(RestoredTest, StoresTheRestoredCurveWithItsOwnResults)
     restore();
     ASSERT_TRUE(bDataUnsaved);
     EXPECT_EQ(nCurveCount.load(), 300);
-    // Stress and strain as a test on k1 records them.
+    // Stress and strain as a test on k1 records them, from the test's force
+    // and deformation (the copy's: the smoothing changes the force since).
     for (int32_t i = 0; i < 300; i += 37) {
         SCOPED_TRACE(i);
         EXPECT_EQ(StressCurve[i],
-                  on.area > 0 ? float(k * double(LoadCurve[i]) / on.area) : PrevStressCurve[i]);
+                  on.area > 0 ? float(k * double(PrevLoadCurve[i]) / on.area) : PrevStressCurve[i]);
         EXPECT_EQ(StrainCurve[i],
-                  on.gauge > 0 ? float(double(DeforCurve[i]) * 100 / on.gauge) : PrevStrainCurve[i]);
+                  on.gauge > 0 ? float(double(PrevDeforCurve[i]) * 100 / on.gauge) : PrevStrainCurve[i]);
     }
     const QByteArray restored = CurveInMemory();
     save();
