@@ -1360,6 +1360,15 @@ TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAno
         EXPECT_TRUE(dialogRan);
         EXPECT_FALSE(bDataUnsaved);
         EXPECT_EQ(nCurveCount.load(), 0);
+        if (on.show) {
+            // A test end given up stays the previous test, to be brought back.
+            EXPECT_EQ(nPrevCurveCount.load(), samples);
+            for (int32_t i = 0; i < samples; ++i)
+                EXPECT_EQ((std::vector<float>{PrevLoadCurve[i], PrevDeforCurve[i], PrevStrokeCurve[i],
+                                              PrevTimeCurve[i], PrevStressCurve[i], PrevStrainCurve[i]}),
+                          waitingChannels[size_t(i)])
+                    << i;
+        }
         return;
     }
     // Carried unasked into the row made for it, which it now belongs to.
@@ -1511,6 +1520,7 @@ std::vector<WithoutRowCase> withoutRowCases()
     for (WithoutRow way : {WithoutRow::Reopen, WithoutRow::QuickNew, WithoutRow::New})
         all.push_back({way, true, Board::Compression});
     all.push_back({WithoutRow::New, false, Board::Compression});
+    all.push_back({WithoutRow::OpenNo, false, Board::Compression});
     all.push_back({WithoutRow::QuickNew, true, Board::Peel});
     all.push_back({WithoutRow::New, true, Board::Rubber});
     all.push_back({WithoutRow::New, true, Board::AdhesiveShear});
