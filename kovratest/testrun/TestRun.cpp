@@ -149,8 +149,8 @@ std::optional<bool> CheckTestStart(const SYSPARA &sp, float fSo, float fLo, int 
                    MsgIcon::Information) == MsgAnswer::Yes)
         return std::nullopt;
     if (sp.StressStrainCurve && !(fSo > 0.01f && fLo > 0.01f) &&
-        MessageBox(QStringLiteral("选择应力应变曲线后，开始试验之前必须输入试样面积和标距!"),
-                   QStringLiteral("警告"), MsgButtons::YesNo, MsgIcon::Information) != MsgAnswer::Yes)
+        MessageBox(QStringLiteral("选择应力应变曲线后，开始试验之前必须输入试样面积和标距!"), QStringLiteral("警告"),
+                   MsgButtons::YesNo, MsgIcon::Information) != MsgAnswer::Yes)
         return std::nullopt;
 
     const int32_t m = sp.MachineType;
@@ -158,8 +158,7 @@ std::optional<bool> CheckTestStart(const SYSPARA &sp, float fSo, float fLo, int 
     const bool recordMachine = recordCheckMachine(sp, steps);
     if (!steps.recordCheckAlways && programMachine && activePage == ProgramPageIndex &&
         programName.isEmpty()) {
-        MessageBox(QStringLiteral("请选择控制程序!"), QStringLiteral("警告"), MsgButtons::Ok,
-                   MsgIcon::Warning);
+        MessageBox(QStringLiteral("请选择控制程序!"), QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
         return std::nullopt;
     }
     // Machines without the record check keep the count while a record is open.
@@ -418,8 +417,8 @@ bool EndTest(TestRunPanel &panel, const TestRunSteps &steps)
     if (steps.analysisBeforeSave && h.autoCalculate)
         h.autoCalculate();
     if (type == 0)
-        MessageBox(QStringLiteral("请打开一个数据板，以便于数据的分析和保存!"), QStringLiteral("提示"),
-                   MsgButtons::Ok, MsgIcon::Warning);
+        MessageBox(QStringLiteral("请打开一个数据板，以便于数据的分析和保存!"), QStringLiteral("提示"), MsgButtons::Ok,
+                   MsgIcon::Warning);
     else if (HasDataBoard(type) && h.boardSave &&
              !(steps.withoutSpringBoards && type == TestType::TorsionSpring)) {
         // A curve too short to store waits quietly: the next way out asks.
@@ -435,9 +434,8 @@ bool EndTest(TestRunPanel &panel, const TestRunSteps &steps)
             return h.seriesY ? h.seriesY(index) : std::vector<float>(buffer, buffer + count);
         };
         ANALYSISRESULT &r = *AnalysisResult;
-        const Elongation e =
-            ElongationAfterFracture(series(1, LoadCurve), series(2, DeforCurve), sp.ProLoadToLu,
-                                    sp.MaxDeforToLu, sp.SysErrorToLu, LoadShared(r.fLo));
+        const Elongation e = ElongationAfterFracture(series(1, LoadCurve), series(2, DeforCurve), sp.ProLoadToLu,
+                                                     sp.MaxDeforToLu, sp.SysErrorToLu, LoadShared(r.fLo));
         fDeforAtProLoad = e.fDeforAtProLoad;
         StoreShared(r.fLo, e.fLo);
         if (e.fLu)
@@ -453,8 +451,7 @@ bool EndTest(TestRunPanel &panel, const TestRunSteps &steps)
     } else if (sp.MachineType == 7) {
         const float stroke = fStrokeValue.load();
         fCuppingValue.store(sp.Type == 1 ? stroke : stroke - sp.AdjustZeroDelta);
-        panel.writeRecord(
-            {{QStringLiteral("杯突值"), FormatFloat(QStringLiteral("##0.0#"), fCuppingValue.load())}});
+        panel.writeRecord({{QStringLiteral("杯突值"), FormatFloat(QStringLiteral("##0.0#"), fCuppingValue.load())}});
     }
 
     if (!steps.analysisBeforeSave && h.autoCalculate)
