@@ -389,7 +389,7 @@ void AnalysisSession::ProofPointAgain()
 
 // ---- The automatic analysis
 
-void AnalysisSession::AutoAnalyze()
+void AnalysisSession::AutoAnalyze(bool renewPreviousTest)
 {
     // Series and the record set: the GUI thread only (a test end asked for
     // by the tick arrives through its request queue).
@@ -409,10 +409,12 @@ void AnalysisSession::AutoAnalyze()
     // 2. to 4. The curve board emptied, the previous-test copy (all samples),
     // P written back and redrawn (all but the last sample).
     emit curveCleared();
-    CopyToPreviousTest(count);
+    if (renewPreviousTest)
+        CopyToPreviousTest(count);
     WriteBackProcessed(processed.curve(), count);
     emit curveRedrawn(count, type);
-    nPrevCurveCount.store(count);
+    if (renewPreviousTest)
+        nPrevCurveCount.store(count);
 
     // 5. The block of the current test type.
     if (const AutoAnalysisPlan *plan = AutoAnalysisPlanFor(type)) {

@@ -169,8 +169,10 @@ public:
     // the new line, computed and written.
     void ProofPointAgain();
 
-    // The automatic analysis of the curve in the sample buffers. GUI thread only.
-    void AutoAnalyze();
+    // The automatic analysis of the curve in the sample buffers. GUI thread
+    // only. Without renewPreviousTest the previous-test copy stays as it is:
+    // the curve analysed was brought back from it.
+    void AutoAnalyze(bool renewPreviousTest = true);
     // A test analysed without a row, now in a row whose inputs the record
     // holds: what the automatic analysis of its curve on that row stores, the
     // curve neither preprocessed again nor copied as the previous test. The

@@ -28,11 +28,9 @@ PreprocessedCurve::PreprocessedCurve(CURVEDATA stored, const PreprocessSwitches 
 
 void CopyToPreviousTest(int32_t count)
 {
-    const size_t bytes = size_t(std::clamp(count, 0, CurveBufferSize)) * sizeof(float);
-    std::memcpy(PrevLoadCurve, LoadCurve, bytes);
-    std::memcpy(PrevDeforCurve, DeforCurve, bytes);
-    std::memcpy(PrevStrokeCurve, StrokeCurve, bytes);
-    std::memcpy(PrevTimeCurve, TimeCurve, bytes);
+    // All six channels: a copy whose stress and strain were another test's
+    // would bring them back beside this curve's force.
+    KeepPreviousCurve(count);
 }
 
 void WriteBackProcessed(const CURVEDATA &processed, int32_t count)

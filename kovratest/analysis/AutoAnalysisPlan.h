@@ -36,9 +36,10 @@ private:
 // ---- Write-back
 
 // The previous-test copy and the write-back of one analysis over the sample
-// buffers (force, deformation, displacement, time) of `count` samples: all
-// `count` samples go to the previous-test buffers, then P's samples 0 ..
-// count − 2 into the buffers (the last sample keeps its recorded values).
+// buffers of `count` samples: all `count` samples of the six channels go to
+// the previous-test buffers, then P's force, deformation, displacement and
+// time of samples 0 .. count − 2 into the buffers (the last sample keeps its
+// recorded values).
 void CopyToPreviousTest(int32_t count);
 void WriteBackProcessed(const CURVEDATA &processed, int32_t count);
 

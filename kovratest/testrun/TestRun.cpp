@@ -417,6 +417,8 @@ bool EndTest(TestRunPanel &panel, const TestRunSteps &steps)
     nCurveCount.store(count);
     nPrevCurveCount.store(count);
     StoreFinishedCurve(count);
+    // Kept or dropped, this test stays the one 导入上次试验数据 brings back.
+    WaitingTest::HoldPreviousTest();
 
     const int32_t type = sp.CurrentTestType;
     // The spring boards' types have no next record or re-open on this panel.

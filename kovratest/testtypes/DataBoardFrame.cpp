@@ -1003,11 +1003,8 @@ void TDataBoardFrame::QuickNewToolButtonClick()
         }
         nRecordCount = q->RecordCount();
         q->First();
-        if (bDataUnsaved) {
-            // The waiting test without a row goes into the row made for it.
+        if (bDataUnsaved)
             q->GotoBookmark(quickNewRow_);
-            WaitingTest::Carry(q->Bookmark());
-        }
         if (nRecordCount >= 1) {
             // A waiting test keeps its curve; its row takes the carried inputs as any new row.
             if (!bDataUnsaved)
@@ -1020,6 +1017,10 @@ void TDataBoardFrame::QuickNewToolButtonClick()
                 q->Post();
             }
         }
+        // The waiting test without a row goes into the row made for it, once
+        // the row holds what it was made with: a row not written carries nothing.
+        if (bDataUnsaved)
+            WaitingTest::Carry(q->Bookmark());
     });
     if (made && nRecordCount >= 1) {
         if (!bDataUnsaved)
@@ -1093,29 +1094,6 @@ void TDataBoardFrame::ShowRecordSetAfterDialog()
 {
     postPair(constants_.openOrder);
     EnableNavigation(true, true, true, true);
-}
-
-void TDataBoardFrame::ExportToolBtnClick()
-{
-    if (refusedWhileTesting(QStringLiteral("导入上次试验数据")))
-        return;
-    if (MessageBox(QStringLiteral("确信要导入上一次试验的数据吗？"), QStringLiteral("警告"),
-                   MsgButtons::YesNo, MsgIcon::Warning) != MsgAnswer::Yes)
-        return;
-    if (constants_.restoreHidesPointLabels)
-        HidePointLabels();
-    ClearCurveSeries();
-    const int32_t count = std::clamp(nPrevCurveCount.load(), 0, CurveBufferSize);
-    nCurveCount = count;
-    RestorePreviousCurve(count);
-    ShowWholeCurve();
-    PlotCurve(count);
-    // The scratch file follows the restored arrays, so file, arrays and the
-    // next save agree.
-    WriteCurveFile(
-        CurveFilePath(),
-        CurveFileBytes({LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve}, count));
-    WaitingTest::Begin();
 }
 
 bool TDataBoardFrame::refusedWhileTesting(const QString &what)
@@ -1663,7 +1641,7 @@ void DataBoardDropWaiting(int32_t testType)
     if (TDataBoardFrame *board = DataBoardOf(testType))
         board->DropWaitingTest();
     else
-        WaitingTest::End();
+        WaitingTest::Drop();
 }
 
 void DropUntouchedSetUpRows()

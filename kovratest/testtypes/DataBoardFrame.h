@@ -199,6 +199,9 @@ public:
     // save, then the automatic analysis. The boards that import rather than
     // restore the previous test run it from their ExportToolBtnClick.
     void ImportFourColumnCurve();
+    // A curve new in memory (an import, a restore) waits and is analysed as
+    // a new test's: its results start empty, the row's inputs stay.
+    void analyseNewCurve(bool renewPreviousTest);
     // Every axis of the curve board back to full scale, as the show of a
     // stored record does: an imported curve is never cut to the windows the
     // last test grew to.
@@ -439,6 +442,11 @@ private:
     // its results as the automatic analysis of the curve on that row gives
     // them, written into the row, pending with the test (WaitingTestCarry.cpp).
     void completeCarriedTest();
+    // Stress and strain of the curve in memory as a test on the shown row
+    // records them, where the board takes the row's area (a table with 面积,
+    // or the board's own area of two dimensions) or gauge length; the other
+    // channels stay. False when it takes neither. (WaitingTestRestore.cpp)
+    bool deriveCurveOnRow(int32_t count);
     // The board's controls bound to `set` (none: let go) again. The texts they
     // show then are the row's, not the operator's: they change nothing in the
     // results record, which may hold the test's own values.

@@ -156,8 +156,7 @@ void TDataBoardFrame::ImportFourColumnCurve()
     WriteCurveFile(
         CurveFilePath(),
         CurveFileBytes({LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve}, count));
-    WaitingTest::Begin();
-    Analysis()->AutoAnalyze();
+    analyseNewCurve(true);
 }
 
 void TDataBoardFrame::ShowWholeCurve()

@@ -26,7 +26,8 @@ void DeriveStressAndStrain(int32_t count, bool stress, bool strain)
     const double gauge = LoadShared(AnalysisResult->fLo);
     const bool kiloNewton = ForceInKiloNewton(SysPara->CurMaxLoad);
     for (int32_t i = 0; i < std::clamp(count, 0, CurveBufferSize); ++i) {
-        if (const std::optional<double> value = SpecimenStress(LoadCurve[i], area, kiloNewton); stress && value)
+        if (const std::optional<double> value = SpecimenStress(LoadCurve[i], area, kiloNewton);
+            stress && value)
             StressCurve[i] = float(*value);
         if (const std::optional<double> value = SpecimenStrain(DeforCurve[i], gauge); strain && value)
             StrainCurve[i] = float(*value);
@@ -51,6 +52,5 @@ void TTensionTestData::ExportToolBtnClick()
     DeriveStressAndStrain(imported->count);
     ShowWholeCurve();
     PlotCurve(imported->count);
-    Analysis()->AutoAnalyze();
-    WaitingTest::Begin();
+    analyseNewCurve(true);
 }

@@ -57,8 +57,10 @@ void beginWait()
 {
     if (bDataUnsaved && Row() != 0)
         return;
-    if (!bDataUnsaved)
+    if (!bDataUnsaved) {
         curveIsNew = false;
+        HoldPreviousTest();
+    }
     const RecordSet *q = boardSet();
     bDataUnsaved = true;
     setGate(q && q->Active() ? q->Bookmark() : 0);

@@ -40,6 +40,16 @@ bool BeginChange();
 bool CurveIsNew();
 // Stored or given up: forgotten with its row.
 void End();
+// Given up by the operator (no to its question, the quit's or the signal's
+// drop, a start that gives it up): the previous-test copy, six channels and
+// count, goes back to what it held when the wait began, since an analysis
+// during the wait (a crop's) renewed it with a curve nobody kept; then End.
+// (WaitingTestRestore.cpp)
+void Drop();
+// The previous-test copy as it stands now is what a drop puts back: a test
+// end's own curve stays there, for 导入上次试验数据 to bring back. The first
+// change of a wait takes it too.
+void HoldPreviousTest();
 // The key of the test's row; 0 when no test waits or it has no row.
 qint64 Row();
 inline bool HasRow()

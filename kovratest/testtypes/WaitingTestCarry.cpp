@@ -9,7 +9,6 @@
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/analysis/AnalysisSession.h"
-#include "kovratest/testtypes/CurveImport.h"
 #include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
@@ -33,18 +32,10 @@ void TDataBoardFrame::completeCarriedTest()
         // The inputs read before the first bad one stay.
     }
     ShowSpecimenText();
-    // Stress and strain as a test on this row records them, where the table
-    // has the area and the gauge length they come from; the force,
-    // deformation, displacement and time stay as the test left them.
-    const RecordSet *q = Query();
-    const bool stress = q->FieldIndex(QStringLiteral("面积")) >= 0;
-    const bool strain = q->FieldIndex(QStringLiteral("原始标距")) >= 0;
-    if (stress || strain) {
-        const int32_t count = std::clamp(nCurveCount.load(), 0, CurveBufferSize);
-        DeriveStressAndStrain(count, stress, strain);
-        if (SysPara && SysPara->StressStrainCurve)
-            PlotCurve(count);
-    }
+    // The force, deformation, displacement and time stay as the test left them.
+    const int32_t count = std::clamp(nCurveCount.load(), 0, CurveBufferSize);
+    if (deriveCurveOnRow(count) && SysPara && SysPara->StressStrainCurve)
+        PlotCurve(count);
     Analysis()->AnalyseCarried();
 }
 

@@ -108,7 +108,7 @@ void TDataBoardFrame::NoteSetByOperator(const QString &column)
 void TDataBoardFrame::DropWaitingTest()
 {
     takeTypedValues();
-    WaitingTest::End();
+    WaitingTest::Drop();
     RecordSet *q = Query();
     if (!q || !q->Active() || q->IsEmpty() || !AnalysisResult)
         return;

@@ -204,6 +204,13 @@ TEST_F(AutoCalculate, EachSwitchRunsOnlyItsStageAndThePreviousCopyHoldsEverySamp
             expected = RepairDeformation(original);
         if (k.slipMean)
             expected = SlipMean(original);
+        // Stress and strain of this test, beside the previous test's in the copy.
+        for (int i = 0; i < n; ++i) {
+            StressCurve[i] = 3.0f * c.F[size_t(i)];
+            StrainCurve[i] = 0.5f * float(i);
+            PrevStressCurve[i] = PrevStrainCurve[i] = -1.0f;
+        }
+        const std::vector<float> stress = Buffer(StressCurve, n), strain = Buffer(StrainCurve, n);
         nPrevCurveCount = 0;
         sys.bCurveCutSpine = k.cutSpine;
         sys.bCurveInter = k.inter;
@@ -223,6 +230,8 @@ TEST_F(AutoCalculate, EachSwitchRunsOnlyItsStageAndThePreviousCopyHoldsEverySamp
         EXPECT_EQ(Buffer(PrevDeforCurve, n), c.D);
         EXPECT_EQ(Buffer(PrevStrokeCurve, n), S);
         EXPECT_EQ(Buffer(PrevTimeCurve, n), T);
+        EXPECT_EQ(Buffer(PrevStressCurve, n), stress);
+        EXPECT_EQ(Buffer(PrevStrainCurve, n), strain);
         EXPECT_EQ(nPrevCurveCount.load(), n);
         EXPECT_EQ(curve->Series2->count(), n - 1);
     }

@@ -989,8 +989,20 @@ bool changeWithNoRow(WithoutRow way)
 
 // The board of the test: the tension board's import, or a test that ended
 // with no set open on another board.
-enum class Board { Tension, Compression, Peel, Rubber, Scaffolding, Slippage };
-const char *const BoardNames[] = {"", "Compression", "Peel", "Rubber", "Scaffolding", "Slippage"};
+enum class Board {
+    Tension,
+    Compression,
+    Peel,
+    Rubber,
+    Scaffolding,
+    Slippage,
+    AdhesiveShear,
+    Bend,
+    SteelBars,
+    Cupping
+};
+const char *const BoardNames[] = {"",         "Compression",   "Peel", "Rubber",    "Scaffolding",
+                                  "Slippage", "AdhesiveShear", "Bend", "SteelBars", "Cupping"};
 
 // What a board's row holds for the carried test, and what the carry fills.
 struct CarryBoard
@@ -1003,8 +1015,8 @@ struct CarryBoard
     // dialog's row, both as the row's inputs.
     std::vector<std::pair<size_t, const char *>> carried;
     std::vector<std::pair<const char *, const char *>> made;
-    // The row's area and gauge length (0: the table has none, the curve's
-    // stress or strain stays as the test left it).
+    // The row's area and gauge length (0: the board takes none from the
+    // row, the curve's stress or strain stays as the test left it).
     float area, gauge;
     // Results the carry computes from the row's inputs.
     std::vector<const char *> filled;
@@ -1038,18 +1050,18 @@ const CarryBoard &carryBoard(Board board)
          "Peel",
          "最大力",
          {{2, "25"}, {3, "0.5"}, {4, "2.5"}},
-         {},
+         {{"宽度", "25"}, {"剥离开始点", "0.5"}, {"剥离结束点", "2.5"}},
          0,
          0,
          {"最大力", "平均力", "最大剥离强度", "平均剥离强度"}},
-        // 1 MPa and 1 mm on a 10 by 2 mm strip of 20 mm.
+        // 1 MPa and 1 mm on a 10 by 2 mm strip of 20 mm: its area is 20 mm².
         {11,
          &TMainFrame::RubberTensionTestDataSubMenuClick,
          "RubberTension",
          "最大力",
          {},
          {{"宽度", "10"}, {"厚度", "2"}, {"原始标距", "20"}, {"规定应力", "1"}, {"规定伸长", "1"}},
-         0,
+         20,
          20,
          {"拉伸强度", "定应力伸长率", "定伸应力"}},
         {13,
@@ -1070,6 +1082,36 @@ const CarryBoard &carryBoard(Board board)
          0,
          0,
          {"△S1", "△S2"}},
+        // A joint 10 wide and 5 long: 50 mm².
+        {12,
+         &TMainFrame::AdhesiveShearTestDataSubMenuClick,
+         "AdhesiveShear",
+         "最大力",
+         {},
+         {{"宽度", "10"}, {"长度", "5"}},
+         50,
+         0,
+         {"最大力", "拉伸剪切强度"}},
+        {3,
+         &TMainFrame::BendTestDataSubMenuClick,
+         "Bend",
+         "最大力",
+         {},
+         {{"形状", "板材"}, {"尺寸1", "10"}, {"尺寸2", "5"}, {"跨距", "100"}},
+         0,
+         0,
+         {"最大力", "抗弯强度"}},
+        {14,
+         &TMainFrame::SteelBarsTestDataSubMenuClick,
+         "SteelBars",
+         "最大力",
+         {},
+         {{"面积", "50.00"}, {"原始标距", "40"}},
+         50,
+         40,
+         {"最大力", "抗拉强度"}},
+        // Its analysis computes nothing.
+        {17, &TMainFrame::MetalsCuppingTestDataSubMenuClick, "MetalsCupping", "杯突值", {}, {}, 0, 0, {}},
     };
     return boards[int(board)];
 }
@@ -1119,7 +1161,7 @@ TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAno
     const bool movedP2 = GetParam().movedP2;
     const CarryBoard &on = carryBoard(kind);
     const bool compression = kind == Board::Compression;
-    const bool areaAndGauge = on.area > 0 && on.gauge > 0;
+    const bool areaAndGauge = kind == Board::Tension || compression;
     const QString table = QString::fromUtf8(on.table);
     const char *const boardName = compression ? "CompressionTestData" : "TensionTestData";
     const QString fmColumn = QString::fromUtf8(on.fmColumn);
@@ -1333,6 +1375,15 @@ TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAno
         EXPECT_TRUE(dialogRan);
         EXPECT_FALSE(bDataUnsaved);
         EXPECT_EQ(nCurveCount.load(), 0);
+        if (on.show) {
+            // A test end given up stays the previous test, to be brought back.
+            EXPECT_EQ(nPrevCurveCount.load(), samples);
+            for (int32_t i = 0; i < samples; ++i)
+                EXPECT_EQ((std::vector<float>{PrevLoadCurve[i], PrevDeforCurve[i], PrevStrokeCurve[i],
+                                              PrevTimeCurve[i], PrevStressCurve[i], PrevStrainCurve[i]}),
+                          waitingChannels[size_t(i)])
+                    << i;
+        }
         return;
     }
     // Carried unasked into the row made for it, which it now belongs to.
@@ -1500,8 +1551,10 @@ std::vector<WithoutRowCase> withoutRowCases()
     for (WithoutRow way : {WithoutRow::Reopen, WithoutRow::QuickNew, WithoutRow::New})
         all.push_back({way, true, Board::Compression});
     all.push_back({WithoutRow::New, false, Board::Compression});
+    all.push_back({WithoutRow::OpenNo, false, Board::Compression});
     all.push_back({WithoutRow::QuickNew, true, Board::Peel});
     all.push_back({WithoutRow::New, true, Board::Rubber});
+    all.push_back({WithoutRow::New, true, Board::AdhesiveShear});
     all.push_back({WithoutRow::New, true, Board::Scaffolding});
     all.push_back({WithoutRow::QuickNew, true, Board::Slippage});
     all.push_back({WithoutRow::QuickNew, true, Board::Tension, true});
@@ -1518,6 +1571,269 @@ INSTANTIATE_TEST_SUITE_P(Ways, WaitingTestWithoutRow, ::testing::ValuesIn(withou
                                                 c.way == WithoutRow::QuitYes || changeWithNoRow(c.way);
                              return std::string(BoardNames[int(c.board)]) + WithoutRowNames[int(c.way)] +
                                     (asked || c.yes ? "" : "No") + (c.movedP2 ? "AfterP2Moved" : "");
+                         });
+
+} // namespace ways_out
+
+namespace ways_out {
+
+// 导入上次试验数据 on a board of the frame's restore brings the previous
+// test back as a test that waits with its own results: onto an untested
+// row, onto a row showing another test's results, after a crop the operator
+// dropped (the test before the crop), and with the batch deleted, carried
+// then into a new row. What each save stores is what 自动分析 of that curve
+// on that row stores. With the curve smoothed it stores the curve as the
+// analysis leaves it in memory, and the copy stays for a second restore.
+struct RestoreCase
+{
+    Board board;
+    bool smoothed = false;
+};
+
+class RestoredTest : public WaysOutFixture, public ::testing::WithParamInterface<RestoreCase>
+{
+protected:
+    // A test of n samples rising to `peak` at 70 % and falling, recorded
+    // with a stress and strain of its own, as the previous-test copy.
+    static void previousTest(int32_t n, float peak)
+    {
+        const int32_t top = n * 7 / 10;
+        for (int32_t i = 0; i < n; ++i) {
+            PrevLoadCurve[i] = i < top ? peak * float(i) / float(top) : peak - 0.2f * float(i - top);
+            PrevDeforCurve[i] = 0.01f * float(i);
+            PrevStrokeCurve[i] = 0.02f * float(i);
+            PrevTimeCurve[i] = 0.05f * float(i);
+            PrevStressCurve[i] = 7.0f * PrevLoadCurve[i];
+            PrevStrainCurve[i] = 0.3f * float(i);
+        }
+        nPrevCurveCount.store(n);
+    }
+
+    static QByteArray copyBytes()
+    {
+        return CurveFileBytes(
+            {PrevLoadCurve, PrevDeforCurve, PrevStrokeCurve, PrevStressCurve, PrevStrainCurve, PrevTimeCurve},
+            nPrevCurveCount.load());
+    }
+
+    void restore()
+    {
+        messages.answers = {MsgAnswer::Yes};
+        board->ExportToolBtnClick();
+        settle();
+    }
+
+    void save()
+    {
+        board->SaveToolButtonClick();
+        settle();
+        ASSERT_FALSE(bDataUnsaved);
+    }
+
+    // The board's rows of batch K, the first shown.
+    void openBatch(const QString &table)
+    {
+        const ScopedValue modal(TDataBoardFrame::RunModal, [this, table](QDialog &) {
+            RecordSet &q = *MainDataModule->testADOQuery;
+            q.Close();
+            q.SetConnection(MainDataModule->MainADOConnection);
+            q.SetSQL(QStringLiteral("select * from %1 where \"批号\" = 'K' order by \"Num\"")
+                         .arg(DbConnection::QuoteName(table)));
+            q.Open();
+            board->nRecordCount = q.RecordCount();
+            return int(QDialog::Accepted);
+        });
+        board->OpenToolButtonClick();
+        settle();
+    }
+
+    void insertRow(const CarryBoard &on, const QString &num)
+    {
+        QString columns, values;
+        for (const auto &[column, text] : on.made) {
+            columns += QStringLiteral(", ") + DbConnection::QuoteName(QString::fromUtf8(column));
+            values += QStringLiteral(", '%1'").arg(QString::fromUtf8(text));
+        }
+        connection()->Execute(
+            QStringLiteral(
+                "INSERT INTO %1 (\"Num\", \"批号\", \"试验状态\"%2) VALUES ('%3', 'K', '未完成'%4)")
+                .arg(DbConnection::QuoteName(QString::fromUtf8(on.table)), columns, num, values));
+    }
+
+    // 自动分析 of the stored curve on the shown row, saved: the row stores
+    // what it stored before, the results record to the digits the board
+    // reads back from the row's texts.
+    void expectAutoAnalysisStoresTheSame(const QString &table, const QString &num)
+    {
+        const Row before = stored(table).at(num);
+        AnalyzeData->AutoCalculateSpeedBtnClick();
+        save();
+        const Row after = stored(table).at(num);
+        for (const auto &[column, bytes] : before) {
+            if (column == QStringLiteral("analysis"))
+                continue;
+            EXPECT_EQ(QString::fromUtf8(after.at(column)), QString::fromUtf8(bytes)) << column.toStdString();
+        }
+        ANALYSISRESULT a{}, b{};
+        ASSERT_TRUE(LoadResultsFromRecord(a, after.at("analysis")));
+        ASSERT_TRUE(LoadResultsFromRecord(b, before.at("analysis")));
+        expectSameResults(a, b);
+    }
+};
+
+TEST_P(RestoredTest, StoresTheRestoredCurveWithItsOwnResults)
+{
+    const RestoreCase &c = GetParam();
+    const CarryBoard &on = carryBoard(c.board);
+    const QString table = QString::fromUtf8(on.table);
+    const QString fmColumn = QString::fromUtf8(on.fmColumn);
+    startWith(0);
+    const ScopedValue cutSpine(SysPara->bCurveCutSpine, false);
+    const ScopedValue inter(SysPara->bCurveInter, false);
+    const ScopedValue slipMean(SysPara->bCurveSlipMean, c.smoothed);
+    (frame.get()->*on.show)();
+    settle();
+    board = DataBoardOf(on.code);
+    ASSERT_NE(board, nullptr);
+    for (const QString &num : {QStringLiteral("k1"), QStringLiteral("k2")})
+        insertRow(on, num);
+    openBatch(table);
+    ASSERT_EQ(current(), QStringLiteral("k1"));
+    const float k = SysPara->CurMaxLoad > 5 ? 1000.0f : 1.0f;
+
+    // Too short to bring back: nothing changes, nothing waits.
+    previousTest(1, 1.0f);
+    const QByteArray shownCurve = CurveInMemory();
+    restore();
+    EXPECT_FALSE(bDataUnsaved);
+    EXPECT_EQ(CurveInMemory(), shownCurve);
+
+    // Onto the untested k1.
+    previousTest(300, 40.0f);
+    const QByteArray x = copyBytes();
+    restore();
+    ASSERT_TRUE(bDataUnsaved);
+    EXPECT_EQ(nCurveCount.load(), 300);
+    // Stress and strain as a test on k1 records them, from the test's force
+    // and deformation (the copy's: the smoothing changes the force since).
+    for (int32_t i = 0; i < 300; i += 37) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(StressCurve[i],
+                  on.area > 0 ? float(k * double(PrevLoadCurve[i]) / on.area) : PrevStressCurve[i]);
+        EXPECT_EQ(StrainCurve[i],
+                  on.gauge > 0 ? float(double(PrevDeforCurve[i]) * 100 / on.gauge) : PrevStrainCurve[i]);
+    }
+    const QByteArray restored = CurveInMemory();
+    save();
+    Row k1 = stored(table).at(QStringLiteral("k1"));
+    EXPECT_EQ(k1.at("curve"), restored);
+    EXPECT_EQ(k1.at("试验状态"), QByteArray("已完成"));
+    for (const char *column : on.filled)
+        EXPECT_FALSE(k1.at(column).isEmpty()) << column;
+    if (c.smoothed) {
+        // The curve as the analysis smoothed it; the copy as it was, for the
+        // next restore.
+        EXPECT_NE(restored, CurveFileBytes({PrevLoadCurve, PrevDeforCurve, PrevStrokeCurve, StressCurve,
+                                            StrainCurve, PrevTimeCurve},
+                                           300));
+        EXPECT_EQ(copyBytes(), x);
+        return;
+    }
+    expectAutoAnalysisStoresTheSame(table, QStringLiteral("k1"));
+    const QByteArray xFm = stored(table).at(QStringLiteral("k1")).at(fmColumn);
+
+    // Onto k1 showing X's results.
+    previousTest(200, 25.0f);
+    const QByteArray y = copyBytes();
+    restore();
+    save();
+    k1 = stored(table).at(QStringLiteral("k1"));
+    if (!on.filled.empty())
+        EXPECT_NE(k1.at(fmColumn), xFm);
+    expectAutoAnalysisStoresTheSame(table, QStringLiteral("k1"));
+    // 自动分析 renewed the copy with k1's stored test.
+    const QByteArray yOnK1 = copyBytes();
+    EXPECT_EQ(nPrevCurveCount.load(), 200);
+
+    // A crop of k1 dropped by no: the test before the crop comes back.
+    messages.inputs = {QStringLiteral("20")};
+    DispCurve->ClearSpeedBtnClick();
+    ASSERT_TRUE(bDataUnsaved);
+    ASSERT_LT(nPrevCurveCount.load(), 200);
+    messages.answers = {MsgAnswer::No};
+    board->FindNextSpeedBtnClick();
+    settle();
+    ASSERT_EQ(current(), QStringLiteral("k2"));
+    ASSERT_FALSE(bDataUnsaved);
+    EXPECT_EQ(copyBytes(), yOnK1);
+    restore();
+    EXPECT_EQ(nCurveCount.load(), 200);
+    for (int32_t i = 0; i < 200; i += 23)
+        EXPECT_EQ(LoadCurve[i], PrevLoadCurve[i]) << i;
+    save();
+    expectAutoAnalysisStoresTheSame(table, QStringLiteral("k2"));
+
+    // The batch deleted: brought back with no row, its stress and strain the
+    // copy's, then carried into the row new makes, on that row's inputs.
+    messages.answers = {MsgAnswer::Yes};
+    board->ToolButton1Click();
+    settle();
+    ASSERT_FALSE(MainDataModule->testADOQuery->Active());
+    previousTest(200, 25.0f);
+    ASSERT_EQ(copyBytes(), y);
+    restore();
+    ASSERT_TRUE(bDataUnsaved);
+    ASSERT_EQ(WaitingTest::Row(), 0);
+    EXPECT_EQ(CurveInMemory(), y.left(CurveInMemory().size()));
+    const auto newDialog = [&](QDialog &dialog) {
+        insertRow(on, QStringLiteral("n1"));
+        RecordSet &q = *MainDataModule->testADOQuery;
+        q.SetConnection(MainDataModule->MainADOConnection);
+        q.SetSQL(QStringLiteral("select * from %1 where \"Num\" = 'n1'").arg(DbConnection::QuoteName(table)));
+        q.Open();
+        board->nRecordCount = q.RecordCount();
+        static_cast<TNewTable &>(dialog).CommittedCount = 1;
+        return int(QDialog::Accepted);
+    };
+    {
+        const ScopedValue modal(TDataBoardFrame::RunModal, newDialog);
+        board->NewSubMenuClick();
+    }
+    settle();
+    ASSERT_EQ(current(), QStringLiteral("n1"));
+    for (int32_t i = 0; i < 200; i += 23) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(StressCurve[i],
+                  on.area > 0 ? float(k * double(LoadCurve[i]) / on.area) : PrevStressCurve[i]);
+        EXPECT_EQ(StrainCurve[i],
+                  on.gauge > 0 ? float(double(DeforCurve[i]) * 100 / on.gauge) : PrevStrainCurve[i]);
+    }
+    const ANALYSISRESULT carried = *AnalysisResult;
+    const QByteArray carriedCurve = CurveInMemory();
+    std::map<QString, QString> carriedResults;
+    for (const char *column : on.filled) {
+        carriedResults[QString::fromUtf8(column)] =
+            MainDataModule->testADOQuery->FieldByName(QString::fromUtf8(column)).AsString();
+        EXPECT_FALSE(carriedResults[QString::fromUtf8(column)].isEmpty()) << column;
+    }
+    AnalyzeData->AutoCalculateSpeedBtnClick();
+    expectSameResults(*AnalysisResult, carried);
+    save();
+    const Row n1 = stored(table).at(QStringLiteral("n1"));
+    EXPECT_EQ(n1.at("curve"), carriedCurve);
+    EXPECT_EQ(n1.at("试验状态"), QByteArray("已完成"));
+    for (const auto &[column, text] : carriedResults)
+        EXPECT_EQ(QString::fromUtf8(n1.at(column)), text) << column.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RestoredTest,
+                         ::testing::Values(RestoreCase{Board::Compression},
+                                           RestoreCase{Board::Compression, true}, RestoreCase{Board::Bend},
+                                           RestoreCase{Board::Peel}, RestoreCase{Board::SteelBars},
+                                           RestoreCase{Board::Cupping}),
+                         [](const ::testing::TestParamInfo<RestoreCase> &info) {
+                             return std::string(BoardNames[int(info.param.board)]) +
+                                    (info.param.smoothed ? "Smoothed" : "");
                          });
 
 } // namespace ways_out

@@ -5,6 +5,7 @@
 #include "ScopedValue.h"
 #include "kovratest/records/TestDataFile.h"
 #include "kovratest/specimens/NewTableForm.h"
+#include "kovratest/tick/Acquisition.h"
 #include "platform/Gbk.h"
 
 #include <QAction>
@@ -295,8 +296,9 @@ TEST_F(CompressionFamily, ExportCarriesTheBoardsCodeAndName)
 }
 
 // The restore of the previous test: declined nothing changes; with no test
-// run it leaves empty curves and a test unsaved that the save cannot store;
-// after a test it redraws it and the save stores exactly the restored curve.
+// run there is nothing to bring back and nothing waits; after a test it
+// redraws it, its stress taken on the row's area where the table has one,
+// and the save stores exactly the restored curve.
 TEST_F(CompressionFamily, RestoreThePreviousTestThenSave)
 {
     for (const FamilyBoard &fb : FamilyBoards()) {
@@ -312,11 +314,10 @@ TEST_F(CompressionFamily, RestoreThePreviousTestThenSave)
 
         messages.answers = {MsgAnswer::Yes};
         b.ExportToolBtnClick();
-        EXPECT_TRUE(bDataUnsaved);
+        EXPECT_FALSE(bDataUnsaved);
         EXPECT_EQ(nCurveCount.load(), 0);
         b.SaveToolButtonClick();
         settle();
-        EXPECT_TRUE(bDataUnsaved);
         EXPECT_EQ(text(key(0), "试验状态"), "未完成");
 
         for (int32_t i = 0; i < 500; ++i) {
@@ -330,15 +331,18 @@ TEST_F(CompressionFamily, RestoreThePreviousTestThenSave)
         nPrevCurveCount = 500;
         messages.answers = {MsgAnswer::Yes};
         b.ExportToolBtnClick();
-        EXPECT_EQ(curve->Series1->count(), 500);
-        EXPECT_EQ(StressCurve[499], 998.0f);
+        // Drawn again by the automatic analysis: all but the last sample.
+        EXPECT_EQ(curve->Series1->count(), 499);
+        const std::optional<double> stress =
+            SpecimenStress(499.0, LoadShared(AnalysisResult->fSo), ForceInKiloNewton(sys.CurMaxLoad));
+        EXPECT_EQ(StressCurve[499], fb.code == 3 ? 998.0f : float(stress.value_or(0)));
         b.SaveToolButtonClick();
         settle();
         EXPECT_FALSE(bDataUnsaved);
         EXPECT_EQ(text(key(0), "试验状态"), "已完成");
         EXPECT_EQ(blob(key(0), "curve", table),
-                  CurveFileBytes({PrevLoadCurve, PrevDeforCurve, PrevStrokeCurve, PrevStressCurve,
-                                  PrevStrainCurve, PrevTimeCurve},
+                  CurveFileBytes({PrevLoadCurve, PrevDeforCurve, PrevStrokeCurve, StressCurve, StrainCurve,
+                                  PrevTimeCurve},
                                  500));
         made.reset();
         query().Close();

@@ -564,7 +564,8 @@ TEST_F(PeelBoards, RestoredTestRewritesTheScratchCurve)
         EXPECT_EQ(nCurveCount.load(), 25);
         EXPECT_EQ(ReadCurveFile(CurveFilePath()), curveBytes(25));
         EXPECT_TRUE(bDataUnsaved);
-        EXPECT_EQ(curve->Series1->count(), 25);
+        // Drawn again by the automatic analysis: all but the last sample.
+        EXPECT_EQ(curve->Series1->count(), 24);
     }
     b.SaveToolButtonClick();
     EXPECT_EQ(text("Peel", key(0), "试验状态"), "已完成");

@@ -489,9 +489,11 @@ TEST_F(SteelBoards, RestoreThenSaveStoresThePreviousTest)
         EXPECT_EQ(messages.shown.back().text, "确信要导入上一次试验的数据吗？");
         EXPECT_EQ(nCurveCount.load(), 30);
         EXPECT_TRUE(bDataUnsaved);
+        // The test's force and deformation; its stress and strain on the row's inputs.
+        EXPECT_EQ(LoadCurve[29], 4.0f * 29.0f / 3.0f);
+        const QByteArray restored = curveBytes(30);
         b.SaveToolButtonClick();
-        recordCurve(30, 4.0f);
-        EXPECT_EQ(stored(key(0))["curve"], curveBytes(30));
+        EXPECT_EQ(stored(key(0))["curve"], restored);
         EXPECT_EQ(text(key(0), "试验状态"), "已完成");
         EXPECT_FALSE(bDataUnsaved);
     }

@@ -1,0 +1,123 @@
+// The previous test brought back (导入上次试验数据) as a test that waits with
+// its own results, and the previous-test copy it comes from: one test's six
+// channels, which a test the operator drops leaves as they were.
+
+#include "kovratest/testtypes/DataBoardFrame.h"
+
+#include "common/CodeTables.h"
+#include "common/CurveFile.h"
+#include "common/SysPara.h"
+#include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysis/AnalysisSession.h"
+#include "kovratest/testtypes/CurveImport.h"
+#include "kovratest/testtypes/WaitingTest.h"
+#include "kovratest/tick/LiveValues.h"
+#include "kovratest/tick/SampleTick.h"
+#include "platform/MessageBox.h"
+#include "platform/RecordSet.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace {
+
+constexpr size_t Channels = 6;
+
+std::array<float *, Channels> previousTest()
+{
+    return {PrevLoadCurve, PrevDeforCurve, PrevStrokeCurve, PrevTimeCurve, PrevStressCurve, PrevStrainCurve};
+}
+
+// The copy as the wait found it.
+struct HeldCopy
+{
+    std::array<std::vector<float>, Channels> channels;
+    int32_t count = 0;
+};
+
+HeldCopy &held()
+{
+    static HeldCopy copy;
+    return copy;
+}
+
+} // namespace
+
+void WaitingTest::HoldPreviousTest()
+{
+    HeldCopy &h = held();
+    h.count = std::clamp(nPrevCurveCount.load(), 0, CurveBufferSize);
+    const std::array<float *, Channels> copy = previousTest();
+    for (size_t c = 0; c < Channels; ++c)
+        h.channels[c].assign(copy[c], copy[c] + h.count);
+}
+
+void WaitingTest::Drop()
+{
+    if (bDataUnsaved) {
+        const HeldCopy &h = held();
+        const std::array<float *, Channels> copy = previousTest();
+        for (size_t c = 0; c < Channels; ++c)
+            std::copy(h.channels[c].begin(), h.channels[c].end(), copy[c]);
+        nPrevCurveCount.store(h.count);
+    }
+    End();
+}
+
+bool TDataBoardFrame::deriveCurveOnRow(int32_t count)
+{
+    const RecordSet *q = Query();
+    if (!q || !q->HasCurrentRow())
+        return false;
+    // These boards' area is their width times thickness or length, as their
+    // inputs put it into So.
+    const bool stress = q->FieldIndex(QStringLiteral("面积")) >= 0 || testType_ == TestType::RubberTension ||
+                        testType_ == TestType::AdhesiveShear;
+    const bool strain = q->FieldIndex(QStringLiteral("原始标距")) >= 0;
+    if (stress || strain)
+        DeriveStressAndStrain(count, stress, strain);
+    return stress || strain;
+}
+
+void TDataBoardFrame::analyseNewCurve(bool renewPreviousTest)
+{
+    // Waiting first: the analysis's writes join the pending row, and the
+    // copy a drop puts back is the one before this curve.
+    WaitingTest::Begin();
+    // Nothing of the results shown before (another test's, or none) stays
+    // beside this curve.
+    if (AnalysisResult)
+        Analysis()->ClearResults();
+    Analysis()->AutoAnalyze(renewPreviousTest);
+}
+
+void TDataBoardFrame::ExportToolBtnClick()
+{
+    if (refusedWhileTesting(QStringLiteral("导入上次试验数据")))
+        return;
+    if (MessageBox(QStringLiteral("确信要导入上一次试验的数据吗？"), QStringLiteral("警告"),
+                   MsgButtons::YesNo, MsgIcon::Warning) != MsgAnswer::Yes)
+        return;
+    const int32_t count = std::clamp(nPrevCurveCount.load(), 0, CurveBufferSize);
+    // No curve to bring back: what memory holds stays, and nothing waits.
+    if (count < 2)
+        return;
+    if (constants_.restoreHidesPointLabels)
+        HidePointLabels();
+    ClearCurveSeries();
+    nCurveCount = count;
+    RestorePreviousCurve(count);
+    // On a row shown, stress and strain as a test there records them;
+    // without one the copy's stay until a carry takes them on its row.
+    deriveCurveOnRow(count);
+    ShowWholeCurve();
+    PlotCurve(count);
+    // The copy stays as it was: a second restore brings back the same test.
+    analyseNewCurve(false);
+    // The scratch file follows the arrays as analysed, so file, arrays and
+    // the next save agree.
+    WriteCurveFile(
+        CurveFilePath(),
+        CurveFileBytes({LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve}, count));
+}
