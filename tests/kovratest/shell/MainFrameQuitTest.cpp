@@ -857,7 +857,8 @@ class SignalInsideARefusalBox : public RefusedQuitOnBoard,
 TEST_P(SignalInsideARefusalBox, PutsTheTypingBackAndSaysSo)
 {
     const RefusalBoxCase &c = GetParam();
-    startWith(0);
+    // The forces may be typed.
+    startWith(0, QStringLiteral("修改数据=1\r\n"));
     (frame.get()->*c.showBoard)();
     settle();
     TDataBoardFrame *board = DataBoardOf(c.testType);
@@ -876,7 +877,7 @@ TEST_P(SignalInsideARefusalBox, PutsTheTypingBackAndSaysSo)
     ASSERT_EQ(edit->text(), QStringLiteral("25"));
     ASSERT_FALSE(bDataUnsaved);
     const QString table = board->TableName();
-    const std::map<QString, StoredRow> before = stored(table);
+    const std::map<QString, StoredRow> before = specimens(table, QLatin1Char('r'));
 
     const QString typed = QString::fromUtf8(c.typed);
     const QString refusal = QStringLiteral("“%1”不是有效的数字!").arg(typed);
@@ -902,7 +903,7 @@ TEST_P(SignalInsideARefusalBox, PutsTheTypingBackAndSaysSo)
     }
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(tickStops, 1);
-    EXPECT_EQ(stored(table), before);
+    EXPECT_TRUE(specimens(table, QLatin1Char('r')) == before);
     EXPECT_EQ(q.FieldByName(column).AsString(), QStringLiteral("25"));
     EXPECT_EQ(edit->text(), QStringLiteral("25"));
 }
