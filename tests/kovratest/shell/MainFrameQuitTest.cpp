@@ -896,9 +896,9 @@ TEST_P(SignalInsideARefusalBox, PutsTheTypingBackAndSaysSo)
         const QString said = QString::fromLocal8Bit(testing::internal::GetCapturedStderr());
         EXPECT_TRUE(signal.ran()) << signal.texts().join('|').toStdString();
         const auto dropped = DroppedLines(said);
-        ASSERT_EQ(dropped.size(), 1u) << said.toStdString();
-        EXPECT_EQ(dropped[0].first, QStringLiteral("%1 “%2”").arg(column, typed));
-        EXPECT_EQ(dropped[0].second, refusal);
+        EXPECT_EQ(dropped, (std::vector<std::pair<QString, QString>>{
+                               {QStringLiteral("%1 “%2”").arg(column, typed), refusal}}))
+            << said.toStdString();
         EXPECT_EQ(said.count(refusal), 1) << said.toStdString();
     }
     EXPECT_EQ(quits, 1);
