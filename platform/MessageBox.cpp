@@ -86,16 +86,58 @@ QuietMessages::~QuietMessages() { --quietLevel; }
 
 bool MessagesQuiet() { return quietLevel > 0; }
 
+namespace {
+
+KeptQuietMessages *keeping = nullptr;
+
+void writeLine(const QString &line)
+{
+    const QByteArray bytes = (line + QLatin1Char('\n')).toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+} // namespace
+
 void WriteQuietMessage(const QString &caption, const QString &text)
 {
+    if (keeping) {
+        keeping->kept_.emplace_back(caption, text);
+        return;
+    }
     // The program's name first; a caption that is that name once only.
     QString line = QCoreApplication::applicationName();
     if (!caption.isEmpty() && caption != line)
         line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + caption;
-    line += QStringLiteral(": ") + text + QLatin1Char('\n');
-    const QByteArray bytes = line.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    std::fflush(stderr);
+    writeLine(line + QStringLiteral(": ") + text);
+}
+
+KeptQuietMessages::KeptQuietMessages() : outer_(std::exchange(keeping, this)) {}
+
+KeptQuietMessages::~KeptQuietMessages()
+{
+    keeping = outer_;
+    for (const auto &[caption, text] : kept_)
+        WriteQuietMessage(caption, text);
+}
+
+QString KeptQuietMessages::take()
+{
+    QStringList texts;
+    for (const auto &kept : std::exchange(kept_, {}))
+        texts << kept.second;
+    return texts.join(QLatin1Char(' '));
+}
+
+void WriteDropped(const QString &what, const QString &why)
+{
+    // One line whatever the texts hold, so that a log reader matches each.
+    const auto oneLine = [](QString text) {
+        return text.replace(QLatin1String("\r\n"), QLatin1String(" "))
+            .replace(QLatin1Char('\n'), QLatin1Char(' '));
+    };
+    writeLine(QCoreApplication::applicationName() + QStringLiteral(": dropped ") + oneLine(what) +
+              QStringLiteral(": ") + oneLine(why));
 }
 
 MsgAnswer MessageBox(const QString &text, const QString &caption, MsgButtons buttons, MsgIcon icon)

@@ -4,8 +4,9 @@
 
 #include <QString>
 #include <QStringList>
-#include <optional>
 #include <deque>
+#include <optional>
+#include <utility>
 #include <vector>
 
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
@@ -55,6 +56,29 @@ public:
 bool MessagesQuiet();
 // What a quiet box or dialog writes: one line to the standard error output.
 void WriteQuietMessage(const QString &caption, const QString &text);
+
+// While one lives, what quiet boxes and dialogs would say is kept here, not
+// written: the caller says it once, with what it gave up (WriteDropped).
+// What it did not take is written as usual when it goes.
+class KeptQuietMessages
+{
+public:
+    KeptQuietMessages();
+    ~KeptQuietMessages();
+    KeptQuietMessages(const KeptQuietMessages &) = delete;
+    KeptQuietMessages &operator=(const KeptQuietMessages &) = delete;
+    // The texts kept so far, joined; they are not written afterwards.
+    QString take();
+
+private:
+    friend void WriteQuietMessage(const QString &caption, const QString &text);
+    std::vector<std::pair<QString, QString>> kept_; // caption, text
+    KeptQuietMessages *outer_;
+};
+
+// What a way out nobody answers gave up and why, as one line on the standard
+// error output in the one pattern "<program>: dropped <what>: <why>".
+void WriteDropped(const QString &what, const QString &why);
 
 // Installs another service (nullptr restores the widget service). The caller keeps ownership.
 void setMessageService(MessageService *service);

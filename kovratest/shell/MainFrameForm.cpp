@@ -73,7 +73,7 @@ StartupHooks withDefaults(StartupHooks hooks)
     if (!hooks.stopTick)
         hooks.stopTick = KillSampleTimer;
     if (!hooks.quitProgram)
-        hooks.quitProgram = [] { QCoreApplication::quit(); };
+        hooks.quitProgram = [] { QCoreApplication::exit(0); };
     return hooks;
 }
 

@@ -23,6 +23,7 @@ class QLabel;
 class QMenu;
 class QTimer;
 class QToolButton;
+class QuietMessages;
 class TerminationSignals;
 struct TestTypeSwitchRow;
 class TickRequestPump;
@@ -54,7 +55,10 @@ struct StartupHooks
     std::function<QString()> allocateRecords; // AllocateMainRecords
     std::function<bool()> startTick;          // StartSampleTimer
     std::function<void()> stopTick;           // KillSampleTimer
-    std::function<void()> quitProgram;        // QCoreApplication::quit
+    // QCoreApplication::exit(0): it also ends the loop of a box still open,
+    // where quit() would first close every window, which a window whose
+    // close is already under way refuses.
+    std::function<void()> quitProgram;
 };
 
 class TMainFrame : public QWidget
@@ -310,8 +314,11 @@ private:
     bool prepareQuit(QuitCommand command);
     // A signal's way out keeps the test: a running one is ended as the stop
     // image ends it, and a waiting one is saved into the current record, or
-    // given up when that save stores nothing.
+    // given up (and said) when that save stores nothing, or when the signal
+    // came inside a save, or after a no to this quit's save question.
     void keepTestForExit();
+    // The quit hook, once: whatever returns after it acts on nothing.
+    void endProgram();
 
     StartupHooks hooks_;
     std::unique_ptr<TickRequestPump> pump_;
@@ -323,6 +330,10 @@ private:
     bool quitPrepared_ = false; // the quit command already offered the save and wrote the settings
     bool quiet_ = false;        // a signal: no question
     bool closing_ = false;      // the quit was answered: nothing asks any more
+    bool closeUnderWay_ = false; // closeEvent runs: a box of it may be open
+    bool ended_ = false;         // the quit hook ran: nothing after it acts
+    // While quiet_: no box is shown, up to the end of the program.
+    std::unique_ptr<QuietMessages> unattended_;
     // No to the quit's save question, or a signal's save that stored
     // nothing: the waiting test is given up once the quit goes ahead.
     bool dropWaitingAtQuit_ = false;

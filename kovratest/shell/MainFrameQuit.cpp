@@ -12,6 +12,7 @@
 #include "platform/MessageBox.h"
 
 #include <QCloseEvent>
+#include <QScopedValueRollback>
 
 #include <functional>
 #include <utility>
@@ -60,11 +61,14 @@ void TMainFrame::RightToolButtonClick()
     if (!hasDataBoard(type))
         return;
     if (bDataUnsaved) {
-        if (askSave(SavePromptText)) {
+        const bool yes = askSave(SavePromptText);
+        if (ended_)
+            return;
+        if (yes) {
             boardCommand(testRunHooks().boardSave, type);
             // Not stored (a refused post, a curve too short): the test stays
             // on its row, never shown under another specimen.
-            if (bDataUnsaved)
+            if (bDataUnsaved || ended_)
                 return;
         } else {
             boardCommand(testRunHooks().boardDropWaiting, type);
@@ -81,14 +85,17 @@ bool TMainFrame::offerSave(QuitCommand command)
     dropWaitingAtQuit_ = false;
     if (!bDataUnsaved || !hasDataBoard(type))
         return true;
-    if (!askSave(QuitSavePrompt(command, type))) {
+    const bool yes = askSave(QuitSavePrompt(command, type));
+    if (ended_)
+        return false;
+    if (!yes) {
         dropWaitingAtQuit_ = true; // a no to the quit leaves it waiting
         return true;
     }
     // Not stored (no row, too short, refused): the save has said why, and
     // the test the operator chose to keep waits in the open program.
     boardCommand(testRunHooks().boardSave, type);
-    return !bDataUnsaved;
+    return !bDataUnsaved && !ended_;
 }
 
 bool TMainFrame::prepareQuit(QuitCommand command)
@@ -116,19 +123,46 @@ void TMainFrame::QuitProgram(QuitCommand command)
 void TMainFrame::QuitWithoutQuestions()
 {
     if (quiet_)
-        return; // a second signal while the first one's way out runs
+        return; // a second signal while the first one's way out runs, or after it
     quiet_ = true;
     // At a shutdown nobody answers a box: what the way out would say (a test
     // it cannot store, a refused row or text) goes to stderr, and every
     // question gets the answer that keeps nothing it was not going to keep.
-    const QuietMessages unattended;
+    // Kept until the end: a box open when the signal came returns into code
+    // that may go on to ask.
+    unattended_ = std::make_unique<QuietMessages>();
     keepTestForExit();
-    QuitProgram(QuitCommand::WindowManager);
+    if (closeUnderWay_) {
+        // A box of the window's own close is open, and Qt sends no close
+        // event while one is under way: the closing steps run here, and the
+        // close that resumes when the box returns finds the program ended.
+        prepareQuit(QuitCommand::WindowManager);
+        bool canClose = false;
+        FormCloseQuery(canClose);
+        FormClose();
+        hide();
+        endProgram();
+    } else {
+        QuitProgram(QuitCommand::WindowManager);
+    }
+    if (!ended_) {
+        quiet_ = false;
+        unattended_.reset();
+    }
+}
+
+void TMainFrame::endProgram()
+{
+    if (!std::exchange(ended_, true))
+        hooks_.quitProgram();
 }
 
 void TMainFrame::keepTestForExit()
 {
     if (!bStarted || !SysPara)
+        return;
+    // The operator's no to this quit's save question stands.
+    if (dropWaitingAtQuit_)
         return;
     if (bTestRunning) {
         // The end without the moves that serve the next specimen: the test
@@ -148,11 +182,23 @@ void TMainFrame::keepTestForExit()
         StopTestAsStopImage();
     }
     const int32_t type = SysPara->CurrentTestType;
-    if (bDataUnsaved && hasDataBoard(type))
+    if (!bDataUnsaved || !hasDataBoard(type))
+        return;
+    QString why;
+    if (TDataBoardFrame::SaveUnderWay()) {
+        // The signal came inside a save (its error box): a second one would
+        // write the row the first is still holding.
+        why = QStringLiteral("its save was under way");
+    } else {
+        KeptQuietMessages said;
         boardCommand(testRunHooks().boardSave, type);
+        why = said.take();
+        if (!bDataUnsaved)
+            return;
+    }
     // Stored nowhere: nothing of it may reach its row with the last posts.
-    if (bDataUnsaved)
-        dropWaitingAtQuit_ = true;
+    dropWaitingAtQuit_ = true;
+    WriteDropped(QStringLiteral("the waiting test"), why);
 }
 
 void TMainFrame::ExitSubMenuClick()
@@ -172,7 +218,19 @@ void TMainFrame::QuitSpeedBtnClick()
 
 void TMainFrame::closeEvent(QCloseEvent *event)
 {
+    // A signal's way out may end the program from inside a box of this
+    // close: what the box returns then is no answer, and nothing after it acts.
+    const QScopedValueRollback<bool> underWay(closeUnderWay_, true);
+    const auto ended = [&] {
+        if (ended_)
+            event->accept();
+        return ended_;
+    };
+    if (ended())
+        return;
     if (!quiet_ && refusedWhileTesting()) {
+        if (ended())
+            return;
         quitPrepared_ = false;
         event->ignore();
         return;
@@ -180,31 +238,40 @@ void TMainFrame::closeEvent(QCloseEvent *event)
     // The window system's close goes the quit commands' way.
     const bool prepared = quitPrepared_ || prepareQuit(QuitCommand::WindowManager);
     quitPrepared_ = false;
+    if (ended())
+        return;
     if (!prepared) {
         event->ignore();
         return;
     }
     bool canClose = false;
     FormCloseQuery(canClose);
+    if (ended())
+        return;
     if (!canClose) {
         event->ignore();
         return;
     }
     FormClose();
     event->accept();
-    hooks_.quitProgram();
+    endProgram();
 }
 
 void TMainFrame::FormCloseQuery(bool &canClose)
 {
+    canClose = false;
     // A start-up that did not complete, and a signal, close without asking.
-    const bool dropWaiting = std::exchange(dropWaitingAtQuit_, false);
-    if (bStarted && !quiet_ &&
-        MessageBox(QuitQuestionText, QStringLiteral("警告"), MsgButtons::YesNo, MsgIcon::Warning) !=
-            MsgAnswer::Yes) {
-        canClose = false;
-        return;
+    if (bStarted && !quiet_) {
+        const bool yes = MessageBox(QuitQuestionText, QStringLiteral("警告"), MsgButtons::YesNo,
+                                    MsgIcon::Warning) == MsgAnswer::Yes;
+        if (ended_)
+            return;
+        if (!yes) {
+            dropWaitingAtQuit_ = false;
+            return;
+        }
     }
+    const bool dropWaiting = std::exchange(dropWaitingAtQuit_, false);
     closing_ = true;
     // Before the pending edits are posted: nothing of it goes into its row.
     if (dropWaiting && bDataUnsaved && SysPara && hasDataBoard(SysPara->CurrentTestType))

@@ -1179,9 +1179,21 @@ void TDataBoardFrame::InstallFocusColours(QWidget *control)
 
 // ---- Save, show, status
 
+namespace {
+
+int savesUnderWay = 0;
+
+} // namespace
+
+bool TDataBoardFrame::SaveUnderWay()
+{
+    return savesUnderWay > 0;
+}
+
 void TDataBoardFrame::SaveToolButtonClick()
 {
     Q_ASSERT(QThread::currentThread() == thread());
+    const QScopedValueRollback<int> saving(savesUnderWay, savesUnderWay + 1);
     RecordSet *q = Query();
     // No set open, or one without a row: the save makes none, a row is made only with its key.
     if (!q || !q->HasCurrentRow()) {
@@ -1459,6 +1471,7 @@ void TDataBoardFrame::takeTypedValues()
     RecordSet *q = Query();
     if (!q || !q->Active())
         return;
+    putBackRefusedTyping();
     // The field being typed in is taken as if it were left, so that what its
     // own leave handler computes from it comes with it.
     if (auto *edit = qobject_cast<QLineEdit *>(focusWidget());

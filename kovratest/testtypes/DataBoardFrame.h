@@ -147,6 +147,8 @@ public:
     void OpenToolButtonClick();
     virtual void ExportToolBtnClick();
     void SaveToolButtonClick();
+    // A board's save runs (its error box may be open): nothing starts another.
+    static bool SaveUnderWay();
     // "数据另存为文本文件": the current row, the curve in memory and the
     // results record into the exported test-data file of this test type.
     virtual void SaveAsToolButtonClick();
@@ -461,6 +463,10 @@ private:
     struct InputHandlers;
     // Taking the board down leaves its inputs: nothing typed computes then.
     void forgetUntakenInputs();
+    // An input's refusal of its typing is on screen while a way out takes
+    // the typed values (the box's loop runs it): the typing goes back first,
+    // never taken, and the box's own put-back later finds nothing to do.
+    void putBackRefusedTyping();
     // The handlers of the numeric input of a column, quietly, as its typing
     // and its Enter run them.
     void retypeInput(const QString &column);

@@ -31,8 +31,9 @@
 namespace {
 
 // Runs an input handler; a text that is no number ends it, reported only
-// when the operator caused it. True when the text was refused.
-bool runInput(const std::function<void()> &handler, bool report)
+// when the operator caused it (`shown` holds the report while it is on
+// screen). True when the text was refused.
+bool runInput(const std::function<void()> &handler, bool report, std::optional<QString> *shown = nullptr)
 {
     // Both boards are there while the program runs; a test may leave one out.
     if (!handler || !AnalysisResult)
@@ -40,8 +41,13 @@ bool runInput(const std::function<void()> &handler, bool report)
     try {
         handler();
     } catch (const EConvertError &e) {
-        if (report)
+        if (report) {
+            std::optional<QString> unused;
+            std::optional<QString> &open = shown ? *shown : unused;
+            open = e.message();
+            const auto closed = qScopeGuard([&open] { open.reset(); });
             ShowConvertError(e);
+        }
         return true;
     } catch (const RecordSetError &e) {
         if (report)
@@ -55,6 +61,17 @@ bool isNumber(const QString &text)
 {
     double value = 0;
     return text.isEmpty() || TryStrToFloat(text, value);
+}
+
+// What the refusal of a text says.
+QString refusalOf(const QString &text)
+{
+    try {
+        (void)StrToFloat(text);
+    } catch (const EConvertError &e) {
+        return e.message();
+    }
+    return {};
 }
 
 // Calls back when the watched edit loses the focus, before the edit handles it.
@@ -187,6 +204,8 @@ struct TDataBoardFrame::InputHandlers
     // Enter refused the text: a leave signal that comes with the Enter key
     // is not the operator leaving the field either.
     bool enterRefused = false;
+    // The refusal of the typing, while its box is open.
+    std::optional<QString> refusalShown;
     // A leave signal was not the operator's: the edit may give none for the
     // operator's leave after it, which is watched for then.
     bool leaveSwallowed = false;
@@ -238,9 +257,9 @@ struct TDataBoardFrame::InputHandlers
     bool call(const std::function<void()> &handler, bool report)
     {
         if (untakenRow == 0 || untakenRow != rowIdentity())
-            return runInput(handler, report);
+            return runInput(handler, report, &refusalShown);
         bool refused = false;
-        trace.run(Query(), board, [&] { refused = runInput(handler, report); });
+        trace.run(Query(), board, [&] { refused = runInput(handler, report, &refusalShown); });
         return refused;
     }
 
@@ -256,13 +275,19 @@ struct TDataBoardFrame::InputHandlers
             return;
         }
         leaveSwallowed = false;
-        const qint64 row = std::exchange(untakenRow, 0);
-        if (row == 0 || row != rowIdentity() || !edit)
+        const qint64 row = untakenRow;
+        if (row == 0 || row != rowIdentity() || !edit) {
+            untakenRow = 0;
             return;
-        if (isNumber(edit->text()))
+        }
+        if (isNumber(edit->text())) {
+            untakenRow = 0;
             run(entered, true);
-        else
+        } else {
+            // Still the typing's row while its refusal is on screen.
             restore();
+            untakenRow = 0;
+        }
     }
 
     // A text that is no number is never kept: said once, the typing is put
@@ -271,9 +296,32 @@ struct TDataBoardFrame::InputHandlers
     // changed since is as it was; nothing is computed from the text put back.
     void restore()
     {
-        if (!refusalSaid)
+        if (MessagesQuiet())
+            sayDropped(refusalOf(edit->text()));
+        else if (!refusalSaid)
             run([text = edit->text()] { (void)StrToFloat(text); }, true);
+        // A way out took the typing back while the refusal was on screen.
+        if (untakenRow == 0)
+            return;
         putBack();
+    }
+
+    // A way out nobody answers gives the typing up: one line says so.
+    void sayDropped(const QString &why) const
+    {
+        if (MessagesQuiet())
+            WriteDropped(QStringLiteral("%1 “%2”").arg(edit->DataField(), edit->text()), why);
+    }
+
+    // A way out while the typing's refusal is on screen: the typing goes
+    // back now, not when the box returns.
+    void putBackRefused()
+    {
+        if (!refusalShown || !edit || untakenRow == 0 || untakenRow != rowIdentity())
+            return;
+        sayDropped(*refusalShown);
+        putBack();
+        untakenRow = 0;
     }
 
     // The row, the edit and the typed-values recorder as before the typing.
@@ -366,6 +414,12 @@ void TDataBoardFrame::forgetUntakenInputs()
 {
     for (const std::shared_ptr<InputHandlers> &input : inputs_)
         input->untakenRow = 0;
+}
+
+void TDataBoardFrame::putBackRefusedTyping()
+{
+    for (const std::shared_ptr<InputHandlers> &input : inputs_)
+        input->putBackRefused();
 }
 
 bool TDataBoardFrame::PutBackTyping(const DbEdit *edit)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDialog>
 
 TEST(MessageBoxService, DoubleRecordsTextsAndAnswersInOrderThenRestoresPrevious)
@@ -61,4 +62,30 @@ TEST(MessageBoxService, QuietShowsNothingAndNeverSaysYes)
     EXPECT_EQ(MessageBox("保存吗?", "提示", MsgButtons::YesNo), MsgAnswer::Yes);
     EXPECT_EQ(InputBox("密码", "请输入"), QStringLiteral("typed"));
     EXPECT_EQ(ShowModal(dialog), int(QDialog::Accepted));
+}
+
+// What a way out gave up is said in one line of one pattern, with the quiet
+// boxes' texts that said why; what nobody took is written as before.
+TEST(MessageBoxService, KeptQuietTextsGoIntoOneDroppedLine)
+{
+    AnsweringMessageService answers;
+    testing::internal::CaptureStderr();
+    {
+        const QuietMessages quiet;
+        {
+            KeptQuietMessages kept;
+            MessageBox("请先打开试样数据集!", "提示");
+            MessageBox("第二行\n原因", "错误");
+            WriteDropped("the waiting test", kept.take());
+        }
+        {
+            KeptQuietMessages kept;
+            MessageBox("曲线太短", "提示");
+        }
+    }
+    const QString said = QString::fromLocal8Bit(testing::internal::GetCapturedStderr());
+    const QString app = QCoreApplication::applicationName();
+    EXPECT_EQ(said, app + ": dropped the waiting test: 请先打开试样数据集! 第二行 原因\n" + app +
+                        " 提示: 曲线太短\n");
+    EXPECT_TRUE(answers.shown.empty());
 }

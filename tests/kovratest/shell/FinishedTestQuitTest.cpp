@@ -259,7 +259,10 @@ TEST_F(TestTooShortToStore, ASignalsQuitGivesItUpBeforeTheLastPosts)
     frame->QuitWithoutQuestions();
     // Said where a log keeps it, not in a box nobody answers.
     const QString said = QString::fromLocal8Bit(testing::internal::GetCapturedStderr());
-    EXPECT_TRUE(said.contains(CurveTooShortText)) << said.toStdString();
+    const auto dropped = DroppedLines(said);
+    ASSERT_EQ(dropped.size(), 1u) << said.toStdString();
+    EXPECT_EQ(dropped[0].first, QStringLiteral("the waiting test"));
+    EXPECT_EQ(dropped[0].second, CurveTooShortText);
     EXPECT_EQ(quits, 1);
     EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
     for (const auto &[column, text] : before)

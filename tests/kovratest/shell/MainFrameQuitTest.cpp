@@ -288,6 +288,26 @@ protected:
         return rows;
     }
 
+    // The stored rows of the specimens whose numbers begin so (not the
+    // set-up's blank row, which goes with the program).
+    std::map<QString, StoredRow> specimens(const QString &table, QChar prefix)
+    {
+        std::map<QString, StoredRow> rows = stored(table);
+        std::erase_if(rows, [prefix](const auto &row) { return !row.first.startsWith(prefix); });
+        return rows;
+    }
+
+    // The database refuses the row that stores a test; other writes pass.
+    void refuseStoringATest(const QString &table)
+    {
+        DbConnection db;
+        db.Open(root + "/KovraTest.db");
+        db.Execute(
+            QStringLiteral("create trigger refuse before update on %1 when new.\"试验状态\" = '已完成' "
+                           "begin select raise(abort, 'refused'); end")
+                .arg(DbConnection::QuoteName(table)));
+    }
+
     // Two untested specimens open on the board, the first shown (with a
     // maximum force stored when one is given).
     void openTwo(TDataBoardFrame &board, const QString &first, const QString &second,
@@ -583,23 +603,11 @@ TEST_P(SignalQuitShowsNothing, StoresWhatItCanAndSaysWhyOnStderr)
     ASSERT_TRUE(bDataUnsaved);
     ASSERT_EQ(WaitingTest::HasRow(), with != SignalQuitWith::NoRow);
     const QByteArray waitingCurve = CurveInMemory();
-    // The two specimens' rows (the set-up's blank row goes with the program).
-    const auto specimens = [&] {
-        std::map<QString, StoredRow> rows = stored(table);
-        std::erase_if(rows, [](const auto &row) { return !row.first.startsWith(QLatin1Char('g')); });
-        return rows;
-    };
-    const std::map<QString, StoredRow> before = specimens();
+    const std::map<QString, StoredRow> before = specimens(table, QLatin1Char('g'));
 
     QString reason;
     if (with == SignalQuitWith::RefusedSave) {
-        // The database refuses the row that stores a test; other writes pass.
-        DbConnection db;
-        db.Open(root + "/KovraTest.db");
-        db.Execute(
-            QStringLiteral("create trigger refuse before update on %1 when new.\"试验状态\" = '已完成' "
-                           "begin select raise(abort, 'refused'); end")
-                .arg(DbConnection::QuoteName(table)));
+        refuseStoringATest(table);
         reason = QStringLiteral("refused");
     }
     // The strength beside the maximum force: an input of its own, with no
@@ -635,7 +643,14 @@ TEST_P(SignalQuitShowsNothing, StoresWhatItCanAndSaysWhyOnStderr)
         testing::internal::CaptureStderr();
         frame->QuitWithoutQuestions();
         const QString said = QString::fromLocal8Bit(testing::internal::GetCapturedStderr());
-        EXPECT_TRUE(said.contains(reason)) << said.toStdString();
+        // One line for what was given up, with why, in the one pattern.
+        const auto dropped = DroppedLines(said);
+        ASSERT_EQ(dropped.size(), 1u) << said.toStdString();
+        EXPECT_EQ(dropped[0].first, with == SignalQuitWith::RefusedText
+                                        ? QStringLiteral("%1 “1-”").arg(typedColumn)
+                                        : QStringLiteral("the waiting test"));
+        EXPECT_TRUE(dropped[0].second.contains(reason)) << said.toStdString();
+        EXPECT_EQ(said.count(reason), 1) << said.toStdString();
     }
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('|').toStdString();
     EXPECT_EQ(quits, 1);
@@ -643,7 +658,7 @@ TEST_P(SignalQuitShowsNothing, StoresWhatItCanAndSaysWhyOnStderr)
     EXPECT_FALSE(frame->isVisible());
     EXPECT_FALSE(bDataUnsaved);
 
-    const std::map<QString, StoredRow> after = specimens();
+    const std::map<QString, StoredRow> after = specimens(table, QLatin1Char('g'));
     if (with != SignalQuitWith::RefusedText) {
         // Nothing of the test anywhere.
         EXPECT_EQ(after, before);
@@ -667,6 +682,235 @@ INSTANTIATE_TEST_SUITE_P(WaysOut, SignalQuitShowsNothing,
                                            SignalQuitWith::RefusedText),
                          [](const ::testing::TestParamInfo<SignalQuitWith> &info) {
                              return std::string(SignalQuitWithNames[int(info.param)]);
+                         });
+
+// The signal while a box of the quit or of a save is open: the way out ends
+// the program from inside that box's loop, where Qt delivers no second close
+// event. The closing steps run once, the program ends once, and what the box
+// returns when the end breaks its loop is no answer: nothing acts on it.
+enum class BoxOpen {
+    QuitQuestion,
+    SaveQuestionAfterClose,
+    SaveErrorAfterClose,
+    SaveErrorOfSaveButton,
+    PagingQuestion
+};
+
+struct SignalInsideBoxCase
+{
+    const char *name;
+    BoxOpen box;
+    bool analysisMode;
+    MsgAnswer returns; // what the box gives back when its loop is broken
+    int saves;         // through the main window's save hook, the way out's included
+    bool stored;       // the waiting test reached its row
+};
+
+const SignalInsideBoxCase signalInsideBoxCases[] = {
+    // 退出, no to the save, the signal in "是否退出系统?": the no stands.
+    {"QuitQuestion", BoxOpen::QuitQuestion, false, MsgAnswer::No, 0, false},
+    // The window's × in the analysis mode, the signal in the save question.
+    {"SaveQuestionAfterClose", BoxOpen::SaveQuestionAfterClose, true, MsgAnswer::No, 1, true},
+    // The ×'s yes, whose save the database refuses: the signal in its error box.
+    {"SaveErrorAfterClose", BoxOpen::SaveErrorAfterClose, false, MsgAnswer::Ok, 1, false},
+    // 保存 refused, the signal in its error box.
+    {"SaveErrorOfSaveButton", BoxOpen::SaveErrorOfSaveButton, false, MsgAnswer::Ok, 0, false},
+    // 后翻's save question; a yes from it would save again and page on.
+    {"PagingQuestion", BoxOpen::PagingQuestion, false, MsgAnswer::Yes, 1, true},
+};
+
+class SignalInsideABox : public RefusedQuitOnBoard, public ::testing::WithParamInterface<SignalInsideBoxCase>
+{
+};
+
+TEST_P(SignalInsideABox, EndsTheProgramOnceAndTheBoxAnswersNothing)
+{
+    const SignalInsideBoxCase &c = GetParam();
+    startWith(0);
+    TDataBoardFrame *board = waitingOnFirst(14, &TMainFrame::SteelBarsTestDataSubMenuClick,
+                                            QStringLiteral("b1"), QStringLiteral("b2"));
+    ASSERT_NE(board, nullptr);
+    if (c.analysisMode) {
+        frame->AnalyseToolButtonClick();
+        settle();
+        ASSERT_EQ(frame->nBoardMode, 1);
+    }
+    const QString table = board->TableName();
+    const std::map<QString, StoredRow> before = specimens(table, QLatin1Char('b'));
+    const QByteArray waitingCurve = CurveInMemory();
+    const bool refusedSave = c.box == BoxOpen::SaveErrorAfterClose || c.box == BoxOpen::SaveErrorOfSaveButton;
+    if (refusedSave)
+        refuseStoringATest(table);
+    TestRunHooks &h = testRunHooks();
+    int saves = 0, drops = 0, pages = 0;
+    const ScopedValue save(h.boardSave, [&, real = h.boardSave](int32_t type) {
+        ++saves;
+        real(type);
+    });
+    const ScopedValue drop(h.boardDropWaiting, [&, real = h.boardDropWaiting](int32_t type) {
+        ++drops;
+        real(type);
+    });
+    const ScopedValue next(h.boardFindNext, [&, real = h.boardFindNext](int32_t type) {
+        ++pages;
+        real(type);
+    });
+
+    QString boxText;
+    switch (c.box) {
+    case BoxOpen::QuitQuestion:
+        boxText = QuitQuestionText;
+        break;
+    case BoxOpen::SaveQuestionAfterClose:
+        boxText = QuitSavePrompt(QuitCommand::WindowManager, 14);
+        break;
+    case BoxOpen::SaveErrorAfterClose:
+    case BoxOpen::SaveErrorOfSaveButton:
+        boxText = QStringLiteral("refused");
+        break;
+    case BoxOpen::PagingQuestion:
+        boxText = SavePromptText;
+        break;
+    }
+    {
+        WayOutInsideBox signal(
+            boxText, [this] { frame->QuitWithoutQuestions(); }, c.returns);
+        signal.answers = {c.box == BoxOpen::QuitQuestion ? MsgAnswer::No : MsgAnswer::Yes};
+        testing::internal::CaptureStderr();
+        switch (c.box) {
+        case BoxOpen::QuitQuestion:
+            frame->QuitToolBtnClick();
+            break;
+        case BoxOpen::SaveQuestionAfterClose:
+        case BoxOpen::SaveErrorAfterClose:
+            frame->close();
+            break;
+        case BoxOpen::SaveErrorOfSaveButton:
+            board->SaveToolButtonClick();
+            break;
+        case BoxOpen::PagingQuestion:
+            frame->RightToolButtonClick();
+            break;
+        }
+        settle();
+        const QString said = QString::fromLocal8Bit(testing::internal::GetCapturedStderr());
+        EXPECT_TRUE(signal.ran()) << signal.texts().join('|').toStdString();
+        // Given up by the way out, not by the operator: said in one line.
+        const auto dropped = DroppedLines(said);
+        if (refusedSave) {
+            ASSERT_EQ(dropped.size(), 1u) << said.toStdString();
+            EXPECT_EQ(dropped[0].first, QStringLiteral("the waiting test"));
+        } else {
+            EXPECT_TRUE(dropped.empty()) << said.toStdString();
+        }
+    }
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(tickStops, 1);
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('|').toStdString();
+    EXPECT_EQ(saves, c.saves);
+    EXPECT_EQ(drops, c.stored ? 0 : 1);
+    EXPECT_EQ(pages, 0);
+    EXPECT_FALSE(bDataUnsaved);
+
+    const std::map<QString, StoredRow> after = specimens(table, QLatin1Char('b'));
+    if (!c.stored) {
+        EXPECT_EQ(after, before);
+        return;
+    }
+    EXPECT_EQ(after.at(QStringLiteral("b2")), before.at(QStringLiteral("b2")));
+    EXPECT_EQ(after.at(QStringLiteral("b1")).at(QStringLiteral("curve")), waitingCurve);
+    EXPECT_EQ(after.at(QStringLiteral("b1")).at(QStringLiteral("试验状态")), QByteArray("已完成"));
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, SignalInsideABox, ::testing::ValuesIn(signalInsideBoxCases),
+                         [](const ::testing::TestParamInfo<SignalInsideBoxCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// The signal while an input's refusal box is open (at the key on the inputs
+// that refuse at the key, at the leave on one that refuses only there): the
+// typing goes back before the way out takes the typed values and posts, one
+// line says so, and the row keeps its value.
+struct RefusalBoxCase
+{
+    const char *name;
+    int32_t testType;
+    void (TMainFrame::*showBoard)();
+    int edit;
+    const char *typed;
+    bool atLeave;
+};
+
+const RefusalBoxCase refusalBoxCases[] = {
+    {"TensionForce", 1, &TMainFrame::TensionTestDataSubMenuClick, 16, "-", false},
+    {"AdhesiveShearWidth", 12, &TMainFrame::AdhesiveShearTestDataSubMenuClick, 7, "-", false},
+    {"AdhesiveShearLength", 12, &TMainFrame::AdhesiveShearTestDataSubMenuClick, 8, "-", false},
+    {"SteelBarsStrengthLeft", 14, &TMainFrame::SteelBarsTestDataSubMenuClick, 15, "1-", true},
+};
+
+class SignalInsideARefusalBox : public RefusedQuitOnBoard,
+                                public ::testing::WithParamInterface<RefusalBoxCase>
+{
+};
+
+TEST_P(SignalInsideARefusalBox, PutsTheTypingBackAndSaysSo)
+{
+    const RefusalBoxCase &c = GetParam();
+    // The forces may be typed.
+    startWith(0, QStringLiteral("修改数据=1\r\n"));
+    (frame.get()->*c.showBoard)();
+    settle();
+    TDataBoardFrame *board = DataBoardOf(c.testType);
+    ASSERT_NE(board, nullptr);
+    openTwo(*board, QStringLiteral("r1"), QStringLiteral("r2"));
+    DbEdit *edit = board->Edit(c.edit);
+    ASSERT_NE(edit, nullptr);
+    const QString column = edit->DataField();
+    // A finished row that holds 25 there.
+    RecordSet &q = *MainDataModule->testADOQuery;
+    q.Edit();
+    q.FieldByName(column).SetAsString(QStringLiteral("25"));
+    q.FieldByName(QStringLiteral("试验状态")).SetAsString(QStringLiteral("已完成"));
+    q.Post();
+    settle();
+    ASSERT_EQ(edit->text(), QStringLiteral("25"));
+    ASSERT_FALSE(bDataUnsaved);
+    const QString table = board->TableName();
+    const std::map<QString, StoredRow> before = specimens(table, QLatin1Char('r'));
+
+    const QString typed = QString::fromUtf8(c.typed);
+    const QString refusal = QStringLiteral("“%1”不是有效的数字!").arg(typed);
+    {
+        WayOutInsideBox signal(
+            refusal, [this] { frame->QuitWithoutQuestions(); }, MsgAnswer::Ok);
+        edit->setFocus();
+        edit->selectAll();
+        testing::internal::CaptureStderr();
+        QTest::keyClicks(edit, typed);
+        if (c.atLeave) {
+            EXPECT_FALSE(signal.ran());
+            emit edit->editingFinished();
+        }
+        settle();
+        const QString said = QString::fromLocal8Bit(testing::internal::GetCapturedStderr());
+        EXPECT_TRUE(signal.ran()) << signal.texts().join('|').toStdString();
+        const auto dropped = DroppedLines(said);
+        EXPECT_EQ(dropped, (std::vector<std::pair<QString, QString>>{
+                               {QStringLiteral("%1 “%2”").arg(column, typed), refusal}}))
+            << said.toStdString();
+        EXPECT_EQ(said.count(refusal), 1) << said.toStdString();
+    }
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(tickStops, 1);
+    EXPECT_TRUE(specimens(table, QLatin1Char('r')) == before);
+    EXPECT_EQ(q.FieldByName(column).AsString(), QStringLiteral("25"));
+    EXPECT_EQ(edit->text(), QStringLiteral("25"));
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, SignalInsideARefusalBox, ::testing::ValuesIn(refusalBoxCases),
+                         [](const ::testing::TestParamInfo<RefusalBoxCase> &info) {
+                             return std::string(info.param.name);
                          });
 
 } // namespace

@@ -2,17 +2,24 @@
 // Answers the modal dialogs the code under test shows, in order: each step
 // gets the dialog after its show handlers ran and works it as an operator
 // would (type, press). A dialog left open, or one without a step, is cancelled.
+// Also: a message service that runs a way out from inside one of its boxes.
 
+#include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
+
+#include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <deque>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class ModalAnswers
 {
@@ -59,3 +66,59 @@ private:
 
     ScopedModalRunner runner_;
 };
+
+// Answers message boxes as AnsweringMessageService does, but from inside the
+// first box whose text holds `text` it runs `wayOut`, as a signal delivered
+// in that box's loop runs it; that box then returns `returns`, as a box whose
+// loop the end of the program broke. A box after it fails the test: once
+// the program ends, nothing asks.
+class WayOutInsideBox : public AnsweringMessageService
+{
+public:
+    WayOutInsideBox(QString text, std::function<void()> wayOut, MsgAnswer returns)
+        : text_(std::move(text)), wayOut_(std::move(wayOut)), returns_(returns)
+    {
+    }
+
+    MsgAnswer showMessage(const QString &text, const QString &caption, MsgButtons buttons,
+                          MsgIcon icon) override
+    {
+        if (ran_)
+            ADD_FAILURE() << "asked after the way out: " << text.toStdString();
+        const MsgAnswer answer = AnsweringMessageService::showMessage(text, caption, buttons, icon);
+        if (ran_ || !text.contains(text_))
+            return answer;
+        ran_ = true;
+        wayOut_();
+        return returns_;
+    }
+    std::optional<QString> inputText(const QString &caption, const QString &prompt, const QString &initial,
+                                     bool password) override
+    {
+        if (ran_)
+            ADD_FAILURE() << "an input box after the way out: " << caption.toStdString();
+        return AnsweringMessageService::inputText(caption, prompt, initial, password);
+    }
+
+    bool ran() const { return ran_; }
+
+private:
+    QString text_;
+    std::function<void()> wayOut_;
+    MsgAnswer returns_;
+    bool ran_ = false;
+};
+
+// What a way out gave up, by the one pattern of its lines on the standard
+// error output ("<program>: dropped <what>: <why>"): what and why.
+inline std::vector<std::pair<QString, QString>> DroppedLines(const QString &said)
+{
+    static const QRegularExpression line(QStringLiteral("^[^\\s:]+: dropped (.+?): (.*)$"),
+                                         QRegularExpression::MultilineOption);
+    std::vector<std::pair<QString, QString>> dropped;
+    for (auto it = line.globalMatch(said); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        dropped.emplace_back(m.captured(1), m.captured(2));
+    }
+    return dropped;
+}

@@ -107,6 +107,30 @@ TEST_F(TestRunningQuit, ASignalDuringATestStoresTheCurveMeasuredSoFar)
     EXPECT_EQ(ReadCurveFile(root + "/tmp.crv"), curve);
 }
 
+// The signal while the notice that refuses the window's close stands open:
+// the way out ends the test and the program from inside it, once; the
+// notice's return ends nothing more.
+TEST_F(TestRunningQuit, ASignalInsideTheRefusalNoticeEndsTheTestAndTheProgramOnce)
+{
+    startWith(0);
+    startTest();
+    recordSamples(80);
+    {
+        WayOutInsideBox signal(
+            TestRunningQuitText, [this] { frame->QuitWithoutQuestions(); }, MsgAnswer::Ok);
+        frame->close();
+        EXPECT_TRUE(signal.ran());
+    }
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(tickStops, 1);
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_FALSE(bTestRunning.load());
+    EXPECT_FALSE(bDataUnsaved.load());
+    const auto [state, curve] = storedTensionRow();
+    EXPECT_EQ(state, QStringLiteral("已完成"));
+    EXPECT_EQ(storedPoints(curve), 80);
+}
+
 TEST_F(TestRunningQuit, ASignalStoresAFinishedTestStillWaiting)
 {
     startWith(0);
