@@ -711,15 +711,15 @@ TEST_F(ResultWritersTest, EveryWriterForEveryTypeInBothForceUnits)
                 set.Cancel();
 
                 // A closed set (no row shown): the board shows the values
-                // and indexes as with a row; no column is there to write.
+                // and indexes, and the record is left, as with a row; no
+                // column is there to write.
                 r = fullRecord();
                 if (c.adjust)
                     c.adjust(r);
-                const QByteArray before = AnalysisResultBytes(r);
                 set.Close();
                 resetLabels();
                 write(c.writer, c.choice);
-                EXPECT_EQ(AnalysisResultBytes(r), before);
+                EXPECT_EQ(AnalysisResultBytes(r), once);
                 EXPECT_EQ(changed(labels), changed(expected(false)));
             }
         }

@@ -1244,7 +1244,8 @@ TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAno
         if (on.show)
             AnalyzeData->AutoCalculateSpeedBtnClick();
         const ANALYSISRESULT &r = *AnalysisResult;
-        // Every point the analysis placed, listed at its index with its force.
+        // Every point listed at its index with its force, the points the
+        // analysis found and the ones it did not.
         struct Listed
         {
             BoardPoint point;
@@ -1252,19 +1253,21 @@ TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAno
             float ANALYSISRESULT::*force;
         };
         using A = ANALYSISRESULT;
-        for (const Listed &p :
-             {Listed{BoardPoint::Pm, &A::nPm, &A::fFm}, Listed{BoardPoint::Pp, &A::nPp, &A::fFp},
-              Listed{BoardPoint::Pt, &A::nPt, &A::fFt}, Listed{BoardPoint::P1, &A::nP1, &A::fF1},
-              Listed{BoardPoint::P2, &A::nP2, &A::fF2}}) {
+        for (const Listed &p : {Listed{BoardPoint::Pm, &A::nPm, &A::fFm}, Listed{BoardPoint::PeL, &A::nPeL, &A::fFeL},
+                                Listed{BoardPoint::Pp, &A::nPp, &A::fFp}, Listed{BoardPoint::Pt, &A::nPt, &A::fFt},
+                                Listed{BoardPoint::P1, &A::nP1, &A::fF1}, Listed{BoardPoint::P2, &A::nP2, &A::fF2}}) {
             SCOPED_TRACE(TAnalyzeData::PointName(p.point).toStdString());
             const TAnalyzeData::PointRow &listed = AnalyzeData->Row(p.point);
-            EXPECT_GE(r.*p.index, 1);
-            EXPECT_EQ(listed.StaticText->text(), QString::number(r.*p.index));
-            EXPECT_EQ(listed.LoadLabel->text(), FormatFixed(double(r.*p.force), 2));
+            const float force = r.*p.force;
+            EXPECT_EQ(listed.StaticText->text(), PointIndexText(r.*p.index));
+            EXPECT_EQ(listed.LoadLabel->text(), force > 0.0001f ? FormatFixed(double(force), 2) : QString());
         }
         const int32_t pm = r.nPm;
         EXPECT_EQ(pm, 40);
+        EXPECT_EQ(AnalyzeData->Row(BoardPoint::Pm).StaticText->text(), QStringLiteral("40"));
+        EXPECT_EQ(AnalyzeData->Row(BoardPoint::Pm).LoadLabel->text(), QStringLiteral("30.00"));
         EXPECT_EQ(AnalyzeData->Row(BoardPoint::Pm).DeforLabel->text(), QStringLiteral("2.000"));
+        EXPECT_GE(r.nP2, 1);
 
         // One click on Pm's up arrow: the next sample after the peak.
         AnalyzeData->Row(BoardPoint::Pm).UpDown->UpButton->click();

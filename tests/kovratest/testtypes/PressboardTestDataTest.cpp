@@ -118,10 +118,10 @@ TEST_F(PressboardBoard, TakesInSequence)
         EXPECT_EQ(stored, AnalysisResultBytes(result));
         ANALYSISRESULT record{};
         ASSERT_TRUE(SetAnalysisResultBytes(record, stored));
-        const std::pair<const char *, float ANALYSISRESULT::*> slots[] = {
+        const std::pair<const char *, float ANALYSISRESULT::*> columnSlots[] = {
             {"h0", &ANALYSISRESULT::fH0}, {"h1", &ANALYSISRESULT::fH1},     {"h2", &ANALYSISRESULT::fH2},
             {"C", &ANALYSISRESULT::fC},   {"Cres", &ANALYSISRESULT::fCres}, {"Crev", &ANALYSISRESULT::fCrev}};
-        for (const auto &[column, slot] : slots)
+        for (const auto &[column, slot] : columnSlots)
             EXPECT_FLOAT_EQ(record.*slot, float(std::atof(text(key(0), column).toLatin1().constData())))
                 << column;
     };

@@ -476,8 +476,10 @@ TEST_P(PanelWritesWhileATestWaits, JoinTheTestUntilTheAnswer)
     messages.answers = {c.yes ? MsgAnswer::Yes : MsgAnswer::No};
     EXPECT_TRUE(made->AskSaveBeforeMove());
     EXPECT_FALSE(bDataUnsaved);
+    QByteArray answeredRecord;
     if (c.write == PanelWrite::PressboardTake && !c.yes) {
         const std::map<QString, QString> atAnswer = row("p1", table);
+        answeredRecord = blob("p1", "analysis", table);
         for (const auto &[column, text] : written)
             EXPECT_EQ(atAnswer.at(column), text.toUtf8().toHex()) << column.toStdString();
         // The stored record: the row's own, with the take and what it computes.
@@ -498,6 +500,8 @@ TEST_P(PanelWritesWhileATestWaits, JoinTheTestUntilTheAnswer)
     if (c.yes || byOperator)
         for (const auto &[column, text] : written)
             expected[column] = text.toUtf8().toHex();
+    if (!answeredRecord.isEmpty())
+        expected["analysis"] = QString::fromLatin1(answeredRecord.toHex());
     if (c.yes) {
         EXPECT_EQ(after.at("curve"), waitingCurve.toHex());
         EXPECT_EQ(blob("p1", "analysis", table), answeredResults);
