@@ -1241,6 +1241,7 @@ TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAno
         import();
         ASSERT_TRUE(bDataUnsaved);
         ASSERT_EQ(WaitingTest::Row(), 0);
+        // 自动分析 of the restored curve, in the wait.
         if (on.show)
             AnalyzeData->AutoCalculateSpeedBtnClick();
         const ANALYSISRESULT &r = *AnalysisResult;
