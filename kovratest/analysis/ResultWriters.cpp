@@ -618,10 +618,11 @@ QString PointIndexText(int32_t index)
 void WriteResults(ResultWriter writer, const ResultTarget &target)
 {
     const Table &table = tableOf(writer);
-    // While a record loads the writers show on the board only: the row stays as stored.
-    bool columns = table.needsRecordSet && !recordLoads;
-    if (columns && !(target.set && target.set->Active()))
-        return;
+    // While a record loads the writers show on the board only: the row stays
+    // as stored. With no row shown (the set closed, as deleting the open rows
+    // leaves it) the board still shows the test in memory, whose points the
+    // up-downs step from.
+    bool columns = table.needsRecordSet && !recordLoads && target.set && target.set->Active();
     const int32_t type = target.sys.CurrentTestType;
     if (!handles(table.types, type))
         return;
@@ -632,7 +633,7 @@ void WriteResults(ResultWriter writer, const ResultTarget &target)
         choice = target.vehicleWireMethod;
     try {
         // A set without a current row (its last row deleted) gets no row
-        // made for the results: the board alone shows them.
+        // made for the results: the board alone shows them, as with no set.
         if (columns)
             columns = target.set->EditCurrent();
         if (table.keepsColumns && table.keepsColumns(target))

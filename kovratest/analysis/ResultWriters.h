@@ -2,11 +2,11 @@
 // The result writers: each copies one point's or one group's values out of the
 // results record into the analysis board's row of that point and, as text,
 // into the current row of the open record set, by the current test type.
-// Every writer follows one rule: nothing while the set is closed; nothing for
-// a test type it does not handle; otherwise one edit request, then its values
-// in order, a value present above its threshold (0.0001 as a rule) and
-// otherwise written as "" (or "0") with its field set to 0; the row is left in
-// edit state, never posted. On a set without a current row they show on the
+// Every writer follows one rule: nothing for a test type it does not handle;
+// otherwise one edit request, then its values in order, a value present above
+// its threshold (0.0001 as a rule) and otherwise written as "" (or "0") with
+// its field set to 0; the row is left in edit state, never posted. With no row
+// to write (the set closed, or open without a current row) they show on the
 // board only and make no row. The writers are tables (ResultWriters.cpp), one
 // row per label or column.
 

@@ -187,8 +187,13 @@ public:
     // A column set into the row by the operator's choice other than typing
     // in an edit (a control program, the Su calculator): the answer no keeps
     // its text as it keeps what was typed. A column a test writes is the
-    // test's and goes back instead.
-    void NoteSetByOperator(const QString &column);
+    // test's and goes back instead. One the board stores at once when no
+    // test waits (a stage reading taken) is stored so at the answer no, with
+    // what it computes and the results record.
+    void NoteSetByOperator(const QString &column, bool storedAtOnce = false);
+    // The results record in memory into the row's `analysis`, within a write
+    // (WriteRow, PostRow): the row's record then agrees with its columns.
+    static void WriteResultsRecord();
     // What the operator typed into a control not yet left goes into the row
     // as leaving the control would put it (before the row is handed on,
     // left or unbound).
@@ -456,9 +461,16 @@ private:
     // The table's cells of the shown row put back over what a waiting test
     // wrote into it.
     void restoreStoredResults();
+    // What the operator put into a column of the row and has not stored.
+    struct TypedText
+    {
+        QString column;
+        QString text;
+        bool storedAtOnce = false; // see NoteSetByOperator
+    };
     // Each text the operator typed into the row, in the order typed, into
     // the row again with its input's handlers run quietly.
-    void reenterInputs(const std::vector<std::pair<QString, QString>> &typed);
+    void reenterInputs(const std::vector<TypedText> &typed);
     // A numeric input's handlers, and whether it was typed since they computed.
     struct InputHandlers;
     // Taking the board down leaves its inputs: nothing typed computes then.
@@ -476,8 +488,8 @@ private:
     void watchTyping(DbEdit *edit);
     // What the recorder holds for a column (nothing when it was not typed),
     // and that put back.
-    std::optional<QString> typedText(const QString &column) const;
-    void putTypedText(const QString &column, const std::optional<QString> &text);
+    std::optional<TypedText> typedText(const QString &column) const;
+    void putTypedText(const QString &column, const std::optional<TypedText> &text);
     void moveTo(int how);
     void postPair(PostOrder order);
     // The eight points off the curve board, the series emptied, the controls

@@ -196,7 +196,7 @@ struct TDataBoardFrame::InputHandlers
     // typing was refused aloud already.
     qint64 untakenRow = 0;
     QString before;
-    std::optional<QString> recordedBefore;
+    std::optional<TypedText> recordedBefore;
     bool refusalSaid = false;
     // The input's own handler runs: a message it shows takes the focus, and
     // that is not the operator leaving the field.

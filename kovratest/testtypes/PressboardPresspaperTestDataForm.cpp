@@ -183,15 +183,20 @@ void TPressboardPresspaperTestData::take(int stage)
     const bool waiting = WaitingTest::OnShownRow();
     RecordSet *q = Query();
     try {
-        // Stored at once, or with the test waiting on the row; a thickness
-        // typed as no number stores nothing.
+        // Stored at once with the results record, so that the row's record
+        // and its columns agree; or pending with the test waiting on the row,
+        // whose record is its save's. A thickness typed as no number stores
+        // nothing.
         const bool written = PostRow([&] {
             q->FieldByName(column).SetAsString(FormatFloat(ThicknessFormat, reading));
             writeCompressibility();
+            if (!waiting)
+                WriteResultsRecord();
         });
-        // The operator's reading: the answer no keeps it, with what it computes.
+        // The operator's reading: the answer no keeps it, with what it
+        // computes, stored as the take stores it.
         if (written && waiting)
-            NoteSetByOperator(column);
+            NoteSetByOperator(column, true);
     } catch (const EConvertError &e) {
         ShowConvertError(e);
     }

@@ -30,7 +30,8 @@ public:
     // Enter in F: σ recalculated and both written.
     void DBEdit1_10Enter();
     // The takes: the deformation reading as h0, h1 or h2, then C, Cres and
-    // Crev from the three as shown, all posted into the row.
+    // Crev from the three as shown, all posted into the row with the results
+    // record.
     void CalculateSuSpeedBtnClick();
     void SpeedButton1Click();
     void SpeedButton2Click();

@@ -55,7 +55,7 @@ public:
 
     // What the operator typed into the current row and has not stored or
     // cancelled: column and text written, in the order typed.
-    std::vector<std::pair<QString, QString>> texts;
+    std::vector<TypedText> texts;
 
     void noteTyped()
     {
@@ -63,7 +63,7 @@ public:
             note(edit->DataField());
     }
 
-    void note(const QString &field)
+    void note(const QString &field, bool storedAtOnce = false)
     {
         RecordSet *q = Query();
         const int index = q && q->Active() ? q->FieldIndex(field) : -1;
@@ -78,8 +78,8 @@ public:
         }
         const QString column = q->Fields(index).FieldName();
         // Typed again, it counts where it was typed last.
-        std::erase_if(texts, [&column](const auto &typed) { return typed.first == column; });
-        texts.emplace_back(column, q->Fields(index).AsString());
+        std::erase_if(texts, [&column](const TypedText &typed) { return typed.column == column; });
+        texts.push_back({column, q->Fields(index).AsString(), storedAtOnce});
     }
 
 private:
@@ -94,7 +94,7 @@ private:
     QPointer<RecordSet> set_;
 };
 
-void TDataBoardFrame::NoteSetByOperator(const QString &column)
+void TDataBoardFrame::NoteSetByOperator(const QString &column, bool storedAtOnce)
 {
     const std::vector<QString> ofTest = columnsOfTest(testType_);
     if (std::any_of(ofTest.begin(), ofTest.end(),
@@ -102,7 +102,13 @@ void TDataBoardFrame::NoteSetByOperator(const QString &column)
         return;
     if (!typedRow_)
         typedRow_ = new TypedRow(this);
-    typedRow_->note(column);
+    typedRow_->note(column, storedAtOnce);
+}
+
+void TDataBoardFrame::WriteResultsRecord()
+{
+    if (AnalysisResult)
+        Query()->FieldByName(QStringLiteral("analysis")).SetAsBytes(AnalysisResultBytes(*AnalysisResult));
 }
 
 void TDataBoardFrame::DropWaitingTest()
@@ -115,8 +121,7 @@ void TDataBoardFrame::DropWaitingTest()
     // A move of the board's own: the board takes the row once it is done.
     {
         const QScopedValueRollback<int> own(ownMoves_, ownMoves_ + 1);
-        const std::vector<std::pair<QString, QString>> typed =
-            typedRow_ ? typedRow_->texts : std::vector<std::pair<QString, QString>>();
+        const std::vector<TypedText> typed = typedRow_ ? typedRow_->texts : std::vector<TypedText>();
         if (guarded([&] { restoreStoredResults(); })) {
             // The curve, marks and results the row holds; then what was typed
             // computes from them as on the stored row.
@@ -218,14 +223,18 @@ void TDataBoardFrame::PutBack(const HeldCells &held)
     }
 }
 
-void TDataBoardFrame::reenterInputs(const std::vector<std::pair<QString, QString>> &typed)
+void TDataBoardFrame::reenterInputs(const std::vector<TypedText> &typed)
 {
     RecordSet *q = Query();
-    for (const auto &[column, text] : typed) {
-        if (q->FieldIndex(column) < 0)
+    for (const TypedText &entered : typed) {
+        if (q->FieldIndex(entered.column) < 0)
             continue;
-        WriteRow([&] { q->FieldByName(column).SetAsString(text); });
-        retypeInput(column);
+        WriteRow([&] { q->FieldByName(entered.column).SetAsString(entered.text); });
+        retypeInput(entered.column);
+        // As when it was taken with no test waiting: stored now, the row's
+        // record with it.
+        if (entered.storedAtOnce)
+            PostRow([] { WriteResultsRecord(); });
     }
 }
 
@@ -236,28 +245,28 @@ void TDataBoardFrame::watchTyping(DbEdit *edit)
     connect(edit, &DbEdit::TypedWritten, typedRow_, &TypedRow::noteTyped, Qt::UniqueConnection);
 }
 
-std::optional<QString> TDataBoardFrame::typedText(const QString &column) const
+std::optional<TDataBoardFrame::TypedText> TDataBoardFrame::typedText(const QString &column) const
 {
     if (typedRow_)
-        for (const auto &[typed, text] : typedRow_->texts)
-            if (typed.compare(column, Qt::CaseInsensitive) == 0)
-                return text;
+        for (const TypedText &typed : typedRow_->texts)
+            if (typed.column.compare(column, Qt::CaseInsensitive) == 0)
+                return typed;
     return std::nullopt;
 }
 
-void TDataBoardFrame::putTypedText(const QString &column, const std::optional<QString> &text)
+void TDataBoardFrame::putTypedText(const QString &column, const std::optional<TypedText> &text)
 {
     if (!typedRow_)
         return;
     auto &texts = typedRow_->texts;
-    const auto it = std::find_if(texts.begin(), texts.end(), [&column](const auto &typed) {
-        return typed.first.compare(column, Qt::CaseInsensitive) == 0;
+    const auto it = std::find_if(texts.begin(), texts.end(), [&column](const TypedText &typed) {
+        return typed.column.compare(column, Qt::CaseInsensitive) == 0;
     });
     if (it == texts.end()) {
         if (text)
-            texts.emplace_back(column, *text);
+            texts.push_back(*text);
     } else if (text) {
-        it->second = *text;
+        *it = *text;
     } else {
         texts.erase(it);
     }

@@ -710,14 +710,17 @@ TEST_F(ResultWritersTest, EveryWriterForEveryTypeInBothForceUnits)
                 EXPECT_EQ(changed(labels), changed(expected(true)));
                 set.Cancel();
 
-                // A closed set: nothing at all.
+                // A closed set (no row shown): the board shows the values
+                // and indexes, and the record is left, as with a row; no
+                // column is there to write.
                 r = fullRecord();
-                const QByteArray before = AnalysisResultBytes(r);
+                if (c.adjust)
+                    c.adjust(r);
                 set.Close();
                 resetLabels();
                 write(c.writer, c.choice);
-                EXPECT_EQ(AnalysisResultBytes(r), before);
-                EXPECT_EQ(changed(labels), "");
+                EXPECT_EQ(AnalysisResultBytes(r), once);
+                EXPECT_EQ(changed(labels), changed(expected(false)));
             }
         }
     }

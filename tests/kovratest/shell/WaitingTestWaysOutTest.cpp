@@ -965,6 +965,11 @@ namespace ways_out {
 // curve left in memory (自动分析, an up-down step, 删除所有点 on the set
 // opened empty, 裁剪曲线点 after 自动分析) is made there only: no test waits, and quick new
 // then 保存 store no curve into the new row and ask nothing.
+//
+// A test imported (导入上次试验数据) with no row shown, the set closed or
+// opened empty: the analysis board lists its points with their indexes and
+// values, an up-down steps from the point's index, and quick new then 保存
+// store the point where the operator put it.
 enum class WithoutRow {
     Analyse,
     Reopen,
@@ -976,15 +981,21 @@ enum class WithoutRow {
     AutoAnalysis,
     UpDown,
     DeletePoints,
-    Crop
+    Crop,
+    StepClosed,
+    StepEmptySet
 };
-const char *const WithoutRowNames[] = {"Analyse", "Reopen",       "QuickNew", "New",
-                                       "OpenYes", "OpenNo",       "QuitYes",  "AutoAnalysis",
-                                       "UpDown",  "DeletePoints", "Crop"};
+const char *const WithoutRowNames[] = {"Analyse", "Reopen",     "QuickNew",     "New",    "OpenYes",
+                                       "OpenNo",  "QuitYes",    "AutoAnalysis", "UpDown", "DeletePoints",
+                                       "Crop",    "StepClosed", "StepEmptySet"};
 bool changeWithNoRow(WithoutRow way)
 {
     return way == WithoutRow::AutoAnalysis || way == WithoutRow::UpDown || way == WithoutRow::DeletePoints ||
            way == WithoutRow::Crop;
+}
+bool stepInWait(WithoutRow way)
+{
+    return way == WithoutRow::StepClosed || way == WithoutRow::StepEmptySet;
 }
 
 // The board of the test: the tension board's import, or a test that ended
@@ -1255,6 +1266,84 @@ TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAno
         EXPECT_EQ(row.at("试验状态"), QByteArray("未完成"));
         EXPECT_TRUE(row.at(fmColumn).isEmpty());
         EXPECT_EQ(nCurveCount.load(), 0);
+        return;
+    }
+    if (stepInWait(way)) {
+        if (way == WithoutRow::StepEmptySet) {
+            RecordSet &q = *MainDataModule->testADOQuery;
+            q.SetConnection(MainDataModule->MainADOConnection);
+            q.SetSQL(QStringLiteral("select * from %1 where \"Num\" = 'none'")
+                         .arg(DbConnection::QuoteName(table)));
+            q.Open();
+            ASSERT_FALSE(q.HasCurrentRow());
+        }
+        if (on.show) {
+            // The board brings back the previous test: the import's 60 points.
+            for (int32_t i = 0; i < 60; ++i) {
+                LoadCurve[i] = i < 40 ? 0.75f * float(i) : 30.0f - float(i - 40);
+                DeforCurve[i] = 0.05f * float(i);
+                StrokeCurve[i] = 0.1f * float(i);
+                TimeCurve[i] = 0.2f * float(i);
+            }
+            KeepPreviousCurve(60);
+            nCurveCount = 0;
+        }
+        import();
+        ASSERT_TRUE(bDataUnsaved);
+        ASSERT_EQ(WaitingTest::Row(), 0);
+        // 自动分析 of the restored curve, in the wait.
+        if (on.show)
+            AnalyzeData->AutoCalculateSpeedBtnClick();
+        const ANALYSISRESULT &r = *AnalysisResult;
+        // Every point listed at its index with its force, the points the
+        // analysis found and the ones it did not.
+        struct Listed
+        {
+            BoardPoint point;
+            int32_t ANALYSISRESULT::*index;
+            float ANALYSISRESULT::*force;
+        };
+        using A = ANALYSISRESULT;
+        for (const Listed &p : {Listed{BoardPoint::Pm, &A::nPm, &A::fFm}, Listed{BoardPoint::PeL, &A::nPeL, &A::fFeL},
+                                Listed{BoardPoint::Pp, &A::nPp, &A::fFp}, Listed{BoardPoint::Pt, &A::nPt, &A::fFt},
+                                Listed{BoardPoint::P1, &A::nP1, &A::fF1}, Listed{BoardPoint::P2, &A::nP2, &A::fF2}}) {
+            SCOPED_TRACE(TAnalyzeData::PointName(p.point).toStdString());
+            const TAnalyzeData::PointRow &listed = AnalyzeData->Row(p.point);
+            const float force = r.*p.force;
+            EXPECT_EQ(listed.StaticText->text(), PointIndexText(r.*p.index));
+            EXPECT_EQ(listed.LoadLabel->text(), force > 0.0001f ? FormatFixed(double(force), 2) : QString());
+        }
+        const int32_t pm = r.nPm;
+        EXPECT_EQ(pm, 40);
+        EXPECT_EQ(AnalyzeData->Row(BoardPoint::Pm).StaticText->text(), QStringLiteral("40"));
+        EXPECT_EQ(AnalyzeData->Row(BoardPoint::Pm).LoadLabel->text(), QStringLiteral("30.00"));
+        EXPECT_EQ(AnalyzeData->Row(BoardPoint::Pm).DeforLabel->text(), QStringLiteral("2.000"));
+        EXPECT_GE(r.nP2, 1);
+
+        // One click on Pm's up arrow: the next sample after the peak.
+        AnalyzeData->Row(BoardPoint::Pm).UpDown->UpButton->click();
+        EXPECT_EQ(r.nPm, pm + 1);
+        EXPECT_EQ(r.fFm, LoadCurve[pm + 1]);
+        EXPECT_EQ(AnalyzeData->Row(BoardPoint::Pm).StaticText->text(), QString::number(pm + 1));
+        EXPECT_EQ(AnalyzeData->Row(BoardPoint::Pm).LoadLabel->text(), QStringLiteral("29.00"));
+
+        messages.shown.clear();
+        board->QuickNewToolButtonClick();
+        settle();
+        const QString made = current();
+        ASSERT_FALSE(made.isEmpty());
+        board->SaveToolButtonClick();
+        settle();
+        EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
+        EXPECT_FALSE(bDataUnsaved);
+        const Row row = stored(table).at(made);
+        EXPECT_EQ(row.at("试验状态"), QByteArray("已完成"));
+        EXPECT_FALSE(row.at("curve").isEmpty());
+        ANALYSISRESULT record{};
+        ASSERT_TRUE(LoadResultsFromRecord(record, row.at("analysis")));
+        EXPECT_EQ(record.nPm, pm + 1);
+        EXPECT_EQ(record.fFm, 29.0f);
+        EXPECT_EQ(row.at(fmColumn), QByteArray("29.00"));
         return;
     }
     if (on.show) {
@@ -1561,6 +1650,9 @@ std::vector<WithoutRowCase> withoutRowCases()
     for (WithoutRow way :
          {WithoutRow::AutoAnalysis, WithoutRow::UpDown, WithoutRow::DeletePoints, WithoutRow::Crop})
         all.push_back({way, true});
+    for (Board board : {Board::Tension, Board::Compression})
+        for (WithoutRow way : {WithoutRow::StepClosed, WithoutRow::StepEmptySet})
+            all.push_back({way, true, board});
     return all;
 }
 
@@ -1568,7 +1660,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, WaitingTestWithoutRow, ::testing::ValuesIn(withou
                          [](const ::testing::TestParamInfo<WithoutRowCase> &info) {
                              const WithoutRowCase &c = info.param;
                              const bool asked = c.way == WithoutRow::OpenYes || c.way == WithoutRow::OpenNo ||
-                                                c.way == WithoutRow::QuitYes || changeWithNoRow(c.way);
+                                                c.way == WithoutRow::QuitYes || changeWithNoRow(c.way) ||
+                                                stepInWait(c.way);
                              return std::string(BoardNames[int(c.board)]) + WithoutRowNames[int(c.way)] +
                                     (asked || c.yes ? "" : "No") + (c.movedP2 ? "AfterP2Moved" : "");
                          });

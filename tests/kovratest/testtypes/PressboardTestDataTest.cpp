@@ -107,21 +107,36 @@ TEST_F(PressboardBoard, ChangeHandlersKeepTheSlots)
 
 // The takes in sequence: each reading shown with at most two decimals, the
 // per cents from the shown thicknesses; a value lacking a thickness or a
-// divisor is written empty.
+// divisor is written empty. Each take stores the row at once, its results
+// record with the columns: the record holds what they show.
 TEST_F(PressboardBoard, TakesInSequence)
 {
     TPressboardPresspaperTestData &b = pressboard();
+    const auto storedTogether = [this] {
+        EXPECT_EQ(query().GetState(), RecordSet::State::Browse);
+        const QByteArray stored = blob(key(0), "analysis", table);
+        EXPECT_EQ(stored, AnalysisResultBytes(result));
+        ANALYSISRESULT record{};
+        ASSERT_TRUE(SetAnalysisResultBytes(record, stored));
+        const std::pair<const char *, float ANALYSISRESULT::*> columnSlots[] = {
+            {"h0", &ANALYSISRESULT::fH0}, {"h1", &ANALYSISRESULT::fH1},     {"h2", &ANALYSISRESULT::fH2},
+            {"C", &ANALYSISRESULT::fC},   {"Cres", &ANALYSISRESULT::fCres}, {"Crev", &ANALYSISRESULT::fCrev}};
+        for (const auto &[column, slot] : columnSlots)
+            EXPECT_FLOAT_EQ(record.*slot, float(std::atof(text(key(0), column).toLatin1().constData())))
+                << column;
+    };
     fDeforValue = 2.0f;
     b.CalculateSuSpeedBtn->click();
-    EXPECT_EQ(query().GetState(), RecordSet::State::Browse);
     EXPECT_EQ(field("h0"), "2.0");
     // h1 and h2 not given yet: no value.
     EXPECT_EQ(field("C"), "");
     EXPECT_EQ(field("Cres"), "");
     EXPECT_EQ(field("Crev"), "");
+    storedTogether();
 
     fDeforValue = 1.8f;
     b.SpeedButton1->click();
+    storedTogether();
     fDeforValue = 1.9f;
     b.SpeedButton2->click();
     EXPECT_EQ(field("h1"), "1.8");
@@ -132,6 +147,7 @@ TEST_F(PressboardBoard, TakesInSequence)
     EXPECT_EQ(field("Crev"), "50.00");
     EXPECT_FLOAT_EQ(result.fC, 10.0f);
     EXPECT_FLOAT_EQ(result.fCres, 50.0f);
+    storedTogether();
 
     // h1 at the reading of h0: nothing compressed.
     fDeforValue = 2.0f;
@@ -140,6 +156,7 @@ TEST_F(PressboardBoard, TakesInSequence)
     EXPECT_EQ(field("Cres"), "");
     EXPECT_EQ(field("Crev"), "");
     EXPECT_FLOAT_EQ(result.fCres, 0.0f);
+    storedTogether();
 
     // A reading of 1.236 is taken as shown, 1.24.
     fDeforValue = 1.236f;
@@ -147,6 +164,7 @@ TEST_F(PressboardBoard, TakesInSequence)
     EXPECT_EQ(field("h0"), "1.24");
     EXPECT_FLOAT_EQ(result.fH0, 1.24f);
     EXPECT_EQ(text(key(0), "h0"), "1.24");
+    storedTogether();
 
     // With no record set open the take says so and changes nothing.
     query().Close();

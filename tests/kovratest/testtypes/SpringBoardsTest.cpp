@@ -344,7 +344,8 @@ TEST_F(SpringBoards, AProgramsTextsReachTheBoardOfTheMachine)
 // pressboard. Nothing reaches the table before the answer, and a write the
 // row refuses takes back only its own cells; yes stores it with the test; no
 // gives back what the test wrote and keeps the operator's choice, with what
-// the board computes from it.
+// the board computes from it; a take, which stores at once with no test
+// waiting, is stored so at the no, with the results record.
 enum class PanelWrite { SpringProgram, CuppingEnd, WoodEnd, CuppingTyped, PressboardTake };
 const char *const PanelWriteNames[] = {"SpringProgram", "CuppingEnd", "WoodEnd", "CuppingTyped",
                                        "PressboardTake"};
@@ -475,12 +476,32 @@ TEST_P(PanelWritesWhileATestWaits, JoinTheTestUntilTheAnswer)
     messages.answers = {c.yes ? MsgAnswer::Yes : MsgAnswer::No};
     EXPECT_TRUE(made->AskSaveBeforeMove());
     EXPECT_FALSE(bDataUnsaved);
+    QByteArray answeredRecord;
+    if (c.write == PanelWrite::PressboardTake && !c.yes) {
+        const std::map<QString, QString> atAnswer = row("p1", table);
+        answeredRecord = blob("p1", "analysis", table);
+        for (const auto &[column, text] : written)
+            EXPECT_EQ(atAnswer.at(column), text.toUtf8().toHex()) << column.toStdString();
+        // The stored record: the row's own, with the take and what it computes.
+        EXPECT_EQ(blob("p1", "analysis", table), AnalysisResultBytes(result));
+        ANALYSISRESULT record{};
+        ASSERT_TRUE(SetAnalysisResultBytes(record, blob("p1", "analysis", table)));
+        EXPECT_FLOAT_EQ(record.fFm, 3.0f);
+        EXPECT_FLOAT_EQ(record.fH0, 3.0f);
+        EXPECT_FLOAT_EQ(record.fH1, 2.84f);
+        EXPECT_FLOAT_EQ(record.fH2, 2.93f);
+        EXPECT_FLOAT_EQ(record.fC, 5.33f);
+        EXPECT_FLOAT_EQ(record.fCres, 43.75f);
+        EXPECT_FLOAT_EQ(record.fCrev, 56.25f);
+    }
     ASSERT_TRUE(PostPendingEdit(&query()));
     const std::map<QString, QString> after = row("p1", table);
     std::map<QString, QString> expected = before;
     if (c.yes || byOperator)
         for (const auto &[column, text] : written)
             expected[column] = text.toUtf8().toHex();
+    if (!answeredRecord.isEmpty())
+        expected["analysis"] = QString::fromLatin1(answeredRecord.toHex());
     if (c.yes) {
         EXPECT_EQ(after.at("curve"), waitingCurve.toHex());
         EXPECT_EQ(blob("p1", "analysis", table), answeredResults);
