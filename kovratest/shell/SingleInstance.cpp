@@ -1,9 +1,9 @@
 #include "kovratest/shell/SingleInstance.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QPointer>
 #include <QStandardPaths>
 #include <utility>
 
@@ -95,22 +95,29 @@ bool SingleInstance::isListening() const
 void SingleInstance::serve(QLocalSocket *socket)
 {
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    // The hook shows a modal notice: the socket may go while it is open.
-    QPointer<QLocalSocket> guard(socket);
-    auto answer = [guard] {
-        if (!guard || !guard->canReadLine())
+    // Answer and let go before anything is shown: a modal notice here would run
+    // its loop inside the socket's own signal, and the socket could be deleted
+    // under it when the second start goes away.
+    auto answer = [this, socket] {
+        if (!socket->canReadLine())
             return;
-        const QByteArray line = guard->readLine();
-        if (line == NoticeLine && onlyOneHook()) {
-            std::function<void()> hook = onlyOneHook();
-            hook();
-            if (guard && guard->state() == QLocalSocket::ConnectedState) {
-                guard->write(AnswerLine);
-                guard->flush();
-            }
+        const bool told = socket->readLine() == NoticeLine && onlyOneHook();
+        if (told) {
+            socket->write(AnswerLine);
+            socket->flush();
         }
-        if (guard)
-            guard->disconnectFromServer();
+        socket->disconnectFromServer();
+        // The notice, one for each start, once this handler has returned; the
+        // hook may have gone by then (the main window closed).
+        if (told) {
+            QMetaObject::invokeMethod(
+                this,
+                [] {
+                    if (const std::function<void()> hook = onlyOneHook())
+                        hook();
+                },
+                Qt::QueuedConnection);
+        }
     };
     connect(socket, &QLocalSocket::readyRead, socket, answer);
     // The line may have arrived before the connection above.
@@ -119,16 +126,19 @@ void SingleInstance::serve(QLocalSocket *socket)
 
 bool SingleInstance::tellRunningInstance(const QString &serverName, int timeoutMs)
 {
+    // One bound for the whole exchange: a running instance that is stuck must
+    // not keep this one waiting.
+    const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
     socket.connectToServer(serverName);
-    if (!socket.waitForConnected(2000))
+    if (!socket.waitForConnected(deadline.remainingTime()))
         return false;
     socket.write(NoticeLine);
-    if (!socket.waitForBytesWritten(2000))
+    if (!socket.waitForBytesWritten(deadline.remainingTime()))
         return false;
     while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(timeoutMs))
-            return false;
+        if (!socket.waitForReadyRead(deadline.remainingTime()))
+            break;
     }
-    return socket.readLine() == AnswerLine;
+    return socket.canReadLine() && socket.readLine() == AnswerLine;
 }

@@ -2,7 +2,8 @@
 // KovraTest runs at most once per user session. The first start holds a lock
 // file in the runtime folder and listens on a local socket; a second start
 // finds the lock held, tells the running instance through the socket and
-// waits until it has answered (its operator has closed the notice).
+// waits, for a bounded time, for its answer; the running instance answers
+// first and shows its operator the notice afterwards.
 
 #include <QLockFile>
 #include <QObject>
@@ -31,10 +32,11 @@ public:
     bool acquire();
     bool isListening() const;
 
-    // Second start: tells the instance listening at serverName and waits for
-    // its answer. False when nobody answered (the first instance had not got
-    // as far as its main window, or is gone).
-    static bool tellRunningInstance(const QString &serverName, int timeoutMs = -1);
+    // Second start: tells the instance listening at serverName and waits at
+    // most timeoutMs in all for its answer. False when nobody answered in
+    // time (the first instance had not got as far as its main window, is
+    // stuck, or is gone).
+    static bool tellRunningInstance(const QString &serverName, int timeoutMs = 5000);
 
 private:
     void serve(QLocalSocket *socket);
@@ -46,7 +48,8 @@ private:
 
 // The hook that answers a second start: the main window installs it while it
 // is created and removes it when it closes. It returns when the operator has
-// been told; until a hook is installed a second start gets no answer.
+// been told; until a hook is installed a second start gets no answer. It
+// runs outside every socket signal, and a second start does not wait for it.
 // Returns the one it replaces, for a caller that puts it back.
 std::function<void()> SetOnlyOneHook(std::function<void()> hook);
 void RemoveOnlyOneHook();
