@@ -678,6 +678,8 @@ void TMainFrame::ShowDemoNotice()
 void TMainFrame::OnlyOneHook()
 {
     MessageBox(AlreadyRunningText, QStringLiteral("信息"), MsgButtons::Ok, MsgIcon::Information);
+    if (ended_) // the program ended while the notice stood: show nothing again
+        return;
     if (isMinimized())
         showNormal();
     raise();

@@ -38,6 +38,17 @@ protected:
         (up ? row.UpDown->UpButton : row.UpDown->DownButton)->click();
     }
     QString indexText(BoardPoint point) const { return board->Row(point).StaticText->text(); }
+
+    // Straight to sample 100, then a tenth of the slope.
+    static void loadBentCurve()
+    {
+        std::vector<float> force, defor;
+        for (int i = 0; i < 400; ++i) {
+            force.push_back(i < 100 ? 0.5f * float(i) : 50.0f + 0.05f * float(i - 100));
+            defor.push_back(0.005f * float(i));
+        }
+        loadCurve(force, defor);
+    }
 };
 
 } // namespace
@@ -303,13 +314,7 @@ TEST_F(PointMoves, TheModulusAndProofPointFollowTheMovedPointsStressAndStrain)
     sys.NumericRounding = false;
     para.ModulusMethod = 1; // two points
     openTable("Tension");
-    // Straight to sample 100, then a tenth of the slope.
-    std::vector<float> force, defor;
-    for (int i = 0; i < 400; ++i) {
-        force.push_back(i < 100 ? 0.5f * float(i) : 50.0f + 0.05f * float(i - 100));
-        defor.push_back(0.005f * float(i));
-    }
-    loadCurve(force, defor);
+    loadBentCurve();
     deriveOnTheFixturesRow();
     ANALYSISRESULT &r = *AnalysisResult;
     r.bPpShown = true;
@@ -348,12 +353,7 @@ TEST_F(PointMoves, ACarriedTestReadsItsPlacedPointsOffTheRowsCurve)
     sys.NumericRounding = false;
     para.ModulusMethod = 1;
     openTable("Tension");
-    std::vector<float> force, defor;
-    for (int i = 0; i < 400; ++i) {
-        force.push_back(i < 100 ? 0.5f * float(i) : 50.0f + 0.05f * float(i - 100));
-        defor.push_back(0.005f * float(i));
-    }
-    loadCurve(force, defor);
+    loadBentCurve();
     ANALYSISRESULT &r = *AnalysisResult;
     curve->NoSelectSpeedBtn->click();
     curve->ZoomAxisToSpan(LoadDeforXAxis, 0, 4.2f);
@@ -515,13 +515,7 @@ TEST_F(PointMoves, AnElasticPointMovesProofOnlyWhileItIsShown)
 {
     sys.CurrentTestType = 1;
     openTable("Tension");
-    // Straight to sample 100, then a tenth of the slope: the proof point lies on the bend.
-    std::vector<float> force, defor;
-    for (int i = 0; i < 400; ++i) {
-        force.push_back(i < 100 ? 0.5f * float(i) : 50.0f + 0.05f * float(i - 100));
-        defor.push_back(0.005f * float(i));
-    }
-    loadCurve(force, defor);
+    loadBentCurve(); // the proof point lies on the bend
     ANALYSISRESULT &r = *AnalysisResult;
     r.nP1 = 20;
     r.fF1 = LoadCurve[20];

@@ -10,6 +10,7 @@
 #include "kovratest/testtypes/DataBoardFrame.h"
 #include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/SampleTick.h"
+#include "platform/Chart.h"
 #include "platform/IniFile.h"
 #include "platform/NumberFormat.h"
 
@@ -476,7 +477,8 @@ TEST_F(RefusedQuitOnBoard, AYesThatStoresNothingKeepsTheTestWhole)
         messages.inputs = {QStringLiteral("20")};
         DispCurve->ClearSpeedBtnClick();
         if (c.tooShort) {
-            messages.inputs = {QStringLiteral("39")};
+            // All the curve board draws but one point.
+            messages.inputs = {QString::number(DispCurve->Series1->count() - 1)};
             DispCurve->ClearSpeedBtnClick();
         }
         settle();

@@ -335,13 +335,7 @@ TEST_F(FamilyInputs, CompressionRowWithoutAreaStoresNoStrength)
         EXPECT_EQ(result.fLo, 0.0f);
         // A test ends on the row: 49.67 kN at its last point.
         const QString num = field("Num");
-        recordCurve(150);
-        nCurveCount = 150;
-        nSampleIndex = 150;
-        WaitingTest::Begin();
-        Analysis()->AutoAnalyze();
-        b.SaveToolButtonClick();
-        settle();
+        endAnalyseAndSave(b, 150);
         EXPECT_EQ(text(num, "试验状态"), "已完成");
         EXPECT_EQ(text(num, "最大压缩力"), "49.67");
         for (const char *column :

@@ -7,6 +7,7 @@
 #include "common/CurveFile.h"
 #include "common/SettingsTestSupport.h"
 #include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/analysisboard/AnalyzeDataForm.h"
 #include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/specimens/SpecimenFixture.h"
@@ -151,6 +152,18 @@ protected:
             StressCurve[i] = scale * float(i) / 7.0f;
             StrainCurve[i] = 0.001f * float(i);
         }
+    }
+    // A test of n points (recordCurve's) ends on the board's shown row, is
+    // analysed and kept with 保存.
+    static void endAnalyseAndSave(TDataBoardFrame &board, int32_t n)
+    {
+        recordCurve(n);
+        nCurveCount = n;
+        nSampleIndex = n;
+        WaitingTest::Begin();
+        Analysis()->AutoAnalyze();
+        board.SaveToolButtonClick();
+        settle();
     }
     static QByteArray curveBytes(int32_t n)
     {

@@ -467,13 +467,7 @@ TEST_F(PressboardBoard, RowWithoutAreaStoresNoStrength)
         };
         expectNoInputs(result);
         const QString num = field("Num");
-        recordCurve(150);
-        nCurveCount = 150;
-        nSampleIndex = 150;
-        WaitingTest::Begin();
-        Analysis()->AutoAnalyze();
-        b.SaveToolButtonClick();
-        settle();
+        endAnalyseAndSave(b, 150);
         EXPECT_EQ(text(num, "试验状态"), "已完成");
         EXPECT_FALSE(text(num, "F").isEmpty());
         EXPECT_EQ(text(num, "σ"), "");
