@@ -409,12 +409,12 @@ void AnalysisSession::AutoAnalyze(bool renewPreviousTest)
     // 2. to 4. The curve board emptied, the previous-test copy (all samples),
     // P written back and redrawn (all but the last sample).
     emit curveCleared();
-    if (renewPreviousTest)
+    if (renewPreviousTest) {
         CopyToPreviousTest(count);
+        nPrevCurveCount.store(count);
+    }
     WriteBackProcessed(processed.curve(), count);
     emit curveRedrawn(count, type);
-    if (renewPreviousTest)
-        nPrevCurveCount.store(count);
 
     // 5. The block of the current test type.
     if (const AutoAnalysisPlan *plan = AutoAnalysisPlanFor(type)) {

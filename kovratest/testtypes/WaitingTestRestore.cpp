@@ -22,17 +22,10 @@
 
 namespace {
 
-constexpr size_t Channels = 6;
-
-std::array<float *, Channels> previousTest()
-{
-    return {PrevLoadCurve, PrevDeforCurve, PrevStrokeCurve, PrevTimeCurve, PrevStressCurve, PrevStrainCurve};
-}
-
 // The copy as the wait found it.
 struct HeldCopy
 {
-    std::array<std::vector<float>, Channels> channels;
+    std::array<std::vector<float>, CurveChannels> channels;
     int32_t count = 0;
 };
 
@@ -48,8 +41,8 @@ void WaitingTest::HoldPreviousTest()
 {
     HeldCopy &h = held();
     h.count = std::clamp(nPrevCurveCount.load(), 0, CurveBufferSize);
-    const std::array<float *, Channels> copy = previousTest();
-    for (size_t c = 0; c < Channels; ++c)
+    const auto copy = PreviousCurveBuffers();
+    for (size_t c = 0; c < copy.size(); ++c)
         h.channels[c].assign(copy[c], copy[c] + h.count);
 }
 
@@ -57,8 +50,8 @@ void WaitingTest::Drop()
 {
     if (bDataUnsaved) {
         const HeldCopy &h = held();
-        const std::array<float *, Channels> copy = previousTest();
-        for (size_t c = 0; c < Channels; ++c)
+        const auto copy = PreviousCurveBuffers();
+        for (size_t c = 0; c < copy.size(); ++c)
             std::copy(h.channels[c].begin(), h.channels[c].end(), copy[c]);
         nPrevCurveCount.store(h.count);
     }

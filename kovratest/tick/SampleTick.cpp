@@ -279,14 +279,18 @@ namespace {
 void copyCurves(bool keep, int32_t count)
 {
     float *const now[] = {LoadCurve, DeforCurve, StrokeCurve, TimeCurve, StressCurve, StrainCurve};
-    float *const previous[] = {PrevLoadCurve, PrevDeforCurve,  PrevStrokeCurve,
-                               PrevTimeCurve, PrevStressCurve, PrevStrainCurve};
+    const std::array<float *, CurveChannels> previous = PreviousCurveBuffers();
     const size_t bytes = size_t(std::clamp(count, 0, CurveBufferSize)) * sizeof(float);
     for (size_t i = 0; i < std::size(now); ++i)
         std::memcpy(keep ? previous[i] : now[i], keep ? now[i] : previous[i], bytes);
 }
 
 } // namespace
+
+std::array<float *, CurveChannels> PreviousCurveBuffers()
+{
+    return {PrevLoadCurve, PrevDeforCurve, PrevStrokeCurve, PrevTimeCurve, PrevStressCurve, PrevStrainCurve};
+}
 
 void KeepPreviousCurve(int32_t count)
 {

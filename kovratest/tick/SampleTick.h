@@ -13,7 +13,9 @@
 
 #include "platform/MmTimer.h"
 
+#include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 constexpr int32_t CurveBufferSize = 30000;
@@ -103,6 +105,10 @@ bool RangeSettleIsLatest(int32_t settledChange);
 // the previous test's copies (the test end), or back (a board's restore).
 void KeepPreviousCurve(int32_t count);
 void RestorePreviousCurve(int32_t count);
+// The previous test's copies, in the order of the curve arrays (force,
+// deformation, displacement, time, stress, strain).
+constexpr size_t CurveChannels = 6;
+std::array<float *, CurveChannels> PreviousCurveBuffers();
 
 // Tick state to its start-up values (tests; the main window is created zero-filled).
 void ResetSampleTick();

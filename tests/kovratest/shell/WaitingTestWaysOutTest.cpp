@@ -430,6 +430,22 @@ protected:
             QCoreApplication::processEvents();
     }
 
+    // Quick new carries the waiting test into the row it makes and 保存
+    // stores it there, asking nothing: that row's key.
+    QString quickNewAndSave()
+    {
+        messages.shown.clear();
+        board->QuickNewToolButtonClick();
+        settle();
+        const QString made = current();
+        EXPECT_FALSE(made.isEmpty());
+        board->SaveToolButtonClick();
+        settle();
+        EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
+        EXPECT_FALSE(bDataUnsaved);
+        return made;
+    }
+
     TDataBoardFrame *board = nullptr;
 };
 
@@ -1250,15 +1266,8 @@ TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAno
         }
         EXPECT_FALSE(bDataUnsaved);
         const Row x1 = stored(table).at(QStringLiteral("x1"));
-        messages.shown.clear();
-        board->QuickNewToolButtonClick();
-        settle();
-        const QString made = current();
+        const QString made = quickNewAndSave();
         ASSERT_FALSE(made.isEmpty());
-        board->SaveToolButtonClick();
-        settle();
-        EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
-        EXPECT_FALSE(bDataUnsaved);
         const std::map<QString, Row> after = stored(table);
         EXPECT_EQ(after.at(QStringLiteral("x1")), x1);
         const Row &row = after.at(made);
@@ -1304,9 +1313,10 @@ TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAno
             float ANALYSISRESULT::*force;
         };
         using A = ANALYSISRESULT;
-        for (const Listed &p : {Listed{BoardPoint::Pm, &A::nPm, &A::fFm}, Listed{BoardPoint::PeL, &A::nPeL, &A::fFeL},
-                                Listed{BoardPoint::Pp, &A::nPp, &A::fFp}, Listed{BoardPoint::Pt, &A::nPt, &A::fFt},
-                                Listed{BoardPoint::P1, &A::nP1, &A::fF1}, Listed{BoardPoint::P2, &A::nP2, &A::fF2}}) {
+        for (const Listed &p :
+             {Listed{BoardPoint::Pm, &A::nPm, &A::fFm}, Listed{BoardPoint::PeL, &A::nPeL, &A::fFeL},
+              Listed{BoardPoint::Pp, &A::nPp, &A::fFp}, Listed{BoardPoint::Pt, &A::nPt, &A::fFt},
+              Listed{BoardPoint::P1, &A::nP1, &A::fF1}, Listed{BoardPoint::P2, &A::nP2, &A::fF2}}) {
             SCOPED_TRACE(TAnalyzeData::PointName(p.point).toStdString());
             const TAnalyzeData::PointRow &listed = AnalyzeData->Row(p.point);
             const float force = r.*p.force;
@@ -1327,15 +1337,8 @@ TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAno
         EXPECT_EQ(AnalyzeData->Row(BoardPoint::Pm).StaticText->text(), QString::number(pm + 1));
         EXPECT_EQ(AnalyzeData->Row(BoardPoint::Pm).LoadLabel->text(), QStringLiteral("29.00"));
 
-        messages.shown.clear();
-        board->QuickNewToolButtonClick();
-        settle();
-        const QString made = current();
+        const QString made = quickNewAndSave();
         ASSERT_FALSE(made.isEmpty());
-        board->SaveToolButtonClick();
-        settle();
-        EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
-        EXPECT_FALSE(bDataUnsaved);
         const Row row = stored(table).at(made);
         EXPECT_EQ(row.at("试验状态"), QByteArray("已完成"));
         EXPECT_FALSE(row.at("curve").isEmpty());
