@@ -633,6 +633,10 @@ void AnalysisSession::showAndStore(uint8_t shown)
         r.bPeLShown = true;
         ShowLowerYieldResults();
     }
+    // Its up-down steps from the index the record holds, not from the row
+    // shown before; no flag, mark or column follows from it.
+    if ((shown & ListPe) && ticked(BoardPoint::Pe, r.bPeShown))
+        ShowYieldPointRow();
     if ((shown & ShowPp) && ticked(BoardPoint::Pp, r.bPpShown)) {
         r.bPpShown = true;
         ShowRpResults();

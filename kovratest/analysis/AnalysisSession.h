@@ -144,6 +144,7 @@ public:
     void ShowUpperYieldResults() { Write(ResultWriter::UpperYield); }
     void ShowLowerYieldResults() { Write(ResultWriter::LowerYield); }
     void ShowYieldPointExtension() { Write(ResultWriter::YieldPointExtension); }
+    void ShowYieldPointRow() { Write(ResultWriter::YieldPointRow); }
     void ShowElasticPoints() { Write(ResultWriter::ElasticPoints); }
     void ShowModulusResults() { Write(ResultWriter::Modulus); }
     void ShowRpResults() { Write(ResultWriter::Rp); }

@@ -73,7 +73,7 @@ const std::vector<AutoAnalysisPlan> Plans = {
       S::CalcLowerYieldStrength, S::FindElasticPoints, S::CalcElasticSlope, S::CalcAg, S::FindRpPoint,
       S::CalcRpStrength, S::FindRp1Point, S::CalcRp1Strength, S::FindRtPoint, S::CalcRtStrength,
       S::ElongationAfterFractureByMaxDefor},
-     ShowPm | ShowPeH | ShowPeL | ShowPp | ShowPt | ShowP1P2,
+     ShowPm | ShowPeH | ShowPeL | ShowPp | ShowPt | ShowP1P2 | ListPe,
      AnalysisExtra::None},
     {2,
      PointSearch::PmYield,

@@ -87,8 +87,17 @@ enum class AnalysisStep {
 };
 
 // Points whose results are shown and stored when their include box is ticked
-// (P1 and P2 together, only when both boxes are ticked), in this order.
-enum ShownPoint : uint8_t { ShowPm = 1, ShowPeH = 2, ShowPeL = 4, ShowPp = 8, ShowPt = 16, ShowP1P2 = 32 };
+// (P1 and P2 together, only when both boxes are ticked), in this order. ListPe:
+// Pe found but no result of the analysis, its row listed on the board only.
+enum ShownPoint : uint8_t {
+    ShowPm = 1,
+    ShowPeH = 2,
+    ShowPeL = 4,
+    ShowPp = 8,
+    ShowPt = 16,
+    ShowP1P2 = 32,
+    ListPe = 64
+};
 
 // The step a few types end with (after the shown points).
 enum class AnalysisExtra {

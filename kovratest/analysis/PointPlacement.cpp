@@ -8,12 +8,15 @@ namespace {
 using A = ANALYSISRESULT;
 
 // In CurvePoint order. The peel points are read in force and deformation only.
+// Rm, ReH, ReL, Rp and Rt are strengths their calculators compute from the
+// point's force by the test type's formula (or not at all): the curve's
+// stress is none of them, so a move leaves them to the calculator.
 const PointFields Fields[CurvePointCount] = {
-    {&A::nPm, &A::fFm, &A::fDm, &A::fTm, &A::fRm, &A::fEm},
-    {&A::nPeH, &A::fFeH, &A::fDeH, &A::fTeH, &A::fReH, &A::fEeH},
-    {&A::nPeL, &A::fFeL, &A::fDeL, &A::fTeL, &A::fReL, &A::fEeL},
-    {&A::nPp, &A::fFp, &A::fDp, nullptr, &A::fRp, &A::fEp},
-    {&A::nPt, &A::fFt, &A::fDt, nullptr, &A::fRt, &A::fEt},
+    {&A::nPm, &A::fFm, &A::fDm, &A::fTm, nullptr, &A::fEm},
+    {&A::nPeH, &A::fFeH, &A::fDeH, &A::fTeH, nullptr, &A::fEeH},
+    {&A::nPeL, &A::fFeL, &A::fDeL, &A::fTeL, nullptr, &A::fEeL},
+    {&A::nPp, &A::fFp, &A::fDp, nullptr, nullptr, &A::fEp},
+    {&A::nPt, &A::fFt, &A::fDt, nullptr, nullptr, &A::fEt},
     {&A::nPe, &A::fFe, &A::fDe, &A::fTe, &A::fRe, &A::fEe},
     {&A::nP1, &A::fF1, &A::fD1, nullptr, &A::fR1, &A::fE1},
     {&A::nP2, &A::fF2, &A::fD2, nullptr, &A::fR2, &A::fE2},

@@ -12,6 +12,8 @@
 struct ANALYSISRESULT;
 
 // The fields of a point that are read off the curve (null: the point has none).
+// `stress` is the point's own stress (Re, R1, R2, Rx), never a strength a
+// calculator computes from the point's force.
 struct PointFields
 {
     int32_t ANALYSISRESULT::*index;
@@ -27,9 +29,10 @@ const PointFields &PointFieldsOf(CurvePoint point);
 extern const PointFields PxFields;
 
 // The point at sample i of the buffers (values 0 outside them): its index and
-// every value it has there, stress and strain included. A strength that a
-// calculator computes from the point's force (Rm, ReH, ReL, Rp, Rt) holds the
-// curve's stress until that calculator runs.
+// every value it has there, its own stress and strain included. A strength
+// that a calculator computes from the point's force (Rm, ReH, ReL, Rp, Rt) is
+// not touched: that calculator computes it from the new force, or, where the
+// test type computes none, it stays as it was.
 void SetPointAt(ANALYSISRESULT &r, const PointFields &point, int32_t i);
 inline void SetPointAt(ANALYSISRESULT &r, CurvePoint point, int32_t i)
 {

@@ -292,6 +292,16 @@ Table yieldPointExtensionTable()
     return t;
 }
 
+// Pe's row alone: where the automatic analysis finds Pe but computes no yield
+// point extension, listing the point writes no column.
+Table yieldPointRowTable()
+{
+    Table t = yieldPointExtensionTable();
+    t.needsRecordSet = false;
+    std::erase_if(t.rows, [](const Row &row) { return !row.column.isEmpty(); });
+    return t;
+}
+
 // An elastic mark's row follows its force: shown whole when the force is
 // present, "0" and empty texts otherwise.
 std::vector<Row> elasticMark(P point, float R::*force, float R::*stress, float R::*defor, int32_t R::*index)
@@ -546,6 +556,7 @@ const std::vector<Table> &allTables()
         all.push_back(slippageTable());
         all.push_back(slippageTable(0));
         all.push_back(slippageTable(1));
+        all.push_back(yieldPointRowTable());
         return all;
     }();
     return tables;

@@ -64,6 +64,8 @@ enum class ResultWriter {
     // One slip only: what the operator's Enter in one load writes.
     SlipAtFirstLoad,
     SlipAtSecondLoad,
+    // Pe's row on the board, no column: Pe as the analysis finds it.
+    YieldPointRow,
 };
 
 // What a writer reads and where it writes.

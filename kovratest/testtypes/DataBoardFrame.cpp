@@ -579,6 +579,11 @@ void TDataBoardFrame::ReshowStoredPoints(bool yieldPoints, bool modulus)
         if (modulus)
             Analysis()->ShowModulusResults();
     }
+    // Pe is listed as the analysis lists it: moved, or found and its box ticked.
+    if (yieldPoints && r.bPeShown)
+        tick(BoardPoint::Pe);
+    if (yieldPoints && Analysis()->PointIncluded(BoardPoint::Pe))
+        Analysis()->ShowYieldPointRow();
 }
 
 void TDataBoardFrame::PlotCurve(int32_t count, bool forceDeformation)

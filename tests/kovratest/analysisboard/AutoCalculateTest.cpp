@@ -112,9 +112,14 @@ TEST_F(AutoCalculate, TensionFillsTheBoardAndTheOpenRowAndKeepsUntickedPointsUnw
     EXPECT_TRUE(r.bPpShown);
     EXPECT_GT(r.fFp, 0);
     EXPECT_FALSE(column("规定非比例延伸力").isEmpty());
-    // Pe is computed, but no mark or writer is driven by it.
+    // Pe is found and listed on its row, its up-down stepping from there; no
+    // mark or column follows from it.
     EXPECT_FALSE(r.bPeShown);
-    EXPECT_TRUE(board->Row(BoardPoint::Pe).LoadLabel->text().isEmpty());
+    ASSERT_GT(r.nPe, r.nPeL);
+    EXPECT_EQ(board->Row(BoardPoint::Pe).StaticText->text(), QString::number(r.nPe));
+    EXPECT_EQ(board->Row(BoardPoint::Pe).LoadLabel->text().toStdString(),
+              QString::number(double(r.fFe), 'f', 2).toStdString());
+    EXPECT_TRUE(column("屈服点延伸率").isEmpty());
     // The row stays in edit, never posted.
     EXPECT_EQ(module->testADOQuery->GetState(), RecordSet::State::Insert);
 

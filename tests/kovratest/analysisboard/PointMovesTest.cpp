@@ -38,6 +38,10 @@ protected:
         (up ? row.UpDown->UpButton : row.UpDown->DownButton)->click();
     }
     QString indexText(BoardPoint point) const { return board->Row(point).StaticText->text(); }
+    std::function<void(BoardPoint, const char *, bool)> clicker()
+    {
+        return [this](BoardPoint point, const char *shown, bool up) { click(point, shown, up); };
+    }
 
     // Straight to sample 100, then a tenth of the slope.
     static void loadBentCurve()
@@ -234,11 +238,44 @@ const PointValues PointsOnTheBoard[] = {
 enum class MoveWay { UpDown, Drag, MakePx };
 const char *const MoveWayNames[] = {"up-down", "drag", "make Px"};
 
+// Moves the point to sample 60 (6 s, 0.6 %) by the given way: from 59 with its
+// up arrow, a drag of its label, or "make Px" with Px standing there. The
+// curve board's windows must be narrow enough for a drag to land.
+void moveTo60(TDispCurve &curve, const std::function<void(BoardPoint, const char *, bool)> &click,
+              MoveWay way, const PointValues &p)
+{
+    ANALYSISRESULT &r = *AnalysisResult;
+    switch (way) {
+    case MoveWay::UpDown:
+        click(p.point, "59", true);
+        ASSERT_EQ(r.*p.index, 60);
+        break;
+    case MoveWay::Drag: {
+        const double x = p.chart == LoadTimeCurve ? 6.05 : 0.605;
+        curve.PointLabelMouseDown(curve.*p.label, Qt::LeftButton);
+        curve.PointLabelMouseMove(curve.*p.label, Qt::LeftButton, {curve.ChartOf(p.chart)->xToPixel(x), 20});
+        ASSERT_NEAR(r.*p.index, 60, 1);
+        break;
+    }
+    case MoveWay::MakePx:
+        r.nPx = 60;
+        r.fFx = LoadCurve[60];
+        r.fDx = DeforCurve[60];
+        r.fTx = TimeCurve[60];
+        r.bPxShown = true;
+        (curve.*p.makePx)();
+        ASSERT_EQ(r.*p.index, 60);
+        break;
+    }
+}
+
 } // namespace
 
 // A point moved on a stored row, in the stress-strain plane, by each way the
 // operator has: it takes every value at its new index, stress and strain
-// included, and the board row and the mark on the curve board show them.
+// included (Re its own; Rm to Rt as their calculators compute them from the
+// new force, on this row the curve's stress), and the board row and the mark
+// on the curve board show them.
 TEST_F(PointMoves, AMovedPointTakesEveryValueAtItsIndex)
 {
     sys.CurrentTestType = 1;
@@ -260,30 +297,7 @@ TEST_F(PointMoves, AMovedPointTakesEveryValueAtItsIndex)
             for (float AR::*value : {p.force, p.defor, p.time, p.stress, p.strain})
                 if (value)
                     r.*value = 7777;
-            switch (way) {
-            case MoveWay::UpDown:
-                click(p.point, "59", true);
-                ASSERT_EQ(r.*p.index, 60);
-                break;
-            case MoveWay::Drag: {
-                // Sample 60 is at 6 s and at 0.6 %.
-                const double x = p.chart == LoadTimeCurve ? 6.05 : 0.605;
-                curve->PointLabelMouseDown(curve.get()->*p.label, Qt::LeftButton);
-                curve->PointLabelMouseMove(curve.get()->*p.label, Qt::LeftButton,
-                                           {curve->ChartOf(p.chart)->xToPixel(x), 20});
-                ASSERT_NEAR(r.*p.index, 60, 1);
-                break;
-            }
-            case MoveWay::MakePx:
-                r.nPx = 60;
-                r.fFx = LoadCurve[60];
-                r.fDx = DeforCurve[60];
-                r.fTx = TimeCurve[60];
-                r.bPxShown = true;
-                (curve.get()->*p.makePx)();
-                ASSERT_EQ(r.*p.index, 60);
-                break;
-            }
+            ASSERT_NO_FATAL_FAILURE(moveTo60(*curve, clicker(), way, p));
             const int32_t i = r.*p.index;
             EXPECT_FLOAT_EQ(r.*p.force, LoadCurve[i]);
             EXPECT_FLOAT_EQ(r.*p.defor, DeforCurve[i]);
@@ -300,6 +314,55 @@ TEST_F(PointMoves, AMovedPointTakesEveryValueAtItsIndex)
                 marked = marked || (curve->Series6->xValue(k) == double(StrainCurve[i]) &&
                                     curve->Series6->yValue(k) == double(StressCurve[i]));
             EXPECT_TRUE(marked);
+        }
+    }
+}
+
+// Pm moved, by each way, on a row whose test type computes no strength at
+// maximum force (a bend of shape 管材, a tear without thickness): it takes
+// the force and place of its new sample, and the strength stays empty as the
+// analysis left it, never the curve's stress at the new index.
+TEST_F(PointMoves, AMovedPmLeavesTheStrengthItsTypeDoesNotCompute)
+{
+    RecordSet &set = openTable("Bend");
+    ANALYSISRESULT &r = *AnalysisResult;
+    curve->NoSelectSpeedBtn->click();
+    curve->ZoomAxisToSpan(LoadTimeXAxis, 0, 42);
+    struct Row
+    {
+        int32_t type;
+        const char *table;
+        const char *strength;
+    };
+    for (const Row row : {Row{3, "Bend", "抗弯强度"}, Row{10, "Tear", "撕裂强度"}}) {
+        sys.CurrentTestType = row.type;
+        if (set.TableName() != QString::fromUtf8(row.table)) {
+            set.Cancel();
+            set.Close();
+            set.SetTableName(QString::fromUtf8(row.table));
+            set.Open();
+            set.Append();
+        }
+        if (row.type == 3)
+            setColumn("形状", QStringLiteral("管材"));
+        r.fThickness = 0;
+        // The curve's stress on some area: 25 MPa a sample, 1500 MPa at sample 60.
+        deriveOnTheFixturesRow();
+        for (const MoveWay way : {MoveWay::UpDown, MoveWay::Drag, MoveWay::MakePx}) {
+            SCOPED_TRACE(std::string(row.table) + " " + MoveWayNames[int(way)]);
+            r.nPm = 7;
+            r.fFm = LoadCurve[7];
+            r.fRm = 0;
+            setColumn(row.strength, QString());
+            ASSERT_NO_FATAL_FAILURE(moveTo60(*curve, clicker(), way, PointsOnTheBoard[0])); // Pm
+            const int32_t i = r.nPm;
+            EXPECT_FLOAT_EQ(r.fFm, LoadCurve[i]);
+            EXPECT_FLOAT_EQ(r.fEm, StrainCurve[i]);
+            EXPECT_EQ(column("最大力"), QString::number(double(LoadCurve[i]), 'f', 2));
+            EXPECT_EQ(r.fRm, 0.0f);
+            EXPECT_TRUE(column(row.strength).isEmpty()) << column(row.strength).toStdString();
+            EXPECT_TRUE(board->Row(BoardPoint::Pm).StressLabel->text().isEmpty());
+            WaitingTest::End();
         }
     }
 }

@@ -1,12 +1,15 @@
 #include "TensionBoardFixture.h"
 
+#include "kovratest/analysisboard/UpDownControl.h"
 #include "kovratest/records/TestDataFile.h"
 #include "platform/Gbk.h"
+#include "platform/NumberFormat.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <bit>
 #include <stdexcept>
@@ -214,6 +217,87 @@ TEST_F(TensionCurveFiles, ImportedPointsGetTheirOwnStressAndStrain)
             EXPECT_NEAR(columns[4][i], StrainCurve[i], 0.00005f) << i;
         }
     }
+}
+
+// Two imports of a curve with a yield plateau, the second onto another row
+// (quick new after 保存): each lists Pe on the analysis board where its
+// record holds it, no 屈服点延伸率 is written for it, and one up-arrow click
+// steps from there: Pe takes the force, deformation and the curve's stress
+// of the next sample, and 保存 stores them. The row shown again lists Pe so.
+TEST_F(TensionCurveFiles, EachImportListsPeWhereTheRecordHoldsIt)
+{
+    // Elastic to 50 kN, a drop to a 45 kN plateau, hardening to 80 kN.
+    QString text = QStringLiteral("数据量：400\r\n试验力\t\t变形\t\t位移\t\t时间\r\n");
+    for (int i = 0; i < 400; ++i) {
+        double f;
+        if (i < 100)
+            f = 0.5 * i;
+        else if (i < 110)
+            f = 50 - 0.5 * (i - 100);
+        else if (i < 160)
+            f = 45 + ((i % 2) ? 0.01 : -0.01);
+        else if (i < 350)
+            f = 45 + 35.0 * (i - 160) / 189;
+        else
+            f = 80 - 0.4 * (i - 349);
+        const double d = i < 100 ? 0.005 * i : 0.5 + 0.02 * (i - 100);
+        text += QStringLiteral("%1\t\t%2\t\t%3\t\t%4\r\n").arg(f).arg(d).arg(2 * d).arg(0.1 * i);
+    }
+    const QString path = writeFile("yield.txt", toGbk(text));
+    TAnalyzeData::PointRow &pe = analysis->Row(BoardPoint::Pe);
+    pe.CheckBox->setChecked(true); // the fixture leaves every box unticked
+    const auto onArea = [this] {
+        query().Edit();
+        query().FieldByName("面积").SetAsString("20");
+        result.fSo = 20;
+        result.fLo = result.fLe = 50;
+    };
+    const auto listsPe = [&] {
+        EXPECT_EQ(pe.StaticText->text(), QString::number(result.nPe));
+        EXPECT_EQ(pe.LoadLabel->text(), FormatFixed(double(result.fFe), 2));
+        EXPECT_EQ(pe.DeforLabel->text(), FormatFixed(double(result.fDe), 2));
+    };
+    onArea();
+    import(path);
+    ASSERT_GT(result.nPe, 0);
+    listsPe();
+    tension->SaveToolButtonClick();
+    ASSERT_FALSE(bDataUnsaved);
+
+    tension->QuickNewToolButtonClick();
+    settle();
+    const QString second = query().FieldByName("Num").AsString();
+    onArea();
+    import(path);
+    const int32_t found = result.nPe;
+    ASSERT_GT(found, 0);
+    listsPe();
+    // The analysis computes no yield point extension: Pe writes none.
+    EXPECT_TRUE(query().FieldByName("屈服点延伸率").AsString().isEmpty());
+
+    pe.UpDown->UpButton->click();
+    EXPECT_EQ(result.nPe, found + 1);
+    EXPECT_FLOAT_EQ(result.fFe, LoadCurve[found + 1]);
+    EXPECT_FLOAT_EQ(result.fRe, StressCurve[found + 1]);
+    EXPECT_FLOAT_EQ(result.fRe, LoadCurve[found + 1] * 1000 / 20);
+    EXPECT_EQ(pe.StaticText->text(), QString::number(found + 1));
+    EXPECT_EQ(pe.StressLabel->text(), FormatFixed(double(StressCurve[found + 1]), 2));
+    tension->SaveToolButtonClick();
+    ANALYSISRESULT stored{};
+    ASSERT_TRUE(LoadResultsFromRecord(stored, blob(second, "analysis")));
+    EXPECT_EQ(stored.nPe, found + 1);
+    EXPECT_FLOAT_EQ(stored.fFe, LoadCurve[found + 1]);
+    EXPECT_FLOAT_EQ(stored.fRe, StressCurve[found + 1]);
+
+    // Shown again from the table.
+    tension->FindFirstSpeedBtnClick();
+    settle();
+    ASSERT_NE(query().FieldByName("Num").AsString(), second);
+    tension->FindLastSpeedBtnClick();
+    settle();
+    ASSERT_EQ(query().FieldByName("Num").AsString(), second);
+    EXPECT_EQ(result.nPe, found + 1);
+    listsPe();
 }
 
 // What the import makes of broken files: only the whole rows before a damaged
