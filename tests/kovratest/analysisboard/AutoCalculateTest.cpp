@@ -394,7 +394,7 @@ TEST_F(AutoCalculate, ThePlanOfEachTypeIsTheTablesRow)
     EXPECT_EQ(tension->steps.size(), 15u);
     EXPECT_EQ(tension->steps.front(), AnalysisStep::CalcMaxForceStrength);
     EXPECT_EQ(tension->steps.back(), AnalysisStep::ElongationAfterFractureByMaxDefor);
-    EXPECT_EQ(tension->shown, ShowPm | ShowPeH | ShowPeL | ShowPp | ShowPt | ShowP1P2);
+    EXPECT_EQ(tension->shown, ShowPm | ShowPeH | ShowPeL | ShowPp | ShowPt | ShowP1P2 | ListPe);
     // The steel strand computes the elongation after fracture whatever MaxDeforToLu says.
     EXPECT_EQ(AutoAnalysisPlanFor(7)->steps.back(), AnalysisStep::ElongationAfterFracture);
     EXPECT_EQ(AutoAnalysisPlanFor(14)->steps, AutoAnalysisPlanFor(8)->steps);

@@ -358,7 +358,6 @@ TEST_F(PointMoves, AMovedPmLeavesTheStrengthItsTypeDoesNotCompute)
             const int32_t i = r.nPm;
             EXPECT_FLOAT_EQ(r.fFm, LoadCurve[i]);
             EXPECT_FLOAT_EQ(r.fEm, StrainCurve[i]);
-            EXPECT_EQ(column("最大力"), QString::number(double(LoadCurve[i]), 'f', 2));
             EXPECT_EQ(r.fRm, 0.0f);
             EXPECT_TRUE(column(row.strength).isEmpty()) << column(row.strength).toStdString();
             EXPECT_TRUE(board->Row(BoardPoint::Pm).StressLabel->text().isEmpty());

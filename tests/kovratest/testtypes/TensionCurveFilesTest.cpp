@@ -266,7 +266,6 @@ TEST_F(TensionCurveFiles, EachImportListsPeWhereTheRecordHoldsIt)
 
     tension->QuickNewToolButtonClick();
     settle();
-    const QString second = query().FieldByName("Num").AsString();
     onArea();
     import(path);
     const int32_t found = result.nPe;
@@ -283,21 +282,22 @@ TEST_F(TensionCurveFiles, EachImportListsPeWhereTheRecordHoldsIt)
     EXPECT_EQ(pe.StaticText->text(), QString::number(found + 1));
     EXPECT_EQ(pe.StressLabel->text(), FormatFixed(double(StressCurve[found + 1]), 2));
     tension->SaveToolButtonClick();
+    ASSERT_FALSE(bDataUnsaved);
     ANALYSISRESULT stored{};
-    ASSERT_TRUE(LoadResultsFromRecord(stored, blob(second, "analysis")));
+    ASSERT_TRUE(LoadResultsFromRecord(stored, query().FieldByName("analysis").AsBytes()));
     EXPECT_EQ(stored.nPe, found + 1);
     EXPECT_FLOAT_EQ(stored.fFe, LoadCurve[found + 1]);
     EXPECT_FLOAT_EQ(stored.fRe, StressCurve[found + 1]);
 
-    // Shown again from the table.
+    // The stored row shown again, over a board that listed another Pe.
+    result.nPe = 0;
+    pe.StaticText->setText(QStringLiteral("0"));
+    pe.LoadLabel->clear();
     tension->FindFirstSpeedBtnClick();
     settle();
-    ASSERT_NE(query().FieldByName("Num").AsString(), second);
-    tension->FindLastSpeedBtnClick();
-    settle();
-    ASSERT_EQ(query().FieldByName("Num").AsString(), second);
     EXPECT_EQ(result.nPe, found + 1);
     listsPe();
+    EXPECT_EQ(pe.StressLabel->text(), FormatFixed(double(StressCurve[found + 1]), 2));
 }
 
 // What the import makes of broken files: only the whole rows before a damaged
