@@ -1,5 +1,7 @@
 #include "kovratest/shell/SingleInstance.h"
 
+#include "platform/MessageBox.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalServer>
@@ -24,6 +26,25 @@ QString runtimeFolder()
     if (dir.isEmpty())
         dir = QDir::tempPath();
     return dir;
+}
+
+bool noticeAnswered(const QString &serverName, int timeoutMs)
+{
+    // One bound for the whole exchange: a running instance that is stuck must
+    // not keep this one waiting.
+    const QDeadlineTimer deadline(timeoutMs);
+    QLocalSocket socket;
+    socket.connectToServer(serverName);
+    if (!socket.waitForConnected(deadline.remainingTime()))
+        return false;
+    socket.write(NoticeLine);
+    if (!socket.waitForBytesWritten(deadline.remainingTime()))
+        return false;
+    while (!socket.canReadLine()) {
+        if (!socket.waitForReadyRead(deadline.remainingTime()))
+            break;
+    }
+    return socket.canReadLine() && socket.readLine() == AnswerLine;
 }
 
 } // namespace
@@ -126,19 +147,10 @@ void SingleInstance::serve(QLocalSocket *socket)
 
 bool SingleInstance::tellRunningInstance(const QString &serverName, int timeoutMs)
 {
-    // One bound for the whole exchange: a running instance that is stuck must
-    // not keep this one waiting.
-    const QDeadlineTimer deadline(timeoutMs);
-    QLocalSocket socket;
-    socket.connectToServer(serverName);
-    if (!socket.waitForConnected(deadline.remainingTime()))
-        return false;
-    socket.write(NoticeLine);
-    if (!socket.waitForBytesWritten(deadline.remainingTime()))
-        return false;
-    while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(deadline.remainingTime()))
-            break;
-    }
-    return socket.canReadLine() && socket.readLine() == AnswerLine;
+    const bool answered = noticeAnswered(serverName, timeoutMs);
+    // This start ends either way; without an answer nobody was shown why.
+    if (!answered)
+        WriteDropped(QStringLiteral("this start"),
+                     QStringLiteral("another instance holds the lock and does not answer"));
+    return answered;
 }

@@ -35,7 +35,7 @@ public:
     // Second start: tells the instance listening at serverName and waits at
     // most timeoutMs in all for its answer. False when nobody answered in
     // time (the first instance had not got as far as its main window, is
-    // stuck, or is gone).
+    // stuck, or is gone); that is said on the standard error output.
     static bool tellRunningInstance(const QString &serverName, int timeoutMs = 5000);
 
 private:

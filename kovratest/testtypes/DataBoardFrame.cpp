@@ -804,15 +804,8 @@ void TDataBoardFrame::FormShow()
         const bool setUp = guarded([&] {
             nRecordCount = 0;
             const QString table = DbConnection::QuoteName(TableName());
-            if (constants_.purgesPlaceholders) {
-                // Only rows of tests never run: a finished '/' row is a real result.
-                q->SetConnection(MainDataModule->MainADOConnection);
-                q->SetSQL(QStringLiteral("delete from %1 where \"批号\" = :batch and \"试验状态\" = :state")
-                              .arg(table));
-                q->SetParameter(QStringLiteral("batch"), QStringLiteral("/"));
-                q->SetParameter(QStringLiteral("state"), QStringLiteral("未完成"));
-                q->ExecSQL();
-            }
+            if (constants_.purgesPlaceholders)
+                purgePlaceholders();
             q->SetConnection(MainDataModule->MainADOConnection);
             q->SetSQL(QStringLiteral("select * from %1").arg(table));
             Source()->SetDataSet(q);
@@ -840,6 +833,44 @@ void TDataBoardFrame::FormShow()
     ShowDone();
     if (setUpRowMade)
         rememberSetUpRow();
+}
+
+void TDataBoardFrame::purgePlaceholders()
+{
+    // A placeholder holds no more than quick new writes into a row; a number,
+    // a curve or any other value the operator put in makes it a specimen. A
+    // finished '/' row is a real result. Quick new never writes 编号 or the
+    // curve, so these always count.
+    QStringList written{QStringLiteral("Num"), QStringLiteral("批号"), QStringLiteral("试验状态"),
+                        QStringLiteral("试验日期"), QStringLiteral("analysis")};
+    for (const QString &column : CarriedColumns())
+        written << column;
+    for (const auto &[column, value] : AppendedColumns())
+        written << column;
+    const QString table = DbConnection::QuoteName(TableName());
+    RecordSet rows;
+    rows.SetConnection(MainDataModule->MainADOConnection);
+    rows.SetSQL(QStringLiteral("select * from %1 where \"批号\" = :batch and \"试验状态\" = :state").arg(table));
+    rows.SetParameter(QStringLiteral("batch"), QStringLiteral("/"));
+    rows.SetParameter(QStringLiteral("state"), QStringLiteral("未完成"));
+    rows.Open();
+    std::vector<qint64> placeholders;
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        bool holdsValue = false;
+        for (int column = 0; column < rows.FieldCount() && !holdsValue; ++column) {
+            const RecordField field = rows.Fields(column);
+            if (!written.contains(field.FieldName(), Qt::CaseInsensitive))
+                holdsValue = field.IsBlob() ? !field.AsBytes().isEmpty() : !field.AsString().isEmpty();
+        }
+        if (!holdsValue)
+            placeholders.push_back(rows.Bookmark());
+    }
+    rows.Close();
+    rows.SetSQL(QStringLiteral("delete from %1 where %2 = :row").arg(table, DbConnection::RowKey()));
+    for (const qint64 row : placeholders) {
+        rows.SetParameter(QStringLiteral("row"), row);
+        rows.ExecSQL();
+    }
 }
 
 void TDataBoardFrame::rememberSetUpRow()

@@ -496,6 +496,9 @@ private:
     // let go and the record set closed (the last row deleted).
     void ClearAllPointsAndClose();
     void sendBoardWord();
+    // The set-up's delete of the '/' rows still "未完成" that hold no more
+    // than quick new writes into a row.
+    void purgePlaceholders();
     void setTitle(const QString &title);
     // Runs a record action; a database error is shown and a pending change
     // dropped, so nothing is left half written, unless the caller keeps the

@@ -1,4 +1,5 @@
 #include "kovratest/shell/SingleInstance.h"
+#include "ModalAnswers.h"
 #include "ScopedValue.h"
 #include "platform/MessageBox.h"
 
@@ -64,17 +65,26 @@ TEST_F(SingleInstanceTest, SecondStartIsAnsweredWithANoticeEachAndFindsTheLockHe
     ASSERT_TRUE(first.acquire());
     EXPECT_TRUE(first.isListening());
 
-    // Before the main window installs its hook a second start gets no answer.
+    // Before the main window installs its hook a second start gets no answer,
+    // and says so in one line.
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(secondStart());
+    const auto unanswered = DroppedLines(QString::fromLocal8Bit(testing::internal::GetCapturedStderr()));
+    ASSERT_EQ(unanswered.size(), 1u);
+    EXPECT_EQ(unanswered[0].first, "this start");
+    EXPECT_EQ(unanswered[0].second, "another instance holds the lock and does not answer");
 
     int notices = 0;
     const ScopedValue hook(SetOnlyOneHook, [&] { ++notices; });
     SingleInstance second(lockPath(), serverName());
     EXPECT_FALSE(second.acquire());
+    testing::internal::CaptureStderr();
     EXPECT_TRUE(secondStart());
     EXPECT_EQ(notices, 1);
     EXPECT_TRUE(secondStart());
     EXPECT_EQ(notices, 2);
+    // An answered start leaves the telling to the first instance.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(SingleInstanceTest, LockIsFreeAgainAfterTheFirstEnds)

@@ -59,17 +59,24 @@ TEST_F(CompressionFamily, EachBoardsRowOfTheFrame)
     EXPECT_EQ(WheelCompressionTestData, made.get());
 }
 
-// The set-up removes the '/' rows of tests never run, makes one row with the
-// carried values, and after a save the next quick new carries the saved row.
+// The set-up removes the '/' rows of tests never run that hold no more than
+// quick new writes (a number keeps one), makes one row with the carried
+// values, and after a save the next quick new carries the saved row.
 TEST_F(CompressionFamily, SetUpQuickNewAndCarriedValuesAfterASave)
 {
     for (const FamilyBoard &fb : FamilyBoards()) {
         SCOPED_TRACE(fb.name);
         make(fb);
         insertRow(table, {{"Num", "open-" + table}, {"批号", "/"}, {"试验状态", "未完成"}});
+        insertRow(table, {{"Num", "left-" + table},
+                          {"批号", "/"},
+                          {"试验状态", "未完成"},
+                          {"试验温度", "23"},
+                          {"试验人", "王"}});
+        insertRow(table, {{"Num", "numbered-" + table}, {"批号", "/"}, {"试验状态", "未完成"}, {"编号", "C1"}});
         insertRow(table, {{"Num", "done-" + table}, {"批号", "/"}, {"试验状态", "已完成"}});
         TSpecimenInputsBoard &b = shown();
-        EXPECT_EQ(column(table, "Num"), (QStringList{"done-" + table, key(0)}));
+        EXPECT_EQ(column(table, "Num"), (QStringList{"numbered-" + table, "done-" + table, key(0)}));
         EXPECT_EQ(b.nRecordCount, 1);
         EXPECT_EQ(text(key(0), "批号"), "/");
         EXPECT_EQ(text(key(0), "试验日期"), "2007-03-05");

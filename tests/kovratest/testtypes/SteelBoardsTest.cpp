@@ -25,6 +25,10 @@ struct BoardCase
     std::vector<const char *> typedResults; // enabled only with AllowModifyData
     bool areaLine;                          // status panel 1
     const char *exportName;
+    // A value quick new writes into a row (a carried input where the board
+    // carries one), and a result column it never writes.
+    std::pair<const char *, const char *> quickNewValue;
+    const char *result;
 };
 
 const BoardCase Cases[] = {
@@ -34,35 +38,45 @@ const BoardCase Cases[] = {
      {{"批号", "/"}, {"品种", "/"}, {"规格", "/"}, {"强度级别", ""}, {"钢丝数目", "3"}, {"引伸计标距", "50"}},
      {"DBEdit1_15", "DBEdit1_17", "DBEdit1_19", "DBEdit1_21"},
      true,
-     "预应力混凝土用钢绞线试验(GB/T5224-2003)"},
+     "预应力混凝土用钢绞线试验(GB/T5224-2003)",
+     {"钢丝直径", "5.0"},
+     "抗拉强度"},
     {8,
      "数据板-预应力混凝土用钢丝试验",
      "DateTimePicker1_5",
      {{"批号", "/"}, {"品种", "/"}, {"规格", "/"}, {"引伸计标距", "50"}},
      {"DBEdit1_16", "DBEdit1_18", "DBEdit1_20", "DBEdit1_22"},
      true,
-     "预应力混凝土用钢丝试验(GB/T5223-2002)"},
+     "预应力混凝土用钢丝试验(GB/T5223-2002)",
+     {"钢丝直径", "4.8"},
+     "抗拉强度"},
     {14,
      "数据板-预应力混凝土用钢棒试验",
      "DateTimePicker1_5",
      {{"批号", "/"}, {"规格", "/"}, {"钢棒直径", ""}, {"引伸计标距", "50"}},
      {"DBEdit1_14", "DBEdit1_16", "DBEdit1_18", "DBEdit1_20"},
      true,
-     "预应力混凝土用钢棒试验(GB/T5223.3-2005)"},
+     "预应力混凝土用钢棒试验(GB/T5223.3-2005)",
+     {"钢棒直径", "12"},
+     "抗拉强度"},
     {9,
      "数据板-车用电线束插接器试验",
      "DateTimePicker1_3",
      {{"试验方法", "拔插试验"}, {"批号", ""}},
      {"DBEdit1_8", "DBEdit1_10", "DBEdit1_11", "DBEdit1_12"},
      true,
-     "车用电线束插接器试验方法(QC/T417.1-2001)"},
+     "车用电线束插接器试验方法(QC/T417.1-2001)",
+     {"试验方法", "拔插试验"},
+     "插入力1"},
     {13,
      "数据板-金属三脚架试验",
      "DateTimePicker1_5",
      {{"批号", "/"}, {"材质", "/"}, {"规格", "/"}, {"级别", "A级"}, {"试验温度", "20.0"}, {"试验人", "/"}},
      {},
      false,
-     "金属三脚架性能试验"},
+     "金属三脚架性能试验",
+     {"级别", "B级"},
+     "最大力"},
 };
 
 class SteelBoards : public SteelBoardsFixture
@@ -89,23 +103,39 @@ protected:
     }
 };
 
-// Set-up over every board: only unfinished '/' rows purged, one quick-new row
-// with the board's appended and carried columns, title, position, status
-// lines, the blink timer on the steel boards only.
+// Set-up over every board: only the unfinished '/' rows that hold no more than
+// quick new writes are purged (a number, a result or a curve keeps a row),
+// one quick-new row with the board's appended and carried columns, title,
+// position, status lines, the blink timer on the steel boards only.
 TEST_F(SteelBoards, FirstShowPurgesAndMakesTheQuickNewRow)
 {
     for (const BoardCase &c : Cases) {
         SCOPED_TRACE(c.code);
         make(c.code);
         const QString t = table();
-        insertRow(t, {{"Num", "open"}, {"试验状态", "未完成"}, {"批号", "/"}});
+        const auto unfinished = [&](const char *num, std::map<QString, QString> values) {
+            values["Num"] = num;
+            values["试验状态"] = "未完成";
+            values["批号"] = "/";
+            insertRow(t, values);
+        };
+        unfinished("open", {});
+        std::map<QString, QString> quickNewRow{{c.quickNewValue.first, c.quickNewValue.second},
+                                               {"试验日期", "2007-03-01"}};
+        for (const auto &[name, value] : c.firstRow)
+            quickNewRow.insert({name, value});
+        unfinished("left", quickNewRow);
+        unfinished("numbered", {{"编号", "B5"}, {c.quickNewValue.first, c.quickNewValue.second}});
+        unfinished("typed", {{c.result, "1570"}});
+        unfinished("tested", {});
+        exec(QStringLiteral("update \"%1\" set \"curve\" = ? where \"Num\" = 'tested'").arg(t), {curveBytes(30)});
         insertRow(t, {{"Num", "done"}, {"试验状态", "已完成"}, {"批号", "/"}});
         status.clear();
         TDataBoardFrame &b = show(c.code);
         EXPECT_EQ(DataBoardOf(c.code), &b);
         EXPECT_EQ(b.objectName(), DataBoardName(c.code));
         EXPECT_EQ(b.DatePicker, b.Panel1->findChild<QDateEdit *>(c.datePicker));
-        EXPECT_EQ(column(t, "Num"), (QStringList{"done", key(0)}));
+        EXPECT_EQ(column(t, "Num"), (QStringList{"numbered", "typed", "tested", "done", key(0)}));
         EXPECT_EQ(text(key(0), "试验状态"), "未完成");
         EXPECT_EQ(text(key(0), "试验日期"), "2007-03-05");
         for (const auto &[name, value] : c.firstRow)
@@ -155,6 +185,38 @@ TEST_F(SteelBoards, QuickNewCarriesWhatTheLastSaveLeft)
             // The carried `引伸计标距` (after the wire count on the strand).
             EXPECT_EQ(b.strCarriedValues.at(code == 7 ? 8 : 7), "40");
         }
+    }
+}
+
+// A row the operator numbered, typed into and saved without a test is a
+// specimen: the next start keeps it. The quick-new row made after that save,
+// left as it came (the diameter and Lo carried from the save), is a
+// placeholder and goes.
+TEST_F(SteelBoards, NextStartKeepsANumberedRowSavedUntested)
+{
+    for (const int32_t code : {14, 8}) {
+        SCOPED_TRACE(code);
+        TDataBoardFrame &b = show(code);
+        DataBoardFixture::type(b.Edit(2), "B5");
+        DataBoardFixture::type(b.Edit(8), "12");
+        DataBoardFixture::type(b.Edit(11), "60");
+        b.SaveToolButtonClick();
+        settle();
+        exec(QStringLiteral("update \"%1\" set \"Num\" = 'B5' where \"编号\" = 'B5'").arg(table()));
+        EXPECT_EQ(text("B5", "批号"), "/");
+        EXPECT_EQ(text("B5", "试验状态"), "未完成");
+        EXPECT_EQ(text("B5", "面积"), "113.1");
+        b.QuickNewToolButtonClick();
+        settle();
+        EXPECT_EQ(text(key(0), "原始标距"), "60");
+        EXPECT_EQ(column(table(), "Num"), (QStringList{"B5", key(0)}));
+
+        // The program ended and started again: a new board, a new set-up.
+        show(code);
+        EXPECT_EQ(column(table(), "Num"), (QStringList{"B5", key(0)}));
+        EXPECT_EQ(text(key(0), "原始标距"), "");
+        EXPECT_EQ(text("B5", "编号"), "B5");
+        EXPECT_EQ(text("B5", "原始标距"), "60");
     }
 }
 

@@ -83,13 +83,15 @@ TEST_F(TensionBoard, FrameSkeletonAndControls)
 }
 
 // The first show makes one quick-new row with the carried defaults; the next
-// set-up purges it but keeps a finished '/' row, and a stale "未更新" row joins.
+// set-up purges it but keeps a finished '/' row and a numbered one, and a
+// stale "未更新" row joins.
 TEST_F(TensionBoard, SetUpPurgesPlaceholdersAndQuickNewMakesTheRecordSet)
 {
     insertTension("old-open", "未完成", "/");
+    insertTension("old-numbered", "未完成", "/", "T3");
     insertTension("old-done", "已完成", "/");
     TTensionTestData &b = shown();
-    EXPECT_EQ(column("Tension", "Num"), (QStringList{"old-done", key(0)}));
+    EXPECT_EQ(column("Tension", "Num"), (QStringList{"old-numbered", "old-done", key(0)}));
     std::map<QString, QString> made = row(key(0));
     const std::pair<const char *, const char *> expected[] = {
         {"试验状态", "未完成"},    {"批号", "/"},          {"材质", "/"},
@@ -112,7 +114,7 @@ TEST_F(TensionBoard, SetUpPurgesPlaceholdersAndQuickNewMakesTheRecordSet)
     exec("update \"Tension\" set \"Num\" = 'first' where \"Num\" = ?", {key(0)});
     b.QuickNewToolButtonClick();
     b.QuickNewToolButtonClick();
-    EXPECT_EQ(column("Tension", "Num"), (QStringList{"old-done", "first", key(0), key(1)}));
+    EXPECT_EQ(column("Tension", "Num"), (QStringList{"old-numbered", "old-done", "first", key(0), key(1)}));
 
     // Switched away (the record set closed), then a stale row and a new set-up.
     b.hide();
@@ -121,9 +123,9 @@ TEST_F(TensionBoard, SetUpPurgesPlaceholdersAndQuickNewMakesTheRecordSet)
     b.show();
     settle();
     // The set-up's quick new used the counter as the last show left it.
-    EXPECT_EQ(column("Tension", "Num"), (QStringList{"old-done", "stale", key(2)}));
+    EXPECT_EQ(column("Tension", "Num"), (QStringList{"old-numbered", "old-done", "stale", key(2)}));
     EXPECT_EQ(b.nRecordCount, 2);
-    EXPECT_EQ(column("Tension", "试验状态"), (QStringList{"已完成", "未完成", "未完成"}));
+    EXPECT_EQ(column("Tension", "试验状态"), (QStringList{"未完成", "已完成", "未完成", "未完成"}));
 }
 
 TEST_F(TensionBoard, ShowWithTheRecordSetOpenRunsNoSetUp)
