@@ -126,6 +126,8 @@ QString KeptQuietMessages::take()
     QStringList texts;
     for (const auto &kept : std::exchange(kept_, {}))
         texts << kept.second;
+    // The same news from two steps (a stop's save and the way out's) once.
+    texts.removeDuplicates();
     return texts.join(QLatin1Char(' '));
 }
 

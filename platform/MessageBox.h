@@ -67,7 +67,7 @@ public:
     ~KeptQuietMessages();
     KeptQuietMessages(const KeptQuietMessages &) = delete;
     KeptQuietMessages &operator=(const KeptQuietMessages &) = delete;
-    // The texts kept so far, joined; they are not written afterwards.
+    // The texts kept so far, joined, each once; they are not written afterwards.
     QString take();
 
 private:

@@ -31,6 +31,7 @@ std::function<void()> TDataBoardFrame::ShowPrintReportTemplet = [] {
         RunModal(*PrintReportTemplet);
 };
 std::function<bool()> TDataBoardFrame::MainClosing = [] { return MainFrame && MainFrame->Closing(); };
+std::function<bool()> TDataBoardFrame::MainEnded = [] { return MainFrame && MainFrame->Ended(); };
 FileDialogRunner TDataBoardFrame::RunSaveDialog = RunFileDialog;
 FileDialogRunner TDataBoardFrame::RunOpenDialog = RunFileDialog;
 

@@ -152,6 +152,9 @@ public:
     void FormCloseQuery(bool &canClose);
     // The quit goes ahead: its questions were asked.
     bool Closing() const { return closing_; }
+    // The program has ended: a box that returns now was closed by the end,
+    // not answered.
+    bool Ended() const { return ended_; }
     void FormClose();
     void OnlyOneHook();
     void ShowDemoNotice();

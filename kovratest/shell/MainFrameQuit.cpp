@@ -6,6 +6,7 @@
 #include "kovratest/shell/FormLinks.h"
 #include "kovratest/shell/MainFrameForm.h"
 #include "kovratest/shell/SingleInstance.h"
+#include "kovratest/specimens/NewTableForm.h"
 #include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
 #include "kovratest/tick/LiveValues.h"
@@ -131,6 +132,8 @@ void TMainFrame::QuitWithoutQuestions()
     // Kept until the end: a box open when the signal came returns into code
     // that may go on to ask.
     unattended_ = std::make_unique<QuietMessages>();
+    // Before anything ends: what the dialog staged goes its cancel's way.
+    TNewTable::GiveUpOpen();
     keepTestForExit();
     if (closeUnderWay_) {
         // A box of the window's own close is open, and Qt sends no close
@@ -164,6 +167,9 @@ void TMainFrame::keepTestForExit()
     // The operator's no to this quit's save question stands.
     if (dropWaitingAtQuit_)
         return;
+    // What the stop and the save would say is said once, with what is given
+    // up; when the test is stored, as usual.
+    KeptQuietMessages said;
     if (bTestRunning) {
         // The end without the moves that serve the next specimen: the test
         // goes into the row it ran on, and nothing asks.
@@ -190,7 +196,6 @@ void TMainFrame::keepTestForExit()
         // write the row the first is still holding.
         why = QStringLiteral("its save was under way");
     } else {
-        KeptQuietMessages said;
         boardCommand(testRunHooks().boardSave, type);
         why = said.take();
         if (!bDataUnsaved)
@@ -278,12 +283,21 @@ void TMainFrame::FormCloseQuery(bool &canClose)
         boardCommand(testRunHooks().boardDropWaiting, SysPara->CurrentTestType);
     // What the record sets still hold unposted (results the last analysis
     // wrote, a value typed and not yet left) goes into its row before the
-    // sets close with the program, on every way out.
+    // sets close with the program, on every way out. Each of these steps may
+    // raise a box (a refusal, a database error): when the end of the program
+    // closed it, the way out ran the closing steps from inside it, and none
+    // runs a second time.
     if (TDataBoardFrame *board = SysPara ? DataBoardOf(SysPara->CurrentTestType) : nullptr)
         board->takeTypedValues();
+    if (ended_)
+        return;
     PostPendingEdits();
+    if (ended_)
+        return;
     // After those: a value typed into the set-up's blank row keeps it.
     DropUntouchedSetUpRows();
+    if (ended_)
+        return;
     // Nothing of the live loop runs after this: the timers and the tick
     // stop before the drive, the lines and the records.
     StopForExit();

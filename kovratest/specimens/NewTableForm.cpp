@@ -13,6 +13,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QShowEvent>
@@ -45,6 +46,9 @@ void requestOrderlyProgramEnd()
         QCoreApplication::exit(0);
     });
 }
+
+// The dialog on screen, for a way out that comes while it is open.
+QPointer<TNewTable> shownDialog;
 
 } // namespace
 
@@ -116,8 +120,23 @@ QDate TNewTable::inputDate(const QString &input) const
 void TNewTable::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        shownDialog = this;
         FormShow();
+    }
+}
+
+void TNewTable::GiveUpOpen()
+{
+    TNewTable *dialog = shownDialog;
+    if (!dialog || !dialog->isVisible() || !MainDataModule)
+        return;
+    const RecordSet *staging = MainDataModule->SubADOQuery;
+    const int32_t staged = staging->Active() ? staging->RecordCount() : 0;
+    dialog->CancelBitBtnClick();
+    if (staged > 0)
+        WriteDropped(QStringLiteral("the %1 rows staged in %2").arg(staged).arg(dialog->windowTitle()),
+                     QStringLiteral("not committed with 确定"));
 }
 
 void TNewTable::FormShow()

@@ -76,6 +76,10 @@ public:
     // Stops the tick and the drive before the program ends; set by the
     // program's wiring (nothing to stop without a main window).
     static std::function<void()> StopForExit;
+    // A way out of the program nobody answers, while the dialog is open:
+    // cancelled as "取消" would, the rows it staged never committed later,
+    // and one line on the standard error output says they were given up.
+    static void GiveUpOpen();
 
     // ---- Show and close
     void FormShow();

@@ -89,11 +89,15 @@ const DataBoardConstants &constantsOf(int32_t code)
 
 const QString NoRecordSetText = QStringLiteral("请先打开试样数据集!");
 
-// The question about a waiting test, wherever it is asked: true for yes.
-bool saveAnswered()
+// The question about a waiting test, wherever it is asked: true for yes;
+// nothing when the end of the program closed it.
+std::optional<bool> saveAnswered()
 {
-    return MessageBox(QStringLiteral(" 数据还未保存，保存吗?"), QStringLiteral("提示"), MsgButtons::YesNo) ==
-           MsgAnswer::Yes;
+    const bool yes = MessageBox(QStringLiteral(" 数据还未保存，保存吗?"), QStringLiteral("提示"),
+                                MsgButtons::YesNo) == MsgAnswer::Yes;
+    if (TDataBoardFrame::ProgramEnded())
+        return std::nullopt;
+    return yes;
 }
 
 bool noRecordSet()
@@ -141,6 +145,11 @@ std::vector<QByteArray> rowCells(const RecordSet &q)
 }
 
 } // namespace
+
+bool TDataBoardFrame::Confirmed(const QString &text, const QString &caption, MsgIcon icon)
+{
+    return MessageBox(text, caption, MsgButtons::YesNo, icon) == MsgAnswer::Yes && !ProgramEnded();
+}
 
 class TDataBoardFrame::OwnMove
 {
@@ -622,21 +631,27 @@ void TDataBoardFrame::ShowSpecimenText()
 
 bool TDataBoardFrame::AskSaveBeforeMove()
 {
-    takeTypedValues();
+    if (!takeTypedValues())
+        return false;
     if (!bDataUnsaved)
         return true;
-    if (!saveAnswered()) {
+    const std::optional<bool> yes = saveAnswered();
+    if (!yes)
+        return false;
+    if (!*yes) {
         DropWaitingTest();
         return true;
     }
-    // Not stored, the save has said why: the test stays on its row.
+    // Not stored, the save has said why: the test stays on its row. A box of
+    // the save that the end of the program closed: nothing moves either.
     SaveToolButtonClick();
-    return !bDataUnsaved;
+    return !bDataUnsaved && !ProgramEnded();
 }
 
 bool TDataBoardFrame::askBeforeLeavingRow()
 {
-    takeTypedValues();
+    if (!takeTypedValues())
+        return false;
     // A test without a row is carried into the row quick new or new makes.
     if (!WaitingTest::HasRow())
         return true;
@@ -648,7 +663,10 @@ bool TDataBoardFrame::askAboutTestWithoutRow()
     if (!bDataUnsaved || WaitingTest::HasRow())
         return true;
     // Only quick new and new make it a row: yes can store it nowhere here.
-    if (saveAnswered()) {
+    const std::optional<bool> yes = saveAnswered();
+    if (!yes)
+        return false;
+    if (*yes) {
         MessageBox(NoRecordSetText, QStringLiteral("提示"), MsgButtons::Ok);
         return false;
     }
@@ -1082,6 +1100,8 @@ void TDataBoardFrame::NewSubMenuClick()
         RunModal(*dialog);
         committed = dialog->CommittedCount;
     }
+    if (dialogEndedProgram())
+        return;
     // Only rows the dialog made and opened replace what the board shows.
     bool carried = false;
     if (committed.value_or(0) > 0 && Query() && Query()->Active()) {
@@ -1116,6 +1136,8 @@ void TDataBoardFrame::OpenToolButtonClick()
         const std::unique_ptr<TOpenTable> dialog = std::make_unique<TOpenTable>(this);
         RunModal(*dialog);
     }
+    if (dialogEndedProgram())
+        return;
     if (nRecordCount >= 1 && !bOpenCancelled) {
         ShowRecordSetAfterDialog();
     } else if (!bOpenCancelled && Query() && !Query()->Active()) {
@@ -1124,6 +1146,16 @@ void TDataBoardFrame::OpenToolButtonClick()
     }
     rebindSource(Query());
     RefreshInputsAfterOpen();
+}
+
+bool TDataBoardFrame::dialogEndedProgram()
+{
+    if (!ProgramEnded())
+        return false;
+    // What the dialog left is nobody's to show: only the board's link to the
+    // set goes back as it was.
+    rebindSource(Query());
+    return true;
 }
 
 void TDataBoardFrame::ShowRecordSetAfterDialog()
@@ -1284,13 +1316,18 @@ void TDataBoardFrame::SaveToolButtonClick()
         }
         return;
     }
+    // Stored: no longer waiting before anything is said, so that a way out
+    // inside the warning below finds nothing to give up.
+    if (bDataUnsaved)
+        WaitingTest::End();
     // Said only now: the curve is in the record once the row was posted.
-    if (curveStored && !curveFileWritten)
+    if (curveStored && !curveFileWritten) {
         MessageBox(QStringLiteral("无法写入曲线文件") + QDir::toNativeSeparators(CurveFilePath()) +
                        QStringLiteral("，曲线已存入记录!"),
                    QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
-    if (bDataUnsaved)
-        WaitingTest::End();
+        if (ProgramEnded())
+            return;
+    }
     if (curveStored)
         PlotCurve(count);
     PostUpdateStatus();
@@ -1419,8 +1456,7 @@ void TDataBoardFrame::DeleteToolButtonClick()
 {
     if (noRecordSet())
         return;
-    if (MessageBox(QStringLiteral("是否删除当前记录?"), QStringLiteral("提示"), MsgButtons::YesNo) !=
-        MsgAnswer::Yes)
+    if (!Confirmed(QStringLiteral("是否删除当前记录?")))
         return;
     const OwnMove own(*this);
     RecordSet *q = Query();
@@ -1443,8 +1479,7 @@ void TDataBoardFrame::ToolButton1Click()
 {
     if (noRecordSet())
         return;
-    if (MessageBox(QStringLiteral("是否删除改组的全部记录?"), QStringLiteral("提示"), MsgButtons::YesNo) !=
-        MsgAnswer::Yes)
+    if (!Confirmed(QStringLiteral("是否删除改组的全部记录?")))
         return;
     const OwnMove own(*this);
     RecordSet *q = Query();
@@ -1502,18 +1537,23 @@ void TDataBoardFrame::ClearAllPointsAndClose()
 
 // ---- Reports
 
-void TDataBoardFrame::takeTypedValues()
+bool TDataBoardFrame::takeTypedValues()
 {
     RecordSet *q = Query();
     if (!q || !q->Active())
-        return;
+        return !ProgramEnded();
     putBackRefusedTyping();
     // The field being typed in is taken as if it were left, so that what its
     // own leave handler computes from it comes with it.
     if (auto *edit = qobject_cast<QLineEdit *>(focusWidget());
         edit && isAncestorOf(edit) && edit->isModified())
         emit edit->editingFinished();
+    // Its refusal box closed by the end of the program: the way out took
+    // what there was to take.
+    if (ProgramEnded())
+        return false;
     emit q->UpdateRecord();
+    return true;
 }
 
 void TDataBoardFrame::PrintToolButtonClick()

@@ -15,6 +15,7 @@
 #include "common/FileDialogRunner.h"
 #include "kovratest/boards/BoardKeys.h"
 #include "kovratest/testtypes/DataBoardConstants.h"
+#include "platform/MessageBox.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -196,8 +197,9 @@ public:
     static void WriteResultsRecord();
     // What the operator typed into a control not yet left goes into the row
     // as leaving the control would put it (before the row is handed on,
-    // left or unbound).
-    void takeTypedValues();
+    // left or unbound). False when the end of the program closed a refusal
+    // box of it: nothing that was to follow it acts.
+    bool takeTypedValues();
     // Series1 to Series4 from points 0 .. count - 1 of the curve arrays;
     // Series3 is stress-strain when the settings ask, unless forceDeformation.
     void PlotCurve(int32_t count, bool forceDeformation = false);
@@ -249,6 +251,10 @@ public:
     static std::function<void(const QString &text)> SetMainCaption;
     // The main window's quit goes ahead: its questions were asked, none comes any more.
     static std::function<bool()> MainClosing;
+    // The program has ended (a signal's way out ran to its end): what a box
+    // or a dialog returns after it is no answer, and nothing acts on it.
+    static std::function<bool()> MainEnded;
+    static bool ProgramEnded() { return MainEnded && MainEnded(); }
     // The office report, a neighbour not always there.
     static std::function<void()> ShowPrintReportTemplet;
     // The save dialog of the text export and the open dialog of the curve
@@ -408,6 +414,9 @@ protected:
     void ApplyForceCaptions();
     // Export and restore work on the arrays the sampling tick fills: refused while a test runs.
     bool refusedWhileTesting(const QString &what);
+    // A yes to the question; a box that the end of the program closed is no yes.
+    static bool Confirmed(const QString &text, const QString &caption = QStringLiteral("提示"),
+                          MsgIcon icon = MsgIcon::None);
 
     // ---- Boards whose panel is the table's list
     // The panel as a list: each control of the table's row (or of `order`,
@@ -444,6 +453,9 @@ private:
     // Before open replaces the set: a waiting test without a row is asked
     // about; yes has no row to store it in and opens nothing, no drops it.
     bool askAboutTestWithoutRow();
+    // After a dialog of new or open: true, with the set bound back, when the
+    // end of the program closed it; nothing of the command follows then.
+    bool dialogEndedProgram();
     // A waiting test carried into the row quick new or new made for it: the
     // row's inputs read into it, its curve's stress and strain taken on them,
     // its results as the automatic analysis of the curve on that row gives

@@ -52,8 +52,7 @@ std::optional<QByteArray> TDataBoardFrame::ReadCurveTextToImport(const QString &
 {
     if (refusedWhileTesting(what))
         return std::nullopt;
-    if (MessageBox(QStringLiteral("确信要导入上一次试验的数据吗？"), QStringLiteral("警告"),
-                   MsgButtons::YesNo, MsgIcon::Warning) != MsgAnswer::Yes)
+    if (!Confirmed(QStringLiteral("确信要导入上一次试验的数据吗？"), QStringLiteral("警告"), MsgIcon::Warning))
         return std::nullopt;
     QString path;
     try {

@@ -89,8 +89,7 @@ void TDataBoardFrame::ExportToolBtnClick()
 {
     if (refusedWhileTesting(QStringLiteral("导入上次试验数据")))
         return;
-    if (MessageBox(QStringLiteral("确信要导入上一次试验的数据吗？"), QStringLiteral("警告"),
-                   MsgButtons::YesNo, MsgIcon::Warning) != MsgAnswer::Yes)
+    if (!Confirmed(QStringLiteral("确信要导入上一次试验的数据吗？"), QStringLiteral("警告"), MsgIcon::Warning))
         return;
     const int32_t count = std::clamp(nPrevCurveCount.load(), 0, CurveBufferSize);
     // No curve to bring back: what memory holds stays, and nothing waits.

@@ -2,10 +2,12 @@
 #include "WaitingCurves.h"
 
 #include "ScopedValue.h"
+#include "common/CodeTables.h"
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/analysis/ResultWriters.h"
 #include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/specimens/NewTableForm.h"
 #include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
 #include "kovratest/testtypes/WaitingTest.h"
@@ -15,6 +17,8 @@
 #include "platform/NumberFormat.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -686,17 +690,25 @@ INSTANTIATE_TEST_SUITE_P(WaysOut, SignalQuitShowsNothing,
                              return std::string(SignalQuitWithNames[int(info.param)]);
                          });
 
-// The signal while a box of the quit or of a save is open: the way out ends
-// the program from inside that box's loop, where Qt delivers no second close
-// event. The closing steps run once, the program ends once, and what the box
-// returns when the end breaks its loop is no answer: nothing acts on it.
+// The signal while a box of the quit, of a save or of a board's own move is
+// open: the way out ends the program from inside that box's loop, where Qt
+// delivers no second close event. The closing steps run once, the program
+// ends once, and what the box returns when the end breaks its loop is no
+// answer: nothing acts on it, nothing is written after it.
 enum class BoxOpen {
     QuitQuestion,
     SaveQuestionAfterClose,
     SaveErrorAfterClose,
     SaveErrorOfSaveButton,
-    PagingQuestion
+    PagingQuestion,
+    QuickNewQuestion,
+    BoardPagingQuestion,
+    DeleteQuestion,
+    RefusalInClosingSteps,
+    CurveFileWarning
 };
+
+enum class DroppedLine { None, WaitingTest, Typing };
 
 struct SignalInsideBoxCase
 {
@@ -705,20 +717,40 @@ struct SignalInsideBoxCase
     bool analysisMode;
     MsgAnswer returns; // what the box gives back when its loop is broken
     int saves;         // through the main window's save hook, the way out's included
+    int drops;         // through the main window's hook that gives the waiting test up
     bool stored;       // the waiting test reached its row
+    DroppedLine dropped;
 };
 
 const SignalInsideBoxCase signalInsideBoxCases[] = {
     // 退出, no to the save, the signal in "是否退出系统?": the no stands.
-    {"QuitQuestion", BoxOpen::QuitQuestion, false, MsgAnswer::No, 0, false},
+    {"QuitQuestion", BoxOpen::QuitQuestion, false, MsgAnswer::No, 0, 1, false, DroppedLine::None},
     // The window's × in the analysis mode, the signal in the save question.
-    {"SaveQuestionAfterClose", BoxOpen::SaveQuestionAfterClose, true, MsgAnswer::No, 1, true},
+    {"SaveQuestionAfterClose", BoxOpen::SaveQuestionAfterClose, true, MsgAnswer::No, 1, 0, true,
+     DroppedLine::None},
     // The ×'s yes, whose save the database refuses: the signal in its error box.
-    {"SaveErrorAfterClose", BoxOpen::SaveErrorAfterClose, false, MsgAnswer::Ok, 1, false},
+    {"SaveErrorAfterClose", BoxOpen::SaveErrorAfterClose, false, MsgAnswer::Ok, 1, 1, false,
+     DroppedLine::WaitingTest},
     // 保存 refused, the signal in its error box.
-    {"SaveErrorOfSaveButton", BoxOpen::SaveErrorOfSaveButton, false, MsgAnswer::Ok, 0, false},
+    {"SaveErrorOfSaveButton", BoxOpen::SaveErrorOfSaveButton, false, MsgAnswer::Ok, 0, 1, false,
+     DroppedLine::WaitingTest},
     // 后翻's save question; a yes from it would save again and page on.
-    {"PagingQuestion", BoxOpen::PagingQuestion, false, MsgAnswer::Yes, 1, true},
+    {"PagingQuestion", BoxOpen::PagingQuestion, false, MsgAnswer::Yes, 1, 0, true, DroppedLine::None},
+    // The board's 快速新建 asks; a no from it would give up the test the way
+    // out stored and append a row.
+    {"QuickNewQuestion", BoxOpen::QuickNewQuestion, false, MsgAnswer::No, 1, 0, true, DroppedLine::None},
+    // The board's own 下一条 asks; a no would give the stored test up and page on.
+    {"BoardPagingQuestion", BoxOpen::BoardPagingQuestion, false, MsgAnswer::No, 1, 0, true,
+     DroppedLine::None},
+    // "是否删除当前记录?"; a yes would delete the row the way out stored into.
+    {"DeleteQuestion", BoxOpen::DeleteQuestion, false, MsgAnswer::Yes, 1, 0, true, DroppedLine::None},
+    // No test waits; 退出's yes takes what is typed (no number) and its
+    // refusal box is open: the closing steps run once, inside it.
+    {"RefusalInClosingSteps", BoxOpen::RefusalInClosingSteps, false, MsgAnswer::Ok, 0, 0, false,
+     DroppedLine::Typing},
+    // 保存 stores the row but cannot write tmp.crv: the signal in its warning
+    // finds nothing waiting, gives nothing up and says nothing.
+    {"CurveFileWarning", BoxOpen::CurveFileWarning, false, MsgAnswer::Ok, 0, 0, true, DroppedLine::None},
 };
 
 class SignalInsideABox : public RefusedQuitOnBoard, public ::testing::WithParamInterface<SignalInsideBoxCase>
@@ -728,10 +760,22 @@ class SignalInsideABox : public RefusedQuitOnBoard, public ::testing::WithParamI
 TEST_P(SignalInsideABox, EndsTheProgramOnceAndTheBoxAnswersNothing)
 {
     const SignalInsideBoxCase &c = GetParam();
-    startWith(0);
-    TDataBoardFrame *board = waitingOnFirst(14, &TMainFrame::SteelBarsTestDataSubMenuClick,
-                                            QStringLiteral("b1"), QStringLiteral("b2"));
+    // A voltage drive on an ISA card: the drive brought to rest is seen on its ports.
+    startWith(0, QStringLiteral("CtrlMode=2\r\n"), 1);
+    const bool waiting = c.box != BoxOpen::RefusalInClosingSteps;
+    TDataBoardFrame *board = nullptr;
+    if (waiting) {
+        board = waitingOnFirst(14, &TMainFrame::SteelBarsTestDataSubMenuClick, QStringLiteral("b1"),
+                               QStringLiteral("b2"));
+    } else {
+        frame->SteelBarsTestDataSubMenuClick();
+        settle();
+        board = DataBoardOf(14);
+        if (board)
+            openTwo(*board, QStringLiteral("b1"), QStringLiteral("b2"));
+    }
     ASSERT_NE(board, nullptr);
+    ASSERT_EQ(bDataUnsaved, waiting);
     if (c.analysisMode) {
         frame->AnalyseToolButtonClick();
         settle();
@@ -739,10 +783,25 @@ TEST_P(SignalInsideABox, EndsTheProgramOnceAndTheBoxAnswersNothing)
     }
     const QString table = board->TableName();
     const std::map<QString, StoredRow> before = specimens(table, QLatin1Char('b'));
+    const std::map<QString, StoredRow> everyRowBefore = stored(table);
     const QByteArray waitingCurve = CurveInMemory();
     const bool refusedSave = c.box == BoxOpen::SaveErrorAfterClose || c.box == BoxOpen::SaveErrorOfSaveButton;
     if (refusedSave)
         refuseStoringATest(table);
+    // A folder where tmp.crv would go.
+    if (c.box == BoxOpen::CurveFileWarning) {
+        QFile::remove(root + "/tmp.crv");
+        ASSERT_TRUE(QDir(root).mkdir(QStringLiteral("tmp.crv")));
+    }
+    // The strength, typed and not left (it refuses at the leave).
+    DbEdit *strength = board->Edit(15);
+    ASSERT_NE(strength, nullptr);
+    const QString typed = QStringLiteral("1-");
+    if (c.box == BoxOpen::RefusalInClosingSteps) {
+        strength->setFocus();
+        QTest::keyClicks(strength, typed);
+        ASSERT_EQ(strength->text(), typed);
+    }
     TestRunHooks &h = testRunHooks();
     int saves = 0, drops = 0, pages = 0;
     const ScopedValue save(h.boardSave, [&, real = h.boardSave](int32_t type) {
@@ -771,9 +830,21 @@ TEST_P(SignalInsideABox, EndsTheProgramOnceAndTheBoxAnswersNothing)
         boxText = QStringLiteral("refused");
         break;
     case BoxOpen::PagingQuestion:
+    case BoxOpen::QuickNewQuestion:
+    case BoxOpen::BoardPagingQuestion:
         boxText = SavePromptText;
         break;
+    case BoxOpen::DeleteQuestion:
+        boxText = QStringLiteral("是否删除当前记录?");
+        break;
+    case BoxOpen::RefusalInClosingSteps:
+        boxText = QStringLiteral("“%1”不是有效的数字!").arg(typed);
+        break;
+    case BoxOpen::CurveFileWarning:
+        boxText = QStringLiteral("无法写入曲线文件");
+        break;
     }
+    card.clearWrites();
     {
         WayOutInsideBox signal(
             boxText, [this] { frame->QuitWithoutQuestions(); }, c.returns);
@@ -781,6 +852,7 @@ TEST_P(SignalInsideABox, EndsTheProgramOnceAndTheBoxAnswersNothing)
         testing::internal::CaptureStderr();
         switch (c.box) {
         case BoxOpen::QuitQuestion:
+        case BoxOpen::RefusalInClosingSteps:
             frame->QuitToolBtnClick();
             break;
         case BoxOpen::SaveQuestionAfterClose:
@@ -788,10 +860,20 @@ TEST_P(SignalInsideABox, EndsTheProgramOnceAndTheBoxAnswersNothing)
             frame->close();
             break;
         case BoxOpen::SaveErrorOfSaveButton:
+        case BoxOpen::CurveFileWarning:
             board->SaveToolButtonClick();
             break;
         case BoxOpen::PagingQuestion:
             frame->RightToolButtonClick();
+            break;
+        case BoxOpen::QuickNewQuestion:
+            board->QuickNewToolButtonClick();
+            break;
+        case BoxOpen::BoardPagingQuestion:
+            board->FindNextSpeedBtnClick();
+            break;
+        case BoxOpen::DeleteQuestion:
+            board->DeleteToolButtonClick();
             break;
         }
         settle();
@@ -799,27 +881,45 @@ TEST_P(SignalInsideABox, EndsTheProgramOnceAndTheBoxAnswersNothing)
         EXPECT_TRUE(signal.ran()) << signal.texts().join('|').toStdString();
         // Given up by the way out, not by the operator: said in one line.
         const auto dropped = DroppedLines(said);
-        if (refusedSave) {
+        switch (c.dropped) {
+        case DroppedLine::None:
+            EXPECT_TRUE(dropped.empty()) << said.toStdString();
+            break;
+        case DroppedLine::WaitingTest:
             ASSERT_EQ(dropped.size(), 1u) << said.toStdString();
             EXPECT_EQ(dropped[0].first, QStringLiteral("the waiting test"));
-        } else {
-            EXPECT_TRUE(dropped.empty()) << said.toStdString();
+            break;
+        case DroppedLine::Typing:
+            ASSERT_EQ(dropped.size(), 1u) << said.toStdString();
+            EXPECT_EQ(dropped[0].first, QStringLiteral("%1 “%2”").arg(strength->DataField(), typed));
+            break;
         }
     }
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(tickStops, 1);
+    // The drive brought to rest once, by the one run of the closing steps.
+    std::vector<uint16_t> ports;
+    for (const auto &[port, value] : card.writes())
+        ports.push_back(port);
+    EXPECT_EQ(ports, (std::vector<uint16_t>{0x30D, 0x30E, 0x302}));
     EXPECT_FALSE(frame->isVisible());
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join('|').toStdString();
     EXPECT_EQ(saves, c.saves);
-    EXPECT_EQ(drops, c.stored ? 0 : 1);
+    EXPECT_EQ(drops, c.drops);
     EXPECT_EQ(pages, 0);
     EXPECT_FALSE(bDataUnsaved);
+    // The board stays where the signal found it.
+    EXPECT_EQ(current(), QStringLiteral("b1"));
 
+    // No row made after the end (the set-up's blank row goes with the program).
+    for (const auto &[num, row] : stored(table))
+        EXPECT_EQ(everyRowBefore.count(num), 1u) << num.toStdString();
     const std::map<QString, StoredRow> after = specimens(table, QLatin1Char('b'));
     if (!c.stored) {
         EXPECT_EQ(after, before);
         return;
     }
+    ASSERT_EQ(after.count(QStringLiteral("b1")), 1u);
     EXPECT_EQ(after.at(QStringLiteral("b2")), before.at(QStringLiteral("b2")));
     EXPECT_EQ(after.at(QStringLiteral("b1")).at(QStringLiteral("curve")), waitingCurve);
     EXPECT_EQ(after.at(QStringLiteral("b1")).at(QStringLiteral("试验状态")), QByteArray("已完成"));
@@ -829,6 +929,48 @@ INSTANTIATE_TEST_SUITE_P(WaysOut, SignalInsideABox, ::testing::ValuesIn(signalIn
                          [](const ::testing::TestParamInfo<SignalInsideBoxCase> &info) {
                              return std::string(info.param.name);
                          });
+
+// The signal while 新建 is open with rows staged: the dialog is cancelled
+// as its 取消 would, before the program ends, and one line says so. Nothing
+// of it comes back at the next 确定, and the board's command does nothing
+// with what the dialog returns.
+TEST_F(RefusedQuitOnBoard, ASignalWhileNewIsOpenGivesItsStagedRowsUpInOneLine)
+{
+    startWith(0);
+    frame->TensionTestDataSubMenuClick();
+    settle();
+    TDataBoardFrame *board = DataBoardOf(1);
+    ASSERT_NE(board, nullptr);
+    const QString table = board->TableName();
+    const QString staging = TestTypeStagingTable(1);
+    const std::map<QString, StoredRow> before = stored(table);
+    QString said;
+    {
+        const ScopedValue modal(TDataBoardFrame::RunModal, [&](QDialog &dialog) {
+            auto &newTable = static_cast<TNewTable &>(dialog);
+            newTable.show();
+            newTable.NewTableBitBtnClick();
+            newTable.NewTableBitBtnClick();
+            EXPECT_EQ(storedRows(staging).size(), 2u);
+            testing::internal::CaptureStderr();
+            frame->QuitWithoutQuestions();
+            said = QString::fromLocal8Bit(testing::internal::GetCapturedStderr());
+            EXPECT_FALSE(newTable.isVisible());
+            return newTable.result();
+        });
+        board->NewSubMenuClick();
+    }
+    settle();
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(tickStops, 1);
+    EXPECT_EQ(DroppedLines(said), (std::vector<std::pair<QString, QString>>{
+                                      {QStringLiteral("the 2 rows staged in 新建"),
+                                       QStringLiteral("not committed with 确定")}}))
+        << said.toStdString();
+    EXPECT_TRUE(storedRows(staging).empty());
+    for (const auto &[num, row] : stored(table))
+        EXPECT_EQ(before.count(num), 1u) << num.toStdString();
+}
 
 // The signal while an input's refusal box is open (at the key on the inputs
 // that refuse at the key, at the leave on one that refuses only there): the

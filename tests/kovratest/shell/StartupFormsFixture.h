@@ -28,9 +28,10 @@ protected:
     }
 
     // The main window with every other form of the start-up list, shown.
-    void startWith(int32_t machineType, const QString &more = {})
+    void startWith(int32_t machineType, const QString &more = {}, int32_t cardType = 0)
     {
-        settings(QStringLiteral("MachineType=%1\r\nCardType=0\r\n权限管理=0\r\n").arg(machineType), more);
+        settings(QStringLiteral("MachineType=%1\r\nCardType=%2\r\n权限管理=0\r\n").arg(machineType).arg(cardType),
+                 more);
         create();
         ASSERT_TRUE(frame->created());
         forms.emplace();

@@ -6,6 +6,7 @@
 
 #include "common/CurveFile.h"
 #include "kovratest/panel/PanelPages.h"
+#include "kovratest/testtypes/DataBoardFrame.h"
 #include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
@@ -129,6 +130,32 @@ TEST_F(TestRunningQuit, ASignalInsideTheRefusalNoticeEndsTheTestAndTheProgramOnc
     const auto [state, curve] = storedTensionRow();
     EXPECT_EQ(state, QStringLiteral("已完成"));
     EXPECT_EQ(storedPoints(curve), 80);
+}
+
+// A test running on a board whose rows were all deleted: the way out's stop
+// and its save have no row to store it in; one line gives it up and says why,
+// and nothing says the same news again.
+TEST_F(TestRunningQuit, ASignalDuringATestWithoutARowSaysSoInOneLine)
+{
+    startWith(0);
+    TDataBoardFrame *board = DataBoardOf(1);
+    ASSERT_NE(board, nullptr);
+    messages.answers = {MsgAnswer::Yes};
+    board->ToolButton1Click(); // 删除打开的所有数据
+    ASSERT_EQ(storedTensionRow().first, QStringLiteral("(no row)"));
+    startTest();
+    recordSamples(80);
+    testing::internal::CaptureStderr();
+    frame->QuitWithoutQuestions();
+    const QString said = QString::fromLocal8Bit(testing::internal::GetCapturedStderr());
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(bTestRunning.load());
+    EXPECT_FALSE(bDataUnsaved.load());
+    const QString why = QStringLiteral("请先打开试样数据集!");
+    EXPECT_EQ(DroppedLines(said), (std::vector<std::pair<QString, QString>>{{"the waiting test", why}}))
+        << said.toStdString();
+    EXPECT_EQ(said.count(why), 1) << said.toStdString();
+    EXPECT_EQ(storedTensionRow().first, QStringLiteral("(no row)"));
 }
 
 TEST_F(TestRunningQuit, ASignalStoresAFinishedTestStillWaiting)
