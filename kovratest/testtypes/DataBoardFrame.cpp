@@ -1255,8 +1255,10 @@ void TDataBoardFrame::SaveToolButtonClick()
                    QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
     if (bDataUnsaved)
         WaitingTest::End();
-    if (curveStored)
+    if (curveStored) {
+        storedCurveCut_ = false;
         PlotCurve(count);
+    }
     PostUpdateStatus();
     const std::vector<QString> columns = CarriedColumns();
     strCarriedValues.resize(columns.size());
@@ -1273,7 +1275,8 @@ void TDataBoardFrame::LoadStoredCurve()
     WriteCurveFile(CurveFilePath(), bytes);
     const CurveScan scan = ScanCurveFile(
         bytes, {LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve, CurveBufferSize});
-    if (scan.named > CurveBufferSize)
+    storedCurveCut_ = scan.named > CurveBufferSize;
+    if (storedCurveCut_)
         MessageBox(CurveCutText, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning);
     // An empty or unreadable curve shows none, never what the previous row left.
     nCurveCount = scan.rows;
