@@ -103,14 +103,21 @@ bool calculatorsStrength(float A::*stress)
            stress == &A::fRt;
 }
 
-// What a point read off the stress and strain columns at its index, read
-// there again. A value it never read stays unread (0, as its search left
-// it), but for the elastic points, whose search reads both.
+// What a point read off the curve at its index, read there again. A value
+// it never read stays unread (0, as its search left it), but for the
+// elastic points' stress and strain, which their search always reads; a
+// strength a calculator owns is left to it.
 void readAgain(A &r, const PointFields &point, bool read)
 {
     const int32_t i = r.*point.index;
-    if (i < 0 || i >= CurveBufferSize)
+    if (i < 0 || i >= std::clamp(nCurveCount.load(), 0, CurveBufferSize))
         return;
+    if (r.*point.force != 0) {
+        r.*point.force = LoadCurve[i];
+        r.*point.defor = DeforCurve[i];
+        if (point.time)
+            r.*point.time = TimeCurve[i];
+    }
     if (point.strain && (read || r.*point.strain != 0))
         r.*point.strain = StrainCurve[i];
     if (point.stress && !calculatorsStrength(point.stress) && (read || r.*point.stress != 0))

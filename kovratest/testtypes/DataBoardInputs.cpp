@@ -513,14 +513,18 @@ void TDataBoardFrame::inputTaken(bool lengthsChanged)
     if (!AnalysisResult || !q || !q->HasCurrentRow() || bTestRunning.load())
         return;
     const int32_t count = std::clamp(nCurveCount.load(), 0, CurveBufferSize);
-    const bool curveOfRow = count >= 2 && (!bDataUnsaved || WaitingTest::OnShownRow()) &&
-                            !(storedCurveCut_ && !WaitingTest::CurveIsNew());
-    if (lengthsChanged && curveOfRow && deriveCurveOnRow(count)) {
-        WaitingTest::BeginInputChange();
-        if (SysPara && SysPara->StressStrainCurve)
-            PlotCurve(count);
+    if (lengthsChanged && count >= 2 && (!bDataUnsaved || WaitingTest::OnShownRow())) {
+        // A stored curve cut on loading stays as stored: its results follow alone.
+        const bool cut = storedCurveCut_ && !WaitingTest::CurveIsNew();
+        const bool derived = !cut && deriveCurveOnRow(count);
+        if (derived) {
+            WaitingTest::BeginInputChange();
+            if (SysPara && SysPara->StressStrainCurve)
+                PlotCurve(count);
+        }
         Analysis()->FollowInputs();
-        return;
+        if (derived)
+            return;
     }
     // With no test waiting the row is stored by whatever stores its columns
     // (a save, a move, the program's end): its record goes with them.

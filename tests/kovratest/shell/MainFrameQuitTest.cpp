@@ -708,7 +708,7 @@ TEST_F(RefusedQuitOnBoard, ASignalStoresATypedValueWithItsRecord)
         frame->QuitWithoutQuestions();
     }
     EXPECT_EQ(quits, 1);
-    const StoredRow &g1 = specimens(table, QLatin1Char('g')).at(QStringLiteral("g1"));
+    const StoredRow g1 = specimens(table, QLatin1Char('g')).at(QStringLiteral("g1"));
     EXPECT_EQ(g1.at(QStringLiteral("断后标距")).toDouble(), 55.0);
     ANALYSISRESULT record{};
     ASSERT_TRUE(LoadResultsFromRecord(record, g1.at(QStringLiteral("analysis"))));

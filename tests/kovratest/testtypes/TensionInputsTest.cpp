@@ -701,8 +701,8 @@ TEST_P(DiameterCorrectedAfterTheTest, StoresWhatATestOnTheNewDiameterStores)
     const int32_t p2 = result.nP2;
     const QByteArray copy = previousTest();
 
-    // The same diameter: nothing to derive, nothing waits.
-    type(diameter, "10");
+    // The same gauge length: nothing to derive, nothing waits.
+    type(b.Edit(11), "50");
     settle();
     EXPECT_FALSE(bDataUnsaved);
 
