@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <optional>
@@ -70,7 +71,13 @@ bool isNumber(const QString &text)
 struct SpecimenLengths
 {
     float so = 0, lo = 0, le = 0;
-    bool operator==(const SpecimenLengths &) const = default;
+    // Within a rounding of its text: an area typed as 78.54 is the 78.5398
+    // that Enter on its diameter computes again.
+    bool operator==(const SpecimenLengths &other) const
+    {
+        const auto same = [](float a, float b) { return std::abs(a - b) <= 1e-5f * std::max(std::abs(a), std::abs(b)); };
+        return same(so, other.so) && same(lo, other.lo) && same(le, other.le);
+    }
 };
 
 SpecimenLengths specimenLengths()
@@ -437,7 +444,11 @@ void TDataBoardFrame::numeric(DbEdit *edit, std::function<void()> changed, std::
             input->untakenRow = 0;
         // The typed text into the row first, so nothing written after it replaces it.
         input->edit->UpdateRecord();
-        input->enter(before);
+        // A refused text computes from what the input held; its typing goes back whole.
+        if (input->enterRefused)
+            input->run(input->entered, true);
+        else
+            input->enter(before);
     });
     // The edit is left also while the board is taken down: nothing here
     // reaches the board itself.

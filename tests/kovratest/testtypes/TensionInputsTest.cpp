@@ -266,8 +266,8 @@ TEST_F(TensionInputs, TheForceFollowsTheTextTheWriterStored)
 }
 
 // A new record has no test: typing its specimen inputs measures nothing, so
-// E and Agt stay empty. Once a test's curve is there a missing E or Agt
-// reads 0.
+// E and Agt stay empty. Once a test's curve is there a missing Agt reads 0;
+// a modulus that cannot be computed stays empty.
 TEST_F(TensionInputs, AnUntestedRowGetsNoZeroResultsFromItsInputs)
 {
     TTensionTestData &b = *tension;
@@ -286,7 +286,7 @@ TEST_F(TensionInputs, AnUntestedRowGetsNoZeroResultsFromItsInputs)
     recordCurve(20);
     nCurveCount = 20;
     type(b.Edit(7), "10");
-    EXPECT_EQ(field("弹性模量"), "0");
+    EXPECT_EQ(field("弹性模量"), "");
     EXPECT_EQ(field("最大力总伸长率"), "0");
     EXPECT_TRUE(messages.shown.empty());
 }
