@@ -182,6 +182,13 @@ public:
     // the calculators and the test type's extra run on them, and the points
     // shown are written. (CarriedAnalysis.cpp)
     void AnalyseCarried();
+    // The shown test's curve was derived again on new inputs (its area,
+    // gauge length or extensometer length): every point stays at its index
+    // and what it read off the stress and strain there is read again; then
+    // what the automatic analysis computes from the inputs follows (the
+    // modulus, Pp, Pt and Pp1 where shown on the new elastic line, every
+    // strength), and the points shown are written. (CarriedAnalysis.cpp)
+    void FollowInputs();
 
 signals:
     // A writer put this text into a cell of a board row.

@@ -12,7 +12,10 @@
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/analysis/PointPlacement.h"
+#include "kovratest/control/ProgramRun.h"
+#include "kovratest/tick/SampleTick.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -93,7 +96,103 @@ std::vector<CurvePoint> pointsOfSearch(PointSearch search)
     return {};
 }
 
+// A strength a calculator computes from the point's force, not its stress.
+bool calculatorsStrength(float A::*stress)
+{
+    return stress == &A::fRm || stress == &A::fReH || stress == &A::fReL || stress == &A::fRp ||
+           stress == &A::fRt;
+}
+
+// What a point read off the curve at its index, read there again. A value
+// it never read stays unread (0, as its search left it), but for the
+// elastic points' stress and strain, which their search always reads; a
+// strength a calculator owns is left to it.
+void readAgain(A &r, const PointFields &point, bool read)
+{
+    const int32_t i = r.*point.index;
+    if (i < 0 || i >= std::clamp(nCurveCount.load(), 0, CurveBufferSize))
+        return;
+    if (r.*point.force != 0) {
+        r.*point.force = LoadCurve[i];
+        r.*point.defor = DeforCurve[i];
+        if (point.time)
+            r.*point.time = TimeCurve[i];
+    }
+    if (point.strain && (read || r.*point.strain != 0))
+        r.*point.strain = StrainCurve[i];
+    if (point.stress && !calculatorsStrength(point.stress) && (read || r.*point.stress != 0))
+        r.*point.stress = StressCurve[i];
+}
+
+// The steps of a plan that place a point on the force, or compute from the
+// force or a typed length alone: on new inputs they would find or give the
+// same, or take what the operator typed since.
+bool placesOrKeeps(AnalysisStep step)
+{
+    using S = AnalysisStep;
+    constexpr S kept[] = {S::FindMaxForce,
+                          S::FindMaxForcePoint,
+                          S::FindElasticPoints,
+                          S::FindRubberYieldPoint,
+                          S::TakeBreakPoint,
+                          S::ElongationAfterFractureByMaxDefor,
+                          S::ElongationAfterFracture,
+                          S::CalcAValue,
+                          S::ShowAValue,
+                          S::CalcPeelForces,
+                          S::ShowPeelResults,
+                          S::ShowAnalysisPoints};
+    return std::find(std::begin(kept), std::end(kept), step) != std::end(kept);
+}
+
 } // namespace
+
+void AnalysisSession::FollowInputs()
+{
+    if (!AnalysisResult || !SysPara || !AnalysisPara)
+        return;
+    ANALYSISRESULT &r = *AnalysisResult;
+    for (int i = 0; i < CurvePointCount; ++i) {
+        const auto point = static_cast<CurvePoint>(i);
+        readAgain(r, PointFieldsOf(point),
+                  (point == CurvePoint::P1 || point == CurvePoint::P2) && r.*PointFieldsOf(point).index > 0);
+    }
+    if (MarkShown(r.bPxShown))
+        readAgain(r, PxFields, true);
+
+    const AutoAnalysisPlan *plan = AutoAnalysisPlanFor(SysPara->CurrentTestType);
+    if (!plan)
+        return;
+    const int32_t method = nVehicleWireMethod.load();
+    const bool steps = plan->extra != AnalysisExtra::VehicleWire || (method >= 1 && method <= 5);
+    for (AnalysisStep step : steps ? plan->steps : std::vector<AnalysisStep>()) {
+        if (placesOrKeeps(step))
+            continue;
+        // A proof point not shown is not searched again.
+        if ((step == AnalysisStep::FindRpPoint || step == AnalysisStep::FindRp1Point) &&
+            !MarkShown(r.bPpShown))
+            continue;
+        if (step == AnalysisStep::FindRtPoint && !MarkShown(r.bPtShown))
+            continue;
+        runStep(step);
+    }
+    const uint8_t shown = plan->shown;
+    if ((shown & ShowPm) && MarkShown(r.bPmShown))
+        ShowMaxForceResults();
+    if ((shown & ShowPeH) && MarkShown(r.bPeHShown))
+        ShowUpperYieldResults();
+    if ((shown & ShowPeL) && MarkShown(r.bPeLShown))
+        ShowLowerYieldResults();
+    if ((shown & ShowPp) && MarkShown(r.bPpShown))
+        ShowRpResults();
+    if ((shown & ShowPt) && MarkShown(r.bPtShown))
+        ShowRtResults();
+    if ((shown & ShowP1P2) && MarkShown(r.bP1Shown) && MarkShown(r.bP2Shown)) {
+        ShowElasticPoints();
+        ShowModulusResults();
+    }
+    emit pointsMarked();
+}
 
 void AnalysisSession::AnalyseCarried()
 {

@@ -338,7 +338,6 @@ Row modulus(std::vector<int32_t> types, Condition condition, Value value, Format
     row.condition = condition;
     row.value = value;
     row.kN = format;
-    row.missing = "0";
     return row;
 }
 

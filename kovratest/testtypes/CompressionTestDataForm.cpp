@@ -102,6 +102,8 @@ void TCompressionTestData::recalculateAll()
     Analysis()->ShowLowerYieldResults();
     Analysis()->ShowRpResults();
     Analysis()->ShowRtResults();
+    // The modulus is over the area too.
+    Analysis()->ShowModulusResults();
 }
 
 void TCompressionTestData::DBComboBox1_6Change()

@@ -1320,6 +1320,8 @@ void TDataBoardFrame::SaveToolButtonClick()
     // inside the warning below finds nothing to give up.
     if (bDataUnsaved)
         WaitingTest::End();
+    if (curveStored)
+        storedCurveCut_ = false;
     // Said only now: the curve is in the record once the row was posted.
     if (curveStored && !curveFileWritten) {
         MessageBox(QStringLiteral("无法写入曲线文件") + QDir::toNativeSeparators(CurveFilePath()) +
@@ -1346,7 +1348,8 @@ void TDataBoardFrame::LoadStoredCurve()
     WriteCurveFile(CurveFilePath(), bytes);
     const CurveScan scan = ScanCurveFile(
         bytes, {LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve, CurveBufferSize});
-    if (scan.named > CurveBufferSize)
+    storedCurveCut_ = scan.named > CurveBufferSize;
+    if (storedCurveCut_)
         MessageBox(CurveCutText, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning);
     // An empty or unreadable curve shows none, never what the previous row left.
     nCurveCount = scan.rows;

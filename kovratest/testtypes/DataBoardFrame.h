@@ -472,7 +472,7 @@ private:
     void rebindSource(RecordSet *set);
     // The table's cells of the shown row put back over what a waiting test
     // wrote into it.
-    void restoreStoredResults();
+    void restoreStoredResults(bool everyColumn = false);
     // What the operator put into a column of the row and has not stored.
     struct TypedText
     {
@@ -483,6 +483,12 @@ private:
     // Each text the operator typed into the row, in the order typed, into
     // the row again with its input's handlers run quietly.
     void reenterInputs(const std::vector<TypedText> &typed);
+    // An input of the shown row was taken (Enter, or a take without it).
+    // When it changed the area or a length, the curve in memory is derived
+    // again on them and its results follow, the change waiting as a new
+    // curve; otherwise, with no test waiting, the row's results record goes
+    // with its columns.
+    void inputTaken(bool lengthsChanged);
     // A numeric input's handlers, and whether it was typed since they computed.
     struct InputHandlers;
     // Taking the board down leaves its inputs: nothing typed computes then.
@@ -537,6 +543,9 @@ private:
     // The numeric inputs with their handlers.
     std::vector<std::shared_ptr<InputHandlers>> inputs_;
     TypedRow *typedRow_ = nullptr;
+    // The stored curve shown was cut on loading: its stress and strain are
+    // never derived again, so the row keeps the curve it stored.
+    bool storedCurveCut_ = false;
 };
 
 // The board of a test type, or null when none exists (or the code is not in

@@ -9,6 +9,9 @@
 #include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/specimens/SpecimenAreas.h"
 #include "kovratest/testtypes/WaitingRowWrite.h"
+#include "kovratest/testtypes/WaitingTest.h"
+#include "kovratest/tick/LiveValues.h"
+#include "kovratest/tick/SampleTick.h"
 #include "platform/MessageBox.h"
 #include "platform/NumberFormat.h"
 #include "platform/RecordSet.h"
@@ -22,6 +25,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <optional>
@@ -61,6 +65,27 @@ bool isNumber(const QString &text)
 {
     double value = 0;
     return text.isEmpty() || TryStrToFloat(text, value);
+}
+
+// What a test's stress and strain columns are derived on.
+struct SpecimenLengths
+{
+    float so = 0, lo = 0, le = 0;
+    // Within a rounding of its text: an area typed as 78.54 is the 78.5398
+    // that Enter on its diameter computes again.
+    bool operator==(const SpecimenLengths &other) const
+    {
+        const auto same = [](float a, float b) { return std::abs(a - b) <= 1e-5f * std::max(std::abs(a), std::abs(b)); };
+        return same(so, other.so) && same(lo, other.lo) && same(le, other.le);
+    }
+};
+
+SpecimenLengths specimenLengths()
+{
+    if (!AnalysisResult)
+        return {};
+    const ANALYSISRESULT &r = *AnalysisResult;
+    return {LoadShared(r.fSo), LoadShared(r.fLo), LoadShared(r.fLe)};
 }
 
 // What the refusal of a text says.
@@ -213,6 +238,9 @@ struct TDataBoardFrame::InputHandlers
     // text colour before it.
     TypingTrace trace;
     QColor colourBefore;
+    // The area and lengths before the typing: its change handlers may move
+    // them at each key, before it is taken.
+    SpecimenLengths lengthsBefore;
 
     // True when the handler refused the text.
     bool run(const std::function<void()> &handler, bool report)
@@ -249,6 +277,7 @@ struct TDataBoardFrame::InputHandlers
         before = row != 0 && q->FieldIndex(column) >= 0 ? q->FieldByName(column).AsString() : QString();
         recordedBefore = board->typedText(column);
         trace.begin(row != 0 ? q : nullptr);
+        lengthsBefore = specimenLengths();
         colourBefore = edit ? edit->palette().color(QPalette::Text) : QColor();
     }
 
@@ -261,6 +290,20 @@ struct TDataBoardFrame::InputHandlers
         bool refused = false;
         trace.run(Query(), board, [&] { refused = runInput(handler, report, &refusalShown); });
         return refused;
+    }
+
+    // The area and lengths as they were before what is being taken was typed.
+    SpecimenLengths lengthsOfTyping() const
+    {
+        return untakenRow != 0 && untakenRow == rowIdentity() ? lengthsBefore : specimenLengths();
+    }
+
+    // Enter, or the take that equals it: what follows the row's area and
+    // lengths follows them from what they were before the typing.
+    void enter(const SpecimenLengths &before)
+    {
+        if (!run(entered, true))
+            board->inputTaken(before != specimenLengths());
     }
 
     // Left, or taken by a way out of the row: the edit has written the typed
@@ -281,8 +324,9 @@ struct TDataBoardFrame::InputHandlers
             return;
         }
         if (isNumber(edit->text())) {
+            const SpecimenLengths before = lengthsOfTyping();
             untakenRow = 0;
-            run(entered, true);
+            enter(before);
         } else {
             // Still the typing's row while its refusal is on screen.
             restore();
@@ -393,13 +437,18 @@ void TDataBoardFrame::numeric(DbEdit *edit, std::function<void()> changed, std::
     connect(edit, &QLineEdit::returnPressed, this, [input] {
         // A refused text is still the operator's to correct or to leave.
         input->enterRefused = !isNumber(input->edit->text());
+        const SpecimenLengths before = input->lengthsOfTyping();
         if (input->enterRefused)
             QTimer::singleShot(0, input->edit, [input] { input->enterRefused = false; });
         else
             input->untakenRow = 0;
         // The typed text into the row first, so nothing written after it replaces it.
         input->edit->UpdateRecord();
-        input->run(input->entered, true);
+        // A refused text computes from what the input held; its typing goes back whole.
+        if (input->enterRefused)
+            input->run(input->entered, true);
+        else
+            input->enter(before);
     });
     // The edit is left also while the board is taken down: nothing here
     // reaches the board itself.
@@ -467,6 +516,31 @@ float TDataBoardFrame::RowInput(const QString &column, float empty)
     const QString text = Query()->FieldByName(column).AsString();
     double value = 0;
     return !text.isEmpty() && TryStrToFloat(text, value) ? float(value) : empty;
+}
+
+void TDataBoardFrame::inputTaken(bool lengthsChanged)
+{
+    RecordSet *q = Query();
+    if (!AnalysisResult || !q || !q->HasCurrentRow() || bTestRunning.load())
+        return;
+    const int32_t count = std::clamp(nCurveCount.load(), 0, CurveBufferSize);
+    if (lengthsChanged && count >= 2 && (!bDataUnsaved || WaitingTest::OnShownRow())) {
+        // A stored curve cut on loading stays as stored: its results follow alone.
+        const bool cut = storedCurveCut_ && !WaitingTest::CurveIsNew();
+        const bool derived = !cut && deriveCurveOnRow(count);
+        if (derived) {
+            WaitingTest::BeginInputChange();
+            if (SysPara && SysPara->StressStrainCurve)
+                PlotCurve(count);
+        }
+        Analysis()->FollowInputs();
+        if (derived)
+            return;
+    }
+    // With no test waiting the row is stored by whatever stores its columns
+    // (a save, a move, the program's end): its record goes with them.
+    if (!bDataUnsaved && !q->FieldByName(QStringLiteral("analysis")).AsBytes().isEmpty())
+        WriteRow([] { WriteResultsRecord(); });
 }
 
 bool TDataBoardFrame::RowWritable()

@@ -35,10 +35,11 @@ struct Input
     bool area = false; // fSo follows as width x thickness
 };
 
+// S gives the area and no field of its own.
 const Input Inputs[] = {
     {8, &R::fWidth, 0, true}, {9, &R::fThickness, 0, true},
     {10, &R::fFm, 0},         {11, &R::fRm, 0},
-    {18, &R::fSo, 625},       {19, &R::fDim2, 25},
+    {18, nullptr, 0, true},   {19, &R::fDim2, 25},
     {12, &R::fH0, 0},         {13, &R::fH1, 0},
     {14, &R::fH2, 0},         {15, &R::fC, 0},
     {16, &R::fCres, 0},       {17, &R::fCrev, 0},
@@ -64,6 +65,22 @@ const std::vector<PanelRow> Rows = WithSpecimenRows({
     {"DBEdit1_16", "Cres", nullptr, "Cres(%):", "压缩性残余部分"},
     {"DBEdit1_17", "Crev", nullptr, "Crev(%):", "压缩性可回复部分"},
 });
+
+// The number a text holds; none for an empty text or one that is no number.
+std::optional<float> numberIn(const QString &text)
+{
+    double value = 0;
+    return !text.isEmpty() && TryStrToFloat(text, value) ? std::optional(float(value)) : std::nullopt;
+}
+
+// So: ω×α when both hold numbers, otherwise S when it holds one, otherwise 0.
+float areaOf(const QString &width, const QString &thickness, const QString &area)
+{
+    const std::optional<float> w = numberIn(width), t = numberIn(thickness), s = numberIn(area);
+    if (w && t)
+        return *w * *t;
+    return s.value_or(0.0f);
+}
 
 } // namespace
 
@@ -91,7 +108,8 @@ TPressboardPresspaperTestData::TPressboardPresspaperTestData(QWidget *parent) : 
     for (const Input &input : Inputs) {
         const int n = input.number;
         std::function<void()> entered;
-        if (n == 10)
+        // The area's inputs give σ again as F's Enter does.
+        if (n == 10 || input.area)
             entered = [this] { DBEdit1_10Enter(); };
         else if (n >= 12 && n <= 14)
             entered = [this] { ThicknessEntered(); };
@@ -134,9 +152,11 @@ void TPressboardPresspaperTestData::DBEditChange(int number)
         if (input.number != number)
             continue;
         const QString text = Edit(number)->text();
-        StoreShared(r.*input.slot, text.isEmpty() ? input.empty : float(StrToFloat(text)));
+        const float value = text.isEmpty() ? input.empty : float(StrToFloat(text));
+        if (input.slot)
+            StoreShared(r.*input.slot, value);
         if (input.area)
-            StoreShared(r.fSo, LoadShared(r.fWidth) * LoadShared(r.fThickness));
+            StoreShared(r.fSo, areaOf(Edit(8)->text(), Edit(9)->text(), Edit(18)->text()));
     }
 }
 
@@ -144,9 +164,12 @@ void TPressboardPresspaperTestData::ReadSpecimenInputs()
 {
     ANALYSISRESULT &r = *AnalysisResult;
     for (const Input &input : Inputs)
-        if (input.slot != &R::fFm && input.slot != &R::fRm && input.slot != &R::fSo)
+        if (input.slot && input.slot != &R::fFm && input.slot != &R::fRm)
             StoreShared(r.*input.slot, RowInput(Edit(input.number)->DataField(), input.empty));
-    StoreShared(r.fSo, LoadShared(r.fWidth) * LoadShared(r.fThickness));
+    const auto text = [this](int number) {
+        return Query()->FieldByName(Edit(number)->DataField()).AsString();
+    };
+    StoreShared(r.fSo, areaOf(text(8), text(9), text(18)));
 }
 
 void TPressboardPresspaperTestData::DBEdit1_10Enter()

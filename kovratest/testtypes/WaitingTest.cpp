@@ -19,6 +19,8 @@ int unasked = 0;
 int unaskedSaves = 0;
 // Set by the ways that make a curve, cleared only when the wait ends.
 bool curveIsNew = false;
+// The wait was begun by an input of its row (BeginInputChange).
+bool byInput = false;
 // The set the gate is on: the data module may have made a new one since.
 QPointer<RecordSet> gated;
 
@@ -96,6 +98,19 @@ bool BeginChange()
     return true;
 }
 
+void BeginInputChange()
+{
+    const bool fresh = !bDataUnsaved;
+    Begin();
+    if (fresh)
+        byInput = true;
+}
+
+bool BegunByInput()
+{
+    return bDataUnsaved && byInput;
+}
+
 bool CurveIsNew()
 {
     return bDataUnsaved && curveIsNew;
@@ -105,6 +120,7 @@ void End()
 {
     bDataUnsaved = false;
     curveIsNew = false;
+    byInput = false;
     setGate(0);
     Analysis()->ForgetOperatorPoints();
 }

@@ -35,6 +35,12 @@ void BeginCrop();
 // leaves), nor does a waiting one, nor a change with no row shown, which is
 // made in memory only.
 bool BeginChange();
+// An input of the shown row changed the area or a length its curve's stress
+// and strain are derived on: the curve is new (derived again), and waits as
+// Begin says. A wait this begins is the input's own: its no gives the
+// input up with it (BegunByInput).
+void BeginInputChange();
+bool BegunByInput();
 // The waiting test's curve is not the one its row holds: the save stores it.
 // False while only its analysis changed, whose save leaves the row's curve.
 bool CurveIsNew();

@@ -114,6 +114,9 @@ void TDataBoardFrame::WriteResultsRecord()
 void TDataBoardFrame::DropWaitingTest()
 {
     takeTypedValues();
+    // A wait an input began is that input's change: given up, the row goes
+    // back whole to what it stored, nothing typed again over it.
+    const bool byInput = WaitingTest::BegunByInput();
     WaitingTest::Drop();
     RecordSet *q = Query();
     if (!q || !q->Active() || q->IsEmpty() || !AnalysisResult)
@@ -121,8 +124,9 @@ void TDataBoardFrame::DropWaitingTest()
     // A move of the board's own: the board takes the row once it is done.
     {
         const QScopedValueRollback<int> own(ownMoves_, ownMoves_ + 1);
-        const std::vector<TypedText> typed = typedRow_ ? typedRow_->texts : std::vector<TypedText>();
-        if (guarded([&] { restoreStoredResults(); })) {
+        const std::vector<TypedText> typed =
+            typedRow_ && !byInput ? typedRow_->texts : std::vector<TypedText>();
+        if (guarded([&] { restoreStoredResults(byInput); })) {
             // The curve, marks and results the row holds; then what was typed
             // computes from them as on the stored row.
             ShowRecord();
@@ -156,11 +160,17 @@ std::map<QString, TDataBoardFrame::StoredCell> TDataBoardFrame::StoredCells() co
     return stored;
 }
 
-void TDataBoardFrame::restoreStoredResults()
+void TDataBoardFrame::restoreStoredResults(bool everyColumn)
 {
     RecordSet *q = Query();
     const std::map<QString, StoredCell> stored = StoredCells();
-    for (const QString &column : columnsOfTest(testType_)) {
+    std::vector<QString> columns;
+    if (everyColumn)
+        for (const auto &[column, cell] : stored)
+            columns.push_back(column);
+    else
+        columns = columnsOfTest(testType_);
+    for (const QString &column : columns) {
         if (q->FieldIndex(column) < 0)
             continue;
         const auto it = stored.find(q->FieldByName(column).FieldName());

@@ -338,14 +338,14 @@ const std::vector<Case> &cases()
         {"modulus, tension and compression",
          ResultWriter::Modulus,
          {1, 2},
-         {{"弹性模量", "100.0", nullptr, "0"}},
+         {{"弹性模量", "100.0", nullptr, ""}},
          {},
          {}},
-        {"modulus, steel strand", ResultWriter::Modulus, {7}, {{"弹性模量", "100.0", nullptr, "0"}}, {}, {}},
+        {"modulus, steel strand", ResultWriter::Modulus, {7}, {{"弹性模量", "100.0", nullptr, ""}}, {}, {}},
         {"modulus, round bend bar",
          ResultWriter::Modulus,
          {3},
-         {{"弹性模量", "21.22", nullptr, "0"}},
+         {{"弹性模量", "21.22", nullptr, ""}},
          {},
          {},
          [](R &r) {
@@ -357,7 +357,7 @@ const std::vector<Case> &cases()
         {"modulus, bend plate",
          ResultWriter::Modulus,
          {3},
-         {{"弹性模量", "312.50", nullptr, "0"}},
+         {{"弹性模量", "312.50", nullptr, ""}},
          {},
          {},
          [](R &r) {
@@ -372,7 +372,7 @@ const std::vector<Case> &cases()
         {"modulus, wood panels",
          ResultWriter::Modulus,
          {100},
-         {{"弹性模量", "8000", "8", "0"}},
+         {{"弹性模量", "8000", "8", ""}},
          {},
          {},
          [](R &r) {
@@ -782,6 +782,7 @@ TEST_F(ResultWritersTest, ElasticMarksFollowTheirForceWithOrWithoutARecordSet)
     EXPECT_EQ(set.GetState(), RecordSet::State::Browse);
 }
 
+// A modulus that cannot be computed is written empty, as the strengths beside it.
 TEST_F(ResultWritersTest, GuardsOfTheModulusAndTheYieldRatio)
 {
     // Tension: Lo of 0.004 fails its bound.
@@ -790,7 +791,7 @@ TEST_F(ResultWritersTest, GuardsOfTheModulusAndTheYieldRatio)
     r.fLo = 0.004f;
     openTypedRow(1);
     write(ResultWriter::Modulus);
-    EXPECT_EQ(column("弹性模量"), "0");
+    EXPECT_EQ(column("弹性模量"), "");
 
     // Bend: the bar's own dimensions guard the division, not So.
     sys.CurrentTestType = 3;
@@ -805,11 +806,11 @@ TEST_F(ResultWritersTest, GuardsOfTheModulusAndTheYieldRatio)
     r.fDim1 = 0;
     r.fSo = 78.54f;
     write(ResultWriter::Modulus, 0);
-    EXPECT_EQ(column("弹性模量"), "0");
+    EXPECT_EQ(column("弹性模量"), "");
     r.fWidth = 50;
     r.fDim2 = 0;
     write(ResultWriter::Modulus, 1);
-    EXPECT_EQ(column("弹性模量"), "0");
+    EXPECT_EQ(column("弹性模量"), "");
 
     // Steel strand multiplies by Le: none gives 0.0.
     sys.CurrentTestType = 7;

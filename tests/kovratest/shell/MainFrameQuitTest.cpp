@@ -346,6 +346,18 @@ protected:
         settle();
     }
 
+    // The steel-bar board of a started program on its rows g1 and g2, g1 shown.
+    TDataBoardFrame *steelBoardOnTwoRows()
+    {
+        startWith(0);
+        frame->SteelBarsTestDataSubMenuClick();
+        settle();
+        TDataBoardFrame *board = DataBoardOf(14);
+        if (board)
+            openTwo(*board, QStringLiteral("g1"), QStringLiteral("g2"));
+        return board;
+    }
+
     // The import of the previous test: 60 points rising to 30 and falling.
     void importPrevious(TDataBoardFrame &board)
     {
@@ -591,13 +603,9 @@ public:
 TEST_P(SignalQuitShowsNothing, StoresWhatItCanAndSaysWhyOnStderr)
 {
     const SignalQuitWith with = GetParam();
-    startWith(0);
-    frame->SteelBarsTestDataSubMenuClick();
-    settle();
-    TDataBoardFrame *board = DataBoardOf(14);
+    TDataBoardFrame *board = steelBoardOnTwoRows();
     ASSERT_NE(board, nullptr);
     const QString table = board->TableName();
-    openTwo(*board, QStringLiteral("g1"), QStringLiteral("g2"));
     if (with == SignalQuitWith::NoRow) {
         // 删除打开的所有数据, then the previous test imported onto no row.
         messages.answers = {MsgAnswer::Yes};
@@ -681,6 +689,34 @@ TEST_P(SignalQuitShowsNothing, StoresWhatItCanAndSaysWhyOnStderr)
     for (const auto &[column, text] : results)
         EXPECT_EQ(g1.at(column), text) << column.toStdString();
     EXPECT_EQ(g1.at(typedColumn), before.at(QStringLiteral("g1")).at(typedColumn));
+}
+
+// A length after fracture typed on a stored test's row and not left when
+// the signal comes: the way out takes it as Enter would, and the row stores
+// it with its results record holding it.
+TEST_F(RefusedQuitOnBoard, ASignalStoresATypedValueWithItsRecord)
+{
+    TDataBoardFrame *board = steelBoardOnTwoRows();
+    ASSERT_NE(board, nullptr);
+    const QString table = board->TableName();
+    importPrevious(*board);
+    board->SaveToolButtonClick();
+    settle();
+    ASSERT_FALSE(bDataUnsaved);
+    DbEdit *lu = board->Edit(12);
+    ASSERT_EQ(lu->DataField(), QStringLiteral("断后标距"));
+    lu->setFocus();
+    QTest::keyClicks(lu, QStringLiteral("55"));
+    {
+        NoBoxAnswered nobody;
+        frame->QuitWithoutQuestions();
+    }
+    EXPECT_EQ(quits, 1);
+    const StoredRow g1 = specimens(table, QLatin1Char('g')).at(QStringLiteral("g1"));
+    EXPECT_EQ(g1.at(QStringLiteral("断后标距")).toDouble(), 55.0);
+    ANALYSISRESULT record{};
+    ASSERT_TRUE(LoadResultsFromRecord(record, g1.at(QStringLiteral("analysis"))));
+    EXPECT_EQ(record.fLu, 55.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(WaysOut, SignalQuitShowsNothing,

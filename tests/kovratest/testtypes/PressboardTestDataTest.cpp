@@ -70,8 +70,9 @@ protected:
     QStringList dialogFilters;
 };
 
-// Each edit keeps its slot; ω and α make the area, S replaces it, an empty S
-// or H gives its default.
+// Each edit keeps its slot; the area is ω x α when both hold numbers,
+// otherwise S when it holds one, otherwise 0 (an empty S gives no default);
+// an empty H gives its default.
 TEST_F(PressboardBoard, ChangeHandlersKeepTheSlots)
 {
     TPressboardPresspaperTestData &b = pressboard();
@@ -79,13 +80,16 @@ TEST_F(PressboardBoard, ChangeHandlersKeepTheSlots)
     type(edit(9), "0.5", false);
     EXPECT_FLOAT_EQ(result.fSo, 5.0f);
     type(edit(18), "100", false);
+    EXPECT_FLOAT_EQ(result.fSo, 5.0f);
+    type(edit(8), "", false);
     EXPECT_FLOAT_EQ(result.fSo, 100.0f);
     type(edit(18), "", false);
-    EXPECT_FLOAT_EQ(result.fSo, 625.0f);
+    EXPECT_FLOAT_EQ(result.fSo, 0.0f);
     type(edit(19), "3", false);
     EXPECT_FLOAT_EQ(result.fDim2, 3.0f);
     type(edit(19), "", false);
     EXPECT_FLOAT_EQ(result.fDim2, 25.0f);
+    type(edit(8), "10", false);
     type(edit(9), "0.4", false);
     EXPECT_FLOAT_EQ(result.fSo, 4.0f);
     const std::pair<int, float ANALYSISRESULT::*> plain[] = {
@@ -476,6 +480,67 @@ TEST_F(PressboardBoard, RowWithoutAreaStoresNoStrength)
         expectNoInputs(stored);
         EXPECT_EQ(stored.fRm, 0.0f);
     }
+}
+
+// A row whose area is given as S alone keeps σ over S at its test, after a
+// page and after 自动分析. ω and α typed after a test give σ as F's Enter
+// does: the row stores what a row with them from the start stores.
+TEST_F(PressboardBoard, TheAreaOfSOrOfOmegaAndAlphaGivesTheStrength)
+{
+    for (auto &row : analysis->Rows)
+        row.CheckBox->setChecked(true);
+    TPressboardPresspaperTestData &b = pressboard();
+    const std::map<QString, QString> rows[] = {
+        {{"Num", "s1"}, {"批号", "B1"}, {"试验状态", "未完成"}, {"S", "50"}},
+        {{"Num", "s2"}, {"批号", "B1"}, {"试验状态", "未完成"}},
+        {{"Num", "s3"}, {"批号", "B1"}, {"试验状态", "未完成"}, {"ω", "10"}, {"α", "2"}},
+    };
+    for (const auto &values : rows)
+        insertRow(table, values);
+    openRows({"s1", "s2", "s3"});
+    ASSERT_EQ(field("Num"), "s1");
+    EXPECT_FLOAT_EQ(result.fSo, 50.0f);
+    endAnalyseAndSave(b, 150);
+    const QString overS = text("s1", "σ");
+    // 49.67 kN over 50 mm².
+    EXPECT_EQ(overS.left(5), "993.3");
+    b.FindNextSpeedBtnClick();
+    settle();
+    b.FindPriorSpeedBtnClick();
+    settle();
+    ASSERT_EQ(field("Num"), "s1");
+    EXPECT_FLOAT_EQ(result.fSo, 50.0f);
+    AnalyzeData->AutoCalculateSpeedBtnClick();
+    b.SaveToolButtonClick();
+    settle();
+    EXPECT_EQ(text("s1", "σ"), overS);
+
+    b.FindLastSpeedBtnClick();
+    settle();
+    ASSERT_EQ(field("Num"), "s3");
+    endAnalyseAndSave(b, 150);
+    ANALYSISRESULT expected{};
+    ASSERT_TRUE(LoadResultsFromRecord(expected, blob("s3", "analysis", table)));
+    EXPECT_FLOAT_EQ(expected.fSo, 20.0f);
+
+    b.FindPriorSpeedBtnClick();
+    settle();
+    ASSERT_EQ(field("Num"), "s2");
+    EXPECT_EQ(result.fSo, 0.0f);
+    endAnalyseAndSave(b, 150);
+    EXPECT_EQ(text("s2", "σ"), "");
+    type(edit(8), "10");
+    type(edit(9), "2");
+    settle();
+    EXPECT_EQ(field("σ"), text("s3", "σ"));
+    b.SaveToolButtonClick();
+    settle();
+    EXPECT_FALSE(bDataUnsaved);
+    EXPECT_EQ(text("s2", "σ"), text("s3", "σ"));
+    ANALYSISRESULT stored{};
+    ASSERT_TRUE(LoadResultsFromRecord(stored, blob("s2", "analysis", table)));
+    EXPECT_FLOAT_EQ(stored.fSo, 20.0f);
+    EXPECT_EQ(stored.fRm, expected.fRm);
 }
 
 // Every input slot from the row on each way to it; the area is ω x α.

@@ -1,14 +1,19 @@
 #include "TensionBoardFixture.h"
 #include "common/CodeTables.h"
 #include "common/ScopedClipboardText.h"
+#include "kovratest/analysisboard/UpDownControl.h"
 #include "kovratest/specimens/NewTableForm.h"
 #include "kovratest/testtypes/CompressionTestDataForm.h"
+#include "kovratest/testtypes/CurveImport.h"
 #include "kovratest/testtypes/SteelBarsTestDataForm.h"
 #include "kovratest/testtypes/WaitingTest.h"
 #include "platform/NumberFormat.h"
 
 #include <QApplication>
 #include <QTest>
+#include <QToolButton>
+
+#include <cstring>
 
 namespace {
 
@@ -261,8 +266,8 @@ TEST_F(TensionInputs, TheForceFollowsTheTextTheWriterStored)
 }
 
 // A new record has no test: typing its specimen inputs measures nothing, so
-// E and Agt stay empty. Once a test's curve is there a missing E or Agt
-// reads 0.
+// E and Agt stay empty. Once a test's curve is there a missing Agt reads 0;
+// a modulus that cannot be computed stays empty.
 TEST_F(TensionInputs, AnUntestedRowGetsNoZeroResultsFromItsInputs)
 {
     TTensionTestData &b = *tension;
@@ -281,7 +286,7 @@ TEST_F(TensionInputs, AnUntestedRowGetsNoZeroResultsFromItsInputs)
     recordCurve(20);
     nCurveCount = 20;
     type(b.Edit(7), "10");
-    EXPECT_EQ(field("弹性模量"), "0");
+    EXPECT_EQ(field("弹性模量"), "");
     EXPECT_EQ(field("最大力总伸长率"), "0");
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -379,7 +384,8 @@ public:
     }
 };
 
-class InputTakenWithoutEnter : public DataBoardFixture, public ::testing::WithParamInterface<TakenInput>
+// The tension, compression or steel-bar board, made for its code.
+class BoardOfCode : public DataBoardFixture
 {
 protected:
     void TearDown() override
@@ -388,10 +394,7 @@ protected:
         DataBoardFixture::TearDown();
     }
 
-    // The board of the code shown on two stored rows of its table, t1 current:
-    // tested, Lo 50, Lu 55, A 10.0, a round bar of 10 mm with 10 kN of
-    // maximum force.
-    TDataBoardFrame &open(int32_t code, const char *diameter = "10", const char *area = "78.54")
+    TDataBoardFrame &make(int32_t code)
     {
         sys.CurrentTestType = code;
         switch (code) {
@@ -406,6 +409,22 @@ protected:
             break;
         }
         table = TestTypeTable(code);
+        return *board;
+    }
+
+    std::unique_ptr<TDataBoardFrame> board;
+    QString table;
+};
+
+class InputTakenWithoutEnter : public BoardOfCode, public ::testing::WithParamInterface<TakenInput>
+{
+protected:
+    // The board of the code shown on two stored rows of its table, t1 current:
+    // tested, Lo 50, Lu 55, A 10.0, a round bar of 10 mm with 10 kN of
+    // maximum force.
+    TDataBoardFrame &open(int32_t code, const char *diameter = "10", const char *area = "78.54")
+    {
+        make(code);
         ANALYSISRESULT stored{};
         stored.fSo = 78.54f;
         stored.fLo = 50;
@@ -435,8 +454,6 @@ protected:
     QString said() const { return boxes.texts().join('|'); }
 
     FocusTakingMessages boxes;
-    std::unique_ptr<TDataBoardFrame> board;
-    QString table;
 };
 
 // Left, saved or taken by a page move, the input computes what its Enter
@@ -552,6 +569,201 @@ TEST_F(RefusedTextBeforeTheAnswerNo, TypesWhatTheInputHeld)
     EXPECT_EQ(text("断后标距"), "70.0");
     EXPECT_EQ(text("断后伸长率"), "40.0");
 }
+
+// A diameter corrected after the test (10 mm to 12 mm): the row stores what
+// a test of the same curve stores on a row that had 12 mm from the start,
+// every column, the results record and the curve with its stress and strain
+// derived again (the scratch file with it), whether Enter takes the diameter
+// or the save does. With P2 moved before, P2 keeps its index and its stress,
+// the modulus and Rp follow. The answer no gives the row back as stored,
+// byte for byte. Enter on the diameter the row holds changes nothing.
+enum class Correction { Enter, SaveWithoutEnter, AnswerNo, P2MovedBefore };
+struct CorrectedDiameter
+{
+    const char *name;
+    int32_t code;
+    Correction how;
+    bool stressStrain = false;
+};
+const CorrectedDiameter CorrectedDiameters[] = {
+    {"TensionEnter", 1, Correction::Enter},
+    {"TensionEnterStressStrain", 1, Correction::Enter, true},
+    {"TensionSaveWithoutEnter", 1, Correction::SaveWithoutEnter},
+    {"TensionAnswerNo", 1, Correction::AnswerNo},
+    {"TensionP2MovedBefore", 1, Correction::P2MovedBefore, true},
+    {"CompressionEnter", 2, Correction::Enter},
+    {"CompressionEnterStressStrain", 2, Correction::Enter, true},
+    {"CompressionSaveWithoutEnter", 2, Correction::SaveWithoutEnter},
+    {"CompressionAnswerNo", 2, Correction::AnswerNo},
+    {"CompressionP2MovedBefore", 2, Correction::P2MovedBefore},
+    {"SteelBarsEnter", 14, Correction::Enter},
+    {"SteelBarsSaveWithoutEnter", 14, Correction::SaveWithoutEnter},
+};
+
+class DiameterCorrectedAfterTheTest : public BoardOfCode,
+                                      public ::testing::WithParamInterface<CorrectedDiameter>
+{
+protected:
+    using Row = std::map<QString, QString>;
+
+    // A test on the shown row, analysed as a test end analyses it and saved:
+    // linear to 30 kN at 1.2 mm, a slower rise to 39 kN, then falling. Its
+    // stress and strain are those of the row's area and gauge length.
+    void testOnRow(bool moveP2)
+    {
+        constexpr int32_t n = 400;
+        for (int32_t i = 0; i < n; ++i) {
+            LoadCurve[i] = i < 120   ? 0.25f * float(i)
+                           : i < 300 ? 30 + 0.05f * float(i - 120)
+                                     : 39 - 0.1f * float(i - 300);
+            DeforCurve[i] = 0.01f * float(i);
+            StrokeCurve[i] = 0.02f * float(i);
+            TimeCurve[i] = 0.1f * float(i);
+        }
+        nCurveCount = n;
+        nSampleIndex = n;
+        DeriveStressAndStrain(n);
+        WaitingTest::Begin();
+        Analysis()->ClearResults();
+        Analysis()->AutoAnalyze();
+        if (moveP2)
+            analysis->Row(BoardPoint::P2).UpDown->UpButton->click();
+        board->SaveToolButtonClick();
+        settle();
+        ASSERT_FALSE(bDataUnsaved);
+    }
+
+    static QByteArray previousTest()
+    {
+        const auto copy = PreviousCurveBuffers();
+        return CurveFileBytes({copy[0], copy[1], copy[2], copy[3], copy[4], copy[5]}, nPrevCurveCount.load());
+    }
+
+    static void expectSameRecord(const QString &a, const QString &b)
+    {
+        const QByteArray x = QByteArray::fromHex(a.toLatin1()), y = QByteArray::fromHex(b.toLatin1());
+        ASSERT_EQ(x.size(), y.size());
+        for (int at = 0; at + 4 <= x.size(); at += 4) {
+            float u = 0, v = 0;
+            std::memcpy(&u, x.constData() + at, 4);
+            std::memcpy(&v, y.constData() + at, 4);
+            EXPECT_EQ(x.mid(at, 4), y.mid(at, 4)) << "byte " << at << ": " << u << " against " << v;
+        }
+    }
+};
+
+TEST_P(DiameterCorrectedAfterTheTest, StoresWhatATestOnTheNewDiameterStores)
+{
+    const CorrectedDiameter &c = GetParam();
+    const bool moved = c.how == Correction::P2MovedBefore;
+    sys.StressStrainCurve = c.stressStrain;
+    analysisPara.ModulusPoint1 = 10;
+    analysisPara.ModulusPoint2 = 50;
+    for (auto &row : analysis->Rows)
+        row.CheckBox->setChecked(true);
+    TDataBoardFrame &b = make(c.code);
+    // The steel bar's diameter has an input of its own.
+    const bool steel = c.code == 14;
+    DbEdit *diameter = b.Edit(steel ? 8 : 7);
+    for (const char *num : {"d1", "d2"}) {
+        std::map<QString, QString> values{{"Num", num},      {"批号", "B1"},     {"试验状态", "未完成"},
+                                          {"面积", "78.54"}, {"原始标距", "50"}, {"引伸计标距", "50"}};
+        values[diameter->DataField()] = "10";
+        if (!steel)
+            values["形状"] = "圆材";
+        insertRow(table, values);
+    }
+    b.show();
+    settle();
+    openRowsOn(b, table, {"d1", "d2"});
+    ASSERT_EQ(field("Num"), "d1");
+
+    // d2 has 12 mm before its test.
+    b.FindNextSpeedBtnClick();
+    settle();
+    ASSERT_EQ(field("Num"), "d2");
+    type(diameter, "12");
+    settle();
+    ASSERT_FALSE(bDataUnsaved);
+    testOnRow(moved);
+    const Row twelve = row("d2", table);
+    ANALYSISRESULT expected{};
+    ASSERT_TRUE(LoadResultsFromRecord(expected, blob("d2", "analysis", table)));
+    ASSERT_TRUE(MarkShown(expected.bPpShown));
+
+    // d1 is tested on 10 mm, then corrected.
+    b.FindPriorSpeedBtnClick();
+    settle();
+    ASSERT_EQ(field("Num"), "d1");
+    testOnRow(moved);
+    const Row ten = row("d1", table);
+    ASSERT_NE(ten.at("curve"), twelve.at("curve"));
+    const int32_t p2 = result.nP2;
+    const QByteArray copy = previousTest();
+
+    // The same gauge length: nothing to derive, nothing waits.
+    type(b.Edit(11), "50");
+    settle();
+    EXPECT_FALSE(bDataUnsaved);
+
+    type(diameter, "12", c.how != Correction::SaveWithoutEnter);
+    settle();
+    if (c.how == Correction::AnswerNo) {
+        ASSERT_TRUE(bDataUnsaved);
+        messages.answers = {MsgAnswer::No};
+        b.FindNextSpeedBtnClick();
+        settle();
+        ASSERT_EQ(field("Num"), "d2");
+        EXPECT_FALSE(bDataUnsaved);
+        EXPECT_EQ(row("d1", table), ten);
+        b.FindPriorSpeedBtnClick();
+        settle();
+        EXPECT_EQ(field("面积"), "78.54");
+        EXPECT_EQ(result.fSo, 78.54f);
+        EXPECT_EQ(curveBytes(nCurveCount.load()), QByteArray::fromHex(ten.at("curve").toLatin1()));
+        return;
+    }
+    if (c.how != Correction::SaveWithoutEnter) {
+        EXPECT_TRUE(bDataUnsaved);
+        EXPECT_TRUE(WaitingTest::CurveIsNew());
+    }
+    b.SaveToolButtonClick();
+    settle();
+    ASSERT_FALSE(bDataUnsaved);
+    EXPECT_EQ(previousTest(), copy);
+    const Row corrected = row("d1", table);
+    EXPECT_EQ(ReadCurveFile(CurveFilePath()), QByteArray::fromHex(corrected.at("curve").toLatin1()));
+    ANALYSISRESULT stored{};
+    ASSERT_TRUE(LoadResultsFromRecord(stored, blob("d1", "analysis", table)));
+    if (moved) {
+        // The moved point stays; what it and the line give follows the area.
+        EXPECT_EQ(stored.nP2, p2);
+        EXPECT_EQ(stored.nP2, expected.nP2);
+        EXPECT_EQ(stored.fR2, expected.fR2);
+        EXPECT_EQ(stored.fElasticSlope, expected.fElasticSlope);
+        EXPECT_EQ(stored.nPp, expected.nPp);
+        EXPECT_EQ(stored.fRp, expected.fRp);
+        for (const char *column :
+             {"弹性模量", c.code == 1 ? "规定非比例延伸强度" : "规定非比例压缩应力", "curve"})
+            EXPECT_EQ(corrected.at(column), twelve.at(column)) << column;
+        return;
+    }
+    for (const auto &[column, text] : twelve) {
+        if (column == "Num")
+            continue;
+        if (column == "analysis")
+            expectSameRecord(corrected.at(column), text);
+        else
+            EXPECT_EQ(QString::fromUtf8(QByteArray::fromHex(corrected.at(column).toLatin1())),
+                      QString::fromUtf8(QByteArray::fromHex(text.toLatin1())))
+                << column.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, DiameterCorrectedAfterTheTest, ::testing::ValuesIn(CorrectedDiameters),
+                         [](const ::testing::TestParamInfo<CorrectedDiameter> &info) {
+                             return info.param.name;
+                         });
 
 // The area, the lengths and the area after fracture from the row on each way
 // to it: an empty or unreadable area is none, an empty extensometer gauge
