@@ -691,9 +691,12 @@ void TDataBoardFrame::ReadRowInputs()
 {
     // Only this row's inputs give an area or a gauge length: on a board
     // whose inputs give none, the specimen's before never reaches the stress
-    // or strain a test or a restore here records.
-    StoreShared(AnalysisResult->fSo, 0.0f);
-    StoreShared(AnalysisResult->fLo, 0.0f);
+    // or strain a test or a restore here records. A running test's tick is
+    // never shown a 0 between the two writes.
+    if (!bTestRunning.load()) {
+        StoreShared(AnalysisResult->fSo, 0.0f);
+        StoreShared(AnalysisResult->fLo, 0.0f);
+    }
     ReadSpecimenInputs();
 }
 

@@ -21,10 +21,13 @@ namespace {
 
 class SpringBoards : public SpringCuppingFixture
 {
-protected:
+public:
+    // Each board by a pointer the tests' tables can hold.
     TDataBoardFrame &springBoard() { return spring(); }
     TDataBoardFrame &torsionBoard() { return torsion(); }
     TDataBoardFrame &cuppingBoard() { return cupping(); }
+
+protected:
 
     QStringList methodTabs(int m)
     {
