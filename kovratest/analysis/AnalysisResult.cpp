@@ -12,7 +12,9 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <bit>
+#include <iterator>
 #include <memory>
 #include <new>
 
@@ -120,6 +122,22 @@ void ClearResults(ANALYSISRESULT &r)
     r.fTe = 0;
     r.fZ = 0;
     r.fElasticSlope = 0;
+    // Whatever test type the record held before: the strains at the points,
+    // Px, the peel points and strengths, the break and the specified point
+    // of a rubber test, the measured values of a spring evaluation or slips.
+    r.fEm = r.fEeH = r.fEeL = r.fEp = r.fEt = r.fEe = r.fE1 = r.fE2 = 0;
+    r.bPxShown = false;
+    r.nPx = 0;
+    r.fFx = r.fDx = r.fTx = r.fRx = r.fEx = 0;
+    r.bPmaxShown = r.bPminShown = r.bPinitShown = r.bPendShown = false;
+    r.nPmax = r.nPmin = r.nPinit = r.nPend = 0;
+    r.fFmax = r.fFmin = r.fFmean = r.fFinit = r.fFend = 0;
+    r.fDmax = r.fDmin = r.fDinit = r.fDend = 0;
+    r.fPeelMaxStrength = r.fPeelMinStrength = r.fPeelMeanStrength = 0;
+    r.fFbreak = r.fDbreak = r.fTbreak = r.fRbreak = r.fAbreak = r.fSbreak = 0;
+    r.fStressAtSpecElong = r.fElongAtSpecStress = 0;
+    std::fill(std::begin(r.fActualForce), std::end(r.fActualForce), 0.0f);
+    std::fill(std::begin(r.fActualDefor), std::end(r.fActualDefor), 0.0f);
 }
 
 void ResetResultsAtMainShow(ANALYSISRESULT &r, const SYSPARA &sys)

@@ -222,9 +222,12 @@ inline void StoreShared(float &field, float value)
     std::atomic_ref<float>(field).store(value, std::memory_order_relaxed);
 }
 
-// Resets the shown flags, indices, forces, deformations, times and stresses
-// of the eight board points (Pm, PeH, PeL, Pp, Pt, Pe, P1, P2), and Ae, Ag,
-// Agt and A. Not the Pp1 group, fTe, Px, strains or any other field.
+// Resets the results of every test type, the specimen inputs left as they
+// are: the shown flags, indices, forces, deformations, times, stresses and
+// strains of the board points (Pm, PeH, PeL, Pp, Pp1, Pt, Pe, P1, P2, Px),
+// Ae, Ag, Agt, A, Z and the modulus; the peel points and strengths; the
+// rubber break and specified-point results; the measured values of a spring
+// evaluation (and the slips).
 void ClearResults(ANALYSISRESULT &r);
 
 // What the main window does with the record when it is shown: clear it, then

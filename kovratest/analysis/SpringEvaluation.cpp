@@ -177,6 +177,16 @@ std::vector<QString> SpringEvaluationColumnNames(int32_t testType)
     return names;
 }
 
+std::vector<QString> SpringEvaluationResultColumnNames(int32_t testType)
+{
+    std::vector<QString> names = SpringEvaluationColumnNames(testType);
+    std::erase_if(names, [](const QString &name) {
+        return name.startsWith(QStringLiteral("额定")) || name.contains(QStringLiteral("上限")) ||
+               name.contains(QStringLiteral("下限")) || name == QStringLiteral("自由高度");
+    });
+    return names;
+}
+
 bool WriteEvaluationRow(RecordSet *set, const ColumnTexts &columns, const QString &testName, bool post)
 {
     // No row to write into: none is made for the results.

@@ -140,16 +140,40 @@ bool HasDataBoard(int32_t testType)
     return BoardStatusMessage(testType) != 0;
 }
 
+namespace {
+
+// Boards whose inputs give neither an area nor a gauge length: their
+// operator has nothing to answer a question about them with.
+bool takesSpecimenSize(int32_t testType)
+{
+    switch (testType) {
+    case TestType::Peel:
+    case TestType::Tear:
+    case TestType::MetalScaffolding:
+    case TestType::Slippage:
+    case TestType::HuiTan:
+    case TestType::MetalsCupping:
+    case TestType::Spring:
+    case TestType::TorsionSpring:
+        return false;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
 std::optional<bool> CheckTestStart(const SYSPARA &sp, float fSo, float fLo, int activePage,
                                    const QString &programName, const TestRunSteps &steps)
 {
     if (bTestRunning.load())
         return std::nullopt;
-    if (steps.askArea && fSo <= 0.0001f &&
+    const bool sizeAsked = takesSpecimenSize(sp.CurrentTestType);
+    if (sizeAsked && steps.askArea && fSo <= 0.0001f &&
         MessageBox(QStringLiteral("试验之前，请先输入试样面积!"), QStringLiteral("试提示"), MsgButtons::YesNo,
                    MsgIcon::Information) == MsgAnswer::Yes)
         return std::nullopt;
-    if (sp.StressStrainCurve && !(fSo > 0.01f && fLo > 0.01f) &&
+    if (sizeAsked && sp.StressStrainCurve && !(fSo > 0.01f && fLo > 0.01f) &&
         MessageBox(QStringLiteral("选择应力应变曲线后，开始试验之前必须输入试样面积和标距!"), QStringLiteral("警告"),
                    MsgButtons::YesNo, MsgIcon::Information) != MsgAnswer::Yes)
         return std::nullopt;

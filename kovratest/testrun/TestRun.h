@@ -80,7 +80,8 @@ extern const TestRunSteps NoStrokePanelSteps;
 
 // Steps 1 to 3 of the start: nullopt when the start is refused (nothing
 // changed); otherwise whether the stored curve count is kept (a finished
-// record is redone).
+// record is redone). The two questions about the specimen's area and gauge
+// length are asked only on a board whose inputs give them.
 std::optional<bool> CheckTestStart(const SYSPARA &sp, float fSo, float fLo, int activePage,
                                    const QString &programName, const TestRunSteps &steps = ControlPanelSteps);
 

@@ -115,6 +115,8 @@ void TBendTestData::ReadSpecimenInputs()
     // is computed with the size of the specimen before.
     ANALYSISRESULT &r = *AnalysisResult;
     const QString shape = Query()->FieldByName(QStringLiteral("形状")).AsString();
+    // The other shape's dimensions are none of this specimen's.
+    r.fDim1 = r.fWidth = r.fDim2 = 0;
     if (shape == QStringLiteral("圆材")) {
         r.fDim1 = RowInput("尺寸1");
     } else if (shape == QStringLiteral("板材")) {

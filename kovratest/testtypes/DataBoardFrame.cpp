@@ -547,8 +547,13 @@ void TDataBoardFrame::ClearStep()
     // and save phantom points.
     nCurveCount = 0;
     HidePointLabels();
-    if (AnalysisResult)
+    if (AnalysisResult) {
         ClearResults(*AnalysisResult);
+        // Nor the dimensions of a specimen before, of another shape or board:
+        // the next row's inputs give its own.
+        ANALYSISRESULT &r = *AnalysisResult;
+        r.fDim1 = r.fDim2 = r.fWidth = r.fThickness = 0;
+    }
     Analysis()->ShowNoPoints();
 }
 
@@ -698,11 +703,24 @@ void TDataBoardFrame::ReadShownInputs()
     // row's date in the picker, which the next save would store.
     ReadDateFromRow();
     try {
-        ReadSpecimenInputs();
+        ReadRowInputs();
         ShowSpecimenText();
     } catch (const RecordSetError &) {
         // A row that cannot be read shows what was read before the failure.
     }
+}
+
+void TDataBoardFrame::ReadRowInputs()
+{
+    // Only this row's inputs give an area or a gauge length: on a board
+    // whose inputs give none, the specimen's before never reaches the stress
+    // or strain a test or a restore here records. A running test's tick is
+    // never shown a 0 between the two writes.
+    if (!bTestRunning.load()) {
+        StoreShared(AnalysisResult->fSo, 0.0f);
+        StoreShared(AnalysisResult->fLo, 0.0f);
+    }
+    ReadSpecimenInputs();
 }
 
 void TDataBoardFrame::ReadSpecimenInputs()
@@ -1503,15 +1521,16 @@ void TDataBoardFrame::ToolButton1Click()
 void TDataBoardFrame::settleWaitingTestAfterDelete()
 {
     // Its row stayed: the set goes back there. Its row went: the delete's
-    // question was the test's too, and it never passes to another row. A
-    // test without a row lost nothing.
+    // question was the test's too, and it never passes to another row; given
+    // up with its row, the previous-test copy is the one before it. A test
+    // without a row lost nothing.
     const qint64 row = WaitingTest::Row();
     if (row == 0)
         return;
     RecordSet *q = Query();
     if (q->Active() && q->GotoBookmark(row))
         return;
-    WaitingTest::End();
+    WaitingTest::Drop();
 }
 
 void TDataBoardFrame::ClearAllPointsAndClose()

@@ -348,6 +348,9 @@ protected:
     // that is empty or no number counts as empty); by default the table's
     // inputs. Every way a row is shown or made reads its inputs through it.
     virtual void ReadSpecimenInputs();
+    // The row's area and gauge length are none (0) until its inputs give
+    // them; then ReadSpecimenInputs. Every way to a row reads through it.
+    void ReadRowInputs();
     // A shown row's inputs: the date, then the specimen inputs.
     virtual void ReadShownInputs();
     // The inputs of a row quick new or the new-specimen dialog made; the
@@ -462,10 +465,15 @@ private:
     // them, written into the row, pending with the test (WaitingTestCarry.cpp).
     void completeCarriedTest();
     // Stress and strain of the curve in memory as a test on the shown row
-    // records them, where the board takes the row's area (a table with 面积,
-    // or the board's own area of two dimensions) or gauge length; the other
-    // channels stay. False when it takes neither. (WaitingTestRestore.cpp)
+    // records them, from the row's So and Lo (0 where its inputs give none);
+    // the other channels stay. False with no row shown, when nothing changes.
+    // (WaitingTestRestore.cpp)
     bool deriveCurveOnRow(int32_t count);
+    // A new curve waiting on the shown row: what only a test end writes (the
+    // cupping value, a spring evaluation's measured values, judgements and
+    // stiffnesses) is the test's before, emptied pending with the wait.
+    // (WaitingTestRestore.cpp)
+    void emptyTestEndColumns();
     // The board's controls bound to `set` (none: let go) again. The texts they
     // show then are the row's, not the operator's: they change nothing in the
     // results record, which may hold the test's own values.

@@ -78,6 +78,14 @@ void TPeelTestData::ReadSpecimenInputs()
         AnalysisResult->nPeelType = PeelTypeOf(type);
 }
 
+void TPeelTestData::ReadNewRowInputs()
+{
+    // The specimen before has a record of its own: its type is not this row's.
+    if (AnalysisResult)
+        AnalysisResult->nPeelType = -1;
+    TDataBoardFrame::ReadNewRowInputs();
+}
+
 void TPeelTestData::recalculate()
 {
     ANALYSISRESULT &r = *AnalysisResult;

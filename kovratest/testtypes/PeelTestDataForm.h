@@ -23,6 +23,8 @@ public:
 
 protected:
     void ReadSpecimenInputs() override;
+    // A new row (or one a test is carried into) starts with no type.
+    void ReadNewRowInputs() override;
 
 private:
     // The forces and strengths over the peel stretch, onto the curve and into the row.

@@ -9,6 +9,7 @@
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/analysis/AnalysisSession.h"
+#include "kovratest/analysis/SpringEvaluation.h"
 #include "kovratest/testtypes/CurveImport.h"
 #include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/LiveValues.h"
@@ -63,14 +64,27 @@ bool TDataBoardFrame::deriveCurveOnRow(int32_t count)
     const RecordSet *q = Query();
     if (!q || !q->HasCurrentRow())
         return false;
-    // These boards' area is their width times thickness or length, as their
-    // inputs put it into So.
-    const bool stress = q->FieldIndex(QStringLiteral("面积")) >= 0 || testType_ == TestType::RubberTension ||
-                        testType_ == TestType::AdhesiveShear;
-    const bool strain = q->FieldIndex(QStringLiteral("原始标距")) >= 0;
-    if (stress || strain)
-        DeriveStressAndStrain(count, stress, strain);
-    return stress || strain;
+    // Every way to a row gives So and Lo from its inputs, 0 where they give
+    // none: a stress or strain of 0 then, as a test on the row records.
+    DeriveStressAndStrain(count);
+    return true;
+}
+
+void TDataBoardFrame::emptyTestEndColumns()
+{
+    if (!WaitingTest::OnShownRow())
+        return;
+    RecordSet *q = Query();
+    std::vector<QString> columns = SpringEvaluationResultColumnNames(testType_);
+    columns.push_back(QStringLiteral("杯突值"));
+    std::erase_if(columns, [q](const QString &column) {
+        return q->FieldIndex(column) < 0 || q->FieldByName(column).AsString().isEmpty();
+    });
+    if (!columns.empty())
+        WriteRow([&] {
+            for (const QString &column : columns)
+                q->FieldByName(column).Clear();
+        });
 }
 
 void TDataBoardFrame::analyseNewCurve(bool renewPreviousTest)
@@ -79,9 +93,10 @@ void TDataBoardFrame::analyseNewCurve(bool renewPreviousTest)
     // copy a drop puts back is the one before this curve.
     WaitingTest::Begin();
     // Nothing of the results shown before (another test's, or none) stays
-    // beside this curve.
+    // beside this curve, in the record or in the row.
     if (AnalysisResult)
         Analysis()->ClearResults();
+    emptyTestEndColumns();
     Analysis()->AutoAnalyze(renewPreviousTest);
 }
 

@@ -163,7 +163,7 @@ void TWheelCompressionTestData::ReadSpecimenInputs()
 void TWheelCompressionTestData::ReadNewRowInputs()
 {
     // The date is the one quick new or the dialog gave the row.
-    ReadSpecimenInputs();
+    ReadRowInputs();
 }
 
 void TWheelCompressionTestData::ShowStoredPoints()

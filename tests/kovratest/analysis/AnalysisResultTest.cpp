@@ -208,11 +208,23 @@ TEST(AnalysisResultTest, ClearResultsClearsExactlyTheResultsOfARow)
         768, 772, 776, 780,                     // fAe fAg fAgt fA
         800, 120, 440, 664, 732,                // nPp1 fFp1 fDp1 fRp1 fEp1
         324, 48,  880,                          // fTe fZ fElasticSlope
+        720, 724, 728, 736, 740, 744, 748, 752, // fEm fEeH fEeL fEp fEt fEe fE1 fE2
+        844, 148, 496, 328, 700, 756,           // nPx fFx fDx fTx fRx fEx
+        824, 828, 836, 840,                     // nPmax nPmin nPinit nPend
+        156, 160, 164, 168, 172,                // fFmax fFmin fFmean fFinit fFend
+        476, 480, 488, 492,                     // fDmax fDmin fDinit fDend
+        684, 688, 692,                          // the peel strengths
+        152, 500, 332, 696, 784, 632,           // fFbreak fDbreak fTbreak fRbreak fAbreak fSbreak
+        216, 508,                               // fStressAtSpecElong fElongAtSpecStress
     };
     for (int offset : cleared4)
         for (int b = 0; b < 4; ++b)
             expected[offset + b] = 0;
-    const int clearedFlags[] = {864, 865, 866, 868, 869, 870, 871, 872};
+    // The measured values of the ten spring points: fActualForce, fActualDefor.
+    for (int offset : {272, 568})
+        for (int b = 0; b < 40; ++b)
+            expected[offset + b] = 0;
+    const int clearedFlags[] = {864, 865, 866, 868, 869, 870, 871, 872, 873, 874, 876, 877, 878};
     for (int offset : clearedFlags)
         expected[offset] = 0;
     ClearResults(r);

@@ -322,6 +322,14 @@ protected:
         return q.Active() && !q.IsEmpty() ? q.FieldByName(QStringLiteral("Num")).AsString() : QString();
     }
 
+    // The previous-test copy, six channels and count.
+    static QByteArray copyBytes()
+    {
+        return CurveFileBytes(
+            {PrevLoadCurve, PrevDeforCurve, PrevStrokeCurve, PrevStressCurve, PrevStrainCurve, PrevTimeCurve},
+            nPrevCurveCount.load());
+    }
+
     // The operator's import of a 60-point curve that rises to 30 and falls.
     void import()
     {
@@ -497,6 +505,7 @@ TEST_P(WaitingTestWaysOut, TheWayAsksAndEveryRowHoldsOneTestsValues)
                             150)});
         openTheFour();
     }
+    const QByteArray copyBeforeWait = copyBytes();
     leaveWaiting(c.waiting);
     const QString waitingRow = onFinished(c.waiting) ? QStringLiteral("w2") : QStringLiteral("w3");
     const std::map<QString, Row> before = stored();
@@ -813,6 +822,10 @@ TEST_P(WaitingTestWaysOut, TheWayAsksAndEveryRowHoldsOneTestsValues)
     if (c.way == Way::DeleteAll)
         for (const auto &[num, row] : after)
             EXPECT_FALSE(num.isEmpty()) << "a row without Num";
+    // Given up with its row: the next 导入上次试验数据 brings back the test
+    // before it, never the crop or the import nobody kept.
+    if (deleting)
+        EXPECT_EQ(copyBytes(), copyBeforeWait);
 
     if (!deleting) {
         const Row &row = after[waitingRow];
@@ -1042,8 +1055,8 @@ struct CarryBoard
     // dialog's row, both as the row's inputs.
     std::vector<std::pair<size_t, const char *>> carried;
     std::vector<std::pair<const char *, const char *>> made;
-    // The row's area and gauge length (0: the board takes none from the
-    // row, the curve's stress or strain stays as the test left it).
+    // The row's area and gauge length (the bend's span); 0 where the row's
+    // inputs give none, and the curve's stress or strain is then 0.
     float area, gauge;
     // Results the carry computes from the row's inputs.
     std::vector<const char *> filled;
@@ -1126,7 +1139,7 @@ const CarryBoard &carryBoard(Board board)
          {},
          {{"形状", "板材"}, {"尺寸1", "10"}, {"尺寸2", "5"}, {"跨距", "100"}},
          0,
-         0,
+         100,
          {"最大力", "抗弯强度"}},
         {14,
          &TMainFrame::SteelBarsTestDataSubMenuClick,
@@ -1486,16 +1499,14 @@ TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAno
     EXPECT_NE(made, QStringLiteral("x1"));
     EXPECT_EQ(WaitingTest::Row(), MainDataModule->testADOQuery->Bookmark());
     // Its curve: force, deformation, displacement and time as the test left
-    // them, stress and strain on the row's area and gauge length where the
-    // table has them.
+    // them, stress and strain on the row's area and gauge length, 0 where
+    // its inputs give none (never over the specimen before).
     const float k = SysPara->CurMaxLoad > 5 ? 1000.0f : 1.0f;
     for (int32_t i = 0; i < samples; ++i) {
         SCOPED_TRACE(i);
         std::vector<float> expected = waitingChannels[size_t(i)];
-        if (on.area > 0)
-            expected[4] = float(k * double(LoadCurve[i]) / on.area);
-        if (on.gauge > 0)
-            expected[5] = float(double(DeforCurve[i]) * 100 / on.gauge);
+        expected[4] = on.area > 0 ? float(k * double(LoadCurve[i]) / on.area) : 0.0f;
+        expected[5] = on.gauge > 0 ? float(double(DeforCurve[i]) * 100 / on.gauge) : 0.0f;
         EXPECT_EQ((std::vector<float>{LoadCurve[i], DeforCurve[i], StrokeCurve[i], TimeCurve[i],
                                       StressCurve[i], StrainCurve[i]}),
                   expected);
@@ -1705,13 +1716,6 @@ protected:
         nPrevCurveCount.store(n);
     }
 
-    static QByteArray copyBytes()
-    {
-        return CurveFileBytes(
-            {PrevLoadCurve, PrevDeforCurve, PrevStrokeCurve, PrevStressCurve, PrevStrainCurve, PrevTimeCurve},
-            nPrevCurveCount.load());
-    }
-
     void restore()
     {
         messages.answers = {MsgAnswer::Yes};
@@ -1811,13 +1815,13 @@ TEST_P(RestoredTest, StoresTheRestoredCurveWithItsOwnResults)
     ASSERT_TRUE(bDataUnsaved);
     EXPECT_EQ(nCurveCount.load(), 300);
     // Stress and strain as a test on k1 records them, from the test's force
-    // and deformation (the copy's: the smoothing changes the force since).
+    // and deformation (the copy's: the smoothing changes the force since),
+    // 0 where k1's inputs give no area or gauge length: the copy's own are
+    // another specimen's.
     for (int32_t i = 0; i < 300; i += 37) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(StressCurve[i],
-                  on.area > 0 ? float(k * double(PrevLoadCurve[i]) / on.area) : PrevStressCurve[i]);
-        EXPECT_EQ(StrainCurve[i],
-                  on.gauge > 0 ? float(double(PrevDeforCurve[i]) * 100 / on.gauge) : PrevStrainCurve[i]);
+        EXPECT_EQ(StressCurve[i], on.area > 0 ? float(k * double(PrevLoadCurve[i]) / on.area) : 0.0f);
+        EXPECT_EQ(StrainCurve[i], on.gauge > 0 ? float(double(PrevDeforCurve[i]) * 100 / on.gauge) : 0.0f);
     }
     const QByteArray restored = CurveInMemory();
     save();
@@ -1826,6 +1830,17 @@ TEST_P(RestoredTest, StoresTheRestoredCurveWithItsOwnResults)
     EXPECT_EQ(k1.at("试验状态"), QByteArray("已完成"));
     for (const char *column : on.filled)
         EXPECT_FALSE(k1.at(column).isEmpty()) << column;
+    {
+        // No area and gauge length but k1's: the P1/P2 stresses are its curve's.
+        ANALYSISRESULT record{};
+        ASSERT_TRUE(LoadResultsFromRecord(record, k1.at("analysis")));
+        EXPECT_EQ(record.fSo, on.area);
+        EXPECT_EQ(record.fLo, on.gauge);
+        if (on.area == 0) {
+            EXPECT_EQ(record.fR1, 0.0f);
+            EXPECT_EQ(record.fR2, 0.0f);
+        }
+    }
     if (c.smoothed) {
         // The curve as the analysis smoothed it; the copy as it was, for the
         // next restore.
@@ -1899,10 +1914,8 @@ TEST_P(RestoredTest, StoresTheRestoredCurveWithItsOwnResults)
     ASSERT_EQ(current(), QStringLiteral("n1"));
     for (int32_t i = 0; i < 200; i += 23) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(StressCurve[i],
-                  on.area > 0 ? float(k * double(LoadCurve[i]) / on.area) : PrevStressCurve[i]);
-        EXPECT_EQ(StrainCurve[i],
-                  on.gauge > 0 ? float(double(DeforCurve[i]) * 100 / on.gauge) : PrevStrainCurve[i]);
+        EXPECT_EQ(StressCurve[i], on.area > 0 ? float(k * double(LoadCurve[i]) / on.area) : 0.0f);
+        EXPECT_EQ(StrainCurve[i], on.gauge > 0 ? float(double(DeforCurve[i]) * 100 / on.gauge) : 0.0f);
     }
     const ANALYSISRESULT carried = *AnalysisResult;
     const QByteArray carriedCurve = CurveInMemory();

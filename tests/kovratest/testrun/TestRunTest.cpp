@@ -4,6 +4,7 @@
 
 #include "kovratest/testrun/TestRun.h"
 
+#include "common/CodeTables.h"
 #include "common/CurveFile.h"
 #include "common/SysPara.h"
 #include "common/TestParameter.h"
@@ -191,6 +192,7 @@ TEST_F(TestRun, StartRefusalsChangeNothing)
         std::deque<MsgAnswer> answers;
         bool started;
         QStringList texts;
+        int32_t testType = 0; // 0: the fixture's
     };
     const QString ask = QStringLiteral("选择应力应变曲线后，开始试验之前必须输入试样面积和标距!");
     const QString redo = QStringLiteral("本试样测试已经完成,是否重做?");
@@ -203,8 +205,16 @@ TEST_F(TestRun, StartRefusalsChangeNothing)
         {"finished record, No", 0, false, 0, "p", "已完成", {MsgAnswer::No}, false, {redo}},
         {"finished record, Yes", 0, false, 0, "p", "已完成", {MsgAnswer::Yes}, true, {redo}},
         {"type 3 asks nothing", 3, false, 4, "", "已完成", {}, true, {}},
+        // Boards whose inputs give neither: nobody there could answer.
+        {"no area on the peel board", 0, true, 0, "p", "未完成", {}, true, {}, TestType::Peel},
+        {"no area on the spring board", 0, true, 0, "p", "未完成", {}, true, {}, TestType::Spring},
+        {"no area on the cupping board", 0, true, 0, "p", "未完成", {}, true, {}, TestType::MetalsCupping},
+        {"no area on the bend board, its span a gauge length", 0, true, 0, "p", "未完成", {MsgAnswer::No},
+         false, {ask}, TestType::Bend},
     };
+    const int32_t fixtureType = sys.CurrentTestType;
     for (const Case &c : cases) {
+        sys.CurrentTestType = c.testType ? c.testType : fixtureType;
         ResetLiveValues();
         ResetSampleTick();
         log.clear();
@@ -515,14 +525,18 @@ TEST_F(TestRun, NoStrokeStartAsksForTheAreaAndAlwaysForARedo)
         bool started;
         QStringList texts;
         int curveCount; // after the start
+        int32_t testType = 0; // 0: the fixture's
     };
     const Case cases[] = {
         {"no area, Yes ends", 0.0001f, "未完成", {MsgAnswer::Yes}, false, {area}, 9},
         {"no area, No goes on", 0, "未完成", {MsgAnswer::No}, true, {area}, 0},
         {"finished, No", 10, "已完成", {MsgAnswer::No}, false, {redo}, 9},
         {"finished, Yes keeps the count", 10, "已完成", {MsgAnswer::Yes}, true, {redo}, 9},
+        {"no area asked on the tear board", 0, "未完成", {}, true, {}, 0, TestType::Tear},
     };
+    const int32_t fixtureType = sys.CurrentTestType;
     for (const Case &c : cases) {
+        sys.CurrentTestType = c.testType ? c.testType : fixtureType;
         bTestRunning = false;
         nCurveCount = 9;
         AnalysisResult->fSo = c.fSo;

@@ -304,7 +304,7 @@ TEST_F(CompressionFamily, ExportCarriesTheBoardsCodeAndName)
 
 // The restore of the previous test: declined nothing changes; with no test
 // run there is nothing to bring back and nothing waits; after a test it
-// redraws it, its stress taken on the row's area where the table has one,
+// redraws it, its stress taken on the row's area (0 where its inputs give none),
 // and the save stores exactly the restored curve.
 TEST_F(CompressionFamily, RestoreThePreviousTestThenSave)
 {
@@ -342,7 +342,8 @@ TEST_F(CompressionFamily, RestoreThePreviousTestThenSave)
         EXPECT_EQ(curve->Series1->count(), 499);
         const std::optional<double> stress =
             SpecimenStress(499.0, LoadShared(AnalysisResult->fSo), ForceInKiloNewton(sys.CurMaxLoad));
-        EXPECT_EQ(StressCurve[499], fb.code == 3 ? 998.0f : float(stress.value_or(0)));
+        // The bend row's inputs give no area: no stress, never the copy's.
+        EXPECT_EQ(StressCurve[499], float(stress.value_or(0)));
         b.SaveToolButtonClick();
         settle();
         EXPECT_FALSE(bDataUnsaved);

@@ -361,7 +361,7 @@ TEST_F(FamilyInputs, EachWayToARowTakesItsInputs)
         std::vector<RowInputSlot> inputs;
     } boards[] = {
         {2, {{"面积", slotOf(&R::fSo)}, {"原始标距", slotOf(&R::fLo)}}},
-        {3, {{"跨距", slotOf(&R::fSpan)}, {"跨距", slotOf(&R::fLo)}}},
+        {3, {{"跨距", slotOf(&R::fSpan)}, {"跨距", slotOf(&R::fLo)}, givenByNoInput(&R::fSo)}},
         {4, {{"面积", slotOf(&R::fSo)}, {"原始标距", slotOf(&R::fLo)}}},
         // No wheel type: WO is the row's own, WU twice W.
         {5,

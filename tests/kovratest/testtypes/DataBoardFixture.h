@@ -204,6 +204,12 @@ protected:
     {
         return [member](ANALYSISRESULT &r) -> float & { return r.*member; };
     }
+    // A value no input of the board gives (its area, its gauge length): 0
+    // on every way, never the specimen's before.
+    static RowInputSlot givenByNoInput(float ANALYSISRESULT::*member)
+    {
+        return {nullptr, slotOf(member), 0, [](const ANALYSISRESULT &) { return 0.0f; }};
+    }
 
     // Each value as the current row's cells give it, in `r`.
     void expectSlotsOfRow(const std::vector<RowInputSlot> &inputs, ANALYSISRESULT &r, const char *way)

@@ -106,7 +106,9 @@ TEST_F(MaterialBoardsTest, AStoredRowShownAndSavedKeepsItsResults)
         stored.fFm = 81.5f;
         stored.fWidth = 3;
         stored.fThickness = 4;
-        stored.fSo = 12;
+        // The rubber's and the pressboard's area; the slippage and rebound
+        // rows' inputs give none.
+        stored.fSo = mb.code == 11 || mb.code == 18 ? 12 : 0;
         stored.fDim2 = 25; // an empty H
         stored.fActualDefor[0] = 0.52f;
         stored.fActualDefor[1] = 0.75f;

@@ -3,6 +3,7 @@
 #include "ScopedValue.h"
 #include "common/CodeTables.h"
 #include "common/TestParameter.h"
+#include "kovratest/analysis/ResultLayout.h"
 #include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/panel/PanelMachine.h"
 #include "kovratest/panel/TestCtrlForm.h"
@@ -271,6 +272,64 @@ TEST_F(PeelBoards, QuickNewLeavesNoCurveAndABadDateStopsNothing)
     EXPECT_FLOAT_EQ(result.fFm, 0.1f);
 }
 
+// Quick new with no test waiting, after tests on other boards left their
+// results in the record (every field holds 7): the new row's record starts
+// from the results of no test, then takes the row's own inputs.
+TEST_F(PeelBoards, ANewRowsRecordHoldsNothingOfOtherTests)
+{
+    using R = ANALYSISRESULT;
+    TTearTestData &b = show<TTearTestData>();
+    auto poison = [](int32_t, auto &field) {
+        using T = std::remove_cvref_t<decltype(field)>;
+        if constexpr (std::is_same_v<T, float> || std::is_same_v<T, int32_t>)
+            field = 7;
+        else if constexpr (std::is_same_v<T, ShownFlag>)
+            field = 1;
+    };
+    VisitResultFields(result, poison);
+    b.QuickNewToolButtonClick();
+    settle();
+    ASSERT_FALSE(bDataUnsaved);
+    const std::pair<const char *, float R::*> values[] = {
+        // The strains at the points.
+        {"fEm", &R::fEm}, {"fEeH", &R::fEeH}, {"fEeL", &R::fEeL}, {"fEp", &R::fEp}, {"fEt", &R::fEt},
+        {"fEe", &R::fEe}, {"fE1", &R::fE1}, {"fE2", &R::fE2},
+        // Px.
+        {"fFx", &R::fFx}, {"fDx", &R::fDx}, {"fTx", &R::fTx}, {"fRx", &R::fRx}, {"fEx", &R::fEx},
+        // A peel test's points and strengths.
+        {"fFmax", &R::fFmax}, {"fFmin", &R::fFmin}, {"fFmean", &R::fFmean}, {"fFinit", &R::fFinit},
+        {"fFend", &R::fFend}, {"fDmax", &R::fDmax}, {"fDmin", &R::fDmin}, {"fDinit", &R::fDinit},
+        {"fDend", &R::fDend}, {"fPeelMaxStrength", &R::fPeelMaxStrength},
+        {"fPeelMinStrength", &R::fPeelMinStrength}, {"fPeelMeanStrength", &R::fPeelMeanStrength},
+        // A rubber test's break and specified point.
+        {"fFbreak", &R::fFbreak}, {"fDbreak", &R::fDbreak}, {"fTbreak", &R::fTbreak}, {"fRbreak", &R::fRbreak},
+        {"fAbreak", &R::fAbreak}, {"fSbreak", &R::fSbreak}, {"fStressAtSpecElong", &R::fStressAtSpecElong},
+        {"fElongAtSpecStress", &R::fElongAtSpecStress},
+        // A bend specimen's or another board's dimensions.
+        {"fDim1", &R::fDim1}, {"fDim2", &R::fDim2}, {"fWidth", &R::fWidth},
+        // And no area or gauge length: the tear board's inputs give none.
+        {"fSo", &R::fSo}, {"fLo", &R::fLo}};
+    for (const auto &[name, value] : values)
+        EXPECT_EQ(result.*value, 0.0f) << name;
+    const std::pair<const char *, int32_t R::*> indexes[] = {
+        {"nPx", &R::nPx}, {"nPmax", &R::nPmax}, {"nPmin", &R::nPmin}, {"nPinit", &R::nPinit}, {"nPend", &R::nPend}};
+    for (const auto &[name, index] : indexes)
+        EXPECT_EQ(result.*index, 0) << name;
+    const std::pair<const char *, ShownFlag R::*> flags[] = {{"bPxShown", &R::bPxShown},
+                                                             {"bPmaxShown", &R::bPmaxShown},
+                                                             {"bPminShown", &R::bPminShown},
+                                                             {"bPinitShown", &R::bPinitShown},
+                                                             {"bPendShown", &R::bPendShown}};
+    for (const auto &[name, flag] : flags)
+        EXPECT_EQ(result.*flag, 0) << name;
+    for (int k = 0; k < 10; ++k) {
+        EXPECT_EQ(result.fActualForce[k], 0.0f) << k;
+        EXPECT_EQ(result.fActualDefor[k], 0.0f) << k;
+    }
+    // The row's own input, read after.
+    EXPECT_EQ(result.fThickness, field("厚度").toFloat());
+}
+
 // Peel: the points found on the curve by the first sample at or beyond them,
 // the strengths over the stretch, the type list, the force edits.
 TEST_F(PeelBoards, PeelPointsWidthAndType)
@@ -403,7 +462,9 @@ TEST_F(PeelBoards, ForceEditsFollowTheForceUnit)
 
 // Loading: "解卷" stays type 2 (it was saved as -1 before); an empty type
 // keeps the stored one; a stored row shown and left stays byte-identical.
-TEST_F(PeelBoards, PeelRowsLoadTheirTypeAndStayUnchanged)
+// A new row with no type has none (-1, the list's own no item), made by
+// quick new or carrying a test into it, whatever the row before held.
+TEST_F(PeelBoards, PeelRowsLoadTheirTypeAndNewRowsHaveNone)
 {
     ANALYSISRESULT stored{};
     stored.nPeelType = 1;
@@ -424,6 +485,29 @@ TEST_F(PeelBoards, PeelRowsLoadTheirTypeAndStayUnchanged)
     settle();
     EXPECT_EQ(row("p1", "Peel"), p1);
     EXPECT_EQ(row("p2", "Peel"), p2);
+
+    b.QuickNewToolButtonClick();
+    settle();
+    ASSERT_EQ(field("剥离类型"), "");
+    EXPECT_EQ(result.nPeelType, -1);
+    EXPECT_EQ(b.DBComboBox1_17->currentIndex(), -1);
+    // A test ended with no row open, carried into the row quick new makes.
+    result.nPeelType = 1;
+    query().Close();
+    recordCurve(60);
+    nCurveCount = 60;
+    nSampleIndex = 60;
+    WaitingTest::Begin();
+    b.QuickNewToolButtonClick();
+    settle();
+    ASSERT_EQ(field("剥离类型"), "");
+    EXPECT_EQ(result.nPeelType, -1);
+    const QString carried = field("Num");
+    b.SaveToolButtonClick();
+    ASSERT_FALSE(bDataUnsaved);
+    ANALYSISRESULT record{};
+    ASSERT_TRUE(LoadResultsFromRecord(record, blob(carried, "analysis", "Peel")));
+    EXPECT_EQ(record.nPeelType, -1);
 }
 
 // Adhesive shear: So = L x b in the change handlers, the force in the unit of
@@ -655,18 +739,22 @@ TEST_F(PeelBoards, EachWayToARowTakesItsInputs)
     expectInputsOfEachRow(peel, "Peel",
                           {{"宽度", slotOf(&R::fWidth)},
                            {"剥离开始点", slotOf(&R::fPeelStart)},
-                           {"剥离结束点", slotOf(&R::fPeelEnd)}});
+                           {"剥离结束点", slotOf(&R::fPeelEnd)},
+                           givenByNoInput(&R::fSo),
+                           givenByNoInput(&R::fLo)});
     boards.clear();
     query().Close();
     TTearTestData &tear = show<TTearTestData>();
-    expectInputsOfEachRow(tear, "Tear", {{"厚度", slotOf(&R::fThickness)}});
+    expectInputsOfEachRow(tear, "Tear",
+                          {{"厚度", slotOf(&R::fThickness)}, givenByNoInput(&R::fSo), givenByNoInput(&R::fLo)});
     boards.clear();
     query().Close();
     TAdhesiveShearTestData &adhesive = show<TAdhesiveShearTestData>();
     expectInputsOfEachRow(adhesive, "AdhesiveShear",
                           {{"宽度", slotOf(&R::fWidth)},
                            {"长度", slotOf(&R::fDim2)},
-                           {nullptr, slotOf(&R::fSo), 0, [](const R &r) { return r.fWidth * r.fDim2; }}});
+                           {nullptr, slotOf(&R::fSo), 0, [](const R &r) { return r.fWidth * r.fDim2; }},
+                           givenByNoInput(&R::fLo)});
 }
 
 } // namespace

@@ -578,7 +578,9 @@ TEST_F(PressboardBoard, RubberAndSlippageRowsGiveTheirInputs)
     TSlippageTestData &slippage = shown<TSlippageTestData>(15);
     expectInputsOfEachRow(slippage, table,
                           {{"载荷P1", [](R &r) -> float & { return r.fRatedForce[0]; }},
-                           {"载荷P2", [](R &r) -> float & { return r.fRatedForce[1]; }}});
+                           {"载荷P2", [](R &r) -> float & { return r.fRatedForce[1]; }},
+                           givenByNoInput(&R::fSo),
+                           givenByNoInput(&R::fLo)});
 }
 
 } // namespace

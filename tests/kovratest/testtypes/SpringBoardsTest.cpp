@@ -21,7 +21,14 @@ namespace {
 
 class SpringBoards : public SpringCuppingFixture
 {
+public:
+    // Each board by a pointer the tests' tables can hold.
+    TDataBoardFrame &springBoard() { return spring(); }
+    TDataBoardFrame &torsionBoard() { return torsion(); }
+    TDataBoardFrame &cuppingBoard() { return cupping(); }
+
 protected:
+
     QStringList methodTabs(int m)
     {
         const SpringMethod &method = static_cast<TSpringBoard &>(*made).Methods()[size_t(m)];
@@ -603,11 +610,94 @@ TEST_F(SpringBoards, Screenshot)
     made->grab().save(out + "/cupping.png");
 }
 
+// 导入上次试验数据 onto an evaluated row: what only the test end wrote (a
+// spring evaluation's measured values, judgements, stiffnesses and initial
+// tension; the cupping value) was the test's before and waits emptied with
+// the restored curve, in the row and in the record; the rated values,
+// limits and free height, the row's inputs, stay. No gives the row back.
+TEST_F(SpringBoards, ARestoreLeavesNothingOfTheEvaluationBefore)
+{
+    const struct
+    {
+        int32_t machine;
+        TDataBoardFrame &(SpringBoards::*board)();
+        std::map<QString, QString> ended, inputs;
+    } cases[] = {
+        {5,
+         &SpringBoards::springBoard,
+         {{"实际变形1", "1.5"}, {"判定结果1", "合格"}, {"分段刚度1", "3.5"}, {"初拉力", "2"}},
+         {{"额定力值1", "10"}, {"变形上限1", "2"}, {"变形下限1", "1"}, {"自由高度", "40"}}},
+        {6,
+         &SpringBoards::torsionBoard,
+         {{"实际扭距1", "0.5"}, {"判定结果1", "弱"}, {"分段刚度1", "1.2"}},
+         {{"额定角度1", "30"}, {"扭距上限1", "1"}}},
+        {5, &SpringBoards::cuppingBoard, {{"杯突值", "8.25"}}, {{"厚度", "1"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.ended.begin()->first.toStdString());
+        if (query().Active())
+            query().Close();
+        sys.MachineType = c.machine;
+        TDataBoardFrame &b = (this->*c.board)();
+        std::map<QString, QString> columns = c.ended;
+        columns.insert(c.inputs.begin(), c.inputs.end());
+        ANALYSISRESULT evaluated{};
+        evaluated.fActualDefor[0] = 1.5f;
+        evaluated.fActualForce[0] = 0.5f;
+        insertTested("e1", 5, columns, evaluated);
+        insertTested("e2", 5);
+        shown();
+        openRows({"e1", "e2"});
+        ASSERT_EQ(field("Num"), "e1");
+        const std::map<QString, QString> before = row("e1", table);
+        recordCurve(25, 2.0f);
+        KeepPreviousCurve(25);
+        nPrevCurveCount = 25;
+        const auto restore = [&] {
+            messages.answers = {MsgAnswer::Yes};
+            b.ExportToolBtnClick();
+            settle();
+            ASSERT_TRUE(bDataUnsaved);
+            for (const auto &[column, text] : c.ended)
+                EXPECT_EQ(field(column.toUtf8().constData()), "") << column.toStdString();
+            for (const auto &[column, text] : c.inputs)
+                EXPECT_EQ(field(column.toUtf8().constData()), text) << column.toStdString();
+            EXPECT_EQ(result.fActualDefor[0], 0.0f);
+            EXPECT_EQ(result.fActualForce[0], 0.0f);
+        };
+        restore();
+        messages.answers = {MsgAnswer::No};
+        b.FindNextSpeedBtnClick();
+        settle();
+        EXPECT_FALSE(bDataUnsaved);
+        EXPECT_EQ(row("e1", table), before);
+        b.FindPriorSpeedBtnClick();
+        settle();
+        for (const auto &[column, text] : c.ended)
+            EXPECT_EQ(field(column.toUtf8().constData()), text) << column.toStdString();
+
+        restore();
+        b.SaveToolButtonClick();
+        settle();
+        ASSERT_FALSE(bDataUnsaved);
+        for (const auto &[column, text] : c.ended)
+            EXPECT_EQ(stored("e1", column.toUtf8().constData()), "") << column.toStdString();
+        for (const auto &[column, text] : c.inputs)
+            EXPECT_EQ(stored("e1", column.toUtf8().constData()), text) << column.toStdString();
+        ANALYSISRESULT record{};
+        ASSERT_TRUE(LoadResultsFromRecord(record, blob("e1", "analysis", table)));
+        EXPECT_EQ(record.fActualDefor[0], 0.0f);
+        EXPECT_EQ(record.fActualForce[0], 0.0f);
+    }
+}
+
 // The free height and the rated forces and deformations from the row on
 // each way to it.
 TEST_F(SpringBoards, EachWayToARowTakesItsInputs)
 {
-    std::vector<RowInputSlot> inputs{{"自由高度", slotOf(&ANALYSISRESULT::fFreeHeight)}};
+    std::vector<RowInputSlot> inputs{{"自由高度", slotOf(&ANALYSISRESULT::fFreeHeight)},
+                                     givenByNoInput(&ANALYSISRESULT::fSo),
+                                     givenByNoInput(&ANALYSISRESULT::fLo)};
     static const std::vector<QByteArray> columns = [] {
         std::vector<QByteArray> names;
         for (const char *rated : {"额定力值", "额定变形"})
