@@ -716,7 +716,7 @@ void TDataBoardFrame::ReadRowInputs()
     // whose inputs give none, the specimen's before never reaches the stress
     // or strain a test or a restore here records. A running test's tick is
     // never shown a 0 between the two writes.
-    if (!bTestRunning.load()) {
+    if (AnalysisResult && !bTestRunning.load()) {
         StoreShared(AnalysisResult->fSo, 0.0f);
         StoreShared(AnalysisResult->fLo, 0.0f);
     }
