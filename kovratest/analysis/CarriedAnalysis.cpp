@@ -96,17 +96,10 @@ std::vector<CurvePoint> pointsOfSearch(PointSearch search)
     return {};
 }
 
-// A strength a calculator computes from the point's force, not its stress.
-bool calculatorsStrength(float A::*stress)
-{
-    return stress == &A::fRm || stress == &A::fReH || stress == &A::fReL || stress == &A::fRp ||
-           stress == &A::fRt;
-}
-
 // What a point read off the curve at its index, read there again. A value
 // it never read stays unread (0, as its search left it), but for the
-// elastic points' stress and strain, which their search always reads; a
-// strength a calculator owns is left to it.
+// elastic points' stress and strain, which their search always reads. The
+// field table names no strength a calculator owns, so none is touched here.
 void readAgain(A &r, const PointFields &point, bool read)
 {
     const int32_t i = r.*point.index;
@@ -120,7 +113,7 @@ void readAgain(A &r, const PointFields &point, bool read)
     }
     if (point.strain && (read || r.*point.strain != 0))
         r.*point.strain = StrainCurve[i];
-    if (point.stress && !calculatorsStrength(point.stress) && (read || r.*point.stress != 0))
+    if (point.stress && (read || r.*point.stress != 0))
         r.*point.stress = StressCurve[i];
 }
 
