@@ -422,7 +422,7 @@ void AnalysisSession::AutoAnalyze(bool renewPreviousTest)
         if (plan->extra != AnalysisExtra::VehicleWire)
             for (AnalysisStep step : plan->steps)
                 runStep(step);
-        showAndStore(plan->shown);
+        showPoints(plan->shown, PointShow::Analysis);
         runExtra(plan->extra, type);
     }
 
@@ -615,40 +615,60 @@ void AnalysisSession::runStep(AnalysisStep step)
     }
 }
 
-void AnalysisSession::showAndStore(uint8_t shown)
+void AnalysisSession::showPoints(uint8_t shown, PointShow how)
 {
+    using S = AnalysisSession;
     ANALYSISRESULT &r = *AnalysisResult;
-    auto ticked = [this](BoardPoint p, ShownFlag flag) {
+    const auto marked = [&](BoardPoint p, ShownFlag flag) {
+        if (how != PointShow::Analysis)
+            return MarkShown(flag);
         return OperatorPlaced(CurvePointOf(p)) ? flag != 0 : PointIncluded(p);
     };
-    if ((shown & ShowPm) && ticked(BoardPoint::Pm, r.bPmShown)) {
-        r.bPmShown = true;
-        ShowMaxForceResults();
+    const auto mark = [&](BoardPoint p, ShownFlag &flag) {
+        if (how == PointShow::Analysis)
+            flag = true;
+        else if (how == PointShow::Listing)
+            IncludePoint(p, true);
+    };
+    const std::tuple<uint8_t, BoardPoint, ShownFlag ANALYSISRESULT::*, void (S::*)()> points[] = {
+        {ShowPm, BoardPoint::Pm, &ANALYSISRESULT::bPmShown, &S::ShowMaxForceResults},
+        {ShowPeH, BoardPoint::PeH, &ANALYSISRESULT::bPeHShown, &S::ShowUpperYieldResults},
+        {ShowPeL, BoardPoint::PeL, &ANALYSISRESULT::bPeLShown, &S::ShowLowerYieldResults},
+        {ShowPp, BoardPoint::Pp, &ANALYSISRESULT::bPpShown, &S::ShowRpResults},
+        {ShowPt, BoardPoint::Pt, &ANALYSISRESULT::bPtShown, &S::ShowRtResults},
+    };
+    for (const auto &[bit, point, flag, writer] : points) {
+        if ((shown & bit) && marked(point, r.*flag)) {
+            mark(point, r.*flag);
+            (this->*writer)();
+        }
     }
-    if ((shown & ShowPeH) && ticked(BoardPoint::PeH, r.bPeHShown)) {
-        r.bPeHShown = true;
-        ShowUpperYieldResults();
+    if (shown & ShowP1P2) {
+        const bool pair = marked(BoardPoint::P1, r.bP1Shown) && marked(BoardPoint::P2, r.bP2Shown);
+        // Listed one by one: a single elastic mark is ticked all the same.
+        for (const auto &[point, flag] : {std::pair{BoardPoint::P1, &ANALYSISRESULT::bP1Shown},
+                                          std::pair{BoardPoint::P2, &ANALYSISRESULT::bP2Shown}})
+            if (how == PointShow::Listing ? MarkShown(r.*flag) : pair)
+                mark(point, r.*flag);
+        if (pair) {
+            ShowElasticPoints();
+            ShowModulusResults();
+        }
     }
-    if ((shown & ShowPeL) && ticked(BoardPoint::PeL, r.bPeLShown)) {
-        r.bPeLShown = true;
-        ShowLowerYieldResults();
-    }
-    // Its up-down steps from the index the record holds, not from the row
-    // shown before; no flag, mark or column follows from it.
-    if ((shown & ListPe) && ticked(BoardPoint::Pe, r.bPeShown))
+    // Pe found is listed when ticked, with no flag, mark or column of its
+    // own; its up-down steps from the index the record holds. Moved, its
+    // flag lists it, and its extension follows new lengths.
+    if (!(shown & ListPe))
+        return;
+    const bool moved = MarkShown(r.bPeShown);
+    if (how == PointShow::Listing && moved)
+        IncludePoint(BoardPoint::Pe, true);
+    if (how == PointShow::Follow && moved) {
+        CalcYieldPointExtension();
+        ShowYieldPointExtension();
+    } else if (how == PointShow::Analysis ? marked(BoardPoint::Pe, r.bPeShown)
+                                          : PointIncluded(BoardPoint::Pe)) {
         ShowYieldPointRow();
-    if ((shown & ShowPp) && ticked(BoardPoint::Pp, r.bPpShown)) {
-        r.bPpShown = true;
-        ShowRpResults();
-    }
-    if ((shown & ShowPt) && ticked(BoardPoint::Pt, r.bPtShown)) {
-        r.bPtShown = true;
-        ShowRtResults();
-    }
-    if ((shown & ShowP1P2) && ticked(BoardPoint::P1, r.bP1Shown) && ticked(BoardPoint::P2, r.bP2Shown)) {
-        r.bP1Shown = r.bP2Shown = true;
-        ShowElasticPoints();
-        ShowModulusResults();
     }
 }
 

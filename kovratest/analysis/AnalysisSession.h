@@ -183,12 +183,18 @@ public:
     // shown are written. (CarriedAnalysis.cpp)
     void AnalyseCarried();
     // The shown test's curve was derived again on new inputs (its area,
-    // gauge length or extensometer length): every point stays at its index
+    // gauge length or extensometer length): every point stays at its index,
+    // its force, deformation and time as the row holds them (typed or found),
     // and what it read off the stress and strain there is read again; then
     // what the automatic analysis computes from the inputs follows (the
-    // modulus, Pp, Pt and Pp1 where shown on the new elastic line, every
-    // strength), and the points shown are written. (CarriedAnalysis.cpp)
-    void FollowInputs();
+    // modulus, every strength and extension from the forces held; Pp, Pp1
+    // and Pt where shown, searched again on the new elastic line only when
+    // lengthChanged: the area places none of them), and the points shown are
+    // written, Pe's row with them. (CarriedAnalysis.cpp)
+    void FollowInputs(bool lengthChanged);
+    // A row shown: the points its record marks shown, of those the row's type
+    // shows, ticked on the board and listed there.
+    void ListStoredPoints();
 
 signals:
     // A writer put this text into a cell of a board row.
@@ -215,9 +221,13 @@ signals:
 private:
     void runSearch(PointSearch search, int32_t testType, const CURVEDATA &processed);
     void runStep(AnalysisStep step);
-    // The plan's points written: those ticked on the board (their flags set);
-    // a point the operator placed by its own flag.
-    void showAndStore(uint8_t shown);
+    // Which of a plan's points are written, and what picking one does.
+    enum class PointShow {
+        Analysis, // those ticked on the board, their flags set; a point the operator placed by its own flag
+        Follow,   // those whose flags are set; a moved Pe's extension computed again
+        Listing,  // those whose flags are set, their boxes ticked
+    };
+    void showPoints(uint8_t shown, PointShow how);
     void runExtra(AnalysisExtra extra, int32_t testType);
     // The peel stretch from the open row's 剥离开始点 and 剥离结束点.
     void takePeelPoints();

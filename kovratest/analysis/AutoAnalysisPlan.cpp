@@ -142,3 +142,8 @@ const AutoAnalysisPlan *AutoAnalysisPlanFor(int32_t testType)
                                  [testType](const AutoAnalysisPlan &p) { return p.testType == testType; });
     return it == Plans.end() ? nullptr : &*it;
 }
+
+uint8_t PointsShownBy(const AutoAnalysisPlan &plan)
+{
+    return plan.shown | (plan.extra == AnalysisExtra::VehicleWire ? ShowPm : 0);
+}

@@ -120,3 +120,6 @@ struct AutoAnalysisPlan
 
 // The plan of a test type; null for a type that runs no block.
 const AutoAnalysisPlan *AutoAnalysisPlanFor(int32_t testType);
+// The points a plan's analysis shows: those of its mask, and Pm where its
+// extra shows it.
+uint8_t PointsShownBy(const AutoAnalysisPlan &plan);

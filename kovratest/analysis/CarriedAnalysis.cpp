@@ -96,21 +96,17 @@ std::vector<CurvePoint> pointsOfSearch(PointSearch search)
     return {};
 }
 
-// What a point read off the curve at its index, read there again. A value
-// it never read stays unread (0, as its search left it), but for the
-// elastic points' stress and strain, which their search always reads. The
-// field table names no strength a calculator owns, so none is touched here.
-void readAgain(A &r, const PointFields &point, bool read)
+// What a point read off the stress and strain at its index, read there
+// again; its force, deformation and time stay as the row holds them, typed or
+// found: no size gives them. A value it never read stays unread (0, as its
+// search left it), but for the elastic points', which their search always
+// reads. The field table names no strength a calculator owns, so none is
+// touched here.
+void readStressAndStrainAgain(A &r, const PointFields &point, bool read)
 {
     const int32_t i = r.*point.index;
     if (i < 0 || i >= std::clamp(nCurveCount.load(), 0, CurveBufferSize))
         return;
-    if (r.*point.force != 0) {
-        r.*point.force = LoadCurve[i];
-        r.*point.defor = DeforCurve[i];
-        if (point.time)
-            r.*point.time = TimeCurve[i];
-    }
     if (point.strain && (read || r.*point.strain != 0))
         r.*point.strain = StrainCurve[i];
     if (point.stress && (read || r.*point.stress != 0))
@@ -140,18 +136,19 @@ bool placesOrKeeps(AnalysisStep step)
 
 } // namespace
 
-void AnalysisSession::FollowInputs()
+void AnalysisSession::FollowInputs(bool lengthChanged)
 {
     if (!AnalysisResult || !SysPara || !AnalysisPara)
         return;
     ANALYSISRESULT &r = *AnalysisResult;
     for (int i = 0; i < CurvePointCount; ++i) {
         const auto point = static_cast<CurvePoint>(i);
-        readAgain(r, PointFieldsOf(point),
-                  (point == CurvePoint::P1 || point == CurvePoint::P2) && r.*PointFieldsOf(point).index > 0);
+        readStressAndStrainAgain(r, PointFieldsOf(point),
+                                 (point == CurvePoint::P1 || point == CurvePoint::P2) &&
+                                     r.*PointFieldsOf(point).index > 0);
     }
     if (MarkShown(r.bPxShown))
-        readAgain(r, PxFields, true);
+        readStressAndStrainAgain(r, PxFields, true);
 
     const AutoAnalysisPlan *plan = AutoAnalysisPlanFor(SysPara->CurrentTestType);
     if (!plan)
@@ -161,30 +158,26 @@ void AnalysisSession::FollowInputs()
     for (AnalysisStep step : steps ? plan->steps : std::vector<AnalysisStep>()) {
         if (placesOrKeeps(step))
             continue;
-        // A proof point not shown is not searched again.
+        // A proof or total-extension point not shown is not searched again,
+        // nor one no length moved: it keeps its force, typed or found.
         if ((step == AnalysisStep::FindRpPoint || step == AnalysisStep::FindRp1Point) &&
-            !MarkShown(r.bPpShown))
+            (!lengthChanged || !MarkShown(r.bPpShown)))
             continue;
-        if (step == AnalysisStep::FindRtPoint && !MarkShown(r.bPtShown))
+        if (step == AnalysisStep::FindRtPoint && (!lengthChanged || !MarkShown(r.bPtShown)))
             continue;
         runStep(step);
     }
-    const uint8_t shown = plan->shown;
-    if ((shown & ShowPm) && MarkShown(r.bPmShown))
-        ShowMaxForceResults();
-    if ((shown & ShowPeH) && MarkShown(r.bPeHShown))
-        ShowUpperYieldResults();
-    if ((shown & ShowPeL) && MarkShown(r.bPeLShown))
-        ShowLowerYieldResults();
-    if ((shown & ShowPp) && MarkShown(r.bPpShown))
-        ShowRpResults();
-    if ((shown & ShowPt) && MarkShown(r.bPtShown))
-        ShowRtResults();
-    if ((shown & ShowP1P2) && MarkShown(r.bP1Shown) && MarkShown(r.bP2Shown)) {
-        ShowElasticPoints();
-        ShowModulusResults();
-    }
+    if (steps)
+        showPoints(PointsShownBy(*plan), PointShow::Follow);
     emit pointsMarked();
+}
+
+void AnalysisSession::ListStoredPoints()
+{
+    if (!AnalysisResult || !SysPara)
+        return;
+    if (const AutoAnalysisPlan *plan = AutoAnalysisPlanFor(SysPara->CurrentTestType))
+        showPoints(PointsShownBy(*plan), PointShow::Listing);
 }
 
 void AnalysisSession::AnalyseCarried()
@@ -230,7 +223,7 @@ void AnalysisSession::AnalyseCarried()
             runStep(step);
             keepPlaced();
         }
-    showAndStore(plan->shown);
+    showPoints(plan->shown, PointShow::Analysis);
     runExtra(plan->extra, type);
     emit pointsMarked();
 }

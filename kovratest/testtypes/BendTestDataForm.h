@@ -22,7 +22,6 @@ protected:
     std::vector<QString> CarriedColumns() const override;
     void ReadSpecimenInputs() override;
     bool BlinkWatched(size_t input) const override;
-    void ShowStoredPoints() override { ReshowStoredPoints(); }
     void RecordSetChanged() override;
     void QuickNewStarting() override;
     void CaptionsAtShow() override;

@@ -23,7 +23,6 @@ public:
 protected:
     std::vector<QString> CarriedColumns() const override;
     void ReadSpecimenInputs() override;
-    void ShowStoredPoints() override { ReshowStoredPoints(); }
     void RecordSetChanged() override;
     void CaptionsAtShow() override;
     void ActivateBoard() override;

@@ -566,40 +566,6 @@ void TDataBoardFrame::ReadAreaAndGaugeLengths()
     r.fLe = RowInput("引伸计标距", SysPara ? float(SysPara->CurGaugeLength) : 0.0f);
 }
 
-void TDataBoardFrame::ReshowStoredPoints(bool yieldPoints, bool modulus)
-{
-    if (!AnalysisResult)
-        return;
-    const ANALYSISRESULT &r = *AnalysisResult;
-    const auto tick = [](BoardPoint point) { Analysis()->IncludePoint(point, true); };
-    const std::tuple<bool, BoardPoint, void (AnalysisSession::*)()> shown[] = {
-        {r.bPmShown, BoardPoint::Pm, &AnalysisSession::ShowMaxForceResults},
-        {yieldPoints && r.bPeHShown, BoardPoint::PeH, &AnalysisSession::ShowUpperYieldResults},
-        {yieldPoints && r.bPeLShown, BoardPoint::PeL, &AnalysisSession::ShowLowerYieldResults},
-        {r.bPpShown, BoardPoint::Pp, &AnalysisSession::ShowRpResults},
-        {r.bPtShown, BoardPoint::Pt, &AnalysisSession::ShowRtResults},
-        {r.bP1Shown, BoardPoint::P1, nullptr},
-        {r.bP2Shown, BoardPoint::P2, nullptr},
-    };
-    for (const auto &[set, point, writer] : shown) {
-        if (!set)
-            continue;
-        tick(point);
-        if (writer)
-            (Analysis()->*writer)();
-    }
-    if (r.bP1Shown && r.bP2Shown) {
-        Analysis()->ShowElasticPoints();
-        if (modulus)
-            Analysis()->ShowModulusResults();
-    }
-    // Pe is listed as the analysis lists it: moved, or found and its box ticked.
-    if (yieldPoints && r.bPeShown)
-        tick(BoardPoint::Pe);
-    if (yieldPoints && Analysis()->PointIncluded(BoardPoint::Pe))
-        Analysis()->ShowYieldPointRow();
-}
-
 void TDataBoardFrame::PlotCurve(int32_t count, bool forceDeformation)
 {
     if (!DispCurve)
@@ -1408,7 +1374,7 @@ void TDataBoardFrame::ShowRecord()
             LoadStoredResults();
         if (constants_.inputsOrder == InputsOrder::AfterRecord)
             ReadLoadedInputs();
-        ShowStoredPoints();
+        Analysis()->ListStoredPoints();
         if (DispCurve && constants_.reshowsPoints)
             DispCurve->ShowAnalysisPoints();
     } catch (const RecordSetError &e) {

@@ -366,8 +366,6 @@ protected:
     virtual void ReadCarriedInputs();
     // Whether blink input i (of the board's table row) is watched now.
     virtual bool BlinkWatched(size_t) const { return true; }
-    // The stored points back onto the analysis board (check boxes, writers).
-    virtual void ShowStoredPoints() {}
     // After the record set or the row changed (shape layout, fonts); after
     // quick new (the remembered shape first).
     virtual void RecordSetChanged() {}
@@ -404,11 +402,6 @@ protected:
     // The same, a text that is no date leaving the picker as it is.
     void ReadDateQuietly();
     void ClearStep();
-    // The stored points of the results record back on the analysis board
-    // (boxes ticked, the writers showing their values): Pm, the two yield
-    // points when asked, Pp, Pt, P1 and P2, the elastic points when both are
-    // set and the modulus when asked.
-    static void ReshowStoredPoints(bool yieldPoints = true, bool modulus = true);
     // fSo from `面积` (the area line follows), fLo from `原始标距`, fLe from
     // `引伸计标距` or, empty or no number, the extensometer's gauge length;
     // an area or gauge length that is empty or no number is 0.
@@ -493,10 +486,11 @@ private:
     void reenterInputs(const std::vector<TypedText> &typed);
     // An input of the shown row was taken (Enter, or a take without it).
     // When it changed the area or a length, the curve in memory is derived
-    // again on them and its results follow, the change waiting as a new
-    // curve; otherwise, with no test waiting, the row's results record goes
-    // with its columns.
-    void inputTaken(bool lengthsChanged);
+    // again on them and its results follow (the points on a gauge length
+    // searched again only when a length changed), the change waiting as a
+    // new curve; otherwise, with no test waiting, the row's results record
+    // goes with its columns.
+    void inputTaken(bool sizeChanged, bool lengthChanged);
     // A numeric input's handlers, and whether it was typed since they computed.
     struct InputHandlers;
     // Taking the board down leaves its inputs: nothing typed computes then.

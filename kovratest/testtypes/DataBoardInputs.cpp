@@ -73,10 +73,11 @@ struct SpecimenLengths
     float so = 0, lo = 0, le = 0;
     // Within a rounding of its text: an area typed as 78.54 is the 78.5398
     // that Enter on its diameter computes again.
-    bool operator==(const SpecimenLengths &other) const
+    bool operator==(const SpecimenLengths &other) const { return same(so, other.so) && sameLengths(other); }
+    bool sameLengths(const SpecimenLengths &other) const { return same(lo, other.lo) && same(le, other.le); }
+    static bool same(float a, float b)
     {
-        const auto same = [](float a, float b) { return std::abs(a - b) <= 1e-5f * std::max(std::abs(a), std::abs(b)); };
-        return same(so, other.so) && same(lo, other.lo) && same(le, other.le);
+        return std::abs(a - b) <= 1e-5f * std::max(std::abs(a), std::abs(b));
     }
 };
 
@@ -302,8 +303,10 @@ struct TDataBoardFrame::InputHandlers
     // lengths follows them from what they were before the typing.
     void enter(const SpecimenLengths &before)
     {
-        if (!run(entered, true))
-            board->inputTaken(before != specimenLengths());
+        if (!run(entered, true)) {
+            const SpecimenLengths after = specimenLengths();
+            board->inputTaken(before != after, !before.sameLengths(after));
+        }
     }
 
     // Left, or taken by a way out of the row: the edit has written the typed
@@ -518,13 +521,13 @@ float TDataBoardFrame::RowInput(const QString &column, float empty)
     return !text.isEmpty() && TryStrToFloat(text, value) ? float(value) : empty;
 }
 
-void TDataBoardFrame::inputTaken(bool lengthsChanged)
+void TDataBoardFrame::inputTaken(bool sizeChanged, bool lengthChanged)
 {
     RecordSet *q = Query();
     if (!AnalysisResult || !q || !q->HasCurrentRow() || bTestRunning.load())
         return;
     const int32_t count = std::clamp(nCurveCount.load(), 0, CurveBufferSize);
-    if (lengthsChanged && count >= 2 && (!bDataUnsaved || WaitingTest::OnShownRow())) {
+    if (sizeChanged && count >= 2 && (!bDataUnsaved || WaitingTest::OnShownRow())) {
         // A stored curve cut on loading stays as stored: its results follow alone.
         const bool cut = storedCurveCut_ && !WaitingTest::CurveIsNew();
         const bool derived = !cut && deriveCurveOnRow(count);
@@ -533,7 +536,7 @@ void TDataBoardFrame::inputTaken(bool lengthsChanged)
             if (SysPara && SysPara->StressStrainCurve)
                 PlotCurve(count);
         }
-        Analysis()->FollowInputs();
+        Analysis()->FollowInputs(lengthChanged);
         if (derived)
             return;
     }

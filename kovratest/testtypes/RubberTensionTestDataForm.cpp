@@ -269,16 +269,3 @@ void TRubberTensionTestData::ReadSpecimenInputs()
     storeSpecifiedStress(RowInput("规定应力"));
     StoreShared(r.fSpecElong, RowInput("规定伸长"));
 }
-
-void TRubberTensionTestData::ShowStoredPoints()
-{
-    // Under the frame's load guard: the writers show on the analysis board only.
-    if (AnalysisResult->bPmShown) {
-        Analysis()->IncludePoint(BoardPoint::Pm, true);
-        Analysis()->ShowMaxForceResults();
-    }
-    if (AnalysisResult->bPeHShown) {
-        Analysis()->IncludePoint(BoardPoint::PeH, true);
-        Analysis()->ShowUpperYieldResults();
-    }
-}

@@ -38,7 +38,6 @@ protected:
     void RowMoved() override;
     void ReadSpecimenInputs() override;
     // Also the area from width and thickness and the two criteria.
-    void ShowStoredPoints() override;
 
 private:
     // fSpecStress from a criterion `stress` in MPa.

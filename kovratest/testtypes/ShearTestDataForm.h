@@ -21,7 +21,6 @@ public:
 protected:
     std::vector<QString> CarriedColumns() const override;
     void ReadSpecimenInputs() override;
-    void ShowStoredPoints() override { ReshowStoredPoints(); }
     void RecordSetChanged() override;
     void QuickNewStarting() override;
     void CaptionsAtShow() override;

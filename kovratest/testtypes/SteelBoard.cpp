@@ -97,12 +97,6 @@ void TPrestressingSteelBoard::ReadSpecimenInputs()
         r.fSu = RowInput("断后面积");
 }
 
-void TPrestressingSteelBoard::ShowStoredPoints()
-{
-    // The writers only show here: a row being loaded is never written.
-    ReshowStoredPoints(false, panel_.showsModulus);
-}
-
 void TPrestressingSteelBoard::RecordSetChanged()
 {
     SetTextColour(panel_.diameterEdit, Qt::black);

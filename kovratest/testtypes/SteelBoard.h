@@ -99,7 +99,6 @@ public:
 
 protected:
     void ReadSpecimenInputs() override;
-    void ShowStoredPoints() override;
     void RecordSetChanged() override;
     void QuickNewDone() override { Tail(); }
     void NewDone() override { Tail(); }

@@ -62,14 +62,6 @@ void TTearTestData::thicknessEntered()
     recalculate();
 }
 
-void TTearTestData::ShowStoredPoints()
-{
-    if (!AnalysisResult || !AnalysisResult->bPmShown)
-        return;
-    Analysis()->IncludePoint(BoardPoint::Pm, true);
-    Analysis()->ShowMaxForceResults();
-}
-
 void TTearTestData::QuickNewDone()
 {
     thicknessConfirmed(true);

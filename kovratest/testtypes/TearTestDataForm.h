@@ -18,7 +18,6 @@ public:
     QDateEdit *DateTimePicker1_5;
 
 protected:
-    void ShowStoredPoints() override;
     void QuickNewDone() override;
     void NewDone() override;
     void RefreshInputsAfterOpen() override;

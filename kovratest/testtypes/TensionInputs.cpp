@@ -161,14 +161,18 @@ void TTensionTestData::EnterPressed(int number)
         return;
     AnalysisSession &a = *Analysis();
     const ANALYSISRESULT &r = *AnalysisResult;
-    const auto proofPoints = [&] {
+    // Searched again only on a new length: an area places neither point,
+    // whose force, typed or found, then stays.
+    const auto proofPoints = [&](bool search) {
         if (r.bPpShown) {
-            a.FindRpPoint();
+            if (search)
+                a.FindRpPoint();
             a.CalcRpStrength();
             a.ShowRpResults();
         }
         if (r.bPtShown) {
-            a.FindRtPoint();
+            if (search)
+                a.FindRtPoint();
             a.CalcRtStrength();
             a.ShowRtResults();
         }
@@ -187,7 +191,7 @@ void TTensionTestData::EnterPressed(int number)
         a.CalcElasticSlope();
         a.ShowElasticPoints();
         a.ShowModulusResults();
-        proofPoints();
+        proofPoints(false);
         a.ShowModulusResults();
         resetStressStrainAxes();
         break;
@@ -233,7 +237,7 @@ void TTensionTestData::EnterPressed(int number)
         a.ShowModulusResults();
         break;
     case 32: // R5
-        proofPoints();
+        proofPoints(true);
         resetStressStrainAxes();
         break;
     case 12: // R6

@@ -265,11 +265,6 @@ void TTensionTestData::ReadSpecimenInputs()
     r.fLu = RowInput("断后标距");
 }
 
-void TTensionTestData::ShowStoredPoints()
-{
-    ReshowStoredPoints();
-}
-
 void TTensionTestData::RecordSetChanged()
 {
     DBComboBox1_6Change();

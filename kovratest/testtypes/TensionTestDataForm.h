@@ -53,7 +53,6 @@ public:
 protected:
     std::vector<QString> CarriedColumns() const override;
     void ReadSpecimenInputs() override;
-    void ShowStoredPoints() override;
     void RecordSetChanged() override;
     void CaptionsAtShow() override;
     void ActivateBoard() override;

@@ -166,14 +166,6 @@ void TWheelCompressionTestData::ReadNewRowInputs()
     ReadRowInputs();
 }
 
-void TWheelCompressionTestData::ShowStoredPoints()
-{
-    if (!AnalysisResult || !AnalysisResult->bPmShown)
-        return;
-    Analysis()->IncludePoint(BoardPoint::Pm, true);
-    Analysis()->ShowMaxForceResults();
-}
-
 void TWheelCompressionTestData::RecordSetChanged()
 {
     DBComboBox1_6Change();

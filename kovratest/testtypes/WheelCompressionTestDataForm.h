@@ -27,7 +27,6 @@ protected:
     std::vector<QString> CarriedColumns() const override;
     void ReadSpecimenInputs() override;
     void ReadNewRowInputs() override;
-    void ShowStoredPoints() override;
     void RecordSetChanged() override;
     void CaptionsAtShow() override;
     void ActivateBoard() override;

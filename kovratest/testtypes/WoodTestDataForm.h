@@ -30,7 +30,6 @@ public:
     BoardKeyAction KeyAction(int key) const override;
 
 protected:
-    void ShowStoredPoints() override { ReshowStoredPoints(false, true); }
     void RecordSetChanged() override;
     void NewDone() override;
     void ActivateBoard() override;

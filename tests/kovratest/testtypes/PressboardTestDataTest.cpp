@@ -484,7 +484,8 @@ TEST_F(PressboardBoard, RowWithoutAreaStoresNoStrength)
 
 // A row whose area is given as S alone keeps σ over S at its test, after a
 // page and after 自动分析. ω and α typed after a test give σ as F's Enter
-// does: the row stores what a row with them from the start stores.
+// does, over F as the row holds it: the row stores the force a row with them
+// from the start stores, and σ over that force as shown.
 TEST_F(PressboardBoard, TheAreaOfSOrOfOmegaAndAlphaGivesTheStrength)
 {
     for (auto &row : analysis->Rows)
@@ -532,15 +533,75 @@ TEST_F(PressboardBoard, TheAreaOfSOrOfOmegaAndAlphaGivesTheStrength)
     type(edit(8), "10");
     type(edit(9), "2");
     settle();
-    EXPECT_EQ(field("σ"), text("s3", "σ"));
+    // 49.67 kN over 20 mm²; the test on s3 divided the force before its text.
+    EXPECT_EQ(text("s3", "σ").toStdString(), "2483.33");
+    EXPECT_EQ(field("σ").toStdString(), "2483.5");
     b.SaveToolButtonClick();
     settle();
     EXPECT_FALSE(bDataUnsaved);
-    EXPECT_EQ(text("s2", "σ"), text("s3", "σ"));
+    EXPECT_EQ(text("s2", "F"), text("s3", "F"));
+    EXPECT_EQ(text("s2", "σ").toStdString(), "2483.5");
     ANALYSISRESULT stored{};
     ASSERT_TRUE(LoadResultsFromRecord(stored, blob("s2", "analysis", table)));
     EXPECT_FLOAT_EQ(stored.fSo, 20.0f);
-    EXPECT_EQ(stored.fRm, expected.fRm);
+    EXPECT_EQ(stored.fFm, expected.fFm);
+    EXPECT_EQ(stored.fRm, 2483.5f);
+}
+
+// A tested row opened again or paged to lists Pm at its record's index. F
+// typed on it stays through a corrected ω, the row and its record, and σ is
+// computed over it.
+TEST_F(PressboardBoard, ShownRowListsPmAndATypedForceStaysThroughTheArea)
+{
+    for (auto &row : analysis->Rows)
+        row.CheckBox->setChecked(true);
+    TPressboardPresspaperTestData &b = pressboard();
+    for (const char *num : {"p1", "p2"})
+        insertRow(table, {{"Num", num}, {"批号", "B1"}, {"试验状态", "未完成"}, {"ω", "10"}, {"α", "2"}});
+    openRows({"p1", "p2"});
+    endAnalyseAndSave(b, 150);
+    const int32_t pm = result.nPm;
+    ASSERT_GT(pm, 0);
+    const TAnalyzeData::PointRow &row = analysis->Row(BoardPoint::Pm);
+    const std::pair<const char *, std::function<void()>> ways[] = {
+        {"paged",
+         [&] {
+             b.FindNextSpeedBtnClick();
+             settle();
+             b.FindPriorSpeedBtnClick();
+             settle();
+         }},
+        {"opened",
+         [&] {
+             openRows({"p1", "p2"});
+         }},
+    };
+    for (const auto &[way, go] : ways) {
+        SCOPED_TRACE(way);
+        row.CheckBox->setChecked(false);
+        go();
+        ASSERT_EQ(field("Num"), "p1");
+        EXPECT_EQ(row.StaticText->text().toStdString(), std::to_string(pm));
+        EXPECT_EQ(row.LoadLabel->text().toStdString(), "49.67");
+        EXPECT_TRUE(row.CheckBox->isChecked());
+    }
+
+    type(edit(10), "30");
+    b.SaveToolButtonClick();
+    settle();
+    type(edit(8), "20");
+    settle();
+    EXPECT_TRUE(bDataUnsaved);
+    b.SaveToolButtonClick();
+    settle();
+    EXPECT_FALSE(bDataUnsaved);
+    EXPECT_EQ(text("p1", "F").toStdString(), "30.00");
+    // 30 kN over 20 × 2 mm².
+    EXPECT_EQ(text("p1", "σ").toStdString(), "750");
+    ANALYSISRESULT stored{};
+    ASSERT_TRUE(LoadResultsFromRecord(stored, blob("p1", "analysis", table)));
+    EXPECT_EQ(stored.fFm, 30.0f);
+    EXPECT_EQ(stored.nPm, pm);
 }
 
 // Every input slot from the row on each way to it; the area is ω x α.

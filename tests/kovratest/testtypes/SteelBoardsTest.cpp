@@ -351,8 +351,8 @@ TEST_F(SteelBoards, MissingSteelInputsBlinkAndEveryBoardHasTheStartKeys)
 }
 
 // A recorded test saved, then shown again after another row: curve, results
-// and inputs come back; the points go back on the analysis board of the steel
-// boards only; a row shown and left keeps its bytes.
+// and inputs come back; the points go back on the analysis board; a row shown
+// and left keeps its bytes.
 TEST_F(SteelBoards, SaveAfterATestThenShowItAgain)
 {
     for (const BoardCase &c : Cases) {
@@ -390,8 +390,7 @@ TEST_F(SteelBoards, SaveAfterATestThenShowItAgain)
         EXPECT_EQ(nCurveCount.load(), 120);
         EXPECT_NEAR(LoadCurve[119], 2.0f * 119 / 3.0f, 1e-4); // stored with four decimals
         EXPECT_EQ(result.fFm, 42.0f);
-        const bool steelBoard = c.code != 9 && c.code != 13;
-        EXPECT_EQ(analysis->Row(BoardPoint::Pm).CheckBox->isChecked(), steelBoard);
+        EXPECT_TRUE(analysis->Row(BoardPoint::Pm).CheckBox->isChecked());
         if (c.areaLine) {
             EXPECT_EQ(result.fSo, 20.0f);
             EXPECT_EQ(status[1], "试样面积:20mm^2");

@@ -600,8 +600,7 @@ const CorrectedDiameter CorrectedDiameters[] = {
     {"SteelBarsSaveWithoutEnter", 14, Correction::SaveWithoutEnter},
 };
 
-class DiameterCorrectedAfterTheTest : public BoardOfCode,
-                                      public ::testing::WithParamInterface<CorrectedDiameter>
+class TestedRows : public BoardOfCode
 {
 protected:
     using Row = std::map<QString, QString>;
@@ -650,6 +649,11 @@ protected:
             EXPECT_EQ(x.mid(at, 4), y.mid(at, 4)) << "byte " << at << ": " << u << " against " << v;
         }
     }
+};
+
+class DiameterCorrectedAfterTheTest : public TestedRows,
+                                      public ::testing::WithParamInterface<CorrectedDiameter>
+{
 };
 
 TEST_P(DiameterCorrectedAfterTheTest, StoresWhatATestOnTheNewDiameterStores)
@@ -762,6 +766,113 @@ TEST_P(DiameterCorrectedAfterTheTest, StoresWhatATestOnTheNewDiameterStores)
 
 INSTANTIATE_TEST_SUITE_P(Inputs, DiameterCorrectedAfterTheTest, ::testing::ValuesIn(CorrectedDiameters),
                          [](const ::testing::TestParamInfo<CorrectedDiameter> &info) {
+                             return info.param.name;
+                         });
+
+// A size corrected on a tested and saved tension row of 10 mm (Lo and Le 50)
+// moves only what a size gives: a force typed before it stays, the row and
+// its record, and its strength is computed over the new area; Pp is searched
+// again, and takes the curve's force at its place, only where a gauge length
+// changed. A Pe moved before it shows its stress on the new area and, after
+// a new length, its extension over that length.
+struct SizeAfterTyping
+{
+    const char *name;
+    int typed; // DBEdit1_<typed>; 0: Pe moved to sample 150
+    const char *typedText;
+    int size;
+    const char *sizeText;
+    std::vector<std::pair<const char *, const char *>> stored;
+    float ANALYSISRESULT::*force = nullptr; // the typed force in the record, when kept
+};
+const SizeAfterTyping SizesAfterTyping[] = {
+    // 36.54 kN over 113.1 mm².
+    {"TypedMaxForceThroughTheDiameter",
+     16,
+     "36.54",
+     7,
+     "12",
+     {{"最大力", "36.54"}, {"抗拉强度", "323.08"}},
+     &ANALYSISRESULT::fFm},
+    {"TypedProofForceThroughTheDiameter",
+     22,
+     "28",
+     7,
+     "12",
+     {{"规定非比例延伸力", "28.00"}, {"规定非比例延伸强度", "247.57"}},
+     &ANALYSISRESULT::fFp},
+    // Pp found again at the sample it stood on (1.33 mm): the curve's force there.
+    {"TypedProofForceThroughTheGaugeLength", 22, "28", 11, "60", {{"规定非比例延伸力", "30.65"}}},
+    // The offset doubled: Pp found further on the curve, at 1.46 mm.
+    {"TypedProofForceThroughTheExtensometerLength", 22, "28", 32, "100", {{"规定非比例延伸力", "31.30"}}},
+    {"MovedPeThroughTheDiameter", 0, nullptr, 7, "12", {{"屈服点延伸率", "0.48"}}},
+    // (1.5 mm − 31.5 kN / 25 kN/mm) over 100 mm in place of 50.
+    {"MovedPeThroughTheExtensometerLength", 0, nullptr, 32, "100", {{"屈服点延伸率", "0.24"}}},
+};
+
+class SizeChangeAfterTyping : public TestedRows, public ::testing::WithParamInterface<SizeAfterTyping>
+{
+};
+
+TEST_P(SizeChangeAfterTyping, KeepsWhatNoSizeGives)
+{
+    const SizeAfterTyping &c = GetParam();
+    analysisPara.ModulusPoint1 = 10;
+    analysisPara.ModulusPoint2 = 50;
+    for (auto &row : analysis->Rows)
+        row.CheckBox->setChecked(true);
+    TDataBoardFrame &b = make(1);
+    insertRow(table, {{"Num", "d1"},
+                      {"批号", "B1"},
+                      {"试验状态", "未完成"},
+                      {"形状", "圆材"},
+                      {"尺寸1", "10"},
+                      {"面积", "78.54"},
+                      {"原始标距", "50"},
+                      {"引伸计标距", "50"}});
+    b.show();
+    settle();
+    openRowsOn(b, table, {"d1"});
+    testOnRow(false);
+    ASSERT_TRUE(MarkShown(result.bPpShown));
+    TAnalyzeData::PointRow &pe = analysis->Row(BoardPoint::Pe);
+    if (c.typed) {
+        type(b.Edit(c.typed), QString::fromUtf8(c.typedText));
+    } else {
+        pe.UpDown->SetPosition(149);
+        pe.UpDown->UpButton->click();
+        ASSERT_EQ(result.nPe, 150);
+    }
+    b.SaveToolButtonClick();
+    settle();
+    ASSERT_FALSE(bDataUnsaved);
+    const float stressBefore = result.fRe;
+
+    type(b.Edit(c.size), QString::fromUtf8(c.sizeText));
+    settle();
+    ASSERT_TRUE(bDataUnsaved);
+    if (!c.typed) {
+        EXPECT_EQ(result.nPe, 150);
+        EXPECT_EQ(result.fRe, StressCurve[150]);
+        EXPECT_EQ(pe.StressLabel->text().toStdString(), FormatFixed(result.fRe, 2).toStdString());
+        EXPECT_EQ(c.size == 7, result.fRe != stressBefore);
+    }
+    b.SaveToolButtonClick();
+    settle();
+    ASSERT_FALSE(bDataUnsaved);
+    for (const auto &[column, stored] : c.stored)
+        EXPECT_EQ(blob("d1", column, table).toStdString(), stored) << column;
+    ANALYSISRESULT record{};
+    ASSERT_TRUE(LoadResultsFromRecord(record, blob("d1", "analysis", table)));
+    if (c.force) {
+        EXPECT_EQ(record.*c.force, float(StrToFloat(QString::fromUtf8(c.typedText))));
+    } else if (c.typed) {
+        EXPECT_EQ(record.fFp, LoadCurve[record.nPp]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, SizeChangeAfterTyping, ::testing::ValuesIn(SizesAfterTyping),
+                         [](const ::testing::TestParamInfo<SizeAfterTyping> &info) {
                              return info.param.name;
                          });
 

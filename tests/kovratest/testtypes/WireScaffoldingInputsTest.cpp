@@ -98,10 +98,32 @@ TEST_F(WireScaffoldingInputs, NoMaximumForceEmptiesTheMethodsColumn)
 }
 
 // A maximum force typed for the conductor attachment is the one the strength
-// follows and the column keeps; with another method Enter in it writes that
-// method's column from the curve and leaves the typed force alone.
+// follows and the column keeps, on a tested row also through a corrected
+// area; with another method Enter in it writes that method's column from the
+// curve and leaves the typed force alone.
 TEST_F(WireScaffoldingInputs, TypedConductorForceIsTheForceOfItsStrength)
 {
+    {
+        TVehicleWireTestData &b = wire();
+        pick(b.DBComboBox1_5, 5);
+        type(b.Edit(7), "2");
+        const QString num = field("Num");
+        endAnalyseAndSave(b, 120);
+        ASSERT_EQ(text(num, "导体附件最大力"), "39.67");
+        type(b.Edit(8), "2.5");
+        b.SaveToolButtonClick();
+        settle();
+        type(b.Edit(7), "4");
+        settle();
+        ASSERT_TRUE(bDataUnsaved);
+        b.SaveToolButtonClick();
+        settle();
+        EXPECT_EQ(text(num, "导体附件最大力").toStdString(), "2.50");
+        EXPECT_EQ(text(num, "导体附件抗拉强度").toStdString(), "625");
+        ANALYSISRESULT record{};
+        ASSERT_TRUE(LoadResultsFromRecord(record, stored(num)["analysis"]));
+        EXPECT_EQ(record.fFm, 2.5f);
+    }
     TVehicleWireTestData &b = wire();
     pick(b.DBComboBox1_5, 5);
     type(b.Edit(7), "2");
