@@ -142,3 +142,14 @@ const AutoAnalysisPlan *AutoAnalysisPlanFor(int32_t testType)
                                  [testType](const AutoAnalysisPlan &p) { return p.testType == testType; });
     return it == Plans.end() ? nullptr : &*it;
 }
+
+bool PlanComputes(const AutoAnalysisPlan *plan, AnalysisStep step, int32_t vehicleWireMethod)
+{
+    if (!plan)
+        return false;
+    if (step == AnalysisStep::CalcYieldPointExtension && (plan->shown & ListPe))
+        return true;
+    if (plan->extra == AnalysisExtra::VehicleWire && (vehicleWireMethod < 1 || vehicleWireMethod > 5))
+        return false;
+    return std::find(plan->steps.begin(), plan->steps.end(), step) != plan->steps.end();
+}

@@ -120,3 +120,9 @@ struct AutoAnalysisPlan
 
 // The plan of a test type; null for a type that runs no block.
 const AutoAnalysisPlan *AutoAnalysisPlanFor(int32_t testType);
+
+// Whether the test type of `plan` (null: none) computes what `step` computes:
+// the plan runs it (the vehicle wire by its method 1 to 5 only), or, for the
+// yield point extension, the plan lists Pe, whose extension is computed at
+// the place the operator gives it.
+bool PlanComputes(const AutoAnalysisPlan *plan, AnalysisStep step, int32_t vehicleWireMethod);
