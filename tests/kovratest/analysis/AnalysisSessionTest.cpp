@@ -423,11 +423,11 @@ TEST_F(SessionWithoutBoard, TheChartChosenChangesNoResult)
         DeriveStressAndStrain(nCurveCount.load());
         Analysis()->AutoAnalyze();
         if (board.type == 1) {
-            // Pe placed by the operator, its extension computed and written as its move does.
+            // Pe placed by the operator.
             SetPointAt(r, CurvePoint::Pe, 100);
+            Analysis()->CalcMovedPoint(CurvePoint::Pe);
             r.bPeShown = 1;
-            Analysis()->CalcYieldPointExtension();
-            Analysis()->ShowYieldPointExtension();
+            Analysis()->WriteMovedPoint(CurvePoint::Pe);
         }
         Outcome out;
         for (float R::*field : results)

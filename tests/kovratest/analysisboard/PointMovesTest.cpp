@@ -212,6 +212,28 @@ TEST_F(PointMoves, AChangeLeavesAWaitingTestOnItsOwnRow)
     EXPECT_EQ(WaitingTest::Row(), 0);
 }
 
+// A move computes only what the row's test type computes: on a tear row,
+// whose analysis gives the maximum force and its strength alone, moving the
+// yield, proof, total-extension and elastic points leaves their strengths,
+// the slope and the extensions at maximum force as the analysis left them.
+TEST_F(PointMoves, AMoveComputesNothingItsTypeDoesNot)
+{
+    sys.CurrentTestType = 10;
+    openTable("Tear");
+    ANALYSISRESULT &r = *AnalysisResult;
+    r.nPm = 300;
+    r.fFm = LoadCurve[300];
+    r.fDm = DeforCurve[300];
+    r.bPmShown = true;
+    for (const BoardPoint point :
+         {BoardPoint::PeL, BoardPoint::Pp, BoardPoint::Pt, BoardPoint::P1, BoardPoint::P2}) {
+        SCOPED_TRACE(TAnalyzeData::PointName(point).toStdString());
+        click(point, point == BoardPoint::P2 ? "199" : "99", true);
+        for (const float value : {r.fReL, r.fRp, r.fRt, r.fElasticSlope, r.fAg, r.fAgt})
+            EXPECT_EQ(value, 0.0f);
+    }
+}
+
 namespace {
 
 // Stress over 20 mm² and strain over 50 mm: 25 MPa and 0.01 % a sample.
