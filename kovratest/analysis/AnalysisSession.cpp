@@ -379,14 +379,6 @@ void AnalysisSession::Compute(ResultGroup group)
     emit groupComputed(group);
 }
 
-void AnalysisSession::ProofPointAgain()
-{
-    if (!AnalysisResult || !AnalysisResult->bPpShown)
-        return;
-    FindRpPoint();
-    Compute(ResultGroup::Rp);
-}
-
 // ---- The automatic analysis
 
 void AnalysisSession::AutoAnalyze(bool renewPreviousTest)

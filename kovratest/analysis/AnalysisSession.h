@@ -166,9 +166,16 @@ public:
 
     // A group computed into the record and written; groupComputed follows.
     void Compute(ResultGroup group);
-    // After P1, P2 or the elastic line moved: Pp, when shown, found again on
-    // the new line, computed and written.
-    void ProofPointAgain();
+
+    // ---- A point the operator moved (its up-down, a drag of its mark, Px
+    // made that point), already at its new place: what is taken at it
+    // follows, by the calculators of the row's test type that read it, as its
+    // automatic analysis runs them, and by no others. (MovedPoint.cpp)
+    void CalcMovedPoint(CurvePoint point);
+    // Then the point's writers, and after an elastic point what the new
+    // elastic line moves: Pp where shown (and Pp1 beside it), Ag and Pe's
+    // extension where the type computes them.
+    void WriteMovedPoint(CurvePoint point);
 
     // The automatic analysis of the curve in the sample buffers. GUI thread
     // only. Without renewPreviousTest the previous-test copy stays as it is:
@@ -219,6 +226,7 @@ signals:
     void recordReplaced();
 
 private:
+    bool typeComputes(AnalysisStep step) const;
     void runSearch(PointSearch search, int32_t testType, const CURVEDATA &processed);
     void runStep(AnalysisStep step);
     // Which of a plan's points are written, and what picking one does.

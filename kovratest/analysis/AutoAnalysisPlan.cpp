@@ -147,3 +147,14 @@ uint8_t PointsShownBy(const AutoAnalysisPlan &plan)
 {
     return plan.shown | (plan.extra == AnalysisExtra::VehicleWire ? ShowPm : 0);
 }
+
+bool PlanComputes(const AutoAnalysisPlan *plan, AnalysisStep step, int32_t vehicleWireMethod)
+{
+    if (!plan)
+        return false;
+    if (step == AnalysisStep::CalcYieldPointExtension && (plan->shown & ListPe))
+        return true;
+    if (plan->extra == AnalysisExtra::VehicleWire && (vehicleWireMethod < 1 || vehicleWireMethod > 5))
+        return false;
+    return std::find(plan->steps.begin(), plan->steps.end(), step) != plan->steps.end();
+}

@@ -123,3 +123,9 @@ const AutoAnalysisPlan *AutoAnalysisPlanFor(int32_t testType);
 // The points a plan's analysis shows: those of its mask, and Pm where its
 // extra shows it.
 uint8_t PointsShownBy(const AutoAnalysisPlan &plan);
+
+// Whether the test type of `plan` (null: none) computes what `step` computes:
+// the plan runs it (the vehicle wire by its method 1 to 5 only), or, for the
+// yield point extension, the plan lists Pe, whose extension is computed at
+// the place the operator gives it.
+bool PlanComputes(const AutoAnalysisPlan *plan, AnalysisStep step, int32_t vehicleWireMethod);

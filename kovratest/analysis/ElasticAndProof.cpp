@@ -50,13 +50,12 @@ namespace {
 
 constexpr int32_t MaxFitSamples = 1000;
 
-// Least-squares slope between P1 and P2 and the elastic line from the line's
-// crossing with an axis up to the full scale.
+// Least-squares slope of force over deformation between P1 and P2, and the
+// elastic line from the line's crossing with an axis up to the full scale,
+// drawn on the chart's plane: on stress and strain the fitted line scaled as
+// the curve's stress and strain are, and left as it was without them.
 void FitElasticSlope(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPARA &sys)
 {
-    const bool ss = sys.StressStrainCurve;
-    const float *xs = ss ? curve.strain : curve.defor;
-    const float *ys = ss ? curve.stress : curve.load;
     // The indices come from the record; the fit reads only samples of this curve.
     const int32_t from = std::min(r.nP1, r.nP2);
     if (!IndexInCurve(from, curve.count))
@@ -67,14 +66,22 @@ void FitElasticSlope(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPAR
         return; // no slope; the line is left as it was
     double x[MaxFitSamples], y[MaxFitSamples];
     for (int32_t k = 0; k < m; ++k) {
-        x[k] = xs[from + k];
-        y[k] = ys[from + k];
+        x[k] = curve.defor[from + k];
+        y[k] = curve.load[from + k];
     }
     double coef[2];
     FitLine(x, y, m, coef);
-    const double a = coef[1], b = coef[0];
+    double a = coef[1], b = coef[0];
     r.fElasticSlope = a > 0.00001 ? static_cast<float>(a) : 0.0f;
 
+    const bool ss = sys.StressStrainCurve;
+    if (ss) {
+        const StressStrainScale scale = CurveStressStrainScale(r, sys);
+        if (!scale.valid())
+            return;
+        a *= scale.stress / scale.strain;
+        b *= scale.stress;
+    }
     float &x1 = ss ? r.fElasticLineE1 : r.fElasticLineD1;
     float &y1 = ss ? r.fElasticLineR1 : r.fElasticLineF1;
     float &x2 = ss ? r.fElasticLineE2 : r.fElasticLineD2;
@@ -114,12 +121,11 @@ bool HasNoModulusOfItsOwn(int32_t testType)
     return testType == TestType::SteelWireStrand || testType == TestType::SteelBars;
 }
 
-// The slope between P1 and P2, on stress and strain when the curve is shown so.
-void TwoPointSlope(ANALYSISRESULT &r, const SYSPARA &sys)
+// The rise of force per mm of deformation between P1 and P2.
+void TwoPointSlope(ANALYSISRESULT &r)
 {
-    const bool ss = sys.StressStrainCurve;
-    const double dx = std::fabs(ss ? static_cast<double>(r.fE2) - r.fE1 : static_cast<double>(r.fD2) - r.fD1);
-    const double dy = std::fabs(ss ? static_cast<double>(r.fR2) - r.fR1 : static_cast<double>(r.fF2) - r.fF1);
+    const double dx = std::fabs(static_cast<double>(r.fD2) - r.fD1);
+    const double dy = std::fabs(static_cast<double>(r.fF2) - r.fF1);
     r.fElasticSlope = dx > 0.001 ? static_cast<float>(dy / dx) : 0.0f;
 }
 
@@ -136,14 +142,14 @@ bool CalcElasticSlope(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPA
         FitElasticSlope(r, curve, sys);
         break;
     case 1:
-        TwoPointSlope(r, sys);
+        TwoPointSlope(r);
         break;
     case 2: {
         const double modulus = LeadingNumber(modulusText);
         // Wire and bar records hold no modulus: without one the slope would be
         // 0, and Rp never found, for every specimen.
         if (HasNoModulusOfItsOwn(sys.CurrentTestType) && !(modulus > 0)) {
-            TwoPointSlope(r, sys);
+            TwoPointSlope(r);
             return true;
         }
         // Over the length the tension modulus is written back with.
@@ -183,8 +189,10 @@ void FindProofPoint(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPARA
 {
     const bool ss = sys.StressStrainCurve;
     (ss ? r.*row.stress : r.*row.force) = 0;
-    const double slope = r.fElasticSlope;
-    if (!GaugeLengthValid(r.fLe) || (ss && !(r.fLo > 0.00001)) || !(slope > 0.00001))
+    // The slope is force per mm; on stress and strain it rises as the curve's
+    // own stress and strain do, and without either the line has no place.
+    const double slope = ChartElasticSlope(r, sys);
+    if (!GaugeLengthValid(r.fLe) || !(r.fElasticSlope > 0.00001) || !(slope > 0))
         return;
     // Force over deformation with the offset in mm, or stress over strain
     // with the offset in % of Lo.

@@ -47,8 +47,13 @@ bool CalcLiveElasticSlope(ANALYSISRESULT &r, const SeriesPoints &series, float l
         p2y = static_cast<float>(y2);
         p2x = static_cast<float>(x2);
     }
+    // The slope of the drawn plane. The record's slope is force per mm: one of
+    // stress over strain stays here.
     const double dx = std::fabs(static_cast<double>(p2x) - p1x);
-    r.fElasticSlope = dx > 0.001 ? static_cast<float>(std::fabs(static_cast<double>(p2y) - p1y) / dx) : 0.0f;
+    const float slope =
+        dx > 0.001 ? static_cast<float>(std::fabs(static_cast<double>(p2y) - p1y) / dx) : 0.0f;
+    if (!ss)
+        r.fElasticSlope = slope;
 
     if (ss)
         r.fRp = 0;
@@ -56,13 +61,13 @@ bool CalcLiveElasticSlope(ANALYSISRESULT &r, const SeriesPoints &series, float l
         r.fFp = 0;
     // Without a slope or a valid gauge length the offset line collapses and
     // would let the extensometer come off at a meaningless point.
-    const bool lineValid = r.fElasticSlope > 0.00001 && GaugeLengthValid(r.fLe) && (!ss || r.fLo > 0.00001);
+    const bool lineValid = slope > 0.00001 && GaugeLengthValid(r.fLe) && (!ss || r.fLo > 0.00001);
     const int32_t from = j1 < 0 ? 1 : (j2 < 0 ? series.count : j2 + 1);
     if (lineValid) {
         const double e = ss ? 1.5 * para.Rp * r.fLe / r.fLo : 1.5 * r.fLe * para.Rp / 100;
         for (int32_t j = from; j < series.count; ++j) {
             const double x = series.x(j), y = series.y(j);
-            if (y <= (x - static_cast<double>(p1x) - e) * r.fElasticSlope + p1y) {
+            if (y <= (x - static_cast<double>(p1x) - e) * slope + p1y) {
                 r.nPp = j;
                 if (ss) {
                     r.fRp = static_cast<float>(y);

@@ -42,6 +42,8 @@ void FindRubberYieldPoint(ANALYSISRESULT &r, const AnalysisCurve &curve, const S
 // ---- Elastic points and elastic slope
 
 void FindElasticPoints(ANALYSISRESULT &r, const AnalysisCurve &curve, const ANALYSISPARA &para);
+// fElasticSlope is the rise of force per mm of deformation by every method,
+// whichever plane the curve board draws: the modulus, Ag and Ae read it so.
 // modulusText: the text of the modulus box of the current test type's board
 // (the fixed-modulus method only). A fixed modulus E gives the slope E × So / L,
 // L the length the modulus writer divides by again (ModulusGaugeLength in the

@@ -3,6 +3,8 @@
 #include "common/Rounding.h"
 #include "common/SysPara.h"
 #include "common/TestParameter.h"
+#include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/tick/Acquisition.h"
 #include "kovratest/tick/SampleTick.h"
 
 #include <algorithm>
@@ -10,6 +12,21 @@
 double ForceFactor(const SYSPARA &sys)
 {
     return ForceInKiloNewton(sys.CurMaxLoad) ? 1000.0 : 1.0;
+}
+
+StressStrainScale CurveStressStrainScale(const ANALYSISRESULT &r, const SYSPARA &sys)
+{
+    // The derive's own guards: a curve without an area has no stress to scale to.
+    return {SpecimenStress(1, LoadShared(r.fSo), ForceInKiloNewton(sys.CurMaxLoad)).value_or(0),
+            SpecimenStrain(1, LoadShared(r.fLo)).value_or(0)};
+}
+
+double ChartElasticSlope(const ANALYSISRESULT &r, const SYSPARA &sys)
+{
+    if (!sys.StressStrainCurve)
+        return r.fElasticSlope;
+    const StressStrainScale scale = CurveStressStrainScale(r, sys);
+    return scale.valid() ? r.fElasticSlope * scale.stress / scale.strain : 0.0;
 }
 
 float RoundStrength(float v, bool rounding)

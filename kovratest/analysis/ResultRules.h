@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct SYSPARA;
+struct ANALYSISRESULT;
 
 // 1000 when forces are in kN (sensor capacity strictly above 5), else 1:
 // a strength k × F / S then comes out in MPa.
@@ -23,6 +24,21 @@ enum class ElongationKind { AtMaxForce, AfterFracture, ReductionOfArea };
 // old one Agt and Ag to tenths, A (Z) in steps of 0.5 up to 10 (25) and
 // whole numbers above. Unchanged when `rounding` is off.
 float RoundElongation(float x, ElongationKind kind, bool rounding, bool oldStandard);
+
+// The stress and strain per force unit and per mm of the curve in memory:
+// over the record's So and Lo, as its stress and strain are derived. A
+// factor is 0 where the curve has no such channel (no area, no gauge length).
+struct StressStrainScale
+{
+    double stress = 0; // MPa per force unit
+    double strain = 0; // % per mm
+    bool valid() const { return stress > 0 && strain > 0; }
+};
+StressStrainScale CurveStressStrainScale(const ANALYSISRESULT &r, const SYSPARA &sys);
+// The elastic slope (force per mm) in the plane the curve board draws: on
+// the stress–strain chart in MPa per % of strain, 0 where the curve has no
+// stress or no strain.
+double ChartElasticSlope(const ANALYSISRESULT &r, const SYSPARA &sys);
 
 // A gauge length that the proof and total-extension searches accept.
 inline bool GaugeLengthValid(float length)

@@ -28,42 +28,24 @@
 namespace {
 
 using FlagField = ShownFlag ANALYSISRESULT::*;
-using Method = void (TAnalyzeData::*)();
-
-enum class Extra { None, OffsetLine, ProofAgain };
 
 // One row of the move table: the test types it acts on (empty: all), its
-// flag, its calculators, its show-and-store operations and the step after them.
+// flag and whether the offset line is drawn after its writers. What a move
+// computes and writes is the analysis session's.
 struct MoveRule
 {
     std::vector<int32_t> types;
     FlagField shown;
-    std::vector<Method> calculators;
-    std::vector<Method> writers;
-    Extra extra;
+    bool offsetLine;
 };
 
 using A = ANALYSISRESULT;
-using T = TAnalyzeData;
 
 // In BoardPoint order.
 const MoveRule MoveRules[BoardPointCount] = {
-    {{}, &A::bPmShown, {&T::CalcMaxForceStrength, &T::CalcAgt}, {&T::ShowMaxForceResults}, Extra::None},
-    {{1, 11}, &A::bPeHShown, {&T::CalcUpperYieldStrength}, {&T::ShowUpperYieldResults}, Extra::None},
-    {{}, &A::bPeLShown, {&T::CalcLowerYieldStrength}, {&T::ShowLowerYieldResults}, Extra::None},
-    {{}, &A::bPpShown, {&T::CalcRpStrength}, {&T::ShowRpResults}, Extra::OffsetLine},
-    {{}, &A::bPtShown, {&T::CalcRtStrength}, {&T::ShowRtResults}, Extra::None},
-    {{1}, &A::bPeShown, {&T::CalcYieldPointExtension}, {&T::ShowYieldPointExtension}, Extra::None},
-    {{},
-     &A::bP1Shown,
-     {&T::CalcElasticSlope},
-     {&T::ShowElasticPoints, &T::ShowModulusResults},
-     Extra::ProofAgain},
-    {{},
-     &A::bP2Shown,
-     {&T::CalcElasticSlope},
-     {&T::ShowElasticPoints, &T::ShowModulusResults},
-     Extra::ProofAgain},
+    {{}, &A::bPmShown, false}, {{1, 11}, &A::bPeHShown, false}, {{}, &A::bPeLShown, false},
+    {{}, &A::bPpShown, true},  {{}, &A::bPtShown, false},       {{1}, &A::bPeShown, false},
+    {{}, &A::bP1Shown, false}, {{}, &A::bP2Shown, false},
 };
 
 const QColor Aqua(0, 255, 255);
@@ -92,25 +74,16 @@ void TAnalyzeData::UpDownClick(BoardPoint point)
     upDown->SetPosition(i);
 
     ANALYSISRESULT &r = *AnalysisResult;
-    SetPointAt(r, CurvePointOf(point), i);
-    for (Method m : rule.calculators)
-        (this->*m)();
+    const CurvePoint moved = CurvePointOf(point);
+    SetPointAt(r, moved, i);
+    Analysis()->CalcMovedPoint(moved);
     r.*rule.shown = true;
     if (DispCurve)
         DispCurve->ShowAnalysisPoints();
-    for (Method m : rule.writers)
-        (this->*m)();
-    switch (rule.extra) {
-    case Extra::None:
-        break;
-    case Extra::OffsetLine:
+    // Pp following a new elastic line does not redraw its offset line.
+    Analysis()->WriteMovedPoint(moved);
+    if (rule.offsetLine)
         drawMovedOffsetLine();
-        break;
-    case Extra::ProofAgain:
-        // Pp follows the new elastic line; its offset line is not redrawn.
-        Analysis()->ProofPointAgain();
-        break;
-    }
 }
 
 void TAnalyzeData::drawMovedOffsetLine()
@@ -122,11 +95,11 @@ void TAnalyzeData::drawMovedOffsetLine()
     const bool ss = SysPara->StressStrainCurve;
     const double x = ss ? r.fEp : r.fDp;
     const double y = ss ? r.fRp : r.fFp;
-    // Compared as the stored float, so that a slope of exactly 0.1 draws nothing.
-    const float threshold = ss ? 0.00001f : 0.1f;
-    if (!(r.fElasticSlope > threshold))
+    // The slope of the chart's plane; on force and deformation compared as
+    // the stored float, so that a slope of exactly 0.1 draws nothing.
+    const double s = ChartElasticSlope(r, *SysPara);
+    if (!(ss ? s > 0.00001 : r.fElasticSlope > 0.1f))
         return;
-    const double s = r.fElasticSlope;
     const double foot = x - y / s;
     c.Series8->clear();
     c.Series8->addXY(x, y, {}, Aqua);

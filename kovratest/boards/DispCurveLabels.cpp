@@ -33,23 +33,14 @@
 namespace {
 
 using A = ANALYSISRESULT;
-using Board = AnalysisSession;
-
-// One call of a drag step: an analysis-board routine, the point's shown flag,
-// the redraw of the marks, or Pp searched again on a new elastic line while
-// it is shown.
-struct Call
-{
-    enum Kind { Routine, Flag, Redraw, ProofAgain } kind;
-    void (Board::*routine)() = nullptr;
-};
-Call R(void (Board::*routine)())
-{
-    return {Call::Routine, routine};
-}
-const Call FLAG{Call::Flag};
-const Call SAP{Call::Redraw};
-const Call PROOF{Call::ProofAgain};
+// One call of a drag step: what follows the moved point (its calculators,
+// then its writers, by the analysis session), the point's shown flag, or the
+// redraw of the marks.
+enum class Call { Calc, Write, Flag, Redraw };
+constexpr Call CALC = Call::Calc;
+constexpr Call WRITE = Call::Write;
+constexpr Call FLAG = Call::Flag;
+constexpr Call SAP = Call::Redraw;
 
 enum class Peel { None, Start, End };
 
@@ -83,39 +74,35 @@ constexpr auto LD = LoadDeforCurve;
 // clang-format off
 const LabelHandle Handles[] = {
     {&D::LoadTimePmLabel, LT, 1, &A::nPm, false, BoardPoint::Pm, false, {}, &A::bPmShown,
-     {R(&Board::CalcMaxForceStrength), R(&Board::CalcAgt), FLAG, SAP, R(&Board::ShowMaxForceResults)},
-     Peel::None, true},
+     {CALC, FLAG, SAP, WRITE}, Peel::None, true},
     {&D::LoadTimePeHLabel, LT, 2, &A::nPeH, false, BoardPoint::PeH, false, {1, 11}, &A::bPeHShown,
-     {R(&Board::CalcUpperYieldStrength), FLAG, SAP, R(&Board::ShowUpperYieldResults)}, Peel::None, true},
+     {CALC, FLAG, SAP, WRITE}, Peel::None, true},
     {&D::LoadTimePeLLabel, LT, 3, &A::nPeL, false, BoardPoint::PeL, true, {1, 2}, &A::bPeLShown,
-     {R(&Board::CalcLowerYieldStrength), FLAG, SAP, R(&Board::ShowLowerYieldResults)}, Peel::None, true},
+     {CALC, FLAG, SAP, WRITE}, Peel::None, true},
     {&D::LoadTimePxLabel, LT, -1, &A::nPx, false, std::nullopt, false, {}, &A::bPxShown,
      {FLAG, SAP}, Peel::None, true},
     {&D::LoadDeforPmLabel, LD, 1, &A::nPm, false, BoardPoint::Pm, false, {}, &A::bPmShown,
-     {R(&Board::CalcMaxForceStrength), R(&Board::CalcAgt), R(&Board::ShowMaxForceResults), FLAG, SAP},
-     Peel::None, true},
+     {CALC, WRITE, FLAG, SAP}, Peel::None, true},
     {&D::LoadDeforPeHLabel, LD, 2, &A::nPeH, false, BoardPoint::PeH, false, {1, 11}, &A::bPeHShown,
-     {R(&Board::CalcUpperYieldStrength), FLAG, SAP, R(&Board::ShowUpperYieldResults)}, Peel::None, true},
+     {CALC, FLAG, SAP, WRITE}, Peel::None, true},
     {&D::LoadDeforPeLLabel, LD, 3, &A::nPeL, false, BoardPoint::PeL, true, {1, 2}, &A::bPeLShown,
-     {R(&Board::CalcLowerYieldStrength), FLAG, SAP, R(&Board::ShowLowerYieldResults)}, Peel::None, true},
+     {CALC, FLAG, SAP, WRITE}, Peel::None, true},
     {&D::LoadDeforPpLabel, LD, 4, &A::nPp, false, BoardPoint::Pp, false, {}, &A::bPpShown,
-     {R(&Board::CalcRpStrength), FLAG, SAP, R(&Board::ShowRpResults)}, Peel::None, true},
+     {CALC, FLAG, SAP, WRITE}, Peel::None, true},
     {&D::LoadDeforPtLabel, LD, 5, &A::nPt, false, BoardPoint::Pt, false, {}, &A::bPtShown,
-     {R(&Board::CalcRtStrength), FLAG, SAP, R(&Board::ShowRtResults)}, Peel::None, true},
+     {CALC, FLAG, SAP, WRITE}, Peel::None, true},
     {&D::LoadDeforPeLabel, LD, 6, &A::nPe, false, BoardPoint::Pe, false, {1}, &A::bPeShown,
-     {R(&Board::CalcYieldPointExtension), FLAG, SAP, R(&Board::ShowYieldPointExtension)}, Peel::None, true},
+     {CALC, FLAG, SAP, WRITE}, Peel::None, true},
     {&D::LoadDeforP1Label, LD, 7, &A::nP1, false, BoardPoint::P1, false, {}, &A::bP1Shown,
-     {R(&Board::CalcElasticSlope), FLAG, SAP, R(&Board::ShowElasticPoints), R(&Board::ShowModulusResults), PROOF},
-     Peel::None, true},
+     {CALC, FLAG, SAP, WRITE}, Peel::None, true},
     {&D::LoadDeforP2Label, LD, 8, &A::nP2, false, BoardPoint::P2, false, {}, &A::bP2Shown,
-     {R(&Board::CalcElasticSlope), FLAG, SAP, R(&Board::ShowElasticPoints), R(&Board::ShowModulusResults), PROOF},
-     Peel::None, true},
+     {CALC, FLAG, SAP, WRITE}, Peel::None, true},
     {&D::LoadDeforPxLabel, LD, -1, &A::nPx, false, std::nullopt, false, {}, &A::bPxShown,
      {FLAG, SAP}, Peel::None, true},
     {&D::LoadDeforPinitLabel, LD, 9, &A::nPinit, true, std::nullopt, false, {}, &A::bPinitShown,
-     {R(&Board::CalcPeelForces), FLAG, SAP, R(&Board::ShowPeelResults)}, Peel::Start, true},
+     {CALC, FLAG, SAP, WRITE}, Peel::Start, true},
     {&D::LoadDeforPendLabel, LD, 10, &A::nPend, true, std::nullopt, false, {}, &A::bPendShown,
-     {R(&Board::CalcPeelForces), FLAG, SAP, R(&Board::ShowPeelResults)}, Peel::End, true},
+     {CALC, FLAG, SAP, WRITE}, Peel::End, true},
     {&D::LoadDeforPmaxLabel, LD, 0, &A::nPmax, true, std::nullopt, false, {}, &A::bPmaxShown,
      {}, Peel::None, false},
     {&D::LoadDeforPminLabel, LD, 0, &A::nPmin, true, std::nullopt, false, {}, &A::bPminShown,
@@ -285,19 +272,19 @@ void TDispCurve::PointLabelMouseMove(QLabel *label, Qt::MouseButtons buttons, co
         WaitingTest::MarkOperatorPoint(CurvePointOfCode(h->code));
     SetPointAt(r, fields, i);
     r.*fields.defor = defor; // a peel edge at 0 stands at 0, as its emptied field
-    for (const Call &call : h->calls) {
-        switch (call.kind) {
-        case Call::Routine:
-            (Analysis()->*call.routine)();
+    for (const Call call : h->calls) {
+        switch (call) {
+        case Call::Calc:
+            Analysis()->CalcMovedPoint(CurvePointOfCode(h->code));
+            break;
+        case Call::Write:
+            Analysis()->WriteMovedPoint(CurvePointOfCode(h->code));
             break;
         case Call::Flag:
             r.*h->shown = true;
             break;
         case Call::Redraw:
             ShowAnalysisPoints();
-            break;
-        case Call::ProofAgain:
-            Analysis()->ProofPointAgain();
             break;
         }
     }

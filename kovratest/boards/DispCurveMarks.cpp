@@ -6,6 +6,7 @@
 #include "common/CodeTables.h"
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysis/ResultRules.h"
 #include "platform/Chart.h"
 #include "platform/NumberFormat.h"
 
@@ -268,7 +269,11 @@ void TDispCurve::drawOffsetLine(double x, double y, const QColor &colour)
 {
     const ANALYSISRESULT &r = *AnalysisResult;
     const bool ss = StressStrain();
-    const float e = r.fElasticSlope;
+    // On stress and strain the line rises as the curve's stress and strain
+    // do; without them it has no place.
+    const double e = ChartElasticSlope(r, *SysPara);
+    if (!(e > 0))
+        return;
     const double foot = x - y / e;
     Series8->clear();
     Series8->addXY(x, y, {}, colour);

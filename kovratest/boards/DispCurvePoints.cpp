@@ -231,49 +231,23 @@ void TDispCurve::N3Click()
 
 namespace {
 
-// Px made a characteristic point: the point, its calculators, flag and show
-// routines, and whether Pp follows a new elastic line.
+// Px made a characteristic point: the point and its flag.
 struct PxTarget
 {
     CurvePoint point;
     ShownFlag A::*shown;
-    std::vector<void (Board::*)()> calculators;
-    std::vector<void (Board::*)()> shows;
-    bool proofAgain;
 };
 
-const PxTarget PmTarget{CurvePoint::Pm,
-                        &A::bPmShown,
-                        {&Board::CalcMaxForceStrength, &Board::CalcAgt},
-                        {&Board::ShowMaxForceResults},
-                        false};
-const PxTarget PeHTarget{
-    CurvePoint::PeH, &A::bPeHShown, {&Board::CalcUpperYieldStrength}, {&Board::ShowUpperYieldResults}, false};
-const PxTarget PeLTarget{
-    CurvePoint::PeL, &A::bPeLShown, {&Board::CalcLowerYieldStrength}, {&Board::ShowLowerYieldResults}, false};
-const PxTarget PpTarget{
-    CurvePoint::Pp, &A::bPpShown, {&Board::CalcRpStrength}, {&Board::ShowRpResults}, false};
-const PxTarget PtTarget{
-    CurvePoint::Pt, &A::bPtShown, {&Board::CalcRtStrength}, {&Board::ShowRtResults}, false};
-const PxTarget PeTarget{CurvePoint::Pe,
-                        &A::bPeShown,
-                        {&Board::CalcYieldPointExtension},
-                        {&Board::ShowYieldPointExtension},
-                        false};
-const PxTarget P1Target{CurvePoint::P1,
-                        &A::bP1Shown,
-                        {&Board::CalcElasticSlope},
-                        {&Board::ShowElasticPoints, &Board::ShowModulusResults},
-                        true};
-const PxTarget P2Target{CurvePoint::P2,
-                        &A::bP2Shown,
-                        {&Board::CalcElasticSlope},
-                        {&Board::ShowElasticPoints, &Board::ShowModulusResults},
-                        true};
-const PxTarget PinitTarget{
-    CurvePoint::Pinit, &A::bPinitShown, {&Board::CalcPeelForces}, {&Board::ShowPeelResults}, false};
-const PxTarget PendTarget{
-    CurvePoint::Pend, &A::bPendShown, {&Board::CalcPeelForces}, {&Board::ShowPeelResults}, false};
+const PxTarget PmTarget{CurvePoint::Pm, &A::bPmShown};
+const PxTarget PeHTarget{CurvePoint::PeH, &A::bPeHShown};
+const PxTarget PeLTarget{CurvePoint::PeL, &A::bPeLShown};
+const PxTarget PpTarget{CurvePoint::Pp, &A::bPpShown};
+const PxTarget PtTarget{CurvePoint::Pt, &A::bPtShown};
+const PxTarget PeTarget{CurvePoint::Pe, &A::bPeShown};
+const PxTarget P1Target{CurvePoint::P1, &A::bP1Shown};
+const PxTarget P2Target{CurvePoint::P2, &A::bP2Shown};
+const PxTarget PinitTarget{CurvePoint::Pinit, &A::bPinitShown};
+const PxTarget PendTarget{CurvePoint::Pend, &A::bPendShown};
 
 void makePxThe(TDispCurve &board, const PxTarget &t)
 {
@@ -283,14 +257,10 @@ void makePxThe(TDispCurve &board, const PxTarget &t)
     ANALYSISRESULT &r = *AnalysisResult;
     // Every value at Px's index, as the curve holds it now.
     SetPointAt(r, t.point, r.nPx);
-    for (auto calculator : t.calculators)
-        (Analysis()->*calculator)();
+    Analysis()->CalcMovedPoint(t.point);
     r.*t.shown = true;
     board.ShowAnalysisPoints();
-    for (auto show : t.shows)
-        (Analysis()->*show)();
-    if (t.proofAgain)
-        Analysis()->ProofPointAgain();
+    Analysis()->WriteMovedPoint(t.point);
     board.DeletePxPoint();
 }
 

@@ -4,8 +4,10 @@
 #include "common/SysPara.h"
 #include "common/TestParameter.h"
 #include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysis/PointPlacement.h"
 #include "kovratest/records/ResultsDatabaseCopy.h"
 #include "kovratest/records/ResultsSchema.h"
+#include "kovratest/testtypes/CurveImport.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/MessageBox.h"
 #include "platform/RecordSet.h"
@@ -18,6 +20,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 
 // No analysis board anywhere: the session alone computes, writes and tells.
@@ -314,5 +317,146 @@ TEST_F(SessionWithoutBoard, AnEmptyTargetLooksUpNoValue)
         Analysis()->AutoAnalyze();
         for (const auto &[name, text] : c.columns)
             EXPECT_EQ(column(name), text) << name;
+    }
+}
+
+namespace {
+
+// A tension row of Ø12 (113.1 mm², Lo 50): 52.25 kN per mm up to 0.8 mm,
+// hardening to 52.25 kN at 5.5 mm, then falling; 0.01 mm a sample.
+void loadTwelveMillimetreBarCurve()
+{
+    const int32_t n = 600;
+    for (int32_t i = 0; i < n; ++i) {
+        const float d = 0.01f * float(i);
+        DeforCurve[i] = d;
+        LoadCurve[i] = i <= 80    ? 52.25f * d
+                       : i <= 550 ? 41.8f + (d - 0.8f) * 10.45f / 4.7f
+                                  : 52.25f - 20 * (d - 5.5f);
+        StrokeCurve[i] = 2 * d;
+        TimeCurve[i] = 0.1f * float(i);
+    }
+    nCurveCount = n;
+}
+
+} // namespace
+
+// The chosen chart changes no result: over every board whose analysis gives
+// a modulus or an extension from the elastic slope or the maximum, by every
+// modulus method, the same curve on the same row gives the same record and
+// row with the stress-strain chart as with the force-deformation one (on
+// tension also Pe's extension once placed).
+TEST_F(SessionWithoutBoard, TheChartChosenChangesNoResult)
+{
+    sys.NumericRounding = true;
+    ANALYSISPARA &para = *AnalysisPara;
+    para.ModulusPoint1 = 10;
+    para.ModulusPoint2 = 60;
+    para.Rp = 0.2;
+    para.Rp1 = 0.1;
+    para.Rt = 0.5;
+    struct Board
+    {
+        const char *table;
+        int32_t type;
+        std::function<void(ANALYSISRESULT &)> sizes;
+        std::vector<const char *> computed; // columns the analysis fills
+    };
+    const auto metal = [](ANALYSISRESULT &r) {
+        r.fSo = 113.1f;
+        r.fLo = 50;
+        r.fLe = 50;
+    };
+    const Board boards[] = {
+        {"Tension", 1, metal, {"弹性模量", "最大力非比例伸长率", "规定非比例延伸强度", "屈服点延伸率"}},
+        {"Compress", 2, metal, {"弹性模量", "规定非比例压缩应力"}},
+        // No area; the span is the gauge length of the strain.
+        {"Bend",
+         3,
+         [](ANALYSISRESULT &r) {
+             r.fDim1 = 12;
+             r.fSpan = 100;
+             r.fLo = 100;
+         },
+         {"弹性模量"}},
+        {"SteelStrand", 7, metal, {"弹性模量", "规定非比例延伸强度"}},
+        {"SteelWireStrand", 8, metal, {"最大力总伸长率", "规定非比例延伸强度"}},
+        {"SteelBars", 14, metal, {"最大力总伸长率", "规定非比例延伸强度"}},
+        // No gauge length.
+        {"Wood",
+         100,
+         [](ANALYSISRESULT &r) {
+             r.fSo = 113.1f;
+             r.fDim2 = 100;
+             r.fWidth = 50;
+             r.fThickness = 10;
+             r.fSupportSpan = 200;
+         },
+         {"弹性模量"}},
+    };
+    using R = ANALYSISRESULT;
+    const std::vector<float R::*> results = {&R::fElasticSlope, &R::fRm,  &R::fReH,      &R::fReL,
+                                             &R::fRp,           &R::fRp1, &R::fRt,       &R::fAg,
+                                             &R::fAgt,          &R::fAe,  &R::fPlasticDe};
+    struct Outcome
+    {
+        std::vector<float> record;
+        std::map<QString, QString> row;
+    };
+    const auto analyse = [&](const Board &board, bool stressStrain) {
+        sys.CurrentTestType = board.type;
+        sys.StressStrainCurve = stressStrain;
+        set().Cancel();
+        set().Close();
+        set().SetTableName(QString::fromLatin1(board.table));
+        set().Open();
+        set().Append();
+        if (board.type == 3)
+            set().FieldByName(QStringLiteral("形状")).SetAsString(QStringLiteral("圆材"));
+        // The typed modulus of the fixed method: this curve's own.
+        if (para.ModulusMethod == 2 && set().FieldIndex(QStringLiteral("弹性模量")) >= 0)
+            set().FieldByName(QStringLiteral("弹性模量")).SetAsString(QStringLiteral("23.1"));
+        ANALYSISRESULT &r = *AnalysisResult;
+        ClearResults(r);
+        board.sizes(r);
+        loadTwelveMillimetreBarCurve();
+        DeriveStressAndStrain(nCurveCount.load());
+        Analysis()->AutoAnalyze();
+        if (board.type == 1) {
+            // Pe placed by the operator.
+            SetPointAt(r, CurvePoint::Pe, 100);
+            Analysis()->CalcMovedPoint(CurvePoint::Pe);
+            r.bPeShown = 1;
+            Analysis()->WriteMovedPoint(CurvePoint::Pe);
+        }
+        Outcome out;
+        for (float R::*field : results)
+            out.record.push_back(r.*field);
+        for (int c = 0; c < set().FieldCount(); ++c)
+            out.row[set().Fields(c).FieldName()] = set().Fields(c).AsString();
+        return out;
+    };
+    for (const int32_t method : {0, 1, 2}) {
+        para.ModulusMethod = method;
+        for (const Board &board : boards) {
+            SCOPED_TRACE(std::string(board.table) + ", method " + std::to_string(method));
+            const Outcome forceDeformation = analyse(board, false);
+            // Wood takes no typed modulus.
+            for (const char *column : board.computed) {
+                if (method == 2 && board.type == 100)
+                    break;
+                const QString text = forceDeformation.row.at(QString::fromUtf8(column));
+                EXPECT_FALSE(text.isEmpty() || text == QStringLiteral("0")) << column;
+            }
+            if (board.type == 1 && method != 2) {
+                EXPECT_EQ(forceDeformation.row.at(QStringLiteral("弹性模量")), QStringLiteral("23.1"));
+                EXPECT_EQ(forceDeformation.row.at(QStringLiteral("最大力非比例伸长率")),
+                          QStringLiteral("9.00"));
+            }
+            const Outcome stressStrain = analyse(board, true);
+            EXPECT_EQ(stressStrain.record, forceDeformation.record);
+            for (const auto &[name, text] : forceDeformation.row)
+                EXPECT_EQ(stressStrain.row.at(name).toStdString(), text.toStdString()) << name.toStdString();
+        }
     }
 }

@@ -409,7 +409,8 @@ TEST(ElasticTest, SlopeByMethod)
         float slope;
     } cases[] = {
         {"two points", 1, 1, false, "", 50, 100},
-        {"two points, stress-strain", 1, 1, true, "", 50, 2000},
+        // Force per mm whatever the chart shows.
+        {"two points, stress-strain", 1, 1, true, "", 50, 100},
         {"fixed tension", 2, 1, false, "206", 50, 206 * 100 / 50.0f},
         {"fixed steel bars (strand box)", 2, 14, false, "206", 50, 206 * 100 / 50.0f},
         {"fixed ignores stress-strain", 2, 3, true, "206", 50, 206 * 100 / 50.0f},
@@ -420,7 +421,7 @@ TEST(ElasticTest, SlopeByMethod)
         // Wire and bar without a modulus: the two-point slope.
         {"fixed steel wire, no box", 2, 8, false, "", 50, 100},
         {"fixed steel bars, 0", 2, 14, false, "0", 50, 100},
-        {"fixed steel wire, no box, stress-strain", 2, 8, true, "", 0, 2000},
+        {"fixed steel wire, no box, stress-strain", 2, 8, true, "", 0, 100},
         {"fixed steel wire, a modulus", 2, 8, false, "206", 50, 206 * 100 / 50.0f},
         {"unknown method", 3, 1, false, "206", 50, 0},
     };
@@ -484,6 +485,31 @@ TEST(ElasticTest, FitUsesAtMostAThousandSamples)
     r.nP2 = 6000;
     CalcElasticSlope(r, c.view(), s.sys, s.para);
     EXPECT_EQ(r.fElasticSlope, 0);
+
+    // On the stress-strain chart the slope is force per mm all the same (the
+    // curve's stress and strain, left 0 here, are not read); the line is
+    // drawn on the chart's plane, as the curve's stress (10 MPa a kN over
+    // 100 mm²) and strain (2 % a mm over 50 mm) are scaled.
+    for (int i = 0; i < 2000; ++i)
+        c.F[i] = 2 * c.D[i] + 1;
+    s.sys.StressStrainCurve = true;
+    s.sys.StressFullScale = 500;
+    r.nP1 = 120;
+    r.nP2 = 1500;
+    r.fSo = 100;
+    r.fLo = 50;
+    CalcElasticSlope(r, c.view(), s.sys, s.para);
+    EXPECT_NEAR(r.fElasticSlope, 2, 1e-4);
+    EXPECT_EQ(r.fElasticLineE1, 0);
+    EXPECT_NEAR(r.fElasticLineR1, 10, 1e-3);
+    EXPECT_EQ(r.fElasticLineR2, 500);
+    EXPECT_NEAR(r.fElasticLineE2, 49, 1e-3);
+    // Without an area the curve has no stress: the slope, but no line there.
+    r.fSo = 0;
+    r.fElasticLineE2 = 3;
+    CalcElasticSlope(r, c.view(), s.sys, s.para);
+    EXPECT_NEAR(r.fElasticSlope, 2, 1e-4);
+    EXPECT_EQ(r.fElasticLineE2, 3);
 }
 
 // ---- Proof and total-extension points
@@ -585,9 +611,10 @@ TEST(ProofTest, StressStrainVariant)
     ANALYSISRESULT r;
     r.fLe = 50;
     r.fLo = 200; // offset 0.05 % strain, target 2.5 %
+    r.fSo = 100; // the curve's stress: 10 MPa a kN
     r.fR1 = 100;
     r.fE1 = 0.05f;
-    r.fElasticSlope = 2000;
+    r.fElasticSlope = 100; // kN per mm: 2000 MPa per % on this curve
     r.fFp = 7;
     FindRpPoint(r, c.view(), s.sys, s.para);
     EXPECT_EQ(r.nPp, 56);
@@ -598,6 +625,14 @@ TEST(ProofTest, StressStrainVariant)
     EXPECT_EQ(r.nPt, 250);
     EXPECT_FLOAT_EQ(r.fRt, c.S[250]);
     EXPECT_FLOAT_EQ(r.fEt, 2.5f);
+
+    // Without an area the curve has no stress for the line to rise on.
+    r.fSo = 0;
+    r.nPp = 1;
+    FindRpPoint(r, c.view(), s.sys, s.para);
+    EXPECT_EQ(r.fRp, 0);
+    EXPECT_EQ(r.nPp, 1);
+    r.fSo = 100;
 
     // Without Lo the strain offset and target have no meaning: not found.
     r.fLo = 0;
@@ -903,12 +938,14 @@ TEST(LiveProofTest, StressStrainAndStalePoints)
     r.fLe = 50;
     r.fLo = 200; // live offset 0.075 % strain
     r.fF1 = 3;
+    r.fElasticSlope = 77;
     const LiveSeries series(80, 10); // strain %, stress MPa
     EXPECT_TRUE(CalcLiveElasticSlope(r, series.points(), 0, 500, s.sys, s.para));
     EXPECT_EQ(r.fF1, 0);
     EXPECT_FLOAT_EQ(r.fR1, 50);
     EXPECT_FLOAT_EQ(r.fE2, 0.3f);
-    EXPECT_FLOAT_EQ(r.fElasticSlope, 1000);
+    // The line rose at 1000 MPa per %; the record keeps no slope of stress over strain.
+    EXPECT_FLOAT_EQ(r.fElasticSlope, 77);
     // 360 + 100 X ≤ 1000 X − 75 from X = 0.483 on
     EXPECT_EQ(r.nPp, 49);
     EXPECT_FLOAT_EQ(r.fEp, 0.49f);
@@ -918,6 +955,6 @@ TEST(LiveProofTest, StressStrainAndStalePoints)
     EXPECT_FALSE(CalcLiveElasticSlope(r, LiveSeries(0).points(), 0, 0, s.sys, s.para));
     EXPECT_EQ(r.fR1, 0);
     EXPECT_EQ(r.fE2, 0);
-    EXPECT_EQ(r.fElasticSlope, 0);
+    EXPECT_EQ(r.fElasticSlope, 77);
     EXPECT_EQ(r.fEp, 0);
 }

@@ -38,6 +38,12 @@ protected:
         (up ? row.UpDown->UpButton : row.UpDown->DownButton)->click();
     }
     QString indexText(BoardPoint point) const { return board->Row(point).StaticText->text(); }
+    // A drag of a point's label to x on its chart.
+    void drag(QLabel *label, CurveChart chart, double x)
+    {
+        curve->PointLabelMouseDown(label, Qt::LeftButton);
+        curve->PointLabelMouseMove(label, Qt::LeftButton, {curve->ChartOf(chart)->xToPixel(x), 20});
+    }
     std::function<void(BoardPoint, const char *, bool)> clicker()
     {
         return [this](BoardPoint point, const char *shown, bool up) { click(point, shown, up); };
@@ -52,6 +58,26 @@ protected:
             defor.push_back(0.005f * float(i));
         }
         loadCurve(force, defor);
+    }
+
+    // A tension row of 113.1 mm² and 50 mm: 150 kN per mm up to 30 kN at sample
+    // 8, then 29.4 kN up to sample 100, hardening to 35 kN at sample 209, then
+    // falling; 0.025 mm a sample.
+    static void loadYieldingCurve()
+    {
+        std::vector<float> force, defor;
+        for (int i = 0; i < 240; ++i) {
+            defor.push_back(0.025f * float(i));
+            force.push_back(i <= 8     ? 150 * defor.back()
+                            : i <= 100 ? 29.4f
+                            : i <= 209 ? 29.4f + 5.6f * float(i - 100) / 109
+                                       : 35 - float(i - 209) / 3);
+        }
+        loadCurve(force, defor);
+        ANALYSISRESULT &r = *AnalysisResult;
+        r.fSo = 113.1f;
+        r.fLo = 50;
+        r.fLe = 50;
     }
 };
 
@@ -105,10 +131,6 @@ TEST_F(PointMoves, AChangeMakesTheTestWaitOnlyOnAStoppedCurve)
     RecordSet &set = openTable("Tension");
     ANALYSISRESULT &r = *AnalysisResult;
     curve->NoSelectSpeedBtn->click();
-    const auto drag = [this](QLabel *label, CurveChart chart, double x) {
-        curve->PointLabelMouseDown(label, Qt::LeftButton);
-        curve->PointLabelMouseMove(label, Qt::LeftButton, {curve->ChartOf(chart)->xToPixel(x), 20});
-    };
     struct Change
     {
         const char *name;
@@ -188,6 +210,28 @@ TEST_F(PointMoves, AChangeLeavesAWaitingTestOnItsOwnRow)
     EXPECT_EQ(AnalysisResult->nPm, 249);
     EXPECT_TRUE(bDataUnsaved);
     EXPECT_EQ(WaitingTest::Row(), 0);
+}
+
+// A move computes only what the row's test type computes: on a tear row,
+// whose analysis gives the maximum force and its strength alone, moving the
+// yield, proof, total-extension and elastic points leaves their strengths,
+// the slope and the extensions at maximum force as the analysis left them.
+TEST_F(PointMoves, AMoveComputesNothingItsTypeDoesNot)
+{
+    sys.CurrentTestType = 10;
+    openTable("Tear");
+    ANALYSISRESULT &r = *AnalysisResult;
+    r.nPm = 300;
+    r.fFm = LoadCurve[300];
+    r.fDm = DeforCurve[300];
+    r.bPmShown = true;
+    for (const BoardPoint point :
+         {BoardPoint::PeL, BoardPoint::Pp, BoardPoint::Pt, BoardPoint::P1, BoardPoint::P2}) {
+        SCOPED_TRACE(TAnalyzeData::PointName(point).toStdString());
+        click(point, point == BoardPoint::P2 ? "199" : "99", true);
+        for (const float value : {r.fReL, r.fRp, r.fRt, r.fElasticSlope, r.fAg, r.fAgt})
+            EXPECT_EQ(value, 0.0f);
+    }
 }
 
 namespace {
@@ -321,7 +365,8 @@ TEST_F(PointMoves, AMovedPointTakesEveryValueAtItsIndex)
 // Pm moved, by each way, on a row whose test type computes no strength at
 // maximum force (a bend of shape 管材, a tear without thickness): it takes
 // the force and place of its new sample, and the strength stays empty as the
-// analysis left it, never the curve's stress at the new index.
+// analysis left it, never the curve's stress at the new index; neither type
+// computes an extension at maximum force, and the move computes none.
 TEST_F(PointMoves, AMovedPmLeavesTheStrengthItsTypeDoesNotCompute)
 {
     RecordSet &set = openTable("Bend");
@@ -353,17 +398,102 @@ TEST_F(PointMoves, AMovedPmLeavesTheStrengthItsTypeDoesNotCompute)
             r.nPm = 7;
             r.fFm = LoadCurve[7];
             r.fRm = 0;
+            r.fAgt = r.fAg = 0;
             setColumn(row.strength, QString());
             ASSERT_NO_FATAL_FAILURE(moveTo60(*curve, clicker(), way, PointsOnTheBoard[0])); // Pm
             const int32_t i = r.nPm;
             EXPECT_FLOAT_EQ(r.fFm, LoadCurve[i]);
             EXPECT_FLOAT_EQ(r.fEm, StrainCurve[i]);
             EXPECT_EQ(r.fRm, 0.0f);
+            EXPECT_EQ(r.fAgt, 0.0f);
+            EXPECT_EQ(r.fAg, 0.0f);
             EXPECT_TRUE(column(row.strength).isEmpty()) << column(row.strength).toStdString();
             EXPECT_TRUE(board->Row(BoardPoint::Pm).StressLabel->text().isEmpty());
             WaitingTest::End();
         }
     }
+}
+
+// Pm stepped back from its maximum at sample 209 (Ag 10.00 there) to sample
+// 100 by every way of moving it: Fm 29.40, Rm 260 and Agt 5.00 follow, and so
+// does Ag, which is no longer larger than Agt at the same point.
+TEST_F(PointMoves, AMovedPmTakesItsExtensionsWithIt)
+{
+    sys.CurrentTestType = 1;
+    openTable("Tension");
+    loadYieldingCurve();
+    ANALYSISRESULT &r = *AnalysisResult;
+    curve->NoSelectSpeedBtn->click();
+    curve->ZoomAxisToSpan(LoadTimeXAxis, 0, 24);
+    curve->ZoomAxisToSpan(LoadDeforXAxis, 0, 6);
+    struct Way
+    {
+        const char *name;
+        std::function<void()> move;
+    };
+    const Way ways[] = {
+        {"up-down", [&] { click(BoardPoint::Pm, "101", false); }},
+        {"drag on force-time", [&] { drag(curve->LoadTimePmLabel, LoadTimeCurve, 10.02); }},
+        {"drag on force-deformation", [&] { drag(curve->LoadDeforPmLabel, LoadDeforCurve, 2.505); }},
+        {"Px as Pm",
+         [&] {
+             r.nPx = 100;
+             r.bPxShown = true;
+             curve->PmSubMenuClick();
+         }},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        Analysis()->AutoAnalyze();
+        ASSERT_EQ(r.nPm, 209);
+        ASSERT_NEAR(r.fElasticSlope, 150, 0.01);
+        ASSERT_EQ(column("最大力非比例伸长率").toStdString(), "10.00");
+        WaitingTest::Begin();
+        way.move();
+        ASSERT_EQ(r.nPm, 100);
+        EXPECT_EQ(column("最大力").toStdString(), "29.40");
+        EXPECT_EQ(column("抗拉强度").toStdString(), "260");
+        EXPECT_EQ(column("最大力总伸长率").toStdString(), "5.00");
+        // (2.5 mm − 29.4 / 150) over 50 mm: 4.6 %, in steps of 0.5.
+        EXPECT_FLOAT_EQ(r.fAg, 4.5f);
+        EXPECT_EQ(column("最大力非比例伸长率").toStdString(), "4.50");
+        WaitingTest::End();
+    }
+}
+
+// A moved elastic point gives a new slope, and what the slope gives follows:
+// the modulus, Pp and Pp1 on the new line, Ag at Pm, and the yield point
+// extension at a Pe the operator placed.
+TEST_F(PointMoves, AMovedElasticPointMovesWhatTheSlopeGives)
+{
+    sys.CurrentTestType = 1;
+    openTable("Tension");
+    loadYieldingCurve();
+    ANALYSISRESULT &r = *AnalysisResult;
+    Analysis()->AutoAnalyze();
+    ASSERT_EQ(r.nPm, 209);
+    ASSERT_TRUE(r.bPpShown);
+    click(BoardPoint::Pe, "149", true);
+    ASSERT_EQ(r.nPe, 150);
+    // (3.75 − 31.97 / 150) × 2
+    ASSERT_NEAR(r.fAe, 7.07, 0.01);
+    const int32_t pp = r.nPp, pp1 = r.nPp1;
+
+    // P1 onto the plateau: (29.4 − 22.5) kN over (0.5 − 0.15) mm.
+    click(BoardPoint::P1, "19", true);
+    ASSERT_EQ(r.nP1, 20);
+    const double slope = 6.9 / 0.35;
+    EXPECT_NEAR(r.fElasticSlope, slope, 0.001);
+    EXPECT_EQ(column("弹性模量"), QString::number(50 * slope / 113.1, 'f', 1));
+    // (5.225 − 35 / 19.71) × 2 = 6.9, in steps of 0.5.
+    EXPECT_FLOAT_EQ(r.fAg, 7.0f);
+    EXPECT_EQ(column("最大力非比例伸长率").toStdString(), "7.00");
+    EXPECT_NEAR(r.fAe, (3.75 - double(LoadCurve[150]) / slope) * 2, 0.001);
+    EXPECT_EQ(column("屈服点延伸率"), QString::number(double(r.fAe), 'f', 2));
+    EXPECT_NE(r.nPp, pp);
+    EXPECT_NE(r.nPp1, pp1);
+    EXPECT_EQ(column("规定非比例延伸力"), QString::number(double(LoadCurve[r.nPp]), 'f', 2));
+    EXPECT_EQ(column("规定非比例延伸力1"), QString::number(double(LoadCurve[r.nPp1]), 'f', 2));
 }
 
 // The elastic points carry their stress and strain into what is computed
@@ -385,7 +515,8 @@ TEST_F(PointMoves, TheModulusAndProofPointFollowTheMovedPointsStressAndStrain)
     // 1000 MPa over 0.4 %.
     EXPECT_FLOAT_EQ(r.fR2, 1500);
     EXPECT_FLOAT_EQ(r.fE2, 0.6f);
-    EXPECT_NEAR(r.fElasticSlope, 2500, 0.01);
+    // 100 kN per mm: 2500 MPa per % on this row.
+    EXPECT_NEAR(r.fElasticSlope, 100, 0.001);
     EXPECT_FALSE(column("弹性模量").isEmpty());
     // The line through P1 0.2 % to the right meets the curve at sample 123.
     EXPECT_EQ(r.nPp, 123);
@@ -461,13 +592,15 @@ TEST_F(PointMoves, ACarriedTestReadsItsPlacedPointsOffTheRowsCurve)
                   QString::number(double(StressCurve[placed]), 'f', 2).toStdString());
         // P1 found again at 10 % of Pm; the straight part is 800 MPa a %.
         EXPECT_FLOAT_EQ(r.fR1, StressCurve[r.nP1]);
-        EXPECT_NEAR(r.fElasticSlope, 800, 0.01);
-        EXPECT_EQ(column("弹性模量").toStdString(), "800.0");
-        // Pp on the offset line through P1, 0.2 % of Le (0.25 % of Lo) to the right.
+        // 100 kN per mm whatever the chart: E over Le 50 and 50 mm².
+        EXPECT_NEAR(r.fElasticSlope, 100, 0.001);
+        EXPECT_EQ(column("弹性模量").toStdString(), "100.0");
+        // Pp on the offset line through P1, 0.2 % of Le (0.25 % of Lo) to the
+        // right, rising 800 MPa a % on this row.
         ASSERT_TRUE(r.bPpShown);
         int32_t meets = -1;
         for (int32_t i = 1; i < 400 && meets < 0; ++i)
-            if ((StrainCurve[i] - r.fE1 - 0.25) * r.fElasticSlope + r.fR1 >= StressCurve[i])
+            if ((StrainCurve[i] - r.fE1 - 0.25) * 800 + r.fR1 >= StressCurve[i])
                 meets = i;
         EXPECT_EQ(r.nPp, meets);
         EXPECT_FLOAT_EQ(r.fEp, StrainCurve[meets]);
@@ -562,15 +695,22 @@ TEST_F(PointMoves, TheOffsetLineOnlyAboveItsThreshold)
     EXPECT_EQ(series8().size(), 2u);
     EXPECT_TRUE(curve->ELineLabel->text().isEmpty());
 
-    // Stress-strain: the threshold is 0.00001.
+    // Stress-strain: the threshold is 0.00001 on the chart's slope, 25 MPa
+    // per % for a kN per mm over 20 mm² and 50 mm.
     sys.StressStrainCurve = true;
     curve->Series8->clear();
-    r.fElasticSlope = 0.00001f;
+    r.fElasticSlope = 0.0000003f;
     click(BoardPoint::Pp, "59", true);
     EXPECT_EQ(curve->Series8->count(), 0);
-    r.fElasticSlope = 0.00002f;
+    r.fElasticSlope = 0.0000008f;
     click(BoardPoint::Pp, "59", true);
     EXPECT_EQ(curve->Series8->count(), 2);
+    // A curve without stress has no line on it.
+    curve->Series8->clear();
+    r.fElasticSlope = 200;
+    r.fSo = 0;
+    click(BoardPoint::Pp, "59", true);
+    EXPECT_EQ(curve->Series8->count(), 0);
 }
 
 TEST_F(PointMoves, AnElasticPointMovesProofOnlyWhileItIsShown)

@@ -752,4 +752,26 @@ TEST_F(PointLabels, HoveringPpDrawsTheOffsetLineWithItsExtension)
     curve->PointLabelMouseMove(curve->LoadDeforPpLabel, Qt::NoButton, at(LoadDeforCurve, 0.5));
     EXPECT_EQ(curve->Series8->count(), 0);
     EXPECT_EQ(curve->ELineLabel->text().toStdString(), "0.2%Le");
+
+    // On the stress-strain chart the line rises as the curve's stress and
+    // strain do: 50 kN/mm over 100 mm² and 50 mm is 250 MPa a %, so from Pp
+    // at 0.8 % and 150 MPa its foot lies at 0.2 %, 0.1 % beyond P1's line.
+    sys.StressStrainCurve = true;
+    r.fElasticSlope = 50;
+    r.fSo = 100;
+    r.fLo = 50;
+    r.fEp = 0.8f;
+    r.fRp = 150;
+    r.fE1 = 0.1f;
+    r.fR1 = 0;
+    curve->PointLabelMouseMove(curve->LoadDeforPpLabel, Qt::NoButton, at(LoadDeforCurve, 0.5));
+    ASSERT_EQ(curve->Series8->count(), 2);
+    EXPECT_NEAR(curve->Series8->xValue(0), 0.2, 1e-6);
+    EXPECT_NEAR(curve->Series8->xValue(1), 0.8, 1e-6);
+    EXPECT_EQ(curve->ELineLabel->text().toStdString(), "0.1%Le");
+    // Without an area the curve has no stress: no line on it.
+    r.fSo = 0;
+    curve->Series8->clear();
+    curve->PointLabelMouseMove(curve->LoadDeforPpLabel, Qt::NoButton, at(LoadDeforCurve, 0.5));
+    EXPECT_EQ(curve->Series8->count(), 0);
 }

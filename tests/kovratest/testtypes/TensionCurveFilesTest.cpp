@@ -150,8 +150,8 @@ TEST_F(TensionCurveFiles, ImportReadsTheFourColumnsAndAnalyses)
 // The arrays hold an earlier test's stress and strain; the file's points get
 // theirs from the record's So and Lo as a test's would (force x 1000 on a kN
 // machine over So, deformation x 100 over Lo), or none without a usable So or
-// Lo. With the stress-strain setting the analysis fits E on the file's linear
-// part, and the save stores nothing of the earlier test.
+// Lo. With the stress-strain setting the analysis takes the elastic slope of
+// the file's linear part, and the save stores nothing of the earlier test.
 TEST_F(TensionCurveFiles, ImportedPointsGetTheirOwnStressAndStrain)
 {
     // Linear up to 5 kN at 0.1 mm, then flatter up to 5.5 kN.
@@ -195,12 +195,10 @@ TEST_F(TensionCurveFiles, ImportedPointsGetTheirOwnStressAndStrain)
         }
         EXPECT_EQ(StressCurve[21], 0.0f);
         EXPECT_EQ(StrainCurve[29999], 0.0f);
-        if (c.stressPerForce > 0 && c.strainPerDefor > 0) {
-            // 0.5 kN per 0.01 mm of the file, as stress over strain.
-            const double slope = c.stressPerForce * 0.5 / (c.strainPerDefor * 0.01);
-            EXPECT_NEAR(result.fElasticSlope, slope, slope * 0.001);
+        // 0.5 of the file's force per 0.01 mm, whichever chart is drawn.
+        EXPECT_NEAR(result.fElasticSlope, 50, 0.05);
+        if (c.stressPerForce > 0 && c.strainPerDefor > 0)
             EXPECT_FLOAT_EQ(result.fR1, float(c.stressPerForce * LoadCurve[result.nP1]));
-        }
 
         tension->SaveToolButtonClick();
         EXPECT_FALSE(bDataUnsaved);
