@@ -3,12 +3,43 @@
 #include "platform/NumberFormat.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 #include <cstdio>
 
 namespace {
+
+// A question of two answers has no third way out: Escape and the title
+// bar's close would count as 否 where nobody chose it (Qt makes 否 the escape
+// button again at every show, so clearing it does not hold). The end of the
+// program still ends the box's loop; what it returns then is no answer.
+class TwoAnswerBox : public QMessageBox
+{
+public:
+    TwoAnswerBox(QWidget *parent, bool twoAnswers) : QMessageBox(parent), twoAnswers_(twoAnswers) {}
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (twoAnswers_ && event->matches(QKeySequence::Cancel))
+            return;
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (twoAnswers_) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+
+private:
+    bool twoAnswers_;
+};
 
 class WidgetMessageService : public MessageService
 {
@@ -16,7 +47,7 @@ public:
     MsgAnswer showMessage(const QString &text, const QString &caption, MsgButtons buttons,
                           MsgIcon icon) override
     {
-        QMessageBox box(QApplication::activeWindow());
+        TwoAnswerBox box(QApplication::activeWindow(), buttons == MsgButtons::YesNo);
         box.setWindowTitle(caption);
         box.setText(text);
         switch (icon) {

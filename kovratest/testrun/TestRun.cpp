@@ -142,9 +142,17 @@ bool HasDataBoard(int32_t testType)
 
 namespace {
 
-// Boards whose inputs give neither an area nor a gauge length: their
-// operator has nothing to answer a question about them with.
-bool takesSpecimenSize(int32_t testType)
+// What each board's inputs give of the specimen's size: a start asks only
+// about those, since nobody could answer a question about another. Wood
+// keeps its area on every test item; the bend span is its gauge length. A
+// type without a board is asked about both.
+struct SpecimenSizeInputs
+{
+    bool area;
+    bool gaugeLength;
+};
+
+SpecimenSizeInputs specimenSizeInputs(int32_t testType)
 {
     switch (testType) {
     case TestType::Peel:
@@ -155,9 +163,17 @@ bool takesSpecimenSize(int32_t testType)
     case TestType::MetalsCupping:
     case TestType::Spring:
     case TestType::TorsionSpring:
-        return false;
+        return {false, false};
+    case TestType::Bend:
+        return {false, true};
+    case TestType::WheelCompression:
+    case TestType::VehicleWire:
+    case TestType::AdhesiveShear:
+    case TestType::PressboardPresspaper:
+    case TestType::Wood:
+        return {true, false};
     default:
-        return true;
+        return {true, true};
     }
 }
 
@@ -168,12 +184,13 @@ std::optional<bool> CheckTestStart(const SYSPARA &sp, float fSo, float fLo, int 
 {
     if (bTestRunning.load())
         return std::nullopt;
-    const bool sizeAsked = takesSpecimenSize(sp.CurrentTestType);
-    if (sizeAsked && steps.askArea && fSo <= 0.0001f &&
+    const SpecimenSizeInputs given = specimenSizeInputs(sp.CurrentTestType);
+    if (given.area && steps.askArea && fSo <= 0.0001f &&
         MessageBox(QStringLiteral("试验之前，请先输入试样面积!"), QStringLiteral("试提示"), MsgButtons::YesNo,
                    MsgIcon::Information) == MsgAnswer::Yes)
         return std::nullopt;
-    if (sizeAsked && sp.StressStrainCurve && !(fSo > 0.01f && fLo > 0.01f) &&
+    const bool sizeMissing = (given.area && fSo <= 0.01f) || (given.gaugeLength && fLo <= 0.01f);
+    if (sp.StressStrainCurve && sizeMissing &&
         MessageBox(QStringLiteral("选择应力应变曲线后，开始试验之前必须输入试样面积和标距!"), QStringLiteral("警告"),
                    MsgButtons::YesNo, MsgIcon::Information) != MsgAnswer::Yes)
         return std::nullopt;
@@ -415,6 +432,10 @@ bool EndTest(TestRunPanel &panel, const TestRunSteps &steps)
     WaitingTest::Begin();
     SYSPARA &sp = *SysPara;
     TestRunHooks &h = testRunHooks();
+    // A box of the end closed by the end of the program answered nothing:
+    // the way out stored or gave up the test, brought the drive to rest and
+    // said what it had to; nothing of this end follows it.
+    const auto ended = [&h] { return h.programEnded && h.programEnded(); };
 
     // Panel and main window back to idle.
     panel.showRunning(false);
@@ -441,6 +462,8 @@ bool EndTest(TestRunPanel &panel, const TestRunSteps &steps)
     nCurveCount.store(count);
     nPrevCurveCount.store(count);
     StoreFinishedCurve(count);
+    if (ended())
+        return true;
     // Kept or dropped, this test stays the one 导入上次试验数据 brings back.
     WaitingTest::HoldPreviousTest();
 
@@ -450,6 +473,8 @@ bool EndTest(TestRunPanel &panel, const TestRunSteps &steps)
         steps.withoutSpringBoards && (type == TestType::Wood || type == TestType::TorsionSpring);
     if (steps.analysisBeforeSave && h.autoCalculate)
         h.autoCalculate();
+    if (ended())
+        return true;
     if (type == 0)
         MessageBox(QStringLiteral("请打开一个数据板，以便于数据的分析和保存!"), QStringLiteral("提示"), MsgButtons::Ok,
                    MsgIcon::Warning);
@@ -459,6 +484,8 @@ bool EndTest(TestRunPanel &panel, const TestRunSteps &steps)
         const WaitingTest::UnaskedSave unasked;
         h.boardSave(type);
     }
+    if (ended())
+        return true;
 
     const bool elongation = type == TestType::Tension || type == TestType::Compression ||
                             type == TestType::SteelStrand || type == TestType::SteelWireStrand ||
@@ -487,20 +514,32 @@ bool EndTest(TestRunPanel &panel, const TestRunSteps &steps)
         fCuppingValue.store(sp.Type == 1 ? stroke : stroke - sp.AdjustZeroDelta);
         panel.writeRecord({{QStringLiteral("杯突值"), FormatFloat(QStringLiteral("##0.0#"), fCuppingValue.load())}});
     }
+    if (ended())
+        return true;
 
     if (!steps.analysisBeforeSave && h.autoCalculate)
         h.autoCalculate();
+    if (ended())
+        return true;
     if (steps.machineEndSteps && (sp.MachineType == 5 || sp.MachineType == 6) && h.evaluateSpring)
         h.evaluateSpring(sp.MachineType);
+    if (ended())
+        return true;
     // The save stored the results record as it was before the analysis: the
     // row is stored once more with the analysis's record and result columns,
     // so that the finished test is whole in the database from here on.
     if (h.storeResults)
         h.storeResults();
+    if (ended())
+        return true;
     if (sp.bShiftToNext && HasDataBoard(type) && !springBoard && h.boardFindNext)
         h.boardFindNext(type);
+    if (ended())
+        return true;
     if (sp.bShiftToDataPanel && HasDataBoard(type) && !springBoard && h.reopenDataBoard)
         h.reopenDataBoard(type);
+    if (ended())
+        return true;
     if (steps.returnAfter) {
         if (sp.bUnloadRate)
             panel.postReturn();

@@ -80,8 +80,10 @@ extern const TestRunSteps NoStrokePanelSteps;
 
 // Steps 1 to 3 of the start: nullopt when the start is refused (nothing
 // changed); otherwise whether the stored curve count is kept (a finished
-// record is redone). The two questions about the specimen's area and gauge
-// length are asked only on a board whose inputs give them.
+// record is redone). The questions about the specimen's area and gauge
+// length ask only about what the board's inputs give: the area question
+// where an area is given and missing, the stress-strain one where a size
+// given is missing.
 std::optional<bool> CheckTestStart(const SYSPARA &sp, float fSo, float fLo, int activePage,
                                    const QString &programName, const TestRunSteps &steps = ControlPanelSteps);
 

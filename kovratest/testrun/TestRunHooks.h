@@ -44,6 +44,9 @@ bool DataBoardAskSaveWaiting(int32_t testType);
 // The answer no to that question: the waiting test is given up whole (its
 // row keeps what the table holds, and what the operator typed).
 void DataBoardDropWaiting(int32_t testType);
+// The program has ended (a termination signal's way out ran to its end): a
+// box that returns now was closed by the end, and nothing after it acts.
+bool ProgramHasEnded();
 
 struct TestRunHooks
 {
@@ -73,6 +76,7 @@ struct TestRunHooks
     std::function<bool(int32_t testType)> askSaveWaiting = DataBoardAskSaveWaiting;
     std::function<void(int32_t testType)> boardDropWaiting = DataBoardDropWaiting;
     std::function<void(int32_t testType)> reopenDataBoard;
+    std::function<bool()> programEnded = ProgramHasEnded;
 
     // Value board: FreshDeforTakeSpeedBtn set down or up and clicked;
     // ZeroDeforAdSpeedBtnClick.

@@ -1252,7 +1252,10 @@ void TDataBoardFrame::SaveToolButtonClick()
         MessageBox(NoRecordSetText, QStringLiteral("提示"), MsgButtons::Ok);
         return;
     }
-    takeTypedValues();
+    // A refusal box of the take closed by the end of the program: the way
+    // out took what there was, and nothing of the save follows.
+    if (!takeTypedValues())
+        return;
     // The count the test end, a crop, an import or a restore left: the curve
     // stored is the one in memory, never a tmp.crv another record's show
     // wrote since.
@@ -1719,6 +1722,11 @@ void DataBoardDropWaiting(int32_t testType)
         board->DropWaitingTest();
     else
         WaitingTest::Drop();
+}
+
+bool ProgramHasEnded()
+{
+    return TDataBoardFrame::ProgramEnded();
 }
 
 void DropUntouchedSetUpRows()

@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 
 TEST(MessageBoxService, DoubleRecordsTextsAndAnswersInOrderThenRestoresPrevious)
 {
@@ -88,4 +93,70 @@ TEST(MessageBoxService, KeptQuietTextsGoIntoOneDroppedLine)
     EXPECT_EQ(said, app + ": dropped the waiting test: 请先打开试样数据集! 第二行 原因\n" + app +
                         " 提示: 曲线太短\n");
     EXPECT_TRUE(answers.shown.empty());
+}
+
+namespace {
+
+// The box the widget service shows, waiting in its loop.
+QMessageBox *waitingBox()
+{
+    return qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+}
+
+// Lets the application's loop run again after a test ended it: until then
+// every later event loop, a dialog's included, would return at once.
+void runAgainAfterTheEnd()
+{
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
+} // namespace
+
+// A question of two answers is answered by one of them: Escape and a close
+// request leave it open and answer nothing; 是 answers.
+TEST(MessageBoxWidget, AYesNoQuestionTakesOnlyItsTwoAnswers)
+{
+    bool openAfterEscape = false, openAfterClose = false, closeRefused = false;
+    QTimer::singleShot(0, [&] {
+        QMessageBox *box = waitingBox();
+        if (!box)
+            return; // the guard closes what waits and the answer below fails
+        QTest::keyClick(box, Qt::Key_Escape);
+        openAfterEscape = box->isVisible();
+        closeRefused = !box->close();
+        openAfterClose = box->isVisible();
+        box->button(QMessageBox::Yes)->click();
+    });
+    EXPECT_EQ(MessageBox("保存吗?", "提示", MsgButtons::YesNo), MsgAnswer::Yes);
+    EXPECT_TRUE(openAfterEscape);
+    EXPECT_TRUE(closeRefused);
+    EXPECT_TRUE(openAfterClose);
+
+    // With 取消 there is a third answer: Escape gives it.
+    QTimer::singleShot(0, [] {
+        if (QMessageBox *box = waitingBox())
+            QTest::keyClick(box, Qt::Key_Escape);
+    });
+    EXPECT_EQ(MessageBox("保存设计?", "提示", MsgButtons::YesNoCancel), MsgAnswer::Cancel);
+}
+
+// The end of the program still ends the question's loop: the box returns,
+// and what it returns is no yes.
+TEST(MessageBoxWidget, TheProgramsEndClosesAYesNoQuestion)
+{
+    bool ended = false;
+    QTimer::singleShot(0, [&] {
+        ended = waitingBox() != nullptr;
+        QCoreApplication::exit(0);
+    });
+    const MsgAnswer answer = MessageBox("保存吗?", "提示", MsgButtons::YesNo);
+    runAgainAfterTheEnd();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(answer, MsgAnswer::No);
+    EXPECT_EQ(waitingBox(), nullptr);
+    // Loops run again for the tests after this one.
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&loop] { loop.exit(7); });
+    EXPECT_EQ(loop.exec(), 7);
 }

@@ -6,11 +6,14 @@
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/analysis/ResultWriters.h"
 #include "kovratest/boards/DispCurveForm.h"
+#include "kovratest/panel/PanelPages.h"
+#include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/specimens/NewTableForm.h"
 #include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
 #include "kovratest/testtypes/WaitingTest.h"
+#include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/Chart.h"
 #include "platform/IniFile.h"
@@ -741,10 +744,11 @@ enum class BoxOpen {
     BoardPagingQuestion,
     DeleteQuestion,
     RefusalInClosingSteps,
-    CurveFileWarning
+    CurveFileWarning,
+    RefusalOfSaveButton
 };
 
-enum class DroppedLine { None, WaitingTest, Typing };
+enum class DroppedLine { None, WaitingTest, Typing, WaitingTestAndTyping };
 
 struct SignalInsideBoxCase
 {
@@ -787,6 +791,10 @@ const SignalInsideBoxCase signalInsideBoxCases[] = {
     // 保存 stores the row but cannot write tmp.crv: the signal in its warning
     // finds nothing waiting, gives nothing up and says nothing.
     {"CurveFileWarning", BoxOpen::CurveFileWarning, false, MsgAnswer::Ok, 0, 0, true, DroppedLine::None},
+    // 保存 takes what is typed (no number): the signal in its refusal box
+    // gives the test up, and the save stores nothing after the end.
+    {"RefusalOfSaveButton", BoxOpen::RefusalOfSaveButton, false, MsgAnswer::Ok, 0, 1, false,
+     DroppedLine::WaitingTestAndTyping},
 };
 
 class SignalInsideABox : public RefusedQuitOnBoard, public ::testing::WithParamInterface<SignalInsideBoxCase>
@@ -833,7 +841,7 @@ TEST_P(SignalInsideABox, EndsTheProgramOnceAndTheBoxAnswersNothing)
     DbEdit *strength = board->Edit(15);
     ASSERT_NE(strength, nullptr);
     const QString typed = QStringLiteral("1-");
-    if (c.box == BoxOpen::RefusalInClosingSteps) {
+    if (c.box == BoxOpen::RefusalInClosingSteps || c.box == BoxOpen::RefusalOfSaveButton) {
         strength->setFocus();
         QTest::keyClicks(strength, typed);
         ASSERT_EQ(strength->text(), typed);
@@ -874,6 +882,7 @@ TEST_P(SignalInsideABox, EndsTheProgramOnceAndTheBoxAnswersNothing)
         boxText = QStringLiteral("是否删除当前记录?");
         break;
     case BoxOpen::RefusalInClosingSteps:
+    case BoxOpen::RefusalOfSaveButton:
         boxText = QStringLiteral("“%1”不是有效的数字!").arg(typed);
         break;
     case BoxOpen::CurveFileWarning:
@@ -897,6 +906,7 @@ TEST_P(SignalInsideABox, EndsTheProgramOnceAndTheBoxAnswersNothing)
             break;
         case BoxOpen::SaveErrorOfSaveButton:
         case BoxOpen::CurveFileWarning:
+        case BoxOpen::RefusalOfSaveButton:
             board->SaveToolButtonClick();
             break;
         case BoxOpen::PagingQuestion:
@@ -928,6 +938,11 @@ TEST_P(SignalInsideABox, EndsTheProgramOnceAndTheBoxAnswersNothing)
         case DroppedLine::Typing:
             ASSERT_EQ(dropped.size(), 1u) << said.toStdString();
             EXPECT_EQ(dropped[0].first, QStringLiteral("%1 “%2”").arg(strength->DataField(), typed));
+            break;
+        case DroppedLine::WaitingTestAndTyping:
+            ASSERT_EQ(dropped.size(), 2u) << said.toStdString();
+            EXPECT_EQ(dropped[0].first, QStringLiteral("the waiting test"));
+            EXPECT_EQ(dropped[1].first, QStringLiteral("%1 “%2”").arg(strength->DataField(), typed));
             break;
         }
     }
@@ -963,6 +978,118 @@ TEST_P(SignalInsideABox, EndsTheProgramOnceAndTheBoxAnswersNothing)
 
 INSTANTIATE_TEST_SUITE_P(WaysOut, SignalInsideABox, ::testing::ValuesIn(signalInsideBoxCases),
                          [](const ::testing::TestParamInfo<SignalInsideBoxCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// The signal inside a box of a test's end: the scratch file's warning before
+// its save, or the database's refusal of that save on the machines whose end
+// writes a column (the wood machine's end time, the cupping value) or
+// evaluates a spring; the move to the next row is set. The way out stores
+// the test or gives it up and brings the drive to rest once; nothing of the
+// end follows the box: no save, column, analysis, evaluation, post or move.
+struct EndBoxCase
+{
+    const char *name;
+    int32_t machineType;
+    bool refusedSave; // else tmp.crv cannot be written
+};
+
+const EndBoxCase endBoxCases[] = {
+    {"CurveFileWarning", 0, false},
+    {"SaveErrorWoodMachine", 4, true},
+    {"SaveErrorSpringMachine", 5, true},
+    {"SaveErrorCuppingMachine", 7, true},
+};
+
+class SignalInsideABoxOfTheEnd : public RefusedQuitOnBoard, public ::testing::WithParamInterface<EndBoxCase>
+{
+};
+
+// A hook that notes its name in `log` when it runs once `ended` holds.
+template <typename... A>
+std::function<void(A...)> notedAfter(std::function<void(A...)> real, const char *name, const bool &ended,
+                                     QStringList &log)
+{
+    return [real = std::move(real), name, &ended, &log](A... a) {
+        if (ended)
+            log << QString::fromUtf8(name);
+        if (real)
+            real(a...);
+    };
+}
+
+TEST_P(SignalInsideABoxOfTheEnd, NothingOfTheEndFollowsTheBox)
+{
+    const EndBoxCase &c = GetParam();
+    // A voltage drive on an ISA card: the drive brought to rest is seen on its ports.
+    startWith(c.machineType, QStringLiteral("CtrlMode=2\r\nbShiftToNext=1\r\n"), 1);
+    frame->TestDataToolButtonClick();
+    settle();
+    TDataBoardFrame *board = DataBoardOf(SysPara->CurrentTestType);
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(TestCtrl, nullptr);
+    openTwo(*board, QStringLiteral("e1"), QStringLiteral("e2"));
+    const QString table = board->TableName();
+    if (c.refusedSave) {
+        refuseStoringATest(table);
+    } else {
+        QFile::remove(root + "/tmp.crv");
+        ASSERT_TRUE(QDir(root).mkdir(QStringLiteral("tmp.crv")));
+    }
+    TestCtrl->ModePageControl->setCurrentIndex(StrokePageIndex);
+    TestCtrl->AutoRunImageClick();
+    ASSERT_TRUE(bTestRunning.load()) << texts().join('|').toStdString();
+    for (int32_t i = 0; i < 60; ++i) {
+        LoadCurve[i] = i < 40 ? 0.75f * float(i) : 30.0f - float(i - 40);
+        DeforCurve[i] = 0.05f * float(i);
+        StrokeCurve[i] = 0.1f * float(i);
+        TimeCurve[i] = 0.2f * float(i);
+    }
+    nSampleIndex.store(60, std::memory_order_release);
+
+    bool ended = false;
+    QStringList afterTheEnd;
+    TestRunHooks &h = testRunHooks();
+    const ScopedValue save(h.boardSave, notedAfter(h.boardSave, "save", ended, afterTheEnd));
+    const ScopedValue analysis(h.autoCalculate, notedAfter(h.autoCalculate, "analysis", ended, afterTheEnd));
+    const ScopedValue spring(h.evaluateSpring,
+                             notedAfter(h.evaluateSpring, "evaluation", ended, afterTheEnd));
+    const ScopedValue results(h.storeResults, notedAfter(h.storeResults, "results", ended, afterTheEnd));
+    const ScopedValue next(h.boardFindNext, notedAfter(h.boardFindNext, "next row", ended, afterTheEnd));
+    const ScopedValue reopen(h.reopenDataBoard, notedAfter(h.reopenDataBoard, "reopen", ended, afterTheEnd));
+    std::map<QString, StoredRow> atTheEnd;
+    card.clearWrites();
+    {
+        WayOutInsideBox signal(
+            c.refusedSave ? QStringLiteral("refused") : QStringLiteral("无法写入曲线文件"),
+            [&] {
+                frame->QuitWithoutQuestions();
+                ended = true;
+                atTheEnd = stored(table);
+            },
+            MsgAnswer::Ok);
+        testing::internal::CaptureStderr();
+        TestCtrl->AutoStopImageClick();
+        settle();
+        const QString said = QString::fromLocal8Bit(testing::internal::GetCapturedStderr());
+        EXPECT_TRUE(signal.ran()) << signal.texts().join('|').toStdString() << said.toStdString();
+    }
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(tickStops, 1);
+    EXPECT_FALSE(bTestRunning.load());
+    EXPECT_FALSE(bDataUnsaved);
+    EXPECT_EQ(afterTheEnd, QStringList{});
+    EXPECT_TRUE(stored(table) == atTheEnd);
+    // The end's stop before the box, then the drive brought to rest once, by the way out.
+    std::vector<uint16_t> ports;
+    for (const auto &[port, value] : card.writes())
+        ports.push_back(port);
+    EXPECT_EQ(ports, (std::vector<uint16_t>{0x302, 0x30D, 0x30E, 0x302}));
+    EXPECT_EQ(current(), QStringLiteral("e1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, SignalInsideABoxOfTheEnd, ::testing::ValuesIn(endBoxCases),
+                         [](const ::testing::TestParamInfo<EndBoxCase> &info) {
                              return std::string(info.param.name);
                          });
 

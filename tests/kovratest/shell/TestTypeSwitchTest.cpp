@@ -895,6 +895,36 @@ TEST_F(TestTypeSwitchTest, TestEndReopensTheBoardThroughItsEntry)
     EXPECT_FALSE(testRunHooks().reopenDataBoard);
 }
 
+// A results file without the boards' tables: each switch's board says so
+// once, opens no record set and shows the switch's title.
+TEST_F(TestTypeSwitchTest, SwitchOnAResultsFileWithoutTablesShowsItsTitle)
+{
+    database({});
+    start(1, {}, {3, 4, 5});
+    settle();
+    const struct
+    {
+        void (TMainFrame::*click)();
+        const char *title;
+    } switches[] = {
+        {&TMainFrame::BendTestDataSubMenuClick, "数据板-弯曲试验"},
+        {&TMainFrame::ShearTestDataSubMenuClick, "数据板-剪切试验"},
+        {&TMainFrame::WheelCompressionTestDataSubMenuClick, "数据板-车轮静压试验"},
+        {&TMainFrame::TensionTestDataSubMenuClick, "数据板-拉伸试验"},
+    };
+    for (const auto &s : switches) {
+        SCOPED_TRACE(s.title);
+        messages.shown.clear();
+        (frame.get()->*s.click)();
+        settle();
+        TDataBoardFrame *b = board(SysPara->CurrentTestType);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->FrontDataBaseTitleLabel->text(), QString::fromUtf8(s.title));
+        EXPECT_FALSE(dataModule->testADOQuery->Active());
+        EXPECT_EQ(messages.shown.size(), 1u) << texts().join('|').toStdString();
+    }
+}
+
 // Pictures of the paper-box and heat-seal layouts for a person to look at:
 // runs only when KOVRA_SCREENSHOT_DIR names a folder.
 TEST_F(TestTypeSwitchTest, Screenshot)

@@ -209,8 +209,8 @@ TEST_F(TestRun, StartRefusalsChangeNothing)
         {"no area on the peel board", 0, true, 0, "p", "未完成", {}, true, {}, TestType::Peel},
         {"no area on the spring board", 0, true, 0, "p", "未完成", {}, true, {}, TestType::Spring},
         {"no area on the cupping board", 0, true, 0, "p", "未完成", {}, true, {}, TestType::MetalsCupping},
-        {"no area on the bend board, its span a gauge length", 0, true, 0, "p", "未完成", {MsgAnswer::No},
-         false, {ask}, TestType::Bend},
+        {"no area on the bend board, its span given", 0, true, 0, "p", "未完成", {}, true, {}, TestType::Bend},
+        {"no area on the wood board", 0, true, 0, "p", "未完成", {MsgAnswer::No}, false, {ask}, TestType::Wood},
     };
     const int32_t fixtureType = sys.CurrentTestType;
     for (const Case &c : cases) {
@@ -533,6 +533,7 @@ TEST_F(TestRun, NoStrokeStartAsksForTheAreaAndAlwaysForARedo)
         {"finished, No", 10, "已完成", {MsgAnswer::No}, false, {redo}, 9},
         {"finished, Yes keeps the count", 10, "已完成", {MsgAnswer::Yes}, true, {redo}, 9},
         {"no area asked on the tear board", 0, "未完成", {}, true, {}, 0, TestType::Tear},
+        {"no area asked on the bend board", 0, "未完成", {}, true, {}, 0, TestType::Bend},
     };
     const int32_t fixtureType = sys.CurrentTestType;
     for (const Case &c : cases) {
@@ -551,6 +552,74 @@ TEST_F(TestRun, NoStrokeStartAsksForTheAreaAndAlwaysForARedo)
             EXPECT_EQ(messages.shown[0].buttons, MsgButtons::YesNo);
         }
     }
+}
+
+// Each board is asked only about the sizes its inputs give, on both panels,
+// with the stress-strain option on and off: the area question where an area
+// is given and empty, the stress-strain one where a given size is empty.
+TEST_F(TestRun, StartAsksOnlyAboutTheSizesTheBoardsInputsGive)
+{
+    const QString area = QStringLiteral("试验之前，请先输入试样面积!");
+    const QString stressStrain = QStringLiteral("选择应力应变曲线后，开始试验之前必须输入试样面积和标距!");
+    using namespace TestType;
+    const struct
+    {
+        int32_t type;
+        bool area, gauge; // what its inputs give
+    } boards[] = {
+        {Tension, true, true},
+        {Compression, true, true},
+        {Bend, false, true},
+        {Shear, true, true},
+        {WheelCompression, true, false},
+        {Peel, false, false},
+        {SteelStrand, true, true},
+        {SteelWireStrand, true, true},
+        {VehicleWire, true, false},
+        {Tear, false, false},
+        {RubberTension, true, true},
+        {AdhesiveShear, true, false},
+        {MetalScaffolding, false, false},
+        {SteelBars, true, true},
+        {Slippage, false, false},
+        {HuiTan, false, false},
+        {MetalsCupping, false, false},
+        {PressboardPresspaper, true, false},
+        {Wood, true, false},
+        {Spring, false, false},
+        {TorsionSpring, false, false},
+    };
+    const struct
+    {
+        const char *name;
+        float fSo, fLo;
+    } inputs[] = {{"filled", 78.5f, 50}, {"no area", 0, 50}, {"no gauge length", 78.5f, 0}, {"empty", 0, 0}};
+    for (const auto &b : boards)
+        for (const bool noStroke : {false, true})
+            for (const bool option : {false, true})
+                for (const auto &in : inputs) {
+                    SCOPED_TRACE(testing::Message() << "type " << b.type << (noStroke ? " no-stroke " : " ")
+                                                    << (option ? "option on, " : "option off, ") << in.name);
+                    sys.CurrentTestType = b.type;
+                    sys.StressStrainCurve = option;
+                    const bool areaMissing = b.area && in.fSo == 0;
+                    QStringList asked;
+                    messages.answers.clear();
+                    // The answers that go on with the start.
+                    if (noStroke && areaMissing) {
+                        asked << area;
+                        messages.answers.push_back(MsgAnswer::No);
+                    }
+                    if (option && (areaMissing || (b.gauge && in.fLo == 0))) {
+                        asked << stressStrain;
+                        messages.answers.push_back(MsgAnswer::Yes);
+                    }
+                    messages.shown.clear();
+                    EXPECT_TRUE(CheckTestStart(sys, in.fSo, in.fLo, 0, QStringLiteral("p"),
+                                               noStroke ? NoStrokePanelSteps : ControlPanelSteps)
+                                    .has_value());
+                    EXPECT_EQ(messages.texts(), asked);
+                }
 }
 
 TEST_F(TestRun, NoStrokeEndAnalysesBeforeTheSaveAndLeavesTheDriveAlone)
