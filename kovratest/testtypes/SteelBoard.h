@@ -99,6 +99,7 @@ public:
 
 protected:
     void ReadSpecimenInputs() override;
+    SpecimenSizes RowSizes(const RowCells &cells) const override { return AreaAndGaugeLengths(cells); }
     void ShowStoredPoints() override;
     void RecordSetChanged() override;
     void QuickNewDone() override { Tail(); }
