@@ -1,8 +1,10 @@
 // Every input of every board on a tested row: a value changed after the
 // test (Enter, or the take of 保存 without it) stores what a test of the same
-// curve stores on a row that held the value from the start, every column,
-// the results record and the curve. An input that gives no area or length
-// leaves the curve as stored and nothing waits: the next move asks nothing.
+// curve stores on a row that held the value from the start (shown with it),
+// every column, the results record and the curve: where a size changed, the
+// test end's gauge length (Lo and the deformation at the pre-load) gives way
+// to the row's. An input that gives no area or length leaves the
+// curve as stored and nothing waits: the next move asks nothing.
 #include "DataBoardFixture.h"
 #include "common/CodeTables.h"
 #include "kovratest/analysisboard/UpDownControl.h"
@@ -159,10 +161,14 @@ protected:
         return nullptr;
     }
 
-    // A test ended on the shown row, analysed as a test end analyses it and saved.
-    void testOnRow()
+    // A test ended on the shown row, analysed as a test end analyses it and
+    // saved; `atEnd` as the end leaves the gauge length: Lo and the
+    // deformation at the pre-load.
+    void testOnRow(bool atEnd)
     {
         recordEndedTest();
+        if (atEnd && result.fLo > 0)
+            result.fLo += 0.02f;
         DeriveStressAndStrain(nCurveCount.load());
         WaitingTest::Begin();
         Analysis()->ClearResults();
@@ -201,21 +207,25 @@ TEST_P(EveryBoardInput, StoresWhatATestOnTheTypedValueStores)
     openRowsOn(*board, table, {"v1", "v2"});
     ASSERT_EQ(field("Num"), "v1");
 
-    // v2 holds the value before its test.
+    // v2 holds the value before its test, shown again with it.
     board->FindNextSpeedBtnClick();
     settle();
     ASSERT_EQ(field("Num"), "v2");
     type(edit, QString::fromUtf8(c.typed));
     settle();
     ASSERT_FALSE(bDataUnsaved);
-    testOnRow();
+    board->FindPriorSpeedBtnClick();
+    board->FindNextSpeedBtnClick();
+    settle();
+    ASSERT_EQ(field("Num"), "v2");
+    testOnRow(false);
     const Row expected = row("v2", table);
 
     // v1 is tested, then given the value.
     board->FindPriorSpeedBtnClick();
     settle();
     ASSERT_EQ(field("Num"), "v1");
-    testOnRow();
+    testOnRow(c.size);
     const Row tested = row("v1", table);
     type(edit, QString::fromUtf8(c.typed), take == Take::Enter);
     settle();
