@@ -51,11 +51,9 @@ void TAdhesiveShearTestData::dimensionChanged(int number, float ANALYSISRESULT::
     StoreShared(AnalysisResult->fSo, AnalysisResult->fDim2 * AnalysisResult->fWidth);
 }
 
-void TAdhesiveShearTestData::ReadSpecimenInputs()
+TDataBoardFrame::SpecimenSizes TAdhesiveShearTestData::RowSizes(const RowCells &cells) const
 {
-    TDataBoardFrame::ReadSpecimenInputs();
-    // The area follows the dimensions also when their texts did not change.
-    StoreShared(AnalysisResult->fSo, AnalysisResult->fDim2 * AnalysisResult->fWidth);
+    return {CellValue(cells, "长度") * CellValue(cells, "宽度"), std::nullopt, std::nullopt};
 }
 
 void TAdhesiveShearTestData::recalculate()

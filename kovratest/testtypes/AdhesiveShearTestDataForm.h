@@ -20,7 +20,8 @@ public:
     QDateEdit *DateTimePicker1_3;
 
 protected:
-    void ReadSpecimenInputs() override;
+    // The area is length by width.
+    SpecimenSizes RowSizes(const RowCells &cells) const override;
     void ShowDone() override;
 
 private:

@@ -123,9 +123,14 @@ void TBendTestData::ReadSpecimenInputs()
         r.fWidth = RowInput("尺寸1");
         r.fDim2 = RowInput("尺寸2");
     }
-    const float span = RowInput("跨距");
-    StoreShared(r.fLo, span);
-    r.fSpan = span;
+    const SpecimenSizes sizes = ShownRowSizes();
+    StoreSizes(sizes);
+    r.fSpan = *sizes.lo;
+}
+
+TDataBoardFrame::SpecimenSizes TBendTestData::RowSizes(const RowCells &cells) const
+{
+    return {std::nullopt, CellValue(cells, "跨距"), std::nullopt};
 }
 
 bool TBendTestData::BlinkWatched(size_t input) const

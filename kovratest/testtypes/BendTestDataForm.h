@@ -21,6 +21,8 @@ public:
 protected:
     std::vector<QString> CarriedColumns() const override;
     void ReadSpecimenInputs() override;
+    // The span is the length the curve's strain is derived on.
+    SpecimenSizes RowSizes(const RowCells &cells) const override;
     bool BlinkWatched(size_t input) const override;
     void RecordSetChanged() override;
     void QuickNewStarting() override;

@@ -89,7 +89,7 @@ std::vector<QString> TCompressionTestData::CarriedColumns() const
 
 void TCompressionTestData::ReadSpecimenInputs()
 {
-    readAreaAndGaugeLength();
+    StoreSizes(ShownRowSizes());
 }
 
 void TCompressionTestData::recalculateAll()

@@ -23,6 +23,7 @@ public:
 protected:
     std::vector<QString> CarriedColumns() const override;
     void ReadSpecimenInputs() override;
+    SpecimenSizes RowSizes(const RowCells &cells) const override { return areaAndGaugeLength(cells); }
     void RecordSetChanged() override;
     void CaptionsAtShow() override;
     void ActivateBoard() override;

@@ -559,11 +559,8 @@ void TDataBoardFrame::ClearStep()
 
 void TDataBoardFrame::ReadAreaAndGaugeLengths()
 {
-    ANALYSISRESULT &r = *AnalysisResult;
-    StoreShared(r.fSo, RowInput("面积"));
+    StoreSizes(ShownRowSizes());
     ShowSpecimenText();
-    StoreShared(r.fLo, RowInput("原始标距"));
-    r.fLe = RowInput("引伸计标距", SysPara ? float(SysPara->CurGaugeLength) : 0.0f);
 }
 
 void TDataBoardFrame::PlotCurve(int32_t count, bool forceDeformation)
@@ -689,10 +686,21 @@ void TDataBoardFrame::ReadRowInputs()
     ReadSpecimenInputs();
 }
 
+namespace {
+
+bool isSize(float ANALYSISRESULT::*slot)
+{
+    return slot == &ANALYSISRESULT::fSo || slot == &ANALYSISRESULT::fLo || slot == &ANALYSISRESULT::fLe;
+}
+
+} // namespace
+
 void TDataBoardFrame::ReadSpecimenInputs()
 {
     for (const SpecimenInput &input : constants_.inputs)
-        StoreShared(AnalysisResult->*input.slot, RowInput(input.column));
+        if (!isSize(input.slot))
+            StoreShared(AnalysisResult->*input.slot, RowInput(input.column));
+    StoreSizes(ShownRowSizes());
 }
 
 void TDataBoardFrame::FormCreate()

@@ -75,6 +75,18 @@ public:
     using HeldCells = std::vector<std::pair<RecordField, StoredCell>>;
     static RecordField Hold(HeldCells &held, const RecordField &field);
     static void PutBack(const HeldCells &held);
+    // The area and lengths a row's inputs give, which its curve's stress and
+    // strain are derived on; none where no input of the board gives one.
+    struct SpecimenSizes
+    {
+        std::optional<float> so, lo, le;
+        // Within a rounding of their texts: an area typed as 78.54 is the
+        // 78.5398 that Enter on its diameter computes.
+        bool operator==(const SpecimenSizes &other) const;
+        bool sameLengths(const SpecimenSizes &other) const;
+    };
+    // The text of a row's cell by its column; empty where the row has none.
+    using RowCells = std::function<QString(const QString &column)>;
     // code must be one of the test-type table; the frame becomes the board of
     // that code until it is destroyed (a later frame of the same code takes
     // over, as tests do).
@@ -348,6 +360,21 @@ protected:
     // that is empty or no number counts as empty); by default the table's
     // inputs. Every way a row is shown or made reads its inputs through it.
     virtual void ReadSpecimenInputs();
+    // The sizes ReadSpecimenInputs takes from a row, read from its cells
+    // alone: nothing is written (the results record, the status bar, the
+    // row), also while a test runs. By default the table's inputs of fSo,
+    // fLo and fLe.
+    virtual SpecimenSizes RowSizes(const RowCells &cells) const;
+    // Those of the current row, and those of the row as the table stores it.
+    SpecimenSizes ShownRowSizes() const;
+    SpecimenSizes StoredRowSizes(const std::map<QString, StoredCell> &stored) const;
+    // Each size given into the results record.
+    static void StoreSizes(const SpecimenSizes &sizes);
+    // A cell as an input's value: empty or no number counts as `empty`.
+    static float CellValue(const RowCells &cells, const char *column, float empty = 0);
+    // The area, gauge length and extensometer gauge length of `面积`,
+    // `原始标距` and `引伸计标距` (empty or no number: the extensometer's).
+    static SpecimenSizes AreaAndGaugeLengths(const RowCells &cells);
     // The row's area and gauge length are none (0) until its inputs give
     // them; then ReadSpecimenInputs. Every way to a row reads through it.
     void ReadRowInputs();
@@ -402,9 +429,8 @@ protected:
     // The same, a text that is no date leaving the picker as it is.
     void ReadDateQuietly();
     void ClearStep();
-    // fSo from `面积` (the area line follows), fLo from `原始标距`, fLe from
-    // `引伸计标距` or, empty or no number, the extensometer's gauge length;
-    // an area or gauge length that is empty or no number is 0.
+    // The board's sizes of the row into the results record, the area line
+    // following.
     void ReadAreaAndGaugeLengths();
     // The table's force captions by the load sensor's capacity.
     void ApplyForceCaptions();
@@ -471,9 +497,9 @@ private:
     // show then are the row's, not the operator's: they change nothing in the
     // results record, which may hold the test's own values.
     void rebindSource(RecordSet *set);
-    // The table's cells of the shown row put back over what a waiting test
-    // wrote into it.
-    void restoreStoredResults(bool everyColumn = false);
+    // The table's cells of the shown row (`stored`) put back over what a
+    // waiting test wrote into it.
+    void restoreStoredResults(const std::map<QString, StoredCell> &stored, bool everyColumn);
     // What the operator put into a column of the row and has not stored.
     struct TypedText
     {
@@ -484,13 +510,16 @@ private:
     // Each text the operator typed into the row, in the order typed, into
     // the row again with its input's handlers run quietly.
     void reenterInputs(const std::vector<TypedText> &typed);
-    // An input of the shown row was taken (Enter, or a take without it).
-    // When it changed the area or a length, the curve in memory is derived
-    // again on them and its results follow (the points on a gauge length
-    // searched again only when a length changed), the change waiting as a
-    // new curve; otherwise, with no test waiting, the row's results record
-    // goes with its columns.
-    void inputTaken(bool sizeChanged, bool lengthChanged);
+    // An input of the shown row was taken (Enter, or a take without it);
+    // `before` are the row's sizes before its typing. Where the row's inputs
+    // now give other sizes, the results record takes them, the curve in
+    // memory is derived again on them and its results follow, the change
+    // waiting as a new curve; otherwise, with no test waiting, the row's
+    // results record goes with its columns.
+    void inputTaken(const SpecimenSizes &before);
+    // The same without a wait: a derived curve goes into the row's pending
+    // edit with its record (the answer no's typing again on the stored row).
+    void followSizes(const SpecimenSizes &before, bool waits);
     // A numeric input's handlers, and whether it was typed since they computed.
     struct InputHandlers;
     // Taking the board down leaves its inputs: nothing typed computes then.

@@ -3,6 +3,7 @@
 
 #include "kovratest/testtypes/DataBoardFrame.h"
 
+#include "common/CurveFile.h"
 #include "common/InputChecks.h"
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
@@ -67,26 +68,11 @@ bool isNumber(const QString &text)
     return text.isEmpty() || TryStrToFloat(text, value);
 }
 
-// What a test's stress and strain columns are derived on.
-struct SpecimenLengths
+// A cell's text as an input's value: empty or no number counts as `empty`.
+float inputValue(const QString &text, float empty)
 {
-    float so = 0, lo = 0, le = 0;
-    // Within a rounding of its text: an area typed as 78.54 is the 78.5398
-    // that Enter on its diameter computes again.
-    bool operator==(const SpecimenLengths &other) const { return same(so, other.so) && sameLengths(other); }
-    bool sameLengths(const SpecimenLengths &other) const { return same(lo, other.lo) && same(le, other.le); }
-    static bool same(float a, float b)
-    {
-        return std::abs(a - b) <= 1e-5f * std::max(std::abs(a), std::abs(b));
-    }
-};
-
-SpecimenLengths specimenLengths()
-{
-    if (!AnalysisResult)
-        return {};
-    const ANALYSISRESULT &r = *AnalysisResult;
-    return {LoadShared(r.fSo), LoadShared(r.fLo), LoadShared(r.fLe)};
+    double value = 0;
+    return !text.isEmpty() && TryStrToFloat(text, value) ? float(value) : empty;
 }
 
 // What the refusal of a text says.
@@ -239,9 +225,10 @@ struct TDataBoardFrame::InputHandlers
     // text colour before it.
     TypingTrace trace;
     QColor colourBefore;
-    // The area and lengths before the typing: its change handlers may move
-    // them at each key, before it is taken.
-    SpecimenLengths lengthsBefore;
+    // The sizes the row's inputs gave before the typing: its change
+    // handlers may move the results record's at each key, and a test end,
+    // a crop or a stored record may hold others than the row's inputs give.
+    SpecimenSizes sizesBefore;
 
     // True when the handler refused the text.
     bool run(const std::function<void()> &handler, bool report)
@@ -278,7 +265,7 @@ struct TDataBoardFrame::InputHandlers
         before = row != 0 && q->FieldIndex(column) >= 0 ? q->FieldByName(column).AsString() : QString();
         recordedBefore = board->typedText(column);
         trace.begin(row != 0 ? q : nullptr);
-        lengthsBefore = specimenLengths();
+        sizesBefore = board->ShownRowSizes();
         colourBefore = edit ? edit->palette().color(QPalette::Text) : QColor();
     }
 
@@ -293,20 +280,18 @@ struct TDataBoardFrame::InputHandlers
         return refused;
     }
 
-    // The area and lengths as they were before what is being taken was typed.
-    SpecimenLengths lengthsOfTyping() const
+    // The row's sizes as they were before what is being taken was typed.
+    SpecimenSizes sizesOfTyping() const
     {
-        return untakenRow != 0 && untakenRow == rowIdentity() ? lengthsBefore : specimenLengths();
+        return untakenRow != 0 && untakenRow == rowIdentity() ? sizesBefore : board->ShownRowSizes();
     }
 
-    // Enter, or the take that equals it: what follows the row's area and
-    // lengths follows them from what they were before the typing.
-    void enter(const SpecimenLengths &before)
+    // Enter, or the take that equals it: what follows the row's sizes
+    // follows them from what they were before the typing.
+    void enter(const SpecimenSizes &before)
     {
-        if (!run(entered, true)) {
-            const SpecimenLengths after = specimenLengths();
-            board->inputTaken(before != after, !before.sameLengths(after));
-        }
+        if (!run(entered, true))
+            board->inputTaken(before);
     }
 
     // Left, or taken by a way out of the row: the edit has written the typed
@@ -327,7 +312,7 @@ struct TDataBoardFrame::InputHandlers
             return;
         }
         if (isNumber(edit->text())) {
-            const SpecimenLengths before = lengthsOfTyping();
+            const SpecimenSizes before = sizesOfTyping();
             untakenRow = 0;
             enter(before);
         } else {
@@ -440,7 +425,7 @@ void TDataBoardFrame::numeric(DbEdit *edit, std::function<void()> changed, std::
     connect(edit, &QLineEdit::returnPressed, this, [input] {
         // A refused text is still the operator's to correct or to leave.
         input->enterRefused = !isNumber(input->edit->text());
-        const SpecimenLengths before = input->lengthsOfTyping();
+        const SpecimenSizes before = input->sizesOfTyping();
         if (input->enterRefused)
             QTimer::singleShot(0, input->edit, [input] { input->enterRefused = false; });
         else
@@ -516,29 +501,131 @@ float TDataBoardFrame::RowValue(const char *column, bool strict)
 
 float TDataBoardFrame::RowInput(const QString &column, float empty)
 {
-    const QString text = Query()->FieldByName(column).AsString();
-    double value = 0;
-    return !text.isEmpty() && TryStrToFloat(text, value) ? float(value) : empty;
+    return inputValue(Query()->FieldByName(column).AsString(), empty);
 }
 
-void TDataBoardFrame::inputTaken(bool sizeChanged, bool lengthChanged)
+TDataBoardFrame::SpecimenSizes TDataBoardFrame::AreaAndGaugeLengths(const RowCells &cells)
+{
+    return {CellValue(cells, "面积"), CellValue(cells, "原始标距"),
+            CellValue(cells, "引伸计标距", SysPara ? float(SysPara->CurGaugeLength) : 0.0f)};
+}
+
+TDataBoardFrame::SpecimenSizes TDataBoardFrame::RowSizes(const RowCells &cells) const
+{
+    SpecimenSizes sizes;
+    for (const SpecimenInput &input : constants_.inputs) {
+        const float value = CellValue(cells, input.column);
+        if (input.slot == &ANALYSISRESULT::fSo)
+            sizes.so = value;
+        else if (input.slot == &ANALYSISRESULT::fLo)
+            sizes.lo = value;
+        else if (input.slot == &ANALYSISRESULT::fLe)
+            sizes.le = value;
+    }
+    return sizes;
+}
+
+TDataBoardFrame::SpecimenSizes TDataBoardFrame::ShownRowSizes() const
+{
+    return RowSizes([](const QString &column) {
+        const RecordSet *q = Query();
+        return q && q->HasCurrentRow() && q->FieldIndex(column) >= 0 ? q->FieldByName(column).AsString()
+                                                                     : QString();
+    });
+}
+
+TDataBoardFrame::SpecimenSizes
+TDataBoardFrame::StoredRowSizes(const std::map<QString, StoredCell> &stored) const
+{
+    return RowSizes([&stored](const QString &column) {
+        for (const auto &[name, cell] : stored)
+            if (name.compare(column, Qt::CaseInsensitive) == 0)
+                return cell.text;
+        return QString();
+    });
+}
+
+void TDataBoardFrame::StoreSizes(const SpecimenSizes &sizes)
+{
+    if (!AnalysisResult)
+        return;
+    ANALYSISRESULT &r = *AnalysisResult;
+    if (sizes.so)
+        StoreShared(r.fSo, *sizes.so);
+    if (sizes.lo)
+        StoreShared(r.fLo, *sizes.lo);
+    if (sizes.le)
+        StoreShared(r.fLe, *sizes.le);
+}
+
+float TDataBoardFrame::CellValue(const RowCells &cells, const char *column, float empty)
+{
+    return inputValue(cells(QString::fromUtf8(column)), empty);
+}
+
+namespace {
+
+bool sameSize(const std::optional<float> &a, const std::optional<float> &b)
+{
+    if (!a || !b)
+        return a.has_value() == b.has_value();
+    return std::abs(*a - *b) <= 1e-5f * std::max(std::abs(*a), std::abs(*b));
+}
+
+} // namespace
+
+bool TDataBoardFrame::SpecimenSizes::operator==(const SpecimenSizes &other) const
+{
+    return sameSize(so, other.so) && sameLengths(other);
+}
+
+bool TDataBoardFrame::SpecimenSizes::sameLengths(const SpecimenSizes &other) const
+{
+    return sameSize(lo, other.lo) && sameSize(le, other.le);
+}
+
+void TDataBoardFrame::inputTaken(const SpecimenSizes &before)
+{
+    followSizes(before, true);
+}
+
+void TDataBoardFrame::followSizes(const SpecimenSizes &before, bool waits)
 {
     RecordSet *q = Query();
     if (!AnalysisResult || !q || !q->HasCurrentRow() || bTestRunning.load())
         return;
+    const SpecimenSizes sizes = ShownRowSizes();
+    const bool changed = !(sizes == before);
+    // The curve and the results go with the row's inputs as the row stores
+    // them (an area as its cell holds it), as on every way to the row: they
+    // never depend on which way the inputs came.
+    if (changed)
+        StoreSizes(sizes);
     const int32_t count = std::clamp(nCurveCount.load(), 0, CurveBufferSize);
-    if (sizeChanged && count >= 2 && (!bDataUnsaved || WaitingTest::OnShownRow())) {
+    if (changed && count >= 2 && (!bDataUnsaved || WaitingTest::OnShownRow())) {
         // A stored curve cut on loading stays as stored: its results follow alone.
         const bool cut = storedCurveCut_ && !WaitingTest::CurveIsNew();
         const bool derived = !cut && deriveCurveOnRow(count);
         if (derived) {
-            WaitingTest::BeginInputChange();
+            if (waits)
+                WaitingTest::BeginInputChange();
             if (SysPara && SysPara->StressStrainCurve)
                 PlotCurve(count);
         }
-        Analysis()->FollowInputs(lengthChanged);
-        if (derived)
+        Analysis()->FollowInputs(!sizes.sameLengths(before));
+        if (derived && waits)
             return;
+        if (derived) {
+            const QByteArray bytes = CurveFileBytes(
+                {LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve}, count);
+            WriteRow([&] {
+                q->FieldByName(QStringLiteral("curve")).SetAsBytes(bytes);
+                WriteResultsRecord();
+            });
+            // The scratch file follows the row's curve, as after a save.
+            WriteCurveFile(CurveFilePath(), bytes);
+            return;
+        }
     }
     // With no test waiting the row is stored by whatever stores its columns
     // (a save, a move, the program's end): its record goes with them.

@@ -166,10 +166,13 @@ void TPressboardPresspaperTestData::ReadSpecimenInputs()
     for (const Input &input : Inputs)
         if (input.slot && input.slot != &R::fFm && input.slot != &R::fRm)
             StoreShared(r.*input.slot, RowInput(Edit(input.number)->DataField(), input.empty));
-    const auto text = [this](int number) {
-        return Query()->FieldByName(Edit(number)->DataField()).AsString();
-    };
-    StoreShared(r.fSo, areaOf(text(8), text(9), text(18)));
+    StoreSizes(ShownRowSizes());
+}
+
+TDataBoardFrame::SpecimenSizes TPressboardPresspaperTestData::RowSizes(const RowCells &cells) const
+{
+    const auto text = [&](int number) { return cells(Edit(number)->DataField()); };
+    return {areaOf(text(8), text(9), text(18)), std::nullopt, std::nullopt};
 }
 
 void TPressboardPresspaperTestData::DBEdit1_10Enter()

@@ -46,6 +46,7 @@ protected:
     // force and the strength, which are results; the area is the tensile
     // specimen's, ω x α.
     void ReadSpecimenInputs() override;
+    SpecimenSizes RowSizes(const RowCells &cells) const override;
 
 private:
     void take(int stage);

@@ -262,10 +262,14 @@ void TRubberTensionTestData::RowMoved()
 void TRubberTensionTestData::ReadSpecimenInputs()
 {
     ANALYSISRESULT &r = *AnalysisResult;
-    StoreShared(r.fLo, RowInput("原始标距"));
     StoreShared(r.fWidth, RowInput("宽度"));
     StoreShared(r.fThickness, RowInput("厚度"));
-    StoreShared(r.fSo, LoadShared(r.fWidth) * LoadShared(r.fThickness));
+    StoreSizes(ShownRowSizes());
     storeSpecifiedStress(RowInput("规定应力"));
     StoreShared(r.fSpecElong, RowInput("规定伸长"));
+}
+
+TDataBoardFrame::SpecimenSizes TRubberTensionTestData::RowSizes(const RowCells &cells) const
+{
+    return {CellValue(cells, "宽度") * CellValue(cells, "厚度"), CellValue(cells, "原始标距"), std::nullopt};
 }

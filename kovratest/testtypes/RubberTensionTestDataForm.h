@@ -37,6 +37,7 @@ protected:
     void RefreshInputsAfterOpen() override;
     void RowMoved() override;
     void ReadSpecimenInputs() override;
+    SpecimenSizes RowSizes(const RowCells &cells) const override;
     // Also the area from width and thickness and the two criteria.
 
 private:

@@ -91,7 +91,7 @@ std::vector<QString> TShearTestData::CarriedColumns() const
 
 void TShearTestData::ReadSpecimenInputs()
 {
-    readAreaAndGaugeLength();
+    StoreSizes(ShownRowSizes());
 }
 
 void TShearTestData::DBComboBox1_6Change()

@@ -190,8 +190,7 @@ void TSpecimenInputsBoard::areaInputs(const std::function<void()> &recalculate)
         });
 }
 
-void TSpecimenInputsBoard::readAreaAndGaugeLength()
+TDataBoardFrame::SpecimenSizes TSpecimenInputsBoard::areaAndGaugeLength(const RowCells &cells)
 {
-    StoreShared(AnalysisResult->fSo, RowInput("面积"));
-    StoreShared(AnalysisResult->fLo, RowInput("原始标距"));
+    return {CellValue(cells, "面积"), CellValue(cells, "原始标距"), std::nullopt};
 }

@@ -85,7 +85,7 @@ protected:
     // takes the area of the dimensions on every change (in memory while a
     // row loads; typed over, the text too) and recalculates on Enter.
     void areaInputs(const std::function<void()> &recalculate);
-    // The area and the gauge length of the current row, each 0 when empty
-    // or no number: a row without an area computes no strength.
-    void readAreaAndGaugeLength();
+    // The area and the gauge length of a row, each 0 when empty or no
+    // number: a row without an area computes no strength.
+    static SpecimenSizes areaAndGaugeLength(const RowCells &cells);
 };

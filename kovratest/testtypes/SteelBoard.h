@@ -99,6 +99,7 @@ public:
 
 protected:
     void ReadSpecimenInputs() override;
+    SpecimenSizes RowSizes(const RowCells &cells) const override { return AreaAndGaugeLengths(cells); }
     void RecordSetChanged() override;
     void QuickNewDone() override { Tail(); }
     void NewDone() override { Tail(); }

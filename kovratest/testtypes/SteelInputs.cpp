@@ -51,7 +51,7 @@ std::vector<SteelInput> WireInputs(int first, bool afterFractureArea)
     constexpr SteelCue No = SteelCue::None;
     std::vector<SteelInput> inputs{
         {8, true, nullptr, C::None, E::WireDiameter, SteelCue::Red, true},
-        // No change handler: a typed area goes into the row, not into fSo.
+        // No change handler: a typed area is the row's area from its Enter.
         {9, true, nullptr, C::None, E::Area, No, false},
         {11, true, &R::fLo, C::GaugePair, E::GaugeLength, No, false},
         {10, true, &R::fLe, C::Slot, E::Extensometer, No, false},
@@ -191,6 +191,8 @@ void TPrestressingSteelBoard::EnterPressed(const SteelInput &input)
         RunChain({CalcFm, CalcRp, CalcRt, ShowFm, ShowRp, ShowRt});
         return;
     case SteelEnter::Area:
+        StoreShared(r.fSo, DimensionValue(Edit(input.edit)->text()));
+        ShowAreaLine(Edit(input.edit)->text());
         RunChain({CalcFm, ShowFm, CalcRp, ShowRp, CalcRt, ShowRt});
         if (strand)
             RunChain({Modulus});

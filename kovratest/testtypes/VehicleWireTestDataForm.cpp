@@ -129,7 +129,12 @@ void TVehicleWireTestData::RecalculateStrength(int edit)
 void TVehicleWireTestData::ReadSpecimenInputs()
 {
     StoreShared(AnalysisResult->fTestSpeed, RowInput("试验速度"));
-    StoreShared(AnalysisResult->fSo, RowInput("面积"));
+    StoreSizes(ShownRowSizes());
+}
+
+TDataBoardFrame::SpecimenSizes TVehicleWireTestData::RowSizes(const RowCells &cells) const
+{
+    return {CellValue(cells, "面积"), std::nullopt, std::nullopt};
 }
 
 std::vector<std::pair<QString, QString>> TVehicleWireTestData::AppendedColumns() const

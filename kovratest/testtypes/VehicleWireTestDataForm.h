@@ -30,6 +30,7 @@ public:
 
 protected:
     void ReadSpecimenInputs() override;
+    SpecimenSizes RowSizes(const RowCells &cells) const override;
     std::vector<std::pair<QString, QString>> AppendedColumns() const override;
     void QuickNewDone() override;
 };

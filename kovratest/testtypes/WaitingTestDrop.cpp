@@ -126,11 +126,22 @@ void TDataBoardFrame::DropWaitingTest()
         const QScopedValueRollback<int> own(ownMoves_, ownMoves_ + 1);
         const std::vector<TypedText> typed =
             typedRow_ && !byInput ? typedRow_->texts : std::vector<TypedText>();
-        if (guarded([&] { restoreStoredResults(byInput); })) {
+        SpecimenSizes storedSizes;
+        if (guarded([&] {
+                const std::map<QString, StoredCell> stored = StoredCells();
+                storedSizes = StoredRowSizes(stored);
+                restoreStoredResults(stored, byInput);
+            })) {
             // The curve, marks and results the row holds; then what was typed
             // computes from them as on the stored row.
             ShowRecord();
             reenterInputs(typed);
+            // Sizes typed during the wait are a change of the stored row: its
+            // own curve is derived on them and its results follow, pending
+            // in the row for the move that asked to post, as their Enter on
+            // the stored row and a save would store them.
+            if (!byInput && !(ShownRowSizes() == storedSizes))
+                followSizes(storedSizes, false);
         }
     }
     if (ownMoves_ == 0)
@@ -160,10 +171,9 @@ std::map<QString, TDataBoardFrame::StoredCell> TDataBoardFrame::StoredCells() co
     return stored;
 }
 
-void TDataBoardFrame::restoreStoredResults(bool everyColumn)
+void TDataBoardFrame::restoreStoredResults(const std::map<QString, StoredCell> &stored, bool everyColumn)
 {
     RecordSet *q = Query();
-    const std::map<QString, StoredCell> stored = StoredCells();
     std::vector<QString> columns;
     if (everyColumn)
         for (const auto &[column, cell] : stored)

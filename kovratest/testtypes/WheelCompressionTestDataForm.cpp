@@ -153,11 +153,16 @@ std::vector<QString> TWheelCompressionTestData::CarriedColumns() const
 void TWheelCompressionTestData::ReadSpecimenInputs()
 {
     ANALYSISRESULT &r = *AnalysisResult;
-    StoreShared(r.fSo, RowInput("面积"));
+    StoreSizes(ShownRowSizes());
     r.fW = RowInput("W");
     // Without a wheel type WO is the row's own.
     r.fWO = RowInput("WO");
     wheelLoads();
+}
+
+TDataBoardFrame::SpecimenSizes TWheelCompressionTestData::RowSizes(const RowCells &cells) const
+{
+    return {CellValue(cells, "面积"), std::nullopt, std::nullopt};
 }
 
 void TWheelCompressionTestData::ReadNewRowInputs()

@@ -26,6 +26,7 @@ public:
 protected:
     std::vector<QString> CarriedColumns() const override;
     void ReadSpecimenInputs() override;
+    SpecimenSizes RowSizes(const RowCells &cells) const override;
     void ReadNewRowInputs() override;
     void RecordSetChanged() override;
     void CaptionsAtShow() override;

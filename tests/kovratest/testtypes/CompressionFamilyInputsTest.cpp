@@ -31,7 +31,8 @@ TEST_F(FamilyInputs, CompressionAreaByShapeAndTheAreaEdit)
     type(b.Edit(7), "20", false);
     EXPECT_EQ(textColour(b.Edit(7)), QColor(Qt::red));
     type(b.Edit(8), "2");
-    EXPECT_NEAR(result.fSo, 3.1415926 * 2 * 18, 1e-3);
+    // The area as the row holds it: the strengths and curve of a tested row take it so.
+    EXPECT_EQ(result.fSo, 113.1f);
     EXPECT_EQ(field("面积"), "113.1");
     EXPECT_EQ(b.Edit(10)->text(), "113.1");
     EXPECT_EQ(status[1], "试样面积:113.1mm^2");
@@ -191,7 +192,7 @@ TEST_F(FamilyInputs, BendDimensionsOfEachLoadAndTheTypedForce)
 }
 
 // F / (2 So), times 1000 above 5 kN of capacity; the area edit keeps the
-// area of the dimensions, fSo the unrounded value.
+// area of the dimensions, fSo the area as the row holds it.
 TEST_F(FamilyInputs, ShearStrengthWithAndWithoutTheThousand)
 {
     TShearTestData &b = make<TShearTestData>(4);
@@ -199,7 +200,7 @@ TEST_F(FamilyInputs, ShearStrengthWithAndWithoutTheThousand)
     sys.bAreaEffective = false;
     sys.nAeraPrecision = 2;
     type(b.Edit(7), "10");
-    EXPECT_NEAR(result.fSo, 78.53982, 1e-4);
+    EXPECT_EQ(result.fSo, 78.54f);
     EXPECT_EQ(b.Edit(10)->text(), "78.54");
     EXPECT_EQ(field("面积"), "78.54");
     type(b.Edit(12), "10");

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <vector>
@@ -165,6 +166,22 @@ protected:
         board.SaveToolButtonClick();
         settle();
     }
+    // A test's curve ended in the arrays (stress and strain not derived yet):
+    // linear to 30 kN at 1.2 mm, a slower rise to 39 kN, then falling.
+    static void recordEndedTest()
+    {
+        constexpr int32_t n = 400;
+        for (int32_t i = 0; i < n; ++i) {
+            LoadCurve[i] = i < 120   ? 0.25f * float(i)
+                           : i < 300 ? 30 + 0.05f * float(i - 120)
+                                     : 39 - 0.1f * float(i - 300);
+            DeforCurve[i] = 0.01f * float(i);
+            StrokeCurve[i] = 0.02f * float(i);
+            TimeCurve[i] = 0.1f * float(i);
+        }
+        nCurveCount = n;
+        nSampleIndex = n;
+    }
     static QByteArray curveBytes(int32_t n)
     {
         return CurveFileBytes({LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve}, n);
@@ -188,6 +205,30 @@ protected:
     QByteArray blob(const QString &num, const char *name, const QString &table = QStringLiteral("Tension"))
     {
         return QByteArray::fromHex(row(num, table)[QString::fromUtf8(name)].toLatin1());
+    }
+
+    // Every column of a row (row()'s) but its key as the other row stores
+    // it; the results record value by value.
+    static void expectSameRow(const std::map<QString, QString> &actual,
+                              const std::map<QString, QString> &expected)
+    {
+        for (const auto &[column, text] : expected) {
+            if (column == "Num")
+                continue;
+            const QByteArray x = QByteArray::fromHex(actual.at(column).toLatin1()),
+                             y = QByteArray::fromHex(text.toLatin1());
+            if (column != "analysis") {
+                EXPECT_EQ(QString::fromUtf8(x), QString::fromUtf8(y)) << column.toStdString();
+                continue;
+            }
+            ASSERT_EQ(x.size(), y.size());
+            for (int at = 0; at + 4 <= x.size(); at += 4) {
+                float u = 0, v = 0;
+                std::memcpy(&u, x.constData() + at, 4);
+                std::memcpy(&v, y.constData() + at, 4);
+                EXPECT_EQ(x.mid(at, 4), y.mid(at, 4)) << "byte " << at << ": " << u << " against " << v;
+            }
+        }
     }
 
     // A value of the results record an input of the board feeds: the input's

@@ -526,6 +526,7 @@ TEST_F(PeelBoards, AdhesiveAreaForceAndStrength)
     b.UpdateStatus();
     EXPECT_EQ(status[1], "试样面积:128.1mm^2");
 
+    typeEnter(b, "DBEdit1_7", "12.5");
     typeEnter(b, "DBEdit1_8", "10");
     typeEnter(b, "DBEdit1_9", "1500"); // N, no curve loaded
     EXPECT_FLOAT_EQ(result.fFm, 1500.0f);

@@ -69,7 +69,8 @@ protected:
 
 // Strand: the area from the wire count's decimal factor with two decimals
 // for the strengths, then by the area settings; wire and bar: pi d^2 / 4
-// unrounded for the strengths, shown by the settings.
+// unrounded for the strengths of the Enter, shown by the settings; the row's
+// area is then the one its cell holds, as a show of the row takes it.
 TEST_F(SteelInputs, AreasFromTheDiameterBothAreaSettings)
 {
     struct Case
@@ -90,10 +91,10 @@ TEST_F(SteelInputs, AreasFromTheDiameterBothAreaSettings)
         {7, 1, "5.0", false, 2, 58.90f, "58.90", 58.90f},
         {7, 2, "5.0", false, 3, 137.44f, "137.440", 137.44f},
         {7, 2, "5.0", true, 4, 137.44f, "137.4", 137.4f},
-        {8, -1, "5.0", false, 2, wire5, "19.63", wire5},
-        {8, -1, "5.0", true, 3, wire5, "19.6", wire5},
-        {14, -1, "10.7", false, 2, WireArea(10.7f), "89.92", WireArea(10.7f)},
-        {14, -1, "10.7", true, 5, WireArea(10.7f), "89.920", WireArea(10.7f)},
+        {8, -1, "5.0", false, 2, wire5, "19.63", 19.63f},
+        {8, -1, "5.0", true, 3, wire5, "19.6", 19.6f},
+        {14, -1, "10.7", false, 2, WireArea(10.7f), "89.92", 89.92f},
+        {14, -1, "10.7", true, 5, WireArea(10.7f), "89.920", 89.92f},
     };
     EXPECT_NEAR(wire5, 19.634954f, 1e-5f);
     for (const Case &c : cases) {
@@ -158,8 +159,9 @@ TEST_F(SteelInputs, WireCountPickSetsTheAreaOrHidesTheDiameter)
 }
 
 // Strengths after Enter, kN and N: the strand always takes the two-decimal
-// area (the same diameter twice gives the same strength), wire and bar the
-// unrounded one, a typed wire area changes nothing.
+// area (the same diameter twice gives the same strength); on wire and bar a
+// force typed after the diameter takes the area the row holds, and an area
+// typed on the wire is the area the strengths take.
 TEST_F(SteelInputs, StrengthsAfterEnterInDiameterAreaAndForces)
 {
     struct Step
@@ -196,15 +198,15 @@ TEST_F(SteelInputs, StrengthsAfterEnterInDiameterAreaAndForces)
         {8,
          100,
          {{16, "30"}, {18, "25"}, {20, "26"}, {8, "5.0"}, {9, "20"}},
-         30000 / WireArea(5),
-         25000 / WireArea(5),
-         26000 / WireArea(5)},
+         30000 / 20.0f,
+         25000 / 20.0f,
+         26000 / 20.0f},
         {14,
          5,
          {{8, "5.0"}, {14, "300"}, {16, "250"}, {18, "260"}},
-         300 / WireArea(5),
-         250 / WireArea(5),
-         260 / WireArea(5)},
+         300 / 19.63f,
+         250 / 19.63f,
+         260 / 19.63f},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.code << " " << c.capacity << " " << c.steps.size());

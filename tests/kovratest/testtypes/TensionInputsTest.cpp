@@ -2,14 +2,21 @@
 #include "common/CodeTables.h"
 #include "common/ScopedClipboardText.h"
 #include "kovratest/analysisboard/UpDownControl.h"
+#include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/specimens/NewTableForm.h"
+#include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/testtypes/CompressionTestDataForm.h"
 #include "kovratest/testtypes/CurveImport.h"
 #include "kovratest/testtypes/SteelBarsTestDataForm.h"
+#include "kovratest/testtypes/SteelWireStrandTestDataForm.h"
 #include "kovratest/testtypes/WaitingTest.h"
+#include "platform/Gbk.h"
 #include "platform/NumberFormat.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -51,10 +58,10 @@ TEST_F(TensionInputs, AreaOfEachShapeOnEnter)
         float so;
     };
     const Case cases[] = {
-        {0, "10", "", true, "78.54", 78.54f},   {0, "10", "", false, "78.54", 78.54f},
-        {0, "3", "", true, "7.069", 7.069f},    {0, "3", "", false, "7.07", 7.07f},
-        {1, "20", "", true, "0", 0.0f},         {1, "20", "2.5", true, "50.00", 50.0f},
-        {2, "1", "2", true, "0", 0.0f},         {2, "10", "5", true, "78.54", 78.54f},
+        {0, "10", "", true, "78.54", 78.54f},    {0, "10", "", false, "78.54", 78.54f},
+        {0, "3", "", true, "7.069", 7.069f},     {0, "3", "", false, "7.07", 7.07f},
+        {1, "20", "", true, "0", 0.0f},          {1, "20", "2.5", true, "50.00", 50.0f},
+        {2, "1", "2", true, "0", 0.0f},          {2, "10", "5", true, "78.54", 78.54f},
         {2, "10", "0.001", false, "0.00", 0.0f},
     };
     for (const Case &c : cases) {
@@ -120,7 +127,7 @@ TEST_F(TensionInputs, ChangesKeepTheirFields)
     EXPECT_EQ(result.fLo, 80.0f);
     EXPECT_EQ(result.fLu, 96.5f);
     const std::pair<int, float ANALYSISRESULT::*> fields[] = {
-        {32, &ANALYSISRESULT::fLe}, {14, &ANALYSISRESULT::fSu}, {16, &ANALYSISRESULT::fFm},
+        {32, &ANALYSISRESULT::fLe},  {14, &ANALYSISRESULT::fSu},  {16, &ANALYSISRESULT::fFm},
         {18, &ANALYSISRESULT::fFeH}, {20, &ANALYSISRESULT::fFeL}, {22, &ANALYSISRESULT::fFp},
         {33, &ANALYSISRESULT::fFp1}, {24, &ANALYSISRESULT::fFt}};
     for (const auto &[number, field] : fields) {
@@ -404,6 +411,9 @@ protected:
         case 2:
             board = std::make_unique<TCompressionTestData>();
             break;
+        case 8:
+            board = std::make_unique<TSteelWireStrandTestData>();
+            break;
         default:
             board = std::make_unique<TSteelBarsTestData>();
             break;
@@ -577,13 +587,35 @@ TEST_F(RefusedTextBeforeTheAnswerNo, TypesWhatTheInputHeld)
 // or the save does. With P2 moved before, P2 keeps its index and its stress,
 // the modulus and Rp follow. The answer no gives the row back as stored,
 // byte for byte. Enter on the diameter the row holds changes nothing.
-enum class Correction { Enter, SaveWithoutEnter, AnswerNo, P2MovedBefore };
+//
+// The same holds for an area typed on the steel wire, and for a diameter
+// corrected while the row's test waits already (its analysis run again, a
+// point moved, the previous test restored), then given up by no or by the
+// quit's no: the row holds what Enter and a save of 12 mm on the stored row
+// store. Where the results record's gauge length is the test end's (Lo and
+// the deformation at the pre-load), the length after fracture and Enter on
+// the unchanged gauge length derive nothing: nothing waits, nothing is asked,
+// the curve stays as stored. A test given up on an untested row keeps the
+// diameter typed meanwhile and its area.
+enum class Correction {
+    Enter,
+    SaveWithoutEnter,
+    AnswerNo,
+    P2MovedBefore,
+    NoSizeChanged,
+    WaitThenNo,
+    NewTestThenNo
+};
+enum class Wait { AutoAnalysis, PointMoved, Restore, Import, QuitNo };
 struct CorrectedDiameter
 {
     const char *name;
     int32_t code;
     Correction how;
     bool stressStrain = false;
+    Wait wait = Wait::AutoAnalysis;
+    // The input corrected: the area instead of the diameter.
+    bool area = false;
 };
 const CorrectedDiameter CorrectedDiameters[] = {
     {"TensionEnter", 1, Correction::Enter},
@@ -591,13 +623,26 @@ const CorrectedDiameter CorrectedDiameters[] = {
     {"TensionSaveWithoutEnter", 1, Correction::SaveWithoutEnter},
     {"TensionAnswerNo", 1, Correction::AnswerNo},
     {"TensionP2MovedBefore", 1, Correction::P2MovedBefore, true},
+    {"TensionNoSizeChangedShownAgain", 1, Correction::NoSizeChanged},
+    {"TensionAutoAnalysisThenNo", 1, Correction::WaitThenNo, false, Wait::AutoAnalysis},
+    {"TensionPointMovedThenNo", 1, Correction::WaitThenNo, false, Wait::PointMoved},
+    {"TensionImportThenNo", 1, Correction::WaitThenNo, true, Wait::Import},
+    {"TensionQuitNo", 1, Correction::WaitThenNo, false, Wait::QuitNo},
+    {"TensionNewTestThenNo", 1, Correction::NewTestThenNo},
     {"CompressionEnter", 2, Correction::Enter},
     {"CompressionEnterStressStrain", 2, Correction::Enter, true},
     {"CompressionSaveWithoutEnter", 2, Correction::SaveWithoutEnter},
     {"CompressionAnswerNo", 2, Correction::AnswerNo},
     {"CompressionP2MovedBefore", 2, Correction::P2MovedBefore},
+    {"CompressionRestoreThenNo", 2, Correction::WaitThenNo, false, Wait::Restore},
     {"SteelBarsEnter", 14, Correction::Enter},
     {"SteelBarsSaveWithoutEnter", 14, Correction::SaveWithoutEnter},
+    {"SteelBarsNoSizeChangedAfterTheEnd", 14, Correction::NoSizeChanged},
+    {"SteelBarsPointMovedThenNo", 14, Correction::WaitThenNo, false, Wait::PointMoved},
+    {"SteelBarsRestoreThenNo", 14, Correction::WaitThenNo, false, Wait::Restore},
+    {"SteelWireAreaEnter", 8, Correction::Enter, false, Wait::AutoAnalysis, true},
+    {"SteelWireAreaSaveWithoutEnter", 8, Correction::SaveWithoutEnter, false, Wait::AutoAnalysis, true},
+    {"SteelWireNoSizeChangedAfterTheEnd", 8, Correction::NoSizeChanged},
 };
 
 class TestedRows : public BoardOfCode
@@ -607,47 +652,87 @@ protected:
 
     // A test on the shown row, analysed as a test end analyses it and saved:
     // linear to 30 kN at 1.2 mm, a slower rise to 39 kN, then falling. Its
-    // stress and strain are those of the row's area and gauge length.
-    void testOnRow(bool moveP2)
+    // stress and strain are those of the row's area and gauge length, or of
+    // the gauge length the end gives (`endLo`: Lo and the deformation at the
+    // pre-load), which its record keeps.
+    void testOnRow(bool moveP2, float endLo = 0, bool save = true)
     {
-        constexpr int32_t n = 400;
-        for (int32_t i = 0; i < n; ++i) {
-            LoadCurve[i] = i < 120   ? 0.25f * float(i)
-                           : i < 300 ? 30 + 0.05f * float(i - 120)
-                                     : 39 - 0.1f * float(i - 300);
-            DeforCurve[i] = 0.01f * float(i);
-            StrokeCurve[i] = 0.02f * float(i);
-            TimeCurve[i] = 0.1f * float(i);
-        }
-        nCurveCount = n;
-        nSampleIndex = n;
-        DeriveStressAndStrain(n);
+        recordEndedTest();
+        if (endLo > 0)
+            result.fLo = endLo;
+        DeriveStressAndStrain(nCurveCount.load());
         WaitingTest::Begin();
         Analysis()->ClearResults();
         Analysis()->AutoAnalyze();
         if (moveP2)
             analysis->Row(BoardPoint::P2).UpDown->UpButton->click();
+        if (!save)
+            return;
         board->SaveToolButtonClick();
         settle();
         ASSERT_FALSE(bDataUnsaved);
+    }
+
+    // A previous test other than the row's: the same curve at two thirds.
+    static void previousTestOtherThanTheRow()
+    {
+        const auto copy = PreviousCurveBuffers();
+        for (int32_t i = 0; i < 300; ++i) {
+            copy[0][i] = LoadCurve[i] * 2 / 3;
+            copy[1][i] = DeforCurve[i];
+            copy[2][i] = StrokeCurve[i];
+            copy[3][i] = 0;
+            copy[4][i] = 0;
+            copy[5][i] = TimeCurve[i];
+        }
+        nPrevCurveCount.store(300);
+    }
+
+    // A four-column file of the row's curve at two thirds, imported.
+    void importOtherThanTheRow()
+    {
+        QTemporaryDir dir;
+        QString text = QStringLiteral("数据量：300\r\n试验力\t\t变形\t\t位移\t\t时间\r\n");
+        for (int32_t i = 0; i < 300; ++i)
+            text += QString::asprintf("%.4f\t\t%.2f\t\t%.2f\t\t%.1f\r\n", double(LoadCurve[i]) * 2 / 3,
+                                      double(DeforCurve[i]), double(StrokeCurve[i]), double(TimeCurve[i]));
+        QFile file(dir.filePath("import.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(toGbk(text));
+        file.close();
+        const ScopedValue chosen(TDataBoardFrame::RunOpenDialog,
+                                 [&dir](QFileDialog &) { return dir.filePath("import.txt"); });
+        messages.answers = {MsgAnswer::Yes};
+        board->ExportToolBtnClick();
+    }
+
+    // The wait the case begins on the shown tested row.
+    void beginWait(Wait wait)
+    {
+        switch (wait) {
+        case Wait::AutoAnalysis:
+        case Wait::QuitNo:
+            analysis->AutoCalculateSpeedBtn->click();
+            break;
+        case Wait::PointMoved:
+            analysis->Row(BoardPoint::Pm).UpDown->DownButton->click();
+            break;
+        case Wait::Restore:
+            messages.answers = {MsgAnswer::Yes};
+            board->ExportToolBtnClick();
+            break;
+        case Wait::Import:
+            importOtherThanTheRow();
+            break;
+        }
+        settle();
+        ASSERT_TRUE(bDataUnsaved);
     }
 
     static QByteArray previousTest()
     {
         const auto copy = PreviousCurveBuffers();
         return CurveFileBytes({copy[0], copy[1], copy[2], copy[3], copy[4], copy[5]}, nPrevCurveCount.load());
-    }
-
-    static void expectSameRecord(const QString &a, const QString &b)
-    {
-        const QByteArray x = QByteArray::fromHex(a.toLatin1()), y = QByteArray::fromHex(b.toLatin1());
-        ASSERT_EQ(x.size(), y.size());
-        for (int at = 0; at + 4 <= x.size(); at += 4) {
-            float u = 0, v = 0;
-            std::memcpy(&u, x.constData() + at, 4);
-            std::memcpy(&v, y.constData() + at, 4);
-            EXPECT_EQ(x.mid(at, 4), y.mid(at, 4)) << "byte " << at << ": " << u << " against " << v;
-        }
     }
 };
 
@@ -666,9 +751,11 @@ TEST_P(DiameterCorrectedAfterTheTest, StoresWhatATestOnTheNewDiameterStores)
     for (auto &row : analysis->Rows)
         row.CheckBox->setChecked(true);
     TDataBoardFrame &b = make(c.code);
-    // The steel bar's diameter has an input of its own.
-    const bool steel = c.code == 14;
+    // The steel boards' diameter has an input of its own.
+    const bool steel = c.code == 14 || c.code == 8;
     DbEdit *diameter = b.Edit(steel ? 8 : 7);
+    DbEdit *input = c.area ? b.Edit(9) : diameter;
+    const QString typed = c.area ? QStringLiteral("113.1") : QStringLiteral("12");
     for (const char *num : {"d1", "d2"}) {
         std::map<QString, QString> values{{"Num", num},      {"批号", "B1"},     {"试验状态", "未完成"},
                                           {"面积", "78.54"}, {"原始标距", "50"}, {"引伸计标距", "50"}};
@@ -682,35 +769,122 @@ TEST_P(DiameterCorrectedAfterTheTest, StoresWhatATestOnTheNewDiameterStores)
     openRowsOn(b, table, {"d1", "d2"});
     ASSERT_EQ(field("Num"), "d1");
 
-    // d2 has 12 mm before its test.
+    // d2 has 12 mm before its test; or, for a correction given up, Enter
+    // and a save of 12 mm on its stored row shown again.
+    const bool onStoredRow = c.how == Correction::WaitThenNo;
     b.FindNextSpeedBtnClick();
     settle();
     ASSERT_EQ(field("Num"), "d2");
-    type(diameter, "12");
-    settle();
-    ASSERT_FALSE(bDataUnsaved);
+    if (!onStoredRow) {
+        type(input, typed);
+        settle();
+        ASSERT_FALSE(bDataUnsaved);
+    }
     testOnRow(moved);
+    if (onStoredRow) {
+        b.FindPriorSpeedBtnClick();
+        b.FindNextSpeedBtnClick();
+        settle();
+        ASSERT_EQ(field("Num"), "d2");
+        type(input, typed);
+        b.SaveToolButtonClick();
+        settle();
+        ASSERT_FALSE(bDataUnsaved);
+    }
     const Row twelve = row("d2", table);
     ANALYSISRESULT expected{};
     ASSERT_TRUE(LoadResultsFromRecord(expected, blob("d2", "analysis", table)));
     ASSERT_TRUE(MarkShown(expected.bPpShown));
 
-    // d1 is tested on 10 mm, then corrected.
     b.FindPriorSpeedBtnClick();
     settle();
     ASSERT_EQ(field("Num"), "d1");
-    testOnRow(moved);
+    if (c.how == Correction::NewTestThenNo) {
+        const Row untested = row("d1", table);
+        testOnRow(false, 0, false);
+        type(diameter, typed);
+        settle();
+        messages.answers = {MsgAnswer::No};
+        b.FindNextSpeedBtnClick();
+        settle();
+        ASSERT_EQ(field("Num"), "d2");
+        EXPECT_FALSE(bDataUnsaved);
+        Row stored = row("d1", table);
+        for (const char *column : {"尺寸1", "面积"}) {
+            EXPECT_EQ(stored.at(column), twelve.at(column)) << column;
+            stored[column] = untested.at(column);
+        }
+        EXPECT_EQ(stored, untested);
+        return;
+    }
+    // d1 is tested on 10 mm, then corrected.
+    testOnRow(moved, c.how == Correction::NoSizeChanged ? 50.02f : 0);
     const Row ten = row("d1", table);
     ASSERT_NE(ten.at("curve"), twelve.at("curve"));
     const int32_t p2 = result.nP2;
     const QByteArray copy = previousTest();
+
+    if (c.how == Correction::NoSizeChanged) {
+        // Tension takes the record's gauge length at every show.
+        if (!steel) {
+            b.FindNextSpeedBtnClick();
+            b.FindPriorSpeedBtnClick();
+            settle();
+            ASSERT_EQ(field("Num"), "d1");
+        }
+        ASSERT_EQ(result.fLo, 50.02f);
+        type(b.Edit(12), "55");
+        type(b.Edit(11), "50");
+        settle();
+        EXPECT_FALSE(bDataUnsaved);
+        const QString lu = field("断后标距");
+        EXPECT_TRUE(lu.startsWith("55")) << lu.toStdString();
+        messages.shown.clear();
+        b.FindNextSpeedBtnClick();
+        settle();
+        ASSERT_EQ(field("Num"), "d2");
+        EXPECT_TRUE(messages.shown.empty());
+        const Row stored = row("d1", table);
+        EXPECT_EQ(QString::fromUtf8(QByteArray::fromHex(stored.at("断后标距").toLatin1())), lu);
+        EXPECT_EQ(stored.at("curve"), ten.at("curve"));
+        ANALYSISRESULT record{};
+        ASSERT_TRUE(LoadResultsFromRecord(record, blob("d1", "analysis", table)));
+        EXPECT_EQ(record.fLu, 55.0f);
+        return;
+    }
+    if (c.how == Correction::WaitThenNo) {
+        if (c.wait == Wait::Restore)
+            previousTestOtherThanTheRow();
+        const QByteArray held = previousTest();
+        beginWait(c.wait);
+        type(input, typed);
+        settle();
+        ASSERT_TRUE(bDataUnsaved);
+        messages.shown.clear();
+        if (c.wait == Wait::QuitNo) {
+            // As the quit's no: the test given up, then the pending edits posted.
+            DataBoardDropWaiting(c.code);
+            ASSERT_TRUE(PostPendingEdits());
+            EXPECT_TRUE(messages.shown.empty());
+        } else {
+            messages.answers = {MsgAnswer::No};
+            b.FindNextSpeedBtnClick();
+            settle();
+            ASSERT_EQ(field("Num"), "d2");
+            EXPECT_EQ(messages.shown.size(), 1u);
+        }
+        EXPECT_FALSE(bDataUnsaved);
+        EXPECT_EQ(previousTest(), held);
+        expectSameRow(row("d1", table), twelve);
+        return;
+    }
 
     // The same gauge length: nothing to derive, nothing waits.
     type(b.Edit(11), "50");
     settle();
     EXPECT_FALSE(bDataUnsaved);
 
-    type(diameter, "12", c.how != Correction::SaveWithoutEnter);
+    type(input, typed, c.how != Correction::SaveWithoutEnter);
     settle();
     if (c.how == Correction::AnswerNo) {
         ASSERT_TRUE(bDataUnsaved);
@@ -752,16 +926,7 @@ TEST_P(DiameterCorrectedAfterTheTest, StoresWhatATestOnTheNewDiameterStores)
             EXPECT_EQ(corrected.at(column), twelve.at(column)) << column;
         return;
     }
-    for (const auto &[column, text] : twelve) {
-        if (column == "Num")
-            continue;
-        if (column == "analysis")
-            expectSameRecord(corrected.at(column), text);
-        else
-            EXPECT_EQ(QString::fromUtf8(QByteArray::fromHex(corrected.at(column).toLatin1())),
-                      QString::fromUtf8(QByteArray::fromHex(text.toLatin1())))
-                << column.toStdString();
-    }
+    expectSameRow(corrected, twelve);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, DiameterCorrectedAfterTheTest, ::testing::ValuesIn(CorrectedDiameters),

@@ -1,0 +1,259 @@
+// Every input of every board on a tested row: a value changed after the
+// test (Enter, or the take of 保存 without it) stores what a test of the same
+// curve stores on a row that held the value from the start (shown with it),
+// every column, the results record and the curve: where a size changed, the
+// test end's gauge length (Lo and the deformation at the pre-load) gives way
+// to the row's. An input that gives no area or length leaves the
+// curve as stored and nothing waits: the next move asks nothing.
+#include "DataBoardFixture.h"
+#include "common/CodeTables.h"
+#include "kovratest/analysisboard/UpDownControl.h"
+#include "kovratest/testtypes/AdhesiveShearTestDataForm.h"
+#include "kovratest/testtypes/BendTestDataForm.h"
+#include "kovratest/testtypes/CompressionTestDataForm.h"
+#include "kovratest/testtypes/CurveImport.h"
+#include "kovratest/testtypes/PeelTestDataForm.h"
+#include "kovratest/testtypes/RubberTensionTestDataForm.h"
+#include "kovratest/testtypes/ShearTestDataForm.h"
+#include "kovratest/testtypes/SteelBarsTestDataForm.h"
+#include "kovratest/testtypes/SteelStrandTestDataForm.h"
+#include "kovratest/testtypes/SteelWireStrandTestDataForm.h"
+#include "kovratest/testtypes/TensionTestDataForm.h"
+#include "kovratest/testtypes/VehicleWireTestDataForm.h"
+#include "kovratest/testtypes/WheelCompressionTestDataForm.h"
+#include "kovratest/testtypes/WoodTestDataForm.h"
+
+namespace {
+
+struct BoardInput
+{
+    const char *name;
+    int32_t code;
+    const char *column;
+    const char *typed;
+    // The input gives the area or a length the curve is derived on.
+    bool size;
+};
+
+const BoardInput BoardInputs[] = {
+    {"TensionDiameter", TestType::Tension, "尺寸1", "12", true},
+    {"TensionArea", TestType::Tension, "面积", "100", true},
+    {"TensionGaugeLength", TestType::Tension, "原始标距", "60", true},
+    {"TensionExtensometer", TestType::Tension, "引伸计标距", "40", true},
+    {"CompressionDiameter", TestType::Compression, "尺寸1", "12", true},
+    {"CompressionGaugeLength", TestType::Compression, "原始标距", "60", true},
+    {"BendDiameter", TestType::Bend, "尺寸1", "12", false},
+    {"ShearDiameter", TestType::Shear, "尺寸1", "12", true},
+    {"WheelCompressionArea", TestType::WheelCompression, "面积", "120", true},
+    {"PeelWidth", TestType::Peel, "宽度", "20", false},
+    {"SteelStrandArea", TestType::SteelStrand, "面积", "120", true},
+    {"SteelStrandGaugeLength", TestType::SteelStrand, "原始标距", "600", true},
+    {"SteelStrandExtensometer", TestType::SteelStrand, "引伸计标距", "400", true},
+    {"SteelStrandLengthAfterFracture", TestType::SteelStrand, "断后标距", "550", false},
+    {"SteelWireDiameter", TestType::SteelWireStrand, "钢丝直径", "12", true},
+    {"SteelWireArea", TestType::SteelWireStrand, "面积", "113.1", true},
+    {"SteelWireGaugeLength", TestType::SteelWireStrand, "原始标距", "60", true},
+    {"SteelWireExtensometer", TestType::SteelWireStrand, "引伸计标距", "40", true},
+    {"SteelBarsDiameter", TestType::SteelBars, "钢棒直径", "12", true},
+    {"SteelBarsArea", TestType::SteelBars, "面积", "113.1", true},
+    {"SteelBarsGaugeLength", TestType::SteelBars, "原始标距", "60", true},
+    {"VehicleWireArea", TestType::VehicleWire, "面积", "12", true},
+    {"RubberWidth", TestType::RubberTension, "宽度", "8", true},
+    {"RubberThickness", TestType::RubberTension, "厚度", "3", true},
+    {"RubberGaugeLength", TestType::RubberTension, "原始标距", "30", true},
+    {"AdhesiveShearWidth", TestType::AdhesiveShear, "宽度", "20", true},
+    {"AdhesiveShearLength", TestType::AdhesiveShear, "长度", "10", true},
+    {"WoodArea", TestType::Wood, "面积", "50", true},
+};
+
+// The inputs of an untested row of the board before anything is typed.
+std::map<QString, QString> untestedRow(int32_t code)
+{
+    switch (code) {
+    case TestType::Tension:
+        return {
+            {"形状", "圆材"}, {"尺寸1", "10"}, {"面积", "78.54"}, {"原始标距", "50"}, {"引伸计标距", "50"}};
+    case TestType::Compression:
+    case TestType::Shear:
+        return {{"形状", "圆材"}, {"尺寸1", "10"}, {"面积", "78.54"}, {"原始标距", "50"}};
+    case TestType::Bend:
+        return {{"形状", "圆材"}, {"尺寸1", "10"}, {"跨距", "100"}};
+    case TestType::WheelCompression:
+        return {{"面积", "100"}};
+    case TestType::Peel:
+        return {{"宽度", "25"}};
+    case TestType::SteelStrand:
+        return {{"钢丝数目", "7"},
+                {"钢丝直径", "5"},
+                {"面积", "137.44"},
+                {"原始标距", "500"},
+                {"引伸计标距", "500"}};
+    case TestType::SteelWireStrand:
+        return {{"钢丝直径", "10"}, {"面积", "78.54"}, {"原始标距", "50"}, {"引伸计标距", "50"}};
+    case TestType::SteelBars:
+        return {{"钢棒直径", "10"}, {"面积", "78.54"}, {"原始标距", "50"}, {"引伸计标距", "50"}};
+    case TestType::VehicleWire:
+        return {{"面积", "10"}};
+    case TestType::RubberTension:
+        return {{"宽度", "6"}, {"厚度", "2"}, {"原始标距", "25"}};
+    case TestType::AdhesiveShear:
+        return {{"宽度", "25"}, {"长度", "12.5"}};
+    case TestType::Wood:
+        return {{"面积", "40"}};
+    default:
+        return {};
+    }
+}
+
+std::unique_ptr<TDataBoardFrame> boardOf(int32_t code)
+{
+    switch (code) {
+    case TestType::Tension:
+        return std::make_unique<TTensionTestData>();
+    case TestType::Compression:
+        return std::make_unique<TCompressionTestData>();
+    case TestType::Bend:
+        return std::make_unique<TBendTestData>();
+    case TestType::Shear:
+        return std::make_unique<TShearTestData>();
+    case TestType::WheelCompression:
+        return std::make_unique<TWheelCompressionTestData>();
+    case TestType::Peel:
+        return std::make_unique<TPeelTestData>();
+    case TestType::SteelStrand:
+        return std::make_unique<TSteelStrandTestData>();
+    case TestType::SteelWireStrand:
+        return std::make_unique<TSteelWireStrandTestData>();
+    case TestType::SteelBars:
+        return std::make_unique<TSteelBarsTestData>();
+    case TestType::VehicleWire:
+        return std::make_unique<TVehicleWireTestData>();
+    case TestType::RubberTension:
+        return std::make_unique<TRubberTensionTestData>();
+    case TestType::AdhesiveShear:
+        return std::make_unique<TAdhesiveShearTestData>();
+    case TestType::Wood:
+        return std::make_unique<TWoodTestData>();
+    default:
+        return nullptr;
+    }
+}
+
+enum class Take { Enter, Save };
+
+class EveryBoardInput : public DataBoardFixture,
+                        public ::testing::WithParamInterface<std::tuple<BoardInput, Take>>
+{
+protected:
+    using Row = std::map<QString, QString>;
+
+    void TearDown() override
+    {
+        board.reset();
+        DataBoardFixture::TearDown();
+    }
+
+    DbEdit *input(const char *column) const
+    {
+        for (DbEdit *edit : board->findChildren<DbEdit *>())
+            if (edit->DataField() == QString::fromUtf8(column))
+                return edit;
+        return nullptr;
+    }
+
+    // A test ended on the shown row, analysed as a test end analyses it and
+    // saved; `atEnd` as the end leaves the gauge length: Lo and the
+    // deformation at the pre-load.
+    void testOnRow(bool atEnd)
+    {
+        recordEndedTest();
+        if (atEnd && result.fLo > 0)
+            result.fLo += 0.02f;
+        DeriveStressAndStrain(nCurveCount.load());
+        WaitingTest::Begin();
+        Analysis()->ClearResults();
+        Analysis()->AutoAnalyze();
+        board->SaveToolButtonClick();
+        settle();
+        ASSERT_FALSE(bDataUnsaved);
+    }
+
+    std::unique_ptr<TDataBoardFrame> board;
+    QString table;
+};
+
+TEST_P(EveryBoardInput, StoresWhatATestOnTheTypedValueStores)
+{
+    const auto &[c, take] = GetParam();
+    analysisPara.ModulusPoint1 = 10;
+    analysisPara.ModulusPoint2 = 50;
+    for (auto &row : analysis->Rows)
+        row.CheckBox->setChecked(true);
+    sys.CurrentTestType = c.code;
+    board = boardOf(c.code);
+    ASSERT_NE(board, nullptr);
+    table = TestTypeTable(c.code);
+    DbEdit *edit = input(c.column);
+    ASSERT_NE(edit, nullptr) << c.column;
+    for (const char *num : {"v1", "v2"}) {
+        Row values = untestedRow(c.code);
+        values["Num"] = num;
+        values["批号"] = "B1";
+        values["试验状态"] = "未完成";
+        insertRow(table, values);
+    }
+    board->show();
+    settle();
+    openRowsOn(*board, table, {"v1", "v2"});
+    ASSERT_EQ(field("Num"), "v1");
+
+    // v2 holds the value before its test, shown again with it.
+    board->FindNextSpeedBtnClick();
+    settle();
+    ASSERT_EQ(field("Num"), "v2");
+    type(edit, QString::fromUtf8(c.typed));
+    settle();
+    ASSERT_FALSE(bDataUnsaved);
+    board->FindPriorSpeedBtnClick();
+    board->FindNextSpeedBtnClick();
+    settle();
+    ASSERT_EQ(field("Num"), "v2");
+    testOnRow(false);
+    const Row expected = row("v2", table);
+
+    // v1 is tested, then given the value.
+    board->FindPriorSpeedBtnClick();
+    settle();
+    ASSERT_EQ(field("Num"), "v1");
+    testOnRow(c.size);
+    const Row tested = row("v1", table);
+    type(edit, QString::fromUtf8(c.typed), take == Take::Enter);
+    settle();
+    if (!c.size) {
+        EXPECT_FALSE(bDataUnsaved);
+    }
+    board->SaveToolButtonClick();
+    settle();
+    ASSERT_FALSE(bDataUnsaved);
+    messages.shown.clear();
+    board->FindNextSpeedBtnClick();
+    settle();
+    ASSERT_EQ(field("Num"), "v2");
+    EXPECT_TRUE(messages.shown.empty());
+
+    const Row corrected = row("v1", table);
+    if (!c.size) {
+        EXPECT_EQ(corrected.at("curve"), tested.at("curve"));
+    }
+    expectSameRow(corrected, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, EveryBoardInput,
+                         ::testing::Combine(::testing::ValuesIn(BoardInputs),
+                                            ::testing::Values(Take::Enter, Take::Save)),
+                         [](const ::testing::TestParamInfo<std::tuple<BoardInput, Take>> &info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == Take::Enter ? "Enter" : "Save");
+                         });
+
+} // namespace
