@@ -128,8 +128,9 @@ void TVehicleWireTestData::RecalculateStrength(int edit)
 
 void TVehicleWireTestData::ReadSpecimenInputs()
 {
-    StoreShared(AnalysisResult->fTestSpeed, RowInput("试验速度"));
-    StoreShared(AnalysisResult->fSo, RowInput("面积"));
+    // The speed, the area and the forces the row holds, as its edits give them.
+    for (const NumericInput &input : Inputs)
+        StoreShared(AnalysisResult->*input.slot, RowInput(Edit(input.edit)->DataField()));
 }
 
 std::vector<std::pair<QString, QString>> TVehicleWireTestData::AppendedColumns() const

@@ -606,31 +606,13 @@ class DiameterCorrectedAfterTheTest : public BoardOfCode,
 protected:
     using Row = std::map<QString, QString>;
 
-    // A test on the shown row, analysed as a test end analyses it and saved:
-    // linear to 30 kN at 1.2 mm, a slower rise to 39 kN, then falling. Its
-    // stress and strain are those of the row's area and gauge length.
+    // A test on the shown row, saved; P2 moved up after its analysis.
     void testOnRow(bool moveP2)
     {
-        constexpr int32_t n = 400;
-        for (int32_t i = 0; i < n; ++i) {
-            LoadCurve[i] = i < 120   ? 0.25f * float(i)
-                           : i < 300 ? 30 + 0.05f * float(i - 120)
-                                     : 39 - 0.1f * float(i - 300);
-            DeforCurve[i] = 0.01f * float(i);
-            StrokeCurve[i] = 0.02f * float(i);
-            TimeCurve[i] = 0.1f * float(i);
-        }
-        nCurveCount = n;
-        nSampleIndex = n;
-        DeriveStressAndStrain(n);
-        WaitingTest::Begin();
-        Analysis()->ClearResults();
-        Analysis()->AutoAnalyze();
-        if (moveP2)
-            analysis->Row(BoardPoint::P2).UpDown->UpButton->click();
-        board->SaveToolButtonClick();
-        settle();
-        ASSERT_FALSE(bDataUnsaved);
+        testOnShownRow(*board, [&] {
+            if (moveP2)
+                analysis->Row(BoardPoint::P2).UpDown->UpButton->click();
+        });
     }
 
     static QByteArray previousTest()
