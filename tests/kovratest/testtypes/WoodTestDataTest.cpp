@@ -653,6 +653,28 @@ TEST_F(WoodBoard, ARestoreEmptiesTheTimesOfTheTestBefore)
     EXPECT_EQ(saved.at("试验结束时间"), "");
 }
 
+// A Brinell test ended with no row open, carried into the row quick new
+// makes: its strength is of the force and depth its run measured, not
+// cleared with the results of the row before (2450 N over 15.7 × 0.5 mm).
+TEST_F(WoodBoard, ACarriedHardnessTestKeepsWhatItsRunMeasured)
+{
+    analysis->Row(BoardPoint::Pm).CheckBox->setChecked(true);
+    TWoodTestData &b = shown();
+    b.strCarriedValues[2] = QStringLiteral("布氏硬度");
+    query().Close();
+    recordCurve(60);
+    nCurveCount = 60;
+    nSampleIndex = 60;
+    WaitingTest::Begin();
+    result.fBrinellForce = 2450;
+    result.fBrinellDepth = 0.5f;
+    b.QuickNewToolButtonClick();
+    settle();
+    ASSERT_EQ(field("测试项目"), "布氏硬度");
+    EXPECT_EQ(field("强度"), "312.1");
+    EXPECT_EQ(result.fBrinellDepth, 0.5f);
+}
+
 // The dimensions, area, coefficient and span from the row on each way to it,
 // also where a text did not change or quick new let the controls go.
 TEST_F(WoodBoard, EachWayToARowTakesItsInputs)
