@@ -138,6 +138,36 @@ void ClearResults(ANALYSISRESULT &r)
     r.fStressAtSpecElong = r.fElongAtSpecStress = 0;
     std::fill(std::begin(r.fActualForce), std::end(r.fActualForce), 0.0f);
     std::fill(std::begin(r.fActualDefor), std::end(r.fActualDefor), 0.0f);
+    // Pe's plastic deformation, the A value, the elastic line's ends and the
+    // wood hardness test's force and depth belong to the test that gave them.
+    r.fPlasticDe = 0;
+    r.fAValue = 0;
+    r.fElasticLineF1 = r.fElasticLineF2 = r.fElasticLineD1 = r.fElasticLineD2 = 0;
+    r.fElasticLineR1 = r.fElasticLineR2 = r.fElasticLineE1 = r.fElasticLineE2 = 0;
+    r.fBrinellForce = r.fBrinellDepth = r.fHardnessForce = 0;
+}
+
+void ClearSpecimenInputs(ANALYSISRESULT &r)
+{
+    StoreShared(r.fSo, 0);
+    StoreShared(r.fLo, 0);
+    StoreShared(r.fFreeHeight, 0);
+    r.fDim1 = r.fDim2 = r.fWidth = r.fThickness = 0;
+    r.fSu = r.fLu = 0;
+    r.fSpan = r.fSupportSpan = r.fCoefficient = 0;
+    r.fPeelStart = r.fPeelEnd = 0;
+    r.fTestSpeed = 0;
+    r.fH0 = r.fH1 = r.fH2 = 0;
+    r.fC = r.fCres = r.fCrev = 0;
+    r.fL1 = r.fL2 = r.fL3 = 0;
+    r.fDelta1 = r.fDelta2 = r.fDelta3 = 0;
+    r.fConductorForce = r.fConductorStrength = 0;
+    r.fInsertForce1 = r.fPullForce1 = r.fPullForce10 = r.fLockPullForce = 0;
+    r.fSheathInsertForce = r.fSheathHoldForce = 0;
+    r.fW = r.fWO = r.fWU = 0;
+    r.fSpecStress = r.fSpecElong = 0;
+    std::fill(std::begin(r.fRatedForce), std::end(r.fRatedForce), 0.0f);
+    std::fill(std::begin(r.fRatedDefor), std::end(r.fRatedDefor), 0.0f);
 }
 
 void ResetResultsAtMainShow(ANALYSISRESULT &r, const SYSPARA &sys)

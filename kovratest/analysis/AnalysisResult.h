@@ -227,8 +227,18 @@ inline void StoreShared(float &field, float value)
 // strains of the board points (Pm, PeH, PeL, Pp, Pp1, Pt, Pe, P1, P2, Px),
 // Ae, Ag, Agt, A, Z and the modulus; the peel points and strengths; the
 // rubber break and specified-point results; the measured values of a spring
-// evaluation (and the slips).
+// evaluation (and the slips); Pe's plastic deformation, the A value, the
+// elastic line's ends and the wood hardness results.
 void ClearResults(ANALYSISRESULT &r);
+
+// Zeroes every value an input of some board gives: the area and gauge
+// length, the dimensions, the lengths and area after fracture, the spans and
+// the wood coefficient, the peel range, the test speed, the free height and
+// the rated forces and deformations, the pressboard's heights and C values,
+// the scaffolding loads and deformations, the vehicle wire's forces, the
+// wheel loads and the rubber's specified stress and elongation. Le, which
+// boards read in their own ways, and the peel type stay.
+void ClearSpecimenInputs(ANALYSISRESULT &r);
 
 // What the main window does with the record when it is shown: clear it, then
 // a 100 mm² area, a 50 mm gauge length and the selected extensometer's gauge

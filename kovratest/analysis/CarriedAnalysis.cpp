@@ -201,8 +201,13 @@ void AnalysisSession::AnalyseCarried()
     };
 
     // The row's results start empty, as those of any new row; nothing of a
-    // row shown before the test stays in them.
+    // row shown before the test stays in them. What the wood hardness run
+    // measured is this test's own.
+    const float brinellForce = r.fBrinellForce, brinellDepth = r.fBrinellDepth, hardness = r.fHardnessForce;
     ClearResults();
+    r.fBrinellForce = brinellForce;
+    r.fBrinellDepth = brinellDepth;
+    r.fHardnessForce = hardness;
     for (const HeldPlace &held : found)
         putBack(r, held, false);
     // A point the operator placed stays at its index, read off the curve as

@@ -182,7 +182,8 @@ std::vector<QString> SpringEvaluationResultColumnNames(int32_t testType)
     std::vector<QString> names = SpringEvaluationColumnNames(testType);
     std::erase_if(names, [](const QString &name) {
         return name.startsWith(QStringLiteral("额定")) || name.contains(QStringLiteral("上限")) ||
-               name.contains(QStringLiteral("下限")) || name == QStringLiteral("自由高度");
+               name.contains(QStringLiteral("下限")) || name == QStringLiteral("自由高度") ||
+               name == QStringLiteral("初拉力");
     });
     return names;
 }

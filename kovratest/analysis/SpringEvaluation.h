@@ -51,8 +51,8 @@ ColumnTexts TorsionSpringEvaluationColumns(int32_t springTestMode, const SpringP
 // spring's (102); none for any other type.
 std::vector<QString> SpringEvaluationColumnNames(int32_t testType);
 // Of those, the ones the test measures or judges (the measured values, the
-// judgements, the stiffnesses, the initial tension), not the rated values,
-// limits and free height, which are the row's inputs.
+// judgements, the stiffnesses), not the rated values, limits, free height
+// and initial tension, which are the row's inputs.
 std::vector<QString> SpringEvaluationResultColumnNames(int32_t testType);
 
 class RecordSet;

@@ -4,6 +4,7 @@
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/specimens/SpecimenAreas.h"
+#include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/RecordSetControls.h"
 
@@ -80,8 +81,17 @@ void TBendTestData::buildPanel()
             recalculate(true);
         });
     numeric(9);
+    // The span is the length the curve's strain is derived on, as on every
+    // way to a row; a running test keeps the one it started with.
     numeric(
-        10, [this] { AnalysisResult->fSpan = EditValue(10); }, [this] { recalculate(true); });
+        10,
+        [this] {
+            const float span = EditValue(10);
+            AnalysisResult->fSpan = span;
+            if (!bTestRunning.load())
+                StoreShared(AnalysisResult->fLo, span);
+        },
+        [this] { recalculate(true); });
     // The force as typed: the curve's maximum does not replace it.
     numeric(
         11, [this] { AnalysisResult->fFm = EditValue(11); }, [this] { recalculate(false); });

@@ -665,6 +665,11 @@ void TDataBoardFrame::ReadShownInputs()
     // The date first and on its own: a bad input must not leave the previous
     // row's date in the picker, which the next save would store.
     ReadDateFromRow();
+    ReadShownSpecimen();
+}
+
+void TDataBoardFrame::ReadShownSpecimen()
+{
     try {
         ReadRowInputs();
         ShowSpecimenText();
@@ -675,14 +680,13 @@ void TDataBoardFrame::ReadShownInputs()
 
 void TDataBoardFrame::ReadRowInputs()
 {
-    // Only this row's inputs give an area or a gauge length: on a board
-    // whose inputs give none, the specimen's before never reaches the stress
-    // or strain a test or a restore here records. A running test's tick is
+    // Only this row's inputs give an area, a gauge length or any other
+    // specimen value: on a board whose inputs give none, the specimen's
+    // before never reaches the stress or strain a test or a restore here
+    // records, nor the record a test here stores. A running test's tick is
     // never shown a 0 between the two writes.
-    if (AnalysisResult && !bTestRunning.load()) {
-        StoreShared(AnalysisResult->fSo, 0.0f);
-        StoreShared(AnalysisResult->fLo, 0.0f);
-    }
+    if (AnalysisResult && !bTestRunning.load())
+        ClearSpecimenInputs(*AnalysisResult);
     ReadSpecimenInputs();
 }
 

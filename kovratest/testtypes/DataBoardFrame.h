@@ -300,6 +300,10 @@ protected:
                  std::function<void()> typed = {});
     void numeric(DbEdit *edit, std::function<void()> changed = {}, std::function<void()> entered = {},
                  std::function<void()> typed = {});
+    // Enter in the numeric input DBEdit1_<number>, as the operator's key
+    // gives it: a control that itself changes what that input computes from
+    // (a list that gives an area) is taken where the inputs meet.
+    void EnterIn(int number);
     // What the operator typed into the numeric input and has not had taken
     // goes back, as a text that is no number goes: the row's cell, the edit
     // and what the answer no would type again, as before the typing. False
@@ -375,11 +379,15 @@ protected:
     // The area, gauge length and extensometer gauge length of `面积`,
     // `原始标距` and `引伸计标距` (empty or no number: the extensometer's).
     static SpecimenSizes AreaAndGaugeLengths(const RowCells &cells);
-    // The row's area and gauge length are none (0) until its inputs give
-    // them; then ReadSpecimenInputs. Every way to a row reads through it.
+    // Every value an input of some board gives (the area and gauge length
+    // among them) is none (0) until the row's inputs give it; then
+    // ReadSpecimenInputs. Every way to a row reads through it.
     void ReadRowInputs();
     // A shown row's inputs: the date, then the specimen inputs.
     virtual void ReadShownInputs();
+    // The specimen inputs of a shown row (ReadRowInputs) and the specimen
+    // text they give.
+    void ReadShownSpecimen();
     // The inputs of a row quick new or the new-specimen dialog made; the
     // default reads them as a shown row's.
     virtual void ReadNewRowInputs() { ReadShownInputs(); }
@@ -488,9 +496,10 @@ private:
     // the other channels stay. False with no row shown, when nothing changes.
     // (WaitingTestRestore.cpp)
     bool deriveCurveOnRow(int32_t count);
-    // A new curve waiting on the shown row: what only a test end writes (the
+    // A new curve waiting on the shown row: what only a test writes (the
     // cupping value, a spring evaluation's measured values, judgements and
-    // stiffnesses) is the test's before, emptied pending with the wait.
+    // stiffnesses, the wood test's start and end times) is the test's
+    // before, emptied pending with the wait.
     // (WaitingTestRestore.cpp)
     void emptyTestEndColumns();
     // The board's controls bound to `set` (none: let go) again. The texts they

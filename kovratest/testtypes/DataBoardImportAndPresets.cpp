@@ -145,10 +145,11 @@ void TDataBoardFrame::ImportFourColumnCurve()
         return;
     ClearCurveSeries();
     StoreImportedCurve(*imported);
-    // The file has no stress or strain: an earlier test's must not stand beside its points.
-    std::fill(StressCurve, StressCurve + CurveBufferSize, 0.0f);
-    std::fill(StrainCurve, StrainCurve + CurveBufferSize, 0.0f);
     const int32_t count = imported->count;
+    // The file has no stress or strain: they follow from its points and the
+    // row's area and gauge length as a test's would (0 where the row gives
+    // none), never an earlier test's.
+    DeriveStressAndStrain(count);
     ShowWholeCurve();
     PlotCurve(count, true);
     // tmp.crv follows the points in memory, as after a test.

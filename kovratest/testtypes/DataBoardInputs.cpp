@@ -447,6 +447,12 @@ void TDataBoardFrame::numeric(DbEdit *edit, std::function<void()> changed, std::
     });
 }
 
+void TDataBoardFrame::EnterIn(int number)
+{
+    if (DbEdit *edit = Edit(number))
+        emit edit->returnPressed();
+}
+
 void TDataBoardFrame::forgetUntakenInputs()
 {
     for (const std::shared_ptr<InputHandlers> &input : inputs_)

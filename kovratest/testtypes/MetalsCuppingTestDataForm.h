@@ -35,7 +35,12 @@ public:
     static std::function<std::optional<QString>(int32_t code, const char *testText)> SwitchCaptionOf;
 
 protected:
-    void ReadShownInputs() override { ReadDateQuietly(); }
+    // The date quietly; the row as every board reads it (no area, no gauge length).
+    void ReadShownInputs() override
+    {
+        ReadDateQuietly();
+        ReadShownSpecimen();
+    }
     void QuickNewStarting() override;
     void QuickNewDone() override;
     void StatusOfOpenSet() override;

@@ -107,12 +107,15 @@ void TSteelStrandTestData::DBComboBox1_8Change()
     if (DBComboBox1_8->currentIndex() < 0)
         return;
     // A diameter that is no number ends it, reported, before the layout.
-    RunReported([this] {
-        // Written into the row: the area's change handler takes fSo from it.
-        if (const std::optional<float> area = StrandAreaNow())
-            SetAreaText(FixedAreaText(*area));
+    std::optional<float> area;
+    RunReported([&] {
+        area = StrandAreaNow();
         LayOutWireCount();
     });
+    // A count that gives the area is the diameter's Enter: the area, every
+    // strength, and on a tested row the curve follow as they follow it.
+    if (area)
+        EnterIn(9);
 }
 
 std::vector<std::pair<QString, QString>> TSteelStrandTestData::AppendedColumns() const

@@ -16,9 +16,9 @@ public:
 
     DbComboBox *DBComboBox1_8;
 
-    // The operator's pick of a wire count: the area from the diameter with
-    // two decimals (written into the row), the diameter hidden for "其他"
-    // (the area is then typed).
+    // The operator's pick of a wire count: the diameter hidden for "其他"
+    // (the area is then typed); any other count runs Enter in the diameter,
+    // which gives the area and what follows it.
     void DBComboBox1_8Change();
     // The layout alone, after every move to another row: the list shows the
     // row's `钢丝数目` and nothing is written.

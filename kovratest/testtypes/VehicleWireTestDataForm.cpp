@@ -128,7 +128,11 @@ void TVehicleWireTestData::RecalculateStrength(int edit)
 
 void TVehicleWireTestData::ReadSpecimenInputs()
 {
-    StoreShared(AnalysisResult->fTestSpeed, RowInput("试验速度"));
+    // The speed and the forces the row holds, as its edits give them; its
+    // area as the comparison of sizes reads it.
+    for (const NumericInput &input : Inputs)
+        if (input.slot != &ANALYSISRESULT::fSo)
+            StoreShared(AnalysisResult->*input.slot, RowInput(Edit(input.edit)->DataField()));
     StoreSizes(ShownRowSizes());
 }
 

@@ -24,12 +24,12 @@
 namespace {
 
 // Every column a test writes into its row on a board of the type: the
-// curve, its results record and state, the end's cupping value and wood end
-// time, the writers' results, the rebound ratios and the spring evaluation.
+// curve, its results record and state, the end's cupping value and wood
+// start and end times, the writers' results, the rebound ratios and the spring evaluation.
 std::vector<QString> columnsOfTest(int32_t testType)
 {
     std::vector<QString> columns = ResultColumns(testType);
-    for (const char *column : {"curve", "analysis", "试验状态", "杯突值", "试验结束时间"})
+    for (const char *column : {"curve", "analysis", "试验状态", "杯突值", "试验开始时间", "试验结束时间"})
         columns.push_back(QString::fromUtf8(column));
     if (testType == TestType::HuiTan)
         for (const QString &column : AnalysisSession::ReboundRatioColumns)

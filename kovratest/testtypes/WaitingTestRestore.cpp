@@ -76,7 +76,9 @@ void TDataBoardFrame::emptyTestEndColumns()
         return;
     RecordSet *q = Query();
     std::vector<QString> columns = SpringEvaluationResultColumnNames(testType_);
-    columns.push_back(QStringLiteral("杯突值"));
+    // The times of the test before are not this curve's.
+    for (const char *column : {"杯突值", "试验开始时间", "试验结束时间"})
+        columns.push_back(QString::fromUtf8(column));
     std::erase_if(columns, [q](const QString &column) {
         return q->FieldIndex(column) < 0 || q->FieldByName(column).AsString().isEmpty();
     });

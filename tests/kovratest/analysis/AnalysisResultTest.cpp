@@ -64,6 +64,25 @@ QByteArray HandMadeRecord()
     return bytes;
 }
 
+// A record with every field set to a value other than 0.
+ANALYSISRESULT everyFieldSet()
+{
+    ANALYSISRESULT r;
+    auto fill = [](int32_t, auto &field) {
+        using T = std::remove_cvref_t<decltype(field)>;
+        if constexpr (std::is_same_v<T, float>)
+            field = 7.0f;
+        else if constexpr (std::is_same_v<T, int32_t>)
+            field = 7;
+        else if constexpr (std::is_same_v<T, ShownFlag>)
+            field = true;
+        else
+            field.fill(0xAB);
+    };
+    VisitResultFields(r, fill);
+    return r;
+}
+
 } // namespace
 
 TEST(AnalysisResultTest, LayoutCoversEveryByteOnce)
@@ -183,21 +202,10 @@ TEST(AnalysisResultTest, ShortBytesLeaveTheRecordUnchanged)
 TEST(AnalysisResultTest, ClearResultsClearsExactlyTheResultsOfARow)
 {
     // Every field set, then cleared: the stored bytes differ exactly at the
-    // cleared fields: the board points and every other result a writer puts
-    // into a row's columns.
-    ANALYSISRESULT r;
-    auto fill = [](int32_t, auto &field) {
-        using T = std::remove_cvref_t<decltype(field)>;
-        if constexpr (std::is_same_v<T, float>)
-            field = 7.0f;
-        else if constexpr (std::is_same_v<T, int32_t>)
-            field = 7;
-        else if constexpr (std::is_same_v<T, ShownFlag>)
-            field = true;
-        else
-            field.fill(0xAB);
-    };
-    VisitResultFields(r, fill);
+    // cleared fields: the board points and every other result of a test; no
+    // value an input gives (the peel range, the scaffolding loads, the
+    // vehicle wire's forces, the pressboard's heights) among them.
+    ANALYSISRESULT r = everyFieldSet();
     QByteArray expected = AnalysisResultBytes(r);
     const int cleared4[] = {
         788, 792, 796, 804, 808, 812, 816, 820, // nPm nPeH nPeL nPp nPt nPe nP1 nP2
@@ -216,6 +224,9 @@ TEST(AnalysisResultTest, ClearResultsClearsExactlyTheResultsOfARow)
         684, 688, 692,                          // the peel strengths
         152, 500, 332, 696, 784, 632,           // fFbreak fDbreak fTbreak fRbreak fAbreak fSbreak
         216, 508,                               // fStressAtSpecElong fElongAtSpecStress
+        464, 884,                               // fPlasticDe fAValue
+        140, 144, 468, 472, 704, 708, 760, 764, // the elastic line's ends F, D, R, E
+        204, 504, 208,                          // fBrinellForce fBrinellDepth fHardnessForce
     };
     for (int offset : cleared4)
         for (int b = 0; b < 4; ++b)
@@ -228,6 +239,37 @@ TEST(AnalysisResultTest, ClearResultsClearsExactlyTheResultsOfARow)
     for (int offset : clearedFlags)
         expected[offset] = 0;
     ClearResults(r);
+    EXPECT_EQ(AnalysisResultBytes(r).toHex(), expected.toHex());
+}
+
+// Every value an input of some board gives is cleared, and nothing else:
+// not Le, not the peel type, no result.
+TEST(AnalysisResultTest, ClearSpecimenInputsClearsExactlyTheInputs)
+{
+    ANALYSISRESULT r = everyFieldSet();
+    QByteArray expected = AnalysisResultBytes(r);
+    const int cleared4[] = {
+        0,   4,   12,  16,  20,  24,
+        28, // fSo fLo fDim1 fDim2 fWidth fThickness fSu
+        44,  52,  56,  60,  64,  68,
+        76,                           // fLu fSpan fSupportSpan fCoefficient fPeelStart fPeelEnd fTestSpeed
+        80,  92,  96,  100,           // fFreeHeight fH0 fH1 fH2
+        900, 904, 908,                // fC fCres fCrev
+        220, 224, 228, 516, 520, 524, // fL1 fL2 fL3 fDelta1 fDelta2 fDelta3
+        176, 180, 184, 188, 192, 196,
+        200,           // the vehicle wire's forces
+        716,           // fConductorStrength
+        896, 888, 892, // fW fWO fWU
+        212, 512,      // fSpecStress fSpecElong
+    };
+    for (int offset : cleared4)
+        for (int b = 0; b < 4; ++b)
+            expected[offset + b] = 0;
+    // The ten rated forces and deformations.
+    for (int offset : {232, 528})
+        for (int b = 0; b < 40; ++b)
+            expected[offset + b] = 0;
+    ClearSpecimenInputs(r);
     EXPECT_EQ(AnalysisResultBytes(r).toHex(), expected.toHex());
 }
 

@@ -1517,14 +1517,15 @@ TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAno
     const ANALYSISRESULT carriedResults = *AnalysisResult;
     if (movedP2) {
         // P2 where the operator left it, read off the row's curve; P1 found
-        // again there; the modulus in the stress-strain plane through both.
+        // again there; the slope through both in force per mm, whichever
+        // chart is shown.
         const ANALYSISRESULT &c = carriedResults;
         EXPECT_EQ(c.nP2, 30);
         EXPECT_FLOAT_EQ(c.fR2, StressCurve[30]);
         EXPECT_FLOAT_EQ(c.fE2, StrainCurve[30]);
         EXPECT_FLOAT_EQ(c.fR1, StressCurve[c.nP1]);
         EXPECT_FLOAT_EQ(c.fE1, StrainCurve[c.nP1]);
-        EXPECT_FLOAT_EQ(c.fElasticSlope, float((double(c.fR2) - c.fR1) / (double(c.fE2) - c.fE1)));
+        EXPECT_FLOAT_EQ(c.fElasticSlope, float((double(c.fF2) - c.fF1) / (double(c.fD2) - c.fD1)));
         EXPECT_FLOAT_EQ(c.fRp, float(1000.0 * c.fFp / 50));
         EXPECT_FLOAT_EQ(c.fEp, StrainCurve[c.nPp]);
     }

@@ -358,6 +358,60 @@ TEST_F(CompressionFamily, RestoreThePreviousTestThenSave)
     }
 }
 
+// A compression row restored after a tension row: the clear of the row
+// before leaves the extensometer length the boards read, so Rpc and Rtc are
+// found on the restored curve, stored, and shown again with the row.
+TEST_F(CompressionFamily, ARestoreAfterATensionRowFindsRpcAndRtc)
+{
+    analysisPara.ModulusPoint1 = 10;
+    analysisPara.ModulusPoint2 = 50;
+    // 2 % of 50 mm: within the curve's 4 mm.
+    analysisPara.Rt = 2;
+    for (auto &row : analysis->Rows)
+        row.CheckBox->setChecked(true);
+    TCompressionTestData &b = make<TCompressionTestData>(2);
+    insertRow(table, {{"Num", "c1"}, {"批号", "B1"}, {"试验状态", "未完成"}, {"形状", "圆材"},
+                      {"尺寸1", "10"}, {"面积", "78.54"}, {"原始标距", "50"}});
+    insertRow(table, {{"Num", "c2"}, {"批号", "B1"}, {"试验状态", "未完成"}});
+    shown();
+    // What the tension row before leaves: its area, lengths and Pe's move.
+    StoreShared(result.fSo, 113.1f);
+    StoreShared(result.fLo, 55.0f);
+    result.fLe = 50;
+    result.fPlasticDe = 1.21307f;
+    openRows({"c1", "c2"});
+    ASSERT_EQ(field("Num"), "c1");
+    EXPECT_FLOAT_EQ(result.fSo, 78.54f);
+    EXPECT_EQ(result.fPlasticDe, 0.0f);
+    testOnShownRow(b);
+    const ANALYSISRESULT tested = result;
+    ASSERT_GT(tested.fRp, 0.0f);
+    ASSERT_GT(tested.fRt, 0.0f);
+
+    // The test's end kept its curve as the previous test.
+    ASSERT_EQ(nPrevCurveCount.load(), 400);
+    restorePreviousTest(b);
+    EXPECT_EQ(result.nPp, tested.nPp);
+    EXPECT_EQ(result.nPt, tested.nPt);
+    EXPECT_FLOAT_EQ(result.fRp, tested.fRp);
+    EXPECT_FLOAT_EQ(result.fRt, tested.fRt);
+    b.SaveToolButtonClick();
+    settle();
+    ASSERT_FALSE(bDataUnsaved);
+    const QString rpc = text("c1", "规定非比例压缩应力"), rtc = text("c1", "规定总压缩应力");
+    EXPECT_FALSE(rpc.isEmpty());
+    EXPECT_FALSE(rtc.isEmpty());
+    b.FindNextSpeedBtnClick();
+    settle();
+    b.FindPriorSpeedBtnClick();
+    settle();
+    ASSERT_EQ(field("Num"), "c1");
+    EXPECT_FLOAT_EQ(result.fRp, tested.fRp);
+    EXPECT_FLOAT_EQ(result.fRt, tested.fRt);
+    EXPECT_EQ(field("规定非比例压缩应力"), rpc);
+    EXPECT_EQ(field("规定总压缩应力"), rtc);
+}
+
 // Aqua while an edit or the date picker has the focus, the window colour
 // after; the area's blink paints over it.
 TEST_F(CompressionFamily, FocusColoursAndTheBlinkOverThem)

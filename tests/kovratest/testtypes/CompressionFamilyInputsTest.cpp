@@ -2,6 +2,7 @@
 // boards: areas, wheel loads and the results their Enter recomputes.
 #include "CompressionFamilyFixture.h"
 
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -189,6 +190,52 @@ TEST_F(FamilyInputs, BendDimensionsOfEachLoadAndTheTypedForce)
     sys.AllowModifyData = false;
     b.FormActivate();
     EXPECT_FALSE(b.Edit(11)->isEnabled());
+}
+
+// The span is the gauge length of the bend curve's strain: corrected on a
+// tested row (100 to 80 mm) it derives the strain again, which waits and is
+// stored with fLo 80; typed on an untested row it is the length a test
+// started then records over; a running test keeps the length it started on.
+TEST_F(FamilyInputs, BendSpanIsTheLengthOfTheStrain)
+{
+    TBendTestData &b = make<TBendTestData>(3);
+    insertTested("b1", 60, 1, {{"形状", "圆材"}, {"尺寸1", "10"}, {"跨距", "100"}});
+    insertRow(table,
+              {{"Num", "b2"}, {"批号", "B1"}, {"试验状态", "未完成"}, {"形状", "圆材"}, {"跨距", "100"}});
+    shown();
+    openRows({"b1", "b2"});
+    ASSERT_EQ(field("Num"), "b1");
+    ASSERT_EQ(result.fLo, 100.0f);
+    ASSERT_EQ(nCurveCount.load(), 60);
+
+    type(b.Edit(10), "80");
+    settle();
+    EXPECT_EQ(result.fSpan, 80.0f);
+    EXPECT_EQ(result.fLo, 80.0f);
+    EXPECT_TRUE(bDataUnsaved);
+    b.SaveToolButtonClick();
+    settle();
+    ASSERT_FALSE(bDataUnsaved);
+    ANALYSISRESULT stored{};
+    ASSERT_TRUE(LoadResultsFromRecord(stored, blob("b1", "analysis", table)));
+    EXPECT_EQ(stored.fSpan, 80.0f);
+    EXPECT_EQ(stored.fLo, 80.0f);
+    // recordCurve's deformation is 0.01 mm a point: 0.5 mm is 0.625 % of 80 mm.
+    EXPECT_FLOAT_EQ(StrainCurve[50], 0.625f);
+    EXPECT_EQ(blob("b1", "curve", table), curveBytes(60));
+
+    b.FindNextSpeedBtnClick();
+    settle();
+    ASSERT_EQ(field("Num"), "b2");
+    ASSERT_EQ(result.fLo, 100.0f);
+    type(b.Edit(10), "60", false);
+    EXPECT_EQ(result.fLo, 60.0f);
+    EXPECT_FALSE(bDataUnsaved);
+    bTestRunning = true;
+    const auto ended = qScopeGuard([] { bTestRunning = false; });
+    type(b.Edit(10), "70", false);
+    EXPECT_EQ(result.fSpan, 70.0f);
+    EXPECT_EQ(result.fLo, 60.0f);
 }
 
 // F / (2 So), times 1000 above 5 kN of capacity; the area edit keeps the

@@ -10,6 +10,7 @@
 #include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/analysisboard/AnalyzeDataForm.h"
 #include "kovratest/boards/DispCurveForm.h"
+#include "kovratest/testtypes/CurveImport.h"
 #include "kovratest/specimens/SpecimenFixture.h"
 #include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/LiveValues.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -154,6 +156,23 @@ protected:
             StrainCurve[i] = 0.001f * float(i);
         }
     }
+    // A test on the board's shown row, analysed as a test end analyses it
+    // (`analysed` follows, as the operator's moves would) and saved: 400
+    // points linear to 30 kN at 1.2 mm, a slower rise to 39 kN, then
+    // falling; its stress and strain those of the row's area and gauge length.
+    static void testOnShownRow(TDataBoardFrame &board, const std::function<void()> &analysed = {})
+    {
+        recordEndedTest();
+        DeriveStressAndStrain(nCurveCount.load());
+        WaitingTest::Begin();
+        Analysis()->ClearResults();
+        Analysis()->AutoAnalyze();
+        if (analysed)
+            analysed();
+        board.SaveToolButtonClick();
+        settle();
+        ASSERT_FALSE(bDataUnsaved);
+    }
     // A test of n points (recordCurve's) ends on the board's shown row, is
     // analysed and kept with 保存.
     static void endAnalyseAndSave(TDataBoardFrame &board, int32_t n)
@@ -181,6 +200,22 @@ protected:
         }
         nCurveCount = n;
         nSampleIndex = n;
+    }
+    // A previous test of n points (recordCurve's, twice the force) kept for
+    // 导入上次试验数据.
+    static void keepPreviousTest(int32_t n)
+    {
+        recordCurve(n, 2.0f);
+        KeepPreviousCurve(n);
+        nPrevCurveCount = n;
+    }
+    // 导入上次试验数据 answered yes: the kept test waits on the shown row.
+    void restorePreviousTest(TDataBoardFrame &board)
+    {
+        messages.answers = {MsgAnswer::Yes};
+        board.ExportToolBtnClick();
+        settle();
+        ASSERT_TRUE(bDataUnsaved);
     }
     static QByteArray curveBytes(int32_t n)
     {
@@ -272,11 +307,96 @@ protected:
                 << "'";
         }
     }
-    // Another specimen's values in every slot, as the row before leaves them.
+    // Another specimen's values in every slot, as the row before leaves them;
+    // in every value an input of another board gives, and in the results of
+    // a test before that no analysis of the row's own finds again (Pe's
+    // plastic deformation after a move, the A value, the elastic line).
     void poison(const std::vector<RowInputSlot> &inputs)
     {
         for (const RowInputSlot &input : inputs)
             input.slot(result) = 777;
+        for (const LeftBehind &left : leftBehind(inputs))
+            result.*left.value = 777;
+    }
+
+    // A value of the results record that a row of another board or another
+    // test leaves behind: an input, or a result.
+    struct LeftBehind
+    {
+        float ANALYSISRESULT::*value;
+        bool result;
+    };
+    static std::vector<LeftBehind> leftBehindAll()
+    {
+        using R = ANALYSISRESULT;
+        std::vector<LeftBehind> all;
+        for (float R::*input : {&R::fSo,
+                                &R::fLo,
+                                &R::fDim1,
+                                &R::fDim2,
+                                &R::fWidth,
+                                &R::fThickness,
+                                &R::fSu,
+                                &R::fLu,
+                                &R::fSpan,
+                                &R::fSupportSpan,
+                                &R::fCoefficient,
+                                &R::fPeelStart,
+                                &R::fPeelEnd,
+                                &R::fTestSpeed,
+                                &R::fFreeHeight,
+                                &R::fH0,
+                                &R::fH1,
+                                &R::fH2,
+                                &R::fC,
+                                &R::fCres,
+                                &R::fCrev,
+                                &R::fL1,
+                                &R::fL2,
+                                &R::fL3,
+                                &R::fDelta1,
+                                &R::fDelta2,
+                                &R::fDelta3,
+                                &R::fConductorForce,
+                                &R::fInsertForce1,
+                                &R::fPullForce1,
+                                &R::fPullForce10,
+                                &R::fLockPullForce,
+                                &R::fSheathInsertForce,
+                                &R::fSheathHoldForce,
+                                &R::fConductorStrength,
+                                &R::fW,
+                                &R::fWO,
+                                &R::fWU,
+                                &R::fSpecStress,
+                                &R::fSpecElong})
+            all.push_back({input, false});
+        for (float R::*found : {&R::fPlasticDe, &R::fAValue, &R::fElasticLineF1, &R::fElasticLineF2,
+                                &R::fElasticLineD1, &R::fElasticLineD2, &R::fElasticLineR1,
+                                &R::fElasticLineR2, &R::fElasticLineE1, &R::fElasticLineE2})
+            all.push_back({found, true});
+        return all;
+    }
+    // Those no input of the board feeds.
+    std::vector<LeftBehind> leftBehind(const std::vector<RowInputSlot> &inputs)
+    {
+        std::vector<LeftBehind> left = leftBehindAll();
+        std::erase_if(left, [&](const LeftBehind &value) {
+            return std::any_of(inputs.begin(), inputs.end(), [&](const RowInputSlot &input) {
+                return &input.slot(result) == &(result.*value.value);
+            });
+        });
+        return left;
+    }
+    // Each of them 0 in `r`; the results only where no analysis ran since.
+    void expectNothingLeft(const std::vector<RowInputSlot> &inputs, const ANALYSISRESULT &r, const char *way,
+                           bool results)
+    {
+        for (const LeftBehind &left : leftBehind(inputs))
+            if (results || !left.result)
+                EXPECT_EQ(r.*left.value, 0.0f) << way << ": a value of another specimen at byte "
+                                               << (reinterpret_cast<const char *>(&(r.*left.value)) -
+                                                   reinterpret_cast<const char *>(&r));
     }
 
     // The board (shown, its set open) shows a row of given inputs, a row of
@@ -306,15 +426,18 @@ protected:
         openRowsOn(b, table, {"r1", "r2"});
         ASSERT_EQ(field("Num"), "r1");
         expectSlotsOfRow(inputs, result, "show");
+        expectNothingLeft(inputs, result, "show", true);
         b.FindNextSpeedBtnClick();
         ASSERT_EQ(field("Num"), "r2");
         poison(inputs);
         settle();
         expectSlotsOfRow(inputs, result, "page");
+        expectNothingLeft(inputs, result, "page", true);
         poison(inputs);
         b.QuickNewToolButtonClick();
         settle();
         expectSlotsOfRow(inputs, result, "quick new");
+        expectNothingLeft(inputs, result, "quick new", true);
 
         // A test ended with no row open, carried into the row quick new makes.
         query().Close();
@@ -327,12 +450,14 @@ protected:
         b.QuickNewToolButtonClick();
         settle();
         expectSlotsOfRow(inputs, result, "carry");
+        expectNothingLeft(inputs, result, "carry", false);
         const QString num = field("Num");
         b.SaveToolButtonClick();
         ASSERT_FALSE(bDataUnsaved);
         ANALYSISRESULT stored{};
         ASSERT_TRUE(LoadResultsFromRecord(stored, blob(num, "analysis", table)));
         expectSlotsOfRow(inputs, stored, "stored");
+        expectNothingLeft(inputs, stored, "stored", false);
     }
 
     TempInstallFolder install;

@@ -102,19 +102,27 @@ TEST_F(MaterialBoardsTest, AStoredRowShownAndSavedKeepsItsResults)
             values = {{"载荷P1", "10"}, {"载荷P2", "20"}, {"△S1", "0.52"}, {"△S2", "0.75"}};
         if (mb.code == 18)
             values = {{"ω", "3"}, {"α", "4"}, {"C", "0.1"}};
+        // The results, and of the inputs those the board's row gives: the
+        // rubber's and the pressboard's width, thickness and area, the
+        // pressboard's H (empty: 25) and C, the slippage loads; the rebound
+        // row gives none.
         ANALYSISRESULT stored{};
         stored.fFm = 81.5f;
-        stored.fWidth = 3;
-        stored.fThickness = 4;
-        // The rubber's and the pressboard's area; the slippage and rebound
-        // rows' inputs give none.
-        stored.fSo = mb.code == 11 || mb.code == 18 ? 12 : 0;
-        stored.fDim2 = 25; // an empty H
         stored.fActualDefor[0] = 0.52f;
         stored.fActualDefor[1] = 0.75f;
-        stored.fRatedForce[0] = 10;
-        stored.fRatedForce[1] = 20;
-        stored.fC = 0.1f;
+        if (mb.code == 11 || mb.code == 18) {
+            stored.fWidth = 3;
+            stored.fThickness = 4;
+            stored.fSo = 12;
+        }
+        if (mb.code == 18) {
+            stored.fDim2 = 25;
+            stored.fC = 0.1f;
+        }
+        if (mb.code == 15) {
+            stored.fRatedForce[0] = 10;
+            stored.fRatedForce[1] = 20;
+        }
         insertTested("stored", 30, stored, values);
         b.show();
         settle();

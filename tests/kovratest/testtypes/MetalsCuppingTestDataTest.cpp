@@ -181,13 +181,77 @@ TEST_F(MetalsCupping, QuickNewFromType)
     EXPECT_EQ(b.DBComboBox1_7->currentIndex(), -1);
     EXPECT_EQ(sys.Type, 7);
 
-    // A date that is no date leaves the stored results loaded.
+    // A date that is no date leaves the stored results loaded; no input of
+    // the board gives an area.
     ANALYSISRESULT storedResults{};
     storedResults.fSo = 12.5f;
+    storedResults.fFm = 2.5f;
     insertTested("m1", 5, {{"试验日期", "no date"}}, storedResults);
     openRows({"m1"});
-    EXPECT_FLOAT_EQ(result.fSo, 12.5f);
-    EXPECT_EQ(status[1], "试样面积:12.5mm^2");
+    EXPECT_FLOAT_EQ(result.fFm, 2.5f);
+    EXPECT_EQ(result.fSo, 0.0f);
+    EXPECT_EQ(status[1], "试样面积:0mm^2");
+}
+
+// After a tension row (78.54 mm², Lo 50) and on a row whose stored record
+// holds an area, a cupping row has neither area nor gauge length on every
+// way to it: what a test there records and a restore there stores has
+// stress and strain 0.
+TEST_F(MetalsCupping, NoAreaOrGaugeLengthOfAnotherSpecimen)
+{
+    sys.MachineType = 7;
+    TMetalsCuppingTestData &b = cupping();
+    ANALYSISRESULT tested{};
+    tested.fSo = 100;
+    tested.fLo = 50;
+    insertTested("m1", 5, {}, tested);
+    insertTested("m2", 5);
+    const auto tensionBefore = [this] {
+        StoreShared(result.fSo, 78.54f);
+        StoreShared(result.fLo, 50.0f);
+        status.clear();
+    };
+    const auto none = [this](const char *way) {
+        EXPECT_EQ(result.fSo, 0.0f) << way;
+        EXPECT_EQ(result.fLo, 0.0f) << way;
+        EXPECT_EQ(status[1], "试样面积:0mm^2") << way;
+    };
+    shown();
+    tensionBefore();
+    openRows({"m1", "m2"});
+    ASSERT_EQ(field("Num"), "m1");
+    none("open");
+    tensionBefore();
+    b.FindNextSpeedBtnClick();
+    settle();
+    ASSERT_EQ(field("Num"), "m2");
+    none("page");
+
+    keepPreviousTest(25);
+    restorePreviousTest(b);
+    b.SaveToolButtonClick();
+    settle();
+    ASSERT_FALSE(bDataUnsaved);
+    ANALYSISRESULT record{};
+    ASSERT_TRUE(LoadResultsFromRecord(record, blob("m2", "analysis", table)));
+    EXPECT_EQ(record.fSo, 0.0f);
+    EXPECT_EQ(record.fLo, 0.0f);
+    for (int32_t i = 0; i < 25; ++i) {
+        EXPECT_EQ(StressCurve[i], 0.0f) << i;
+        EXPECT_EQ(StrainCurve[i], 0.0f) << i;
+    }
+    EXPECT_EQ(blob("m2", "curve", table), curveBytes(25));
+
+    tensionBefore();
+    b.QuickNewToolButtonClick();
+    settle();
+    none("quick new");
+    // A test ends there: its record holds no area or gauge length either.
+    endAnalyseAndSave(b, 30);
+    ASSERT_FALSE(bDataUnsaved);
+    ASSERT_TRUE(LoadResultsFromRecord(record, query().FieldByName("analysis").AsBytes()));
+    EXPECT_EQ(record.fSo, 0.0f);
+    EXPECT_EQ(record.fLo, 0.0f);
 }
 
 } // namespace

@@ -423,6 +423,41 @@ TEST_F(PressboardBoard, ImportsOfFourColumnFiles)
     EXPECT_FLOAT_EQ(stored[1], 7.0f);
 }
 
+// An import onto a row of S 50 mm², and onto one of ω 10 and α 2 (20 mm²):
+// the stress is the file's force over the row's area as a test there
+// records it (kN to N), in memory, in tmp.crv and in the stored curve; no
+// gauge length, so no strain.
+TEST_F(PressboardBoard, AnImportDerivesStressOverTheRowsArea)
+{
+    TPressboardPresspaperTestData &b = pressboard();
+    insertRow(table, {{"Num", "s1"}, {"批号", "B1"}, {"试验状态", "未完成"}, {"S", "50"}});
+    insertRow(table, {{"Num", "s2"}, {"批号", "B1"}, {"试验状态", "未完成"}, {"ω", "10"}, {"α", "2"}});
+    openRows({"s1", "s2"});
+    const QString path = file("three.txt", "数据量：3\n试验力\t\t变形\t\t位移\t\t时间\n"
+                                           "1 0.1 0.2 0.5\n2 0.2 0.4 1.0\n3 0.3 0.6 1.5\n");
+    for (const auto &[num, area] : {std::pair{"s1", 50.0f}, std::pair{"s2", 20.0f}}) {
+        SCOPED_TRACE(num);
+        if (field("Num") != num) {
+            b.FindNextSpeedBtnClick();
+            settle();
+        }
+        ASSERT_EQ(field("Num"), num);
+        // An earlier test's curve with stress and strain.
+        recordCurve(50);
+        import(b, path);
+        ASSERT_EQ(nCurveCount.load(), 3);
+        for (int32_t i = 0; i < 3; ++i) {
+            EXPECT_FLOAT_EQ(StressCurve[i], 1000.0f * float(i + 1) / area) << i;
+            EXPECT_EQ(StrainCurve[i], 0.0f) << i;
+        }
+        EXPECT_EQ(ReadCurveFile(CurveFilePath()), curveBytes(3));
+        b.SaveToolButtonClick();
+        settle();
+        ASSERT_FALSE(bDataUnsaved);
+        EXPECT_EQ(blob(num, "curve", table), curveBytes(3));
+    }
+}
+
 // The set-up's row of a fresh start and a quick-new row after a specimen of
 // 20 mm² with its stack taken, ω and α empty: no area, so no σ, and none of
 // that specimen's inputs or compressibility in the record or in what a test

@@ -611,53 +611,61 @@ TEST_F(SpringBoards, Screenshot)
 }
 
 // 导入上次试验数据 onto an evaluated row: what only the test end wrote (a
-// spring evaluation's measured values, judgements, stiffnesses and initial
-// tension; the cupping value) was the test's before and waits emptied with
-// the restored curve, in the row and in the record; the rated values,
-// limits and free height, the row's inputs, stay. No gives the row back.
+// spring evaluation's measured values, judgements and stiffnesses; the
+// cupping value) was the test's before and waits emptied with the restored
+// curve, in the row and in the record; the rated values, limits, free
+// height and initial tension, the row's inputs, stay, also on a row never
+// tested. No gives the row back.
 TEST_F(SpringBoards, ARestoreLeavesNothingOfTheEvaluationBefore)
 {
     const struct
     {
+        const char *name;
         int32_t machine;
         TDataBoardFrame &(SpringBoards::*board)();
         std::map<QString, QString> ended, inputs;
+        bool tested = true;
     } cases[] = {
-        {5,
+        {"spring",
+         5,
          &SpringBoards::springBoard,
-         {{"实际变形1", "1.5"}, {"判定结果1", "合格"}, {"分段刚度1", "3.5"}, {"初拉力", "2"}},
-         {{"额定力值1", "10"}, {"变形上限1", "2"}, {"变形下限1", "1"}, {"自由高度", "40"}}},
-        {6,
+         {{"实际变形1", "1.5"}, {"判定结果1", "合格"}, {"分段刚度1", "3.5"}},
+         {{"额定力值1", "10"}, {"变形上限1", "2"}, {"变形下限1", "1"}, {"自由高度", "40"}, {"初拉力", "2"}}},
+        {"untested spring", 5, &SpringBoards::springBoard, {}, {{"初拉力", "5"}, {"自由高度", "40"}}, false},
+        {"torsion",
+         6,
          &SpringBoards::torsionBoard,
          {{"实际扭距1", "0.5"}, {"判定结果1", "弱"}, {"分段刚度1", "1.2"}},
          {{"额定角度1", "30"}, {"扭距上限1", "1"}}},
-        {5, &SpringBoards::cuppingBoard, {{"杯突值", "8.25"}}, {{"厚度", "1"}}},
+        {"cupping", 5, &SpringBoards::cuppingBoard, {{"杯突值", "8.25"}}, {{"厚度", "1"}}},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.ended.begin()->first.toStdString());
+        SCOPED_TRACE(c.name);
         if (query().Active())
             query().Close();
         sys.MachineType = c.machine;
         TDataBoardFrame &b = (this->*c.board)();
+        // The board's table holds the two rows of this case alone.
+        exec("delete from " + DbConnection::QuoteName(table));
         std::map<QString, QString> columns = c.ended;
         columns.insert(c.inputs.begin(), c.inputs.end());
         ANALYSISRESULT evaluated{};
         evaluated.fActualDefor[0] = 1.5f;
         evaluated.fActualForce[0] = 0.5f;
-        insertTested("e1", 5, columns, evaluated);
+        if (c.tested) {
+            insertTested("e1", 5, columns, evaluated);
+        } else {
+            columns.insert({{"Num", "e1"}, {"试验状态", "未完成"}});
+            insertRow(table, columns);
+        }
         insertTested("e2", 5);
         shown();
         openRows({"e1", "e2"});
         ASSERT_EQ(field("Num"), "e1");
         const std::map<QString, QString> before = row("e1", table);
-        recordCurve(25, 2.0f);
-        KeepPreviousCurve(25);
-        nPrevCurveCount = 25;
+        keepPreviousTest(25);
         const auto restore = [&] {
-            messages.answers = {MsgAnswer::Yes};
-            b.ExportToolBtnClick();
-            settle();
-            ASSERT_TRUE(bDataUnsaved);
+            restorePreviousTest(b);
             for (const auto &[column, text] : c.ended)
                 EXPECT_EQ(field(column.toUtf8().constData()), "") << column.toStdString();
             for (const auto &[column, text] : c.inputs)

@@ -398,7 +398,9 @@ TEST_F(SteelBoards, SaveAfterATestThenShowItAgain)
         b.FindFirstSpeedBtnClick();
         settle();
         EXPECT_EQ(stored(key(0)), saved);
-        EXPECT_EQ(result.fL1, 3.5f);
+        // The other row's results record, and the scaffolding's load from its row.
+        EXPECT_EQ(result.fFm, 1.0f);
+        EXPECT_EQ(result.fL1, c.code == 13 ? 3.5f : 0.0f);
         b.close();
     }
 }

@@ -6,7 +6,9 @@
 #include "kovratest/testtypes/CalculateSuForm.h"
 
 #include "ScopedValue.h"
+#include "kovratest/analysis/ResultLayout.h"
 #include "kovratest/specimens/SpecimenAreas.h"
+#include "kovratest/testtypes/WaitingTest.h"
 
 #include <QDir>
 #include <QTest>
@@ -116,25 +118,35 @@ TEST_F(SteelInputs, AreasFromTheDiameterBothAreaSettings)
     }
 }
 
-// The operator's pick of a wire count writes the two-decimal area (the
-// area's change handler takes fSo from it); "其他" hides the diameter and
-// keeps the area for typing; recalculating nothing.
+// The operator's pick of a wire count on an untested row computes what
+// Enter in the diameter computes: the two-decimal area for the strengths,
+// every strength and the modulus, then the area by the settings; "其他"
+// hides the diameter and keeps the area for typing, recalculating nothing.
 TEST_F(SteelInputs, WireCountPickSetsTheAreaOrHidesTheDiameter)
 {
     board(7);
     type(9, "5.0");
     enter(9);
-    calls.clear();
-    const std::pair<int, const char *> picks[] = {{0, "39.27"}, {1, "58.90"}, {2, "137.44"}};
-    for (const auto &[index, area] : picks) {
+    const Calls diameterEnter = calls;
+    ASSERT_EQ(diameterEnter.size(), 7u);
+    result.fFm = 10;
+    const std::tuple<int, const char *, float> picks[] = {
+        {0, "39.27", 254.65f}, {1, "58.90", 169.78f}, {2, "137.44", 72.76f}};
+    for (const auto &[index, area, rm] : picks) {
+        calls.clear();
         pickWireCount(index);
         EXPECT_EQ(field("钢丝数目"), strand().DBComboBox1_8->itemText(index));
         EXPECT_EQ(field("面积"), area) << index;
         EXPECT_EQ(edit(10)->text(), area) << index;
         EXPECT_FLOAT_EQ(result.fSo, QString(area).toFloat()) << index;
+        EXPECT_FLOAT_EQ(soAtFirstCall, QString(area).toFloat()) << index;
+        EXPECT_EQ(calls, diameterEnter) << index;
+        EXPECT_NEAR(result.fRm, rm, 0.01f) << index;
         EXPECT_EQ(status[1], QStringLiteral("试样面积:%1mm^2").arg(area));
         EXPECT_TRUE(edit(9)->isVisibleTo(steel.get()));
+        EXPECT_FALSE(bDataUnsaved);
     }
+    calls.clear();
     pickWireCount(3);
     EXPECT_EQ(field("钢丝数目"), "其他");
     EXPECT_FALSE(edit(9)->isVisibleTo(steel.get()));
@@ -311,6 +323,92 @@ TEST_F(SteelInputs, EnterChainsInTheirOrder)
         enter(c.edit);
         EXPECT_EQ(calls, c.expected);
     }
+}
+
+// A strand row of seven 5 mm wires tested, then three wires picked: the
+// row stores what the same test stores on a row of three wires from the
+// start (every column, the results record, the curve with its stress); the
+// answer no gives the row back as stored, 钢丝数目 and 面积 with it.
+TEST_F(SteelInputs, WireCountPickedAfterTheTestStoresWhatATestOnThatCountStores)
+{
+    analysisPara.ModulusPoint1 = 10;
+    analysisPara.ModulusPoint2 = 50;
+    for (auto &row : analysis->Rows)
+        row.CheckBox->setChecked(true);
+    board(7);
+    for (const char *num : {"s1", "s2"})
+        insertRow(table(), {{"Num", num},
+                            {"批号", "B1"},
+                            {"试验状态", "未完成"},
+                            {"钢丝数目", "7"},
+                            {"钢丝直径", "5.0"},
+                            {"面积", "137.44"},
+                            {"原始标距", "50"},
+                            {"引伸计标距", "50"}});
+    openRows({"s1", "s2"});
+    ASSERT_EQ(field("Num"), "s1");
+
+    // s2 has three wires before its test.
+    steel->FindNextSpeedBtnClick();
+    settle();
+    ASSERT_EQ(field("Num"), "s2");
+    pickWireCount(1);
+    ASSERT_EQ(field("面积"), "58.90");
+    ASSERT_FALSE(bDataUnsaved);
+    testOnShownRow(*steel);
+    const std::map<QString, QByteArray> three = stored("s2");
+
+    steel->FindPriorSpeedBtnClick();
+    settle();
+    ASSERT_EQ(field("Num"), "s1");
+    testOnShownRow(*steel);
+    const std::map<QString, QByteArray> seven = stored("s1");
+    ASSERT_NE(seven.at("curve"), three.at("curve"));
+    ASSERT_NE(seven.at("抗拉强度"), three.at("抗拉强度"));
+
+    pickWireCount(1);
+    settle();
+    EXPECT_TRUE(bDataUnsaved);
+    EXPECT_TRUE(WaitingTest::CurveIsNew());
+    messages.answers = {MsgAnswer::No};
+    steel->FindNextSpeedBtnClick();
+    settle();
+    ASSERT_EQ(field("Num"), "s2");
+    EXPECT_FALSE(bDataUnsaved);
+    EXPECT_EQ(stored("s1"), seven);
+    steel->FindPriorSpeedBtnClick();
+    settle();
+    EXPECT_EQ(field("钢丝数目"), "7");
+    EXPECT_EQ(strand().DBComboBox1_8->currentText(), "7");
+    EXPECT_EQ(field("面积"), "137.44");
+    EXPECT_FLOAT_EQ(result.fSo, 137.44f);
+
+    pickWireCount(1);
+    settle();
+    ASSERT_TRUE(bDataUnsaved);
+    steel->SaveToolButtonClick();
+    settle();
+    ASSERT_FALSE(bDataUnsaved);
+    const std::map<QString, QByteArray> picked = stored("s1");
+    for (const auto &[column, bytes] : three)
+        if (column != "Num" && column != "analysis")
+            EXPECT_EQ(picked.at(column), bytes) << column.toStdString();
+    // The record's values as the follow computes them: a proof point's
+    // deformation read off again may differ in its last bit.
+    ANALYSISRESULT got{}, want{};
+    ASSERT_TRUE(SetAnalysisResultBytes(got, picked.at("analysis")));
+    ASSERT_TRUE(SetAnalysisResultBytes(want, three.at("analysis")));
+    auto same = [&](int32_t offset, auto &field) {
+        using T = std::remove_cvref_t<decltype(field)>;
+        const T &other = *reinterpret_cast<const T *>(reinterpret_cast<const char *>(&want) +
+                                                      (reinterpret_cast<const char *>(&field) -
+                                                       reinterpret_cast<const char *>(&got)));
+        if constexpr (std::is_same_v<T, float>)
+            EXPECT_NEAR(field, other, 1e-5f * std::max(1.0f, std::abs(other))) << "byte " << offset;
+        else
+            EXPECT_EQ(field, other) << "byte " << offset;
+    };
+    VisitResultFields(got, same);
 }
 
 // The key filter: digits, one sign anywhere, one point, Enter; a selected

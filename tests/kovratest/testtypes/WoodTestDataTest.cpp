@@ -609,6 +609,72 @@ TEST_F(WoodBoard, Screenshot)
     }
 }
 
+// 导入上次试验数据 onto a tested row: the times of the test before are not
+// the restored curve's, emptied pending with it; no gives both back, and a
+// save stores them empty.
+TEST_F(WoodBoard, ARestoreEmptiesTheTimesOfTheTestBefore)
+{
+    TWoodTestData &b = shown();
+    ANALYSISRESULT tested{};
+    tested.fFm = 1.5f;
+    for (const char *num : {"w1", "w2"}) {
+        insertTestedRow("Wood", num, 30, tested,
+                        {{"测试项目", "内结合强度"},
+                         {"试验开始时间", "2007-03-01 09:00:00"},
+                         {"试验结束时间", "2007-03-01 09:05:00"}});
+    }
+    openRows({"w1", "w2"});
+    ASSERT_EQ(field("Num"), "w1");
+    const std::map<QString, QString> before = row("w1", "Wood");
+    keepPreviousTest(25);
+    const auto restore = [&] {
+        restorePreviousTest(b);
+        EXPECT_EQ(field("试验开始时间"), "");
+        EXPECT_EQ(field("试验结束时间"), "");
+    };
+    restore();
+    messages.answers = {MsgAnswer::No};
+    b.FindNextSpeedBtnClick();
+    settle();
+    ASSERT_EQ(field("Num"), "w2");
+    EXPECT_FALSE(bDataUnsaved);
+    EXPECT_EQ(row("w1", "Wood"), before);
+    b.FindPriorSpeedBtnClick();
+    settle();
+    EXPECT_EQ(field("试验开始时间"), "2007-03-01 09:00:00");
+    EXPECT_EQ(field("试验结束时间"), "2007-03-01 09:05:00");
+
+    restore();
+    b.SaveToolButtonClick();
+    settle();
+    ASSERT_FALSE(bDataUnsaved);
+    const std::map<QString, QString> saved = row("w1", "Wood");
+    EXPECT_EQ(saved.at("试验开始时间"), "");
+    EXPECT_EQ(saved.at("试验结束时间"), "");
+}
+
+// A Brinell test ended with no row open, carried into the row quick new
+// makes: its strength is of the force and depth its run measured, not
+// cleared with the results of the row before (2450 N over 15.7 × 0.5 mm).
+TEST_F(WoodBoard, ACarriedHardnessTestKeepsWhatItsRunMeasured)
+{
+    analysis->Row(BoardPoint::Pm).CheckBox->setChecked(true);
+    TWoodTestData &b = shown();
+    b.strCarriedValues[2] = QStringLiteral("布氏硬度");
+    query().Close();
+    recordCurve(60);
+    nCurveCount = 60;
+    nSampleIndex = 60;
+    WaitingTest::Begin();
+    result.fBrinellForce = 2450;
+    result.fBrinellDepth = 0.5f;
+    b.QuickNewToolButtonClick();
+    settle();
+    ASSERT_EQ(field("测试项目"), "布氏硬度");
+    EXPECT_EQ(field("强度"), "312.1");
+    EXPECT_EQ(result.fBrinellDepth, 0.5f);
+}
+
 // The dimensions, area, coefficient and span from the row on each way to it,
 // also where a text did not change or quick new let the controls go.
 TEST_F(WoodBoard, EachWayToARowTakesItsInputs)
