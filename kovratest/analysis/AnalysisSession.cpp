@@ -171,7 +171,15 @@ void AnalysisSession::ShowNoPoints()
 
 void AnalysisSession::ClearResults()
 {
-    ::ClearResults(*AnalysisResult);
+    ANALYSISRESULT &r = *AnalysisResult;
+    ::ClearResults(r);
+    // A and Z are measured on the specimen, not on its curve: whatever curve
+    // the row takes, they stay those of its own Lu and Su.
+    if (!SysPara)
+        return;
+    if (r.fLu > 0)
+        ::CalcElongationAfterFracture(r, *SysPara);
+    ::CalcReductionOfArea(r, *SysPara);
 }
 void AnalysisSession::FindMaxForce()
 {

@@ -99,6 +99,8 @@ public:
     void ShowNoPoints();
 
     // ---- Calculators on the sample buffers
+    // The results of a new curve start empty, but for A and Z, which follow
+    // the record's Lu and Su.
     void ClearResults();
     void FindMaxForce();
     void FindMaxForcePoint();

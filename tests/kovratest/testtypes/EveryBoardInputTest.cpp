@@ -12,7 +12,9 @@
 #include "kovratest/testtypes/BendTestDataForm.h"
 #include "kovratest/testtypes/CompressionTestDataForm.h"
 #include "kovratest/testtypes/CurveImport.h"
+#include "kovratest/testtypes/MetalsCuppingTestDataForm.h"
 #include "kovratest/testtypes/PeelTestDataForm.h"
+#include "kovratest/testtypes/PressboardPresspaperTestDataForm.h"
 #include "kovratest/testtypes/RubberTensionTestDataForm.h"
 #include "kovratest/testtypes/ShearTestDataForm.h"
 #include "kovratest/testtypes/SteelBarsTestDataForm.h"
@@ -33,6 +35,10 @@ struct BoardInput
     const char *typed;
     // The input gives the area or a length the curve is derived on.
     bool size;
+    // A list: the value is picked, which is its own Enter.
+    bool list = false;
+    // The untested row's inputs where they differ from the board's.
+    std::map<QString, QString> start = {};
 };
 
 const BoardInput BoardInputs[] = {
@@ -42,10 +48,14 @@ const BoardInput BoardInputs[] = {
     {"TensionExtensometer", TestType::Tension, "引伸计标距", "40", true},
     {"CompressionDiameter", TestType::Compression, "尺寸1", "12", true},
     {"CompressionGaugeLength", TestType::Compression, "原始标距", "60", true},
+    {"TensionLengthAfterFracture", TestType::Tension, "断后标距", "55", false},
+    {"TensionAreaAfterFracture", TestType::Tension, "断后面积", "50", false},
     {"BendDiameter", TestType::Bend, "尺寸1", "12", false},
+    {"BendSpan", TestType::Bend, "跨距", "80", true},
     {"ShearDiameter", TestType::Shear, "尺寸1", "12", true},
     {"WheelCompressionArea", TestType::WheelCompression, "面积", "120", true},
     {"PeelWidth", TestType::Peel, "宽度", "20", false},
+    {"SteelStrandWireCount", TestType::SteelStrand, "钢丝数目", "3", true, true},
     {"SteelStrandArea", TestType::SteelStrand, "面积", "120", true},
     {"SteelStrandGaugeLength", TestType::SteelStrand, "原始标距", "600", true},
     {"SteelStrandExtensometer", TestType::SteelStrand, "引伸计标距", "400", true},
@@ -54,9 +64,12 @@ const BoardInput BoardInputs[] = {
     {"SteelWireArea", TestType::SteelWireStrand, "面积", "113.1", true},
     {"SteelWireGaugeLength", TestType::SteelWireStrand, "原始标距", "60", true},
     {"SteelWireExtensometer", TestType::SteelWireStrand, "引伸计标距", "40", true},
+    {"SteelWireLengthAfterFracture", TestType::SteelWireStrand, "断后标距", "55", false},
+    {"SteelWireAreaAfterFracture", TestType::SteelWireStrand, "断后面积", "50", false},
     {"SteelBarsDiameter", TestType::SteelBars, "钢棒直径", "12", true},
     {"SteelBarsArea", TestType::SteelBars, "面积", "113.1", true},
     {"SteelBarsGaugeLength", TestType::SteelBars, "原始标距", "60", true},
+    {"SteelBarsLengthAfterFracture", TestType::SteelBars, "断后标距", "55", false},
     {"VehicleWireArea", TestType::VehicleWire, "面积", "12", true},
     {"RubberWidth", TestType::RubberTension, "宽度", "8", true},
     {"RubberThickness", TestType::RubberTension, "厚度", "3", true},
@@ -64,7 +77,19 @@ const BoardInput BoardInputs[] = {
     {"AdhesiveShearWidth", TestType::AdhesiveShear, "宽度", "20", true},
     {"AdhesiveShearLength", TestType::AdhesiveShear, "长度", "10", true},
     {"WoodArea", TestType::Wood, "面积", "50", true},
+    {"CuppingThickness", TestType::MetalsCupping, "厚度", "1.5", false},
+    {"CuppingWidth", TestType::MetalsCupping, "宽度", "90", false},
+    {"CuppingMethod", TestType::MetalsCupping, "试验方法", "E643-78", false, true},
+    {"CuppingValue", TestType::MetalsCupping, "杯突值", "9.5", false},
+    {"PressboardWidth", TestType::PressboardPresspaper, "ω", "12", true},
+    {"PressboardThickness", TestType::PressboardPresspaper, "α", "3", true},
+    {"PressboardArea", TestType::PressboardPresspaper, "S", "30", true, false, {{"S", "20"}}},
 };
+
+void PrintTo(const BoardInput &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 // The inputs of an untested row of the board before anything is typed.
 std::map<QString, QString> untestedRow(int32_t code)
@@ -100,6 +125,8 @@ std::map<QString, QString> untestedRow(int32_t code)
         return {{"宽度", "25"}, {"长度", "12.5"}};
     case TestType::Wood:
         return {{"面积", "40"}};
+    case TestType::PressboardPresspaper:
+        return {{"ω", "10"}, {"α", "2"}};
     default:
         return {};
     }
@@ -134,6 +161,10 @@ std::unique_ptr<TDataBoardFrame> boardOf(int32_t code)
         return std::make_unique<TAdhesiveShearTestData>();
     case TestType::Wood:
         return std::make_unique<TWoodTestData>();
+    case TestType::MetalsCupping:
+        return std::make_unique<TMetalsCuppingTestData>();
+    case TestType::PressboardPresspaper:
+        return std::make_unique<TPressboardPresspaperTestData>();
     default:
         return nullptr;
     }
@@ -153,12 +184,27 @@ protected:
         DataBoardFixture::TearDown();
     }
 
-    DbEdit *input(const char *column) const
+    template <class Control> Control *input(const char *column) const
     {
-        for (DbEdit *edit : board->findChildren<DbEdit *>())
-            if (edit->DataField() == QString::fromUtf8(column))
-                return edit;
+        for (Control *control : board->findChildren<Control *>())
+            if (control->DataField() == QString::fromUtf8(column))
+                return control;
         return nullptr;
+    }
+
+    // The operator gives the input its value: typed (with Enter or not), or picked.
+    void give(const BoardInput &c, bool enter)
+    {
+        const QString value = QString::fromUtf8(c.typed);
+        if (!c.list) {
+            type(input<DbEdit>(c.column), value, enter);
+            return;
+        }
+        DbComboBox *list = input<DbComboBox>(c.column);
+        const int index = list->findText(value);
+        ASSERT_GE(index, 0) << c.column;
+        list->setCurrentIndex(index);
+        emit list->activated(index);
     }
 
     // A test ended on the shown row, analysed as a test end analyses it and
@@ -193,10 +239,12 @@ TEST_P(EveryBoardInput, StoresWhatATestOnTheTypedValueStores)
     board = boardOf(c.code);
     ASSERT_NE(board, nullptr);
     table = TestTypeTable(c.code);
-    DbEdit *edit = input(c.column);
-    ASSERT_NE(edit, nullptr) << c.column;
+    if (c.list)
+        ASSERT_NE(input<DbComboBox>(c.column), nullptr) << c.column;
+    else
+        ASSERT_NE(input<DbEdit>(c.column), nullptr) << c.column;
     for (const char *num : {"v1", "v2"}) {
-        Row values = untestedRow(c.code);
+        Row values = c.start.empty() ? untestedRow(c.code) : c.start;
         values["Num"] = num;
         values["批号"] = "B1";
         values["试验状态"] = "未完成";
@@ -211,7 +259,7 @@ TEST_P(EveryBoardInput, StoresWhatATestOnTheTypedValueStores)
     board->FindNextSpeedBtnClick();
     settle();
     ASSERT_EQ(field("Num"), "v2");
-    type(edit, QString::fromUtf8(c.typed));
+    give(c, true);
     settle();
     ASSERT_FALSE(bDataUnsaved);
     board->FindPriorSpeedBtnClick();
@@ -227,7 +275,7 @@ TEST_P(EveryBoardInput, StoresWhatATestOnTheTypedValueStores)
     ASSERT_EQ(field("Num"), "v1");
     testOnRow(c.size);
     const Row tested = row("v1", table);
-    type(edit, QString::fromUtf8(c.typed), take == Take::Enter);
+    give(c, take == Take::Enter);
     settle();
     if (!c.size) {
         EXPECT_FALSE(bDataUnsaved);
@@ -246,6 +294,39 @@ TEST_P(EveryBoardInput, StoresWhatATestOnTheTypedValueStores)
         EXPECT_EQ(corrected.at("curve"), tested.at("curve"));
     }
     expectSameRow(corrected, expected);
+}
+
+// A and Z are measured on the specimen: a curve brought back onto a row
+// that holds Lu and Su leaves them in its record as its columns show them.
+TEST_F(EveryBoardInput, RestoreKeepsTheMeasuredValuesAfterFracture)
+{
+    sys.CurrentTestType = TestType::SteelWireStrand;
+    board = boardOf(TestType::SteelWireStrand);
+    table = TestTypeTable(TestType::SteelWireStrand);
+    Row values = untestedRow(TestType::SteelWireStrand);
+    values["Num"] = "v1";
+    values["试验状态"] = "未完成";
+    insertRow(table, values);
+    board->show();
+    settle();
+    openRowsOn(*board, table, {"v1"});
+    type(input<DbEdit>("断后标距"), "55");
+    type(input<DbEdit>("断后面积"), "50");
+    settle();
+    ASSERT_FALSE(bDataUnsaved);
+    keepPreviousTest(300);
+    restorePreviousTest(*board);
+    board->SaveToolButtonClick();
+    settle();
+    ASSERT_FALSE(bDataUnsaved);
+
+    ANALYSISRESULT stored{};
+    ASSERT_TRUE(SetAnalysisResultBytes(stored, blob("v1", "analysis", table)));
+    EXPECT_FLOAT_EQ(stored.fA, 10.0f);
+    EXPECT_EQ(field("断后伸长率").toFloat(), stored.fA);
+    // (78.54 - 50) / 78.54, shown with two decimals.
+    EXPECT_NEAR(stored.fZ, 36.34f, 0.005f);
+    EXPECT_EQ(field("断面收缩率"), "36.34");
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, EveryBoardInput,
