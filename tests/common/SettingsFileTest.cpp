@@ -6,7 +6,9 @@
 #include "platform/MessageBox.h"
 #include "platform/NumberFormat.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
+#include <QPasswordDigestor>
 #include <QMap>
 #include <chrono>
 #include <fcntl.h>
@@ -885,7 +887,8 @@ TEST_F(SettingsFileTest, PlainDebugPasswordIsStoredAsADigestOnce)
     ReadSysParaIni(records);
     const QString stored = IniFile(iniPath()).ReadString("System", "DebugPassword", "");
     EXPECT_TRUE(IsHashedPassword(stored));
-    EXPECT_FALSE(iniText().contains("2718"));
+    EXPECT_NE(stored, "2718");
+    EXPECT_FALSE(iniKeyLines(iniText()).contains("System/DebugPassword=2718"));
     EXPECT_EQ(owned.sys.DebugPassword, stored);
     EXPECT_TRUE(CheckPassword("2718", owned.sys.DebugPassword));
     EXPECT_FALSE(CheckPassword("846", owned.sys.DebugPassword));
@@ -899,6 +902,22 @@ TEST_F(SettingsFileTest, PlainDebugPasswordIsStoredAsADigestOnce)
     // The settings writer never writes the key.
     ASSERT_TRUE(WriteSysParaIni(again.records()));
     EXPECT_EQ(IniFile(iniPath()).ReadString("System", "DebugPassword", ""), stored);
+}
+
+// A digest's salt and hexadecimal are random: digits of the plain password
+// may occur in them, and such a digest is still a digest.
+TEST_F(SettingsFileTest, DigestHoldingThePlainDigitsIsKeptAsItIs)
+{
+    const QByteArray salt = QByteArray::fromHex("27182718271827182718271827182718");
+    const QString digest =
+        QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, "2718", salt, 1, 32).toHex();
+    const QString stored = "pbkdf2-sha256$1$" + salt.toHex() + '$' + digest;
+    writeGbkFile(iniPath(), "[System]\r\nDebugPassword=" + stored + "\r\n");
+    ReadSysParaIni(records);
+    EXPECT_EQ(IniFile(iniPath()).ReadString("System", "DebugPassword", ""), stored);
+    EXPECT_FALSE(iniKeyLines(iniText()).contains("System/DebugPassword=2718"));
+    EXPECT_EQ(owned.sys.DebugPassword, stored);
+    EXPECT_TRUE(CheckPassword("2718", owned.sys.DebugPassword));
 }
 
 TEST_F(SettingsFileTest, MissingDebugPasswordIsTheBuiltInOneAndAddsNoKey)
