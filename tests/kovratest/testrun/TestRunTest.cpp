@@ -344,6 +344,7 @@ TEST_F(TestRun, NothingStartsOnceTheProgramHasEnded)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ended = c.endsIn.isEmpty();
+        bTestRunning = false;
         bDataUnsaved = c.waiting;
         sys.MachineType = c.machine;
         sys.StressStrainCurve = c.stressStrain;
