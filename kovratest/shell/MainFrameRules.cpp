@@ -290,10 +290,12 @@ ReopenSwitch AnalysisReopenSwitch(const SYSPARA &sp)
 const char *DataButtonSwitch(const SYSPARA &sp)
 {
     const int32_t type = sp.CurrentTestType;
-    if (type == TestType::Tension)
-        return tensionSwitch(sp);
     if ((type >= TestType::Compression && type <= TestType::PressboardPresspaper) || type == TestType::Spring)
         return plainItemOf(type);
+    // A type these machines have no entry for (the wood board's, left by a
+    // change of the machine type) would leave the button without a board.
+    if (type == TestType::Tension || DataButtonDropsDown(sp.MachineType))
+        return tensionSwitch(sp);
     return nullptr;
 }
 

@@ -102,6 +102,14 @@ bool recordFinished()
     return state && *state == QStringLiteral("已完成");
 }
 
+// A box closed by the end of the program answered nothing: what follows it
+// does not act.
+bool programEnded()
+{
+    const TestRunHooks &h = testRunHooks();
+    return h.programEnded && h.programEnded();
+}
+
 bool askRedo()
 {
     return MessageBox(QStringLiteral("本试样测试已经完成,是否重做?"), QStringLiteral("试验开始"),
@@ -182,17 +190,19 @@ SpecimenSizeInputs specimenSizeInputs(int32_t testType)
 std::optional<bool> CheckTestStart(const SYSPARA &sp, float fSo, float fLo, int activePage,
                                    const QString &programName, const TestRunSteps &steps)
 {
-    if (bTestRunning.load())
+    if (bTestRunning.load() || programEnded())
         return std::nullopt;
     const SpecimenSizeInputs given = specimenSizeInputs(sp.CurrentTestType);
     if (given.area && steps.askArea && fSo <= 0.0001f &&
-        MessageBox(QStringLiteral("试验之前，请先输入试样面积!"), QStringLiteral("试提示"), MsgButtons::YesNo,
-                   MsgIcon::Information) == MsgAnswer::Yes)
+        (MessageBox(QStringLiteral("试验之前，请先输入试样面积!"), QStringLiteral("试提示"),
+                    MsgButtons::YesNo, MsgIcon::Information) == MsgAnswer::Yes ||
+         programEnded()))
         return std::nullopt;
     const bool sizeMissing = (given.area && fSo <= 0.01f) || (given.gaugeLength && fLo <= 0.01f);
     if (sp.StressStrainCurve && sizeMissing &&
-        MessageBox(QStringLiteral("选择应力应变曲线后，开始试验之前必须输入试样面积和标距!"), QStringLiteral("警告"),
-                   MsgButtons::YesNo, MsgIcon::Information) != MsgAnswer::Yes)
+        (MessageBox(QStringLiteral("选择应力应变曲线后，开始试验之前必须输入试样面积和标距!"),
+                    QStringLiteral("警告"), MsgButtons::YesNo, MsgIcon::Information) != MsgAnswer::Yes ||
+         programEnded()))
         return std::nullopt;
 
     const int32_t m = sp.MachineType;
@@ -206,7 +216,7 @@ std::optional<bool> CheckTestStart(const SYSPARA &sp, float fSo, float fLo, int 
     // Machines without the record check keep the count while a record is open.
     bool keepCount = !recordMachine;
     if (recordMachine && recordFinished()) {
-        if (!askRedo())
+        if (!askRedo() || programEnded())
             return std::nullopt;
         keepCount = true;
     }
@@ -228,18 +238,18 @@ bool StartTest(TestRunPanel &panel, const TestRunSteps &steps)
         sp, specimen(&ANALYSISRESULT::fSo), specimen(&ANALYSISRESULT::fLo), page, panel.programName(), steps);
     if (!keepCount)
         return false;
-    if (!isHydraulic(sp.MachineType) && panel.pageRefusesStart())
+    if ((!isHydraulic(sp.MachineType) && panel.pageRefusesStart()) || programEnded())
         return false;
     // The new run would overwrite a test still waiting to be saved: it is
     // stored into its own row or given up on the operator's word first.
     if (bDataUnsaved.load() && h.askSaveWaiting) {
-        if (!h.askSaveWaiting(sp.CurrentTestType))
+        if (!h.askSaveWaiting(sp.CurrentTestType) || programEnded())
             return false;
         // Stored, it made its row a finished test: the new run goes over it
         // only on the redo's yes. Where the record check kept the count, it
         // has asked already.
         if (!*keepCount && recordCheckMachine(sp, steps) && recordFinished()) {
-            if (!askRedo())
+            if (!askRedo() || programEnded())
                 return false;
             keepCount = true;
         }
@@ -432,10 +442,6 @@ bool EndTest(TestRunPanel &panel, const TestRunSteps &steps)
     WaitingTest::Begin();
     SYSPARA &sp = *SysPara;
     TestRunHooks &h = testRunHooks();
-    // A box of the end closed by the end of the program answered nothing:
-    // the way out stored or gave up the test, brought the drive to rest and
-    // said what it had to; nothing of this end follows it.
-    const auto ended = [&h] { return h.programEnded && h.programEnded(); };
 
     // Panel and main window back to idle.
     panel.showRunning(false);
@@ -462,7 +468,10 @@ bool EndTest(TestRunPanel &panel, const TestRunSteps &steps)
     nCurveCount.store(count);
     nPrevCurveCount.store(count);
     StoreFinishedCurve(count);
-    if (ended())
+    // After the program's end the way out has stored or given up the test,
+    // brought the drive to rest and said what it had to: nothing of this end
+    // follows a box it closed.
+    if (programEnded())
         return true;
     // Kept or dropped, this test stays the one 导入上次试验数据 brings back.
     WaitingTest::HoldPreviousTest();
@@ -473,7 +482,7 @@ bool EndTest(TestRunPanel &panel, const TestRunSteps &steps)
         steps.withoutSpringBoards && (type == TestType::Wood || type == TestType::TorsionSpring);
     if (steps.analysisBeforeSave && h.autoCalculate)
         h.autoCalculate();
-    if (ended())
+    if (programEnded())
         return true;
     if (type == 0)
         MessageBox(QStringLiteral("请打开一个数据板，以便于数据的分析和保存!"), QStringLiteral("提示"), MsgButtons::Ok,
@@ -484,7 +493,7 @@ bool EndTest(TestRunPanel &panel, const TestRunSteps &steps)
         const WaitingTest::UnaskedSave unasked;
         h.boardSave(type);
     }
-    if (ended())
+    if (programEnded())
         return true;
 
     const bool elongation = type == TestType::Tension || type == TestType::Compression ||
@@ -514,31 +523,31 @@ bool EndTest(TestRunPanel &panel, const TestRunSteps &steps)
         fCuppingValue.store(sp.Type == 1 ? stroke : stroke - sp.AdjustZeroDelta);
         panel.writeRecord({{QStringLiteral("杯突值"), FormatFloat(QStringLiteral("##0.0#"), fCuppingValue.load())}});
     }
-    if (ended())
+    if (programEnded())
         return true;
 
     if (!steps.analysisBeforeSave && h.autoCalculate)
         h.autoCalculate();
-    if (ended())
+    if (programEnded())
         return true;
     if (steps.machineEndSteps && (sp.MachineType == 5 || sp.MachineType == 6) && h.evaluateSpring)
         h.evaluateSpring(sp.MachineType);
-    if (ended())
+    if (programEnded())
         return true;
     // The save stored the results record as it was before the analysis: the
     // row is stored once more with the analysis's record and result columns,
     // so that the finished test is whole in the database from here on.
     if (h.storeResults)
         h.storeResults();
-    if (ended())
+    if (programEnded())
         return true;
     if (sp.bShiftToNext && HasDataBoard(type) && !springBoard && h.boardFindNext)
         h.boardFindNext(type);
-    if (ended())
+    if (programEnded())
         return true;
     if (sp.bShiftToDataPanel && HasDataBoard(type) && !springBoard && h.reopenDataBoard)
         h.reopenDataBoard(type);
-    if (ended())
+    if (programEnded())
         return true;
     if (steps.returnAfter) {
         if (sp.bUnloadRate)

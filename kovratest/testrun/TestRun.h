@@ -87,7 +87,9 @@ extern const TestRunSteps NoStrokePanelSteps;
 std::optional<bool> CheckTestStart(const SYSPARA &sp, float fSo, float fLo, int activePage,
                                    const QString &programName, const TestRunSteps &steps = ControlPanelSteps);
 
-// The whole start; false when it was refused and nothing changed.
+// The whole start; false when it was refused and nothing changed. Once the
+// program has ended nothing starts, also where a question of the start was
+// closed by the end.
 bool StartTest(TestRunPanel &panel, const TestRunSteps &steps = ControlPanelSteps);
 
 // The whole end; false when no test was running (nothing happens then).

@@ -139,8 +139,23 @@ void convertDemonstrationLoad(const SYSPARA &sp)
     fLoadValue.store(float(0.0005 * double(sub32(nLoadAD.load(), zero)) * sp.LoadRangeFullScale));
 }
 
+// A demonstration test has run since the synthetic readings were last reset.
+bool demonstrationRan = false;
+
 void acquireDemonstration(const SYSPARA &sp)
 {
+    // A card's counts stay live after a test; the synthetic ones would hold
+    // the stop's value, and a zero taken then would shift every later force.
+    // The shown values are the replay's and stay.
+    if (bTestRunning.load()) {
+        demonstrationRan = true;
+    } else if (demonstrationRan) {
+        demonstrationRan = false;
+        ResetSimulatedReadings();
+        nLoadAD.store(0);
+        nDeforAD.store(0);
+    }
+
     if (const int32_t count = replayedPoints()) {
         // Replay of a loaded curve; the store step moves the position on. The
         // position may reach the point count: the last point is held there.
@@ -478,5 +493,6 @@ void ResetAcquisition()
     std::fill(std::begin(nLoadWindow), std::end(nLoadWindow), 0);
     std::fill(std::begin(nDeforWindow), std::end(nDeforWindow), 0);
     windowPos = 0;
+    demonstrationRan = false;
     oldUnitCurve.store(noOldUnitCurve);
 }

@@ -1,6 +1,7 @@
 #include "BoardFixture.h"
 
 #include "kovratest/boards/LedImage.h"
+#include "kovratest/boards/SoftwareZero.h"
 #include "kovratest/boards/SoftwareZeroForm.h"
 #include "kovratest/panel/ForceDial.h"
 #include "kovratest/tick/Acquisition.h"
@@ -560,6 +561,43 @@ TEST_F(DispLoadValueCommands, ForceZeroAsksAboveATenthOfTheRange)
     EXPECT_EQ(sys.DeforSoftwareZero[1], 5);
     board->N4Click();
     EXPECT_EQ(sys.DeforSoftwareZero[1], 0);
+}
+
+// The demonstration's counts are synthetic: after a stopped test they are
+// no longer the stop's, so that a zero taken then holds about 0, as on a
+// card whose counts stay live. The shown force is the replay's.
+TEST_F(DispLoadValueCommands, ADemonstrationZeroAfterAStoppedTestHoldsAboutZero)
+{
+    useCard(0);
+    shown();
+    int32_t *zero = LoadZeroEntry(sys, sys.LoadDirection, sys.LoadRangeIndex);
+    ASSERT_NE(zero, nullptr);
+    *zero = 77;
+    bTestRunning = true;
+    tick(25 * 300); // 300 synthetic readings
+    ASSERT_GT(nLoadAD.load(), 100);
+    ASSERT_GT(nDeforAD.load(), 100);
+
+    // The stop: the stored curve is replayed and holds its last point.
+    bTestRunning = false;
+    constexpr int32_t points = 8;
+    for (int32_t i = 0; i < points; ++i) {
+        LoadCurve[i] = -9.6f * float(i + 1);
+        DeforCurve[i] = 0.25f * float(i);
+    }
+    nCurveCount = points;
+    nDemoIndex = points;
+    tick();
+    EXPECT_FLOAT_EQ(fLoadValue.load(), -76.8f);
+    EXPECT_FLOAT_EQ(fDeforValue.load(), 1.75f);
+    EXPECT_EQ(nLoadAD.load(), 0);
+    EXPECT_EQ(nDeforAD.load(), 0);
+
+    board->ZeroLoadAdSpeedBtn->click();
+    EXPECT_EQ(*zero, 0);
+    EXPECT_TRUE(messages.shown.empty());
+    tick();
+    EXPECT_FLOAT_EQ(fLoadValue.load(), -76.8f);
 }
 
 TEST_F(DispLoadValueCommands, DeformationZeroBySource)

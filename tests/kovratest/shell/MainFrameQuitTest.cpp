@@ -6,9 +6,13 @@
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/analysis/ResultWriters.h"
 #include "kovratest/boards/DispCurveForm.h"
+#include "kovratest/boards/SoftwareZero.h"
+#include "kovratest/control/ControlCommand.h"
 #include "kovratest/panel/PanelPages.h"
 #include "kovratest/panel/TestCtrlForm.h"
+#include "kovratest/panel/TestCtrlNoStrokeForm.h"
 #include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/shell/FormLinks.h"
 #include "kovratest/specimens/NewTableForm.h"
 #include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
@@ -1090,6 +1094,82 @@ TEST_P(SignalInsideABoxOfTheEnd, NothingOfTheEndFollowsTheBox)
 
 INSTANTIATE_TEST_SUITE_P(WaysOut, SignalInsideABoxOfTheEnd, ::testing::ValuesIn(endBoxCases),
                          [](const ::testing::TestParamInfo<EndBoxCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// The signal inside a question before a start: the area question of the
+// panel without displacement, whose 否 goes on, or the force zero's box of
+// the automatic start by force on the hydraulic machines, whose start
+// follows it. The way out ends the program; nothing of the start follows
+// the box: no record write, no status, no command to the drive, no test.
+struct StartBoxCase
+{
+    const char *name;
+    int32_t machineType;
+    bool byForce; // else the start image
+};
+
+const StartBoxCase startBoxCases[] = {
+    {"AreaQuestion", 3, false},
+    {"ForceZeroBoxWithoutDisplacement", 3, true},
+    {"ForceZeroBoxHydraulic", 2, true},
+};
+
+class SignalInsideABoxOfTheStart : public RefusedQuitOnBoard,
+                                   public ::testing::WithParamInterface<StartBoxCase>
+{
+};
+
+TEST_P(SignalInsideABoxOfTheStart, NothingOfTheStartFollowsTheBox)
+{
+    const StartBoxCase &c = GetParam();
+    startWith(c.machineType, {}, 1);
+    frame->CompressionTestDataSubMenuClick();
+    settle();
+    TDataBoardFrame *board = DataBoardOf(TestType::Compression);
+    ASSERT_NE(board, nullptr);
+    openTwo(*board, QStringLiteral("s1"), QStringLiteral("s2"));
+    ASSERT_LE(AnalysisResult->fSo, 0.0001f) << "a row without area";
+    const QString table = board->TableName();
+    SysPara->bAutoRunByValue = true;
+    SysPara->fAutoRunByValue = 2;
+    SysPara->CompressZeroLoad = true;
+    // The live values go back with the fixture.
+    nLoadAD = 2000; // a quarter of the range: the zero asks
+    fLoadValue = float(SysPara->LoadRangeFullScale) + 1.0f;
+    frame->SetStatusPanel(0, QStringLiteral("before"));
+
+    std::map<QString, StoredRow> atTheEnd;
+    size_t writesAtTheEnd = 0;
+    {
+        WayOutInsideBox signal(
+            c.byForce ? QString::fromUtf8(ZeroWarningText) : QStringLiteral("试验之前，请先输入试样面积!"),
+            [&] {
+                frame->QuitWithoutQuestions();
+                atTheEnd = stored(table);
+                writesAtTheEnd = card.writes().size();
+                ResetControlCommands();
+            },
+            MsgAnswer::No);
+        testing::internal::CaptureStderr();
+        if (c.byForce)
+            DispTimerSupervision();
+        else
+            TestCtrlNoStroke->AutoRunImageClick();
+        settle();
+        const QString said = QString::fromLocal8Bit(testing::internal::GetCapturedStderr());
+        EXPECT_TRUE(signal.ran()) << signal.texts().join('|').toStdString() << said.toStdString();
+    }
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(bTestRunning.load());
+    EXPECT_TRUE(stored(table) == atTheEnd);
+    EXPECT_EQ(card.writes().size(), writesAtTheEnd);
+    EXPECT_FALSE(ControlCommandPending());
+    EXPECT_NE(frame->StatusPanel(0), QStringLiteral("试验开始"));
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, SignalInsideABoxOfTheStart, ::testing::ValuesIn(startBoxCases),
+                         [](const ::testing::TestParamInfo<StartBoxCase> &info) {
                              return std::string(info.param.name);
                          });
 

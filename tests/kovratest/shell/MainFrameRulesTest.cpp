@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -167,12 +168,51 @@ TEST(MainFrameRules, SwitchesThatReopenTheDataBoard)
     EXPECT_EQ(reopen(102, 6), "数据板");
     EXPECT_EQ(reopen(19, 0), "");
 
-    sp.CurrentTestType = 100;
-    EXPECT_EQ(DataButtonSwitch(sp), nullptr);
-    sp.CurrentTestType = 101;
-    EXPECT_STREQ(DataButtonSwitch(sp), "SpringTestDataSubMenu");
     EXPECT_EQ(SingleTypeOfMachine(7), 17);
     EXPECT_FALSE(SingleTypeOfMachine(3));
+}
+
+// "数据板" on the machines with the test-type menu (and the test end's
+// re-open, and the start's): a type with an entry there runs that entry; any
+// other is taken as tension, whose entry sets type 1. The single-type
+// machines keep their own board.
+TEST(MainFrameRules, DataButtonTakesATypeWithoutAnEntryAsTension)
+{
+    const auto entryOf = [](int32_t machine, int32_t type, bool reHe = false) {
+        SYSPARA sp{};
+        sp.MachineType = machine;
+        sp.CurrentTestType = type;
+        sp.bReHeTensionStandard = reHe;
+        const char *item = DataButtonSwitch(sp);
+        return QString::fromLatin1(item ? item : "");
+    };
+    for (int32_t machine = 0; machine <= 3; ++machine) {
+        SCOPED_TRACE(testing::Message() << "machine " << machine);
+        for (int32_t type : {0, 100, 102, -1, 19, 99, 103}) {
+            EXPECT_EQ(entryOf(machine, type), "TensionTestDataSubMenu") << type;
+            EXPECT_EQ(entryOf(machine, type, true), "ReHeTensionTestDataSubMenu") << type;
+        }
+        EXPECT_EQ(entryOf(machine, 1), "TensionTestDataSubMenu");
+        EXPECT_EQ(entryOf(machine, 1, true), "ReHeTensionTestDataSubMenu");
+        // Each type with an entry runs its own, never a variant's.
+        std::vector<int32_t> withEntry{TestType::Spring};
+        for (int32_t type = 2; type <= 18; ++type)
+            withEntry.push_back(type);
+        for (int32_t type : withEntry) {
+            const TestDataMenuItem *item =
+                FindTestDataMenuItem(entryOf(machine, type).toLatin1().constData());
+            ASSERT_NE(item, nullptr) << type;
+            EXPECT_EQ(item->testType, type);
+            EXPECT_EQ(item->variant, nullptr) << type;
+        }
+    }
+    EXPECT_EQ(entryOf(4, 100), "");
+    EXPECT_EQ(entryOf(4, 0), "");
+    EXPECT_EQ(entryOf(6, 102), "");
+    EXPECT_EQ(entryOf(7, 100), "");
+    EXPECT_EQ(entryOf(5, 101), "SpringTestDataSubMenu");
+    EXPECT_EQ(entryOf(4, 1), "TensionTestDataSubMenu");
+    EXPECT_EQ(entryOf(8, 100), "");
 }
 
 TEST(MainFrameRules, TestTypeItemsFollowTheFlagsAndSetOneVariant)

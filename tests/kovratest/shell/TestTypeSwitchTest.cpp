@@ -207,7 +207,9 @@ TEST_F(TestTypeSwitchTest, ReselectingTheVisibleTypeKeepsItsRecords)
 
 TEST_F(TestTypeSwitchTest, AWoodBoardIsRetiredLikeAnyOther)
 {
-    start(100);
+    // The start takes the wood type as tension on this machine: made current here.
+    start(1);
+    SysPara->CurrentTestType = 100;
     TDataBoardFrame *wood = board(100);
     wood->show();
     ASSERT_TRUE(wood->isVisible());
@@ -893,6 +895,39 @@ TEST_F(TestTypeSwitchTest, TestEndReopensTheBoardThroughItsEntry)
               QStringLiteral("微机控制电子万能试验机测控系统--[金属材料压缩试验(GB7314-87)]"));
     frame.reset();
     EXPECT_FALSE(testRunHooks().reopenDataBoard);
+}
+
+// The machine type set back from the wood machine's to 0 leaves the wood
+// board's type current: the start, "数据板" and a test end's re-open take it
+// as tension, as its menu entry does. On the wood machine the end keeps the
+// wood board.
+TEST_F(TestTypeSwitchTest, ATypeWithoutAnEntryOpensTensionAndTheWoodMachineKeepsItsBoard)
+{
+    start(100);
+    EXPECT_EQ(SysPara->CurrentTestType, 1) << "the start's switch";
+    EXPECT_FALSE(tension->isVisible()) << "closed again by the test mode";
+    frame->TestDataToolButtonClick();
+    EXPECT_TRUE(tension->isVisible());
+    EXPECT_EQ(frame->FrontMainLabel->text(),
+              QStringLiteral("微机控制电子万能试验机测控系统--[金属材料室温拉伸试验(GB/T228-2002)]"));
+
+    ASSERT_TRUE(testRunHooks().reopenDataBoard);
+    for (int32_t type : {0, 102}) {
+        tension->hide();
+        SysPara->CurrentTestType = type;
+        testRunHooks().reopenDataBoard(type);
+        EXPECT_EQ(SysPara->CurrentTestType, 1) << type;
+        EXPECT_TRUE(tension->isVisible()) << type;
+    }
+
+    tension->hide();
+    SysPara->MachineType = 4;
+    SysPara->CurrentTestType = 100;
+    board(100)->show();
+    testRunHooks().reopenDataBoard(100);
+    EXPECT_EQ(SysPara->CurrentTestType, 100);
+    EXPECT_TRUE(board(100)->isVisible());
+    EXPECT_FALSE(tension->isVisible());
 }
 
 // A results file without the boards' tables: each switch's board says so

@@ -13,6 +13,7 @@
 #include "kovratest/control/ControlState.h"
 #include "kovratest/control/LiveControl.h"
 #include "kovratest/panel/PanelMachine.h"
+#include "kovratest/shell/ModalAnswers.h"
 #include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/NetLine.h"
@@ -297,6 +298,72 @@ TEST_F(TestRun, DemonstrationRedoKeepsTheStoredCurve)
     recordState = QStringLiteral("未完成");
     ASSERT_TRUE(StartTest(panel));
     EXPECT_EQ(LoadCurve[10], 0.0f);
+}
+
+// The program's end before a start, or inside one of its questions (the way
+// out runs in the box's loop; what the box then returns is no answer, and a
+// 否 to the area question would go on): nothing starts. No record write, no
+// status, no command to the drive, no test running, no box after it.
+TEST_F(TestRun, NothingStartsOnceTheProgramHasEnded)
+{
+    const QString area = QStringLiteral("试验之前，请先输入试样面积!");
+    const QString stressStrain = QStringLiteral("选择应力应变曲线后，开始试验之前必须输入试样面积和标距!");
+    const QString redo = QStringLiteral("本试样测试已经完成,是否重做?");
+    const QString save = QStringLiteral(" 数据还未保存，保存吗?");
+    struct Case
+    {
+        const char *name;
+        int32_t machine;
+        bool noStroke;
+        QString endsIn; // empty: ended before the start
+        MsgAnswer returns;
+        QString state = QStringLiteral("未完成");
+        bool stressStrain = false;
+        bool waiting = false;
+    };
+    const Case cases[] = {
+        {"before the start", 0, false, {}, MsgAnswer::Ok},
+        {"before the start on the panel without displacement", 3, true, {}, MsgAnswer::Ok},
+        {"area question", 3, true, area, MsgAnswer::No},
+        {"stress-strain question", 0, false, stressStrain, MsgAnswer::Yes, QStringLiteral("未完成"), true},
+        {"redo question", 0, false, redo, MsgAnswer::Yes, QStringLiteral("已完成")},
+        {"redo question on the panel without displacement", 3, true, redo, MsgAnswer::Yes,
+         QStringLiteral("已完成")},
+        {"save question of a waiting test", 2, false, save, MsgAnswer::Yes, QStringLiteral("未完成"), false,
+         true},
+    };
+    bool ended = false;
+    TestRunHooks &h = testRunHooks();
+    h.programEnded = [&ended] { return ended; };
+    h.askSaveWaiting = [&save](int32_t) {
+        MessageBox(save, QStringLiteral("提示"), MsgButtons::YesNo, MsgIcon::Question);
+        return true;
+    };
+    sys.CardType = 1;
+    sys.CurrentTestType = TestType::Tension;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ended = c.endsIn.isEmpty();
+        bTestRunning = false;
+        bDataUnsaved = c.waiting;
+        sys.MachineType = c.machine;
+        sys.StressStrainCurve = c.stressStrain;
+        AnalysisResult->fSo = 0;
+        AnalysisResult->fLo = 0;
+        recordState = c.state;
+        nCurveCount = 7;
+        log.clear();
+        ResetControlCommands();
+        WayOutInsideBox signal(
+            c.endsIn.isEmpty() ? QStringLiteral("no box") : c.endsIn, [&ended] { ended = true; }, c.returns);
+        EXPECT_FALSE(StartTest(panel, c.noStroke ? NoStrokePanelSteps : ControlPanelSteps));
+        EXPECT_EQ(signal.ran(), !c.endsIn.isEmpty()) << signal.texts().join('|').toStdString();
+        EXPECT_FALSE(bTestRunning.load());
+        EXPECT_TRUE(log.isEmpty()) << log.join('|').toStdString();
+        EXPECT_FALSE(ControlCommandPending());
+        EXPECT_EQ(nCurveCount.load(), 7);
+        EXPECT_FALSE(bRunSymbol.load());
+    }
 }
 
 TEST_F(TestRun, EndRunsOnceAndInOrder)
