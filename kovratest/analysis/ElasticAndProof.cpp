@@ -204,8 +204,7 @@ void FindProofPoint(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPARA
     const float *ys = ss ? curve.stress : curve.load;
     const float anchorX = ss ? r.fE1 : r.fD1;
     const float anchorY = ss ? r.fR1 : r.fF1;
-    const bool anchored =
-        IndexInCurve(r.nP1, curve.count) && xs[r.nP1] == anchorX && ys[r.nP1] == anchorY;
+    const bool anchored = IndexInCurve(r.nP1, curve.count) && xs[r.nP1] == anchorX && ys[r.nP1] == anchorY;
     const double x1 = anchorX, y1 = anchorY;
     for (int32_t i = anchored ? r.nP1 + 1 : 1; i < curve.count; ++i) {
         if ((xs[i] - x1 - e) * slope + y1 >= ys[i]) {

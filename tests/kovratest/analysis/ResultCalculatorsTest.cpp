@@ -676,7 +676,7 @@ TEST(ProofTest, TheLineThroughP1MeetsTheCurvePastP1OrNowhere)
     struct Case
     {
         const char *what;
-        float slope;  // kN per mm
+        float slope;   // kN per mm
         int32_t p, p1; // 0: not found
     } cases[] = {
         {"P1 and P2 on the straight part", 100, 111, 106},

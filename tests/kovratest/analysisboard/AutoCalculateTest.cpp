@@ -1,5 +1,5 @@
-#include "AnalysisBoardFixture.h"
 #include "../boards/StressStrainMarks.h"
+#include "AnalysisBoardFixture.h"
 
 #include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/analysis/AutoAnalysisPlan.h"
@@ -86,9 +86,9 @@ TEST_F(AutoCalculate, OnTheStressStrainChartTheCurveAndEveryMarkStandAtTheStrain
     {
         int32_t type;
         bool heights; // the strength is force over area
-    } const boards[] = {{1, true},   {2, true},   {3, false},  {4, false},  {5, false},  {7, true},
-                        {8, true},   {9, false},  {10, false}, {11, false}, {12, false}, {13, false},
-                        {14, true},  {15, false}, {18, false}, {100, false}};
+    } const boards[] = {{1, true},  {2, true},   {3, false},  {4, false},  {5, false},  {7, true},
+                        {8, true},  {9, false},  {10, false}, {11, false}, {12, false}, {13, false},
+                        {14, true}, {15, false}, {18, false}, {100, false}};
     enum class Way { Analysis, ChosenAfter, Smoothed, Carry, Follow };
     const char *const wayNames[] = {"自动分析", "chosen after", "smoothed", "carry", "follow"};
     const AutoCalcSampleCurve c = AutoCalcTensionCurve();
@@ -136,7 +136,8 @@ TEST_F(AutoCalculate, OnTheStressStrainChartTheCurveAndEveryMarkStandAtTheStrain
                 break;
             }
             const bool redrawn = way == Way::Analysis || way == Way::Smoothed;
-            EXPECT_GT(stress_strain_marks::ExpectMarksOnTheStressStrainCurve(*curve, r, b.heights, redrawn), 0);
+            EXPECT_GT(stress_strain_marks::ExpectMarksOnTheStressStrainCurve(*curve, r, b.heights, redrawn),
+                      0);
             EXPECT_GT(r.fEm, 0);
             WaitingTest::End();
         }

@@ -572,11 +572,11 @@ TEST_F(PointMoves, AProofPointIsFoundOnlyPastP1)
         ASSERT_EQ(r.nP2, 297);
         for (int32_t AR::*index : {&AR::nPp, &AR::nPp1})
             EXPECT_EQ(r.*index, 0);
-        for (float AR::*value : {&AR::fFp, &AR::fDp, &AR::fEp, &AR::fRp, &AR::fFp1, &AR::fDp1, &AR::fEp1,
-                                 &AR::fRp1})
+        for (float AR::*value :
+             {&AR::fFp, &AR::fDp, &AR::fEp, &AR::fRp, &AR::fFp1, &AR::fDp1, &AR::fEp1, &AR::fRp1})
             EXPECT_EQ(r.*value, 0.0f);
-        for (const char *name : {"规定非比例延伸力", "规定非比例延伸强度", "规定非比例延伸力1",
-                                 "规定非比例延伸强度1"})
+        for (const char *name :
+             {"规定非比例延伸力", "规定非比例延伸强度", "规定非比例延伸力1", "规定非比例延伸强度1"})
             EXPECT_TRUE(column(name).isEmpty()) << name;
         EXPECT_EQ(curve->LoadDeforPpLabel->x(), -10);
         WaitingTest::End();

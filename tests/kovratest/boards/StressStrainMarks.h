@@ -43,7 +43,7 @@ inline double HalfRoundingStep(double strength)
 // its height the curve's stress within the strength's rounding where the
 // strength is force over area. Returns the number of marks checked.
 inline int ExpectMarksOnTheStressStrainCurve(const TDispCurve &curve, const ANALYSISRESULT &r, bool heights,
-                                      bool curveRedrawn = true)
+                                             bool curveRedrawn = true)
 {
     const int32_t n = nCurveCount.load();
     // The analysis redraws all samples but the last, the show all of them.

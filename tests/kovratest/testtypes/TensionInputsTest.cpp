@@ -1,5 +1,5 @@
-#include "TensionBoardFixture.h"
 #include "../boards/StressStrainMarks.h"
+#include "TensionBoardFixture.h"
 #include "common/CodeTables.h"
 #include "common/ScopedClipboardText.h"
 #include "kovratest/analysisboard/UpDownControl.h"
@@ -947,9 +947,12 @@ struct StressStrainChartCase
     ChartWay way;
 };
 const StressStrainChartCase StressStrainChartCases[] = {
-    {"TensionAutoAnalysis", 1, ChartWay::AutoAnalysis}, {"TensionImport", 1, ChartWay::Import},
-    {"TensionGaugeLength", 1, ChartWay::GaugeLength},   {"CompressionAutoAnalysis", 2, ChartWay::AutoAnalysis},
-    {"CompressionRestore", 2, ChartWay::Restore},       {"CompressionGaugeLength", 2, ChartWay::GaugeLength},
+    {"TensionAutoAnalysis", 1, ChartWay::AutoAnalysis},
+    {"TensionImport", 1, ChartWay::Import},
+    {"TensionGaugeLength", 1, ChartWay::GaugeLength},
+    {"CompressionAutoAnalysis", 2, ChartWay::AutoAnalysis},
+    {"CompressionRestore", 2, ChartWay::Restore},
+    {"CompressionGaugeLength", 2, ChartWay::GaugeLength},
     {"SteelBarsRestore", 14, ChartWay::Restore},
 };
 
@@ -966,7 +969,7 @@ TEST_P(StressStrainChart, ShowsTheCurveWithEveryMarkOnIt)
     for (auto &row : analysis->Rows)
         row.CheckBox->setChecked(true);
     TDataBoardFrame &b = make(c.code);
-    std::map<QString, QString> values{{"Num", "d1"},      {"批号", "B1"},       {"试验状态", "未完成"},
+    std::map<QString, QString> values{{"Num", "d1"},     {"批号", "B1"},     {"试验状态", "未完成"},
                                       {"面积", "78.54"}, {"原始标距", "50"}, {"引伸计标距", "50"}};
     values[b.Edit(c.code == 14 ? 8 : 7)->DataField()] = "10";
     if (c.code != 14)
