@@ -4,6 +4,7 @@
 #include "common/SysPara.h"
 #include "common/TestParameter.h"
 #include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysis/PointPlacement.h"
 #include "kovratest/analysis/PointSearch.h"
 #include "kovratest/analysis/ResultCalculators.h"
 #include "kovratest/analysis/SpringEvaluation.h"
@@ -414,6 +415,10 @@ void AnalysisSession::AutoAnalyze(bool renewPreviousTest)
         nPrevCurveCount.store(count);
     }
     WriteBackProcessed(processed.curve(), count);
+    // The stress and strain drawn, and taken at the points, are those of the
+    // processed force and deformation.
+    if (sp.bCurveCutSpine || sp.bCurveInter || sp.bCurveSlipMean)
+        DeriveStressAndStrain(count);
     emit curveRedrawn(count, type);
 
     // 5. The block of the current test type.
@@ -447,33 +452,36 @@ void AnalysisSession::runSearch(PointSearch search, int32_t testType, const CURV
     // P but for the last sample.
     const CURVEDATA &source = testType == TestType::Tension ? processed : stored;
 
+    // A point found takes force, deformation and time from the source and its
+    // strain from the buffers; one not found takes 0 throughout.
+    const AnalysisCurve buffers = SampleBufferCurve();
+    const auto place = [&](CurvePoint point, const PointFound &found) {
+        const PointFields &p = PointFieldsOf(point);
+        const Sample s = found.found ? sampleAt(source, found.index) : Sample{};
+        r.*p.index = found.found ? found.index : 0;
+        r.*p.force = s.f, r.*p.defor = s.d, r.*p.time = s.t;
+        r.*p.strain = found.found ? StrainAt(buffers, found.index) : 0.0f;
+    };
+
     analysis.nPm = FindPm(processed);
-    const Sample pm = sampleAt(source, analysis.nPm);
-    r.nPm = analysis.nPm;
-    r.fFm = pm.f, r.fDm = pm.d, r.fTm = pm.t;
+    place(CurvePoint::Pm, {true, analysis.nPm});
     if (search == PointSearch::Pm)
         return;
 
     const PointFound h = FindPeH(stored, processed, AnalysisPara->YieldStartPercent,
                                  AnalysisPara->ReHThreshold, sp.CurMaxLoad);
     analysis.nPeH = h.found ? h.index : -1;
-    const Sample peh = h.found ? sampleAt(source, h.index) : Sample{};
-    r.nPeH = h.found ? h.index : 0;
-    r.fFeH = peh.f, r.fDeH = peh.d, r.fTeH = peh.t;
+    place(CurvePoint::PeH, h);
 
     const PointFound l = FindPeL(analysis.nPeH, processed);
     analysis.nPeL = l.found ? l.index : -1;
-    const Sample pel = l.found ? sampleAt(source, l.index) : Sample{};
-    r.nPeL = l.found ? l.index : 0;
-    r.fFeL = pel.f, r.fDeL = pel.d, r.fTeL = pel.t;
+    place(CurvePoint::PeL, l);
     if (search != PointSearch::PmYieldPe)
         return;
 
     const PointFound e = FindPe(analysis.nPeH, analysis.nPeL, processed);
     analysis.nPe = e.found ? e.index : 0;
-    const Sample pe = e.found ? sampleAt(source, e.index) : Sample{};
-    r.nPe = analysis.nPe;
-    r.fFe = pe.f, r.fDe = pe.d, r.fTe = pe.t;
+    place(CurvePoint::Pe, e);
 }
 
 void AnalysisSession::takePeelPoints()

@@ -96,19 +96,18 @@ std::vector<CurvePoint> pointsOfSearch(PointSearch search)
     return {};
 }
 
-// What a point read off the stress and strain at its index, read there
-// again; its force, deformation and time stay as the row holds them, typed or
-// found: no size gives them. A value it never read stays unread (0, as its
-// search left it), but for the elastic points', which their search always
-// reads. The field table names no strength a calculator owns, so none is
-// touched here.
+// The strain at a point's index, and the stress it read off the curve, read
+// there again; its force, deformation and time stay as the row holds them,
+// typed or found: no size gives them. A stress it never read stays unread (0,
+// as its search left it), but for the elastic points', which their search
+// always reads. The field table names no strength a calculator owns, so none
+// is touched here.
 void readStressAndStrainAgain(A &r, const PointFields &point, bool read)
 {
     const int32_t i = r.*point.index;
     if (i < 0 || i >= std::clamp(nCurveCount.load(), 0, CurveBufferSize))
         return;
-    if (point.strain && (read || r.*point.strain != 0))
-        r.*point.strain = StrainCurve[i];
+    TakeStrainAt(r, point);
     if (point.stress && (read || r.*point.stress != 0))
         r.*point.stress = StressCurve[i];
 }
@@ -149,6 +148,7 @@ void AnalysisSession::FollowInputs(bool lengthChanged)
     }
     if (MarkShown(r.bPxShown))
         readStressAndStrainAgain(r, PxFields, true);
+    readStressAndStrainAgain(r, Pp1Fields, false);
 
     const AutoAnalysisPlan *plan = AutoAnalysisPlanFor(SysPara->CurrentTestType);
     if (!plan)
@@ -208,8 +208,11 @@ void AnalysisSession::AnalyseCarried()
     r.fBrinellForce = brinellForce;
     r.fBrinellDepth = brinellDepth;
     r.fHardnessForce = hardness;
-    for (const HeldPlace &held : found)
+    // Their strain is that of the row's length.
+    for (const HeldPlace &held : found) {
         putBack(r, held, false);
+        TakeStrainAt(r, PointFieldsOf(held.point));
+    }
     // A point the operator placed stays at its index, read off the curve as
     // carried: its stress and strain are those of the row's area and length.
     for (HeldPlace &held : placed) {

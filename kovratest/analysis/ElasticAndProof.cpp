@@ -184,11 +184,14 @@ constexpr ProofRow Pp1Row{&ANALYSISRESULT::nPp1, &ANALYSISRESULT::fFp1, &ANALYSI
 
 // The offset-line search. Without a slope or a valid gauge length the line
 // would collapse onto P1 and take an early sample: the point is not found.
+// A line anchored at P1's own sample reaches the curve past P1 only: before
+// it, a toe below the line would be taken.
 void FindProofPoint(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPARA &sys, double percent,
                     const ProofRow &row)
 {
     const bool ss = sys.StressStrainCurve;
-    (ss ? r.*row.stress : r.*row.force) = 0;
+    r.*row.index = 0;
+    r.*row.force = r.*row.defor = r.*row.strain = r.*row.stress = 0;
     // The slope is force per mm; on stress and strain it rises as the curve's
     // own stress and strain do, and without either the line has no place.
     const double slope = ChartElasticSlope(r, sys);
@@ -199,17 +202,18 @@ void FindProofPoint(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPARA
     const double e = ss ? percent * r.fLe / r.fLo : r.fLe * percent / 100;
     const float *xs = ss ? curve.strain : curve.defor;
     const float *ys = ss ? curve.stress : curve.load;
-    const double x1 = ss ? r.fE1 : r.fD1;
-    const double y1 = ss ? r.fR1 : r.fF1;
-    for (int32_t i = 1; i < curve.count; ++i) {
+    const float anchorX = ss ? r.fE1 : r.fD1;
+    const float anchorY = ss ? r.fR1 : r.fF1;
+    const bool anchored = IndexInCurve(r.nP1, curve.count) && xs[r.nP1] == anchorX && ys[r.nP1] == anchorY;
+    const double x1 = anchorX, y1 = anchorY;
+    for (int32_t i = anchored ? r.nP1 + 1 : 1; i < curve.count; ++i) {
         if ((xs[i] - x1 - e) * slope + y1 >= ys[i]) {
             r.*row.index = i;
             r.*row.force = curve.load[i];
             r.*row.defor = curve.defor[i];
-            if (ss) {
-                r.*row.strain = curve.strain[i];
+            r.*row.strain = StrainAt(curve, i);
+            if (ss)
                 r.*row.stress = curve.stress[i];
-            }
             return;
         }
     }
@@ -234,6 +238,7 @@ void FindRtPoint(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPARA &s
         r.fRt = 0;
     else
         r.fFt = 0;
+    r.fEt = 0;
     // An invalid gauge length would make every sample from index 1 on qualify.
     if (!GaugeLengthValid(r.fLe) || (ss && !(r.fLo > 0.00001)))
         return;
@@ -244,10 +249,9 @@ void FindRtPoint(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPARA &s
             r.nPt = i;
             r.fFt = curve.load[i];
             r.fDt = curve.defor[i];
-            if (ss) {
-                r.fEt = curve.strain[i];
+            r.fEt = StrainAt(curve, i);
+            if (ss)
                 r.fRt = curve.stress[i];
-            }
             return;
         }
     }

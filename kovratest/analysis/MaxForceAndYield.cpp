@@ -15,10 +15,11 @@ void FindMaxForce(ANALYSISRESULT &r, const AnalysisCurve &curve)
 
 void FindMaxForcePoint(ANALYSISRESULT &r, const AnalysisCurve &curve)
 {
-    r.fDm = 0;
+    r.fDm = r.fEm = 0;
     for (int32_t i = 0; i < curve.count; ++i) {
         if (curve.load[i] >= r.fFm) {
             r.fDm = curve.defor[i];
+            r.fEm = StrainAt(curve, i);
             r.fTm = curve.time[i];
             r.nPm = i;
             return;
@@ -174,7 +175,7 @@ void FindRubberYieldPoint(ANALYSISRESULT &r, const AnalysisCurve &curve, const S
 {
     const int32_t n = curve.count;
     const float *F = curve.load;
-    r.fFeH = 0;
+    r.fFeH = r.fEeH = 0;
     const double start = para.YieldStartPercent * static_cast<double>(r.fFm) / 100;
     int32_t i = 1;
     while (i + 5 < n && !(F[i] >= start))
@@ -194,6 +195,7 @@ void FindRubberYieldPoint(ANALYSISRESULT &r, const AnalysisCurve &curve, const S
                     r.nPeH = q;
                     r.fTeH = curve.time[q];
                     r.fDeH = curve.defor[q];
+                    r.fEeH = StrainAt(curve, q);
                     break;
                 }
             }

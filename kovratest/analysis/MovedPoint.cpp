@@ -86,6 +86,8 @@ void AnalysisSession::WriteMovedPoint(CurvePoint point)
             if (typeComputes(step))
                 runStep(step);
         ShowRpResults();
+        // Pp's mark goes where Pp was found again, or off the chart.
+        emit pointsMarked();
     }
     if (MarkShown(r.bPmShown) && typeComputes(S::CalcAg))
         ShowMaxForceResults();

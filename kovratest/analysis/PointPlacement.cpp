@@ -1,6 +1,7 @@
 #include "kovratest/analysis/PointPlacement.h"
 
 #include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysis/ResultRules.h"
 #include "kovratest/tick/SampleTick.h"
 
 namespace {
@@ -29,6 +30,7 @@ const PointFields Fields[CurvePointCount] = {
 } // namespace
 
 const PointFields PxFields{&A::nPx, &A::fFx, &A::fDx, &A::fTx, &A::fRx, &A::fEx};
+const PointFields Pp1Fields{&A::nPp1, &A::fFp1, &A::fDp1, nullptr, nullptr, &A::fEp1};
 
 const PointFields &PointFieldsOf(CurvePoint point)
 {
@@ -48,4 +50,13 @@ void SetPointAt(ANALYSISRESULT &r, const PointFields &point, int32_t i)
         r.*point.stress = at(StressCurve);
     if (point.strain)
         r.*point.strain = at(StrainCurve);
+}
+
+void TakeStrainAt(ANALYSISRESULT &r, const PointFields &point)
+{
+    if (!point.strain)
+        return;
+    const int32_t i = r.*point.index;
+    const bool stands = i > 0 || r.*point.force != 0 || r.*point.defor != 0;
+    r.*point.strain = stands ? StrainAt(SampleBufferCurve(), i) : 0.0f;
 }

@@ -25,8 +25,9 @@ struct PointFields
 };
 
 const PointFields &PointFieldsOf(CurvePoint point);
-// The operator's free point.
+// The operator's free point, and the second proof point (no mark of its own).
 extern const PointFields PxFields;
+extern const PointFields Pp1Fields;
 
 // The point at sample i of the buffers (values 0 outside them): its index and
 // every value it has there, its own stress and strain included. A strength
@@ -38,3 +39,8 @@ inline void SetPointAt(ANALYSISRESULT &r, CurvePoint point, int32_t i)
 {
     SetPointAt(r, PointFieldsOf(point), i);
 }
+
+// The strain of the buffers at the point's index, where the point stands on
+// the curve (past its first sample, or holding a force or deformation
+// there); 0 where it stands nowhere.
+void TakeStrainAt(ANALYSISRESULT &r, const PointFields &point);

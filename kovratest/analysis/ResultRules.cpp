@@ -8,6 +8,7 @@
 #include "kovratest/tick/SampleTick.h"
 
 #include <algorithm>
+#include <optional>
 
 double ForceFactor(const SYSPARA &sys)
 {
@@ -19,6 +20,26 @@ StressStrainScale CurveStressStrainScale(const ANALYSISRESULT &r, const SYSPARA 
     // The derive's own guards: a curve without an area has no stress to scale to.
     return {SpecimenStress(1, LoadShared(r.fSo), ForceInKiloNewton(sys.CurMaxLoad)).value_or(0),
             SpecimenStrain(1, LoadShared(r.fLo)).value_or(0)};
+}
+
+void DeriveStressAndStrain(int32_t count, bool stress, bool strain)
+{
+    if (stress)
+        std::fill(StressCurve, StressCurve + CurveBufferSize, 0.0f);
+    if (strain)
+        std::fill(StrainCurve, StrainCurve + CurveBufferSize, 0.0f);
+    if (!AnalysisResult || !SysPara)
+        return;
+    const double area = LoadShared(AnalysisResult->fSo);
+    const double gauge = LoadShared(AnalysisResult->fLo);
+    const bool kiloNewton = ForceInKiloNewton(SysPara->CurMaxLoad);
+    for (int32_t i = 0; i < std::clamp(count, 0, CurveBufferSize); ++i) {
+        if (const std::optional<double> value = SpecimenStress(LoadCurve[i], area, kiloNewton);
+            stress && value)
+            StressCurve[i] = float(*value);
+        if (const std::optional<double> value = SpecimenStrain(DeforCurve[i], gauge); strain && value)
+            StrainCurve[i] = float(*value);
+    }
 }
 
 double ChartElasticSlope(const ANALYSISRESULT &r, const SYSPARA &sys)
@@ -83,6 +104,11 @@ AnalysisCurve SampleBufferCurve()
     curve.stroke = StrokeCurve;
     curve.count = std::clamp(nCurveCount.load(), 0, CurveBufferSize);
     return curve;
+}
+
+float StrainAt(const AnalysisCurve &curve, int32_t i)
+{
+    return curve.strain && IndexInCurve(i, curve.count) ? curve.strain[i] : 0.0f;
 }
 
 double LeadingNumber(const QString &text)

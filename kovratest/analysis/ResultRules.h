@@ -35,6 +35,11 @@ struct StressStrainScale
     bool valid() const { return stress > 0 && strain > 0; }
 };
 StressStrainScale CurveStressStrainScale(const ANALYSISRESULT &r, const SYSPARA &sys);
+// Stress and strain of the first `count` samples from their force and
+// deformation on the So and Lo of the results record, as a test records
+// them; a channel is 0 throughout without its value (no area, no gauge
+// length). Only the channels asked for change.
+void DeriveStressAndStrain(int32_t count, bool stress = true, bool strain = true);
 // The elastic slope (force per mm) in the plane the curve board draws: on
 // the stress–strain chart in MPa per % of strain, 0 where the curve has no
 // stress or no strain.
@@ -78,6 +83,8 @@ struct AnalysisCurve
 };
 // The sample buffers with nCurveCount samples (bounded by the buffers).
 AnalysisCurve SampleBufferCurve();
+// The strain of sample i: 0 outside the curve or where it has no strain.
+float StrainAt(const AnalysisCurve &curve, int32_t i);
 
 // The number a modulus box's text begins with ("206.5GPa" gives 206.5); 0
 // when the text is empty or does not begin with a number.

@@ -4,6 +4,7 @@
 #include "kovratest/analysisboard/AnalyzeDataForm.h"
 
 #include "common/CodeTables.h"
+#include "common/SysPara.h"
 #include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/Chart.h"
@@ -47,6 +48,13 @@ void TAnalyzeData::redrawCurve(int32_t count, int32_t testType)
     TDispCurve &c = *DispCurve;
     c.Series1->addXYs(time.data(), force.data(), n);
     c.Series2->addXYs(time.data(), defor.data(), n);
+    c.Series4->addXYs(stroke.data(), force.data(), n);
+    // The chart as the row's show draws it.
+    if (SysPara && SysPara->StressStrainCurve) {
+        std::vector<double> strain(StrainCurve, StrainCurve + n), stress(StressCurve, StressCurve + n);
+        c.Series3->addXYs(strain.data(), stress.data(), n);
+        return;
+    }
     if (testType == TestType::HuiTan) {
         // The compression rebound draws its deformation from the board's reference.
         const float reference = reboundValues ? reboundValues().referenceDefor : 0.0f;
@@ -54,5 +62,4 @@ void TAnalyzeData::redrawCurve(int32_t count, int32_t testType)
             defor[i] = std::fabs(DeforCurve[i] - reference);
     }
     c.Series3->addXYs(defor.data(), force.data(), n);
-    c.Series4->addXYs(stroke.data(), force.data(), n);
 }

@@ -2,6 +2,8 @@
 // The four-column curve file of the boards' imports (force, deformation,
 // displacement, time), checked before it replaces the curve in memory.
 
+#include "kovratest/analysis/ResultRules.h" // DeriveStressAndStrain
+
 #include <QByteArray>
 
 #include <array>
@@ -25,9 +27,3 @@ std::optional<ImportedCurve> ReadImportedCurve(const QByteArray &bytes);
 // Into the force, deformation, displacement and time buffers, the rest of
 // them 0, with nCurveCount the number of rows.
 void StoreImportedCurve(const ImportedCurve &curve);
-
-// Stress and strain of the first `count` samples from their force and
-// deformation on the So and Lo of the results record, as a test records
-// them; a channel is 0 throughout without its value (no area, no gauge
-// length). Only the channels asked for change.
-void DeriveStressAndStrain(int32_t count, bool stress = true, bool strain = true);

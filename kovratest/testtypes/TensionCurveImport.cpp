@@ -14,26 +14,6 @@
 #include <algorithm>
 #include <optional>
 
-void DeriveStressAndStrain(int32_t count, bool stress, bool strain)
-{
-    if (stress)
-        std::fill(StressCurve, StressCurve + CurveBufferSize, 0.0f);
-    if (strain)
-        std::fill(StrainCurve, StrainCurve + CurveBufferSize, 0.0f);
-    if (!AnalysisResult || !SysPara)
-        return;
-    const double area = LoadShared(AnalysisResult->fSo);
-    const double gauge = LoadShared(AnalysisResult->fLo);
-    const bool kiloNewton = ForceInKiloNewton(SysPara->CurMaxLoad);
-    for (int32_t i = 0; i < std::clamp(count, 0, CurveBufferSize); ++i) {
-        if (const std::optional<double> value = SpecimenStress(LoadCurve[i], area, kiloNewton);
-            stress && value)
-            StressCurve[i] = float(*value);
-        if (const std::optional<double> value = SpecimenStrain(DeforCurve[i], gauge); strain && value)
-            StrainCurve[i] = float(*value);
-    }
-}
-
 void TTensionTestData::ExportToolBtnClick()
 {
     const std::optional<QByteArray> bytes = ReadCurveTextToImport(QStringLiteral("导入上次试验数据"));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -587,7 +588,7 @@ TEST(ProofTest, NoSlopeOrGaugeLengthFindsNothing)
         FindRp1Point(r, c.view(), s.sys, s.para);
         EXPECT_EQ(r.fFp, 0) << k.what;
         EXPECT_EQ(r.fFp1, 0) << k.what;
-        EXPECT_EQ(r.nPp, 4) << k.what;
+        EXPECT_EQ(r.nPp, 0) << k.what;
         FindRtPoint(r, c.view(), s.sys, s.para);
         if (k.Le == 50)
             continue; // Pt does not need a slope
@@ -631,7 +632,8 @@ TEST(ProofTest, StressStrainVariant)
     r.nPp = 1;
     FindRpPoint(r, c.view(), s.sys, s.para);
     EXPECT_EQ(r.fRp, 0);
-    EXPECT_EQ(r.nPp, 1);
+    EXPECT_EQ(r.fFp, 0);
+    EXPECT_EQ(r.nPp, 0);
     r.fSo = 100;
 
     // Without Lo the strain offset and target have no meaning: not found.
@@ -641,8 +643,94 @@ TEST(ProofTest, StressStrainVariant)
     FindRtPoint(r, c.view(), s.sys, s.para);
     EXPECT_EQ(r.fRp, 0);
     EXPECT_EQ(r.fRt, 0);
-    EXPECT_EQ(r.nPp, 1);
+    EXPECT_EQ(r.nPp, 0);
     EXPECT_EQ(r.nPt, 1);
+}
+
+namespace {
+
+// A toe of 25 kN/mm up to 0.2 mm, the straight part of 100 kN/mm up to 1 mm,
+// then a plateau of 2 kN/mm: 0.01 mm a sample, 300 samples. On So 100 mm^2
+// and Lo 50 mm its stress is 10 MPa a kN and its strain 2 % a mm.
+Curve ToeAndPlateauCurve()
+{
+    Curve c(300);
+    for (int i = 0; i < 300; ++i) {
+        const float d = 0.01f * float(i);
+        c.D[i] = d;
+        c.F[i] = d <= 0.2f ? 25 * d : d <= 1 ? 100 * d - 15 : 83 + 2 * d;
+        c.S[i] = 10 * c.F[i];
+        c.E[i] = 2 * d;
+    }
+    return c;
+}
+
+} // namespace
+
+// The line through P1 (P1 the curve's own sample 40, on the straight part)
+// meets the curve past P1 or nowhere; a slope that lifts it above the toe
+// finds nothing there. The same on the stress-strain chart. Each point found
+// takes its strain whatever the chart.
+TEST(ProofTest, TheLineThroughP1MeetsTheCurvePastP1OrNowhere)
+{
+    struct Case
+    {
+        const char *what;
+        float slope;   // kN per mm
+        int32_t p, p1; // 0: not found
+    } cases[] = {
+        {"P1 and P2 on the straight part", 100, 111, 106},
+        {"P2 in the plateau", 50, 173, 168},
+        {"P2 far into the plateau: no crossing past P1", 1, 0, 0},
+    };
+    const Curve c = ToeAndPlateauCurve();
+    for (const bool stressStrain : {false, true}) {
+        for (const Case &k : cases) {
+            SCOPED_TRACE(std::string(k.what) + (stressStrain ? " stress-strain" : ""));
+            Settings s;
+            s.sys.StressStrainCurve = stressStrain;
+            s.sys.NumericRounding = false;
+            ANALYSISRESULT r;
+            r.fLe = r.fLo = 50; // offsets 0.1 and 0.05 mm
+            r.fSo = 100;
+            r.nP1 = 40;
+            r.fD1 = c.D[40];
+            r.fF1 = c.F[40];
+            r.fE1 = c.E[40];
+            r.fR1 = c.S[40];
+            r.fElasticSlope = k.slope;
+            // A point found before, on another line.
+            r.nPp = r.nPp1 = 3;
+            r.fFp = r.fFp1 = r.fDp = r.fDp1 = r.fEp = r.fEp1 = r.fRp = r.fRp1 = 9;
+            FindRpPoint(r, c.view(), s.sys, s.para);
+            FindRp1Point(r, c.view(), s.sys, s.para);
+            EXPECT_EQ(r.nPp, k.p);
+            EXPECT_EQ(r.nPp1, k.p1);
+            EXPECT_EQ(r.fFp, k.p ? c.F[k.p] : 0.0f);
+            EXPECT_EQ(r.fDp, k.p ? c.D[k.p] : 0.0f);
+            EXPECT_EQ(r.fEp, k.p ? c.E[k.p] : 0.0f);
+            EXPECT_EQ(r.fFp1, k.p1 ? c.F[k.p1] : 0.0f);
+            EXPECT_EQ(r.fDp1, k.p1 ? c.D[k.p1] : 0.0f);
+            EXPECT_EQ(r.fEp1, k.p1 ? c.E[k.p1] : 0.0f);
+            if (stressStrain) {
+                EXPECT_EQ(r.fRp, k.p ? c.S[k.p] : 0.0f);
+                EXPECT_EQ(r.fRp1, k.p1 ? c.S[k.p1] : 0.0f);
+            }
+            CalcRpStrength(r, s.sys);
+            CalcRp1Strength(r, s.sys);
+            EXPECT_NEAR(r.fRp, k.p ? c.S[k.p] : 0.0f, 1e-3);
+            EXPECT_NEAR(r.fRp1, k.p1 ? c.S[k.p1] : 0.0f, 1e-3);
+
+            // P1 not the curve's sample (placed by hand off it): from sample 1,
+            // where the lifted line lies above the toe.
+            r.fD1 += 0.001f;
+            r.fE1 += 0.002f;
+            FindRpPoint(r, c.view(), s.sys, s.para);
+            if (k.slope < 100) {
+                EXPECT_LT(r.nPp, 20);
+            }
+        }
+    }
 }
 
 TEST(ProofTest, Strengths)

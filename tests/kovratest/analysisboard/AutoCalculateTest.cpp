@@ -1,3 +1,4 @@
+#include "../boards/StressStrainMarks.h"
 #include "AnalysisBoardFixture.h"
 
 #include "kovratest/analysis/AnalysisSession.h"
@@ -5,6 +6,7 @@
 #include "kovratest/analysis/CurvePreprocess.h"
 #include "kovratest/analysis/DeformationRepair.h"
 #include "kovratest/analysis/PointSearch.h"
+#include "kovratest/analysis/ResultRules.h"
 #include "kovratest/analysis/ResultWriters.h"
 #include "kovratest/control/ProgramRun.h"
 #include "platform/Chart.h"
@@ -71,67 +73,77 @@ protected:
 
 } // namespace
 
-TEST_F(AutoCalculate, TensionFillsTheBoardAndTheOpenRowAndKeepsUntickedPointsUnwritten)
+// The stress-strain chart chosen, 自动分析 on every board that shows marks:
+// the analysis redraws the curve in stress and strain, as the row's show
+// does, and each mark stands at its point's strain (its height the curve's
+// stress on the boards whose strength is force over area). So after the
+// carry into a row of other sizes and after a size change's follow, and on a
+// row analysed with the chart not chosen, shown once it is. With smoothing
+// on, the stress and strain are those of the smoothed force.
+TEST_F(AutoCalculate, OnTheStressStrainChartTheCurveAndEveryMarkStandAtTheStrain)
 {
-    sys.CurrentTestType = 1;
-    openTable("Tension");
-    setColumn("上屈服力", QStringLiteral("untouched"));
-    board->Row(BoardPoint::PeH).CheckBox->setChecked(false);
+    struct Board
+    {
+        int32_t type;
+        bool heights; // the strength is force over area
+    } const boards[] = {{1, true},  {2, true},   {3, false},  {4, false},  {5, false},  {7, true},
+                        {8, true},  {9, false},  {10, false}, {11, false}, {12, false}, {13, false},
+                        {14, true}, {15, false}, {18, false}, {100, false}};
+    enum class Way { Analysis, ChosenAfter, Smoothed, Carry, Follow };
+    const char *const wayNames[] = {"自动分析", "chosen after", "smoothed", "carry", "follow"};
     const AutoCalcSampleCurve c = AutoCalcTensionCurve();
-    loadCurve(c.F, c.D);
-
-    press();
-
-    const ANALYSISRESULT &r = *AnalysisResult;
-    EXPECT_EQ(r.nPm, 349);
-    EXPECT_FLOAT_EQ(r.fFm, 80.0f);
-    EXPECT_FLOAT_EQ(r.fDm, c.D[349]);
-    EXPECT_FLOAT_EQ(r.fTm, 34.9f);
-    EXPECT_TRUE(r.bPmShown);
-    EXPECT_EQ(column("最大力").toStdString(), "80.00");
-    EXPECT_EQ(board->Row(BoardPoint::Pm).LoadLabel->text().toStdString(), "80.00");
-    EXPECT_EQ(board->Row(BoardPoint::Pm).StaticText->text().toStdString(), "349");
-    EXPECT_FALSE(column("抗拉强度").isEmpty());
-
-    // The yield drop is found and computed, but its box is unticked: no flag, nothing written.
-    EXPECT_GE(r.nPeH, 95);
-    EXPECT_LE(r.nPeH, 110);
-    EXPECT_FLOAT_EQ(r.fFeH, c.F[r.nPeH]);
-    EXPECT_FALSE(r.bPeHShown);
-    EXPECT_EQ(column("上屈服力").toStdString(), "untouched");
-    EXPECT_TRUE(board->Row(BoardPoint::PeH).LoadLabel->text().isEmpty());
-    // The lower yield lies on the plateau, shown and stored.
-    EXPECT_GT(r.nPeL, r.nPeH);
-    EXPECT_LT(r.nPeL, 160);
-    EXPECT_TRUE(r.bPeLShown);
-    EXPECT_EQ(column("下屈服力").toStdString(), board->Row(BoardPoint::PeL).LoadLabel->text().toStdString());
-    EXPECT_FALSE(column("下屈服力").isEmpty());
-    // Elastic points and slope from the two-point method, and the proof point on that line.
-    EXPECT_TRUE(r.bP1Shown && r.bP2Shown);
-    EXPECT_GT(r.fElasticSlope, 0);
-    EXPECT_TRUE(r.bPpShown);
-    EXPECT_GT(r.fFp, 0);
-    EXPECT_FALSE(column("规定非比例延伸力").isEmpty());
-    // Pe is found and listed on its row, its up-down stepping from there; no
-    // mark or column follows from it.
-    EXPECT_FALSE(r.bPeShown);
-    ASSERT_GT(r.nPe, r.nPeL);
-    EXPECT_EQ(board->Row(BoardPoint::Pe).StaticText->text(), QString::number(r.nPe));
-    EXPECT_EQ(board->Row(BoardPoint::Pe).LoadLabel->text().toStdString(),
-              QString::number(double(r.fFe), 'f', 2).toStdString());
-    EXPECT_TRUE(column("屈服点延伸率").isEmpty());
-    // The row stays in edit, never posted.
-    EXPECT_EQ(module->testADOQuery->GetState(), RecordSet::State::Insert);
-
-    // The board: the curve redrawn without its last sample, the marks of the shown points.
-    EXPECT_EQ(curve->Series1->count(), 399);
-    EXPECT_EQ(curve->Series3->count(), 399);
-    EXPECT_DOUBLE_EQ(curve->Series3->xValue(398), double(c.D[398]));
-    EXPECT_DOUBLE_EQ(curve->Series4->xValue(10), double(2 * c.D[10]));
-    EXPECT_TRUE(!curve->LoadDeforPmLabel->isHidden());
-    EXPECT_FALSE(!curve->LoadDeforPeHLabel->isHidden());
-    EXPECT_TRUE(!curve->LoadTimePeLLabel->isHidden());
-    EXPECT_TRUE(messages.shown.empty());
+    nVehicleWireMethod = 1;
+    para.ModulusPoint1 = 10;
+    para.ModulusPoint2 = 40;
+    for (const Board &b : boards) {
+        for (const Way way : {Way::Analysis, Way::ChosenAfter, Way::Smoothed, Way::Carry, Way::Follow}) {
+            if (way == Way::Smoothed && b.type != 1)
+                continue;
+            SCOPED_TRACE(testing::Message() << "type " << b.type << " " << wayNames[int(way)]);
+            sys.CurrentTestType = b.type;
+            sys.bCurveSlipMean = way == Way::Smoothed;
+            sys.StressStrainCurve = way != Way::ChosenAfter;
+            sys.NumericRounding = true;
+            ANALYSISRESULT &r = *AnalysisResult;
+            ClearResults(r);
+            r.fSo = 20;
+            r.fLo = r.fLe = 50;
+            loadCurve(c.F, c.D);
+            DeriveStressAndStrain(nCurveCount.load());
+            press();
+            switch (way) {
+            case Way::Analysis:
+                break;
+            case Way::ChosenAfter:
+                sys.StressStrainCurve = true;
+                curve->ShowAnalysisPoints();
+                break;
+            case Way::Smoothed:
+                for (int32_t k : {5, 100, 349})
+                    EXPECT_FLOAT_EQ(StressCurve[k], LoadCurve[k] * 1000 / 20);
+                EXPECT_NE(LoadCurve[100], c.F[100]);
+                break;
+            case Way::Carry:
+            case Way::Follow:
+                // The row's sizes: 50 mm^2 and Lo 40 mm.
+                r.fSo = 50;
+                r.fLo = 40;
+                DeriveStressAndStrain(nCurveCount.load());
+                if (way == Way::Carry)
+                    Analysis()->AnalyseCarried();
+                else
+                    Analysis()->FollowInputs(true);
+                break;
+            }
+            const bool redrawn = way == Way::Analysis || way == Way::Smoothed;
+            EXPECT_GT(stress_strain_marks::ExpectMarksOnTheStressStrainCurve(*curve, r, b.heights, redrawn),
+                      0);
+            EXPECT_GT(r.fEm, 0);
+            WaitingTest::End();
+        }
+    }
+    sys.bCurveSlipMean = false;
+    nVehicleWireMethod = -1;
 }
 
 TEST_F(AutoCalculate, CompressionShowsNoUpperYieldAndTakesThePointsFromTheBuffers)

@@ -536,6 +536,53 @@ TEST_F(PointMoves, TheModulusAndProofPointFollowTheMovedPointsStressAndStrain)
     EXPECT_NEAR(line[0].first, double(StrainCurve[124]) - double(StressCurve[124]) / 2500, 1e-6);
 }
 
+// A curve with a toe (25 kN per mm to 0.2 mm), a straight part (100 kN per
+// mm to 1 mm) and a plateau (2 kN per mm), 0.01 mm a sample: P1 on the
+// straight part, P2 stepped near the curve's end. The offset lines through
+// P1, shallower than the toe, lie above it but meet the curve nowhere past
+// P1: neither Rp0.2 nor Rp0.1 is found, on either chart; both columns are
+// empty and Pp's mark stands outside the chart.
+TEST_F(PointMoves, AProofPointIsFoundOnlyPastP1)
+{
+    sys.CurrentTestType = 1;
+    sys.NumericRounding = false;
+    para.ModulusMethod = 1; // two points
+    openTable("Tension");
+    std::vector<float> force, defor;
+    for (int i = 0; i < 300; ++i) {
+        const float d = 0.01f * float(i);
+        defor.push_back(d);
+        force.push_back(d <= 0.2f ? 25 * d : d <= 1 ? 100 * d - 15 : 83 + 2 * d);
+    }
+    ANALYSISRESULT &r = *AnalysisResult;
+    for (const bool stressStrain : {false, true}) {
+        SCOPED_TRACE(stressStrain ? "stress-strain" : "force-deformation");
+        sys.StressStrainCurve = stressStrain;
+        loadCurve(force, defor);
+        deriveOnTheFixturesRow();
+        r.bPpShown = true;
+        r.bP1Shown = r.bP2Shown = true;
+        click(BoardPoint::P1, "39", true);
+        click(BoardPoint::P2, "59", true);
+        // On the straight part: Rp0.2 on the plateau.
+        ASSERT_EQ(r.nP1, 40);
+        EXPECT_GT(r.nPp, 100);
+        EXPECT_FALSE(column("规定非比例延伸强度").isEmpty());
+        click(BoardPoint::P2, "296", true);
+        ASSERT_EQ(r.nP2, 297);
+        for (int32_t AR::*index : {&AR::nPp, &AR::nPp1})
+            EXPECT_EQ(r.*index, 0);
+        for (float AR::*value :
+             {&AR::fFp, &AR::fDp, &AR::fEp, &AR::fRp, &AR::fFp1, &AR::fDp1, &AR::fEp1, &AR::fRp1})
+            EXPECT_EQ(r.*value, 0.0f);
+        for (const char *name :
+             {"规定非比例延伸力", "规定非比例延伸强度", "规定非比例延伸力1", "规定非比例延伸强度1"})
+            EXPECT_TRUE(column(name).isEmpty()) << name;
+        EXPECT_EQ(curve->LoadDeforPpLabel->x(), -10);
+        WaitingTest::End();
+    }
+}
+
 // P2 placed in a wait, by each way, then the test carried into a row of
 // 50 mm² and 40 mm: P2 keeps its index and takes the stress and strain of the
 // row's curve there, and the modulus in the stress-strain plane and Pp follow.

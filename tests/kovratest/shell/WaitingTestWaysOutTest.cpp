@@ -1816,12 +1816,13 @@ TEST_P(RestoredTest, StoresTheRestoredCurveWithItsOwnResults)
     ASSERT_TRUE(bDataUnsaved);
     EXPECT_EQ(nCurveCount.load(), 300);
     // Stress and strain as a test on k1 records them, from the test's force
-    // and deformation (the copy's: the smoothing changes the force since),
-    // 0 where k1's inputs give no area or gauge length: the copy's own are
-    // another specimen's.
+    // and deformation (smoothed, the force the analysis left in memory and
+    // the chart draws), 0 where k1's inputs give no area or gauge length: the
+    // copy's own are another specimen's.
+    const float *force = c.smoothed ? LoadCurve : PrevLoadCurve;
     for (int32_t i = 0; i < 300; i += 37) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(StressCurve[i], on.area > 0 ? float(k * double(PrevLoadCurve[i]) / on.area) : 0.0f);
+        EXPECT_EQ(StressCurve[i], on.area > 0 ? float(k * double(force[i]) / on.area) : 0.0f);
         EXPECT_EQ(StrainCurve[i], on.gauge > 0 ? float(double(PrevDeforCurve[i]) * 100 / on.gauge) : 0.0f);
     }
     const QByteArray restored = CurveInMemory();

@@ -334,9 +334,13 @@ TEST_F(PressboardBoard, ImportsOfFourColumnFiles)
     EXPECT_FLOAT_EQ(StrainCurve[1], 0.0f);
     EXPECT_FLOAT_EQ(LoadCurve[3], 0.0f);
     EXPECT_TRUE(bDataUnsaved);
-    // Series3 is deformation against force, stress-strain set or not.
-    EXPECT_FLOAT_EQ(float(curve->Series3->xValue(1)), 0.2f);
-    EXPECT_FLOAT_EQ(float(curve->Series3->yValue(1)), 2.0f);
+    // The import's analysis draws Series3 as the row's show does: stress
+    // against strain, stress-strain set (none on this row without sizes).
+    EXPECT_EQ(curve->Series3->count(), 2);
+    for (int k = 0; k < curve->Series3->count(); ++k) {
+        EXPECT_EQ(curve->Series3->xValue(k), double(StrainCurve[k]));
+        EXPECT_EQ(curve->Series3->yValue(k), double(StressCurve[k]));
+    }
     // tmp.crv follows the imported points.
     float load[4] = {}, stress[4] = {9, 9, 9, 9};
     float *columns[6] = {load, nullptr, nullptr, stress, nullptr, nullptr};

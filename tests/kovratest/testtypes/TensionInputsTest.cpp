@@ -1,3 +1,4 @@
+#include "../boards/StressStrainMarks.h"
 #include "TensionBoardFixture.h"
 #include "common/CodeTables.h"
 #include "common/ScopedClipboardText.h"
@@ -931,6 +932,80 @@ TEST_P(DiameterCorrectedAfterTheTest, StoresWhatATestOnTheNewDiameterStores)
 
 INSTANTIATE_TEST_SUITE_P(Inputs, DiameterCorrectedAfterTheTest, ::testing::ValuesIn(CorrectedDiameters),
                          [](const ::testing::TestParamInfo<CorrectedDiameter> &info) {
+                             return info.param.name;
+                         });
+
+// The stress-strain chart chosen, a tested and saved row of 10 mm (Lo and Le
+// 50) shown, then its curve analysed again by each way: the chart holds the
+// curve in strain and stress, and every mark stands at its point's strain,
+// its height the curve's stress within the strength's rounding.
+enum class ChartWay { AutoAnalysis, Import, Restore, GaugeLength };
+struct StressStrainChartCase
+{
+    const char *name;
+    int32_t code;
+    ChartWay way;
+};
+const StressStrainChartCase StressStrainChartCases[] = {
+    {"TensionAutoAnalysis", 1, ChartWay::AutoAnalysis},
+    {"TensionImport", 1, ChartWay::Import},
+    {"TensionGaugeLength", 1, ChartWay::GaugeLength},
+    {"CompressionAutoAnalysis", 2, ChartWay::AutoAnalysis},
+    {"CompressionRestore", 2, ChartWay::Restore},
+    {"CompressionGaugeLength", 2, ChartWay::GaugeLength},
+    {"SteelBarsRestore", 14, ChartWay::Restore},
+};
+
+class StressStrainChart : public TestedRows, public ::testing::WithParamInterface<StressStrainChartCase>
+{
+};
+
+TEST_P(StressStrainChart, ShowsTheCurveWithEveryMarkOnIt)
+{
+    const StressStrainChartCase &c = GetParam();
+    sys.StressStrainCurve = true;
+    analysisPara.ModulusPoint1 = 10;
+    analysisPara.ModulusPoint2 = 50;
+    for (auto &row : analysis->Rows)
+        row.CheckBox->setChecked(true);
+    TDataBoardFrame &b = make(c.code);
+    std::map<QString, QString> values{{"Num", "d1"},     {"批号", "B1"},     {"试验状态", "未完成"},
+                                      {"面积", "78.54"}, {"原始标距", "50"}, {"引伸计标距", "50"}};
+    values[b.Edit(c.code == 14 ? 8 : 7)->DataField()] = "10";
+    if (c.code != 14)
+        values["形状"] = "圆材";
+    insertRow(table, values);
+    b.show();
+    settle();
+    openRowsOn(b, table, {"d1"});
+    testOnRow(false);
+    switch (c.way) {
+    case ChartWay::AutoAnalysis:
+        beginWait(Wait::AutoAnalysis);
+        break;
+    case ChartWay::Import:
+        beginWait(Wait::Import);
+        break;
+    case ChartWay::Restore:
+        previousTestOtherThanTheRow();
+        beginWait(Wait::Restore);
+        break;
+    case ChartWay::GaugeLength:
+        ASSERT_EQ(b.Edit(11)->DataField(), "原始标距");
+        type(b.Edit(11), "40");
+        settle();
+        ASSERT_EQ(result.fLo, 40.0f);
+        break;
+    }
+    ASSERT_GT(stress_strain_marks::ExpectMarksOnTheStressStrainCurve(*curve, result, true), 3);
+    // The curve's strain is that of the row's gauge length.
+    const float lo = c.way == ChartWay::GaugeLength ? 40.0f : 50.0f;
+    EXPECT_FLOAT_EQ(StrainCurve[200], DeforCurve[200] * 100 / lo);
+    EXPECT_GT(result.fEm, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, StressStrainChart, ::testing::ValuesIn(StressStrainChartCases),
+                         [](const ::testing::TestParamInfo<StressStrainChartCase> &info) {
                              return info.param.name;
                          });
 
