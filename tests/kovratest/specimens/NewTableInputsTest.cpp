@@ -246,9 +246,13 @@ TEST_F(NewTableInputsTest, LeavingAFieldThatHoldsNoNumber)
         EXPECT_TRUE(boxes.shown.empty());
 
         const QString said = QString("“%1”不是有效的数字!").arg(c.typed);
-        for (const Qt::Key leave : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        QLineEdit *batch = dialog->EditNamed(QString(c.input).section('_', 0, 0) + "_1");
+        for (const Qt::Key leave : {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_unknown}) {
             const size_t before = boxes.shown.size();
-            QTest::keyClick(edit, leave);
+            if (leave == Qt::Key_unknown)
+                QTest::mouseClick(batch, Qt::LeftButton);
+            else
+                QTest::keyClick(edit, leave);
             // The box gave the window up; it is the dialog's again.
             QCoreApplication::processEvents();
             ASSERT_EQ(boxes.shown.size(), before + 1);
@@ -262,8 +266,16 @@ TEST_F(NewTableInputsTest, LeavingAFieldThatHoldsNoNumber)
         QTest::keyClicks(edit, "2");
         QTest::keyClick(edit, Qt::Key_Tab);
         QCoreApplication::processEvents();
-        EXPECT_EQ(boxes.shown.size(), 2u);
+        EXPECT_EQ(boxes.shown.size(), 3u);
         EXPECT_NE(QApplication::focusWidget(), edit);
+
+        // Esc leaves the dialog, not the field: nothing is said.
+        edit->setFocus();
+        QTest::keyClicks(edit, "-");
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(boxes.shown.size(), 3u);
         EXPECT_TRUE(messages.shown.empty());
     }
 }
