@@ -273,6 +273,9 @@ void TNewTable::done(int result)
 
 void TNewTable::NewTableBitBtnClick()
 {
+    // A refused click is none: no identifier is used up and nothing changes.
+    if (stagingRefused())
+        return;
     const QString identifier = SpecimenIdentifier(clock(), RowCounter);
     ++RowCounter;
 
@@ -317,6 +320,8 @@ void TNewTable::bindStagingGrid(const SpecimenEntry *entry, bool batch)
 
 void TNewTable::NewMultiTableBitBtnClick()
 {
+    if (stagingRefused())
+        return;
     // The identifiers carry the time of this click, however long the range takes.
     const QString stem = SpecimenIdentifierStem(clock());
     int result = QDialog::Rejected;

@@ -128,6 +128,11 @@ public:
 
     // The numeric inputs whose typed keys are filtered (one sign, one point).
     static const QStringList NumericInputs;
+    // The inputs an area is computed from. What is typed there on the way
+    // to a number is not refused; a text that is still no number is, once,
+    // when the field is left, and "新建" and "成批新建" stage nothing while
+    // one stands in a field of the sheet.
+    static const QStringList DimensionInputs;
 
     // Esc and a close act as "取消"; the failure path ends the run without it.
     void reject() override;
@@ -143,6 +148,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QString inputText(const QString &input) const override;
@@ -155,6 +161,12 @@ private:
     void diameterArea(const char *diameter, const char *area);
     void woodArea();
     void applyRememberedShape(const char *selector, int32_t index);
+    // The first dimension input of the sheet whose text is no number.
+    QLineEdit *inputWithoutNumber() const;
+    // Says that the input's text is no number and brings the operator back to it.
+    void refuseText(QLineEdit *input);
+    // True, said, when an input of the sheet holds no number: nothing is staged.
+    bool stagingRefused();
     void buildSheet(const SpecimenEntry &entry);
     void applyForceCaptions(const SpecimenEntry &entry);
     void runSelectorHandler(const SpecimenEntry &entry);
@@ -170,6 +182,7 @@ private:
 
     bool shownOnce_ = false;
     bool ending_ = false; // the failure path ends the modal run
+    bool refusing_ = false; // a refusal's box and the return of the focus are no leave
 };
 
 extern const char *const NewTableTitle;

@@ -1,7 +1,8 @@
 // The input handlers of the new-specimen sheets: the shape selectors lay out
 // the dimension row, the dimension inputs compute the area, the wood test
-// item enables its inputs, numeric inputs filter their keys, and the tension
-// and compression sheets remember the last shape picked.
+// item enables its inputs, numeric inputs filter their keys, a dimension that
+// is no number is refused when it is left, and the tension and compression
+// sheets remember the last shape picked.
 
 #include "kovratest/specimens/NewTableForm.h"
 
@@ -13,8 +14,10 @@
 #include "platform/NumberFormat.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 
 namespace {
@@ -64,6 +67,22 @@ int selectedIndex(const QComboBox *combo)
     return combo->findText(combo->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
 }
 
+// An area from the dimensions as they are typed. A text on its way to a
+// number reads as an empty one; any other text that is no number leaves the
+// area as it stands, unsaid until the field is left.
+template <typename Compute> void computeTypedArea(Compute compute)
+{
+    try {
+        compute();
+    } catch (const EConvertError &) {
+    }
+}
+
+float typedValue(const QLineEdit *edit)
+{
+    return TypedDimensionValue(edit->text());
+}
+
 } // namespace
 
 const QStringList TNewTable::NumericInputs{
@@ -72,11 +91,17 @@ const QStringList TNewTable::NumericInputs{
     "Edit4_9",  "Edit4_10", "Edit4_11", "Edit6_5",   "Edit6_6",   "Edit6_7",   "Edit6_8",   "Edit7_9",
     "Edit7_10", "Edit7_11", "Edit16_8", "Edit16_9",  "Edit16_10", "Edit17_8",  "Edit17_9",  "Edit17_10"};
 
+const QStringList TNewTable::DimensionInputs{
+    "Edit1_8", "Edit1_9", "Edit1_10", "Edit2_6", "Edit2_7", "Edit2_8",  "Edit4_7",  "Edit4_8",
+    "Edit4_9", "Edit7_9", "Edit9_7",  "Edit9_8", "Edit9_9", "Edit9_10", "Edit16_8", "Edit17_8"};
+
 void TNewTable::installInputHandlers()
 {
     // Enter passes the filters, so it still reaches "确定".
     for (const QString &input : NumericInputs)
         NumericKeyFilter::install(EditNamed(input), true, true);
+    for (const QString &input : DimensionInputs)
+        EditNamed(input)->installEventFilter(this);
 
     const auto onCombo = [this](const char *combo, void (TNewTable::*handler)()) {
         connect(ComboNamed(name(combo)), &QComboBox::currentTextChanged, this, [this, handler] { (this->*handler)(); });
@@ -178,17 +203,17 @@ void TNewTable::ComboBox4_6Change()
 void TNewTable::shapedSheetArea(int32_t code)
 {
     const ShapedSheet &sheet = shapedSheet(code);
-    try {
+    computeTypedArea([&] {
         const int shape = selectedIndex(ComboNamed(name(sheet.selector)));
         float area = 0;
         switch (shape) {
         case RoundShape:
-            area = RoundArea(DimensionValue(EditNamed(name(sheet.dimensions[0]))->text()));
+            area = RoundArea(typedValue(EditNamed(name(sheet.dimensions[0]))));
             break;
         case PlateShape:
         case PipeShape: {
-            const float first = DimensionValue(EditNamed(name(sheet.dimensions[0]))->text());
-            const float second = DimensionValue(EditNamed(name(sheet.dimensions[1]))->text());
+            const float first = typedValue(EditNamed(name(sheet.dimensions[0])));
+            const float second = typedValue(EditNamed(name(sheet.dimensions[1])));
             area = shape == PlateShape ? PlateArea(first, second) : PipeArea(first, second);
             break;
         }
@@ -197,9 +222,7 @@ void TNewTable::shapedSheetArea(int32_t code)
             return;
         }
         EditNamed(name(sheet.anchor))->setText(FixedAreaText(area));
-    } catch (const EConvertError &e) {
-        ShowConvertError(e);
-    }
+    });
 }
 
 void TNewTable::Edit1_8Change()
@@ -241,14 +264,12 @@ void TNewTable::Edit4_9Change()
 
 void TNewTable::ComboBox7_8Change()
 {
-    try {
-        const float diameter = DimensionValue(EditNamed("Edit7_9")->text());
+    computeTypedArea([this] {
+        const float diameter = typedValue(EditNamed("Edit7_9"));
         // The area follows the chosen entry, never a typed count.
         if (const std::optional<float> area = StrandArea(selectedIndex(ComboNamed("ComboBox7_8")), diameter))
             EditNamed("Edit7_10")->setText(FixedAreaText(*area));
-    } catch (const EConvertError &e) {
-        ShowConvertError(e);
-    }
+    });
 }
 
 void TNewTable::Edit7_9Change()
@@ -258,12 +279,10 @@ void TNewTable::Edit7_9Change()
 
 void TNewTable::diameterArea(const char *diameter, const char *area)
 {
-    try {
-        const float value = WireArea(DimensionValue(EditNamed(name(diameter))->text()));
+    computeTypedArea([&] {
+        const float value = WireArea(typedValue(EditNamed(name(diameter))));
         EditNamed(name(area))->setText(SysPara ? SettingsAreaText(value, *SysPara) : FixedAreaText(value));
-    } catch (const EConvertError &e) {
-        ShowConvertError(e);
-    }
+    });
 }
 
 void TNewTable::Edit16_8Change()
@@ -298,17 +317,15 @@ void TNewTable::woodArea()
                            : input == WoodWidth     ? "Edit9_8"
                            : input == WoodThickness ? "Edit9_9"
                                                     : "Edit9_10";
-        return DimensionValue(EditNamed(name(edit))->text());
+        return typedValue(EditNamed(name(edit)));
     };
-    try {
+    computeTypedArea([&] {
         const std::optional<float> area = WoodItemArea(selectedIndex(ComboNamed("ComboBox9_4")), value);
         // Items without a formula keep the area the operator typed.
         if (area)
             EditNamed("Edit9_11")
                 ->setText(SysPara ? SettingsAreaText(*area, *SysPara) : FixedAreaText(*area));
-    } catch (const EConvertError &e) {
-        ShowConvertError(e);
-    }
+    });
 }
 
 void TNewTable::Edit9_7Change()
@@ -326,6 +343,58 @@ void TNewTable::Edit9_9Change()
 void TNewTable::Edit9_10Change()
 {
     woodArea();
+}
+
+// ---- Dimensions that are no number
+
+QLineEdit *TNewTable::inputWithoutNumber() const
+{
+    const SpecimenEntry *entry = FindSpecimenEntry(SysPara ? SysPara->CurrentTestType : 0);
+    const QWidget *sheet = entry ? Sheet(*entry) : nullptr;
+    if (!sheet)
+        return nullptr;
+    // Hidden and disabled inputs too: their texts are staged all the same.
+    for (const QString &input : DimensionInputs) {
+        QLineEdit *edit = EditNamed(input);
+        if (sheet->isAncestorOf(edit) && !IsDimensionText(edit->text()))
+            return edit;
+    }
+    return nullptr;
+}
+
+void TNewTable::refuseText(QLineEdit *input)
+{
+    const QScopedValueRollback<bool> refusing(refusing_, true);
+    ShowConvertError(EConvertError(NotANumberText(input->text())));
+    if (input->isVisible() && input->isEnabled()) {
+        input->activateWindow();
+        input->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool TNewTable::stagingRefused()
+{
+    QLineEdit *input = inputWithoutNumber();
+    if (input)
+        refuseText(input);
+    return input != nullptr;
+}
+
+bool TNewTable::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::FocusOut || refusing_ || !isVisible())
+        return QDialog::eventFilter(watched, event);
+    // A window over the dialog (a box, another program) or the field's own
+    // popup takes the focus for a while: the operator has not left the field.
+    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+    auto *input = qobject_cast<QLineEdit *>(watched);
+    if (!input || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+        IsDimensionText(input->text()))
+        return QDialog::eventFilter(watched, event);
+    // The field lets the focus go first, so that it takes the focus back whole.
+    static_cast<QObject *>(input)->event(event);
+    refuseText(input);
+    return true;
 }
 
 // ---- Remembered shape

@@ -18,6 +18,14 @@ struct SYSPARA;
 // StrToFloat (EConvertError for a text that is no number) and is rounded to
 // float.
 float DimensionValue(const QString &text);
+// What the operator types on the way to a number and is none yet: a lone
+// sign or point, or a sign and a point ("." "-" "+" "-." "+."), blanks aside.
+bool IsNumberStart(const QString &text);
+// A text DimensionValue reads: empty or a number.
+bool IsDimensionText(const QString &text);
+// A dimension while it is being typed: the start of a number reads as the
+// empty text does; anything else as DimensionValue.
+float TypedDimensionValue(const QString &text);
 
 // Shapes of the shaped sheets, by the selector's index.
 enum SpecimenShape { RoundShape = 0, PlateShape = 1, PipeShape = 2, OtherShape = 3 };

@@ -3,6 +3,7 @@
 #include "NewTableFixture.h"
 #include "ScopedValue.h"
 #include "common/CodeTables.h"
+#include "kovratest/specimens/MultiNewTableForm.h"
 #include "platform/RecordSetGrid.h"
 
 #include <QComboBox>
@@ -231,6 +232,55 @@ TEST_F(NewTableTest, UnknownCodeStagesNothing)
     EXPECT_TRUE(dialog->OKBitBtn->isEnabled());
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(programEnds, 0);
+}
+
+// While a dimension of the sheet holds a text that is no number (shown or
+// not: it would be staged all the same), "新建" and "成批新建" stage nothing
+// and say the text; the dialog stays and a number then stages.
+TEST_F(NewTableTest, NoRowWhileADimensionHoldsNoNumber)
+{
+    const struct
+    {
+        int32_t code;
+        const char *input;
+        const char *text;
+        const char *column;
+    } cases[] = {
+        {1, "Edit1_8", ".", "尺寸1"},       {1, "Edit1_9", "-", "尺寸2"},    {2, "Edit2_6", "+", "尺寸1"},
+        {4, "Edit4_7", "-.", "尺寸1"},      {7, "Edit7_9", ".", "钢丝直径"}, {8, "Edit16_8", "-", "钢丝直径"},
+        {14, "Edit17_8", "+.", "钢棒直径"}, {100, "Edit9_7", "x", "长度"},   {100, "Edit9_10", ".", "直径"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString("%1 %2").arg(c.code).arg(c.input).toStdString());
+        useType(c.code);
+        messages.shown.clear();
+        auto dialog = openDialog();
+        int rangeAsked = 0;
+        dialog->runRangeDialog = [&](TMultiNewTable &) {
+            ++rangeAsked;
+            return int(QDialog::Rejected);
+        };
+        setText(*dialog, c.input, c.text);
+        EXPECT_TRUE(messages.shown.empty());
+
+        dialog->NewTableBitBtnClick();
+        dialog->NewMultiTableBitBtnClick();
+        const QString said = QString("“%1”不是有效的数字!").arg(c.text);
+        EXPECT_EQ(messages.texts(), (QStringList{said, said}));
+        const QString staging = TestTypeStagingTable(c.code);
+        EXPECT_EQ(rowCount(staging), 0);
+        EXPECT_EQ(rangeAsked, 0);
+        EXPECT_EQ(dialog->RowCounter, 0);
+        EXPECT_FALSE(dialog->OKBitBtn->isEnabled());
+        EXPECT_EQ(programEnds, 0);
+        EXPECT_TRUE(dialog->isVisible());
+
+        setText(*dialog, c.input, "5");
+        dialog->NewTableBitBtnClick();
+        EXPECT_EQ(column(staging, c.column), QStringList{"5"});
+        EXPECT_EQ(messages.shown.size(), 2u);
+        exec("delete from " + DbConnection::QuoteName(staging));
+    }
 }
 
 struct FillCase

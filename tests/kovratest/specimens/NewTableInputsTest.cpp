@@ -1,5 +1,6 @@
 #include "NewTableFixture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -142,15 +143,141 @@ TEST_F(NewTableInputsTest, AreaSettingsOfTheWireAndBarSheets)
     EXPECT_EQ(text(*dialog, "Edit16_9"), "127");
 }
 
-// A text the conversion refuses is reported and leaves the area.
-TEST_F(NewTableInputsTest, ConversionErrorLeavesTheArea)
+// Typed key by key on every sheet that computes an area: the start of a
+// number reads as the empty field, any other text that is no number leaves
+// the area as it stands; neither is said while the operator types.
+TEST_F(NewTableInputsTest, TypingOnTheWayToANumber)
 {
-    auto dialog = openDialog();
-    setText(*dialog, "Edit1_8", "10");
-    setText(*dialog, "Edit1_8", "-");
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, "“-”不是有效的数字!");
-    EXPECT_EQ(text(*dialog, "Edit1_11"), "78.54");
+    struct Key
+    {
+        char key;
+        const char *area; // after the key
+    };
+    const struct
+    {
+        int32_t code;
+        // Inputs set before the typing, a selector's index as "#n".
+        std::vector<std::pair<const char *, const char *>> first;
+        const char *input;
+        const char *areaInput;
+        std::vector<Key> keys;
+    } cases[] = {
+        {1, {}, "Edit1_8", "Edit1_11", {{'.', "0.00"}, {'5', "0.20"}}},
+        {1, {}, "Edit1_8", "Edit1_11", {{'1', "0.79"}, {'-', "0.79"}}},
+        {2,
+         {{"ComboBox2_5", "#1"}, {"Edit2_7", "4"}},
+         "Edit2_6",
+         "Edit2_9",
+         {{'-', "0.00"}, {'.', "0.00"}, {'5', "-2.00"}}},
+        {4, {{"ComboBox4_6", "#2"}, {"Edit4_8", "1"}}, "Edit4_7", "Edit4_10", {{'+', "0.00"}, {'3', "6.28"}}},
+        {7, {}, "Edit7_9", "Edit7_10", {{'.', "0.00"}, {'5', "0.39"}}},
+        {8, {}, "Edit16_8", "Edit16_9", {{'-', "0"}, {'.', "0"}, {'5', "0.1963"}}},
+        {14, {}, "Edit17_8", "Edit17_9", {{'+', "0"}, {'2', "3.142"}}},
+        // The wood inputs filter no key.
+        {100, {{"ComboBox9_4", "#5"}}, "Edit9_10", "Edit9_11", {{'.', "0"}, {'5', "0.1963"}}},
+        {100, {{"Edit9_7", "3"}}, "Edit9_8", "Edit9_11", {{'.', "0"}, {'5', "1.500"}, {'x', "1.500"}}},
+    };
+    for (const auto &c : cases) {
+        useType(c.code);
+        auto dialog = openDialog();
+        for (const auto &[input, value] : c.first) {
+            const QString text = QString::fromUtf8(value);
+            if (text.startsWith('#'))
+                dialog->ComboNamed(input)->setCurrentIndex(text.mid(1).toInt());
+            else
+                setText(*dialog, input, text);
+        }
+        QLineEdit *edit = dialog->EditNamed(c.input);
+        edit->clear();
+        QString typed;
+        for (const Key &key : c.keys) {
+            typed += QLatin1Char(key.key);
+            SCOPED_TRACE(QString("%1 %2 \"%3\"").arg(c.code).arg(c.input, typed).toStdString());
+            QTest::keyClick(edit, key.key);
+            EXPECT_EQ(edit->text(), typed);
+            EXPECT_EQ(text(*dialog, c.areaInput), key.area);
+        }
+        EXPECT_TRUE(messages.shown.empty());
+    }
+}
+
+// A box as the platform shows one: a window of its own takes the focus
+// while it is open.
+class FocusTakingBoxes : public AnsweringMessageService
+{
+public:
+    MsgAnswer showMessage(const QString &text, const QString &caption, MsgButtons buttons,
+                          MsgIcon icon) override
+    {
+        {
+            QWidget box;
+            box.show();
+            box.activateWindow();
+            QCoreApplication::processEvents();
+        }
+        QCoreApplication::processEvents();
+        return AnsweringMessageService::showMessage(text, caption, buttons, icon);
+    }
+};
+
+// A text that is still no number when its field is left is said then, once
+// per leave, and the operator is back in the field; a number leaves quietly.
+TEST_F(NewTableInputsTest, LeavingAFieldThatHoldsNoNumber)
+{
+    const struct
+    {
+        int32_t code;
+        const char *input;
+        const char *typed;
+    } cases[] = {{1, "Edit1_8", "-"},   {2, "Edit2_6", "."},   {4, "Edit4_7", "+."}, {7, "Edit7_9", "-."},
+                 {8, "Edit16_8", "1-"}, {14, "Edit17_8", "+"}, {100, "Edit9_7", "a"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString("%1 %2").arg(c.code).arg(c.input).toStdString());
+        useType(c.code);
+        auto dialog = openDialog();
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        QLineEdit *edit = dialog->EditNamed(c.input);
+        edit->setFocus();
+        ASSERT_TRUE(edit->hasFocus());
+        edit->clear();
+        FocusTakingBoxes boxes;
+        QTest::keyClicks(edit, c.typed);
+        EXPECT_TRUE(boxes.shown.empty());
+
+        const QString said = QString("“%1”不是有效的数字!").arg(c.typed);
+        QLineEdit *batch = dialog->EditNamed(QString(c.input).section('_', 0, 0) + "_1");
+        for (const Qt::Key leave : {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_unknown}) {
+            const size_t before = boxes.shown.size();
+            if (leave == Qt::Key_unknown)
+                QTest::mouseClick(batch, Qt::LeftButton);
+            else
+                QTest::keyClick(edit, leave);
+            // The box gave the window up; it is the dialog's again.
+            QCoreApplication::processEvents();
+            ASSERT_EQ(boxes.shown.size(), before + 1);
+            EXPECT_EQ(boxes.shown.back().text, said);
+            EXPECT_EQ(boxes.shown.back().caption, "错误");
+            EXPECT_EQ(QApplication::focusWidget(), edit);
+            EXPECT_EQ(edit->text(), c.typed);
+        }
+
+        edit->clear();
+        QTest::keyClicks(edit, "2");
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(boxes.shown.size(), 3u);
+        EXPECT_NE(QApplication::focusWidget(), edit);
+
+        // Esc leaves the dialog, not the field: nothing is said.
+        edit->setFocus();
+        QTest::keyClicks(edit, "-");
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(boxes.shown.size(), 3u);
+        EXPECT_TRUE(messages.shown.empty());
+    }
 }
 
 TEST_F(NewTableInputsTest, WoodItemsAndArea)

@@ -17,6 +17,25 @@ TEST(SpecimenAreas, DimensionsAreFloatsAndEmptyIsZero)
         EXPECT_THROW(DimensionValue(bad), EConvertError) << bad;
 }
 
+// While a dimension is typed, the start of a number reads as the empty text;
+// every other text that is no number is still refused.
+TEST(SpecimenAreas, StartsOfANumberWhileTyped)
+{
+    for (const char *start : {".", "-", "+", "-.", "+.", " - "}) {
+        EXPECT_TRUE(IsNumberStart(start)) << start;
+        EXPECT_EQ(TypedDimensionValue(start), 0.0f) << start;
+        EXPECT_FALSE(IsDimensionText(start)) << start;
+    }
+    for (const char *other : {"", "5", ".5", "-.5", "+-", "..", "--", ".-", "1-", "e", "abc", " "})
+        EXPECT_FALSE(IsNumberStart(other)) << other;
+    EXPECT_EQ(TypedDimensionValue(""), 0.0f);
+    EXPECT_EQ(TypedDimensionValue("-.5"), -0.5f);
+    for (const char *bad : {"1-", "+-", "abc", " "})
+        EXPECT_THROW(TypedDimensionValue(bad), EConvertError) << bad;
+    for (const char *number : {"", "0.0", "5.", " 7 ", "1e2"})
+        EXPECT_TRUE(IsDimensionText(number)) << number;
+}
+
 TEST(SpecimenAreas, ShapedSheetsInTheFixedTwoDecimalForm)
 {
     const struct
