@@ -4,6 +4,7 @@
 #include "common/SysPara.h"
 #include "common/TestParameter.h"
 #include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysis/PointPlacement.h"
 #include "kovratest/analysis/PointSearch.h"
 #include "kovratest/analysis/ResultCalculators.h"
 #include "kovratest/analysis/SpringEvaluation.h"
@@ -418,6 +419,8 @@ void AnalysisSession::AutoAnalyze(bool renewPreviousTest)
 
     // 5. The block of the current test type.
     if (const AutoAnalysisPlan *plan = AutoAnalysisPlanFor(type)) {
+        if (plan->search == PointSearch::PmYieldPe)
+            forgetMovedPe();
         runSearch(plan->search, type, processed.curve());
         if (plan->extra != AnalysisExtra::VehicleWire)
             for (AnalysisStep step : plan->steps)
@@ -474,6 +477,21 @@ void AnalysisSession::runSearch(PointSearch search, int32_t testType, const CURV
     const Sample pe = e.found ? sampleAt(source, e.index) : Sample{};
     r.nPe = analysis.nPe;
     r.fFe = pe.f, r.fDe = pe.d, r.fTe = pe.t;
+}
+
+void AnalysisSession::forgetMovedPe()
+{
+    ANALYSISRESULT &r = *AnalysisResult;
+    if (!MarkShown(r.bPeShown))
+        return;
+    // The search may find no Pe: nothing of the moved one may stay beside it.
+    const PointFields &pe = PointFieldsOf(CurvePoint::Pe);
+    for (float ANALYSISRESULT::*value : {pe.force, pe.defor, pe.time, pe.stress, pe.strain})
+        r.*value = 0;
+    r.*pe.index = 0;
+    r.fPlasticDe = r.fAe = 0;
+    r.bPeShown = false;
+    ShowYieldPointExtension();
 }
 
 void AnalysisSession::takePeelPoints()
