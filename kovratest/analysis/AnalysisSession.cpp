@@ -423,6 +423,8 @@ void AnalysisSession::AutoAnalyze(bool renewPreviousTest)
 
     // 5. The block of the current test type.
     if (const AutoAnalysisPlan *plan = AutoAnalysisPlanFor(type)) {
+        if (plan->search == PointSearch::PmYieldPe)
+            forgetMovedPe();
         runSearch(plan->search, type, processed.curve());
         if (plan->extra != AnalysisExtra::VehicleWire)
             for (AnalysisStep step : plan->steps)
@@ -482,6 +484,21 @@ void AnalysisSession::runSearch(PointSearch search, int32_t testType, const CURV
     const PointFound e = FindPe(analysis.nPeH, analysis.nPeL, processed);
     analysis.nPe = e.found ? e.index : 0;
     place(CurvePoint::Pe, e);
+}
+
+void AnalysisSession::forgetMovedPe()
+{
+    ANALYSISRESULT &r = *AnalysisResult;
+    if (!MarkShown(r.bPeShown))
+        return;
+    // The search may find no Pe: nothing of the moved one may stay beside it.
+    const PointFields &pe = PointFieldsOf(CurvePoint::Pe);
+    for (float ANALYSISRESULT::*value : {pe.force, pe.defor, pe.time, pe.stress, pe.strain})
+        r.*value = 0;
+    r.*pe.index = 0;
+    r.fPlasticDe = r.fAe = 0;
+    r.bPeShown = false;
+    ShowYieldPointExtension();
 }
 
 void AnalysisSession::takePeelPoints()

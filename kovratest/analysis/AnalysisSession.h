@@ -172,7 +172,8 @@ public:
     // ---- A point the operator moved (its up-down, a drag of its mark, Px
     // made that point), already at its new place: what is taken at it
     // follows, by the calculators of the row's test type that read it, as its
-    // automatic analysis runs them, and by no others. (MovedPoint.cpp)
+    // automatic analysis runs them, and by no others; an extension that
+    // reads the elastic slope reads the one of the row's curve. (MovedPoint.cpp)
     void CalcMovedPoint(CurvePoint point);
     // Then the point's writers, and after an elastic point what the new
     // elastic line moves: Pp where shown (and Pp1 beside it), Ag and Pe's
@@ -230,6 +231,9 @@ signals:
 private:
     bool typeComputes(AnalysisStep step) const;
     void runSearch(PointSearch search, int32_t testType, const CURVEDATA &processed);
+    // A Pe the operator moved, cleared with everything taken at it and its
+    // writer run, before the search places Pe anew.
+    void forgetMovedPe();
     void runStep(AnalysisStep step);
     // Which of a plan's points are written, and what picking one does.
     enum class PointShow {

@@ -232,6 +232,12 @@ void AnalysisSession::AnalyseCarried()
             keepPlaced();
         }
     showPoints(plan->shown, PointShow::Analysis);
+    // The steps take no extension at Pe: a placed Pe takes its own at its
+    // place on this row, as its move did.
+    if (OperatorPlaced(CurvePoint::Pe) && MarkShown(r.bPeShown)) {
+        CalcMovedPoint(CurvePoint::Pe);
+        WriteMovedPoint(CurvePoint::Pe);
+    }
     runExtra(plan->extra, type);
     emit pointsMarked();
 }

@@ -8,6 +8,7 @@
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/control/ProgramRun.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -21,6 +22,8 @@ struct MoveFollow
 {
     std::vector<AnalysisStep> calculators;
     std::vector<Writer> writers;
+    // The yield point extension, where the type's own steps take it at this point.
+    bool extension = false;
 };
 
 const MoveFollow &followOf(CurvePoint point)
@@ -32,7 +35,7 @@ const MoveFollow &followOf(CurvePoint point)
     // In CurvePoint order.
     static const MoveFollow follows[CurvePointCount] = {
         {{S::CalcMaxForceStrength, S::CalcAgt, S::CalcAg}, {&A::ShowMaxForceResults}},
-        {{S::CalcUpperYieldStrength}, {&A::ShowUpperYieldResults}},
+        {{S::CalcUpperYieldStrength}, {&A::ShowUpperYieldResults}, true},
         {{S::CalcLowerYieldStrength}, {&A::ShowLowerYieldResults}},
         {{S::CalcRpStrength}, {&A::ShowRpResults}},
         {{S::CalcRtStrength}, {&A::ShowRtResults}},
@@ -52,6 +55,20 @@ bool isElastic(CurvePoint point)
     return point == CurvePoint::P1 || point == CurvePoint::P2;
 }
 
+bool readsSlope(AnalysisStep step)
+{
+    return step == S::CalcAg || step == S::CalcYieldPointExtension;
+}
+
+// Rubber tension takes its yield point extension at PeH by a step of its own
+// analysis; tension's belongs to Pe, which its analysis only lists.
+bool stepsTakeExtension(int32_t testType)
+{
+    const AutoAnalysisPlan *plan = AutoAnalysisPlanFor(testType);
+    return plan &&
+           std::find(plan->steps.begin(), plan->steps.end(), S::CalcYieldPointExtension) != plan->steps.end();
+}
+
 } // namespace
 
 bool AnalysisSession::typeComputes(AnalysisStep step) const
@@ -63,21 +80,35 @@ void AnalysisSession::CalcMovedPoint(CurvePoint point)
 {
     if (!AnalysisResult || !SysPara || !AnalysisPara)
         return;
-    for (AnalysisStep step : followOf(point).calculators) {
+    const MoveFollow &follow = followOf(point);
+    // A stored slope may be another plane's or another line's: what reads
+    // it reads the one of the row's curve. An elastic point computes it first.
+    bool slopeComputed = isElastic(point);
+    for (AnalysisStep step : follow.calculators) {
         // Pe's extension is a result only at a Pe the operator placed.
         if (step == S::CalcYieldPointExtension && isElastic(point) && !MarkShown(AnalysisResult->bPeShown))
             continue;
-        if (typeComputes(step))
-            runStep(step);
+        if (!typeComputes(step))
+            continue;
+        if (!slopeComputed && readsSlope(step) && typeComputes(S::CalcElasticSlope)) {
+            runStep(S::CalcElasticSlope);
+            slopeComputed = true;
+        }
+        runStep(step);
     }
+    if (follow.extension && stepsTakeExtension(SysPara->CurrentTestType))
+        runStep(S::CalcYieldPointExtension);
 }
 
 void AnalysisSession::WriteMovedPoint(CurvePoint point)
 {
     if (!AnalysisResult || !SysPara || !AnalysisPara)
         return;
-    for (Writer writer : followOf(point).writers)
+    const MoveFollow &follow = followOf(point);
+    for (Writer writer : follow.writers)
         (this->*writer)();
+    if (follow.extension && stepsTakeExtension(SysPara->CurrentTestType))
+        ShowYieldPointExtension();
     if (!isElastic(point))
         return;
     const ANALYSISRESULT &r = *AnalysisResult;

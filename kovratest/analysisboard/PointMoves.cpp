@@ -136,6 +136,13 @@ void TAnalyzeData::DeletePointSpeedBtnClick()
     c.DeletePmPoint();
     c.DeletePeHPoint();
     c.DeletePeLPoint();
+    // Rp0.1 has no mark of its own: it goes with the points, before Pp's
+    // writer empties the proof columns.
+    if (AnalysisResult) {
+        ANALYSISRESULT &r = *AnalysisResult;
+        r.nPp1 = 0;
+        r.fFp1 = r.fDp1 = r.fEp1 = r.fRp1 = 0;
+    }
     c.DeletePpPoint();
     c.DeletePtPoint();
     c.DeletePePoint();

@@ -237,6 +237,8 @@ void TTensionTestData::EnterPressed(int number)
         a.ShowModulusResults();
         break;
     case 32: // R5
+        // On the slope of the row's curve: a stored one may be another plane's.
+        a.CalcElasticSlope();
         proofPoints(true);
         resetStressStrainAxes();
         break;

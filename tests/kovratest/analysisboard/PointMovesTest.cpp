@@ -38,6 +38,17 @@ protected:
         (up ? row.UpDown->UpButton : row.UpDown->DownButton)->click();
     }
     QString indexText(BoardPoint point) const { return board->Row(point).StaticText->text(); }
+    // A new row of another table, unless the set is on that table already.
+    static void onTable(RecordSet &set, const char *table)
+    {
+        if (set.TableName() == QString::fromUtf8(table))
+            return;
+        set.Cancel();
+        set.Close();
+        set.SetTableName(QString::fromUtf8(table));
+        set.Open();
+        set.Append();
+    }
     // A drag of a point's label to x on its chart.
     void drag(QLabel *label, CurveChart chart, double x)
     {
@@ -381,13 +392,7 @@ TEST_F(PointMoves, AMovedPmLeavesTheStrengthItsTypeDoesNotCompute)
     };
     for (const Row row : {Row{3, "Bend", "抗弯强度"}, Row{10, "Tear", "撕裂强度"}}) {
         sys.CurrentTestType = row.type;
-        if (set.TableName() != QString::fromUtf8(row.table)) {
-            set.Cancel();
-            set.Close();
-            set.SetTableName(QString::fromUtf8(row.table));
-            set.Open();
-            set.Append();
-        }
+        onTable(set, row.table);
         if (row.type == 3)
             setColumn("形状", QStringLiteral("管材"));
         r.fThickness = 0;
@@ -448,6 +453,9 @@ TEST_F(PointMoves, AMovedPmTakesItsExtensionsWithIt)
         ASSERT_EQ(r.nPm, 209);
         ASSERT_NEAR(r.fElasticSlope, 150, 0.01);
         ASSERT_EQ(column("最大力非比例伸长率").toStdString(), "10.00");
+        // A record whose slope is not its curve's: 150 kN per mm stored in
+        // MPa per % (Ag 5.0 on it).
+        r.fElasticSlope = 663.1f;
         WaitingTest::Begin();
         way.move();
         ASSERT_EQ(r.nPm, 100);
@@ -457,8 +465,152 @@ TEST_F(PointMoves, AMovedPmTakesItsExtensionsWithIt)
         // (2.5 mm − 29.4 / 150) over 50 mm: 4.6 %, in steps of 0.5.
         EXPECT_FLOAT_EQ(r.fAg, 4.5f);
         EXPECT_EQ(column("最大力非比例伸长率").toStdString(), "4.50");
+        EXPECT_NEAR(r.fElasticSlope, 150, 0.01);
         WaitingTest::End();
     }
+}
+
+// PeH moved from sample 30 to 60 by every way: rubber tension, whose
+// analysis takes the yield point extension at PeH, takes it at the new point
+// (6 mm over Lo 25 mm: 24.00 in place of 12.00); on tension the extension is
+// Pe's, and a PeH move leaves it.
+TEST_F(PointMoves, AMovedUpperYieldTakesTheExtensionOnlyWhereItsTypeTakesIt)
+{
+    RecordSet &set = openTable("RubberTension");
+    ANALYSISRESULT &r = *AnalysisResult;
+    std::vector<float> force, defor;
+    for (int i = 0; i < 400; ++i) {
+        force.push_back(0.5f * float(i));
+        defor.push_back(0.1f * float(i));
+    }
+    loadCurve(force, defor);
+    curve->NoSelectSpeedBtn->click();
+    curve->ZoomAxisToSpan(LoadTimeXAxis, 0, 42);
+    struct Row
+    {
+        int32_t type;
+        const char *table;
+        const char *column;
+        float before;
+        bool follows;
+    };
+    for (const Row row : {Row{11, "RubberTension", "屈服点伸长率", 12, true},
+                          Row{1, "Tension", "屈服点延伸率", 0.38f, false}}) {
+        sys.CurrentTestType = row.type;
+        onTable(set, row.table);
+        r.fLo = 25;
+        for (const MoveWay way : {MoveWay::UpDown, MoveWay::Drag, MoveWay::MakePx}) {
+            SCOPED_TRACE(std::string(row.table) + " " + MoveWayNames[int(way)]);
+            r.nPeH = 30;
+            r.fFeH = LoadCurve[30];
+            r.fDeH = DeforCurve[30];
+            r.bPeHShown = true;
+            r.fAe = row.before;
+            const QString before = QString::number(double(row.before), 'f', 2);
+            setColumn(row.column, before);
+            ASSERT_NO_FATAL_FAILURE(moveTo60(*curve, clicker(), way, PointsOnTheBoard[1])); // PeH
+            const int32_t i = r.nPeH;
+            EXPECT_FLOAT_EQ(r.fDeH, DeforCurve[i]);
+            if (row.follows) {
+                EXPECT_NEAR(r.fAe, 100 * double(DeforCurve[i]) / 25, 0.0001);
+                EXPECT_EQ(column(row.column), QString::number(double(r.fAe), 'f', 2));
+                if (way != MoveWay::Drag) {
+                    EXPECT_EQ(column(row.column).toStdString(), "24.00");
+                }
+            } else {
+                EXPECT_EQ(r.fAe, row.before);
+                EXPECT_EQ(column(row.column), before);
+            }
+            WaitingTest::End();
+        }
+    }
+}
+
+// A Pe placed by every way during a wait without a row, on a record whose
+// slope is not its curve's: its extension reads the slope of the row's curve,
+// (3.75 mm − 31.97 kN / 150 kN/mm) over 50 mm, not the stored one (7.40 on
+// it). Then the test carried into a row of Le 100 mm: Pe stays at sample 150
+// and takes its extension there on the row's length.
+TEST_F(PointMoves, ACarriedTestTakesThePlacedPesExtensionAtItsPlace)
+{
+    sys.CurrentTestType = 1;
+    openTable("Tension");
+    loadYieldingCurve();
+    ANALYSISRESULT &r = *AnalysisResult;
+    curve->NoSelectSpeedBtn->click();
+    curve->ZoomAxisToSpan(LoadDeforXAxis, 0, 6);
+    for (const MoveWay way : {MoveWay::UpDown, MoveWay::Drag, MoveWay::MakePx}) {
+        SCOPED_TRACE(MoveWayNames[int(way)]);
+        r.fLe = 50;
+        Analysis()->AutoAnalyze();
+        ASSERT_NEAR(r.fElasticSlope, 150, 0.01);
+        // 150 kN per mm stored in MPa per %.
+        r.fElasticSlope = 663.1f;
+        WaitingTest::Begin();
+        switch (way) {
+        case MoveWay::UpDown:
+            click(BoardPoint::Pe, "149", true);
+            break;
+        case MoveWay::Drag:
+            drag(curve->LoadDeforPeLabel, LoadDeforCurve, 3.755);
+            break;
+        case MoveWay::MakePx:
+            r.nPx = 150;
+            r.bPxShown = true;
+            curve->PeSubMenuClick();
+            break;
+        }
+        // A drag lands within a sample of it.
+        const int32_t i = r.nPe;
+        ASSERT_NEAR(i, 150, 1);
+        const double plastic = double(DeforCurve[i]) - double(LoadCurve[i]) / 150;
+        EXPECT_NEAR(r.fElasticSlope, 150, 0.01);
+        EXPECT_NEAR(r.fAe, plastic * 2, 0.001);
+        EXPECT_EQ(column("屈服点延伸率"), QString::number(double(r.fAe), 'f', 2));
+        if (way != MoveWay::Drag) {
+            EXPECT_EQ(column("屈服点延伸率").toStdString(), "7.07");
+        }
+
+        r.fLe = 100;
+        Analysis()->AnalyseCarried();
+        EXPECT_EQ(r.nPe, i);
+        EXPECT_TRUE(r.bPeShown);
+        EXPECT_NEAR(r.fAe, plastic, 0.001);
+        EXPECT_EQ(column("屈服点延伸率"), QString::number(double(r.fAe), 'f', 2));
+        if (way != MoveWay::Drag) {
+            EXPECT_EQ(column("屈服点延伸率").toStdString(), "3.54");
+        }
+        WaitingTest::End();
+        r.bPeShown = false;
+    }
+}
+
+// Pe moved where the analysis finds none, then 自动分析: the moved Pe goes
+// whole, its flag, extension and stress, and 屈服点延伸率 is emptied.
+TEST_F(PointMoves, AutoAnalysisForgetsAMovedPeItDoesNotFindAgain)
+{
+    sys.CurrentTestType = 1;
+    openTable("Tension");
+    loadBentCurve();
+    deriveOnTheFixturesRow();
+    ANALYSISRESULT &r = *AnalysisResult;
+    Analysis()->AutoAnalyze();
+    ASSERT_EQ(r.nPe, 0);
+    ASSERT_NEAR(r.fElasticSlope, 100, 0.01);
+    click(BoardPoint::Pe, "199", true);
+    ASSERT_EQ(r.nPe, 200);
+    // (1 mm − 55 kN / 100 kN/mm) over 50 mm.
+    ASSERT_NEAR(r.fAe, 0.9, 0.001);
+    ASSERT_EQ(column("屈服点延伸率").toStdString(), "0.90");
+    ASSERT_NE(r.fRe, 0.0f);
+
+    board->AutoCalculateSpeedBtn->click();
+    EXPECT_EQ(r.nPe, 0);
+    EXPECT_FALSE(r.bPeShown);
+    for (const float value : {r.fAe, r.fRe, r.fFe, r.fDe, r.fEe})
+        EXPECT_EQ(value, 0.0f);
+    EXPECT_TRUE(column("屈服点延伸率").isEmpty()) << column("屈服点延伸率").toStdString();
+    EXPECT_TRUE(board->Row(BoardPoint::Pe).StressLabel->text().isEmpty());
 }
 
 // A moved elastic point gives a new slope, and what the slope gives follows:
@@ -796,6 +948,7 @@ TEST_F(PointMoves, DeleteAllPointsOnlyWithAnOpenRecordSet)
         r.nPm = 10, r.fFm = 5, r.fRm = 250, r.bPmShown = true;
         r.nPeH = 11, r.fFeH = 6, r.bPeHShown = true;
         r.nPp = 12, r.fFp = 7, r.bPpShown = true;
+        r.nPp1 = 11, r.fFp1 = 6.5f, r.fDp1 = 0.05f, r.fEp1 = 0.1f, r.fRp1 = 325;
         r.nP1 = 13, r.fF1 = 8, r.bP1Shown = true;
         r.nP2 = 14, r.fF2 = 9, r.fElasticSlope = 3, r.bP2Shown = true;
         r.nPinit = 15, r.bPinitShown = true;
@@ -808,17 +961,21 @@ TEST_F(PointMoves, DeleteAllPointsOnlyWithAnOpenRecordSet)
     openTable("Tension");
     setColumn("最大力", QStringLiteral("5.00"));
     setColumn("弹性模量", QStringLiteral("3"));
+    setColumn("规定非比例延伸力1", QStringLiteral("6.50"));
+    setColumn("规定非比例延伸强度1", QStringLiteral("325"));
     curve->Series7->addXY(1, 1);
     board->DeletePointSpeedBtn->click();
     for (bool shown :
          {r.bPmShown, r.bPeHShown, r.bPeLShown, r.bPpShown, r.bPtShown, r.bPeShown, r.bP1Shown, r.bP2Shown})
         EXPECT_FALSE(shown);
-    for (int32_t index : {r.nPm, r.nPeH, r.nPp, r.nP1, r.nP2})
+    for (int32_t index : {r.nPm, r.nPeH, r.nPp, r.nPp1, r.nP1, r.nP2})
         EXPECT_EQ(index, 0);
-    for (float value : {r.fFm, r.fRm, r.fFeH, r.fFp, r.fF1, r.fF2, r.fElasticSlope})
+    for (float value :
+         {r.fFm, r.fRm, r.fFeH, r.fFp, r.fFp1, r.fDp1, r.fEp1, r.fRp1, r.fF1, r.fF2, r.fElasticSlope})
         EXPECT_EQ(value, 0.0f);
     EXPECT_EQ(curve->Series7->count(), 0);
-    EXPECT_TRUE(column("最大力").isEmpty());
+    for (const char *deleted : {"最大力", "规定非比例延伸力1", "规定非比例延伸强度1"})
+        EXPECT_TRUE(column(deleted).isEmpty()) << deleted;
     EXPECT_TRUE(board->Row(BoardPoint::Pm).LoadLabel->text().isEmpty());
     // The peel points are not touched.
     EXPECT_EQ(r.nPinit, 15);

@@ -674,6 +674,19 @@ protected:
         ASSERT_FALSE(bDataUnsaved);
     }
 
+    // An untested round bar of 10 mm, Lo and Le 50 mm.
+    void insertRoundBar(const char *num)
+    {
+        insertRow(table, {{"Num", num},
+                          {"批号", "B1"},
+                          {"试验状态", "未完成"},
+                          {"形状", "圆材"},
+                          {"尺寸1", "10"},
+                          {"面积", "78.54"},
+                          {"原始标距", "50"},
+                          {"引伸计标距", "50"}});
+    }
+
     // A previous test other than the row's: the same curve at two thirds.
     static void previousTestOtherThanTheRow()
     {
@@ -1062,14 +1075,7 @@ TEST_P(SizeChangeAfterTyping, KeepsWhatNoSizeGives)
     for (auto &row : analysis->Rows)
         row.CheckBox->setChecked(true);
     TDataBoardFrame &b = make(1);
-    insertRow(table, {{"Num", "d1"},
-                      {"批号", "B1"},
-                      {"试验状态", "未完成"},
-                      {"形状", "圆材"},
-                      {"尺寸1", "10"},
-                      {"面积", "78.54"},
-                      {"原始标距", "50"},
-                      {"引伸计标距", "50"}});
+    insertRoundBar("d1");
     b.show();
     settle();
     openRowsOn(b, table, {"d1"});
@@ -1115,6 +1121,55 @@ INSTANTIATE_TEST_SUITE_P(Inputs, SizeChangeAfterTyping, ::testing::ValuesIn(Size
                          [](const ::testing::TestParamInfo<SizeAfterTyping> &info) {
                              return info.param.name;
                          });
+
+// A tested tension row whose stored slope is not its curve's (150 kN per mm
+// stored as MPa per %, as the stress-strain chart once stored it): Enter on
+// its unchanged 引伸计标距, or the length taken without Enter, searches Pp
+// again on the slope of the row's curve, so Rp stays where the stored
+// analysis found it; the record takes the curve's slope.
+TEST_F(TestedRows, AnUnchangedExtensometerLengthKeepsTheStoredProofPoint)
+{
+    analysisPara.ModulusPoint1 = 10;
+    analysisPara.ModulusPoint2 = 50;
+    for (auto &row : analysis->Rows)
+        row.CheckBox->setChecked(true);
+    TDataBoardFrame &b = make(1);
+    for (const char *num : {"d1", "d2"})
+        insertRoundBar(num);
+    b.show();
+    settle();
+    openRowsOn(b, table, {"d1", "d2"});
+    testOnRow(false);
+    ASSERT_TRUE(MarkShown(result.bPpShown));
+    const int32_t pp = result.nPp;
+    const float slope = result.fElasticSlope;
+    const QByteArray rp = blob("d1", "规定非比例延伸强度", table);
+    ASSERT_FALSE(rp.isEmpty());
+    ANALYSISRESULT stored{};
+    ASSERT_TRUE(LoadResultsFromRecord(stored, blob("d1", "analysis", table)));
+    stored.fElasticSlope = slope * 1000 / 78.54f * 50 / 100;
+
+    for (const bool enter : {true, false}) {
+        SCOPED_TRACE(enter ? "Enter" : "taken without Enter");
+        exec("update " + DbConnection::QuoteName(table) + " set \"analysis\" = ? where \"Num\" = ?",
+             {AnalysisResultBytes(stored), "d1"});
+        openRowsOn(b, table, {"d1", "d2"});
+        ASSERT_EQ(field("Num"), "d1");
+        ASSERT_EQ(result.fElasticSlope, stored.fElasticSlope);
+        DbEdit *length = b.Edit(32);
+        type(length, "50", enter);
+        if (!enter)
+            QTest::keyClick(length, Qt::Key_Tab);
+        settle();
+        EXPECT_EQ(result.nPp, pp);
+        EXPECT_EQ(result.fElasticSlope, slope);
+        EXPECT_EQ(field("规定非比例延伸强度").toUtf8(), rp);
+        b.SaveToolButtonClick();
+        settle();
+        EXPECT_FALSE(bDataUnsaved);
+        EXPECT_EQ(blob("d1", "规定非比例延伸强度", table), rp);
+    }
+}
 
 // The area, the lengths and the area after fracture from the row on each way
 // to it: an empty or unreadable area is none, an empty extensometer gauge
