@@ -73,6 +73,69 @@ protected:
 
 } // namespace
 
+TEST_F(AutoCalculate, TensionFillsTheBoardAndTheOpenRowAndKeepsUntickedPointsUnwritten)
+{
+    sys.CurrentTestType = 1;
+    openTable("Tension");
+    setColumn("上屈服力", QStringLiteral("untouched"));
+    board->Row(BoardPoint::PeH).CheckBox->setChecked(false);
+    const AutoCalcSampleCurve c = AutoCalcTensionCurve();
+    loadCurve(c.F, c.D);
+
+    press();
+
+    const ANALYSISRESULT &r = *AnalysisResult;
+    EXPECT_EQ(r.nPm, 349);
+    EXPECT_FLOAT_EQ(r.fFm, 80.0f);
+    EXPECT_FLOAT_EQ(r.fDm, c.D[349]);
+    EXPECT_FLOAT_EQ(r.fTm, 34.9f);
+    EXPECT_TRUE(r.bPmShown);
+    EXPECT_EQ(column("最大力").toStdString(), "80.00");
+    EXPECT_EQ(board->Row(BoardPoint::Pm).LoadLabel->text().toStdString(), "80.00");
+    EXPECT_EQ(board->Row(BoardPoint::Pm).StaticText->text().toStdString(), "349");
+    EXPECT_FALSE(column("抗拉强度").isEmpty());
+
+    // The yield drop is found and computed, but its box is unticked: no flag, nothing written.
+    EXPECT_GE(r.nPeH, 95);
+    EXPECT_LE(r.nPeH, 110);
+    EXPECT_FLOAT_EQ(r.fFeH, c.F[r.nPeH]);
+    EXPECT_FALSE(r.bPeHShown);
+    EXPECT_EQ(column("上屈服力").toStdString(), "untouched");
+    EXPECT_TRUE(board->Row(BoardPoint::PeH).LoadLabel->text().isEmpty());
+    // The lower yield lies on the plateau, shown and stored.
+    EXPECT_GT(r.nPeL, r.nPeH);
+    EXPECT_LT(r.nPeL, 160);
+    EXPECT_TRUE(r.bPeLShown);
+    EXPECT_EQ(column("下屈服力").toStdString(), board->Row(BoardPoint::PeL).LoadLabel->text().toStdString());
+    EXPECT_FALSE(column("下屈服力").isEmpty());
+    // Elastic points and slope from the two-point method, and the proof point on that line.
+    EXPECT_TRUE(r.bP1Shown && r.bP2Shown);
+    EXPECT_GT(r.fElasticSlope, 0);
+    EXPECT_TRUE(r.bPpShown);
+    EXPECT_GT(r.fFp, 0);
+    EXPECT_FALSE(column("规定非比例延伸力").isEmpty());
+    // Pe is found and listed on its row, its up-down stepping from there; no
+    // mark or column follows from it.
+    EXPECT_FALSE(r.bPeShown);
+    ASSERT_GT(r.nPe, r.nPeL);
+    EXPECT_EQ(board->Row(BoardPoint::Pe).StaticText->text(), QString::number(r.nPe));
+    EXPECT_EQ(board->Row(BoardPoint::Pe).LoadLabel->text().toStdString(),
+              QString::number(double(r.fFe), 'f', 2).toStdString());
+    EXPECT_TRUE(column("屈服点延伸率").isEmpty());
+    // The row stays in edit, never posted.
+    EXPECT_EQ(module->testADOQuery->GetState(), RecordSet::State::Insert);
+
+    // The board: the curve redrawn without its last sample, the marks of the shown points.
+    EXPECT_EQ(curve->Series1->count(), 399);
+    EXPECT_EQ(curve->Series3->count(), 399);
+    EXPECT_DOUBLE_EQ(curve->Series3->xValue(398), double(c.D[398]));
+    EXPECT_DOUBLE_EQ(curve->Series4->xValue(10), double(2 * c.D[10]));
+    EXPECT_TRUE(!curve->LoadDeforPmLabel->isHidden());
+    EXPECT_FALSE(!curve->LoadDeforPeHLabel->isHidden());
+    EXPECT_TRUE(!curve->LoadTimePeLLabel->isHidden());
+    EXPECT_TRUE(messages.shown.empty());
+}
+
 // The stress-strain chart chosen, 自动分析 on every board that shows marks:
 // the analysis redraws the curve in stress and strain, as the row's show
 // does, and each mark stands at its point's strain (its height the curve's
