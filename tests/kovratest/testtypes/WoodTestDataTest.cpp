@@ -688,7 +688,8 @@ TEST_F(WoodBoard, ACarriedHardnessTestKeepsWhatItsRunMeasured)
 // end or renewed by 自动分析: restored onto another wood row (one that holds
 // another hardness, 2450 N over 15.7 × 0.25 mm) it stores the strength of
 // its own (2450 N over 15.7 × 0.5 mm). A test whose run measured none,
-// restored onto a row that holds a hardness, stores none.
+// restored onto a row that holds a hardness, stores none, also after a
+// renewed copy was dropped.
 TEST_F(WoodBoard, ARestoreStoresWhatItsTestsRunMeasured)
 {
     const ScopedValue keepCopy(PrevRunMeasurements);
@@ -768,6 +769,18 @@ TEST_F(WoodBoard, ARestoreStoresWhatItsTestsRunMeasured)
     settle();
     ASSERT_EQ(field("Num"), "w2");
     ASSERT_EQ(field("强度"), "312.1");
+    // 自动分析 renews the copy with w2's test; the 否 that drops it gives
+    // back w3's, with what its run measured.
+    analysis->AutoCalculateSpeedBtnClick();
+    settle();
+    ASSERT_TRUE(bDataUnsaved);
+    messages.answers = {MsgAnswer::No};
+    b.FindNextSpeedBtnClick();
+    settle();
+    ASSERT_FALSE(bDataUnsaved);
+    b.FindFirstSpeedBtnClick();
+    settle();
+    ASSERT_EQ(field("Num"), "w2");
     restorePreviousTest(b);
     saved();
     EXPECT_EQ(field("强度"), "");
