@@ -147,6 +147,18 @@ void ClearResults(ANALYSISRESULT &r)
     r.fBrinellForce = r.fBrinellDepth = r.fHardnessForce = 0;
 }
 
+RunMeasurements MeasuredByRun(const ANALYSISRESULT &r)
+{
+    return {r.fBrinellForce, r.fBrinellDepth, r.fHardnessForce};
+}
+
+void PutBackMeasured(ANALYSISRESULT &r, const RunMeasurements &measured)
+{
+    r.fBrinellForce = measured.fBrinellForce;
+    r.fBrinellDepth = measured.fBrinellDepth;
+    r.fHardnessForce = measured.fHardnessForce;
+}
+
 void ClearSpecimenInputs(ANALYSISRESULT &r)
 {
     StoreShared(r.fSo, 0);

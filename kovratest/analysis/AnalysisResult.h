@@ -231,6 +231,19 @@ inline void StoreShared(float &field, float value)
 // elastic line's ends and the wood hardness results.
 void ClearResults(ANALYSISRESULT &r);
 
+// What a test's run measured rather than an analysis found: the wood
+// hardness run's force and depth, or its force. They belong to the test and
+// go wherever it goes, past the clears of its results.
+struct RunMeasurements
+{
+    float fBrinellForce = 0;
+    float fBrinellDepth = 0;
+    float fHardnessForce = 0;
+    bool operator==(const RunMeasurements &) const = default;
+};
+RunMeasurements MeasuredByRun(const ANALYSISRESULT &r);
+void PutBackMeasured(ANALYSISRESULT &r, const RunMeasurements &measured);
+
 // Zeroes every value an input of some board gives: the area and gauge
 // length, the dimensions, the lengths and area after fracture, the spans and
 // the wood coefficient, the peel range, the test speed, the free height and

@@ -26,11 +26,14 @@ PreprocessedCurve::PreprocessedCurve(CURVEDATA stored, const PreprocessSwitches 
     }
 }
 
+RunMeasurements PrevRunMeasurements;
+
 void CopyToPreviousTest(int32_t count)
 {
     // All six channels: a copy whose stress and strain were another test's
     // would bring them back beside this curve's force.
     KeepPreviousCurve(count);
+    PrevRunMeasurements = AnalysisResult ? MeasuredByRun(*AnalysisResult) : RunMeasurements{};
 }
 
 void WriteBackProcessed(const CURVEDATA &processed, int32_t count)

@@ -5,6 +5,7 @@
 // some types end with. The analysis board runs a plan; nothing here touches a
 // widget.
 
+#include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/analysis/CurveData.h"
 
 #include <cstdint>
@@ -40,7 +41,10 @@ private:
 // the previous-test buffers, then P's force, deformation, displacement and
 // time of samples 0 .. count − 2 into the buffers (the last sample keeps its
 // recorded values).
+// The copy also takes what the record holds of the test's run (the
+// previous test's measurements, brought back with its curve).
 void CopyToPreviousTest(int32_t count);
+extern RunMeasurements PrevRunMeasurements;
 void WriteBackProcessed(const CURVEDATA &processed, int32_t count);
 
 // ---- Per test type

@@ -203,11 +203,9 @@ void AnalysisSession::AnalyseCarried()
     // The row's results start empty, as those of any new row; nothing of a
     // row shown before the test stays in them. What the wood hardness run
     // measured is this test's own.
-    const float brinellForce = r.fBrinellForce, brinellDepth = r.fBrinellDepth, hardness = r.fHardnessForce;
+    const RunMeasurements measured = MeasuredByRun(r);
     ClearResults();
-    r.fBrinellForce = brinellForce;
-    r.fBrinellDepth = brinellDepth;
-    r.fHardnessForce = hardness;
+    PutBackMeasured(r, measured);
     // Their strain is that of the row's length.
     for (const HeldPlace &held : found) {
         putBack(r, held, false);

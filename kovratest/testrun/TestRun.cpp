@@ -5,6 +5,7 @@
 #include "common/SysPara.h"
 #include "common/TestParameter.h"
 #include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysis/AutoAnalysisPlan.h"
 #include "kovratest/control/ControlCommand.h"
 #include "kovratest/control/ControlState.h"
 #include "kovratest/machine/CardIo.h"
@@ -423,7 +424,9 @@ bool StoreFinishedCurve(int32_t count)
         if (!SpecimenStrain(1, LoadShared(AnalysisResult->fLo)))
             std::fill(StrainCurve, StrainCurve + count, 0.0f);
     }
-    KeepPreviousCurve(count);
+    // The run's hardness values have landed in the record by now (the tick
+    // requests before this end).
+    CopyToPreviousTest(count);
 
     const CurveColumns columns{LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve};
     const QString path = CurveFilePath();

@@ -27,10 +27,14 @@ TAdhesiveShearTestData::TAdhesiveShearTestData(QWidget *parent) : TDataBoardFram
         {QStringLiteral("内聚破坏"), QStringLiteral("黏附破坏"), QStringLiteral("金属破坏")});
     for (int number : {6, 7, 8, 9})
         Edit(number)->setToolTip(QStringLiteral("按回车后生效"));
+    const auto dimensionEntered = [this] {
+        ShowSpecimenText();
+        recalculate();
+    };
     numeric(
-        7, [this] { dimensionChanged(7, &ANALYSISRESULT::fWidth); }, [this] { recalculate(); });
+        7, [this] { dimensionChanged(7, &ANALYSISRESULT::fWidth); }, dimensionEntered);
     numeric(
-        8, [this] { dimensionChanged(8, &ANALYSISRESULT::fDim2); }, [this] { recalculate(); });
+        8, [this] { dimensionChanged(8, &ANALYSISRESULT::fDim2); }, dimensionEntered);
     // The force as typed: Enter keeps it (the curve's maximum would replace it).
     numeric(
         9, [this] { AnalysisResult->fFm = float(EditValue(9) * NewtonFactor()); }, [this] { recalculate(); });

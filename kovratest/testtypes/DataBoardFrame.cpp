@@ -591,10 +591,14 @@ void TDataBoardFrame::ShowSpecimenText()
 {
     if (!constants_.specimenCaption || !AnalysisResult)
         return;
-    const float value = LoadShared(AnalysisResult->*constants_.specimenSlot);
-    SetMainStatus(1, QString::fromUtf8(constants_.specimenCaption) +
-                         FormatFloat(QStringLiteral("###0.#"), value) +
-                         QString::fromUtf8(constants_.specimenUnit));
+    ShowSpecimenText(constants_.specimenCaption, LoadShared(AnalysisResult->*constants_.specimenSlot),
+                     constants_.specimenUnit);
+}
+
+void TDataBoardFrame::ShowSpecimenText(const char *caption, float value, const char *unit)
+{
+    SetMainStatus(1, QString::fromUtf8(caption) + FormatFloat(QStringLiteral("###0.#"), value) +
+                         QString::fromUtf8(unit));
 }
 
 bool TDataBoardFrame::AskSaveBeforeMove()

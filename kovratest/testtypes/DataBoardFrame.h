@@ -186,6 +186,8 @@ public:
     void HidePointLabels();
     void ZeroCurveArrays();
     void ShowSpecimenText();
+    // Panel 1 of the status bar: caption, value ("###0.#"), unit.
+    void ShowSpecimenText(const char *caption, float value, const char *unit);
     // A waiting test is asked about before the board leaves its row: false
     // when the answer was yes and the save could not store it (the test
     // stays waiting and the board on its row). What the operator typed is
@@ -221,8 +223,9 @@ public:
     // restore the previous test run it from their ExportToolBtnClick.
     void ImportFourColumnCurve();
     // A curve new in memory (an import, a restore) waits and is analysed as
-    // a new test's: its results start empty, the row's inputs stay.
-    void analyseNewCurve(bool renewPreviousTest);
+    // a new test's: its results start empty but for what its run measured
+    // (an import's: nothing), the row's inputs stay.
+    void analyseNewCurve(bool renewPreviousTest, const RunMeasurements &measured = {});
     // Every axis of the curve board back to full scale, as the show of a
     // stored record does: an imported curve is never cut to the windows the
     // last test grew to.

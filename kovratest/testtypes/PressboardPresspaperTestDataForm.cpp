@@ -109,7 +109,13 @@ TPressboardPresspaperTestData::TPressboardPresspaperTestData(QWidget *parent) : 
         const int n = input.number;
         std::function<void()> entered;
         // The area's inputs give σ again as F's Enter does.
-        if (n == 10 || input.area)
+        if (input.area)
+            entered = [this] {
+                ShowSpecimenText("试样面积:", areaOf(Edit(8)->text(), Edit(9)->text(), Edit(18)->text()),
+                                 "mm^2");
+                DBEdit1_10Enter();
+            };
+        else if (n == 10)
             entered = [this] { DBEdit1_10Enter(); };
         else if (n >= 12 && n <= 14)
             entered = [this] { ThicknessEntered(); };

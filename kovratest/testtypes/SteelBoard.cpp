@@ -36,7 +36,7 @@ std::vector<PanelRow> WireInputRows(const char *diameterColumn, const char *diam
 {
     return {
         {"DBEdit1_8", diameterColumn, "SampleLWLabel", diameterCaption, EnterHint},
-        {"DBEdit1_9", "面积", nullptr, "So(mm^2):", "直接修改无效"},
+        {"DBEdit1_9", "面积", nullptr, "So(mm^2):"},
         {"DBEdit1_11", "原始标距", nullptr, "Lo(mm):", EnterHint},
         {"DBEdit1_10", "引伸计标距", nullptr, "Le(mm):", EnterHint},
         {"DBEdit1_12", "断后标距", nullptr, "L1(mm):", EnterHint},

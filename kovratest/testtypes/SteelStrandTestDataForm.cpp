@@ -17,7 +17,7 @@ std::vector<PanelRow> leftRows()
     const PanelRow inputs[] = {
         {"DBComboBox1_8", "钢丝数目", nullptr, "钢丝数目:", nullptr, "2|3|7|其他"},
         {"DBEdit1_9", "钢丝直径", "SampleLWLabel", "钢丝直径(mm):", Enter},
-        {"DBEdit1_10", "面积", nullptr, "So(mm^2):", "直接修改无效"},
+        {"DBEdit1_10", "面积", nullptr, "So(mm^2):"},
         {"DBEdit1_11", "原始标距", nullptr, "Lo(mm):", Enter},
         {"DBEdit1_14", "引伸计标距", nullptr, "Le(mm):", Enter},
         {"DBEdit1_12", "断后标距", nullptr, "Lu(mm):", Enter},

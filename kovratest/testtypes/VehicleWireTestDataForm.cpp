@@ -119,6 +119,8 @@ TVehicleWireTestData::~TVehicleWireTestData()
 
 void TVehicleWireTestData::RecalculateStrength(int edit)
 {
+    if (edit == 7)
+        ShowSpecimenText();
     // A maximum force typed for the conductor attachment is the force the
     // strength follows and the writer keeps, not the curve's.
     if (edit == 8 && DBComboBox1_5->currentIndex() == ConductorMethod)

@@ -1,6 +1,7 @@
 // The previous test brought back (导入上次试验数据) as a test that waits with
 // its own results, and the previous-test copy it comes from: one test's six
-// channels, which a test the operator drops leaves as they were.
+// channels and what its run measured, which a test the operator drops
+// leaves as they were.
 
 #include "kovratest/testtypes/DataBoardFrame.h"
 
@@ -9,6 +10,7 @@
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/analysis/AnalysisSession.h"
+#include "kovratest/analysis/AutoAnalysisPlan.h"
 #include "kovratest/analysis/SpringEvaluation.h"
 #include "kovratest/testtypes/CurveImport.h"
 #include "kovratest/testtypes/WaitingTest.h"
@@ -28,6 +30,7 @@ struct HeldCopy
 {
     std::array<std::vector<float>, CurveChannels> channels;
     int32_t count = 0;
+    RunMeasurements measured;
 };
 
 HeldCopy &held()
@@ -45,6 +48,7 @@ void WaitingTest::HoldPreviousTest()
     const auto copy = PreviousCurveBuffers();
     for (size_t c = 0; c < copy.size(); ++c)
         h.channels[c].assign(copy[c], copy[c] + h.count);
+    h.measured = PrevRunMeasurements;
 }
 
 void WaitingTest::Drop()
@@ -55,6 +59,7 @@ void WaitingTest::Drop()
         for (size_t c = 0; c < copy.size(); ++c)
             std::copy(h.channels[c].begin(), h.channels[c].end(), copy[c]);
         nPrevCurveCount.store(h.count);
+        PrevRunMeasurements = h.measured;
     }
     End();
 }
@@ -89,15 +94,17 @@ void TDataBoardFrame::emptyTestEndColumns()
         });
 }
 
-void TDataBoardFrame::analyseNewCurve(bool renewPreviousTest)
+void TDataBoardFrame::analyseNewCurve(bool renewPreviousTest, const RunMeasurements &measured)
 {
     // Waiting first: the analysis's writes join the pending row, and the
     // copy a drop puts back is the one before this curve.
     WaitingTest::Begin();
     // Nothing of the results shown before (another test's, or none) stays
     // beside this curve, in the record or in the row.
-    if (AnalysisResult)
+    if (AnalysisResult) {
         Analysis()->ClearResults();
+        PutBackMeasured(*AnalysisResult, measured);
+    }
     emptyTestEndColumns();
     Analysis()->AutoAnalyze(renewPreviousTest);
 }
@@ -122,8 +129,9 @@ void TDataBoardFrame::ExportToolBtnClick()
     deriveCurveOnRow(count);
     ShowWholeCurve();
     PlotCurve(count);
-    // The copy stays as it was: a second restore brings back the same test.
-    analyseNewCurve(false);
+    // The copy stays as it was: a second restore brings back the same test,
+    // with what its run measured.
+    analyseNewCurve(false, PrevRunMeasurements);
     // The scratch file follows the arrays as analysed, so file, arrays and
     // the next save agree.
     WriteCurveFile(

@@ -66,7 +66,10 @@ void TWheelCompressionTestData::buildPanel()
 
     numeric(
         8, [this] { StoreShared(AnalysisResult->fSo, EditValue(8)); },
-        [] { Analysis()->Compute(ResultGroup::MaxForce); });
+        [this] {
+            ShowSpecimenText();
+            Analysis()->Compute(ResultGroup::MaxForce);
+        });
     const auto takeW = [this] {
         AnalysisResult->fW = EditValue(9);
         wheelLoads();

@@ -151,7 +151,9 @@ void TWoodTestData::buildPanel()
         },
         [this] { StrengthChain(); });
     numeric(14, mirror(14, &ANALYSISRESULT::fRm));
-    numeric(15, mirror(15, &ANALYSISRESULT::fElasticSlope));
+    // The record's slope is the curve's force per mm, which the modulus
+    // comes from: a modulus written or typed stays in its column.
+    numeric(15);
     numeric(20);
 }
 

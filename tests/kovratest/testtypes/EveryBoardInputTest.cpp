@@ -329,6 +329,57 @@ TEST_F(EveryBoardInput, RestoreKeepsTheMeasuredValuesAfterFracture)
     EXPECT_EQ(field("断面收缩率"), "36.34");
 }
 
+// An area taken on a board whose area has no shown text of its own (Enter,
+// or the leave that takes the typing without it) shows in the status bar at
+// once with its number: the pressboard's ω×α, else S, else 0.
+TEST_F(EveryBoardInput, AnAreaTakenShowsInTheStatusBar)
+{
+    struct Case
+    {
+        int32_t code;
+        const char *column;
+        const char *typed;
+        Row start;
+        const char *status;
+    };
+    const Case cases[] = {
+        {TestType::WheelCompression, "面积", "120", {{"面积", "100"}}, "试样面积:120mm^2"},
+        {TestType::VehicleWire, "面积", "12.5", {{"面积", "10"}}, "试样面积:12.5mm^2"},
+        {TestType::AdhesiveShear, "宽度", "20", {{"宽度", "25"}, {"长度", "12.5"}}, "试样面积:250mm^2"},
+        {TestType::AdhesiveShear, "长度", "10", {{"宽度", "25"}, {"长度", "12.5"}}, "试样面积:250mm^2"},
+        {TestType::PressboardPresspaper, "ω", "12", {{"ω", "10"}, {"α", "2"}}, "试样面积:24mm^2"},
+        {TestType::PressboardPresspaper, "α", "3", {{"ω", "10"}, {"α", "2"}, {"S", "20"}}, "试样面积:30mm^2"},
+        {TestType::PressboardPresspaper, "S", "30", {{"S", "20"}}, "试样面积:30mm^2"},
+        {TestType::PressboardPresspaper, "ω", "", {{"ω", "10"}, {"α", "2"}, {"S", "20"}}, "试样面积:20mm^2"},
+        {TestType::PressboardPresspaper, "S", "", {{"S", "20"}}, "试样面积:0mm^2"},
+    };
+    for (const Case &c : cases) {
+        for (const bool enter : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.code << " " << c.column << " '" << c.typed << "'"
+                                            << (enter ? " + Enter" : " left"));
+            query().Close();
+            board.reset();
+            exec("delete from " + DbConnection::QuoteName(TestTypeTable(c.code)));
+            sys.CurrentTestType = c.code;
+            board = boardOf(c.code);
+            Row values = c.start;
+            values["Num"] = "v1";
+            values["试验状态"] = "未完成";
+            insertRow(TestTypeTable(c.code), values);
+            board->show();
+            settle();
+            openRowsOn(*board, TestTypeTable(c.code), {"v1"});
+            status[1] = QStringLiteral("试样面积:mm^2");
+            DbEdit *edit = input<DbEdit>(c.column);
+            ASSERT_NE(edit, nullptr);
+            type(edit, QString::fromUtf8(c.typed), enter);
+            if (!enter)
+                emit edit->editingFinished();
+            EXPECT_EQ(status[1].toStdString(), c.status);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Inputs, EveryBoardInput,
                          ::testing::Combine(::testing::ValuesIn(BoardInputs),
                                             ::testing::Values(Take::Enter, Take::Save)),

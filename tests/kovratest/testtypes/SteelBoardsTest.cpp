@@ -613,8 +613,13 @@ TEST_F(SteelBoards, PanelsBindTheirColumns)
     auto &wire = static_cast<TSteelWireStrandTestData &>(make(8));
     EXPECT_EQ(wire.CalculateSuSpeedBtn->toolTip(), "钢丝断后截面尺寸");
     EXPECT_EQ(wire.Edit(8)->toolTip(), "按回车后生效");
-    EXPECT_EQ(wire.Edit(9)->toolTip(), "直接修改无效");
     EXPECT_EQ(wire.Edit(14)->geometry().right() + 2, wire.CalculateSuSpeedBtn->x());
+    // An area typed into 面积 takes effect: its edit says nothing otherwise.
+    for (const auto &[code, area] : {std::pair{7, 10}, {8, 9}, {14, 9}}) {
+        TDataBoardFrame &steel = make(code);
+        ASSERT_EQ(steel.Edit(area)->DataField(), "面积") << code;
+        EXPECT_EQ(steel.Edit(area)->toolTip(), "") << code;
+    }
 }
 
 // Pictures of the boards for a person to look at: runs only when

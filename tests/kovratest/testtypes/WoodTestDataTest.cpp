@@ -7,6 +7,7 @@
 #include "ScopedValue.h"
 #include "common/SettingsFile.h"
 #include "common/TestParameter.h"
+#include "kovratest/analysis/AutoAnalysisPlan.h"
 #include "kovratest/boards/BoardKeys.h"
 #include "kovratest/boards/DispLoadValueForm.h"
 #include "kovratest/control/ProgramRun.h"
@@ -14,6 +15,7 @@
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/reports/DefaultItemTitles.h"
 #include "kovratest/specimens/NewTableForm.h"
+#include "kovratest/testrun/TestRun.h"
 #include "kovratest/testtypes/WoodTestDataForm.h"
 #include "platform/IniFile.h"
 
@@ -266,8 +268,9 @@ TEST_F(WoodBoard, TypedResultsOnlyAsTheSettingsAllow)
     EXPECT_FALSE(wood->LabelNamed("Label1_15")->isEnabled());
 }
 
-// The change handlers: every input into its slot, the maximum force typed in
-// N and held in kN above 5 kN of capacity; an empty text is 0.
+// The change handlers: every input but the modulus into its slot, the
+// maximum force typed in N and held in kN above 5 kN of capacity; an empty
+// text is 0.
 TEST_F(WoodBoard, InputsIntoTheResultsRecord)
 {
     shown();
@@ -276,8 +279,7 @@ TEST_F(WoodBoard, InputsIntoTheResultsRecord)
         {6, &ANALYSISRESULT::fDim2},         {7, &ANALYSISRESULT::fWidth},
         {8, &ANALYSISRESULT::fThickness},    {9, &ANALYSISRESULT::fDim1},
         {10, &ANALYSISRESULT::fSo},          {11, &ANALYSISRESULT::fCoefficient},
-        {12, &ANALYSISRESULT::fSupportSpan}, {14, &ANALYSISRESULT::fRm},
-        {15, &ANALYSISRESULT::fElasticSlope}};
+        {12, &ANALYSISRESULT::fSupportSpan}, {14, &ANALYSISRESULT::fRm}};
     for (const auto &[number, slot] : mirrors) {
         wood->Edit(number)->setEnabled(true);
         type(wood->Edit(number), "12.5", false);
@@ -285,6 +287,13 @@ TEST_F(WoodBoard, InputsIntoTheResultsRecord)
         type(wood->Edit(number), "", false);
         EXPECT_EQ(result.*slot, 0.0f) << number;
     }
+    // The modulus stays in its column: the record's slope is the curve's.
+    result.fElasticSlope = 3.57f;
+    wood->Edit(15)->setEnabled(true);
+    type(wood->Edit(15), "12.5", false);
+    EXPECT_EQ(result.fElasticSlope, 3.57f);
+    type(wood->Edit(15), "", false);
+    EXPECT_EQ(result.fElasticSlope, 3.57f);
     for (const auto &[capacity, held] : {std::pair{10.0, 1.5f}, {5.0, 1500.0f}}) {
         sys.CurMaxLoad = capacity;
         type(wood->Edit(13), "1500", false);
@@ -673,6 +682,187 @@ TEST_F(WoodBoard, ACarriedHardnessTestKeepsWhatItsRunMeasured)
     ASSERT_EQ(field("测试项目"), "布氏硬度");
     EXPECT_EQ(field("强度"), "312.1");
     EXPECT_EQ(result.fBrinellDepth, 0.5f);
+}
+
+// What a Brinell test's run measured goes with its copy, made at the test
+// end or renewed by 自动分析: restored onto another wood row (one that holds
+// another hardness, 2450 N over 15.7 × 0.25 mm) it stores the strength of
+// its own (2450 N over 15.7 × 0.5 mm). A test whose run measured none,
+// restored onto a row that holds a hardness, stores none, also after a
+// renewed copy was dropped.
+TEST_F(WoodBoard, ARestoreStoresWhatItsTestsRunMeasured)
+{
+    const ScopedValue keepCopy(PrevRunMeasurements);
+    analysis->Row(BoardPoint::Pm).CheckBox->setChecked(true);
+    TWoodTestData &b = shown();
+    ANALYSISRESULT measured{}, other{};
+    measured.fBrinellForce = other.fBrinellForce = 2450;
+    measured.fBrinellDepth = 0.5f;
+    other.fBrinellDepth = 0.25f;
+    const auto stored = [&](const char *num) {
+        ANALYSISRESULT r{};
+        EXPECT_TRUE(LoadResultsFromRecord(r, blob(num, "analysis", "Wood")));
+        return r;
+    };
+    const auto saved = [&] {
+        b.SaveToolButtonClick();
+        settle();
+        ASSERT_FALSE(bDataUnsaved);
+    };
+    enum class Copy { TestEnd, AutoAnalysis };
+    for (const Copy copy : {Copy::TestEnd, Copy::AutoAnalysis}) {
+        SCOPED_TRACE(copy == Copy::TestEnd ? "the test end's copy" : "自动分析's copy");
+        exec("delete from \"Wood\"");
+        if (copy == Copy::TestEnd)
+            insertRow("Wood", {{"Num", "w1"}, {"试验状态", "未完成"}, {"测试项目", "布氏硬度"}});
+        else
+            insertTestedRow("Wood", "w1", 30, measured, {{"测试项目", "布氏硬度"}, {"强度", "312.1"}});
+        insertTestedRow("Wood", "w2", 30, other, {{"测试项目", "布氏硬度"}, {"强度", "624.2"}});
+        openRows({"w1", "w2"});
+        ASSERT_EQ(field("Num"), "w1");
+        if (copy == Copy::TestEnd) {
+            recordCurve(60);
+            nCurveCount = 60;
+            nSampleIndex = 60;
+            result.fBrinellForce = 2450;
+            result.fBrinellDepth = 0.5f;
+            ASSERT_TRUE(StoreFinishedCurve(60));
+            nPrevCurveCount = 60;
+            WaitingTest::Begin();
+        } else {
+            ASSERT_EQ(result.fBrinellDepth, 0.5f);
+            analysis->AutoCalculateSpeedBtnClick();
+            settle();
+            ASSERT_TRUE(bDataUnsaved);
+        }
+        saved();
+        b.FindNextSpeedBtnClick();
+        settle();
+        ASSERT_EQ(field("Num"), "w2");
+        ASSERT_EQ(result.fBrinellDepth, 0.25f);
+        restorePreviousTest(b);
+        EXPECT_EQ(field("强度"), "312.1");
+        saved();
+        EXPECT_EQ(field("强度"), "312.1");
+        EXPECT_EQ(stored("w2").fBrinellForce, 2450.0f);
+        EXPECT_EQ(stored("w2").fBrinellDepth, 0.5f);
+        query().Close();
+    }
+
+    // A test of 内结合强度 on w3 ends and is analysed: its copy measured no
+    // hardness, and w2 now holds one.
+    insertRow(
+        "Wood",
+        {{"Num", "w3"}, {"试验状态", "未完成"}, {"测试项目", "内结合强度"}, {"长度", "50"}, {"宽度", "50"}});
+    openRows({"w2", "w3"});
+    b.FindNextSpeedBtnClick();
+    settle();
+    ASSERT_EQ(field("Num"), "w3");
+    recordCurve(60);
+    nCurveCount = 60;
+    nSampleIndex = 60;
+    ASSERT_TRUE(StoreFinishedCurve(60));
+    WaitingTest::Begin();
+    Analysis()->AutoAnalyze();
+    saved();
+    b.FindFirstSpeedBtnClick();
+    settle();
+    ASSERT_EQ(field("Num"), "w2");
+    ASSERT_EQ(field("强度"), "312.1");
+    // 自动分析 renews the copy with w2's test; the 否 that drops it gives
+    // back w3's, with what its run measured.
+    analysis->AutoCalculateSpeedBtnClick();
+    settle();
+    ASSERT_TRUE(bDataUnsaved);
+    messages.answers = {MsgAnswer::No};
+    b.FindNextSpeedBtnClick();
+    settle();
+    ASSERT_FALSE(bDataUnsaved);
+    b.FindFirstSpeedBtnClick();
+    settle();
+    ASSERT_EQ(field("Num"), "w2");
+    restorePreviousTest(b);
+    saved();
+    EXPECT_EQ(field("强度"), "");
+    EXPECT_EQ(stored("w2").fBrinellForce, 0.0f);
+    EXPECT_EQ(stored("w2").fBrinellDepth, 0.0f);
+    EXPECT_EQ(stored("w2").fHardnessForce, 0.0f);
+}
+
+// 静曲强度和弹性模量: the record's slope is the curve's rise in kN per mm
+// (0.25 kN over 0.01 mm a sample on the straight part) on every way to the
+// row, never the modulus its column shows; a modulus typed stays in its
+// column.
+TEST_F(WoodBoard, TheRecordsSlopeIsTheCurvesOnEveryWay)
+{
+    for (const BoardPoint point : {BoardPoint::Pm, BoardPoint::P1, BoardPoint::P2})
+        analysis->Row(point).CheckBox->setChecked(true);
+    analysisPara.ModulusPoint1 = 10;
+    analysisPara.ModulusPoint2 = 50;
+    TWoodTestData &b = shown();
+    // Quick new's rows take the same key as the set-up's: one at a time.
+    exec("delete from \"Wood\"");
+    for (const char *num : {"w1", "w2"})
+        insertRow("Wood", {{"Num", num},
+                           {"试验状态", "未完成"},
+                           {"测试项目", "静曲强度和弹性模量"},
+                           {"宽度", "50"},
+                           {"厚度", "10"},
+                           {"支座间距", "200"}});
+    openRows({"w1", "w2"});
+    ASSERT_EQ(b.currentItem(), 3);
+    constexpr float Slope = 25;
+    const auto storedSlope = [&](const QString &num) {
+        ANALYSISRESULT r{};
+        EXPECT_TRUE(LoadResultsFromRecord(r, blob(num, "analysis", "Wood")));
+        return r.fElasticSlope;
+    };
+    const auto saved = [&] {
+        b.SaveToolButtonClick();
+        settle();
+        ASSERT_FALSE(bDataUnsaved);
+    };
+
+    // The test end, which also renews the previous test's copy.
+    testOnShownRow(b);
+    ASSERT_NE(field("弹性模量"), "");
+    EXPECT_NEAR(result.fElasticSlope, Slope, 0.001f);
+    EXPECT_NEAR(storedSlope("w1"), Slope, 0.001f) << "the test end";
+
+    // The thickness corrected.
+    type(b.Edit(8), "12");
+    ASSERT_TRUE(bDataUnsaved);
+    saved();
+    EXPECT_NEAR(storedSlope("w1"), Slope, 0.001f) << "a corrected thickness";
+
+    // A modulus typed.
+    type(b.Edit(15), "5000");
+    EXPECT_EQ(field("弹性模量"), "5000");
+    EXPECT_NEAR(result.fElasticSlope, Slope, 0.001f) << "a typed modulus";
+    saved();
+    EXPECT_NEAR(storedSlope("w1"), Slope, 0.001f) << "a typed modulus";
+
+    // A restore onto the untested w2.
+    b.FindNextSpeedBtnClick();
+    settle();
+    ASSERT_EQ(field("Num"), "w2");
+    restorePreviousTest(b);
+    ASSERT_NE(field("弹性模量"), "");
+    saved();
+    EXPECT_NEAR(storedSlope("w2"), Slope, 0.001f) << "a restore";
+
+    // A test ended with no row open, carried into the row quick new makes
+    // with w2's item and sizes.
+    query().Close();
+    recordEndedTest();
+    WaitingTest::Begin();
+    b.QuickNewToolButtonClick();
+    settle();
+    ASSERT_EQ(field("测试项目"), "静曲强度和弹性模量");
+    ASSERT_NE(field("弹性模量"), "");
+    const QString carried = field("Num");
+    saved();
+    EXPECT_NEAR(storedSlope(carried), Slope, 0.001f) << "a carry";
 }
 
 // The dimensions, area, coefficient and span from the row on each way to it,
