@@ -150,9 +150,10 @@ void TDataBoardFrame::DropWaitingTest()
             // Sizes typed during the wait are a change of the stored row: its
             // own curve is derived on them and its results follow, pending
             // in the row for the move that asked to post, as their Enter on
-            // the stored row and a save would store them. Any other typing
-            // takes the row's record with it, as its Enter there does.
-            if (!typed.empty() || !(ShownRowSizes() == storedSizes))
+            // the stored row and a save would store them. After a size given
+            // up, what else was typed takes the row's record with it, as its
+            // Enter there does.
+            if ((byInput && !typed.empty()) || !(ShownRowSizes() == storedSizes))
                 followSizes(storedSizes, false);
         }
     }
