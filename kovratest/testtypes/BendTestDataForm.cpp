@@ -99,9 +99,11 @@ void TBendTestData::buildPanel()
     numeric(13);
 }
 
-void TBendTestData::recalculate(bool withCurveMaximum)
+void TBendTestData::recalculate(bool sizeEntered)
 {
-    if (withCurveMaximum && nCurveCount.load() > 0)
+    // A size moves only what a size gives: a force the record holds (found,
+    // typed or moved with Pm) stays, and the strength follows it.
+    if (sizeEntered && nCurveCount.load() > 0 && !(AnalysisResult->fFm > 0))
         Analysis()->FindMaxForce();
     Analysis()->Compute(ResultGroup::MaxForce);
     Analysis()->ShowModulusResults();

@@ -23,6 +23,9 @@ protected:
     void ReadSpecimenInputs() override;
     // The span is the length the curve's strain is derived on.
     SpecimenSizes RowSizes(const RowCells &cells) const override;
+    // The dimensions give the strength, not the sizes: corrected, they are
+    // the specimen's size all the same.
+    std::vector<QString> SizeSources() const override { return shapeAndDimensions(); }
     bool BlinkWatched(size_t input) const override;
     void RecordSetChanged() override;
     void QuickNewStarting() override;
@@ -31,9 +34,9 @@ protected:
 
 private:
     void buildPanel();
-    // The bend strength and modulus again; withCurveMaximum takes the force
-    // from the curve held (never without one, so a typed force stays).
-    void recalculate(bool withCurveMaximum);
+    // The bend strength and modulus again; after a size's Enter the force is
+    // the curve's maximum where the record holds none yet.
+    void recalculate(bool sizeEntered);
 };
 
 extern TBendTestData *BendTestData;

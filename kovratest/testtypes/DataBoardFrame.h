@@ -197,7 +197,9 @@ public:
     // it would hold had the operator typed the same inputs on the stored row
     // with no test waiting: what a test writes goes back to what the table
     // holds, then each input the operator typed and has not stored is typed
-    // again, its handlers computing from it; the board shows the row so.
+    // again, its handlers computing from it; the board shows the row so. A
+    // wait a size input began drops that size change: every size input
+    // (SizeInputs) goes back as stored and is not typed again.
     void DropWaitingTest();
     // A column set into the row by the operator's choice other than typing
     // in an edit (a control program, the Su calculator): the answer no keeps
@@ -372,6 +374,12 @@ protected:
     // row), also while a test runs. By default the table's inputs of fSo,
     // fLo and fLe.
     virtual SpecimenSizes RowSizes(const RowCells &cells) const;
+    // The inputs the cells RowSizes reads are computed from (the shape and
+    // the dimensions an area comes from); none by default.
+    virtual std::vector<QString> SizeSources() const { return {}; }
+    // Every input whose Enter or pick can change the row's sizes: the
+    // columns RowSizes reads and their sources.
+    std::vector<QString> SizeInputs() const;
     // Those of the current row, and those of the row as the table stores it.
     SpecimenSizes ShownRowSizes() const;
     SpecimenSizes StoredRowSizes(const std::map<QString, StoredCell> &stored) const;
@@ -509,9 +517,9 @@ private:
     // show then are the row's, not the operator's: they change nothing in the
     // results record, which may hold the test's own values.
     void rebindSource(RecordSet *set);
-    // The table's cells of the shown row (`stored`) put back over what a
-    // waiting test wrote into it.
-    void restoreStoredResults(const std::map<QString, StoredCell> &stored, bool everyColumn);
+    // The table's cells of the shown row (`stored`) put back in `columns`.
+    void restoreStoredResults(const std::map<QString, StoredCell> &stored,
+                              const std::vector<QString> &columns);
     // What the operator put into a column of the row and has not stored.
     struct TypedText
     {

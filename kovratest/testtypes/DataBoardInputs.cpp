@@ -520,15 +520,25 @@ TDataBoardFrame::SpecimenSizes TDataBoardFrame::RowSizes(const RowCells &cells) 
 {
     SpecimenSizes sizes;
     for (const SpecimenInput &input : constants_.inputs) {
-        const float value = CellValue(cells, input.column);
-        if (input.slot == &ANALYSISRESULT::fSo)
-            sizes.so = value;
-        else if (input.slot == &ANALYSISRESULT::fLo)
-            sizes.lo = value;
-        else if (input.slot == &ANALYSISRESULT::fLe)
-            sizes.le = value;
+        std::optional<float> *size = input.slot == &ANALYSISRESULT::fSo   ? &sizes.so
+                                     : input.slot == &ANALYSISRESULT::fLo ? &sizes.lo
+                                     : input.slot == &ANALYSISRESULT::fLe ? &sizes.le
+                                                                          : nullptr;
+        if (size)
+            *size = CellValue(cells, input.column);
     }
     return sizes;
+}
+
+std::vector<QString> TDataBoardFrame::SizeInputs() const
+{
+    std::vector<QString> columns = SizeSources();
+    // The columns RowSizes reads are those it asks a row for.
+    (void)RowSizes([&columns](const QString &column) {
+        columns.push_back(column);
+        return QString();
+    });
+    return columns;
 }
 
 TDataBoardFrame::SpecimenSizes TDataBoardFrame::ShownRowSizes() const

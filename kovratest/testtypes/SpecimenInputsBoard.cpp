@@ -194,3 +194,9 @@ TDataBoardFrame::SpecimenSizes TSpecimenInputsBoard::areaAndGaugeLength(const Ro
 {
     return {CellValue(cells, "面积"), CellValue(cells, "原始标距"), std::nullopt};
 }
+
+std::vector<QString> TSpecimenInputsBoard::shapeAndDimensions()
+{
+    return {QStringLiteral("形状"), QStringLiteral("尺寸1"), QStringLiteral("尺寸2"),
+            QStringLiteral("尺寸3")};
+}

@@ -88,4 +88,6 @@ protected:
     // The area and the gauge length of a row, each 0 when empty or no
     // number: a row without an area computes no strength.
     static SpecimenSizes areaAndGaugeLength(const RowCells &cells);
+    // The shape list and the dimensions the area is computed from.
+    static std::vector<QString> shapeAndDimensions();
 };

@@ -88,6 +88,11 @@ TPrestressingSteelBoard::~TPrestressingSteelBoard()
         disconnect(edit, nullptr, this, nullptr);
 }
 
+std::vector<QString> TPrestressingSteelBoard::SizeSources() const
+{
+    return {Edit(panel_.diameterEdit)->DataField()};
+}
+
 void TPrestressingSteelBoard::ReadSpecimenInputs()
 {
     ReadAreaAndGaugeLengths();

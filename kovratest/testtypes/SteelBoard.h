@@ -100,6 +100,8 @@ public:
 protected:
     void ReadSpecimenInputs() override;
     SpecimenSizes RowSizes(const RowCells &cells) const override { return AreaAndGaugeLengths(cells); }
+    // The diameter the area is computed from.
+    std::vector<QString> SizeSources() const override;
     void RecordSetChanged() override;
     void QuickNewDone() override { Tail(); }
     void NewDone() override { Tail(); }

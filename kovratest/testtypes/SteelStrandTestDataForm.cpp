@@ -97,6 +97,13 @@ void TSteelStrandTestData::LayOutWireCount()
     Edit(9)->setVisible(!typed);
 }
 
+std::vector<QString> TSteelStrandTestData::SizeSources() const
+{
+    std::vector<QString> columns = TPrestressingSteelBoard::SizeSources();
+    columns.push_back(DBComboBox1_8->DataField());
+    return columns;
+}
+
 std::optional<float> TSteelStrandTestData::StrandAreaNow() const
 {
     return StrandArea(DBComboBox1_8->currentIndex(), DimensionValue(Edit(9)->text()));

@@ -28,6 +28,8 @@ protected:
     std::vector<std::pair<QString, QString>> AppendedColumns() const override;
     void QuickNewStarting() override { LayOutWireCount(); }
     std::optional<float> StrandAreaNow() const override;
+    // The wire count and the wire diameter.
+    std::vector<QString> SizeSources() const override;
     void RecordSetChanged() override;
     void Tail() override;
 };

@@ -54,6 +54,7 @@ protected:
     std::vector<QString> CarriedColumns() const override;
     void ReadSpecimenInputs() override;
     SpecimenSizes RowSizes(const RowCells &cells) const override { return AreaAndGaugeLengths(cells); }
+    std::vector<QString> SizeSources() const override { return shapeAndDimensions(); }
     void RecordSetChanged() override;
     void CaptionsAtShow() override;
     void ActivateBoard() override;

@@ -37,8 +37,8 @@ void BeginCrop();
 bool BeginChange();
 // An input of the shown row changed the area or a length its curve's stress
 // and strain are derived on: the curve is new (derived again), and waits as
-// Begin says. A wait this begins is the input's own: its no gives the
-// input up with it (BegunByInput).
+// Begin says. A wait this begins is the input's own: its no gives up the
+// sizes typed with it (BegunByInput).
 void BeginInputChange();
 bool BegunByInput();
 // The waiting test's curve is not the one its row holds: the save stores it.

@@ -114,23 +114,34 @@ void TDataBoardFrame::WriteResultsRecord()
 void TDataBoardFrame::DropWaitingTest()
 {
     takeTypedValues();
-    // A wait an input began is that input's change: given up, the row goes
-    // back whole to what it stored, nothing typed again over it.
+    // A wait a size input began is that size's change: given up, every size
+    // input goes back with the test, and what else was typed on the row is
+    // typed again as after any other wait.
     const bool byInput = WaitingTest::BegunByInput();
     WaitingTest::Drop();
+    std::vector<QString> columns = columnsOfTest(testType_);
+    if (byInput) {
+        const std::vector<QString> sizeInputs = SizeInputs();
+        columns.insert(columns.end(), sizeInputs.begin(), sizeInputs.end());
+        if (typedRow_)
+            std::erase_if(typedRow_->texts, [&sizeInputs](const TypedText &typed) {
+                return std::any_of(sizeInputs.begin(), sizeInputs.end(), [&typed](const QString &column) {
+                    return column.compare(typed.column, Qt::CaseInsensitive) == 0;
+                });
+            });
+    }
     RecordSet *q = Query();
     if (!q || !q->Active() || q->IsEmpty() || !AnalysisResult)
         return;
     // A move of the board's own: the board takes the row once it is done.
     {
         const QScopedValueRollback<int> own(ownMoves_, ownMoves_ + 1);
-        const std::vector<TypedText> typed =
-            typedRow_ && !byInput ? typedRow_->texts : std::vector<TypedText>();
+        const std::vector<TypedText> typed = typedRow_ ? typedRow_->texts : std::vector<TypedText>();
         SpecimenSizes storedSizes;
         if (guarded([&] {
                 const std::map<QString, StoredCell> stored = StoredCells();
                 storedSizes = StoredRowSizes(stored);
-                restoreStoredResults(stored, byInput);
+                restoreStoredResults(stored, columns);
             })) {
             // The curve, marks and results the row holds; then what was typed
             // computes from them as on the stored row.
@@ -139,8 +150,10 @@ void TDataBoardFrame::DropWaitingTest()
             // Sizes typed during the wait are a change of the stored row: its
             // own curve is derived on them and its results follow, pending
             // in the row for the move that asked to post, as their Enter on
-            // the stored row and a save would store them.
-            if (!byInput && !(ShownRowSizes() == storedSizes))
+            // the stored row and a save would store them. After a size given
+            // up, what else was typed takes the row's record with it, as its
+            // Enter there does.
+            if ((byInput && !typed.empty()) || !(ShownRowSizes() == storedSizes))
                 followSizes(storedSizes, false);
         }
     }
@@ -171,15 +184,10 @@ std::map<QString, TDataBoardFrame::StoredCell> TDataBoardFrame::StoredCells() co
     return stored;
 }
 
-void TDataBoardFrame::restoreStoredResults(const std::map<QString, StoredCell> &stored, bool everyColumn)
+void TDataBoardFrame::restoreStoredResults(const std::map<QString, StoredCell> &stored,
+                                           const std::vector<QString> &columns)
 {
     RecordSet *q = Query();
-    std::vector<QString> columns;
-    if (everyColumn)
-        for (const auto &[column, cell] : stored)
-            columns.push_back(column);
-    else
-        columns = columnsOfTest(testType_);
     for (const QString &column : columns) {
         if (q->FieldIndex(column) < 0)
             continue;

@@ -30,6 +30,12 @@ public:
     BoardKeyAction KeyAction(int key) const override;
 
 protected:
+    // The dimensions and the support span the area is computed from.
+    std::vector<QString> SizeSources() const override
+    {
+        return {QStringLiteral("长度"), QStringLiteral("宽度"), QStringLiteral("厚度"),
+                QStringLiteral("直径"), QStringLiteral("支座间距")};
+    }
     void RecordSetChanged() override;
     void NewDone() override;
     void ActivateBoard() override;

@@ -1,9 +1,12 @@
 // The specimen inputs of the compression, bend, shear and wheel-compression
 // boards: areas, wheel loads and the results their Enter recomputes.
 #include "CompressionFamilyFixture.h"
+#include "kovratest/analysisboard/UpDownControl.h"
 
 #include <QScopeGuard>
 #include <QTimer>
+
+#include <cmath>
 
 namespace {
 
@@ -237,6 +240,87 @@ TEST_F(FamilyInputs, BendSpanIsTheLengthOfTheStrain)
     EXPECT_EQ(result.fSpan, 70.0f);
     EXPECT_EQ(result.fLo, 60.0f);
 }
+
+// A size corrected on a tested and saved bend row (round bar of 10 mm, span
+// 100 mm; the curve's maximum 39 kN) keeps the force the record holds, typed
+// or moved with Pm: the force, Pm's index and mark stay, and the strength is
+// 8 F L / (π d³) of that force over the new span or diameter.
+struct BendSizeAfterForce
+{
+    const char *name;
+    bool typedForce; // 最大力 7 typed; else Pm moved to sample 40 (10 kN)
+    int size;        // DBEdit1_<size>
+    const char *sizeText;
+    float span, diameter;
+};
+const BendSizeAfterForce BendSizesAfterForce[] = {
+    {"TypedForceThroughTheSpan", true, 10, "80", 80, 10},
+    {"TypedForceThroughTheDiameter", true, 7, "12", 100, 12},
+    {"MovedPmThroughTheSpan", false, 10, "80", 80, 10},
+    {"MovedPmThroughTheDiameter", false, 7, "12", 100, 12},
+};
+
+class BendSizeCorrected : public FamilyInputs, public ::testing::WithParamInterface<BendSizeAfterForce>
+{
+};
+
+TEST_P(BendSizeCorrected, KeepsTheForceTheRecordHolds)
+{
+    const BendSizeAfterForce &c = GetParam();
+    sys.AllowModifyData = true;
+    for (auto &row : analysis->Rows)
+        row.CheckBox->setChecked(true);
+    TBendTestData &b = make<TBendTestData>(3);
+    insertRow(table, {{"Num", "b1"},
+                      {"批号", "B1"},
+                      {"试验状态", "未完成"},
+                      {"形状", "圆材"},
+                      {"尺寸1", "10"},
+                      {"跨距", "100"}});
+    shown();
+    openRows({"b1"});
+    ASSERT_EQ(field("Num"), "b1");
+    testOnShownRow(b);
+    ASSERT_EQ(result.fFm, 39.0f);
+    ASSERT_EQ(result.nPm, 300);
+    if (c.typedForce) {
+        type(b.Edit(11), "7");
+    } else {
+        TAnalyzeData::PointRow &pm = analysis->Row(BoardPoint::Pm);
+        pm.UpDown->SetPosition(41);
+        pm.UpDown->DownButton->click();
+        ASSERT_EQ(result.nPm, 40);
+    }
+    b.SaveToolButtonClick();
+    settle();
+    ASSERT_FALSE(bDataUnsaved);
+    const float force = c.typedForce ? 7.0f : 10.0f;
+    const int32_t pm = result.nPm;
+    ASSERT_EQ(result.fFm, force);
+
+    type(b.Edit(c.size), QString::fromUtf8(c.sizeText));
+    settle();
+    b.SaveToolButtonClick();
+    settle();
+    ASSERT_FALSE(bDataUnsaved);
+    const double strength = 8 * double(force) * 1000 * c.span / (3.14159265 * std::pow(c.diameter, 3));
+    ANALYSISRESULT stored{};
+    ASSERT_TRUE(LoadResultsFromRecord(stored, blob("b1", "analysis", table)));
+    for (const ANALYSISRESULT *r : {&result, &stored}) {
+        EXPECT_EQ(r->fFm, force);
+        EXPECT_EQ(r->nPm, pm);
+        EXPECT_TRUE(MarkShown(r->bPmShown));
+        EXPECT_EQ(r->fSpan, c.span);
+        EXPECT_NEAR(r->fRm, strength, 0.05);
+    }
+    EXPECT_EQ(text("b1", "最大力"), c.typedForce ? "7.00" : "10.00");
+    EXPECT_NEAR(text("b1", "抗弯强度").toDouble(), strength, 0.006);
+}
+
+INSTANTIATE_TEST_SUITE_P(FamilyInputs, BendSizeCorrected, ::testing::ValuesIn(BendSizesAfterForce),
+                         [](const ::testing::TestParamInfo<BendSizeAfterForce> &info) {
+                             return info.param.name;
+                         });
 
 // F / (2 So), times 1000 above 5 kN of capacity; the area edit keeps the
 // area of the dimensions, fSo the area as the row holds it.

@@ -4,7 +4,8 @@
 // every column, the results record and the curve: where a size changed, the
 // test end's gauge length (Lo and the deformation at the pre-load) gives way
 // to the row's. An input that gives no area or length leaves the
-// curve as stored and nothing waits: the next move asks nothing.
+// curve as stored and nothing waits: the next move asks nothing. A size
+// given up by no leaves what else was typed on the row.
 #include "DataBoardFixture.h"
 #include "common/CodeTables.h"
 #include "kovratest/analysisboard/UpDownControl.h"
@@ -172,8 +173,8 @@ std::unique_ptr<TDataBoardFrame> boardOf(int32_t code)
 
 enum class Take { Enter, Save };
 
-class EveryBoardInput : public DataBoardFixture,
-                        public ::testing::WithParamInterface<std::tuple<BoardInput, Take>>
+// A board of the table made, and its tested rows.
+class EveryBoardRows : public DataBoardFixture
 {
 protected:
     using Row = std::map<QString, QString>;
@@ -224,36 +225,51 @@ protected:
         ASSERT_FALSE(bDataUnsaved);
     }
 
+    // The board of the input's code, two untested rows v1 and v2 of its
+    // table shown, v1 current; the analysis marks every point, its modulus
+    // between 10 and 50 % of the maximum force.
+    void openTwoRows(const BoardInput &c)
+    {
+        analysisPara.ModulusPoint1 = 10;
+        analysisPara.ModulusPoint2 = 50;
+        for (auto &row : analysis->Rows)
+            row.CheckBox->setChecked(true);
+        sys.CurrentTestType = c.code;
+        board = boardOf(c.code);
+        ASSERT_NE(board, nullptr);
+        table = TestTypeTable(c.code);
+        if (c.list)
+            ASSERT_NE(input<DbComboBox>(c.column), nullptr) << c.column;
+        else
+            ASSERT_NE(input<DbEdit>(c.column), nullptr) << c.column;
+        for (const char *num : {"v1", "v2"}) {
+            Row values = c.start.empty() ? untestedRow(c.code) : c.start;
+            values["Num"] = num;
+            values["批号"] = "B1";
+            values["试验状态"] = "未完成";
+            insertRow(table, values);
+        }
+        board->show();
+        settle();
+        openRowsOn(*board, table, {"v1", "v2"});
+        ASSERT_EQ(field("Num"), "v1");
+    }
+
     std::unique_ptr<TDataBoardFrame> board;
     QString table;
+};
+
+class EveryBoardInput : public EveryBoardRows,
+                        public ::testing::WithParamInterface<std::tuple<BoardInput, Take>>
+{
 };
 
 TEST_P(EveryBoardInput, StoresWhatATestOnTheTypedValueStores)
 {
     const auto &[c, take] = GetParam();
-    analysisPara.ModulusPoint1 = 10;
-    analysisPara.ModulusPoint2 = 50;
-    for (auto &row : analysis->Rows)
-        row.CheckBox->setChecked(true);
-    sys.CurrentTestType = c.code;
-    board = boardOf(c.code);
-    ASSERT_NE(board, nullptr);
-    table = TestTypeTable(c.code);
-    if (c.list)
-        ASSERT_NE(input<DbComboBox>(c.column), nullptr) << c.column;
-    else
-        ASSERT_NE(input<DbEdit>(c.column), nullptr) << c.column;
-    for (const char *num : {"v1", "v2"}) {
-        Row values = c.start.empty() ? untestedRow(c.code) : c.start;
-        values["Num"] = num;
-        values["批号"] = "B1";
-        values["试验状态"] = "未完成";
-        insertRow(table, values);
-    }
-    board->show();
-    settle();
-    openRowsOn(*board, table, {"v1", "v2"});
-    ASSERT_EQ(field("Num"), "v1");
+    openTwoRows(c);
+    if (HasFatalFailure())
+        return;
 
     // v2 holds the value before its test, shown again with it.
     board->FindNextSpeedBtnClick();
@@ -379,6 +395,67 @@ TEST_F(EveryBoardInput, AnAreaTakenShowsInTheStatusBar)
         }
     }
 }
+
+// A value that gives no size (the tester) typed on a tested and saved row,
+// then a size given, which waits, then no to the page's question: the size
+// and what it gave go back as stored, the tester stays. The row holds what
+// the stored row holds with the tester typed on it; nothing more is asked.
+class EveryBoardSizeGivenUp : public EveryBoardRows, public ::testing::WithParamInterface<BoardInput>
+{
+};
+
+TEST_P(EveryBoardSizeGivenUp, AValueTypedBeforeStays)
+{
+    const BoardInput &c = GetParam();
+    openTwoRows(c);
+    if (HasFatalFailure())
+        return;
+    DbEdit *tester = input<DbEdit>("试验人");
+    ASSERT_NE(tester, nullptr);
+
+    board->FindNextSpeedBtnClick();
+    settle();
+    ASSERT_EQ(field("Num"), "v2");
+    testOnRow(false);
+    type(tester, "Li");
+    board->SaveToolButtonClick();
+    settle();
+    ASSERT_FALSE(bDataUnsaved);
+    const Row expected = row("v2", table);
+
+    board->FindPriorSpeedBtnClick();
+    settle();
+    ASSERT_EQ(field("Num"), "v1");
+    testOnRow(false);
+    const Row tested = row("v1", table);
+    type(tester, "Li");
+    give(c, true);
+    settle();
+    ASSERT_TRUE(bDataUnsaved);
+    messages.shown.clear();
+    messages.answers = {MsgAnswer::No};
+    board->FindNextSpeedBtnClick();
+    settle();
+    ASSERT_EQ(field("Num"), "v2");
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_FALSE(bDataUnsaved);
+
+    const Row givenUp = row("v1", table);
+    EXPECT_EQ(givenUp.at(c.column), tested.at(c.column));
+    EXPECT_EQ(givenUp.at("curve"), tested.at("curve"));
+    expectSameRow(givenUp, expected);
+}
+
+std::vector<BoardInput> sizeInputs()
+{
+    std::vector<BoardInput> inputs;
+    std::copy_if(std::begin(BoardInputs), std::end(BoardInputs), std::back_inserter(inputs),
+                 [](const BoardInput &c) { return c.size; });
+    return inputs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, EveryBoardSizeGivenUp, ::testing::ValuesIn(sizeInputs()),
+                         [](const ::testing::TestParamInfo<BoardInput> &info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Inputs, EveryBoardInput,
                          ::testing::Combine(::testing::ValuesIn(BoardInputs),

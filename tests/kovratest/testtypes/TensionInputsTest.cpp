@@ -675,16 +675,17 @@ protected:
     }
 
     // An untested round bar of 10 mm, Lo and Le 50 mm.
-    void insertRoundBar(const char *num)
+    void insertRoundBar(const QString &num, std::map<QString, QString> more = {})
     {
-        insertRow(table, {{"Num", num},
-                          {"批号", "B1"},
-                          {"试验状态", "未完成"},
-                          {"形状", "圆材"},
-                          {"尺寸1", "10"},
-                          {"面积", "78.54"},
-                          {"原始标距", "50"},
-                          {"引伸计标距", "50"}});
+        more.insert({{"Num", num},
+                     {"批号", "B1"},
+                     {"试验状态", "未完成"},
+                     {"形状", "圆材"},
+                     {"尺寸1", "10"},
+                     {"面积", "78.54"},
+                     {"原始标距", "50"},
+                     {"引伸计标距", "50"}});
+        insertRow(table, more);
     }
 
     // A previous test other than the row's: the same curve at two thirds.
@@ -741,6 +742,37 @@ protected:
         }
         settle();
         ASSERT_TRUE(bDataUnsaved);
+    }
+
+    // The tension board on untested rows of a round bar of 10 mm at 20.0 ℃,
+    // Lo and Le 50, the first current.
+    TDataBoardFrame &showRoundBars(const QStringList &nums)
+    {
+        TDataBoardFrame &b = make(1);
+        for (const QString &num : nums)
+            insertRoundBar(num, {{"试验温度", "20.0"}});
+        b.show();
+        settle();
+        openRowsOn(b, table, nums);
+        return b;
+    }
+
+    // The waiting test on d1 given up: no to the question of the page to d2,
+    // the one question asked; or the quit's no, which asks nothing more: the
+    // test given up, then the pending edits posted.
+    void answerNo(bool quit)
+    {
+        if (quit) {
+            DataBoardDropWaiting(board->TestType());
+            ASSERT_TRUE(PostPendingEdits());
+            EXPECT_TRUE(messages.shown.empty());
+            return;
+        }
+        messages.answers = {MsgAnswer::No};
+        board->FindNextSpeedBtnClick();
+        settle();
+        ASSERT_EQ(field("Num"), "d2");
+        EXPECT_EQ(messages.shown.size(), 1u);
     }
 
     static QByteArray previousTest()
@@ -875,18 +907,9 @@ TEST_P(DiameterCorrectedAfterTheTest, StoresWhatATestOnTheNewDiameterStores)
         settle();
         ASSERT_TRUE(bDataUnsaved);
         messages.shown.clear();
-        if (c.wait == Wait::QuitNo) {
-            // As the quit's no: the test given up, then the pending edits posted.
-            DataBoardDropWaiting(c.code);
-            ASSERT_TRUE(PostPendingEdits());
-            EXPECT_TRUE(messages.shown.empty());
-        } else {
-            messages.answers = {MsgAnswer::No};
-            b.FindNextSpeedBtnClick();
-            settle();
-            ASSERT_EQ(field("Num"), "d2");
-            EXPECT_EQ(messages.shown.size(), 1u);
-        }
+        answerNo(c.wait == Wait::QuitNo);
+        if (HasFatalFailure())
+            return;
         EXPECT_FALSE(bDataUnsaved);
         EXPECT_EQ(previousTest(), held);
         expectSameRow(row("d1", table), twelve);
@@ -1022,6 +1045,77 @@ INSTANTIATE_TEST_SUITE_P(Inputs, StressStrainChart, ::testing::ValuesIn(StressSt
                              return info.param.name;
                          });
 
+// A diameter corrected on a tested and saved tension row (10 mm to 12 mm)
+// and given up by no drops the correction and what it gave, nothing else:
+// the temperature typed before it and the length after fracture typed while
+// it waits stay, so the row holds what the stored row holds with those two
+// typed on it (every column, the curve and the record), and nothing is asked
+// again. With Enter or taken without it; the page's no or the quit's.
+struct GivenUpCorrection
+{
+    const char *name;
+    bool enter;
+    bool quit;
+};
+const GivenUpCorrection GivenUpCorrections[] = {
+    {"EnterThenPageNo", true, false},
+    {"WithoutEnterThenPageNo", false, false},
+    {"EnterThenQuitNo", true, true},
+};
+
+class SizeCorrectionGivenUp : public TestedRows, public ::testing::WithParamInterface<GivenUpCorrection>
+{
+};
+
+TEST_P(SizeCorrectionGivenUp, KeepsTheOtherValuesTyped)
+{
+    const GivenUpCorrection &c = GetParam();
+    TDataBoardFrame &b = showRoundBars({"d1", "d2"});
+    DbEdit *temperature = b.Edit(4), *diameter = b.Edit(7), *afterFracture = b.Edit(12);
+    ASSERT_EQ(temperature->DataField(), "试验温度");
+    ASSERT_EQ(afterFracture->DataField(), "断后标距");
+
+    // d2: tested on 10 mm, then the two values typed and saved.
+    b.FindNextSpeedBtnClick();
+    settle();
+    ASSERT_EQ(field("Num"), "d2");
+    testOnRow(false);
+    type(temperature, "21");
+    type(afterFracture, "55");
+    b.SaveToolButtonClick();
+    settle();
+    ASSERT_FALSE(bDataUnsaved);
+    const Row expected = row("d2", table);
+    ASSERT_EQ(blob("d2", "试验温度", table), "21");
+
+    b.FindPriorSpeedBtnClick();
+    settle();
+    ASSERT_EQ(field("Num"), "d1");
+    testOnRow(false);
+    const Row tested = row("d1", table);
+    type(temperature, "21", c.enter);
+    type(diameter, "12");
+    settle();
+    ASSERT_TRUE(bDataUnsaved);
+    ASSERT_EQ(field("面积"), "113.1");
+    type(afterFracture, "55", c.enter);
+    settle();
+    messages.shown.clear();
+    answerNo(c.quit);
+    if (HasFatalFailure())
+        return;
+    EXPECT_FALSE(bDataUnsaved);
+    const Row given = row("d1", table);
+    for (const char *column : {"尺寸1", "面积", "curve"})
+        EXPECT_EQ(given.at(column), tested.at(column)) << column;
+    expectSameRow(given, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, SizeCorrectionGivenUp, ::testing::ValuesIn(GivenUpCorrections),
+                         [](const ::testing::TestParamInfo<GivenUpCorrection> &info) {
+                             return info.param.name;
+                         });
+
 // A size corrected on a tested and saved tension row of 10 mm (Lo and Le 50)
 // moves only what a size gives: a force typed before it stays, the row and
 // its record, and its strength is computed over the new area; Pp is searched
@@ -1074,11 +1168,7 @@ TEST_P(SizeChangeAfterTyping, KeepsWhatNoSizeGives)
     analysisPara.ModulusPoint2 = 50;
     for (auto &row : analysis->Rows)
         row.CheckBox->setChecked(true);
-    TDataBoardFrame &b = make(1);
-    insertRoundBar("d1");
-    b.show();
-    settle();
-    openRowsOn(b, table, {"d1"});
+    TDataBoardFrame &b = showRoundBars({"d1"});
     testOnRow(false);
     ASSERT_TRUE(MarkShown(result.bPpShown));
     TAnalyzeData::PointRow &pe = analysis->Row(BoardPoint::Pe);
