@@ -222,6 +222,9 @@ signals:
     void curveCleared();
     void curveRedrawn(int32_t count, int32_t testType);
     void pointsMarked();
+    // Pp was searched again on an elastic line the operator moved (found or
+    // not): an offset line shown is to follow it.
+    void proofPointSearchedAgain();
     // A notice for the main window's status bar (how a result was found).
     void statusShown(const QString &text);
     // The program's results record was made or freed (Record() is the new

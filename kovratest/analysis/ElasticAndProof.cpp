@@ -184,8 +184,8 @@ constexpr ProofRow Pp1Row{&ANALYSISRESULT::nPp1, &ANALYSISRESULT::fFp1, &ANALYSI
 
 // The offset-line search. Without a slope or a valid gauge length the line
 // would collapse onto P1 and take an early sample: the point is not found.
-// A line anchored at P1's own sample reaches the curve past P1 only: before
-// it, a toe below the line would be taken.
+// Where there is a P1 the line reaches the curve past P1 only: before it, a
+// toe below the line would be taken.
 void FindProofPoint(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPARA &sys, double percent,
                     const ProofRow &row)
 {
@@ -202,11 +202,12 @@ void FindProofPoint(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPARA
     const double e = ss ? percent * r.fLe / r.fLo : r.fLe * percent / 100;
     const float *xs = ss ? curve.strain : curve.defor;
     const float *ys = ss ? curve.stress : curve.load;
-    const float anchorX = ss ? r.fE1 : r.fD1;
-    const float anchorY = ss ? r.fR1 : r.fF1;
-    const bool anchored = IndexInCurve(r.nP1, curve.count) && xs[r.nP1] == anchorX && ys[r.nP1] == anchorY;
-    const double x1 = anchorX, y1 = anchorY;
-    for (int32_t i = anchored ? r.nP1 + 1 : 1; i < curve.count; ++i) {
+    // The line passes through P1 as stored, whether or not the curve's sample
+    // there still holds it (a preprocessed curve against the measured one).
+    const double x1 = ss ? r.fE1 : r.fD1;
+    const double y1 = ss ? r.fR1 : r.fF1;
+    const bool hasP1 = IndexInCurve(r.nP1, curve.count) && r.fF1 > 0;
+    for (int32_t i = hasP1 ? r.nP1 + 1 : 1; i < curve.count; ++i) {
         if ((xs[i] - x1 - e) * slope + y1 >= ys[i]) {
             r.*row.index = i;
             r.*row.force = curve.load[i];
@@ -234,11 +235,9 @@ void FindRp1Point(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPARA &
 void FindRtPoint(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPARA &sys, const ANALYSISPARA &para)
 {
     const bool ss = sys.StressStrainCurve;
-    if (ss)
-        r.fRt = 0;
-    else
-        r.fFt = 0;
-    r.fEt = 0;
+    // A target not reached leaves no force, strain or strength on either
+    // chart: the strength is computed from the force afterwards.
+    r.fFt = r.fEt = r.fRt = 0;
     // An invalid gauge length would make every sample from index 1 on qualify.
     if (!GaugeLengthValid(r.fLe) || (ss && !(r.fLo > 0.00001)))
         return;

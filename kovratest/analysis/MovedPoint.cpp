@@ -119,6 +119,7 @@ void AnalysisSession::WriteMovedPoint(CurvePoint point)
         ShowRpResults();
         // Pp's mark goes where Pp was found again, or off the chart.
         emit pointsMarked();
+        emit proofPointSearchedAgain();
     }
     if (MarkShown(r.bPmShown) && typeComputes(S::CalcAg))
         ShowMaxForceResults();

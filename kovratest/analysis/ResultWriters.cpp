@@ -256,8 +256,9 @@ Table upperYieldTable()
     t.rows = {
         label(P::PeH, C::Load, &R::fFeH, F2),
         label(P::PeH, C::Stress, &R::fReH, F2),
+        // In the force unit, as rubber's 最大力 and 断裂力 under the same caption.
         column("上屈服力", &R::fFeH, F2, {1}),
-        newtonColumn("屈服力", &R::fFeH, F2, {11}),
+        column("屈服力", &R::fFeH, F2, {11}),
         column("上屈服强度", &R::fReH, TwoDigits, {1}),
         column("屈服点拉伸应力", &R::fReH, TwoDigits, {11}),
         column("屈服点伸长", &R::fDeH, TwoDigits, {11}),

@@ -175,6 +175,7 @@ void TAnalyzeData::followSession()
         if (DispCurve)
             DispCurve->ShowAnalysisPoints();
     });
+    connect(session, &AnalysisSession::proofPointSearchedAgain, this, &TAnalyzeData::followOffsetLine);
 }
 
 void TAnalyzeData::buildLayout()

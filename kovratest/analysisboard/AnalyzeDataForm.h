@@ -177,6 +177,9 @@ private:
     void redrawCurve(int32_t count, int32_t testType);
     // The Pp offset line on the curve board after a move of Pp.
     void drawMovedOffsetLine();
+    // An offset line shown after Pp was searched again on a moved elastic
+    // line: through the new Pp, or gone where none was found.
+    void followOffsetLine();
     void write(ResultWriter writer);
     void showText(BoardPoint point, BoardCell cell, const QString &text);
 };

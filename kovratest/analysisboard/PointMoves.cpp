@@ -80,7 +80,7 @@ void TAnalyzeData::UpDownClick(BoardPoint point)
     r.*rule.shown = true;
     if (DispCurve)
         DispCurve->ShowAnalysisPoints();
-    // Pp following a new elastic line does not redraw its offset line.
+    // Pp following a new elastic line takes a line shown with it.
     Analysis()->WriteMovedPoint(moved);
     if (rule.offsetLine)
         drawMovedOffsetLine();
@@ -125,6 +125,16 @@ void TAnalyzeData::drawMovedOffsetLine()
     c.ELineLabel->adjustSize();
 }
 
+void TAnalyzeData::followOffsetLine()
+{
+    if (!DispCurve || !AnalysisResult || DispCurve->Series8->count() == 0)
+        return;
+    DispCurve->Series8->clear();
+    DispCurve->ELineLabel->hide();
+    if (double(AnalysisResult->fFp) > 0.0001)
+        drawMovedOffsetLine();
+}
+
 void TAnalyzeData::DeletePointSpeedBtnClick()
 {
     const RecordSet *set = MainDataModule ? MainDataModule->testADOQuery : nullptr;
@@ -136,13 +146,7 @@ void TAnalyzeData::DeletePointSpeedBtnClick()
     c.DeletePmPoint();
     c.DeletePeHPoint();
     c.DeletePeLPoint();
-    // Rp0.1 has no mark of its own: it goes with the points, before Pp's
-    // writer empties the proof columns.
-    if (AnalysisResult) {
-        ANALYSISRESULT &r = *AnalysisResult;
-        r.nPp1 = 0;
-        r.fFp1 = r.fDp1 = r.fEp1 = r.fRp1 = 0;
-    }
+    // Rp0.1 goes with the elastic points.
     c.DeletePpPoint();
     c.DeletePtPoint();
     c.DeletePePoint();

@@ -201,7 +201,8 @@ void TDispCurve::ShowAnalysisPoints()
         if (bELineShown && r.fElasticSlope > 0.1 && !hidden)
             drawOffsetLine(StressStrain() ? r.fEp : r.fDp, StressStrain() ? r.fRp : r.fFp);
     }
-    if (shown(Points[Pt])) {
+    // A Pt not reached has no force, and no mark on either chart.
+    if (shown(Points[Pt]) && Guard(r.fFt)) {
         static const std::map<int, const char *> pt = {{1, "Pt"}, {2, "Ptc"}, {7, "Pt"}};
         setCaption(LoadDeforPtLabel, CaptionByType(pt, LoadDeforPtLabel->text()));
         mark(Points[Pt]);

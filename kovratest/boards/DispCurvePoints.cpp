@@ -110,6 +110,20 @@ void clearElasticLine(TDispCurve &board)
         board.Series7->clear();
 }
 
+// An elastic point takes the line and both proof points with it. Rp0.1 has
+// no mark of its own: it goes before Pp's writer empties the proof columns.
+void deleteElasticPoint(TDispCurve &board, const PointDeletion &d)
+{
+    clearElasticLine(board);
+    deletePoint(board, d);
+    if (AnalysisResult) {
+        ANALYSISRESULT &r = *AnalysisResult;
+        r.nPp1 = 0;
+        r.fFp1 = r.fDp1 = r.fEp1 = r.fRp1 = 0;
+    }
+    board.DeletePpPoint();
+}
+
 } // namespace
 
 void TDispCurve::DeletePxPoint()
@@ -142,15 +156,11 @@ void TDispCurve::DeletePePoint()
 }
 void TDispCurve::DeleteP1Point()
 {
-    clearElasticLine(*this);
-    deletePoint(*this, P1Deletion);
-    DeletePpPoint();
+    deleteElasticPoint(*this, P1Deletion);
 }
 void TDispCurve::DeleteP2Point()
 {
-    clearElasticLine(*this);
-    deletePoint(*this, P2Deletion);
-    DeletePpPoint();
+    deleteElasticPoint(*this, P2Deletion);
 }
 void TDispCurve::DeletePinitPoint()
 {

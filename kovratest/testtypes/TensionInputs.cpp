@@ -162,12 +162,17 @@ void TTensionTestData::EnterPressed(int number)
     AnalysisSession &a = *Analysis();
     const ANALYSISRESULT &r = *AnalysisResult;
     // Searched again only on a new length: an area places neither point,
-    // whose force, typed or found, then stays.
+    // whose force, typed or found, then stays. Rp0.1 follows the length as
+    // Rp0.2 does.
     const auto proofPoints = [&](bool search) {
         if (r.bPpShown) {
             if (search)
                 a.FindRpPoint();
             a.CalcRpStrength();
+            if (search) {
+                a.FindRp1Point();
+                a.CalcRp1Strength();
+            }
             a.ShowRpResults();
         }
         if (r.bPtShown) {

@@ -721,14 +721,68 @@ TEST(ProofTest, TheLineThroughP1MeetsTheCurvePastP1OrNowhere)
             EXPECT_NEAR(r.fRp, k.p ? c.S[k.p] : 0.0f, 1e-3);
             EXPECT_NEAR(r.fRp1, k.p1 ? c.S[k.p1] : 0.0f, 1e-3);
 
-            // P1 not the curve's sample (placed by hand off it): from sample 1,
-            // where the lifted line lies above the toe.
+            // P1 no longer the curve's sample (found on the preprocessed
+            // curve, the measured one shown again): past P1 all the same, on
+            // the line through P1 as stored.
+            const ANALYSISRESULT onTheSample = r;
             r.fD1 += 0.001f;
             r.fE1 += 0.002f;
+            r.fF1 += 0.1f;
+            r.fR1 += 1;
+            FindRpPoint(r, c.view(), s.sys, s.para);
+            FindRp1Point(r, c.view(), s.sys, s.para);
+            for (const int32_t found : {r.nPp, r.nPp1})
+                EXPECT_TRUE(found == 0 || found > 40) << found;
+            if (k.p) {
+                EXPECT_NEAR(r.nPp, onTheSample.nPp, 2);
+            }
+
+            // No P1 in the curve: from sample 1, where the lifted line lies
+            // above the toe.
+            r.nP1 = 300;
             FindRpPoint(r, c.view(), s.sys, s.para);
             if (k.slope < 100) {
                 EXPECT_LT(r.nPp, 20);
             }
+        }
+    }
+}
+
+// A Pt no longer reached (a longer Le, or a higher setting) has no force,
+// strain or strength on either chart, whatever it held; its index and
+// deformation stay.
+TEST(ProofTest, APtNoLongerReachedIsEmptyOnEitherChart)
+{
+    const Curve c = ToeAndPlateauCurve(); // to 2.99 mm: 5.98 % of Lo 50
+    for (const bool stressStrain : {false, true}) {
+        SCOPED_TRACE(stressStrain ? "stress-strain" : "force-deformation");
+        Settings s;
+        s.sys.StressStrainCurve = stressStrain;
+        s.sys.NumericRounding = false;
+        s.para.Rt = 2; // 1 mm at Le 50
+        ANALYSISRESULT r;
+        r.fLe = r.fLo = 50;
+        r.fSo = 100;
+        FindRtPoint(r, c.view(), s.sys, s.para);
+        CalcRtStrength(r, s.sys);
+        ASSERT_EQ(r.nPt, 100);
+        EXPECT_FLOAT_EQ(r.fFt, c.F[100]);
+        EXPECT_NEAR(r.fRt, c.S[100], 1e-3);
+        for (const bool longerLe : {true, false}) {
+            SCOPED_TRACE(longerLe ? "Le 200" : "Rt 10");
+            ANALYSISRESULT after = r;
+            Settings t = s;
+            if (longerLe)
+                after.fLe = 200; // 4 mm
+            else
+                t.para.Rt = 10; // 5 mm
+            FindRtPoint(after, c.view(), t.sys, t.para);
+            CalcRtStrength(after, t.sys);
+            EXPECT_EQ(after.fFt, 0.0f);
+            EXPECT_EQ(after.fEt, 0.0f);
+            EXPECT_EQ(after.fRt, 0.0f);
+            EXPECT_EQ(after.nPt, 100);
+            EXPECT_FLOAT_EQ(after.fDt, c.D[100]);
         }
     }
 }

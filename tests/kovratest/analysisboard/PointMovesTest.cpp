@@ -1,4 +1,5 @@
 #include "AnalysisBoardFixture.h"
+#include "ScopedValue.h"
 
 #include "kovratest/analysisboard/UpDownControl.h"
 #include "kovratest/tick/LiveValues.h"
@@ -731,6 +732,18 @@ TEST_F(PointMoves, AProofPointIsFoundOnlyPastP1)
              {"规定非比例延伸力", "规定非比例延伸强度", "规定非比例延伸力1", "规定非比例延伸强度1"})
             EXPECT_TRUE(column(name).isEmpty()) << name;
         EXPECT_EQ(curve->LoadDeforPpLabel->x(), -10);
+
+        // P1 as the analysis of a smoothed curve stored it, off the measured
+        // sample the row shows again: still nothing at or before P1.
+        r.fF1 += 0.2f;
+        r.fD1 += 0.002f;
+        r.fR1 += 10;
+        r.fE1 += 0.004f;
+        click(BoardPoint::P2, "295", true);
+        ASSERT_EQ(r.nP2, 296);
+        EXPECT_GT(r.fElasticSlope, 0);
+        for (int32_t AR::*index : {&AR::nPp, &AR::nPp1})
+            EXPECT_TRUE(r.*index == 0 || r.*index > 40) << r.*index;
         WaitingTest::End();
     }
 }
@@ -938,6 +951,75 @@ TEST_F(PointMoves, AnElasticPointMovesProofOnlyWhileItIsShown)
     EXPECT_LT(r.nPp, 130);
     EXPECT_FLOAT_EQ(r.fFp, LoadCurve[r.nPp]);
     EXPECT_FALSE(column("规定非比例延伸力").isEmpty());
+}
+
+// Deleting P1 or P2 from the curve board takes Rp0.1 with Rp0.2: the point
+// and both its columns; deleting Pp alone leaves Rp0.1.
+TEST_F(PointMoves, AnElasticPointDeletedTakesBothProofPoints)
+{
+    sys.CurrentTestType = 1;
+    openTable("Tension");
+    ANALYSISRESULT &r = *AnalysisResult;
+    const ScopedValue clicked(nClickedPoint);
+    for (const int32_t code : {4, 7, 8}) {
+        SCOPED_TRACE(code);
+        r.nPp = 12, r.fFp = 7, r.fRp = 350, r.bPpShown = true;
+        r.nPp1 = 11, r.fFp1 = 6.5f, r.fDp1 = 0.05f, r.fEp1 = 0.1f, r.fRp1 = 325;
+        r.nP1 = 13, r.fF1 = 8, r.bP1Shown = true;
+        r.nP2 = 14, r.fF2 = 9, r.fElasticSlope = 3, r.bP2Shown = true;
+        setColumn("规定非比例延伸力1", QStringLiteral("6.50"));
+        setColumn("规定非比例延伸强度1", QStringLiteral("325"));
+        nClickedPoint = code;
+        curve->N2Click();
+        EXPECT_FALSE(r.bPpShown);
+        EXPECT_EQ(r.fFp, 0.0f);
+        const bool elastic = code != 4;
+        EXPECT_EQ(r.nPp1, elastic ? 0 : 11);
+        for (float value : {r.fFp1, r.fDp1, r.fEp1, r.fRp1})
+            EXPECT_EQ(value == 0.0f, elastic);
+        EXPECT_EQ(column("规定非比例延伸力1").toStdString(), elastic ? "" : "6.50");
+        EXPECT_EQ(column("规定非比例延伸强度1").toStdString(), elastic ? "" : "325");
+        WaitingTest::End();
+    }
+}
+
+// The offset line shown after a Pp move follows Pp when a P2 step finds it
+// again on the new elastic line, and goes when the step finds none.
+TEST_F(PointMoves, TheOffsetLineShownFollowsPpFoundAgain)
+{
+    sys.CurrentTestType = 1;
+    para.ModulusMethod = 1; // two points
+    openTable("Tension");
+    loadBentCurve();
+    ANALYSISRESULT &r = *AnalysisResult;
+    r.bPpShown = true;
+    curve->fLoadDeforXSpan = 2;
+    click(BoardPoint::P1, "19", true);
+    click(BoardPoint::P2, "59", true);
+    ASSERT_GT(r.nPp, 100);
+    click(BoardPoint::Pp, QString::number(r.nPp - 1).toLatin1().constData(), true);
+    ASSERT_EQ(curve->Series8->count(), 2);
+    const auto top = [this] {
+        const int k = curve->Series8->yValue(0) > curve->Series8->yValue(1) ? 0 : 1;
+        return std::pair<double, double>(curve->Series8->xValue(k), curve->Series8->yValue(k));
+    };
+    const std::pair<double, double> before = top();
+    EXPECT_DOUBLE_EQ(before.first, double(r.fDp));
+
+    // P2 past the bend: a shallower line, Pp further on.
+    click(BoardPoint::P2, "149", true);
+    ASSERT_GT(r.fFp, 0.0f);
+    ASSERT_NE(double(r.fDp), before.first);
+    ASSERT_EQ(curve->Series8->count(), 2);
+    EXPECT_DOUBLE_EQ(top().first, double(r.fDp));
+    EXPECT_DOUBLE_EQ(top().second, double(r.fFp));
+    EXPECT_FALSE(curve->ELineLabel->isHidden());
+
+    // P2 at the curve's end: the line through P1 meets the curve nowhere.
+    click(BoardPoint::P2, "398", true);
+    EXPECT_EQ(r.fFp, 0.0f);
+    EXPECT_EQ(curve->Series8->count(), 0);
+    EXPECT_TRUE(curve->ELineLabel->isHidden());
 }
 
 TEST_F(PointMoves, DeleteAllPointsOnlyWithAnOpenRecordSet)

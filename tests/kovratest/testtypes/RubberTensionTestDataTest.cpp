@@ -164,6 +164,32 @@ TEST_F(RubberTensionBoard, EnterRecalculatesItsResults)
     EXPECT_EQ(field("拉伸强度"), "2");
 }
 
+// Under the caption 屈服力(kN) the yield force typed is the one stored and
+// written, as 最大力 and 断裂力 are: its stress is over So from it, and a
+// second Enter changes nothing.
+TEST_F(RubberTensionBoard, TheYieldForceTypedIsInTheForceUnit)
+{
+    sys.CurMaxLoad = 100; // forces in kN
+    sys.NumericRounding = false;
+    rubber();
+    type(edit(7), "10");
+    type(edit(8), "2");
+    ASSERT_FLOAT_EQ(result.fSo, 20.0f);
+    for (int enter = 0; enter < 2; ++enter) {
+        SCOPED_TRACE(enter);
+        if (enter == 0)
+            type(edit(20), "271.2");
+        else
+            QTest::keyClick(edit(20), Qt::Key_Return);
+        EXPECT_FLOAT_EQ(result.fFeH, 271.2f);
+        EXPECT_EQ(field("屈服力"), "271.20");
+        EXPECT_EQ(edit(20)->text(), "271.20");
+        // 271.2 kN over 20 mm^2.
+        EXPECT_NEAR(result.fReH, 13560.0f, 0.01f);
+        EXPECT_EQ(field("屈服点拉伸应力"), "13560");
+    }
+}
+
 // The specified stress is the operator's: typing the width and thickness key
 // by key never rewrites it, and its force follows the area each time.
 TEST_F(RubberTensionBoard, SpecifiedStressKeptWhileTheSpecimenIsTyped)

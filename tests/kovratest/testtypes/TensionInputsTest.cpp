@@ -262,6 +262,66 @@ TEST_F(TensionInputs, StressStrainAxesFollowTheNewArea)
     }
 }
 
+// Enter in 引伸计标距 finds Rp0.1 again beside Rp0.2 on the new length, as
+// 自动分析 finds it there. A Pt the new length no longer reaches is empty and
+// unmarked on either chart, as after 自动分析 with a raised setting.
+TEST_F(TensionInputs, TheExtensometerLengthMovesBothProofPointsAndEmptiesAPtNotReached)
+{
+    analysisPara.ModulusPoint1 = 10;
+    analysisPara.ModulusPoint2 = 50;
+    sys.NumericRounding = false;
+    for (auto &row : analysis->Rows)
+        row.CheckBox->setChecked(true);
+    const auto analyse = [this](float le) {
+        recordEndedTest();
+        Analysis()->ClearResults();
+        result.fSo = 78.54f;
+        result.fLo = 50;
+        result.fLe = le;
+        DeriveStressAndStrain(nCurveCount.load());
+        Analysis()->AutoAnalyze();
+    };
+    const auto expectNoPt = [this] {
+        EXPECT_EQ(result.fFt, 0.0f);
+        EXPECT_EQ(result.fEt, 0.0f);
+        EXPECT_EQ(result.fRt, 0.0f);
+        EXPECT_EQ(field("规定总延伸力"), "");
+        EXPECT_EQ(field("规定总延伸强度"), "");
+        curve->ShowAnalysisPoints();
+        EXPECT_TRUE(curve->LoadDeforPtLabel->isHidden());
+    };
+    for (const bool stressStrain : {false, true}) {
+        SCOPED_TRACE(stressStrain ? "stress-strain" : "force-deformation");
+        sys.StressStrainCurve = stressStrain;
+        analysisPara.Rt = 5; // 2.5 mm at Le 50; past the curve's 3.99 mm at 100
+        analyse(100);
+        const ANALYSISRESULT at100 = result;
+        const QString fp1 = field("规定非比例延伸力1"), rp1 = field("规定非比例延伸强度1");
+        ASSERT_GT(at100.fFp1, 0.0f);
+        analyse(50);
+        ASSERT_TRUE(MarkShown(result.bPpShown));
+        ASSERT_NE(result.nPp1, at100.nPp1);
+        ASSERT_GT(result.fFt, 0.0f);
+        ASSERT_FALSE(field("规定总延伸强度").isEmpty());
+
+        tension->Edit(32)->setText("100");
+        tension->EnterPressed(32);
+        EXPECT_EQ(result.nPp, at100.nPp);
+        EXPECT_EQ(result.nPp1, at100.nPp1);
+        EXPECT_EQ(result.fFp1, at100.fFp1);
+        EXPECT_EQ(result.fRp1, at100.fRp1);
+        EXPECT_EQ(field("规定非比例延伸力1"), fp1);
+        EXPECT_EQ(field("规定非比例延伸强度1"), rp1);
+        expectNoPt();
+
+        analyse(50);
+        ASSERT_GT(result.fFt, 0.0f);
+        analysisPara.Rt = 10; // 5 mm
+        Analysis()->AutoAnalyze();
+        expectNoPt();
+    }
+}
+
 // After a Show step the field holds the written, rounded text.
 TEST_F(TensionInputs, TheForceFollowsTheTextTheWriterStored)
 {
