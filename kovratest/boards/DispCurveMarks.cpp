@@ -83,6 +83,13 @@ bool Guard(float v)
     return double(v) > 0.0001;
 }
 
+// Only the stored byte 1 shows a point; a Pt not reached has no force, and
+// no mark on either chart.
+bool Marked(const ANALYSISRESULT &r, const MarkPoint &p)
+{
+    return MarkShown(r.*p.shown) && (&p != &Points[Pt] || Guard(r.fFt));
+}
+
 // Left 5 pixels left of the mark and Top 5 below it. A coordinate whose guard
 // value is 0 or less goes to -10 (outside the chart) or stays where it was.
 void PlaceLabel(QLabel *label, const ChartSeries *series, float x, float y, float guardX, float guardY,
@@ -153,8 +160,7 @@ void TDispCurve::ShowAnalysisPoints()
     if (!AnalysisResult)
         return;
     const ANALYSISRESULT &r = *AnalysisResult;
-    // Only the stored byte 1 shows a point.
-    auto shown = [&](const MarkPoint &p) { return MarkShown(r.*p.shown); };
+    auto shown = [&](const MarkPoint &p) { return Marked(r, p); };
 
     // A point on both charts (force-time only where it has a time).
     auto mark = [&](const MarkPoint &p) {
@@ -201,8 +207,7 @@ void TDispCurve::ShowAnalysisPoints()
         if (bELineShown && r.fElasticSlope > 0.1 && !hidden)
             drawOffsetLine(StressStrain() ? r.fEp : r.fDp, StressStrain() ? r.fRp : r.fFp);
     }
-    // A Pt not reached has no force, and no mark on either chart.
-    if (shown(Points[Pt]) && Guard(r.fFt)) {
+    if (shown(Points[Pt])) {
         static const std::map<int, const char *> pt = {{1, "Pt"}, {2, "Ptc"}, {7, "Pt"}};
         setCaption(LoadDeforPtLabel, CaptionByType(pt, LoadDeforPtLabel->text()));
         mark(Points[Pt]);
@@ -352,7 +357,7 @@ void TDispCurve::HidePointSpeedBtnClick()
     if (AnalysisResult) {
         const ANALYSISRESULT &r = *AnalysisResult;
         for (const MarkPoint &p : Points) {
-            if (!MarkShown(r.*p.shown))
+            if (!Marked(r, p))
                 continue;
             if (p.timeLabel)
                 (this->*p.timeLabel)->setVisible(!hide);

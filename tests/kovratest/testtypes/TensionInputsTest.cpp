@@ -304,7 +304,8 @@ TEST_F(TensionInputs, TheExtensometerLengthMovesBothProofPointsAndEmptiesAPtNotR
         ASSERT_GT(result.fFt, 0.0f);
         ASSERT_FALSE(field("规定总延伸强度").isEmpty());
 
-        tension->Edit(32)->setText("100");
+        type(tension->Edit(32), "100", false);
+        ASSERT_EQ(result.fLe, 100.0f);
         tension->EnterPressed(32);
         EXPECT_EQ(result.nPp, at100.nPp);
         EXPECT_EQ(result.nPp1, at100.nPp1);
