@@ -176,7 +176,7 @@ TEST_F(PanelRun, ARatePageTextThatIsNoNumberRefusesTheStart)
         std::array<const char *, 3> texts; // rate, hold value, hold time
         int bad;                           // refused: the text the box names, else -1
         const char *focus;                 // refused: the widget given focus
-        int32_t mode;                      // started: the control mode and target after the start
+        int32_t mode;                      // started: the run's control mode and target
         double target;
     };
     const Case cases[] = {
@@ -216,6 +216,8 @@ TEST_F(PanelRun, ARatePageTextThatIsNoNumberRefusesTheStart)
             ControlCommand held;
             held.nCtrlMode = ControlModeLoad;
             held.nCtrlState = CtrlStateRunning;
+            held.nNextCtrlMode = ControlModeLoad;
+            held.nTargetState = TargetRamping;
             held.fTarget = 50;
             PostControlCommand(held);
         }
@@ -247,7 +249,7 @@ TEST_F(PanelRun, ARatePageTextThatIsNoNumberRefusesTheStart)
         EXPECT_TRUE(messages.texts().isEmpty()) << name;
         EXPECT_EQ(writes, 1) << name;
         tick();
-        EXPECT_EQ(test->nCtrlMode, c.mode) << name;
+        EXPECT_EQ(test->nNextCtrlMode, c.mode) << name; // the force and deformation runs pre-load first
         if (c.mode != ControlModeOpenLoop)
             EXPECT_FLOAT_EQ(test->fTarget, c.target) << name;
         EXPECT_NE(std::find(drive.calls.begin(), drive.calls.end(), RecordingDrive::run()), drive.calls.end())
