@@ -907,72 +907,116 @@ void TTestCtrl::setRunSymbol(int direction)
         symbol(direction);
 }
 
-void TTestCtrl::runPage(RatePage page)
+struct TTestCtrl::RunInputs
 {
+    bool runs = false; // the control mode lets the run act
+    double speed = 0;
+    double target = 0;
+    double holdTime = 0;
+    QLineEdit *failed = nullptr; // the first edit read that holds no number
+};
+
+TTestCtrl::RunInputs TTestCtrl::readRunInputs(RatePage page)
+{
+    RunInputs in;
     const int32_t mode = ControlView().nCtrlMode;
     if (mode != ControlModeNone && mode != ControlModeOpenLoopLock)
-        return;
+        return in;
+    in.runs = true;
     RatePageParts p = parts(page);
     HoldParts hold = holdParts(page);
     const auto speed = EditNumberOrZero(p.rateEdit->text());
-    if (!speed)
+    if (!speed) {
+        in.failed = p.rateEdit;
+        return in;
+    }
+    in.speed = *speed;
+    // The open-loop displacement run holds nothing.
+    if (page == RatePage::Stroke && !CtrlModeCheckBox->isChecked())
+        return in;
+    // The hold time is read whether its box is on or not.
+    QLineEdit *reading = hold.valueEdit;
+    try {
+        in.target = HoldTargetOrNone(page, hold.valueEdit->text(), *SysPara);
+        reading = hold.timeEdit;
+        in.holdTime = HoldTimeOrNone(hold.timeEdit->text());
+    } catch (const EConvertError &error) {
+        ShowConvertError(error);
+        in.failed = reading;
+    }
+    return in;
+}
+
+bool TTestCtrl::runInputsRefused(RatePage page)
+{
+    const RunInputs in = readRunInputs(page);
+    if (!in.failed)
+        return false;
+    HoldParts hold = holdParts(page);
+    QWidget *focus = in.failed;
+    if (in.failed == hold.timeEdit && !hold.timeEdit->isEnabled())
+        focus = hold.timeBox;
+    focus->setFocus();
+    return true;
+}
+
+void TTestCtrl::runPage(RatePage page)
+{
+    const RunInputs in = readRunInputs(page);
+    if (!in.runs || in.failed)
         return;
+    RatePageParts p = parts(page);
 
     ControlCommand command;
     command.Count = 1;
     command.nCurStep = 1;
     command.bAutoJump = false;
-    command.fSpeed = *speed;
-    try {
-        switch (page) {
-        case RatePage::Stroke:
-            if (CtrlModeCheckBox->isChecked()) {
-                command.nCtrlMode = ControlModeStroke;
-                command.fTarget = HoldTargetOrNone(page, hold.valueEdit->text(), *SysPara);
-                command.fStrokeHoldTime = HoldTimeOrNone(hold.timeEdit->text());
-                command.nCtrlState = CtrlStatePreload;
-            } else {
-                int direction = 0;
-                if (SysPara->DoubleSpace)
-                    direction = SysPara->MachineType == 7 ? 1 : 2;
-                else if (SysPara->LoadDirection == 1 || SysPara->LoadDirection == 2)
-                    direction = SysPara->LoadDirection;
-                if (direction) {
-                    command.motorDirection = direction;
-                    setRunSymbol(direction);
-                }
-                command.nCtrlMode = ControlModeOpenLoop;
-                command.nCtrlState = CtrlStateRunning;
-                if (SysPara->MotorType == 0)
-                    command.motorSpeed = static_cast<float>(std::fabs(*speed));
+    command.fSpeed = in.speed;
+    switch (page) {
+    case RatePage::Stroke:
+        if (CtrlModeCheckBox->isChecked()) {
+            command.nCtrlMode = ControlModeStroke;
+            command.fTarget = in.target;
+            command.fStrokeHoldTime = in.holdTime;
+            command.nCtrlState = CtrlStatePreload;
+        } else {
+            int direction = 0;
+            if (SysPara->DoubleSpace)
+                direction = SysPara->MachineType == 7 ? 1 : 2;
+            else if (SysPara->LoadDirection == 1 || SysPara->LoadDirection == 2)
+                direction = SysPara->LoadDirection;
+            if (direction) {
+                command.motorDirection = direction;
+                setRunSymbol(direction);
             }
-            command.nNextCtrlMode = command.nCtrlMode;
-            command.LoadPlusDirect = SysPara->LoadDirection;
-            break;
-        case RatePage::Load:
-            command.fCurPreloadSpeed = p.preRateBar->value();
-            command.fPreloadEnd = SysPara->LoadRangeFullScale * 0.01;
-            command.fTarget = HoldTargetOrNone(page, hold.valueEdit->text(), *SysPara);
-            command.fLoadHoldTime = HoldTimeOrNone(hold.timeEdit->text());
-            command.nCtrlState = CtrlStatePreload;
-            command.nCtrlMode = ControlModeLoad;
-            command.nNextCtrlMode = ControlModeLoad;
-            command.LoadPlusDirect = SysPara->DoubleSpace ? 2 : SysPara->LoadDirection;
-            break;
-        case RatePage::Defor:
-            command.fCurPreloadSpeed = p.preRateBar->value();
-            command.fPreloadEnd = SysPara->DeforRangeFullScale * 0.001;
-            command.fTarget = HoldTargetOrNone(page, hold.valueEdit->text(), *SysPara);
-            command.fDeforHoldTime = HoldTimeOrNone(hold.timeEdit->text());
-            command.nCtrlState = CtrlStatePreload;
-            command.nCtrlMode = ControlModeDefor;
-            command.nNextCtrlMode = ControlModeDefor;
-            command.LoadPlusDirect = SysPara->LoadDirection;
-            break;
+            command.nCtrlMode = ControlModeOpenLoop;
+            command.nCtrlState = CtrlStateRunning;
+            if (SysPara->MotorType == 0)
+                command.motorSpeed = static_cast<float>(std::fabs(in.speed));
         }
-    } catch (const EConvertError &error) {
-        ShowConvertError(error);
-        return;
+        command.nNextCtrlMode = command.nCtrlMode;
+        command.LoadPlusDirect = SysPara->LoadDirection;
+        break;
+    case RatePage::Load:
+        command.fCurPreloadSpeed = p.preRateBar->value();
+        command.fPreloadEnd = SysPara->LoadRangeFullScale * 0.01;
+        command.fTarget = in.target;
+        command.fLoadHoldTime = in.holdTime;
+        command.nCtrlState = CtrlStatePreload;
+        command.nCtrlMode = ControlModeLoad;
+        command.nNextCtrlMode = ControlModeLoad;
+        command.LoadPlusDirect = SysPara->DoubleSpace ? 2 : SysPara->LoadDirection;
+        break;
+    case RatePage::Defor:
+        command.fCurPreloadSpeed = p.preRateBar->value();
+        command.fPreloadEnd = SysPara->DeforRangeFullScale * 0.001;
+        command.fTarget = in.target;
+        command.fDeforHoldTime = in.holdTime;
+        command.nCtrlState = CtrlStatePreload;
+        command.nCtrlMode = ControlModeDefor;
+        command.nNextCtrlMode = ControlModeDefor;
+        command.LoadPlusDirect = SysPara->LoadDirection;
+        break;
     }
     command.bPreloadStarted = 0;
     command.nTargetState = TargetRamping;

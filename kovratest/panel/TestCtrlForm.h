@@ -344,6 +344,15 @@ private:
     // the stepper ramp from the speed in force.
     void setPageSpeed(RatePage page, double speed, ControlCommand &command);
     void lockPage(RatePage page);
+    struct RunInputs; // what a page's run reads from its edits
+    // The rate, and the hold value and hold time where the run holds, read
+    // as the run reads them, only where the control mode lets the run act;
+    // the first text that is neither empty nor a number shows its conversion
+    // error and is the one failed.
+    RunInputs readRunInputs(RatePage page);
+    // The start of a page whose run would read a text that is no number:
+    // said once, the edit gets focus (its 保持时间 box where it is disabled).
+    bool runInputsRefused(RatePage page);
     void runPage(RatePage page);
     void holdEditChanged(RatePage page, bool target);
     void holdKeyPress(RatePage page, QLineEdit *edit, QChar &key);

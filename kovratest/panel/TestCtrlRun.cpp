@@ -64,6 +64,9 @@ public:
         // A wood value that does not convert is refused here, not after the lock.
         if (activePage() == WoodAutoCtrlPageIndex)
             return !p.WoodValuesReady();
+        // So is a rate page's text its run would not read as a number.
+        if (activePage() >= StrokePageIndex && activePage() <= DeforPageIndex)
+            return p.runInputsRefused(static_cast<RatePage>(activePage()));
         if (activePage() != AutoCtrlPageIndex)
             return false;
         // The program is read again as the start reads it; one without steps

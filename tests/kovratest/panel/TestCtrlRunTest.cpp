@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -146,6 +147,117 @@ TEST_F(PanelRun, ADemonstrationTestStartsStoresItsCurveAndEndsOnce)
     EXPECT_EQ(test->nCtrlMode, ControlModeNone);
     // The board was asked for (test type 0): the message, then the end went on.
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("请打开一个数据板，以便于数据的分析和保存!")});
+}
+
+// A rate page's start reads the texts its run reads (the rate; the hold value
+// and hold time on the force and deformation pages and, with 闭环控制, on the
+// displacement page). One that is neither empty nor a number refuses the start
+// before anything of it changes; empty texts and numbers start as they did,
+// and so does a start while a page run already holds the control.
+TEST_F(PanelRun, ARatePageTextThatIsNoNumberRefusesTheStart)
+{
+    TTestCtrl &p = *panel;
+    sys.CardType = 1; // a start writes the open record
+    sys.LockInterfaceForTest = true;
+    testRunHooks().readRecordField = [](const QString &) {
+        return std::optional<QString>(QStringLiteral("未完成"));
+    };
+    int writes = 0;
+    p.writeSpecimenFields = [&writes](const std::vector<std::pair<QString, QString>> &) {
+        ++writes;
+        return true;
+    };
+    struct Case
+    {
+        int page;
+        bool closedLoop;
+        bool timeBoxOn;
+        bool heldRun;                      // a force run holds the control before the start
+        std::array<const char *, 3> texts; // rate, hold value, hold time
+        int bad;                           // refused: the text the box names, else -1
+        const char *focus;                 // refused: the widget given focus
+        int32_t mode;                      // started: the run's control mode and target
+        double target;
+    };
+    const Case cases[] = {
+        {StrokePageIndex, true, true, false, {".", "", ""}, 0, "StrokeAdjFreEdit", 0, 0},
+        {StrokePageIndex, true, true, false, {"10", "5-", ""}, 1, "StrokeHoldValueEdit", 0, 0},
+        {StrokePageIndex, true, true, false, {"10", "5", "-"}, 2, "StrokeHoldTimeEdit", 0, 0},
+        {LoadPageIndex, false, true, false, {".", "", ""}, 0, "LoadAdjFreEdit", 0, 0},
+        {LoadPageIndex, false, true, false, {"2", "5-", ""}, 1, "LoadHoldValueEdit", 0, 0},
+        {LoadPageIndex, false, true, false, {"2", "", "-"}, 2, "LoadHoldTimeEdit", 0, 0},
+        {DeforPageIndex, false, true, false, {".", "", ""}, 0, "DeforAdjFreEdit", 0, 0},
+        {DeforPageIndex, false, true, false, {"0.5", "5-", ""}, 1, "DeforHoldValueEdit", 0, 0},
+        {DeforPageIndex, false, true, false, {"0.5", "", "-"}, 2, "DeforHoldTimeEdit", 0, 0},
+        // The hold time is read with its box off too; the disabled edit's box gets focus.
+        {LoadPageIndex, false, false, false, {"2", "", "-"}, 2, "LoadHoldTimeCheckBox", 0, 0},
+        {StrokePageIndex, true, false, false, {"10", "", "-"}, 2, "StrokeHoldTimeCheckBox", 0, 0},
+        // The open-loop displacement run reads no hold text.
+        {StrokePageIndex, false, false, false, {"10", "5-", "-"}, -1, nullptr, ControlModeOpenLoop, 0},
+        // Empty texts: speed 0, no target; numbers as typed.
+        {StrokePageIndex, true, false, false, {"", "", ""}, -1, nullptr, ControlModeStroke, 1000},
+        {LoadPageIndex, false, false, false, {"", "", ""}, -1, nullptr, ControlModeLoad, 720},
+        {DeforPageIndex, false, true, false, {"0.5", "3", "2"}, -1, nullptr, ControlModeDefor, 3},
+        // The held run stays as it is: its page's run reads nothing.
+        {LoadPageIndex, false, true, true, {".", "5-", "-"}, -1, nullptr, ControlModeLoad, 50},
+    };
+    const char *const prefixes[] = {"Stroke", "Load", "Defor"};
+    for (const Case &c : cases) {
+        const QString prefix = QString::fromLatin1(prefixes[c.page]);
+        QLineEdit *edits[] = {p.findChild<QLineEdit *>(prefix + "AdjFreEdit"),
+                              p.findChild<QLineEdit *>(prefix + "HoldValueEdit"),
+                              p.findChild<QLineEdit *>(prefix + "HoldTimeEdit")};
+        for (size_t i = 0; i < 3; ++i)
+            edits[i]->setText(QString::fromUtf8(c.texts[i]));
+        p.findChild<QCheckBox *>(prefix + "HoldTimeCheckBox")->setChecked(c.timeBoxOn);
+        p.CtrlModeCheckBox->setChecked(c.closedLoop);
+        p.ModePageControl->setCurrentIndex(c.page);
+        if (c.heldRun) {
+            ControlCommand held;
+            held.nCtrlMode = ControlModeLoad;
+            held.nCtrlState = CtrlStateRunning;
+            held.nNextCtrlMode = ControlModeLoad;
+            held.nTargetState = TargetRamping;
+            held.fTarget = 50;
+            PostControlCommand(held);
+        }
+        p.AutoRunImage->setFocus();
+        tick();
+        drive.take();
+        messages.shown.clear();
+        writes = lockCalls = 0;
+        const std::string name =
+            prefix.toStdString() + " " + c.texts[0] + "|" + c.texts[1] + "|" + c.texts[2];
+
+        p.AutoRunImageClick();
+        if (c.bad >= 0) {
+            EXPECT_FALSE(bTestRunning.load()) << name;
+            EXPECT_EQ(messages.texts(),
+                      QStringList{"“" + QString::fromUtf8(c.texts[size_t(c.bad)]) + "”不是有效的数字!"})
+                << name;
+            EXPECT_EQ(p.focusWidget(), p.findChild<QWidget *>(c.focus)) << name;
+            EXPECT_FALSE(ControlCommandPending()) << name;
+            EXPECT_EQ(writes, 0) << name;
+            EXPECT_EQ(lockCalls, 0) << name;
+            EXPECT_TRUE(p.HandAdjustImage->isEnabled()) << name;
+            tick();
+            EXPECT_TRUE(drive.take().empty()) << name;
+            EXPECT_EQ(test->nCtrlState, CtrlStateIdle) << name;
+            continue;
+        }
+        ASSERT_TRUE(bTestRunning.load()) << name;
+        EXPECT_TRUE(messages.texts().isEmpty()) << name;
+        EXPECT_EQ(writes, 1) << name;
+        tick();
+        EXPECT_EQ(test->nNextCtrlMode, c.mode) << name; // the force and deformation runs pre-load first
+        if (c.mode != ControlModeOpenLoop)
+            EXPECT_FLOAT_EQ(test->fTarget, c.target) << name;
+        EXPECT_NE(std::find(drive.calls.begin(), drive.calls.end(), RecordingDrive::run()), drive.calls.end())
+            << name;
+        p.AutoStopImageClick();
+        QCoreApplication::removePostedEvents(nullptr);
+        tick();
+    }
 }
 
 TEST_F(PanelRun, JogReversalAndServoStop)
