@@ -364,6 +364,13 @@ TEST_F(NewTableInputsTest, NumericKeyFilters)
     edit->setText("12");
     QTest::keyClick(edit, Qt::Key_Backspace);
     EXPECT_EQ(edit->text(), "1");
+    // Over the selected "0.0" a point starts the new number: 0.5 mm, not 5.
+    QLineEdit *diameter = dialog->EditNamed("Edit4_7");
+    diameter->setText("0.0");
+    diameter->selectAll();
+    QTest::keyClicks(diameter, ".5");
+    EXPECT_EQ(diameter->text(), ".5");
+    EXPECT_EQ(text(*dialog, "Edit4_10"), "0.20");
     // Not filtered: the batch and span of another sheet.
     QLineEdit *batch = dialog->EditNamed("Edit4_1");
     batch->clear();
