@@ -366,8 +366,8 @@ TEST_F(NewTableTest, FillWritesEachTypesColumns)
           {"试验状态", "未更新"},
           {"试验温度", ""},
           {"Num", "2007359470"}}},
-        // Untouched "0.0" is no empty text; a blank is kept.
-        {1, {{"Edit1_11", "0.0"}, {"Edit1_12", " "}}, {{"面积", "0.0"}, {"原始标距", " "}}},
+        // Untouched "0.0" is no empty text; a blank is kept where the input takes any text.
+        {1, {{"Edit1_11", "0.0"}, {"Edit1_3", " "}}, {{"面积", "0.0"}, {"材质", " "}}},
         {2, {{"Edit2_9", ""}, {"Edit2_10", ""}}, {{"面积", "100.0"}, {"原始标距", "0"}, {"形状", "圆材"}}},
         {3, {{"Edit3_9", ""}}, {{"跨距", "100.0"}}},
         {4, {{"Edit4_3", "45#"}, {"Edit4_10", ""}}, {{"钢号", "45#"}, {"面积", "100.0"}}},
