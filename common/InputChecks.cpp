@@ -59,8 +59,8 @@ bool NumericTextAccepted(const QString &inserted, const QString &currentText, co
 
 bool EditKeyAccepted(QChar key, const QLineEdit &edit, bool allowSign, bool allowPoint, bool checkPoint)
 {
-    return NumericKeyAccepted(key, TextWithoutReplaced(edit.text(), edit.selectedText()), allowSign, allowPoint,
-                              checkPoint);
+    return NumericKeyAccepted(key, TextWithoutReplaced(edit.text(), edit.selectedText()), allowSign,
+                              allowPoint, checkPoint);
 }
 
 QAction *LineEditPasteAction(const QMenu &menu)

@@ -158,7 +158,7 @@ TEST(NumericTextAccepted, AsTypedInTurn)
         {".5", "1.5", "", false, false},
         {"5", "1.5", "1.5", false, true},
         {"1.5", "2.0", "2.0", false, true}, // the point goes with the selection
-        {".5", "2.0", "2.0", false, true}, // as a typed "." over the selection
+        {".5", "2.0", "2.0", false, true},  // as a typed "." over the selection
         {".", "2.0", "2.0", false, true},
         {".", "1.5", "1", false, false}, // the point outside the selection stays
         {"-", "-3", "-3", true, true},

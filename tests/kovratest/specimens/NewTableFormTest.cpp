@@ -247,11 +247,14 @@ TEST_F(NewTableTest, NoRowWhileANumericInputHoldsNoNumber)
         const char *text;
         const char *column;
     } cases[] = {
-        {1, "Edit1_8", ".", "尺寸1"},       {1, "Edit1_11", ".", "面积"},    {1, "Edit1_12", "-", "原始标距"},
-        {2, "Edit2_6", "+", "尺寸1"},       {3, "Edit3_6", ".", "尺寸1"},    {3, "Edit3_9", "-", "跨距"},
-        {4, "Edit4_7", "-.", "尺寸1"},      {6, "Edit6_5", "+", "宽度"},     {6, "Edit6_8", "1-", "分离速度"},
-        {7, "Edit7_9", ".", "钢丝直径"},    {7, "Edit7_10", ".", "面积"},    {8, "Edit16_8", "-", "钢丝直径"},
-        {14, "Edit17_8", "+.", "钢棒直径"}, {14, "Edit17_10", "-", "原始标距"}, {100, "Edit9_7", "x", "长度"},
+        {1, "Edit1_8", ".", "尺寸1"},       {1, "Edit1_11", ".", "面积"},
+        {1, "Edit1_12", "-", "原始标距"},   {2, "Edit2_6", "+", "尺寸1"},
+        {3, "Edit3_6", ".", "尺寸1"},       {3, "Edit3_9", "-", "跨距"},
+        {4, "Edit4_7", "-.", "尺寸1"},      {6, "Edit6_5", "+", "宽度"},
+        {6, "Edit6_8", "1-", "分离速度"},   {7, "Edit7_9", ".", "钢丝直径"},
+        {7, "Edit7_10", ".", "面积"},       {8, "Edit16_8", "-", "钢丝直径"},
+        {14, "Edit17_8", "+.", "钢棒直径"}, {14, "Edit17_10", "-", "原始标距"},
+        {100, "Edit9_7", "x", "长度"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(QString("%1 %2").arg(c.code).arg(c.input).toStdString());
@@ -316,8 +319,12 @@ TEST_F(NewTableTest, NumericInputsOutOfUseStageEmptyForNoNumber)
 
     // A template puts a text into the diameter, which 内结合强度 leaves disabled.
     useType(100);
-    insertRow("Sample", {{"序号", "100"}, {"名称", "W"}, {"测试项目", "内结合强度"}, {"长度", "3"},
-                         {"宽度", "4"}, {"直径", "x"}});
+    insertRow("Sample", {{"序号", "100"},
+                         {"名称", "W"},
+                         {"测试项目", "内结合强度"},
+                         {"长度", "3"},
+                         {"宽度", "4"},
+                         {"直径", "x"}});
     auto wood = openDialog();
     wood->SampleModalListBox->setCurrentRow(0);
     wood->SampleModalListBoxClick();

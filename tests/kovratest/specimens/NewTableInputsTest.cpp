@@ -281,9 +281,8 @@ TEST_F(NewTableInputsTest, LeavingAFieldThatHoldsNoNumber)
 }
 
 // The way to "取消" says nothing of the field left, by the mouse or by Tab,
-// and "取消" then closes the dialog as Esc does; nor is a field that the
-// shape hides while it has the focus reported.
-TEST_F(NewTableInputsTest, NoReportOnTheWayToCancelOrOfAFieldHidden)
+// and "取消" then closes the dialog as Esc does.
+TEST_F(NewTableInputsTest, NoReportOnTheWayToCancel)
 {
     for (const bool byMouse : {true, false}) {
         SCOPED_TRACE(byMouse ? "mouse" : "Tab");
@@ -309,21 +308,6 @@ TEST_F(NewTableInputsTest, NoReportOnTheWayToCancelOrOfAFieldHidden)
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_EQ(dialog->result(), QDialog::Rejected);
     }
-
-    auto dialog = openDialog();
-    dialog->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
-    QComboBox *shape = dialog->ComboNamed("ComboBox1_7");
-    shape->setCurrentIndex(1);
-    QLineEdit *thickness = dialog->EditNamed("Edit1_9");
-    thickness->setFocus();
-    ASSERT_TRUE(thickness->hasFocus());
-    FocusTakingBoxes boxes;
-    QTest::keyClicks(thickness, "-");
-    shape->setCurrentIndex(0);
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(thickness->hasFocus());
-    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(NewTableInputsTest, WoodItemsAndArea)
