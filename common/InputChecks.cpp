@@ -23,6 +23,15 @@ bool HasSign(const QString &text)
     return text.contains(u'+') || text.contains(u'-');
 }
 
+QString TextWithoutReplaced(const QString &text, const QString &replaced)
+{
+    QString rest = text;
+    // Which occurrence goes does not matter: only what the text holds counts.
+    if (const qsizetype at = replaced.isEmpty() ? -1 : rest.indexOf(replaced); at >= 0)
+        rest.remove(at, replaced.size());
+    return rest;
+}
+
 bool NumericKeyAccepted(QChar key, const QString &currentText, bool allowSign, bool allowPoint,
                         bool checkPoint)
 {
@@ -38,17 +47,20 @@ bool NumericKeyAccepted(QChar key, const QString &currentText, bool allowSign, b
 bool NumericTextAccepted(const QString &inserted, const QString &currentText, const QString &replaced,
                          bool allowSign, bool allowPoint, bool checkPoint)
 {
-    QString text = currentText;
-    for (qsizetype i = 0; i < inserted.size(); ++i) {
-        const QChar c = inserted[i];
+    QString text = TextWithoutReplaced(currentText, replaced);
+    for (const QChar c : inserted) {
         // Backspace passes as a key, but a pasted one would stand in the text.
         if (c == QChar(8) || !NumericKeyAccepted(c, text, allowSign, allowPoint, checkPoint))
             return false;
-        if (i == 0 && !replaced.isEmpty())
-            text.remove(text.indexOf(replaced), replaced.size());
         text += c; // where it goes does not matter: only what the text holds counts
     }
     return true;
+}
+
+bool EditKeyAccepted(QChar key, const QLineEdit &edit, bool allowSign, bool allowPoint, bool checkPoint)
+{
+    return NumericKeyAccepted(key, TextWithoutReplaced(edit.text(), edit.selectedText()), allowSign,
+                              allowPoint, checkPoint);
 }
 
 QAction *LineEditPasteAction(const QMenu &menu)

@@ -2,8 +2,9 @@
 // Checks of an edit field's text and the key filter of every numeric edit:
 // digits and Backspace pass, one "." and, where signs are allowed, one "+" or
 // "-"; everything else typed is dropped. Only the presence of a point or sign
-// anywhere in the current text counts, not the caret or the selection. A
-// pasted or dropped text is taken only when typing it would be.
+// anywhere in the text counts, not the caret; a selection the key replaces is
+// no longer part of it. A pasted or dropped text is taken only when typing it
+// would be.
 
 #include <QObject>
 #include <QString>
@@ -25,12 +26,21 @@ bool HasSign(const QString &text);
 bool NumericKeyAccepted(QChar key, const QString &currentText, bool allowSign, bool allowPoint = true,
                         bool checkPoint = true);
 
+// The text as a key leaves it before the key goes in: `replaced` (the
+// selection the key replaces) gone.
+QString TextWithoutReplaced(const QString &text, const QString &replaced);
+
 // Whether inserting `inserted` into `currentText` passes, each character
-// checked as if typed in turn: the first against the text as it stands, the
-// rest against the text with `replaced` (the selection the first replaces)
-// gone and the characters before it added. Nothing to insert passes.
+// checked as if typed in turn against the text as it will be: `replaced` (the
+// selection the insert replaces) gone and the characters before it added.
+// Nothing to insert passes.
 bool NumericTextAccepted(const QString &inserted, const QString &currentText, const QString &replaced,
                          bool allowSign, bool allowPoint = true, bool checkPoint = true);
+
+// The filter's decision for a key typed into the edit: against its text with
+// the selection the key replaces gone.
+bool EditKeyAccepted(QChar key, const QLineEdit &edit, bool allowSign, bool allowPoint = true,
+                     bool checkPoint = true);
 
 // The paste item of a line edit's standard context menu, found by its caption.
 QAction *LineEditPasteAction(const QMenu &menu);

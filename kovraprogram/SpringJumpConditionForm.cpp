@@ -115,7 +115,7 @@ void TSpringJumpCondition::FormShow()
 
 bool TSpringJumpCondition::RatedValueEditKeyPress(QChar key)
 {
-    return key == QChar(13) || NumericKeyAccepted(key, RatedValueEdit->text(), false);
+    return key == QChar(13) || EditKeyAccepted(key, *RatedValueEdit, false);
 }
 
 void TSpringJumpCondition::OKBitBtnClick()

@@ -80,7 +80,7 @@ void SetTextColor(QLineEdit *edit, bool applied)
 std::optional<double> EnteredNumber(QLineEdit *edit, QChar &key)
 {
     if (key != Enter) {
-        if (!NumericKeyAccepted(key, edit->text(), false))
+        if (!EditKeyAccepted(key, *edit, false))
             key = QChar(0);
         return std::nullopt;
     }
@@ -771,7 +771,7 @@ void TTestCtrl::rateKeyPress(RatePage page, QLineEdit *edit, QChar &key)
         applyTypedRate(page, edit);
         return;
     }
-    if (!NumericKeyAccepted(key, edit->text(), false))
+    if (!EditKeyAccepted(key, *edit, false))
         key = QChar(0);
 }
 
@@ -1134,7 +1134,7 @@ void TTestCtrl::holdKeyPress(RatePage page, QLineEdit *edit, QChar &key)
         applyHold(page);
         return;
     }
-    if (!NumericKeyAccepted(key, edit->text(), true))
+    if (!EditKeyAccepted(key, *edit, true))
         key = QChar(0);
 }
 

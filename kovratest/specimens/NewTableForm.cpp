@@ -115,6 +115,17 @@ QDate TNewTable::inputDate(const QString &input) const
     throw RecordSetError(QStringLiteral("%1: no date input %2").arg(objectName(), input));
 }
 
+class TNewTable::StagedInputs : public SpecimenInputSource
+{
+public:
+    explicit StagedInputs(const TNewTable &dialog) : dialog_(dialog) {}
+    QString inputText(const QString &input) const override { return dialog_.stagedText(input); }
+    QDate inputDate(const QString &input) const override { return dialog_.inputDate(input); }
+
+private:
+    const TNewTable &dialog_;
+};
+
 // ---- Show and close
 
 void TNewTable::showEvent(QShowEvent *event)
@@ -284,7 +295,8 @@ void TNewTable::NewTableBitBtnClick()
     if (entry) {
         try {
             staging->Append();
-            FillSpecimenRow(*entry, identifier, *this, SysPara ? SysPara->CurGaugeLength : 0.0, *staging);
+            FillSpecimenRow(*entry, identifier, StagedInputs(*this), SysPara ? SysPara->CurGaugeLength : 0.0,
+                            *staging);
             staging->Post();
         } catch (const std::exception &) {
             failedRowExit(NewRowFailedText);
@@ -351,6 +363,7 @@ void TNewTable::stageBatch(const SpecimenEntry &entry, const QString &stem, cons
     RecordSet *staging = MainDataModule->SubADOQuery;
     DbConnection *connection = MainDataModule->MainADOConnection;
     const double gaugeLength = SysPara ? SysPara->CurGaugeLength : 0.0;
+    const StagedInputs inputs(*this);
     // One transaction for the whole batch; rows posted before a failure are kept.
     bool inTransaction = false;
     bool failed = false;
@@ -360,7 +373,7 @@ void TNewTable::stageBatch(const SpecimenEntry &entry, const QString &stem, cons
         for (qint64 n = range.from; n <= range.to; ++n) {
             const QString number = range.prefix + QString::number(n) + range.suffix;
             staging->Append();
-            FillSpecimenRow(entry, stem + QString::number(n), *this, gaugeLength, *staging, &number);
+            FillSpecimenRow(entry, stem + QString::number(n), inputs, gaugeLength, *staging, &number);
             staging->Post();
         }
         connection->Execute(QStringLiteral("COMMIT"));

@@ -130,9 +130,14 @@ public:
     static const QStringList NumericInputs;
     // The inputs an area is computed from. What is typed there on the way
     // to a number is not refused; a text that is still no number is, once,
-    // when the field is left, and "新建" and "成批新建" stage nothing while
-    // one stands in a field of the sheet.
+    // when the field is left for anything but "取消", while the field is
+    // shown and enabled.
     static const QStringList DimensionInputs;
+    // Whether the input is one of the above: "新建" and "成批新建" stage
+    // nothing while one of the sheet that is shown and enabled holds a text
+    // that is neither empty nor a number; one hidden or disabled is staged
+    // empty then.
+    static bool IsNumericInput(const QString &input);
 
     // Esc and a close act as "取消"; the failure path ends the run without it.
     void reject() override;
@@ -153,6 +158,13 @@ protected:
 private:
     QString inputText(const QString &input) const override;
     QDate inputDate(const QString &input) const override;
+    // The inputs as a row is staged from them.
+    class StagedInputs;
+    // What a row is staged with from the input: its text, but empty where a
+    // numeric input out of use holds no number.
+    QString stagedText(const QString &input) const;
+    // Shown and enabled on the sheet: an input the operator can reach.
+    bool inputInUse(const QLineEdit *input) const;
 
     void buildLayout();
     void installInputHandlers();
@@ -161,10 +173,12 @@ private:
     void diameterArea(const char *diameter, const char *area);
     void woodArea();
     void applyRememberedShape(const char *selector, int32_t index);
-    // The first dimension input of the sheet whose text is no number.
-    QLineEdit *inputWithoutNumber() const;
-    // Says that the input's text is no number and brings the operator back to it.
-    void refuseText(QLineEdit *input);
+    // The first numeric input in use on the sheet whose text is neither empty
+    // nor a number, and the column it fills.
+    QLineEdit *inputWithoutNumber(QString &column) const;
+    // Says that the input's text is no number (after the caption, where one
+    // is given) and brings the operator back to it.
+    void refuseText(QLineEdit *input, const QString &caption = {});
     // True, said, when an input of the sheet holds no number: nothing is staged.
     bool stagingRefused();
     void buildSheet(const SpecimenEntry &entry);

@@ -1,8 +1,9 @@
 // The input handlers of the new-specimen sheets: the shape selectors lay out
 // the dimension row, the dimension inputs compute the area, the wood test
 // item enables its inputs, numeric inputs filter their keys, a dimension that
-// is no number is refused when it is left, and the tension and compression
-// sheets remember the last shape picked.
+// is no number is refused when it is left, a numeric input that is no number
+// refuses a row, and the tension and compression sheets remember the last
+// shape picked.
 
 #include "kovratest/specimens/NewTableForm.h"
 
@@ -13,6 +14,7 @@
 #include "platform/MessageBox.h"
 #include "platform/NumberFormat.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLabel>
@@ -345,27 +347,52 @@ void TNewTable::Edit9_10Change()
     woodArea();
 }
 
-// ---- Dimensions that are no number
+// ---- Numeric inputs that hold no number
 
-QLineEdit *TNewTable::inputWithoutNumber() const
+bool TNewTable::IsNumericInput(const QString &input)
+{
+    return NumericInputs.contains(input) || DimensionInputs.contains(input);
+}
+
+bool TNewTable::inputInUse(const QLineEdit *input) const
 {
     const SpecimenEntry *entry = FindSpecimenEntry(SysPara ? SysPara->CurrentTestType : 0);
     const QWidget *sheet = entry ? Sheet(*entry) : nullptr;
-    if (!sheet)
+    return sheet && sheet->isAncestorOf(input) && input->isVisibleTo(sheet) && input->isEnabledTo(sheet);
+}
+
+QString TNewTable::stagedText(const QString &input) const
+{
+    const QString text = inputText(input);
+    // Whatever put it there (a selector, a template), a text nobody can reach
+    // to correct is not staged.
+    if (IsNumericInput(input) && !IsDimensionText(text) && !inputInUse(EditNamed(input)))
+        return {};
+    return text;
+}
+
+QLineEdit *TNewTable::inputWithoutNumber(QString &column) const
+{
+    const SpecimenEntry *entry = FindSpecimenEntry(SysPara ? SysPara->CurrentTestType : 0);
+    if (!entry)
         return nullptr;
-    // Hidden and disabled inputs too: their texts are staged all the same.
-    for (const QString &input : DimensionInputs) {
-        QLineEdit *edit = EditNamed(input);
-        if (sheet->isAncestorOf(edit) && !IsDimensionText(edit->text()))
+    for (const SpecimenItem &item : entry->items) {
+        if (!item.input || !IsNumericInput(QString::fromLatin1(item.input)))
+            continue;
+        QLineEdit *edit = EditNamed(QString::fromLatin1(item.input));
+        if (edit && inputInUse(edit) && !IsDimensionText(edit->text())) {
+            column = QString::fromUtf8(item.column);
             return edit;
+        }
     }
     return nullptr;
 }
 
-void TNewTable::refuseText(QLineEdit *input)
+void TNewTable::refuseText(QLineEdit *input, const QString &caption)
 {
     const QScopedValueRollback<bool> refusing(refusing_, true);
-    ShowConvertError(EConvertError(NotANumberText(input->text())));
+    const QString said = NotANumberText(input->text());
+    ShowConvertError(EConvertError(caption.isEmpty() ? said : caption + QStringLiteral("：") + said));
     if (input->isVisible() && input->isEnabled()) {
         input->activateWindow();
         input->setFocus(Qt::OtherFocusReason);
@@ -374,9 +401,10 @@ void TNewTable::refuseText(QLineEdit *input)
 
 bool TNewTable::stagingRefused()
 {
-    QLineEdit *input = inputWithoutNumber();
+    QString column;
+    QLineEdit *input = inputWithoutNumber(column);
     if (input)
-        refuseText(input);
+        refuseText(input, column);
     return input != nullptr;
 }
 
@@ -386,9 +414,12 @@ bool TNewTable::eventFilter(QObject *watched, QEvent *event)
         return QDialog::eventFilter(watched, event);
     // A window over the dialog (a box, another program) or the field's own
     // popup takes the focus for a while: the operator has not left the field.
+    // Nor is anything said on the way to "取消", which discards it all, or of
+    // a field that has just been hidden or disabled.
     const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
     auto *input = qobject_cast<QLineEdit *>(watched);
     if (!input || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+        QApplication::focusWidget() == CancelBitBtn || !input->isVisible() || !input->isEnabled() ||
         IsDimensionText(input->text()))
         return QDialog::eventFilter(watched, event);
     // The field lets the focus go first, so that it takes the focus back whole.

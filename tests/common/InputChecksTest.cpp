@@ -89,6 +89,43 @@ TEST(NumericKeyFilter, LineEditDropsASecondPointAndLettersButKeepsEditing)
     EXPECT_EQ(edit.text(), "-1.2");
 }
 
+// A key typed over a selection is checked against the text without it: the
+// point or sign it replaces is gone, one outside it stays.
+TEST(NumericKeyFilter, KeyOverASelectionIsCheckedWithoutIt)
+{
+    QLineEdit edit;
+    NumericKeyFilter::install(&edit, /*allowSign=*/true);
+    const struct
+    {
+        const char *text;
+        int start, length; // the selection
+        const char *typed;
+        const char *after;
+    } cases[] = {
+        {"2.0", 0, 3, ".5", ".5"}, {"1.5", 0, 1, ".", "1.5"}, {"-3", 0, 2, "-", "-"},
+        {"-3", 1, 1, "-", "-3"},   {"2.0", 0, 3, "5", "5"},
+    };
+    for (const auto &c : cases) {
+        edit.setText(c.text);
+        edit.setSelection(c.start, c.length);
+        QTest::keyClicks(&edit, c.typed);
+        EXPECT_EQ(edit.text(), c.after) << c.text << " + " << c.typed;
+    }
+
+    // The handlers that filter their own keys decide the same way.
+    edit.setText("-3");
+    edit.setSelection(1, 1);
+    EXPECT_FALSE(EditKeyAccepted(u'-', edit, true));
+    EXPECT_TRUE(EditKeyAccepted(u'5', edit, true));
+    edit.selectAll();
+    EXPECT_TRUE(EditKeyAccepted(u'-', edit, true));
+    edit.setText("2.0");
+    EXPECT_FALSE(EditKeyAccepted(u'.', edit, false));
+    edit.selectAll();
+    EXPECT_TRUE(EditKeyAccepted(u'.', edit, false));
+    EXPECT_TRUE(EditKeyAccepted(QChar(8), edit, false));
+}
+
 TEST(NumericKeyFilter, EnterReachesTheEditOnlyWhenAsked)
 {
     QLineEdit dropping, passing;
@@ -103,8 +140,8 @@ TEST(NumericKeyFilter, EnterReachesTheEditOnlyWhenAsked)
     EXPECT_EQ(passedReturns, 1);
 }
 
-// A pasted text passes as typing it would: the first character against the
-// text as it stands, the selection gone after it.
+// A pasted text passes as typing it would: each character against the text
+// as it will be, the selection it replaces gone first.
 TEST(NumericTextAccepted, AsTypedInTurn)
 {
     struct Case
@@ -121,7 +158,13 @@ TEST(NumericTextAccepted, AsTypedInTurn)
         {".5", "1.5", "", false, false},
         {"5", "1.5", "1.5", false, true},
         {"1.5", "2.0", "2.0", false, true}, // the point goes with the selection
-        {".5", "2.0", "2.0", false, false}, // as a typed "." over the selection
+        {".5", "2.0", "2.0", false, true},  // as a typed "." over the selection
+        {".", "2.0", "2.0", false, true},
+        {".", "1.5", "1", false, false}, // the point outside the selection stays
+        {"-", "-3", "-3", true, true},
+        {"-", "-3", "3", true, false},
+        {"+", "5-", "-", true, true},
+        {".5.", "2.0", "2.0", false, false},
         {"-3", "", "", true, true},
         {"-3", "", "", false, false},
         {"-1-", "", "", true, false},

@@ -267,6 +267,10 @@ TEST(SpringJumpCondition, RatedValueTakesDigitsAndOnePoint)
     EXPECT_EQ(dlg.RatedValueEdit->text(), "12.53");
     QTest::keyClick(dlg.RatedValueEdit, Qt::Key_Backspace);
     EXPECT_EQ(dlg.RatedValueEdit->text(), "12.5");
+    // A point typed over the selected number replaces it with the rest.
+    dlg.RatedValueEdit->selectAll();
+    QTest::keyClicks(dlg.RatedValueEdit, ".7");
+    EXPECT_EQ(dlg.RatedValueEdit->text(), ".7");
     EXPECT_TRUE(dlg.RatedValueEditKeyPress(QChar(13)));
     // The other edits take any key.
     dlg.HoldTimeEdit->clear();

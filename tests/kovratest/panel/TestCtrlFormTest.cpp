@@ -401,6 +401,11 @@ TEST_F(PanelTest, TypedRateOutsideTheRangeIsRefused)
     p.StrokeAdjFreEdit->setText("1.5");
     p.StrokeAdjFreEditKeyPress(point);
     EXPECT_EQ(point, QChar(0));
+    // Over the selected number the point replaces it.
+    point = u'.';
+    p.StrokeAdjFreEdit->selectAll();
+    p.StrokeAdjFreEditKeyPress(point);
+    EXPECT_EQ(point, QChar(u'.'));
     p.StrokeAdjFreEdit->clear();
     QTest::keyClicks(p.StrokeAdjFreEdit, "1.2.3-a");
     EXPECT_EQ(p.StrokeAdjFreEdit->text(), "1.23");

@@ -234,10 +234,11 @@ TEST_F(NewTableTest, UnknownCodeStagesNothing)
     EXPECT_EQ(programEnds, 0);
 }
 
-// While a dimension of the sheet holds a text that is no number (shown or
-// not: it would be staged all the same), "新建" and "成批新建" stage nothing
-// and say the text; the dialog stays and a number then stages.
-TEST_F(NewTableTest, NoRowWhileADimensionHoldsNoNumber)
+// While a numeric input of the sheet that is shown and enabled holds a text
+// that is neither empty nor a number, "新建" and "成批新建" stage nothing and
+// say the text after the column's name, with the operator back in the field;
+// the dialog stays and a number then stages.
+TEST_F(NewTableTest, NoRowWhileANumericInputHoldsNoNumber)
 {
     const struct
     {
@@ -246,9 +247,14 @@ TEST_F(NewTableTest, NoRowWhileADimensionHoldsNoNumber)
         const char *text;
         const char *column;
     } cases[] = {
-        {1, "Edit1_8", ".", "尺寸1"},       {1, "Edit1_9", "-", "尺寸2"},    {2, "Edit2_6", "+", "尺寸1"},
-        {4, "Edit4_7", "-.", "尺寸1"},      {7, "Edit7_9", ".", "钢丝直径"}, {8, "Edit16_8", "-", "钢丝直径"},
-        {14, "Edit17_8", "+.", "钢棒直径"}, {100, "Edit9_7", "x", "长度"},   {100, "Edit9_10", ".", "直径"},
+        {1, "Edit1_8", ".", "尺寸1"},       {1, "Edit1_11", ".", "面积"},
+        {1, "Edit1_12", "-", "原始标距"},   {2, "Edit2_6", "+", "尺寸1"},
+        {3, "Edit3_6", ".", "尺寸1"},       {3, "Edit3_9", "-", "跨距"},
+        {4, "Edit4_7", "-.", "尺寸1"},      {6, "Edit6_5", "+", "宽度"},
+        {6, "Edit6_8", "1-", "分离速度"},   {7, "Edit7_9", ".", "钢丝直径"},
+        {7, "Edit7_10", ".", "面积"},       {8, "Edit16_8", "-", "钢丝直径"},
+        {14, "Edit17_8", "+.", "钢棒直径"}, {14, "Edit17_10", "-", "原始标距"},
+        {100, "Edit9_7", "x", "长度"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(QString("%1 %2").arg(c.code).arg(c.input).toStdString());
@@ -265,8 +271,9 @@ TEST_F(NewTableTest, NoRowWhileADimensionHoldsNoNumber)
 
         dialog->NewTableBitBtnClick();
         dialog->NewMultiTableBitBtnClick();
-        const QString said = QString("“%1”不是有效的数字!").arg(c.text);
+        const QString said = QString("%1：“%2”不是有效的数字!").arg(c.column, c.text);
         EXPECT_EQ(messages.texts(), (QStringList{said, said}));
+        EXPECT_EQ(dialog->focusWidget(), dialog->EditNamed(c.input));
         const QString staging = TestTypeStagingTable(c.code);
         EXPECT_EQ(rowCount(staging), 0);
         EXPECT_EQ(rangeAsked, 0);
@@ -281,6 +288,52 @@ TEST_F(NewTableTest, NoRowWhileADimensionHoldsNoNumber)
         EXPECT_EQ(messages.shown.size(), 2u);
         exec("delete from " + DbConnection::QuoteName(staging));
     }
+}
+
+// A numeric input nobody can reach (hidden by the shape, disabled by the wood
+// item) refuses no row; it is staged empty where it holds no number, whatever
+// put the text there, and as it is where it holds one.
+TEST_F(NewTableTest, NumericInputsOutOfUseStageEmptyForNoNumber)
+{
+    auto dialog = openDialog();
+    QComboBox *shape = dialog->ComboNamed("ComboBox1_7");
+    shape->setCurrentIndex(1);
+    setText(*dialog, "Edit1_9", "0.0-");
+    shape->setCurrentIndex(0);
+    setText(*dialog, "Edit1_8", "10");
+    dialog->NewTableBitBtnClick();
+    dialog->runRangeDialog = [](TMultiNewTable &range) {
+        range.RangeEdit->setText("1-2");
+        range.OKBitBtnClick();
+        return range.result();
+    };
+    dialog->NewMultiTableBitBtnClick();
+    shape->setCurrentIndex(1);
+    setText(*dialog, "Edit1_9", "3");
+    shape->setCurrentIndex(0);
+    dialog->NewTableBitBtnClick();
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(column("tempTension", "尺寸1"), QStringList(4, "10"));
+    EXPECT_EQ(column("tempTension", "尺寸2"), (QStringList{"", "", "", "3"}));
+    dialog.reset();
+
+    // A template puts a text into the diameter, which 内结合强度 leaves disabled.
+    useType(100);
+    insertRow("Sample", {{"序号", "100"},
+                         {"名称", "W"},
+                         {"测试项目", "内结合强度"},
+                         {"长度", "3"},
+                         {"宽度", "4"},
+                         {"直径", "x"}});
+    auto wood = openDialog();
+    wood->SampleModalListBox->setCurrentRow(0);
+    wood->SampleModalListBoxClick();
+    ASSERT_EQ(wood->EditNamed("Edit9_10")->text(), "x");
+    ASSERT_FALSE(wood->EditNamed("Edit9_10")->isEnabled());
+    wood->NewTableBitBtnClick();
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(column("tempWood", "长度"), QStringList{"3"});
+    EXPECT_EQ(column("tempWood", "直径"), QStringList{""});
 }
 
 struct FillCase
@@ -320,8 +373,8 @@ TEST_F(NewTableTest, FillWritesEachTypesColumns)
           {"试验状态", "未更新"},
           {"试验温度", ""},
           {"Num", "2007359470"}}},
-        // Untouched "0.0" is no empty text; a blank is kept.
-        {1, {{"Edit1_11", "0.0"}, {"Edit1_12", " "}}, {{"面积", "0.0"}, {"原始标距", " "}}},
+        // Untouched "0.0" is no empty text; a blank is kept where the input takes any text.
+        {1, {{"Edit1_11", "0.0"}, {"Edit1_3", " "}}, {{"面积", "0.0"}, {"材质", " "}}},
         {2, {{"Edit2_9", ""}, {"Edit2_10", ""}}, {{"面积", "100.0"}, {"原始标距", "0"}, {"形状", "圆材"}}},
         {3, {{"Edit3_9", ""}}, {{"跨距", "100.0"}}},
         {4, {{"Edit4_3", "45#"}, {"Edit4_10", ""}}, {{"钢号", "45#"}, {"面积", "100.0"}}},

@@ -280,6 +280,36 @@ TEST_F(NewTableInputsTest, LeavingAFieldThatHoldsNoNumber)
     }
 }
 
+// The way to "取消" says nothing of the field left, by the mouse or by Tab,
+// and "取消" then closes the dialog as Esc does.
+TEST_F(NewTableInputsTest, NoReportOnTheWayToCancel)
+{
+    for (const bool byMouse : {true, false}) {
+        SCOPED_TRACE(byMouse ? "mouse" : "Tab");
+        auto dialog = openDialog();
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        QLineEdit *edit = dialog->EditNamed("Edit1_8");
+        edit->setFocus();
+        edit->clear();
+        FocusTakingBoxes boxes;
+        QTest::keyClicks(edit, ".");
+        if (byMouse) {
+            QTest::mouseClick(dialog->CancelBitBtn, Qt::LeftButton);
+        } else {
+            QWidget::setTabOrder(edit, dialog->CancelBitBtn);
+            QTest::keyClick(edit, Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(QApplication::focusWidget(), dialog->CancelBitBtn);
+            QTest::keyClick(dialog->CancelBitBtn, Qt::Key_Space);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(boxes.shown.empty());
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    }
+}
+
 TEST_F(NewTableInputsTest, WoodItemsAndArea)
 {
     useType(100);
@@ -364,6 +394,13 @@ TEST_F(NewTableInputsTest, NumericKeyFilters)
     edit->setText("12");
     QTest::keyClick(edit, Qt::Key_Backspace);
     EXPECT_EQ(edit->text(), "1");
+    // Over the selected "0.0" a point starts the new number: 0.5 mm, not 5.
+    QLineEdit *diameter = dialog->EditNamed("Edit4_7");
+    diameter->setText("0.0");
+    diameter->selectAll();
+    QTest::keyClicks(diameter, ".5");
+    EXPECT_EQ(diameter->text(), ".5");
+    EXPECT_EQ(text(*dialog, "Edit4_10"), "0.20");
     // Not filtered: the batch and span of another sheet.
     QLineEdit *batch = dialog->EditNamed("Edit4_1");
     batch->clear();

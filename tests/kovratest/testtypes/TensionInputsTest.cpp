@@ -167,6 +167,11 @@ TEST_F(TensionInputs, KeyFilterAndEnter)
     result.fSo = 100;
     QTest::keyClick(fm, Qt::Key_Return);
     EXPECT_EQ(query().FieldByName("抗拉强度").AsString(), "123.4");
+    // A point typed over the selected number starts the new one.
+    fm->setText("1.5");
+    fm->selectAll();
+    QTest::keyClicks(fm, ".7");
+    EXPECT_EQ(fm->text(), ".7");
     // Plain inputs take any key.
     DbEdit *batch = b.Edit(1);
     batch->setFocus();
