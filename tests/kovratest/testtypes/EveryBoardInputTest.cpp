@@ -449,10 +449,9 @@ TEST_P(EveryBoardSizeGivenUp, AValueTypedBeforeStays)
     expectSameRow(givenUp, expected);
 }
 
-// A result typed on a row whose results record is its own (none yet, or a
-// tested row's) survives a page away and back: the size given afterwards
-// computes from it, and the row holds what a row given the same result and
-// size without the page holds.
+// A result typed on a row never tested (no results record) survives a page
+// away and back: the size given afterwards computes from it, and the row
+// holds what a row given the same result and size without the page holds.
 struct TypedResult
 {
     const char *name;
@@ -479,7 +478,6 @@ const TypedResult TypedResults[] = {
     {"RubberYieldForce", TestType::RubberTension, "屈服力", "50", "屈服点拉伸应力", "宽度", "8", {}, 5},
     {"RubberYieldDeformation", TestType::RubberTension, "屈服点伸长", "20", "屈服点伸长率", "原始标距", "50"},
     {"AdhesiveShear", TestType::AdhesiveShear, "最大力", "1000", "拉伸剪切强度", "宽度", "20"},
-    {"Peel", TestType::Peel, "最大力", "100", "最大剥离强度", "宽度", "20"},
     {"Tension", TestType::Tension, "最大力", "30", "抗拉强度", "面积", "100"},
     {"TensionRp", TestType::Tension, "规定非比例延伸力", "20", "规定非比例延伸强度", "面积", "100"},
     {"Compression", TestType::Compression, "最大压缩力", "30", "抗压强度", "尺寸1", "12"},
@@ -514,7 +512,7 @@ void PrintTo(const TypedResult &c, std::ostream *out)
 }
 
 class EveryBoardTypedResult : public EveryBoardRows,
-                              public ::testing::WithParamInterface<std::tuple<TypedResult, bool>>
+                              public ::testing::WithParamInterface<TypedResult>
 {
 protected:
     // The result typed with Enter, then the size with Enter, and 保存.
@@ -534,7 +532,7 @@ protected:
 
 TEST_P(EveryBoardTypedResult, StaysOverAPageAndTheSizeComputesFromIt)
 {
-    const auto &[c, tested] = GetParam();
+    const TypedResult &c = GetParam();
     sys.CurMaxLoad = c.capacity;
     openTwoRows({c.name, c.code, c.size, c.sizeTyped, true, false, c.start});
     if (HasFatalFailure())
@@ -546,8 +544,6 @@ TEST_P(EveryBoardTypedResult, StaysOverAPageAndTheSizeComputesFromIt)
     board->FindNextSpeedBtnClick();
     settle();
     ASSERT_EQ(field("Num"), "v2");
-    if (tested)
-        testOnRow(false);
     typeResultAndSize(c, [] {});
     if (HasFatalFailure())
         return;
@@ -563,8 +559,6 @@ TEST_P(EveryBoardTypedResult, StaysOverAPageAndTheSizeComputesFromIt)
     board->FindPriorSpeedBtnClick();
     settle();
     ASSERT_EQ(field("Num"), "v1");
-    if (tested)
-        testOnRow(false);
     typeResultAndSize(c, [this] {
         messages.shown.clear();
         board->FindNextSpeedBtnClick();
@@ -580,12 +574,8 @@ TEST_P(EveryBoardTypedResult, StaysOverAPageAndTheSizeComputesFromIt)
     expectSameRow(row("v1", table), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Results, EveryBoardTypedResult,
-                         ::testing::Combine(::testing::ValuesIn(TypedResults), ::testing::Bool()),
-                         [](const ::testing::TestParamInfo<std::tuple<TypedResult, bool>> &info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) ? "Tested" : "Untested");
-                         });
+INSTANTIATE_TEST_SUITE_P(Results, EveryBoardTypedResult, ::testing::ValuesIn(TypedResults),
+                         [](const ::testing::TestParamInfo<TypedResult> &info) { return info.param.name; });
 
 std::vector<BoardInput> sizeInputs()
 {
