@@ -1378,7 +1378,8 @@ void TDataBoardFrame::takeMirroredResults()
 {
     RecordSet *q = Query();
     for (const MirroredResult &mirrored : mirroredResults_) {
-        if (!mirrored.edit || q->FieldIndex(mirrored.edit->DataField()) < 0 || (mirrored.when && !mirrored.when()))
+        if (!mirrored.edit || q->FieldIndex(mirrored.edit->DataField()) < 0 ||
+            (mirrored.when && !mirrored.when()))
             continue;
         try {
             const double value = DimensionValue(q->FieldByName(mirrored.edit->DataField()).AsString());

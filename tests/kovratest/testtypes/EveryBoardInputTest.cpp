@@ -511,8 +511,7 @@ void PrintTo(const TypedResult &c, std::ostream *out)
     *out << c.name;
 }
 
-class EveryBoardTypedResult : public EveryBoardRows,
-                              public ::testing::WithParamInterface<TypedResult>
+class EveryBoardTypedResult : public EveryBoardRows, public ::testing::WithParamInterface<TypedResult>
 {
 protected:
     // The result typed with Enter, then the size with Enter, and 保存.
