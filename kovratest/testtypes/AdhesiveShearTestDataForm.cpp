@@ -38,6 +38,7 @@ TAdhesiveShearTestData::TAdhesiveShearTestData(QWidget *parent) : TDataBoardFram
     // The force as typed: Enter keeps it (the curve's maximum would replace it).
     numeric(
         9, [this] { AnalysisResult->fFm = float(EditValue(9) * NewtonFactor()); }, [this] { recalculate(); });
+    MirrorsResult(9, &ANALYSISRESULT::fFm, ResultUnit::Newtons);
     numeric(10);
     FormCreate();
     AdhesiveShearTestData = this;

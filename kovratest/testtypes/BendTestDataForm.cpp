@@ -95,6 +95,7 @@ void TBendTestData::buildPanel()
     // The force as typed: the curve's maximum does not replace it.
     numeric(
         11, [this] { AnalysisResult->fFm = EditValue(11); }, [this] { recalculate(false); });
+    MirrorsResult(11, &ANALYSISRESULT::fFm);
     numeric(12);
     numeric(13);
 }

@@ -72,6 +72,9 @@ void TCompressionTestData::buildPanel()
         18, [this] { AnalysisResult->fFt = EditValue(18); }, [] { Analysis()->Compute(ResultGroup::Rt); });
     for (int number : {13, 15, 17, 19, 20})
         numeric(number);
+    using R = ANALYSISRESULT;
+    for (const auto &[number, slot] : {std::pair{12, &R::fFm}, {14, &R::fFeL}, {16, &R::fFp}, {18, &R::fFt}})
+        MirrorsResult(number, slot);
 }
 
 void TCompressionTestData::FormCreate()

@@ -1361,12 +1361,34 @@ void TDataBoardFrame::LoadStoredCurve()
     PlotCurve(scan.rows);
 }
 
-void TDataBoardFrame::LoadStoredResults()
+bool TDataBoardFrame::LoadStoredResults()
 {
     const QByteArray blob = Query()->FieldByName(QStringLiteral("analysis")).AsBytes();
     // Only a whole record: anything else is not a results record of ours.
-    if (blob.size() == AnalysisResultSize)
-        LoadResultsFromRecord(*AnalysisResult, blob);
+    return blob.size() == AnalysisResultSize && LoadResultsFromRecord(*AnalysisResult, blob);
+}
+
+void TDataBoardFrame::MirrorsResult(int number, float ANALYSISRESULT::*slot, ResultUnit unit,
+                                    std::function<bool()> when)
+{
+    mirroredResults_.push_back({Edit(number), slot, unit, std::move(when)});
+}
+
+void TDataBoardFrame::takeMirroredResults()
+{
+    RecordSet *q = Query();
+    for (const MirroredResult &mirrored : mirroredResults_) {
+        if (!mirrored.edit || q->FieldIndex(mirrored.edit->DataField()) < 0 ||
+            (mirrored.when && !mirrored.when()))
+            continue;
+        try {
+            const double value = DimensionValue(q->FieldByName(mirrored.edit->DataField()).AsString());
+            StoreShared(AnalysisResult->*mirrored.slot,
+                        float(mirrored.unit == ResultUnit::Newtons ? value * NewtonFactor() : value));
+        } catch (const EConvertError &) {
+            // A text that is no number gives nothing, as the cleared record holds.
+        }
+    }
 }
 
 void TDataBoardFrame::ShowRecord()
@@ -1389,8 +1411,10 @@ void TDataBoardFrame::ShowRecord()
         ClearResults(*AnalysisResult);
         // Only the points the row holds are shown again: none of the row before.
         Analysis()->ShowNoPoints();
-        if (!unsaved)
-            LoadStoredResults();
+        // A row that holds no results record keeps the results typed into
+        // it: what its handlers took from its columns is taken back.
+        if (!unsaved && !LoadStoredResults())
+            takeMirroredResults();
         if (constants_.inputsOrder == InputsOrder::AfterRecord)
             ReadLoadedInputs();
         Analysis()->ListStoredPoints();

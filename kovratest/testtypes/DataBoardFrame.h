@@ -344,6 +344,18 @@ protected:
     // status bar.
     void ShowAreaText(int areaEdit);
 
+    // ---- The result columns a board mirrors
+    // How a result column's text gives its slot: as it stands, or newtons
+    // into the force unit (NewtonFactor).
+    enum class ResultUnit { AsShown, Newtons };
+    // A result column (DBEdit1_<number>) the board's handlers keep `slot`
+    // equal to, read as they read it: its number (empty 0) in `unit`, while
+    // `when` holds (none: always). A row shown without a results record of
+    // its own takes each such column back into the record the show clears,
+    // so what was typed there stays what its results compute from.
+    void MirrorsResult(int number, float ANALYSISRESULT::*slot, ResultUnit unit = ResultUnit::AsShown,
+                       std::function<bool()> when = {});
+
     // The board's panel as one column of rows (BoardPanel), its date picker
     // the frame's, every edit coloured while it has the focus.
     void LayOutPanelRows(const std::vector<PanelRow> &rows, int pitch);
@@ -443,7 +455,8 @@ protected:
     std::map<QString, StoredCell> StoredCells() const;
     // The curve of the current row and its results record into memory.
     void LoadStoredCurve();
-    void LoadStoredResults();
+    // False when the row holds no results record of ours.
+    bool LoadStoredResults();
     void ReadDateFromRow();
     // The same, a text that is no date leaving the picker as it is.
     void ReadDateQuietly();
@@ -593,6 +606,17 @@ private:
     std::vector<QByteArray> setUpCells_;
     // The numeric inputs with their handlers.
     std::vector<std::shared_ptr<InputHandlers>> inputs_;
+    // The result columns the board mirrors, and their slots taken back
+    // from the shown row.
+    struct MirroredResult
+    {
+        QPointer<DbEdit> edit;
+        float ANALYSISRESULT::*slot;
+        ResultUnit unit;
+        std::function<bool()> when;
+    };
+    std::vector<MirroredResult> mirroredResults_;
+    void takeMirroredResults();
     TypedRow *typedRow_ = nullptr;
     // The stored curve shown was cut on loading: its stress and strain are
     // never derived again, so the row keeps the curve it stored.

@@ -50,9 +50,11 @@ TPeelTestData::TPeelTestData(QWidget *parent) : TDataBoardFrame(6, parent)
     // The forces typed or written reach their slots; the row holds newtons.
     const std::pair<int, float ANALYSISRESULT::*> forces[] = {
         {11, &ANALYSISRESULT::fFmax}, {13, &ANALYSISRESULT::fFmin}, {15, &ANALYSISRESULT::fFmean}};
-    for (const auto &[number, slot] : forces)
+    for (const auto &[number, slot] : forces) {
         numeric(number,
                 [this, number, slot] { AnalysisResult->*slot = float(EditValue(number) * NewtonFactor()); });
+        MirrorsResult(number, slot, ResultUnit::Newtons);
+    }
     FormCreate();
     PeelTestData = this;
 }

@@ -31,14 +31,15 @@ struct Input
 {
     int number; // DBEdit1_<number>
     float R::*slot;
-    float empty;       // what an empty text gives
-    bool area = false; // fSo follows as width x thickness
+    float empty;         // what an empty text gives
+    bool area = false;   // fSo follows as width x thickness
+    bool result = false; // a result the analysis writes, not a specimen input
 };
 
 // S gives the area and no field of its own.
 const Input Inputs[] = {
     {8, &R::fWidth, 0, true}, {9, &R::fThickness, 0, true},
-    {10, &R::fFm, 0},         {11, &R::fRm, 0},
+    {10, &R::fFm, 0, false, true}, {11, &R::fRm, 0, false, true},
     {18, nullptr, 0, true},   {19, &R::fDim2, 25},
     {12, &R::fH0, 0},         {13, &R::fH1, 0},
     {14, &R::fH2, 0},         {15, &R::fC, 0},
@@ -121,6 +122,8 @@ TPressboardPresspaperTestData::TPressboardPresspaperTestData(QWidget *parent) : 
             entered = [this] { ThicknessEntered(); };
         numeric(
             n, [this, n] { DBEditChange(n); }, entered);
+        if (input.result)
+            MirrorsResult(n, input.slot);
     }
 
     const auto takeButton = [this](const char *name, int number) {
@@ -170,7 +173,7 @@ void TPressboardPresspaperTestData::ReadSpecimenInputs()
 {
     ANALYSISRESULT &r = *AnalysisResult;
     for (const Input &input : Inputs)
-        if (input.slot && input.slot != &R::fFm && input.slot != &R::fRm)
+        if (input.slot && !input.result)
             StoreShared(r.*input.slot, RowInput(Edit(input.number)->DataField(), input.empty));
     StoreSizes(ShownRowSizes());
 }

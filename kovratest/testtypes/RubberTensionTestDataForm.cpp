@@ -19,13 +19,15 @@ using A = AnalysisSession;
 using Recalculation = void (*)(A &);
 
 // A change handler: the edit's value into its slot (none: the handler's own
-// step only), the text turned black or not, then a step of the board.
+// step only), the text turned black or not, then a step of the board; a
+// result column (the analysis writes it) or an input.
 struct Change
 {
     int number;
     float R::*slot;
     bool black;
     void (TRubberTensionTestData::*then)();
+    bool result = false;
 };
 
 // What Enter runs in an edit, in order; edits not listed only filter keys.
@@ -90,13 +92,13 @@ const std::vector<Change> &changeTable()
         {7, &R::fWidth, false, &T::AreaStep},
         {8, &R::fThickness, false, &T::AreaStep},
         {9, &R::fLo, false, nullptr},
-        {10, &R::fFm, true, nullptr},
-        {12, &R::fFbreak, true, nullptr},
-        {14, &R::fDbreak, true, nullptr},
+        {10, &R::fFm, true, nullptr, true},
+        {12, &R::fFbreak, true, nullptr, true},
+        {14, &R::fDbreak, true, nullptr, true},
         {16, nullptr, true, &T::SpecifiedStressForce},
         {18, &R::fSpecElong, true, nullptr},
-        {20, &R::fFeH, false, nullptr},
-        {22, &R::fDeH, true, nullptr},
+        {20, &R::fFeH, false, nullptr, true},
+        {22, &R::fDeH, true, nullptr, true},
     };
     return table;
 }
@@ -149,6 +151,9 @@ TRubberTensionTestData::TRubberTensionTestData(QWidget *parent) : TSpecimenInput
                 entered = [this, number] { DBEditEnter(number); };
         numeric(number, changed, entered);
     }
+    for (const Change &change : changeTable())
+        if (change.result)
+            MirrorsResult(change.number, change.slot);
     RubberTensionTestData = this;
     FormCreate();
 }

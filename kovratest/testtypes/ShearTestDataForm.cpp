@@ -72,6 +72,7 @@ void TShearTestData::buildPanel()
             SetTextColour(12, Qt::black);
         },
         [] { recalculate(); });
+    MirrorsResult(12, &ANALYSISRESULT::fFm);
     numeric(13);
 }
 

@@ -98,6 +98,12 @@ void TPrestressingSteelBoard::installInputs()
             Edit(input.edit)->SetTypedFormat(elongationText);
         }
         numeric(input.edit, changed, entered, typed);
+        // The forces and the elongation after fracture: results the analysis
+        // writes and the operator may type over.
+        const bool force = input.enter == SteelEnter::MaxForce || input.enter == SteelEnter::RpForce ||
+                           input.enter == SteelEnter::RtForce;
+        if (input.slot && (force || input.change == SteelChange::Elongation))
+            MirrorsResult(input.edit, input.slot);
     }
 }
 

@@ -26,6 +26,7 @@ TTearTestData::TTearTestData(QWidget *parent) : TDataBoardFrame(10, parent)
         [this] { thicknessEntered(); });
     numeric(
         9, [this] { AnalysisResult->fFm = float(EditValue(9) * NewtonFactor()); }, [this] { recalculate(); });
+    MirrorsResult(9, &ANALYSISRESULT::fFm, ResultUnit::Newtons);
     numeric(10);
     for (DbEdit *edit : Panel1->findChildren<DbEdit *>())
         InstallFocusColours(edit);

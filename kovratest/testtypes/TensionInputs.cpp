@@ -69,6 +69,9 @@ void TTensionTestData::wireInputs()
             changed = [this, number] { InputChanged(number); };
         numeric(number, changed, [this, number] { EnterPressed(number); });
     }
+    // The forces: results the analysis writes and the operator may type over.
+    for (int number : {16, 18, 20, 22, 33, 24})
+        MirrorsResult(number, fieldOf(number));
     for (int number : EnterHinted)
         Edit(number)->setToolTip(QStringLiteral("按回车后生效"));
     connect(DBComboBox1_6, &QComboBox::currentIndexChanged, this, [this] { DBComboBox1_6Change(); });

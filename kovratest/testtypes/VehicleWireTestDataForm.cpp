@@ -98,6 +98,10 @@ TVehicleWireTestData::TVehicleWireTestData(QWidget *parent) : TDataBoardFrame(9,
         numeric(
             n, [this, n, slot] { StoreShared(AnalysisResult->*slot, EditValue(n)); }, entered);
     }
+    // The conductor attachment's maximum force, typed: the force its Enter
+    // takes (RecalculateStrength).
+    MirrorsResult(8, &R::fFm, ResultUnit::AsShown,
+                  [this] { return DBComboBox1_5->currentIndex() == ConductorMethod; });
     // The method is read by the result writer and by the sampling tick's
     // cycle forces: published on every change (a pick, a row shown, the set
     // closed).

@@ -87,6 +87,7 @@ void TWheelCompressionTestData::buildPanel()
         WriteRow(
             [] { Query()->FieldByName(QStringLiteral("抗压强度")).SetAsFloat(double(AnalysisResult->fRm)); });
     });
+    MirrorsResult(10, &ANALYSISRESULT::fFm);
     for (int number : {11, 12, 13})
         numeric(number);
 }

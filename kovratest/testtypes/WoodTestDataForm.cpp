@@ -151,6 +151,8 @@ void TWoodTestData::buildPanel()
         },
         [this] { StrengthChain(); });
     numeric(14, mirror(14, &ANALYSISRESULT::fRm));
+    MirrorsResult(13, &ANALYSISRESULT::fFm, ResultUnit::Newtons);
+    MirrorsResult(14, &ANALYSISRESULT::fRm);
     // The record's slope is the curve's force per mm, which the modulus
     // comes from: a modulus written or typed stays in its column.
     numeric(15);

@@ -21,6 +21,7 @@
 #include "kovratest/testtypes/SteelBarsTestDataForm.h"
 #include "kovratest/testtypes/SteelStrandTestDataForm.h"
 #include "kovratest/testtypes/SteelWireStrandTestDataForm.h"
+#include "kovratest/testtypes/TearTestDataForm.h"
 #include "kovratest/testtypes/TensionTestDataForm.h"
 #include "kovratest/testtypes/VehicleWireTestDataForm.h"
 #include "kovratest/testtypes/WheelCompressionTestDataForm.h"
@@ -158,6 +159,8 @@ std::unique_ptr<TDataBoardFrame> boardOf(int32_t code)
         return std::make_unique<TVehicleWireTestData>();
     case TestType::RubberTension:
         return std::make_unique<TRubberTensionTestData>();
+    case TestType::Tear:
+        return std::make_unique<TTearTestData>();
     case TestType::AdhesiveShear:
         return std::make_unique<TAdhesiveShearTestData>();
     case TestType::Wood:
@@ -445,6 +448,133 @@ TEST_P(EveryBoardSizeGivenUp, AValueTypedBeforeStays)
     EXPECT_EQ(givenUp.at("curve"), tested.at("curve"));
     expectSameRow(givenUp, expected);
 }
+
+// A result typed on a row never tested (no results record) survives a page
+// away and back: the size given afterwards computes from it, and the row
+// holds what a row given the same result and size without the page holds.
+struct TypedResult
+{
+    const char *name;
+    int32_t code;
+    const char *result;
+    const char *typed;
+    // A result computed from it, and the size input it follows.
+    const char *computed;
+    const char *size;
+    const char *sizeTyped;
+    // The rows' inputs where they differ from the board's untested row.
+    std::map<QString, QString> start = {};
+    // The load sensor's capacity: kN above 5.
+    double capacity = 100;
+};
+
+const TypedResult TypedResults[] = {
+    {"Tear", TestType::Tear, "最大力", "100", "撕裂强度", "厚度", "4", {{"厚度", "2"}}},
+    {"TearInNewtons", TestType::Tear, "最大力", "100", "撕裂强度", "厚度", "4", {{"厚度", "2"}}, 5},
+    {"RubberMaxForce", TestType::RubberTension, "最大力", "120", "拉伸强度", "宽度", "8"},
+    {"RubberMaxForceThickness", TestType::RubberTension, "最大力", "120", "拉伸强度", "厚度", "3"},
+    {"RubberBreakForce", TestType::RubberTension, "断裂力", "100", "断裂拉伸强度", "宽度", "8"},
+    {"RubberBreakDeformation", TestType::RubberTension, "拉断时伸长", "100", "拉断伸长率", "原始标距", "50"},
+    {"RubberYieldForce", TestType::RubberTension, "屈服力", "50", "屈服点拉伸应力", "宽度", "8", {}, 5},
+    {"RubberYieldDeformation", TestType::RubberTension, "屈服点伸长", "20", "屈服点伸长率", "原始标距", "50"},
+    {"AdhesiveShear", TestType::AdhesiveShear, "最大力", "1000", "拉伸剪切强度", "宽度", "20"},
+    {"Tension", TestType::Tension, "最大力", "30", "抗拉强度", "面积", "100"},
+    {"TensionRp", TestType::Tension, "规定非比例延伸力", "20", "规定非比例延伸强度", "面积", "100"},
+    {"Compression", TestType::Compression, "最大压缩力", "30", "抗压强度", "尺寸1", "12"},
+    {"Bend", TestType::Bend, "最大力", "10", "抗弯强度", "跨距", "80"},
+    {"Shear", TestType::Shear, "最大力", "30", "剪切强度", "尺寸1", "12"},
+    {"WheelCompression", TestType::WheelCompression, "最大压缩力", "30", "抗压强度", "面积", "120"},
+    {"SteelStrand", TestType::SteelStrand, "最大力", "200", "抗拉强度", "面积", "120"},
+    {"SteelWire", TestType::SteelWireStrand, "最大力", "100", "抗拉强度", "面积", "113.1"},
+    {"SteelBars", TestType::SteelBars, "最大力", "100", "抗拉强度", "面积", "113.1"},
+    {"VehicleWire",
+     TestType::VehicleWire,
+     "导体附件最大力",
+     "5",
+     "导体附件抗拉强度",
+     "面积",
+     "12.5",
+     {{"面积", "10"}, {"试验方法", "导体附件抗拉强度试验"}}},
+    {"Pressboard", TestType::PressboardPresspaper, "F", "1", "σ", "ω", "12"},
+    {"Wood",
+     TestType::Wood,
+     "最大力",
+     "1000",
+     "强度",
+     "宽度",
+     "40",
+     {{"测试项目", "内结合强度"}, {"长度", "50"}, {"宽度", "50"}}},
+};
+
+void PrintTo(const TypedResult &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class EveryBoardTypedResult : public EveryBoardRows, public ::testing::WithParamInterface<TypedResult>
+{
+protected:
+    // The result typed with Enter, then the size with Enter, and 保存.
+    void typeResultAndSize(const TypedResult &c, const std::function<void()> &between)
+    {
+        type(input<DbEdit>(c.result), QString::fromUtf8(c.typed));
+        settle();
+        ASSERT_FALSE(bDataUnsaved);
+        between();
+        type(input<DbEdit>(c.size), QString::fromUtf8(c.sizeTyped));
+        settle();
+        board->SaveToolButtonClick();
+        settle();
+        ASSERT_FALSE(bDataUnsaved);
+    }
+};
+
+TEST_P(EveryBoardTypedResult, StaysOverAPageAndTheSizeComputesFromIt)
+{
+    const TypedResult &c = GetParam();
+    sys.CurMaxLoad = c.capacity;
+    openTwoRows({c.name, c.code, c.size, c.sizeTyped, true, false, c.start});
+    if (HasFatalFailure())
+        return;
+    ASSERT_NE(input<DbEdit>(c.result), nullptr) << c.result;
+    ASSERT_TRUE(input<DbEdit>(c.result)->isEnabled());
+
+    // v2: the result and the size typed one after the other.
+    board->FindNextSpeedBtnClick();
+    settle();
+    ASSERT_EQ(field("Num"), "v2");
+    typeResultAndSize(c, [] {});
+    if (HasFatalFailure())
+        return;
+    const Row expected = row("v2", table);
+    const auto stored = [](const Row &r, const char *column) {
+        return QString::fromUtf8(QByteArray::fromHex(r.at(QString::fromUtf8(column)).toLatin1()));
+    };
+    // The typed value stays, and what it gives is there to compare.
+    EXPECT_DOUBLE_EQ(stored(expected, c.result).toDouble(), QString::fromUtf8(c.typed).toDouble());
+    EXPECT_GT(stored(expected, c.computed).toDouble(), 0) << c.computed;
+
+    // v1: a page away and back between them; nothing waits, nothing is asked.
+    board->FindPriorSpeedBtnClick();
+    settle();
+    ASSERT_EQ(field("Num"), "v1");
+    typeResultAndSize(c, [this] {
+        messages.shown.clear();
+        board->FindNextSpeedBtnClick();
+        settle();
+        ASSERT_EQ(field("Num"), "v2");
+        board->FindPriorSpeedBtnClick();
+        settle();
+        ASSERT_EQ(field("Num"), "v1");
+        EXPECT_TRUE(messages.shown.empty());
+    });
+    if (HasFatalFailure())
+        return;
+    expectSameRow(row("v1", table), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, EveryBoardTypedResult, ::testing::ValuesIn(TypedResults),
+                         [](const ::testing::TestParamInfo<TypedResult> &info) { return info.param.name; });
 
 std::vector<BoardInput> sizeInputs()
 {
