@@ -609,7 +609,8 @@ void TDataBoardFrame::ShowSpecimenTextOfShownRow()
 
 QString TDataBoardFrame::SpecimenTextOf(const char *caption, float value, const char *unit)
 {
-    return QString::fromUtf8(caption) + FormatFloat(QStringLiteral("###0.#"), value) + QString::fromUtf8(unit);
+    return QString::fromUtf8(caption) + FormatFloat(QStringLiteral("###0.#"), value) +
+           QString::fromUtf8(unit);
 }
 
 bool TDataBoardFrame::AskSaveBeforeMove()

@@ -290,7 +290,7 @@ TEST_F(BoardShowsOnlyItsRow, AStoredCurveIsShownOnTheTimeWindowTheFitLeaves)
     };
     // s1 66 s, s2 38 s (below 40, above 90 % of it), s3 2 s, s4 190 s.
     const Case cases[] = {
-        {true, 0, "s1", 100}, {true, 1, "s1", 100}, {true, 0, "s2", 40},   {true, 1, "s2", 100},
+        {true, 0, "s1", 100}, {true, 1, "s1", 100}, {true, 0, "s2", 40},  {true, 1, "s2", 100},
         {true, 0, "s3", 4},   {true, 1, "s4", 200}, {true, 2, "s1", 200}, {false, 0, "s1", 200},
     };
     for (const Case &c : cases) {
