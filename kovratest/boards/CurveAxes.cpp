@@ -22,6 +22,23 @@ int FindZoomStep(const float (&steps)[ZoomStepCount], float span)
     return -1;
 }
 
+bool CurveOutgrown(double value, double maximum, int32_t mode)
+{
+    // The 90 % is taken in extended precision, where the double 0.9 stays a
+    // hair above 0.9: a curve at exactly 90 s of a 100 s window has not reached it.
+    if (mode == 0)
+        return value >= maximum;
+    return (long double)value >= (long double)0.9 * maximum;
+}
+
+int FittedZoomStep(const float (&steps)[ZoomStepCount], double value, int32_t mode)
+{
+    int k = NarrowestZoomStep;
+    while (k > WidestZoomStep && CurveOutgrown(value, steps[k], mode))
+        --k;
+    return k;
+}
+
 ZoomStepScroll ZoomStepScrollOf(int step)
 {
     static const ZoomStepScroll table[] = {

@@ -23,6 +23,13 @@ void BuildZoomSteps(float (&steps)[ZoomStepCount], double fullScale);
 // from the table), or -1 when none does.
 int FindZoomStep(const float (&steps)[ZoomStepCount], float span);
 
+// Whether a curve's last value has outgrown a window ending at maximum, as
+// the fit mode (AxisAutoFitMode) 0 (at its end) or 1 (at 90 % of it) has it.
+bool CurveOutgrown(double value, double maximum, int32_t mode);
+// The step the fit leaves a window from 0 at for a last value: the narrowest
+// whose window the value has not outgrown, else full scale.
+int FittedZoomStep(const float (&steps)[ZoomStepCount], double value, int32_t mode);
+
 // The scroll bar of an axis at step k: page size 1000 x factor, small and
 // large change, hint, and the highest position used (1000 - page size).
 struct ZoomStepScroll

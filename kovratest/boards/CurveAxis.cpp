@@ -168,6 +168,24 @@ void CurveAxis::Setup(double fullScale)
     chartAxis_->setMinMax(0, float(fullScale));
 }
 
+void CurveAxis::FitFromZero(double value, int32_t mode)
+{
+    const float(&steps)[ZoomStepCount] = *f_.steps;
+    const int k = FittedZoomStep(steps, value, mode);
+    if (k == WidestZoomStep) {
+        FullWindow(steps[0]);
+        return;
+    }
+    *f_.span = steps[k];
+    *f_.tickStep = steps[k + 3];
+    const ZoomStepScroll scroll = ZoomStepScrollOf(k);
+    bar_->SetParams(scroll.pageSize, scroll.change, scroll.change);
+    if (isY())
+        keepYPosition(scroll.pageSize);
+    bar_->SetPosition(isY() ? scroll.highest() : 0);
+    ScrollChange();
+}
+
 void CurveAxis::StartZoom()
 {
     *f_.span = (*f_.steps)[NarrowestZoomStep];

@@ -61,6 +61,9 @@ public:
     void Setup(double fullScale);
     // The start step of a test (2 % of full scale) with the window's lower end kept.
     void StartZoom();
+    // The window from 0 at the step the fit of a test leaves for a last value
+    // (FittedZoomStep); the full scale stays.
+    void FitFromZero(double value, int32_t mode);
     // The window to the chart axis and the tick labels.
     void Apply();
 

@@ -1,26 +1,13 @@
 #include "kovratest/boards/CurveTimer.h"
 
 #include "common/SysPara.h"
+#include "kovratest/boards/CurveAxes.h"
 #include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/Chart.h"
 
 #include <QColor>
-
-namespace {
-
-// Whether the last point of a chart's curve has reached the end of a window.
-// The 90 % is taken in extended precision, where the double 0.9 stays a hair
-// above 0.9: a curve at exactly 90 s of a 100 s window has not reached it.
-bool Outgrown(double value, double maximum, int32_t mode)
-{
-    if (mode == 0)
-        return value >= maximum;
-    return (long double)value >= (long double)0.9 * maximum;
-}
-
-} // namespace
 
 void CurveTimerStep(TDispCurve &board, int32_t &nCurveDrawn)
 {
@@ -68,9 +55,9 @@ void CurveTimerStep(TDispCurve &board, int32_t &nCurveDrawn)
         if (curve->count() == 0)
             continue;
         const int last = curve->count() - 1;
-        if (Outgrown(curve->xValue(last), chart->bottomAxis().maximum(), mode))
+        if (CurveOutgrown(curve->xValue(last), chart->bottomAxis().maximum(), mode))
             (board.*c.widenX)();
-        if (Outgrown(curve->yValue(last), chart->leftAxis().maximum(), mode))
+        if (CurveOutgrown(curve->yValue(last), chart->leftAxis().maximum(), mode))
             (board.*c.widenY)();
     }
 }

@@ -709,6 +709,15 @@ void TDispCurve::StartCurveZoom()
     }
 }
 
+void TDispCurve::FitTimeWindows(float lastTime)
+{
+    const SYSPARA &sys = *SysPara;
+    if (!sys.AxisAutoFit || (sys.AxisAutoFitMode != 0 && sys.AxisAutoFitMode != 1))
+        return;
+    for (CurveAxisId axis : {LoadTimeXAxis, DeforTimeXAxis})
+        Axis(axis).FitFromZero(lastTime, sys.AxisAutoFitMode);
+}
+
 void TDispCurve::IntialSpeedBtnClick()
 {
     // The stress-strain chart is scaled by the present record's So and Lo.

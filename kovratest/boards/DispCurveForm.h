@@ -215,6 +215,9 @@ public:
     void LoadStrokeChartBeforeDrawSeries(QPainter &painter, const QRect &plot);
     void ResetCurveAxes();
     void StartCurveZoom();
+    // With 坐标自适应 on: both time windows as the fit leaves them at the end
+    // of a test whose last time this is (for a stored curve shown).
+    void FitTimeWindows(float lastTime);
     int32_t NiceAxisStep(float x) const { return ::NiceAxisStep(x); }
 
     // ---- zoom steps and scroll bars

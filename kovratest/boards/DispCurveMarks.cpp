@@ -201,15 +201,16 @@ void TDispCurve::ShowAnalysisPoints()
         mark(Points[PeL]);
     }
     if (shown(Points[Pp])) {
-        static const std::map<int, const char *> pp = {{1, "Pp"}, {2, "Ppc"}, {7, "Pp"}};
-        setCaption(LoadDeforPpLabel, CaptionByType(pp, LoadDeforPpLabel->text()));
+        // Compression names its own; every other type the plain name, whatever was shown before.
+        static const std::map<int, const char *> pp = {{2, "Ppc"}};
+        setCaption(LoadDeforPpLabel, CaptionByType(pp, QStringLiteral("Pp")));
         mark(Points[Pp]);
         if (bELineShown && r.fElasticSlope > 0.1 && !hidden)
             drawOffsetLine(StressStrain() ? r.fEp : r.fDp, StressStrain() ? r.fRp : r.fFp);
     }
     if (shown(Points[Pt])) {
-        static const std::map<int, const char *> pt = {{1, "Pt"}, {2, "Ptc"}, {7, "Pt"}};
-        setCaption(LoadDeforPtLabel, CaptionByType(pt, LoadDeforPtLabel->text()));
+        static const std::map<int, const char *> pt = {{2, "Ptc"}};
+        setCaption(LoadDeforPtLabel, CaptionByType(pt, QStringLiteral("Pt")));
         mark(Points[Pt]);
     }
     for (PointIndex i : {Pe, P1, P2})

@@ -639,11 +639,15 @@ void TMainFrame::wireTestRun()
         StoreAnalysisIntoRecord(MainDataModule->testADOQuery, *AnalysisResult);
         PostPendingEdit(MainDataModule->testADOQuery);
     };
-    // A finished test brings its board back through the entry of its type,
-    // as the data-board button does: the tension variant its flags name, the
-    // standard compression entry for compression.
+    // A finished test brings its board back as the analysis mode does: the
+    // data button where that names the board (wood, torsion spring, the
+    // spring machine), elsewhere the entry of its type as the data button
+    // picks it: the tension variant its flags name, the standard compression
+    // entry for compression.
     h.reopenDataBoard = [this](int32_t) {
-        if (const char *item = DataButtonSwitch(*SysPara))
+        if (AnalysisReopenSwitch(*SysPara).viaDataButton)
+            TestDataToolButtonClick();
+        else if (const char *item = DataButtonSwitch(*SysPara))
             triggerTestDataItem(item);
     };
     ConnectCurveBoard();
@@ -666,8 +670,12 @@ void TMainFrame::FormActivate()
         DispTimer->setInterval(SysPara->DisplayPeriod);
         DispTimer->start();
     }
-    if (SysPara->MachineType >= 0 && SysPara->MachineType <= 7)
+    if (SysPara->MachineType >= 0 && SysPara->MachineType <= 7) {
         SetStatusPanel(1, QString());
+        // The shown row's specimen text stays for the test that follows.
+        if (TDataBoardFrame *board = DataBoardOf(SysPara->CurrentTestType))
+            board->ShowSpecimenTextOfShownRow();
+    }
 }
 
 void TMainFrame::ShowDemoNotice()

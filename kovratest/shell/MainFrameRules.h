@@ -106,9 +106,10 @@ struct ReopenSwitch
 };
 ReopenSwitch AnalysisReopenSwitch(const SYSPARA &sp);
 // What "数据板" does on machine types 0 to 3, and the board a test's end
-// re-opens: the switch of the current test type (type 1 as the analysis mode
-// re-opens it); on machine types 0 to 3 a type their menu has no entry for is
-// taken as tension, elsewhere it has none.
+// re-opens where the analysis mode's re-open names no data button: the switch
+// of the current test type (type 1 as the analysis mode re-opens it); on
+// machine types 0 to 3 a type their menu has no entry for is taken as
+// tension, elsewhere it has none.
 const char *DataButtonSwitch(const SYSPARA &sp);
 
 // The items of the test-type menu in menu order, index for index beside the

@@ -587,18 +587,30 @@ void TDataBoardFrame::PlotCurve(int32_t count, bool forceDeformation)
     plot(DispCurve->Series4, StrokeCurve, LoadCurve);
 }
 
-void TDataBoardFrame::ShowSpecimenText()
+std::optional<QString> TDataBoardFrame::SpecimenText() const
 {
     if (!constants_.specimenCaption || !AnalysisResult)
-        return;
-    ShowSpecimenText(constants_.specimenCaption, LoadShared(AnalysisResult->*constants_.specimenSlot),
-                     constants_.specimenUnit);
+        return std::nullopt;
+    return SpecimenTextOf(constants_.specimenCaption, LoadShared(AnalysisResult->*constants_.specimenSlot),
+                          constants_.specimenUnit);
 }
 
-void TDataBoardFrame::ShowSpecimenText(const char *caption, float value, const char *unit)
+void TDataBoardFrame::ShowSpecimenText()
 {
-    SetMainStatus(1, QString::fromUtf8(caption) + FormatFloat(QStringLiteral("###0.#"), value) +
-                         QString::fromUtf8(unit));
+    if (const std::optional<QString> text = SpecimenText())
+        SetMainStatus(1, *text);
+}
+
+void TDataBoardFrame::ShowSpecimenTextOfShownRow()
+{
+    if (followsRecordSet() && rowIdentity() != 0)
+        ShowSpecimenText();
+}
+
+QString TDataBoardFrame::SpecimenTextOf(const char *caption, float value, const char *unit)
+{
+    return QString::fromUtf8(caption) + FormatFloat(QStringLiteral("###0.#"), value) +
+           QString::fromUtf8(unit);
 }
 
 bool TDataBoardFrame::AskSaveBeforeMove()
@@ -1359,6 +1371,8 @@ void TDataBoardFrame::LoadStoredCurve()
     // The row's Lo is the one entered: no pre-load of this curve counted in it yet.
     fDeforAtProLoad = 0;
     PlotCurve(scan.rows);
+    if (DispCurve && scan.rows > 0)
+        DispCurve->FitTimeWindows(TimeCurve[scan.rows - 1]);
 }
 
 bool TDataBoardFrame::LoadStoredResults()

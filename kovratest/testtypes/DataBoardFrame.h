@@ -185,9 +185,14 @@ public:
     void ClearCurveSeries();
     void HidePointLabels();
     void ZeroCurveArrays();
+    // Panel 1 of the status bar: what the show of the row writes there
+    // (SpecimenText); nothing on a board without one.
     void ShowSpecimenText();
-    // Panel 1 of the status bar: caption, value ("###0.#"), unit.
-    void ShowSpecimenText(const char *caption, float value, const char *unit);
+    // The same again after the main window cleared panel 1, where the board
+    // of the current type shows a row; nothing without one.
+    void ShowSpecimenTextOfShownRow();
+    // A specimen text: caption, value ("###0.#"), unit.
+    static QString SpecimenTextOf(const char *caption, float value, const char *unit);
     // A waiting test is asked about before the board leaves its row: false
     // when the answer was yes and the save could not store it (the test
     // stays waiting and the board on its row). What the operator typed is
@@ -439,6 +444,10 @@ protected:
     // The status refresh with a record set open, after the title and before
     // the position text.
     virtual void StatusOfOpenSet() {}
+    // What the show of the row writes into panel 1 of the status bar: the
+    // table's specimen caption with its slot's value and unit; none where the
+    // table names none.
+    virtual std::optional<QString> SpecimenText() const;
 
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;

@@ -112,8 +112,7 @@ TPressboardPresspaperTestData::TPressboardPresspaperTestData(QWidget *parent) : 
         // The area's inputs give σ again as F's Enter does.
         if (input.area)
             entered = [this] {
-                ShowSpecimenText("试样面积:", areaOf(Edit(8)->text(), Edit(9)->text(), Edit(18)->text()),
-                                 "mm^2");
+                ShowSpecimenText();
                 DBEdit1_10Enter();
             };
         else if (n == 10)
@@ -182,6 +181,11 @@ TDataBoardFrame::SpecimenSizes TPressboardPresspaperTestData::RowSizes(const Row
 {
     const auto text = [&](int number) { return cells(Edit(number)->DataField()); };
     return {areaOf(text(8), text(9), text(18)), std::nullopt, std::nullopt};
+}
+
+std::optional<QString> TPressboardPresspaperTestData::SpecimenText() const
+{
+    return SpecimenTextOf("试样面积:", areaOf(Edit(8)->text(), Edit(9)->text(), Edit(18)->text()), "mm^2");
 }
 
 void TPressboardPresspaperTestData::DBEdit1_10Enter()

@@ -47,6 +47,8 @@ protected:
     // specimen's, ω x α.
     void ReadSpecimenInputs() override;
     SpecimenSizes RowSizes(const RowCells &cells) const override;
+    // The area as its Enter and the show of the row give it: ω×α, else S, else 0.
+    std::optional<QString> SpecimenText() const override;
 
 private:
     void take(int stage);

@@ -465,6 +465,30 @@ TEST_F(CurveBoardTest, MarksFollowTheShownFlags)
     EXPECT_TRUE(b.LoadDeforPmLabel->isHidden());
 }
 
+// Pp and Pt: compression names them Ppc and Ptc; every other type the plain
+// names, also right after compression was shown.
+TEST_F(CurveBoardTest, ProofAndTotalCaptionsOfEveryTypeAfterCompression)
+{
+    TDispCurve &b = show();
+    result.bPpShown = result.bPtShown = true;
+    result.fFp = 40;
+    result.fDp = 2;
+    result.fFt = 45;
+    result.fDt = 3;
+    for (int32_t type : {8, 1, 3, 4, 7, 11, 14, 100}) {
+        SCOPED_TRACE(type);
+        sys.CurrentTestType = 2;
+        b.ShowAnalysisPoints();
+        ASSERT_EQ(b.LoadDeforPpLabel->text(), "Ppc");
+        ASSERT_EQ(b.LoadDeforPtLabel->text(), "Ptc");
+        sys.CurrentTestType = type;
+        b.ShowAnalysisPoints();
+        EXPECT_EQ(b.LoadDeforPpLabel->text(), "Pp");
+        EXPECT_EQ(b.LoadDeforPtLabel->text(), "Pt");
+        EXPECT_FALSE(b.LoadDeforPpLabel->isHidden());
+    }
+}
+
 TEST_F(CurveBoardTest, OnlyAStoredFlagByteOfOneDrawsAMark)
 {
     TDispCurve &b = show();

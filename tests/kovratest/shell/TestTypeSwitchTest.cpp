@@ -930,6 +930,124 @@ TEST_F(TestTypeSwitchTest, ATypeWithoutAnEntryOpensTensionAndTheWoodMachineKeeps
     EXPECT_FALSE(tension->isVisible());
 }
 
+// A test end with "shift to the data board" on every machine type and each
+// of its types: the board of the type shown beside the value board. The wood
+// and torsion-spring machines and the spring machine press the data button
+// (its caption the machine's own); machine types 0 to 3 take the entry of the
+// type, a type without one as tension.
+TEST_F(TestTypeSwitchTest, TestEndReopensTheBoardOfEveryMachineAndType)
+{
+    std::vector<int32_t> codes;
+    for (int32_t code = 2; code <= 18; ++code)
+        codes.push_back(code);
+    for (int32_t code : {100, 101, 102})
+        codes.push_back(code);
+    start(1, {}, codes);
+    ASSERT_TRUE(testRunHooks().reopenDataBoard);
+    struct Case
+    {
+        int32_t machine;
+        int32_t type;
+        int32_t board;
+        const char *caption; // null: the entry's, not looked at here
+    };
+    std::vector<Case> cases;
+    for (int32_t machine = 0; machine <= 3; ++machine) {
+        for (int32_t type = 1; type <= 18; ++type)
+            cases.push_back({machine, type, type, nullptr});
+        cases.push_back({machine, 101, 101,
+                         machine <= 1 ? "微机控制电子万能试验机测控系统--[弹簧性能试验]"
+                                      : "微机屏显液压式万能试验机测量系统--[弹簧性能试验]"});
+        for (int32_t type : {0, 100, 102})
+            cases.push_back({machine, type, 1, nullptr});
+    }
+    cases.push_back({4, 100, 100, "微机控制人造板万能试验机测控系统"});
+    cases.push_back({5, 101, 101, "微机控制弹簧机试验机测控系统"});
+    cases.push_back({6, 102, 102, "微机控制弹簧机试验机测控系统"});
+    cases.push_back({7, 17, 17, nullptr});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "machine " << c.machine << " type " << c.type);
+        tension->hide();
+        for (int32_t code : codes)
+            board(code)->hide();
+        SysPara->MachineType = c.machine;
+        SysPara->CurrentTestType = c.type;
+        frame->FrontMainLabel->setText("x");
+        testRunHooks().reopenDataBoard(c.type);
+        settle();
+        EXPECT_EQ(SysPara->CurrentTestType, c.board);
+        TDataBoardFrame *shown = board(c.board);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_EQ(shown->pos(), QPoint(DispLoadValue->x() + DispLoadValue->frameGeometry().width(),
+                                       frame->y() + frame->frameGeometry().height()));
+        for (int32_t code : codes)
+            if (code != c.board)
+                EXPECT_FALSE(board(code)->isVisible()) << code;
+        if (c.board != 1)
+            EXPECT_FALSE(tension->isVisible());
+        if (c.caption)
+            EXPECT_EQ(frame->FrontMainLabel->text().toStdString(), c.caption);
+        else
+            EXPECT_NE(frame->FrontMainLabel->text(), "x");
+    }
+}
+
+// The main window's activation clears the specimen panel; the board of the
+// current type writes into it again what its show of the row writes there
+// (also while the board is closed, as before a test). A board that writes
+// nothing there, or no row shown, leaves it empty.
+TEST_F(TestTypeSwitchTest, ActivationKeepsTheShownRowsSpecimenText)
+{
+    {
+        DbConnection db;
+        db.Open(root + "/KovraTest.db");
+        db.Execute(QStringLiteral("INSERT INTO \"Tension\" (\"Num\", \"批号\", \"试验状态\", \"面积\") "
+                                  "VALUES ('a1', 'B1', '未完成', '78.54')"));
+    }
+    start(1, {}, {13});
+    frame->TensionTestDataSubMenuClick();
+    settle();
+    {
+        // Opened as the open dialog's OK opens it.
+        const ScopedValue modal(TDataBoardFrame::RunModal, [this](QDialog &) {
+            RecordSet &q = *dataModule->testADOQuery;
+            q.Close();
+            q.SetConnection(dataModule->MainADOConnection);
+            q.SetSQL(QStringLiteral("select * from \"Tension\" where \"Num\" = 'a1'"));
+            q.Open();
+            tension->nRecordCount = q.RecordCount();
+            return int(QDialog::Accepted);
+        });
+        tension->OpenToolButtonClick();
+        settle();
+    }
+    ASSERT_TRUE(dataModule->testADOQuery->Active());
+    ASSERT_EQ(dataModule->testADOQuery->FieldByName(QStringLiteral("Num")).AsString(), "a1");
+    const QString area = frame->StatusPanel(1);
+    EXPECT_EQ(area, QStringLiteral("试样面积:78.5mm^2"));
+    for (bool boardShown : {true, false}) {
+        SCOPED_TRACE(boardShown);
+        tension->setVisible(boardShown);
+        frame->SetStatusPanel(1, "x");
+        frame->FormActivate();
+        EXPECT_EQ(frame->StatusPanel(1), area);
+    }
+
+    // No row shown.
+    dataModule->testADOQuery->Close();
+    frame->SetStatusPanel(1, "x");
+    frame->FormActivate();
+    EXPECT_EQ(frame->StatusPanel(1), "");
+
+    // A board without a specimen text.
+    frame->MetalScaffoldingTestDataSubMenuClick();
+    settle();
+    frame->SetStatusPanel(1, "x");
+    frame->FormActivate();
+    EXPECT_EQ(frame->StatusPanel(1), "");
+}
+
 // A results file without the boards' tables: each switch's board says so
 // once, opens no record set and shows the switch's title.
 TEST_F(TestTypeSwitchTest, SwitchOnAResultsFileWithoutTablesShowsItsTitle)

@@ -587,6 +587,43 @@ TEST_F(PressboardBoard, TheAreaOfSOrOfOmegaAndAlphaGivesTheStrength)
     EXPECT_EQ(stored.fRm, 2483.5f);
 }
 
+// Each row shows its own area in the status bar as its Enter does: ω×α,
+// else S, else 0; never the row before's.
+TEST_F(PressboardBoard, EachRowShowsItsOwnAreaInTheStatus)
+{
+    TPressboardPresspaperTestData &b = pressboard();
+    const std::map<QString, QString> rows[] = {
+        {{"Num", "p1"}, {"批号", "B1"}, {"试验状态", "未完成"}, {"ω", "10"}, {"α", "2"}},
+        {{"Num", "p2"}, {"批号", "B1"}, {"试验状态", "未完成"}, {"ω", "15"}, {"α", "2"}},
+        {{"Num", "p3"}, {"批号", "B1"}, {"试验状态", "未完成"}, {"ω", "15"}, {"S", "50"}},
+        {{"Num", "p4"}, {"批号", "B1"}, {"试验状态", "未完成"}},
+    };
+    for (const auto &values : rows)
+        insertRow(table, values);
+    openRows({"p1", "p2", "p3", "p4"});
+    ASSERT_EQ(field("Num"), "p1");
+    EXPECT_EQ(status[1], "试样面积:20mm^2");
+    type(edit(8), "12");
+    settle();
+    EXPECT_EQ(status[1], "试样面积:24mm^2");
+    b.SaveToolButtonClick();
+    settle();
+    const std::pair<const char *, const char *> moves[] = {
+        {"p2", "试样面积:30mm^2"}, {"p3", "试样面积:50mm^2"}, {"p4", "试样面积:0mm^2"}};
+    for (const auto &[num, text] : moves) {
+        SCOPED_TRACE(num);
+        status[1] = "x";
+        b.FindNextSpeedBtnClick();
+        settle();
+        ASSERT_EQ(field("Num"), num);
+        EXPECT_EQ(status[1], text);
+    }
+    status[1] = "x";
+    b.FindFirstSpeedBtnClick();
+    settle();
+    EXPECT_EQ(status[1], "试样面积:24mm^2");
+}
+
 // A tested row opened again or paged to lists Pm at its record's index. F
 // typed on it stays through a corrected ω, the row and its record, and σ is
 // computed over it.
