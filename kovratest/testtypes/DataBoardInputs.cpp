@@ -628,7 +628,7 @@ void TDataBoardFrame::followSizes(const SpecimenSizes &before, bool waits)
         // new sizes, whatever an analysis made of the buffers.
         QByteArray bytes;
         if (derived && !newCurve)
-            bytes = rowCurveOnSizes();
+            bytes = rowCurveOnSizes(count);
         else if (derived && !waits)
             bytes = CurveFileBytes({LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve},
                                    count);
