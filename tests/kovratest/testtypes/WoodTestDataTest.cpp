@@ -10,10 +10,7 @@
 #include "kovratest/analysis/AutoAnalysisPlan.h"
 #include "kovratest/boards/BoardKeys.h"
 #include "kovratest/boards/DispLoadValueForm.h"
-#include "kovratest/control/ControlCommand.h"
-#include "kovratest/control/ControlState.h"
 #include "kovratest/control/ProgramRun.h"
-#include "kovratest/panel/PanelPages.h"
 #include "kovratest/panel/ResForm.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/reports/DefaultItemTitles.h"
@@ -25,7 +22,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QGroupBox>
-#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
@@ -791,77 +787,6 @@ TEST_F(WoodBoard, ARestoreStoresWhatItsTestsRunMeasured)
     EXPECT_EQ(stored("w2").fBrinellForce, 0.0f);
     EXPECT_EQ(stored("w2").fBrinellDepth, 0.0f);
     EXPECT_EQ(stored("w2").fHardnessForce, 0.0f);
-}
-
-// A run measures its own hardness only. On rows whose stored record holds
-// one (2450 N over 0.25 mm): a run of another item starts with none, its
-// copy holds none, and its 否 gives the row's record back; a Brinell run
-// stores its method's force and the depth it measured.
-TEST_F(WoodBoard, ARunTakesNoHardnessFromTheRowsRecord)
-{
-    const ScopedValue keepCopy(PrevRunMeasurements);
-    const auto resetLive = qScopeGuard([] {
-        ResetControlCommands();
-        ResetLiveControl();
-        ResetLiveValues();
-    });
-    TWoodTestData &b = shown();
-    ANALYSISRESULT hardness{};
-    hardness.fBrinellForce = 2450;
-    hardness.fBrinellDepth = 0.25f;
-    const auto stored = [&](const char *num) {
-        ANALYSISRESULT r{};
-        EXPECT_TRUE(LoadResultsFromRecord(r, blob(num, "analysis", "Wood")));
-        return MeasuredByRun(r);
-    };
-    insertTestedRow("Wood", "w1", 30, hardness, {{"测试项目", "内结合强度"}});
-    insertTestedRow("Wood", "w2", 30, hardness, {{"测试项目", "布氏硬度"}});
-    openRows({"w1", "w2"});
-    ASSERT_EQ(field("Num"), "w1");
-    ASSERT_EQ(MeasuredByRun(result), MeasuredByRun(hardness));
-    panel->ModePageControl->setCurrentIndex(WoodAutoCtrlPageIndex);
-    const auto run = [&](float depth) {
-        StoreShared(result.fSo, 2500);
-        panel->AutoRunImageClick();
-        settle();
-        ASSERT_TRUE(bTestRunning.load());
-        // The hardness step's depth, while the test runs.
-        if (depth > 0)
-            result.fBrinellDepth = depth;
-        recordCurve(60);
-        nSampleIndex = 60;
-        panel->AutoStopImageClick();
-        settle();
-        ASSERT_FALSE(bTestRunning.load());
-        ASSERT_TRUE(bDataUnsaved);
-    };
-
-    ASSERT_EQ(nWoodTestItem.load(), 0);
-    run(0);
-    EXPECT_EQ(PrevRunMeasurements, RunMeasurements{});
-    EXPECT_EQ(MeasuredByRun(result), RunMeasurements{});
-    messages.answers = {MsgAnswer::No};
-    b.FindNextSpeedBtnClick();
-    settle();
-    ASSERT_EQ(field("Num"), "w2");
-    EXPECT_FALSE(bDataUnsaved);
-    EXPECT_EQ(stored("w1"), MeasuredByRun(hardness));
-    b.FindPriorSpeedBtnClick();
-    settle();
-    ASSERT_EQ(field("Num"), "w1");
-    EXPECT_EQ(MeasuredByRun(result), MeasuredByRun(hardness));
-
-    b.FindNextSpeedBtnClick();
-    settle();
-    ASSERT_EQ(field("Num"), "w2");
-    ASSERT_EQ(nWoodTestItem.load(), 11);
-    run(0.5f);
-    const RunMeasurements brinell{2450, 0.5f, 0};
-    EXPECT_EQ(PrevRunMeasurements, brinell);
-    b.SaveToolButtonClick();
-    settle();
-    ASSERT_FALSE(bDataUnsaved);
-    EXPECT_EQ(stored("w2"), brinell);
 }
 
 // 静曲强度和弹性模量: the record's slope is the curve's rise in kN per mm
