@@ -416,9 +416,10 @@ void AnalysisSession::AutoAnalyze(bool renewPreviousTest)
     }
     WriteBackProcessed(processed.curve(), count);
     // The stress and strain drawn, and taken at the points, are those of the
-    // processed force and deformation.
-    if (sp.bCurveCutSpine || sp.bCurveInter || sp.bCurveSlipMean)
-        DeriveStressAndStrain(count);
+    // processed force and deformation. A running test's samples keep the
+    // stress and strain it records.
+    if ((sp.bCurveCutSpine || sp.bCurveInter || sp.bCurveSlipMean) && !bTestRunning.load())
+        DeriveSampleStressAndStrain(count);
     emit curveRedrawn(count, type);
 
     // 5. The block of the current test type.

@@ -28,17 +28,28 @@ void DeriveStressAndStrain(int32_t count, bool stress, bool strain)
         std::fill(StressCurve, StressCurve + CurveBufferSize, 0.0f);
     if (strain)
         std::fill(StrainCurve, StrainCurve + CurveBufferSize, 0.0f);
+    DeriveSampleStressAndStrain(count, stress, strain);
+}
+
+void DeriveSampleStressAndStrain(int32_t count, bool stress, bool strain)
+{
+    DeriveStressAndStrainOf(
+        {LoadCurve, DeforCurve, stress ? StressCurve : nullptr, strain ? StrainCurve : nullptr},
+        std::clamp(count, 0, CurveBufferSize));
+}
+
+void DeriveStressAndStrainOf(const SampleChannels &c, int32_t count)
+{
     if (!AnalysisResult || !SysPara)
         return;
     const double area = LoadShared(AnalysisResult->fSo);
     const double gauge = LoadShared(AnalysisResult->fLo);
     const bool kiloNewton = ForceInKiloNewton(SysPara->CurMaxLoad);
-    for (int32_t i = 0; i < std::clamp(count, 0, CurveBufferSize); ++i) {
-        if (const std::optional<double> value = SpecimenStress(LoadCurve[i], area, kiloNewton);
-            stress && value)
-            StressCurve[i] = float(*value);
-        if (const std::optional<double> value = SpecimenStrain(DeforCurve[i], gauge); strain && value)
-            StrainCurve[i] = float(*value);
+    for (int32_t i = 0; i < count; ++i) {
+        if (c.stress)
+            c.stress[i] = float(SpecimenStress(c.force[i], area, kiloNewton).value_or(0));
+        if (c.strain)
+            c.strain[i] = float(SpecimenStrain(c.defor[i], gauge).value_or(0));
     }
 }
 

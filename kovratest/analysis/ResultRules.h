@@ -40,6 +40,19 @@ StressStrainScale CurveStressStrainScale(const ANALYSISRESULT &r, const SYSPARA 
 // them; a channel is 0 throughout without its value (no area, no gauge
 // length). Only the channels asked for change.
 void DeriveStressAndStrain(int32_t count, bool stress = true, bool strain = true);
+// The same for samples 0 .. count - 1 alone: the rest of the buffers, a
+// running test's samples included, stays as it is.
+void DeriveSampleStressAndStrain(int32_t count, bool stress = true, bool strain = true);
+// The same for `count` samples of any curve: its stress and strain from its
+// force and deformation; a null channel is left alone.
+struct SampleChannels
+{
+    const float *force = nullptr;
+    const float *defor = nullptr;
+    float *stress = nullptr;
+    float *strain = nullptr;
+};
+void DeriveStressAndStrainOf(const SampleChannels &channels, int32_t count);
 // The elastic slope (force per mm) in the plane the curve board draws: on
 // the stress–strain chart in MPa per % of strain, 0 where the curve has no
 // stress or no strain.

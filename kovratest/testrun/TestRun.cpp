@@ -290,6 +290,11 @@ bool StartTest(TestRunPanel &panel, const TestRunSteps &steps)
     }
     bStrokeDeforStarted.store(false);
     fDeforAtProLoad = 0;
+    // What the run before measured is not this run's: a hardness method's
+    // start sets its own. The row's stored record keeps it until this test
+    // is stored.
+    if (AnalysisResult)
+        PutBackMeasured(*AnalysisResult, {});
     if (steps.controlResets) {
         sp.CuppingAdjustPending = false;
         fCuppingValue.store(0);

@@ -1296,8 +1296,10 @@ void TDataBoardFrame::SaveToolButtonClick()
         return;
     }
     const OwnMove own(*this);
-    // Only a new curve goes in: a change to the analysis alone leaves the row's.
-    const bool curveStored = WaitingTest::CurveIsNew();
+    // Only a new curve goes in: a change to the analysis alone leaves the
+    // row's. Sizes typed on the row's own curve store that curve on them.
+    const QByteArray rowCurve = WaitingTest::RowCurve();
+    const bool curveStored = WaitingTest::CurveIsNew() || !rowCurve.isEmpty();
     bool curveFileWritten = true;
     const bool editing = q->GetState() != RecordSet::State::Browse;
     // What the pending edit held in the columns the save writes.
@@ -1310,7 +1312,7 @@ void TDataBoardFrame::SaveToolButtonClick()
             if (curveStored) {
                 const CurveColumns columns{LoadCurve,   DeforCurve,  StrokeCurve,
                                            StressCurve, StrainCurve, TimeCurve};
-                const QByteArray bytes = CurveFileBytes(columns, count);
+                const QByteArray bytes = rowCurve.isEmpty() ? CurveFileBytes(columns, count) : rowCurve;
                 column("curve").SetAsBytes(bytes);
                 column("试验状态").SetAsString(QStringLiteral("已完成"));
                 curveFileWritten = WriteCurveFile(CurveFilePath(), bytes);

@@ -529,6 +529,12 @@ private:
     // the other channels stay. False with no row shown, when nothing changes.
     // (WaitingTestRestore.cpp)
     bool deriveCurveOnRow(int32_t count);
+    // The shown row's stored curve (its `curve` column, its own count) with
+    // the stress and strain of the sizes in the results record: the other
+    // channels as the row holds them. Empty when the row holds no curve.
+    // Where the `count` samples of the buffers still hold it, with the
+    // stress and strain derived there. (WaitingTestRestore.cpp)
+    QByteArray rowCurveOnSizes(int32_t count) const;
     // A new curve waiting on the shown row: what only a test writes (the
     // cupping value, a spring evaluation's measured values, judgements and
     // stiffnesses, the wood test's start and end times) is the test's

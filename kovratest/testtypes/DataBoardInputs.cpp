@@ -619,12 +619,22 @@ void TDataBoardFrame::followSizes(const SpecimenSizes &before, bool waits)
         StoreSizes(sizes);
     const int32_t count = std::clamp(nCurveCount.load(), 0, CurveBufferSize);
     if (changed && count >= 2 && (!bDataUnsaved || WaitingTest::OnShownRow())) {
+        const bool newCurve = WaitingTest::CurveIsNew();
         // A stored curve cut on loading stays as stored: its results follow alone.
-        const bool cut = storedCurveCut_ && !WaitingTest::CurveIsNew();
+        const bool cut = storedCurveCut_ && !newCurve;
         const bool derived = !cut && deriveCurveOnRow(count);
+        // What the row stores: a new curve as the buffers hold it (the
+        // save takes it from them); else the row's own measured curve on the
+        // new sizes, whatever an analysis made of the buffers.
+        QByteArray bytes;
+        if (derived && !newCurve)
+            bytes = rowCurveOnSizes(count);
+        else if (derived && !waits)
+            bytes = CurveFileBytes({LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve},
+                                   count);
         if (derived) {
             if (waits)
-                WaitingTest::BeginInputChange();
+                WaitingTest::BeginInputChange(newCurve ? std::nullopt : std::optional<QByteArray>(bytes));
             if (SysPara && SysPara->StressStrainCurve)
                 PlotCurve(count);
         }
@@ -632,14 +642,14 @@ void TDataBoardFrame::followSizes(const SpecimenSizes &before, bool waits)
         if (derived && waits)
             return;
         if (derived) {
-            const QByteArray bytes = CurveFileBytes(
-                {LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve}, count);
             WriteRow([&] {
-                q->FieldByName(QStringLiteral("curve")).SetAsBytes(bytes);
+                if (!bytes.isEmpty())
+                    q->FieldByName(QStringLiteral("curve")).SetAsBytes(bytes);
                 WriteResultsRecord();
             });
             // The scratch file follows the row's curve, as after a save.
-            WriteCurveFile(CurveFilePath(), bytes);
+            if (!bytes.isEmpty())
+                WriteCurveFile(CurveFilePath(), bytes);
             return;
         }
     }

@@ -21,6 +21,8 @@ int unaskedSaves = 0;
 bool curveIsNew = false;
 // The wait was begun by an input of its row (BeginInputChange).
 bool byInput = false;
+// The row's curve an input derived again, while no new curve waits.
+QByteArray rowCurve;
 // The set the gate is on: the data module may have made a new one since.
 QPointer<RecordSet> gated;
 
@@ -61,6 +63,7 @@ void beginWait()
         return;
     if (!bDataUnsaved) {
         curveIsNew = false;
+        rowCurve.clear();
         HoldPreviousTest();
     }
     const RecordSet *q = boardSet();
@@ -79,6 +82,7 @@ void Begin()
 {
     beginWait();
     curveIsNew = true;
+    rowCurve.clear();
 }
 
 void BeginCrop()
@@ -98,10 +102,15 @@ bool BeginChange()
     return true;
 }
 
-void BeginInputChange()
+void BeginInputChange(const std::optional<QByteArray> &derivedRowCurve)
 {
     const bool fresh = !bDataUnsaved;
-    Begin();
+    if (derivedRowCurve && !CurveIsNew()) {
+        beginWait();
+        rowCurve = *derivedRowCurve;
+    } else {
+        Begin();
+    }
     if (fresh)
         byInput = true;
 }
@@ -116,11 +125,17 @@ bool CurveIsNew()
     return bDataUnsaved && curveIsNew;
 }
 
+QByteArray RowCurve()
+{
+    return bDataUnsaved && !curveIsNew ? rowCurve : QByteArray();
+}
+
 void End()
 {
     bDataUnsaved = false;
     curveIsNew = false;
     byInput = false;
+    rowCurve.clear();
     setGate(0);
     Analysis()->ForgetOperatorPoints();
 }

@@ -11,9 +11,11 @@
 // forgotten together, here only. What the answer no gives back (the test's
 // columns, the operator's typing) is the board's, in WaitingTestDrop.cpp.
 
+#include <QByteArray>
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
 
 enum class CurvePoint;
 
@@ -36,14 +38,23 @@ void BeginCrop();
 // made in memory only.
 bool BeginChange();
 // An input of the shown row changed the area or a length its curve's stress
-// and strain are derived on: the curve is new (derived again), and waits as
-// Begin says. A wait this begins is the input's own: its no gives up the
-// sizes typed with it (BegunByInput).
-void BeginInputChange();
+// and strain are derived on, and the test waits as Begin says. A new curve
+// waiting is derived again and stays new. Without one, `rowCurve` is the
+// row's own stored curve with the new stress and strain (empty when the row
+// holds none): the save stores it in place of the buffers, which an analysis
+// may have processed, and the wait's curve stays the row's (CurveIsNew
+// false). A wait this begins is the input's own: its no gives up the sizes
+// typed with it (BegunByInput).
+void BeginInputChange(const std::optional<QByteArray> &rowCurve = std::nullopt);
 bool BegunByInput();
 // The waiting test's curve is not the one its row holds: the save stores it.
-// False while only its analysis changed, whose save leaves the row's curve.
+// False while only its analysis changed, whose save leaves the row's curve,
+// or an input derived the row's own curve again (RowCurve).
 bool CurveIsNew();
+// The row's stored curve on the sizes an input of this wait gave it, for
+// the save to store; empty when no input derived it (or the row holds none)
+// and while a new curve waits.
+QByteArray RowCurve();
 // Stored or given up: forgotten with its row.
 void End();
 // Given up by the operator (no to its question, the quit's or the signal's

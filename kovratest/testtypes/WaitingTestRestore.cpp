@@ -75,6 +75,31 @@ bool TDataBoardFrame::deriveCurveOnRow(int32_t count)
     return true;
 }
 
+QByteArray TDataBoardFrame::rowCurveOnSizes(int32_t count) const
+{
+    const RecordSet *q = Query();
+    if (!q || !q->HasCurrentRow())
+        return {};
+    std::array<std::vector<float>, CurveChannels> c;
+    for (std::vector<float> &channel : c)
+        channel.resize(CurveFileMaxPoints);
+    auto &[load, defor, stroke, stress, strain, time] = c;
+    const CurveScan scan = ScanCurveFile(q->FieldByName(QStringLiteral("curve")).AsBytes(),
+                                         {load.data(), defor.data(), stroke.data(), stress.data(),
+                                          strain.data(), time.data(), CurveFileMaxPoints});
+    if (!scan.countRead)
+        return {};
+    // Buffers that still hold the row's curve give it as they derived it.
+    if (scan.rows == count &&
+        CurveFileBytes({load.data(), defor.data(), stroke.data(), nullptr, nullptr, time.data()}, count) ==
+            CurveFileBytes({LoadCurve, DeforCurve, StrokeCurve, nullptr, nullptr, TimeCurve}, count))
+        return CurveFileBytes({LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve},
+                              count);
+    DeriveStressAndStrainOf({load.data(), defor.data(), stress.data(), strain.data()}, scan.rows);
+    return CurveFileBytes(
+        {load.data(), defor.data(), stroke.data(), stress.data(), strain.data(), time.data()}, scan.rows);
+}
+
 void TDataBoardFrame::emptyTestEndColumns()
 {
     if (!WaitingTest::OnShownRow())

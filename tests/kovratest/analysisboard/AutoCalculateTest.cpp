@@ -9,10 +9,12 @@
 #include "kovratest/analysis/ResultRules.h"
 #include "kovratest/analysis/ResultWriters.h"
 #include "kovratest/control/ProgramRun.h"
+#include "kovratest/tick/LiveValues.h"
 #include "platform/Chart.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QToolButton>
 
 #include <cmath>
@@ -338,6 +340,45 @@ TEST_F(AutoCalculate, ASecondPressWorksOnTheWrittenBackCurve)
     EXPECT_TRUE(AnalysisResult->bPmShown);
     EXPECT_EQ(AnalysisResult->nPm,
               FindPm(CURVEDATA{n, again.load(), again.defor(), again.stroke(), again.time(), 0}));
+}
+
+// A press while the test runs leaves the stress and strain its samples
+// recorded; a press after it derives the finished curve's samples and
+// nothing beyond them.
+TEST_F(AutoCalculate, APressDuringATestKeepsTheRecordedStressAndStrain)
+{
+    sys.CurrentTestType = 1;
+    sys.bCurveSlipMean = true;
+    openTable("Tension");
+    AnalysisResult->fSo = 20;
+    AnalysisResult->fLo = 50;
+    const AutoCalcSampleCurve c = AutoCalcNoisyCurve();
+    const int n = int(c.F.size());
+    loadCurve(c.F, c.D);
+    for (int i = 0; i < n; ++i) {
+        StressCurve[i] = 3.0f + float(i);
+        StrainCurve[i] = 0.5f * float(i);
+    }
+    const std::vector<float> stress = Buffer(StressCurve, n), strain = Buffer(StrainCurve, n);
+    // Recorded so far: n samples; no finished curve yet.
+    nCurveCount = 0;
+    nSampleIndex = n;
+    bTestRunning = true;
+    const auto ended = qScopeGuard([] { bTestRunning = false; });
+    press();
+    EXPECT_EQ(Buffer(StressCurve, n), stress);
+    EXPECT_EQ(Buffer(StrainCurve, n), strain);
+
+    // The finished curve is the first 100 samples: they are derived, what
+    // lies beyond them stays.
+    bTestRunning = false;
+    nCurveCount = 100;
+    press();
+    EXPECT_FLOAT_EQ(StressCurve[50], LoadCurve[50] * 1000 / 20);
+    EXPECT_FLOAT_EQ(StrainCurve[50], DeforCurve[50] * 100 / 50);
+    EXPECT_EQ(Buffer(StressCurve, n)[150], stress[150]);
+    EXPECT_EQ(Buffer(StrainCurve, n)[150], strain[150]);
+    sys.bCurveSlipMean = false;
 }
 
 TEST_F(AutoCalculate, VehicleWireRunsOnlyForItsStrengthMethodsAndShowsPmWhateverItsBox)

@@ -4,17 +4,20 @@
 
 #include "kovratest/testrun/TestRun.h"
 
+#include "ScopedValue.h"
 #include "common/CodeTables.h"
 #include "common/CurveFile.h"
 #include "common/SysPara.h"
 #include "common/TestParameter.h"
 #include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysis/AutoAnalysisPlan.h"
 #include "kovratest/control/ControlCommand.h"
 #include "kovratest/control/ControlState.h"
 #include "kovratest/control/LiveControl.h"
 #include "kovratest/panel/PanelMachine.h"
 #include "kovratest/shell/ModalAnswers.h"
 #include "kovratest/testrun/TestRunHooks.h"
+#include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/NetLine.h"
 #include "kovratest/tick/SampleTick.h"
@@ -30,6 +33,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -49,7 +53,12 @@ public:
     }
     void showRunning(bool running) override { log << (running ? "pictures running" : "pictures idle"); }
     void lockForTest() override { log << "lockForTest"; }
-    void startPageControl(int p) override { log << QStringLiteral("startPageControl %1").arg(p); }
+    void startPageControl(int p) override
+    {
+        log << QStringLiteral("startPageControl %1").arg(p);
+        if (pageStarted)
+            pageStarted(p);
+    }
     void idleAfterTest() override { log << "idleAfterTest"; }
     bool writeRecord(const RecordFields &fields) override
     {
@@ -65,6 +74,7 @@ public:
     QString program = QStringLiteral("p");
     bool refuse = false;
     bool recordOpen = true;
+    std::function<void(int)> pageStarted; // what the page's own start does
 };
 
 class TestRun : public ::testing::Test
@@ -441,6 +451,47 @@ TEST_F(TestRun, EndStoresNoStressOrStrainTheRowDoesNotGive)
         EXPECT_EQ(PrevStrainCurve[2], strain[2]);
         EXPECT_EQ(fStressValue.load(), 20.0f);
         EXPECT_EQ(fStrainValue.load(), 4.0f);
+    }
+}
+
+// What the run before measured (a wood hardness) is no part of a new run:
+// the start clears it before the page's control starts, where a hardness
+// method sets its own force; the end's previous-test copy holds what this
+// run measured, none where it measured none.
+TEST_F(TestRun, AStartClearsWhatTheRunBeforeMeasured)
+{
+    const ScopedValue keepCopy(PrevRunMeasurements);
+    sys.CardType = 1;
+    sys.CurrentTestType = TestType::Wood;
+    StoreShared(AnalysisResult->fSo, 100);
+    const struct
+    {
+        const char *name;
+        bool brinell;
+        RunMeasurements measured;
+    } cases[] = {{"another item", false, {}}, {"Brinell", true, {2450, 0.5f, 0}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The row's record, as the show of a tested Brinell row loads it.
+        PutBackMeasured(*AnalysisResult, {1000, 0.25f, 300});
+        RunMeasurements atPageStart{-1, -1, -1};
+        panel.pageStarted = [&](int) {
+            atPageStart = MeasuredByRun(*AnalysisResult);
+            if (c.brinell)
+                AnalysisResult->fBrinellForce = 2450;
+        };
+        ASSERT_TRUE(StartTest(panel));
+        EXPECT_EQ(atPageStart, RunMeasurements{});
+        // The hardness step's depth, while the test runs.
+        if (c.brinell)
+            AnalysisResult->fBrinellDepth = 0.5f;
+        for (int i = 0; i < 3; ++i)
+            LoadCurve[i] = float(i);
+        nSampleIndex = 3;
+        ASSERT_TRUE(EndTest(panel));
+        EXPECT_EQ(PrevRunMeasurements, c.measured);
+        EXPECT_EQ(MeasuredByRun(*AnalysisResult), c.measured);
+        WaitingTest::End();
     }
 }
 

@@ -1006,7 +1006,9 @@ TEST_P(DiameterCorrectedAfterTheTest, StoresWhatATestOnTheNewDiameterStores)
     }
     if (c.how != Correction::SaveWithoutEnter) {
         EXPECT_TRUE(bDataUnsaved);
-        EXPECT_TRUE(WaitingTest::CurveIsNew());
+        // The row's own curve on the new size waits for the save.
+        EXPECT_FALSE(WaitingTest::CurveIsNew());
+        EXPECT_FALSE(WaitingTest::RowCurve().isEmpty());
     }
     b.SaveToolButtonClick();
     settle();
@@ -1181,6 +1183,90 @@ INSTANTIATE_TEST_SUITE_P(Inputs, SizeCorrectionGivenUp, ::testing::ValuesIn(Give
                          [](const ::testing::TestParamInfo<GivenUpCorrection> &info) {
                              return info.param.name;
                          });
+
+// Smoothing on, a diameter corrected (10 mm to 11 mm, then 12 mm) on a row
+// whose stored curve is the measured one: the save stores that curve, its
+// force, deformation, displacement and time as the row held them, with the
+// stress of the new area, though the analysis smoothed the curve in memory:
+// 自动分析 on the stored row, or the regular panels' test end, which saves
+// the measured curve before its analysis.
+TEST_F(TestedRows, ACorrectedSizeStoresTheMeasuredCurve)
+{
+    TDataBoardFrame &b = showRoundBars({"d1", "d2"});
+    DbEdit *diameter = b.Edit(7);
+    // A noisy test: smoothing changes nearly every sample.
+    const auto recordNoisyTest = [] {
+        recordEndedTest();
+        for (int32_t i = 0; i < nCurveCount.load(); ++i)
+            LoadCurve[i] += (i % 2) ? 0.3f : 0.0f;
+        DeriveStressAndStrain(nCurveCount.load());
+        WaitingTest::Begin();
+        Analysis()->ClearResults();
+    };
+    struct Channels
+    {
+        std::vector<float> load, defor, stroke, stress, strain, time;
+        int32_t rows = 0;
+    };
+    const auto channels = [](const QByteArray &bytes) {
+        Channels c;
+        for (std::vector<float> *v : {&c.load, &c.defor, &c.stroke, &c.stress, &c.strain, &c.time})
+            v->assign(CurveFileMaxPoints, 0);
+        c.rows = ReadCurveFileBytes(bytes, {c.load.data(), c.defor.data(), c.stroke.data(), c.stress.data(),
+                                            c.strain.data(), c.time.data()});
+        for (std::vector<float> *v : {&c.load, &c.defor, &c.stroke, &c.stress, &c.strain, &c.time})
+            v->resize(size_t(std::max(c.rows, 0)));
+        return c;
+    };
+    enum class Before { AutoAnalysis, RegularPanelEnd };
+    for (const Before before : {Before::AutoAnalysis, Before::RegularPanelEnd}) {
+        const char *num = before == Before::AutoAnalysis ? "d1" : "d2";
+        SCOPED_TRACE(num);
+        if (before == Before::RegularPanelEnd) {
+            b.FindNextSpeedBtnClick();
+            settle();
+        }
+        ASSERT_EQ(field("Num"), num);
+        sys.bCurveSlipMean = before == Before::RegularPanelEnd;
+        recordNoisyTest();
+        const QByteArray measured = curveBytes(nCurveCount.load());
+        if (before == Before::AutoAnalysis) {
+            Analysis()->AutoAnalyze();
+            b.SaveToolButtonClick();
+            settle();
+            sys.bCurveSlipMean = true;
+            analysis->AutoCalculateSpeedBtn->click();
+            settle();
+            ASSERT_TRUE(bDataUnsaved);
+        } else {
+            b.SaveToolButtonClick();
+            settle();
+            Analysis()->AutoAnalyze();
+            ASSERT_FALSE(bDataUnsaved);
+        }
+        ASSERT_EQ(blob(num, "curve", table), measured);
+        ASSERT_NE(curveBytes(nCurveCount.load()), measured);
+        if (before == Before::AutoAnalysis)
+            type(diameter, "11");
+        type(diameter, "12");
+        settle();
+        ASSERT_EQ(field("面积"), "113.1");
+        b.SaveToolButtonClick();
+        settle();
+        ASSERT_FALSE(bDataUnsaved);
+        const QByteArray corrected = blob(num, "curve", table);
+        EXPECT_EQ(ReadCurveFile(CurveFilePath()), corrected);
+        const Channels was = channels(measured), is = channels(corrected);
+        ASSERT_EQ(is.rows, was.rows);
+        EXPECT_EQ(is.load, was.load);
+        EXPECT_EQ(is.defor, was.defor);
+        EXPECT_EQ(is.stroke, was.stroke);
+        EXPECT_EQ(is.time, was.time);
+        EXPECT_EQ(is.strain, was.strain);
+        for (int32_t i = 0; i < is.rows; ++i)
+            ASSERT_NEAR(is.stress[size_t(i)], was.load[size_t(i)] * 1000 / 113.1f, 1e-3f) << i;
+    }
+}
 
 // A size corrected on a tested and saved tension row of 10 mm (Lo and Le 50)
 // moves only what a size gives: a force typed before it stays, the row and
