@@ -196,6 +196,23 @@ public:
     // nowhere (0) while the boards are locked.
     int WMNCHitTest(const QPoint &screenPoint) const;
 
+    // ---- the kind of the force-deformation chart
+    // Whether the force-deformation chart draws stress over strain: for the
+    // whole of a running test as decided at its start, else by the rule for
+    // the row in memory (DrawsStressStrain of ResultRules). Every draw of the
+    // chart, its marks, lines, read-outs and scales asks this.
+    bool DrawsStressStrain() const;
+    // Decides the kind for the test that starts; a kind other than the one
+    // the chart is scaled for sets the chart up anew.
+    void DecideLiveChart();
+    // The chart's scale from the row's So and Lo by its kind: the full
+    // scales, the zoom steps, both axes at full scale, the grid and the tab's
+    // and axes' captions. The other charts keep their windows.
+    void SetupLoadDeforAxes();
+    // The force-deformation series from the first `count` samples of the
+    // buffers in the plane of the chart's kind.
+    void PlotLoadDeforSeries(int32_t count);
+
     // ---- painted axes
     void DrawLoadTimeChartGrid(const QColor &colour);
     void DrawDeforTimeChartGrid(const QColor &colour);
@@ -391,6 +408,8 @@ private:
     // per drag) when the record set cannot take it.
     bool writePeelRecord(const QString &field, float deformation);
     void drawElasticLine(bool deformationGuards);
+    // The tab's and the axes' captions of the force-deformation chart.
+    void showLoadDeforCaptions(bool stressStrain);
     double yFullScale(CurveChart chart, bool stressStrainFromRecord) const;
     double xFullScale(CurveChart chart, bool stressStrainFromRecord) const;
 
@@ -408,6 +427,10 @@ private:
     QPoint dragOffset_;
     QHash<const QLabel *, QMenu *> labelMenus_;
     bool peelRefusalSaid_ = false;
+    // The kind decided at the start of the running test.
+    bool liveStressStrain_ = false;
+    // The kind the force-deformation chart's captions and scale are set for.
+    bool loadDeforStressStrain_ = false;
 };
 
 extern TDispCurve *DispCurve;

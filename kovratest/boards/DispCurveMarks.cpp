@@ -101,15 +101,10 @@ void PlaceLabel(QLabel *label, const ChartSeries *series, float x, float y, floa
     label->move(left, top);
 }
 
-bool StressStrain()
-{
-    return SysPara->StressStrainCurve;
-}
-
 // The plotted pair on the force-deformation chart.
-std::pair<float, float> DeforPair(const ANALYSISRESULT &r, const MarkPoint &p)
+std::pair<float, float> DeforPair(const ANALYSISRESULT &r, const MarkPoint &p, bool stressStrain)
 {
-    if (StressStrain() && p.e)
+    if (stressStrain && p.e)
         return {r.*p.e, r.*p.r};
     return {r.*p.d, r.*p.f};
 }
@@ -153,6 +148,7 @@ void TDispCurve::ShowAnalysisPoints()
     if (!AnalysisResult)
         return;
     const ANALYSISRESULT &r = *AnalysisResult;
+    const bool stressStrain = DrawsStressStrain();
     // Only the stored byte 1 shows a point.
     auto shown = [&](const MarkPoint &p) { return MarkShown(r.*p.shown); };
 
@@ -164,7 +160,7 @@ void TDispCurve::ShowAnalysisPoints()
             label->setVisible(!hidden);
             PlaceLabel(label, Series5, r.*p.t, r.*p.f, r.*p.t, r.*p.f, true);
         }
-        const auto [x, y] = DeforPair(r, p);
+        const auto [x, y] = DeforPair(r, p, stressStrain);
         Series6->addXY(x, y, {}, Aqua);
         QLabel *label = this->*p.deforLabel;
         label->setVisible(!hidden);
@@ -199,7 +195,7 @@ void TDispCurve::ShowAnalysisPoints()
         setCaption(LoadDeforPpLabel, CaptionByType(pp, LoadDeforPpLabel->text()));
         mark(Points[Pp]);
         if (bELineShown && r.fElasticSlope > 0.1 && !hidden)
-            drawOffsetLine(StressStrain() ? r.fEp : r.fDp, StressStrain() ? r.fRp : r.fFp);
+            drawOffsetLine(stressStrain ? r.fEp : r.fDp, stressStrain ? r.fRp : r.fFp);
     }
     if (shown(Points[Pt])) {
         static const std::map<int, const char *> pt = {{1, "Pt"}, {2, "Ptc"}, {7, "Pt"}};
@@ -236,7 +232,7 @@ void TDispCurve::drawElasticLine(bool deformationGuards)
         return;
     if (deformationGuards && !(Guard(r.fD1) && Guard(r.fD2)))
         return;
-    const bool ss = StressStrain();
+    const bool ss = DrawsStressStrain();
     switch (AnalysisPara->ModulusMethod) {
     case 0:
         Series7->clear();
@@ -268,10 +264,10 @@ void TDispCurve::drawElasticLine(bool deformationGuards)
 void TDispCurve::drawOffsetLine(double x, double y, const QColor &colour)
 {
     const ANALYSISRESULT &r = *AnalysisResult;
-    const bool ss = StressStrain();
+    const bool ss = DrawsStressStrain();
     // On stress and strain the line rises as the curve's stress and strain
     // do; without them it has no place.
-    const double e = ChartElasticSlope(r, *SysPara);
+    const double e = PlaneElasticSlope(r, *SysPara, ss);
     if (!(e > 0))
         return;
     const double foot = x - y / e;
@@ -308,7 +304,7 @@ void TDispCurve::PlaceLoadDeforMarkLabels()
     const ANALYSISRESULT &r = *AnalysisResult;
     for (PointIndex i : {Pm, PeH, PeL, Pp, Pt, Pe, P1, P2}) {
         const MarkPoint &p = Points[i];
-        const auto [x, y] = DeforPair(r, p);
+        const auto [x, y] = DeforPair(r, p, DrawsStressStrain());
         PlaceLabel(this->*p.deforLabel, Series6, x, y, x, y, false);
     }
 }
@@ -323,7 +319,7 @@ void TDispCurve::PlaceTipLabels()
             continue;
         if (p.timeLabel)
             PlaceLabel(this->*p.timeLabel, Series5, r.*p.t, r.*p.f, r.*p.t, r.*p.f, p.tipTimeOutside);
-        const auto [x, y] = DeforPair(r, p);
+        const auto [x, y] = DeforPair(r, p, DrawsStressStrain());
         PlaceLabel(this->*p.deforLabel, Series6, x, y, x, y, p.tipDeforOutside);
     }
 }

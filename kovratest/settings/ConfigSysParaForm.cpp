@@ -11,6 +11,7 @@
 #include "kovratest/settings/ConfigSysParaFields.h"
 #include "kovratest/tick/Acquisition.h"
 #include "kovratest/tick/LiveValues.h"
+#include "kovratest/tick/SampleTick.h"
 #include "platform/Chart.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
@@ -31,35 +32,25 @@
 
 #include <memory>
 
-void StressStrainRescale(TDispCurve &curve, const SYSPARA &sys)
+namespace {
+
+// The force-deformation chart after 确定: with the stress-strain chart chosen
+// its scale follows the shown row; an option switched draws the shown row's
+// curve and marks again in the plane the row is drawn in now (a running
+// test keeps the chart it started with).
+void rescaleLoadDeforChart(const SYSPARA &sys, bool stressStrainBefore)
 {
-    curve.fLoadDeforYMax = float(sys.StressFullScale);
-    curve.fLoadDeforYMin = 0;
-    curve.fLoadDeforXMax = float(sys.StrainFullScale);
-    curve.fLoadDeforXMin = 0;
-    curve.fLoadDeforYSpan = curve.fLoadDeforYMax - curve.fLoadDeforYMin;
-    curve.fLoadDeforXSpan = curve.fLoadDeforXMax - curve.fLoadDeforXMin;
-    curve.fLoadDeforYTickStep = curve.fLoadDeforXSpan;
-    curve.fLoadDeforXTickStep = curve.fLoadDeforXSpan;
-    BuildZoomSteps(curve.fLoadDeforXZoomSteps, sys.StrainFullScale);
-    BuildZoomSteps(curve.fLoadDeforYZoomSteps, sys.StressFullScale);
-
-    curve.DrawLoadDeforChartGrid(QColor(128, 128, 128));
-    curve.SetLoadDeforXAxisLabels(curve.fLoadDeforXMax, curve.fLoadDeforXMin);
-    curve.SetLoadDeforYAxisLabels(curve.fLoadDeforYMax, curve.fLoadDeforYMin);
-
-    for (CurveScrollBar *bar : {curve.LoadDeforYAxisScrollBar, curve.LoadDeforXAxisScrollBar}) {
-        bar->SetParams(1000, 1000, 1000);
-        bar->SetPosition(0);
-        bar->SetHint(QStringLiteral("100％"));
-    }
-    curve.nLoadDeforYPageSize = 1000;
-
-    curve.LoadDeforChart->bottomAxis().setAutomatic(false);
-    curve.LoadDeforChart->bottomAxis().setMinMax(0, sys.StrainFullScale);
-    curve.LoadDeforChart->leftAxis().setAutomatic(false);
-    curve.LoadDeforChart->leftAxis().setMinMax(0, sys.StressFullScale);
+    const bool switched = sys.StressStrainCurve != stressStrainBefore;
+    if (!DispCurve || (!sys.StressStrainCurve && !switched))
+        return;
+    DispCurve->SetupLoadDeforAxes();
+    if (!switched || bTestRunning.load())
+        return;
+    DispCurve->PlotLoadDeforSeries(nCurveCount.load());
+    DispCurve->ShowAnalysisPoints();
 }
+
+} // namespace
 
 TConfigSysPara::TConfigSysPara(QWidget *owner) : QDialog(owner)
 {
@@ -370,16 +361,13 @@ void TConfigSysPara::SaveBitBtnClick()
         }
     }
 
+    const bool stressStrainBefore = sys.StressStrainCurve;
     for (size_t k = 0; k < SettingsControls.size(); ++k) {
         const SettingsControl &row = SettingsControls[k];
         StoreSettingsValue(row.field(sys, test), values[k]);
         switch (row.after) {
         case AfterStore::StressStrainRescale:
-            if (sys.StressStrainCurve) {
-                UpdateStressStrainScale();
-                if (DispCurve)
-                    StressStrainRescale(*DispCurve, sys);
-            }
+            rescaleLoadDeforChart(sys, stressStrainBefore);
             break;
         case AfterStore::ArmTakeDefor:
             bTakeDeforArmed.store(test.bAutoTakeDefor);

@@ -44,7 +44,7 @@ TEST(OfficeCurveTitles, ByTypeUnitAndStressStrainMode)
 {
     SYSPARA sys;
     const auto titles = [&sys](OfficeCurveType type) {
-        const OfficeCurveTitles t = OfficeCurveTitlesOf(type, sys);
+        const OfficeCurveTitles t = OfficeCurveTitlesOf(type, sys, sys.StressStrainCurve);
         return QStringList{t.chart, t.left, t.bottom};
     };
     sys.CurMaxLoad = 5; // 5 itself shows N
@@ -82,7 +82,8 @@ TEST_F(OfficeCurvePictureFile, SinglePictureSizeGroundDepthAndTheFourPointRule)
     CurvePictureSettings settings;
     settings.width = 400;
     settings.height = 300;
-    ASSERT_TRUE(SaveSingleCurvePicture(OfficeCurveType::LoadTime, series, settings, sys, path));
+    ASSERT_TRUE(SaveSingleCurvePicture(OfficeCurveType::LoadTime, series, settings, sys, path,
+                                       sys.StressStrainCurve));
     EXPECT_EQ(bitsPerPixel(path), 24);
     QImage picture(path);
     ASSERT_EQ(picture.size(), QSize(400, 300));
@@ -91,7 +92,8 @@ TEST_F(OfficeCurvePictureFile, SinglePictureSizeGroundDepthAndTheFourPointRule)
     EXPECT_EQ(pixelsOf(picture, Qt::red), 0); // four points: no curve
 
     series->addXY(4, 8);
-    ASSERT_TRUE(SaveSingleCurvePicture(OfficeCurveType::LoadTime, series, settings, sys, path));
+    ASSERT_TRUE(SaveSingleCurvePicture(OfficeCurveType::LoadTime, series, settings, sys, path,
+                                       sys.StressStrainCurve));
     EXPECT_GT(pixelsOf(QImage(path), Qt::red), 50);
     EXPECT_TRUE(QDir(install.path("")).entryList({"*.tmp*", "curve.bmp.*"}, QDir::Files).isEmpty());
 }
@@ -107,10 +109,11 @@ TEST_F(OfficeCurvePictureFile, ABadSizeOrPathLeavesTheOldPicture)
         CurvePictureSettings settings;
         settings.width = size.width();
         settings.height = size.height();
-        EXPECT_FALSE(SaveSingleCurvePicture(OfficeCurveType::LoadTime, nullptr, settings, sys, path));
+        EXPECT_FALSE(SaveSingleCurvePicture(OfficeCurveType::LoadTime, nullptr, settings, sys, path,
+                                            sys.StressStrainCurve));
     }
-    EXPECT_FALSE(
-        SaveSingleCurvePicture(OfficeCurveType::LoadTime, nullptr, {}, sys, install.path("no/such/x.bmp")));
+    EXPECT_FALSE(SaveSingleCurvePicture(OfficeCurveType::LoadTime, nullptr, {}, sys,
+                                        install.path("no/such/x.bmp"), sys.StressStrainCurve));
     QFile back(path);
     ASSERT_TRUE(back.open(QIODevice::ReadOnly));
     EXPECT_EQ(back.readAll(), "old picture");
@@ -291,7 +294,7 @@ TEST_F(OfficeCurvePictureFile, EveryAxisOfTheDefaultPictureIsLabelledAndGridded)
             ChartSeries *series = board.addSeries(SeriesKind::Line);
             series->addXYs(batch.curves[0].xs.data(), batch.curves[0].ys.data(),
                            int(batch.curves[0].xs.size()));
-            ASSERT_TRUE(SaveSingleCurvePicture(type, series, defaults, sys, path));
+            ASSERT_TRUE(SaveSingleCurvePicture(type, series, defaults, sys, path, sys.StressStrainCurve));
             const AxisMarks single = axisMarksOf(QImage(path));
             ASSERT_TRUE(SaveBatchCurvePicture(type, *module.testADOQuery, defaults, sys, path));
             const AxisMarks stored = axisMarksOf(QImage(path));
