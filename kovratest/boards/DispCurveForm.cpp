@@ -472,7 +472,7 @@ void TDispCurve::FormShow()
     LoadTimeYAxisUnitLabel->setText(force);
     LoadDeforYAxisUnitLabel->setText(force);
     LoadStrokeYAxisUnitLabel->setText(force);
-    showLoadDeforCaptions(DrawsStressStrain());
+    ShowLoadDeforCaptions();
 
     switch (sys.MachineType) {
     case 0:
@@ -521,8 +521,9 @@ void TDispCurve::FormShow()
         shape->setShapeBounds(-10, -10, -10, -10);
 }
 
-void TDispCurve::showLoadDeforCaptions(bool stressStrain)
+void TDispCurve::ShowLoadDeforCaptions()
 {
+    const bool stressStrain = DrawsStressStrain();
     loadDeforStressStrain_ = stressStrain;
     if (stressStrain) {
         CurvePageControl->setTabText(LoadDeforCurve, QStringLiteral("应力-应变"));
@@ -554,13 +555,10 @@ void TDispCurve::DecideLiveChart()
 
 void TDispCurve::SetupLoadDeforAxes()
 {
-    const bool stressStrain = DrawsStressStrain();
-    if (stressStrain)
-        UpdateStressStrainScale();
     Axis(LoadDeforXAxis).Rescale(xFullScale(LoadDeforCurve, true));
     Axis(LoadDeforYAxis).Rescale(yFullScale(LoadDeforCurve, true));
     DrawLoadDeforChartGrid(GridGrey);
-    showLoadDeforCaptions(stressStrain);
+    ShowLoadDeforCaptions();
 }
 
 void TDispCurve::PlotLoadDeforSeries(int32_t count)

@@ -207,8 +207,11 @@ public:
     void DecideLiveChart();
     // The chart's scale from the row's So and Lo by its kind: the full
     // scales, the zoom steps, both axes at full scale, the grid and the tab's
-    // and axes' captions. The other charts keep their windows.
+    // and axes' captions. The other charts keep their windows, and the
+    // settings' stress and strain full scales stay as they are.
     void SetupLoadDeforAxes();
+    // The tab's and the axes' captions of the chart by its kind.
+    void ShowLoadDeforCaptions();
     // The force-deformation series from the first `count` samples of the
     // buffers in the plane of the chart's kind.
     void PlotLoadDeforSeries(int32_t count);
@@ -408,8 +411,6 @@ private:
     // per drag) when the record set cannot take it.
     bool writePeelRecord(const QString &field, float deformation);
     void drawElasticLine(bool deformationGuards);
-    // The tab's and the axes' captions of the force-deformation chart.
-    void showLoadDeforCaptions(bool stressStrain);
     double yFullScale(CurveChart chart, bool stressStrainFromRecord) const;
     double xFullScale(CurveChart chart, bool stressStrainFromRecord) const;
 

@@ -32,6 +32,36 @@
 
 #include <memory>
 
+void StressStrainRescale(TDispCurve &curve, const SYSPARA &sys)
+{
+    curve.fLoadDeforYMax = float(sys.StressFullScale);
+    curve.fLoadDeforYMin = 0;
+    curve.fLoadDeforXMax = float(sys.StrainFullScale);
+    curve.fLoadDeforXMin = 0;
+    curve.fLoadDeforYSpan = curve.fLoadDeforYMax - curve.fLoadDeforYMin;
+    curve.fLoadDeforXSpan = curve.fLoadDeforXMax - curve.fLoadDeforXMin;
+    curve.fLoadDeforYTickStep = curve.fLoadDeforXSpan;
+    curve.fLoadDeforXTickStep = curve.fLoadDeforXSpan;
+    BuildZoomSteps(curve.fLoadDeforXZoomSteps, sys.StrainFullScale);
+    BuildZoomSteps(curve.fLoadDeforYZoomSteps, sys.StressFullScale);
+
+    curve.DrawLoadDeforChartGrid(QColor(128, 128, 128));
+    curve.SetLoadDeforXAxisLabels(curve.fLoadDeforXMax, curve.fLoadDeforXMin);
+    curve.SetLoadDeforYAxisLabels(curve.fLoadDeforYMax, curve.fLoadDeforYMin);
+
+    for (CurveScrollBar *bar : {curve.LoadDeforYAxisScrollBar, curve.LoadDeforXAxisScrollBar}) {
+        bar->SetParams(1000, 1000, 1000);
+        bar->SetPosition(0);
+        bar->SetHint(QStringLiteral("100％"));
+    }
+    curve.nLoadDeforYPageSize = 1000;
+
+    curve.LoadDeforChart->bottomAxis().setAutomatic(false);
+    curve.LoadDeforChart->bottomAxis().setMinMax(0, sys.StrainFullScale);
+    curve.LoadDeforChart->leftAxis().setAutomatic(false);
+    curve.LoadDeforChart->leftAxis().setMinMax(0, sys.StressFullScale);
+}
+
 namespace {
 
 // The force-deformation chart after 确定: with the stress-strain chart chosen
@@ -43,7 +73,13 @@ void rescaleLoadDeforChart(const SYSPARA &sys, bool stressStrainBefore)
     const bool switched = sys.StressStrainCurve != stressStrainBefore;
     if (!DispCurve || (!sys.StressStrainCurve && !switched))
         return;
-    DispCurve->SetupLoadDeforAxes();
+    if (DispCurve->DrawsStressStrain()) {
+        UpdateStressStrainScale();
+        StressStrainRescale(*DispCurve, sys);
+        DispCurve->ShowLoadDeforCaptions();
+    } else {
+        DispCurve->SetupLoadDeforAxes();
+    }
     if (!switched || bTestRunning.load())
         return;
     DispCurve->PlotLoadDeforSeries(nCurveCount.load());

@@ -19,6 +19,12 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QWidget;
+class TDispCurve;
+struct SYSPARA;
+
+// The force-deformation chart's window to 0 .. StrainFullScale (X) and
+// 0 .. StressFullScale (Y) at full scale, as the settings save leaves it.
+void StressStrainRescale(TDispCurve &curve, const SYSPARA &sys);
 
 class TConfigSysPara : public QDialog
 {

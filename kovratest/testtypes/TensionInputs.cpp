@@ -149,6 +149,7 @@ void TTensionTestData::resetStressStrainAxes()
 {
     if (!SysPara || !SysPara->StressStrainCurve || !DispCurve)
         return;
+    UpdateStressStrainScale();
     DispCurve->SetupLoadDeforAxes();
 }
 

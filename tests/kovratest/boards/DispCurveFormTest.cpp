@@ -413,7 +413,7 @@ TEST_F(CurveBoardTest, TheChartIsStressStrainOnlyForARowWithAreaAndGaugeLength)
                 EXPECT_EQ(b.Series3->yValue(7), double(ss ? StressCurve[7] : LoadCurve[7]));
                 b.ShowAnalysisPoints();
                 ASSERT_EQ(b.Series6->count(), 1);
-                EXPECT_EQ(b.Series6->xValue(0), ss ? 1.6 : 2.0);
+                EXPECT_EQ(b.Series6->xValue(0), ss ? double(1.6f) : 2.0);
                 EXPECT_EQ(b.Series6->yValue(0), ss ? 240.0 : 50.0);
 
                 // The live draw: decided at the start, kept though the row's

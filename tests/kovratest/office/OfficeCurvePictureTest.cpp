@@ -1,5 +1,6 @@
 #include "kovratest/office/OfficeFixture.h"
 
+#include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/office/OfficeCurvePicture.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/Chart.h"
@@ -147,9 +148,31 @@ TEST_F(OfficeCurvePictureFile, BatchCurvesColoursPointsAndMaxima)
     EXPECT_FLOAT_EQ(batch.xMax, 4);
     EXPECT_EQ(module.testADOQuery->RecNo(), 18);
 
-    // Stress against strain in the stress-strain mode.
+    // In the stress-strain mode, force against deformation while a record
+    // has no area or gauge length; stress against strain once every record
+    // has both.
     sys.StressStrainCurve = true;
     batch = ReadBatchCurves(OfficeCurveType::LoadDefor, *module.testADOQuery, sys);
+    EXPECT_FALSE(batch.stressStrain);
+    EXPECT_EQ(batch.curves[0].xs, (std::vector<double>{0.1f, 0.2f, 0.3f}));
+    EXPECT_EQ(batch.curves[0].ys, (std::vector<double>{1, 3, 2}));
+    ANALYSISRESULT sized{};
+    sized.fSo = 78.54f;
+    sized.fLo = 50;
+    RecordSet &set = *module.testADOQuery;
+    for (int r = 1; r <= 18; ++r) {
+        // The last record has none at the first look.
+        if (r == 18) {
+            batch = ReadBatchCurves(OfficeCurveType::LoadDefor, set, sys);
+            EXPECT_FALSE(batch.stressStrain);
+        }
+        set.SetRecNo(r);
+        set.Edit();
+        set.FieldByName("analysis").SetAsBytes(AnalysisResultBytes(sized));
+        set.Post();
+    }
+    batch = ReadBatchCurves(OfficeCurveType::LoadDefor, *module.testADOQuery, sys);
+    EXPECT_TRUE(batch.stressStrain);
     EXPECT_EQ(batch.curves[0].xs, (std::vector<double>{1, 2, 3}));
     EXPECT_EQ(batch.curves[0].ys, (std::vector<double>{10, 30, 20}));
     EXPECT_FLOAT_EQ(batch.yMax, 40); // 33.3 → step 10

@@ -366,8 +366,9 @@ TEST_F(FamilyInputs, BendRowWithoutAreaIsDrawnAsForceOverDeformation)
             EXPECT_LE(result.fFm, curve->fLoadDeforYMax);
             EXPECT_LE(result.fDm, curve->fLoadDeforXMax);
         };
+        // The save after the test end draws the stored curve whole.
         testOnShownRow(b);
-        expectForceOverDeformation("test end", 399);
+        expectForceOverDeformation("test end", 400);
         curves[chosen] = blob("b1", "curve", table);
         records[chosen] = blob("b1", "analysis", table);
 

@@ -210,8 +210,11 @@ TEST_F(SteelBoards, ACarriedTestIsScaledByItsRowsArea)
     b.strCarriedValues.at(4) = "10";
     b.strCarriedValues.at(5) = "78.54";
     b.strCarriedValues.at(6) = "50";
+    // The test ended and was analysed on the sizes in memory, 12 mm.
     recordEndedTest();
+    DeriveStressAndStrain(nCurveCount.load());
     WaitingTest::Begin();
+    Analysis()->AutoAnalyze();
     b.QuickNewToolButtonClick();
     settle();
     ASSERT_FLOAT_EQ(result.fSo, 78.54f);
