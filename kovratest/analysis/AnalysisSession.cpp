@@ -297,7 +297,7 @@ float AnalysisSession::ForceAtDeformation(float deformation) const
     return ::ForceAtDeformation(SampleBufferCurve(), deformation);
 }
 
-bool AnalysisSession::CalcLiveElasticSlope(const ChartSeries &series)
+bool AnalysisSession::CalcLiveElasticSlope(const ChartSeries &series, bool stressStrain)
 {
     if (!AnalysisResult || !AnalysisPara || !SysPara)
         return false;
@@ -305,7 +305,7 @@ bool AnalysisSession::CalcLiveElasticSlope(const ChartSeries &series)
     const SeriesPoints points{s->count(), [s](int32_t i) { return s->xValue(i); },
                               [s](int32_t i) { return s->yValue(i); }};
     return ::CalcLiveElasticSlope(*AnalysisResult, points, fLoadPeak.load(), fStressPeak.load(), *SysPara,
-                                  *AnalysisPara);
+                                  *AnalysisPara, stressStrain);
 }
 
 // ---- Spring evaluations

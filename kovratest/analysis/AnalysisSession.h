@@ -130,8 +130,9 @@ public:
     void FindSpecifiedElongationPoint(float deformation);
     float DeformationAtForce(float force) const;
     float ForceAtDeformation(float deformation) const;
-    // The display timer's live proof point over the drawn force–deformation series.
-    bool CalcLiveElasticSlope(const ChartSeries &series);
+    // The display timer's live proof point over the drawn force–deformation
+    // series, stress over strain where the board draws it so.
+    bool CalcLiveElasticSlope(const ChartSeries &series, bool stressStrain);
 
     // End of a test on the spring (5) and torsion-spring (6) machines: the
     // rated points into the current row, judged, with the segment stiffness.

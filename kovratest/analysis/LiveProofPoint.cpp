@@ -7,9 +7,9 @@
 #include <cmath>
 
 bool CalcLiveElasticSlope(ANALYSISRESULT &r, const SeriesPoints &series, float loadPeak, float stressPeak,
-                          const SYSPARA &sys, const ANALYSISPARA &para)
+                          const SYSPARA &sys, const ANALYSISPARA &para, bool stressStrain)
 {
-    const bool ss = sys.StressStrainCurve;
+    const bool ss = stressStrain;
     const double peak = ss ? stressPeak : loadPeak;
     const double t1 = para.ModulusPoint1 * peak / 100;
     const double t2 = para.ModulusPoint2 * peak / 100;

@@ -99,9 +99,10 @@ struct SeriesPoints
 };
 // During a test: P1 and P2 from the peaks, the two-point slope and the proof
 // point with 1.5 times the proof extension. True when Pp was found above 1.0
-// (force unit or MPa); otherwise the proof fields are cleared.
+// (force unit or MPa); otherwise the proof fields are cleared. The series is
+// stress over strain where `stressStrain`, else force over deformation.
 bool CalcLiveElasticSlope(ANALYSISRESULT &r, const SeriesPoints &series, float loadPeak, float stressPeak,
-                          const SYSPARA &sys, const ANALYSISPARA &para);
+                          const SYSPARA &sys, const ANALYSISPARA &para, bool stressStrain);
 
 // ---- Break values, specified points and curve lookups
 

@@ -55,10 +55,30 @@ void DeriveStressAndStrainOf(const SampleChannels &c, int32_t count)
 
 double ChartElasticSlope(const ANALYSISRESULT &r, const SYSPARA &sys)
 {
-    if (!sys.StressStrainCurve)
+    return PlaneElasticSlope(r, sys, sys.StressStrainCurve);
+}
+
+double PlaneElasticSlope(const ANALYSISRESULT &r, const SYSPARA &sys, bool stressStrain)
+{
+    if (!stressStrain)
         return r.fElasticSlope;
     const StressStrainScale scale = CurveStressStrainScale(r, sys);
     return scale.valid() ? r.fElasticSlope * scale.stress / scale.strain : 0.0;
+}
+
+bool DrawsStressStrain(const SYSPARA &sys, float so, float lo)
+{
+    return sys.StressStrainCurve && so > 0.1f && lo > 1.0f;
+}
+
+bool DrawsStressStrain(const SYSPARA &sys, const ANALYSISRESULT &r)
+{
+    return DrawsStressStrain(sys, LoadShared(r.fSo), LoadShared(r.fLo));
+}
+
+bool RowDrawsStressStrain()
+{
+    return SysPara && AnalysisResult && DrawsStressStrain(*SysPara, *AnalysisResult);
 }
 
 float RoundStrength(float v, bool rounding)

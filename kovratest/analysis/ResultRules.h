@@ -53,10 +53,23 @@ struct SampleChannels
     float *strain = nullptr;
 };
 void DeriveStressAndStrainOf(const SampleChannels &channels, int32_t count);
-// The elastic slope (force per mm) in the plane the curve board draws: on
+// The elastic slope (force per mm) in the plane the calculators work in: on
 // the stress–strain chart in MPa per % of strain, 0 where the curve has no
 // stress or no strain.
 double ChartElasticSlope(const ANALYSISRESULT &r, const SYSPARA &sys);
+// The same slope in a plane named by the caller: stress over strain, or
+// force per mm.
+double PlaneElasticSlope(const ANALYSISRESULT &r, const SYSPARA &sys, bool stressStrain);
+
+// Whether a row's force-deformation chart is drawn as stress over strain: the
+// stress-strain chart chosen, and the row has an area (So above 0.1 mm²) and a
+// gauge length (Lo above 1 mm) to give the curve a stress and a strain. Every
+// other row is drawn as force over deformation. Only what is drawn follows
+// this; the calculators keep to the setting.
+bool DrawsStressStrain(const SYSPARA &sys, float so, float lo);
+bool DrawsStressStrain(const SYSPARA &sys, const ANALYSISRESULT &r);
+// The rule for the results record in memory (false without one).
+bool RowDrawsStressStrain();
 
 // A gauge length that the proof and total-extension searches accept.
 inline bool GaugeLengthValid(float length)

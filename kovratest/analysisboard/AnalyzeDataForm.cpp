@@ -470,7 +470,7 @@ float TAnalyzeData::ForceAtDeformation(float deformation) const
 }
 bool TAnalyzeData::CalcLiveElasticSlope()
 {
-    return DispCurve && Analysis()->CalcLiveElasticSlope(*DispCurve->Series3);
+    return DispCurve && Analysis()->CalcLiveElasticSlope(*DispCurve->Series3, DispCurve->DrawsStressStrain());
 }
 
 // ---- Writers

@@ -50,7 +50,7 @@ void TAnalyzeData::redrawCurve(int32_t count, int32_t testType)
     c.Series2->addXYs(time.data(), defor.data(), n);
     c.Series4->addXYs(stroke.data(), force.data(), n);
     // The chart as the row's show draws it.
-    if (SysPara && SysPara->StressStrainCurve) {
+    if (c.DrawsStressStrain()) {
         std::vector<double> strain(StrainCurve, StrainCurve + n), stress(StressCurve, StressCurve + n);
         c.Series3->addXYs(strain.data(), stress.data(), n);
         return;

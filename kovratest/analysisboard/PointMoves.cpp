@@ -92,12 +92,12 @@ void TAnalyzeData::drawMovedOffsetLine()
         return;
     TDispCurve &c = *DispCurve;
     const ANALYSISRESULT &r = *AnalysisResult;
-    const bool ss = SysPara->StressStrainCurve;
+    const bool ss = c.DrawsStressStrain();
     const double x = ss ? r.fEp : r.fDp;
     const double y = ss ? r.fRp : r.fFp;
     // The slope of the chart's plane; on force and deformation compared as
     // the stored float, so that a slope of exactly 0.1 draws nothing.
-    const double s = ChartElasticSlope(r, *SysPara);
+    const double s = PlaneElasticSlope(r, *SysPara, ss);
     if (!(ss ? s > 0.00001 : r.fElasticSlope > 0.1f))
         return;
     const double foot = x - y / s;

@@ -152,6 +152,12 @@ void CurveAxis::FullWindow(float maximum)
     Apply();
 }
 
+void CurveAxis::Rescale(double fullScale)
+{
+    BuildZoomSteps(*f_.steps, fullScale);
+    FullWindow(float(fullScale));
+}
+
 void CurveAxis::Setup(double fullScale)
 {
     *f_.maximum = float(fullScale);

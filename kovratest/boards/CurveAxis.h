@@ -57,6 +57,8 @@ public:
     void ZoomToSpan(float a, float b);
     // The window 0..maximum at the table's full-scale span (restore, reset).
     void FullWindow(float maximum);
+    // A new full scale: the step table built from it and the window at it.
+    void Rescale(double fullScale);
     // Set-up from a full scale: step table, window, bar at full scale.
     void Setup(double fullScale);
     // The start step of a test (2 % of full scale) with the window's lower end kept.

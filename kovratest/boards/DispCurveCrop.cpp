@@ -60,7 +60,7 @@ void TDispCurve::ClearSpeedBtnClick()
 
     for (ChartSeries *s : {Series1, Series2, Series3, Series4})
         s->clear();
-    const bool ss = SysPara->StressStrainCurve;
+    const bool ss = DrawsStressStrain();
     std::vector<double> t(count), f(count), d(count), x3(count), y3(count), st(count);
     for (int32_t i = 0; i < count; ++i) {
         t[i] = TimeCurve[i];
@@ -125,7 +125,7 @@ void TDispCurve::SaveBMPCurveSpeedBtnClick()
     if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".bmp");
 
-    const bool ss = SysPara->StressStrainCurve;
+    const bool ss = DrawsStressStrain();
     const QString titles[4][3] = {
         {QStringLiteral("试验力-时间曲线"), forceTitle(), QStringLiteral("时间(s)")},
         {QStringLiteral("变形-时间曲线"), QStringLiteral("变形(mm)"), QStringLiteral("时间(s)")},

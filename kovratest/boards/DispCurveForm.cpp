@@ -1,8 +1,10 @@
 #include "kovratest/boards/DispCurveForm.h"
 
 #include "common/SysPara.h"
+#include "kovratest/analysis/ResultRules.h"
 #include "kovratest/boards/CurveScrollBar.h"
 #include "kovratest/tick/LiveValues.h"
+#include "kovratest/tick/SampleTick.h"
 #include "platform/Chart.h"
 
 #include <QCloseEvent>
@@ -15,6 +17,9 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
+#include <vector>
 
 float fTimeAxisSpan = 0;
 TDispCurve *DispCurve = nullptr;
@@ -408,7 +413,7 @@ double TDispCurve::yFullScale(CurveChart chart, bool fromRecord) const
     case DeforTimeCurve:
         return sys.DeforFullScale;
     case LoadDeforCurve:
-        if (sys.StressStrainCurve)
+        if (DrawsStressStrain())
             return fromRecord ? StressFullScaleOf(sys, SpecimenArea()) : sys.StressFullScale;
         return sys.LoadFullScale;
     default:
@@ -421,7 +426,7 @@ double TDispCurve::xFullScale(CurveChart chart, bool fromRecord) const
     const SYSPARA &sys = *SysPara;
     switch (chart) {
     case LoadDeforCurve:
-        if (sys.StressStrainCurve)
+        if (DrawsStressStrain())
             return fromRecord ? StrainFullScaleOf(sys, SpecimenGaugeLength()) : sys.StrainFullScale;
         return sys.DeforFullScale;
     case LoadStrokeCurve:
@@ -467,14 +472,7 @@ void TDispCurve::FormShow()
     LoadTimeYAxisUnitLabel->setText(force);
     LoadDeforYAxisUnitLabel->setText(force);
     LoadStrokeYAxisUnitLabel->setText(force);
-    if (sys.StressStrainCurve) {
-        CurvePageControl->setTabText(LoadDeforCurve, QStringLiteral("应力-应变"));
-        LoadDeforYAxisUnitLabel->setText(QStringLiteral("应力(MPa)"));
-        LoadDeforXAxisUnitLabel->setText(QStringLiteral("应变(%)"));
-    } else {
-        CurvePageControl->setTabText(LoadDeforCurve, QStringLiteral("力-变形"));
-        LoadDeforXAxisUnitLabel->setText(QStringLiteral("变形(mm)"));
-    }
+    ShowLoadDeforCaptions();
 
     switch (sys.MachineType) {
     case 0:
@@ -521,6 +519,59 @@ void TDispCurve::FormShow()
           LoadDeforPeSeries, LoadDeforPinitSeries, LoadDeforPendSeries, LoadDeforPmaxSeries,
           LoadDeforPminSeries})
         shape->setShapeBounds(-10, -10, -10, -10);
+}
+
+void TDispCurve::ShowLoadDeforCaptions()
+{
+    const bool stressStrain = DrawsStressStrain();
+    loadDeforStressStrain_ = stressStrain;
+    if (stressStrain) {
+        CurvePageControl->setTabText(LoadDeforCurve, QStringLiteral("应力-应变"));
+        LoadDeforYAxisUnitLabel->setText(QStringLiteral("应力(MPa)"));
+        LoadDeforXAxisUnitLabel->setText(QStringLiteral("应变(%)"));
+    } else {
+        CurvePageControl->setTabText(LoadDeforCurve, QStringLiteral("力-变形"));
+        LoadDeforYAxisUnitLabel->setText(SysPara->CurMaxLoad > 5 ? QStringLiteral("力(kN)")
+                                                                 : QStringLiteral("力(N)"));
+        LoadDeforXAxisUnitLabel->setText(QStringLiteral("变形(mm)"));
+    }
+    LoadDeforYAxisUnitLabel->adjustSize();
+    LoadDeforXAxisUnitLabel->adjustSize();
+}
+
+bool TDispCurve::DrawsStressStrain() const
+{
+    if (bTestRunning.load())
+        return liveStressStrain_;
+    return RowDrawsStressStrain();
+}
+
+void TDispCurve::DecideLiveChart()
+{
+    liveStressStrain_ = RowDrawsStressStrain();
+    if (liveStressStrain_ != loadDeforStressStrain_)
+        SetupLoadDeforAxes();
+}
+
+void TDispCurve::SetupLoadDeforAxes()
+{
+    Axis(LoadDeforXAxis).Rescale(xFullScale(LoadDeforCurve, true));
+    Axis(LoadDeforYAxis).Rescale(yFullScale(LoadDeforCurve, true));
+    DrawLoadDeforChartGrid(GridGrey);
+    ShowLoadDeforCaptions();
+}
+
+void TDispCurve::PlotLoadDeforSeries(int32_t count)
+{
+    count = std::clamp(count, 0, CurveBufferSize);
+    const bool stressStrain = DrawsStressStrain();
+    std::vector<double> xs(static_cast<size_t>(count)), ys(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        xs[size_t(i)] = stressStrain ? StrainCurve[i] : DeforCurve[i];
+        ys[size_t(i)] = stressStrain ? StressCurve[i] : LoadCurve[i];
+    }
+    Series3->clear();
+    Series3->addXYs(xs.data(), ys.data(), count);
 }
 
 void TDispCurve::showEvent(QShowEvent *event)
@@ -692,9 +743,9 @@ void TDispCurve::ResetCurveAxes()
     const double load = sys.LoadRangeFullScale;
     const double defor = sys.DeforRangeFullScale;
     const double stress = sys.CurMaxLoad > 5 ? load * 1000 * 0.01 : load * 0.01;
-    const double yMax[4] = {load, defor, sys.StressStrainCurve ? stress : load, load};
-    const double xMax[4] = {fTimeAxisSpan, fTimeAxisSpan, sys.StressStrainCurve ? defor * 1 : defor,
-                            sys.MaxStroke};
+    const bool stressStrain = DrawsStressStrain();
+    const double yMax[4] = {load, defor, stressStrain ? stress : load, load};
+    const double xMax[4] = {fTimeAxisSpan, fTimeAxisSpan, stressStrain ? defor * 1 : defor, sys.MaxStroke};
     for (int c = 0; c < 4; ++c) {
         Axis(CurveAxisId(c * 2 + 1)).FullWindow(float(yMax[c]));
         Axis(CurveAxisId(c * 2)).FullWindow(float(xMax[c]));
@@ -720,11 +771,13 @@ void TDispCurve::FitTimeWindows(float lastTime)
 
 void TDispCurve::IntialSpeedBtnClick()
 {
-    // The stress-strain chart is scaled by the present record's So and Lo.
-    for (CurveChart c : {LoadTimeCurve, DeforTimeCurve, LoadDeforCurve, LoadStrokeCurve}) {
+    for (CurveChart c : {LoadTimeCurve, DeforTimeCurve, LoadStrokeCurve}) {
         Axis(CurveAxisId(c * 2 + 1)).FullWindow(float(yFullScale(c, true)));
         Axis(CurveAxisId(c * 2)).FullWindow(float(xFullScale(c, true)));
     }
+    // The force-deformation chart by the kind the present row draws, its
+    // stress-strain scale by the row's So and Lo.
+    SetupLoadDeforAxes();
 }
 
 void TDispCurve::ZoomAxisToSpan(CurveAxisId axis, float a, float b)

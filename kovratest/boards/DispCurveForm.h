@@ -196,6 +196,26 @@ public:
     // nowhere (0) while the boards are locked.
     int WMNCHitTest(const QPoint &screenPoint) const;
 
+    // ---- the kind of the force-deformation chart
+    // Whether the force-deformation chart draws stress over strain: for the
+    // whole of a running test as decided at its start, else by the rule for
+    // the row in memory (DrawsStressStrain of ResultRules). Every draw of the
+    // chart, its marks, lines, read-outs and scales asks this.
+    bool DrawsStressStrain() const;
+    // Decides the kind for the test that starts; a kind other than the one
+    // the chart is scaled for sets the chart up anew.
+    void DecideLiveChart();
+    // The chart's scale from the row's So and Lo by its kind: the full
+    // scales, the zoom steps, both axes at full scale, the grid and the tab's
+    // and axes' captions. The other charts keep their windows, and the
+    // settings' stress and strain full scales stay as they are.
+    void SetupLoadDeforAxes();
+    // The tab's and the axes' captions of the chart by its kind.
+    void ShowLoadDeforCaptions();
+    // The force-deformation series from the first `count` samples of the
+    // buffers in the plane of the chart's kind.
+    void PlotLoadDeforSeries(int32_t count);
+
     // ---- painted axes
     void DrawLoadTimeChartGrid(const QColor &colour);
     void DrawDeforTimeChartGrid(const QColor &colour);
@@ -411,6 +431,10 @@ private:
     QPoint dragOffset_;
     QHash<const QLabel *, QMenu *> labelMenus_;
     bool peelRefusalSaid_ = false;
+    // The kind decided at the start of the running test.
+    bool liveStressStrain_ = false;
+    // The kind the force-deformation chart's captions and scale are set for.
+    bool loadDeforStressStrain_ = false;
 };
 
 extern TDispCurve *DispCurve;

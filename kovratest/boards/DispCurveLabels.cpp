@@ -197,7 +197,7 @@ void TDispCurve::PointLabelMouseMove(QLabel *label, Qt::MouseButtons buttons, co
     if (nPointerMode != 0 && nPointerMode != 3)
         return;
     ANALYSISRESULT &r = *AnalysisResult;
-    const bool ss = SysPara->StressStrainCurve;
+    const bool ss = DrawsStressStrain();
     const bool stressStrain = ss && h->chart == LoadDeforCurve && !h->forceDeformation;
 
     if (h->label == &TDispCurve::LoadDeforPpLabel) {

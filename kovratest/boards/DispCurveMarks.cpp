@@ -108,15 +108,10 @@ void PlaceLabel(QLabel *label, const ChartSeries *series, float x, float y, floa
     label->move(left, top);
 }
 
-bool StressStrain()
-{
-    return SysPara->StressStrainCurve;
-}
-
 // The plotted pair on the force-deformation chart.
-std::pair<float, float> DeforPair(const ANALYSISRESULT &r, const MarkPoint &p)
+std::pair<float, float> DeforPair(const ANALYSISRESULT &r, const MarkPoint &p, bool stressStrain)
 {
-    if (StressStrain() && p.e)
+    if (stressStrain && p.e)
         return {r.*p.e, r.*p.r};
     return {r.*p.d, r.*p.f};
 }
@@ -160,6 +155,7 @@ void TDispCurve::ShowAnalysisPoints()
     if (!AnalysisResult)
         return;
     const ANALYSISRESULT &r = *AnalysisResult;
+    const bool stressStrain = DrawsStressStrain();
     auto shown = [&](const MarkPoint &p) { return Marked(r, p); };
 
     // A point on both charts (force-time only where it has a time).
@@ -170,7 +166,7 @@ void TDispCurve::ShowAnalysisPoints()
             label->setVisible(!hidden);
             PlaceLabel(label, Series5, r.*p.t, r.*p.f, r.*p.t, r.*p.f, true);
         }
-        const auto [x, y] = DeforPair(r, p);
+        const auto [x, y] = DeforPair(r, p, stressStrain);
         Series6->addXY(x, y, {}, Aqua);
         QLabel *label = this->*p.deforLabel;
         label->setVisible(!hidden);
@@ -206,7 +202,7 @@ void TDispCurve::ShowAnalysisPoints()
         setCaption(LoadDeforPpLabel, CaptionByType(pp, QStringLiteral("Pp")));
         mark(Points[Pp]);
         if (bELineShown && r.fElasticSlope > 0.1 && !hidden)
-            drawOffsetLine(StressStrain() ? r.fEp : r.fDp, StressStrain() ? r.fRp : r.fFp);
+            drawOffsetLine(stressStrain ? r.fEp : r.fDp, stressStrain ? r.fRp : r.fFp);
     }
     if (shown(Points[Pt])) {
         static const std::map<int, const char *> pt = {{2, "Ptc"}};
@@ -243,7 +239,7 @@ void TDispCurve::drawElasticLine(bool deformationGuards)
         return;
     if (deformationGuards && !(Guard(r.fD1) && Guard(r.fD2)))
         return;
-    const bool ss = StressStrain();
+    const bool ss = DrawsStressStrain();
     switch (AnalysisPara->ModulusMethod) {
     case 0:
         Series7->clear();
@@ -275,10 +271,10 @@ void TDispCurve::drawElasticLine(bool deformationGuards)
 void TDispCurve::drawOffsetLine(double x, double y, const QColor &colour)
 {
     const ANALYSISRESULT &r = *AnalysisResult;
-    const bool ss = StressStrain();
+    const bool ss = DrawsStressStrain();
     // On stress and strain the line rises as the curve's stress and strain
     // do; without them it has no place.
-    const double e = ChartElasticSlope(r, *SysPara);
+    const double e = PlaneElasticSlope(r, *SysPara, ss);
     if (!(e > 0))
         return;
     const double foot = x - y / e;
@@ -315,7 +311,7 @@ void TDispCurve::PlaceLoadDeforMarkLabels()
     const ANALYSISRESULT &r = *AnalysisResult;
     for (PointIndex i : {Pm, PeH, PeL, Pp, Pt, Pe, P1, P2}) {
         const MarkPoint &p = Points[i];
-        const auto [x, y] = DeforPair(r, p);
+        const auto [x, y] = DeforPair(r, p, DrawsStressStrain());
         PlaceLabel(this->*p.deforLabel, Series6, x, y, x, y, false);
     }
 }
@@ -330,7 +326,7 @@ void TDispCurve::PlaceTipLabels()
             continue;
         if (p.timeLabel)
             PlaceLabel(this->*p.timeLabel, Series5, r.*p.t, r.*p.f, r.*p.t, r.*p.f, p.tipTimeOutside);
-        const auto [x, y] = DeforPair(r, p);
+        const auto [x, y] = DeforPair(r, p, DrawsStressStrain());
         PlaceLabel(this->*p.deforLabel, Series6, x, y, x, y, p.tipDeforOutside);
     }
 }

@@ -35,7 +35,7 @@ QString forceName()
 
 QString TDispCurve::ReadoutText(CurveChart chart, double x, double y) const
 {
-    const bool ss = SysPara->StressStrainCurve;
+    const bool ss = DrawsStressStrain();
     QString yName, xName;
     switch (chart) {
     case LoadTimeCurve:
@@ -74,7 +74,7 @@ void TDispCurve::ChartMouseDown(CurveChart chart, Qt::MouseButton button, const 
     if (!AnalysisResult)
         return;
     // Pick: the sample under the cursor becomes Px.
-    const bool ss = SysPara->StressStrainCurve;
+    const bool ss = DrawsStressStrain();
     const Chart *c = ChartOf(chart);
     const double v = c->xFromPixel(pos.x());
     const float *xs = chart == LoadTimeCurve ? TimeCurve : (ss ? StrainCurve : DeforCurve);

@@ -1,6 +1,7 @@
 #include "kovratest/curveprint/PrintCurveForm.h"
 
 #include "common/SysPara.h"
+#include "kovratest/analysis/ResultRules.h"
 #include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/curveprint/CurvePreviewForm.h"
 #include "kovratest/office/OfficeCurvePicture.h"
@@ -173,7 +174,8 @@ void TPrintCurve::FormActivate()
         scalePageAxis(page.CurveQRChart->leftAxis(), source, false);
         scalePageAxis(page.CurveQRChart->bottomAxis(), source, true);
         const SYSPARA none{};
-        const OfficeCurveTitles titles = OfficeCurveTitlesOf(OfficeCurveType(chart), SysPara ? *SysPara : none);
+        const OfficeCurveTitles titles =
+            OfficeCurveTitlesOf(OfficeCurveType(chart), SysPara ? *SysPara : none, RowDrawsStressStrain());
         page.CurveQRLabel = titles.left + QLatin1Char('-') + titles.bottom + QStringLiteral("曲线");
         page.CurveQRChart->leftAxis().setTitle(titles.left);
         page.CurveQRChart->bottomAxis().setTitle(titles.bottom);

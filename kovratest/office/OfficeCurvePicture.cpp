@@ -3,6 +3,8 @@
 #include "common/CurveColors.h"
 #include "common/CurveFile.h"
 #include "common/SysPara.h"
+#include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysis/ResultRules.h"
 #include "platform/Chart.h"
 #include "platform/RecordSet.h"
 
@@ -42,7 +44,7 @@ float NiceAxisMax(float a)
     return m > 1 ? float(m) : 1.0f;
 }
 
-OfficeCurveTitles OfficeCurveTitlesOf(OfficeCurveType type, const SYSPARA &sys)
+OfficeCurveTitles OfficeCurveTitlesOf(OfficeCurveType type, const SYSPARA &sys, bool stressStrain)
 {
     const QString force = sys.CurMaxLoad > 5 ? QStringLiteral("试验力(kN)") : QStringLiteral("试验力(N)");
     switch (type) {
@@ -52,7 +54,7 @@ OfficeCurveTitles OfficeCurveTitlesOf(OfficeCurveType type, const SYSPARA &sys)
         return {QStringLiteral("变形-时间曲线"), QStringLiteral("变形(mm)"), QStringLiteral("时间(s)")};
     case OfficeCurveType::LoadDefor:
         // The chart keeps its title in the stress-strain mode.
-        if (sys.StressStrainCurve)
+        if (stressStrain)
             return {QStringLiteral("试验力-变形曲线"), QStringLiteral("应力(MPa)"),
                     QStringLiteral("应变(%)")};
         return {QStringLiteral("试验力-变形曲线"), force, QStringLiteral("变形(mm)")};
@@ -108,13 +110,13 @@ void scaleAxis(ChartAxis &axis, double maximum, float interval)
 
 bool WriteOfficeCurvePicture(OfficeCurveType type, const std::vector<CurvePoints> &curves, double xMax,
                              double yMax, const CurvePictureSettings &settings, const SYSPARA &sys,
-                             const QString &path)
+                             const QString &path, bool stressStrain)
 {
     const int width = settings.width;
     const int height = settings.height;
     if (path.isEmpty() || width < 1 || height < 1 || width > 10000 || height > 10000)
         return false;
-    const OfficeCurveTitles titles = OfficeCurveTitlesOf(type, sys);
+    const OfficeCurveTitles titles = OfficeCurveTitlesOf(type, sys, stressStrain);
     Chart chart;
     chart.setLegendVisible(false);
     chart.setBackColour(Qt::white);
@@ -154,7 +156,8 @@ bool WriteOfficeCurvePicture(OfficeCurveType type, const std::vector<CurvePoints
 }
 
 bool SaveSingleCurvePicture(OfficeCurveType type, const ChartSeries *boardSeries,
-                            const CurvePictureSettings &settings, const SYSPARA &sys, const QString &path)
+                            const CurvePictureSettings &settings, const SYSPARA &sys, const QString &path,
+                            bool stressStrain)
 {
     std::vector<CurvePoints> curves(1);
     double xLargest = 0;
@@ -173,8 +176,31 @@ bool SaveSingleCurvePicture(OfficeCurveType type, const ChartSeries *boardSeries
     }
     const double yMax = NiceAxisMax(float(yLargest * 1.1111111111111112));
     const double xMax = NiceAxisMax(float(xLargest * 1.1111111111111112));
-    return WriteOfficeCurvePicture(type, curves, xMax, yMax, settings, sys, path);
+    return WriteOfficeCurvePicture(type, curves, xMax, yMax, settings, sys, path, stressStrain);
 }
+
+namespace {
+
+// Whether every record of the set is drawn stress-strain by its own So and Lo
+// (a record without a whole results record has neither).
+bool EveryRecordDrawsStressStrain(RecordSet &records, const SYSPARA &sys)
+{
+    if (!sys.StressStrainCurve)
+        return false;
+    const int field = records.FieldIndex(QStringLiteral("analysis"));
+    if (field < 0)
+        return false;
+    for (int r = 1; r <= records.RecordCount(); ++r) {
+        records.SetRecNo(r);
+        ANALYSISRESULT result{};
+        if (!SetAnalysisResultBytes(result, records.Fields(field).AsBytes()) ||
+            !DrawsStressStrain(sys, result))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 BatchCurves ReadBatchCurves(OfficeCurveType type, RecordSet &records, const SYSPARA &sys)
 {
@@ -190,6 +216,11 @@ BatchCurves ReadBatchCurves(OfficeCurveType type, RecordSet &records, const SYSP
     const float *stress = columns[3].data();
     const float *strain = columns[4].data();
     const float *time = columns[5].data();
+    BatchCurves batch;
+    if (!records.Active() || records.IsEmpty())
+        return batch;
+    if (type == OfficeCurveType::LoadDefor)
+        batch.stressStrain = EveryRecordDrawsStressStrain(records, sys);
     const float *ys = load;
     const float *xs = time;
     switch (type) {
@@ -199,17 +230,14 @@ BatchCurves ReadBatchCurves(OfficeCurveType type, RecordSet &records, const SYSP
         ys = defor;
         break;
     case OfficeCurveType::LoadDefor:
-        ys = sys.StressStrainCurve ? stress : load;
-        xs = sys.StressStrainCurve ? strain : defor;
+        ys = batch.stressStrain ? stress : load;
+        xs = batch.stressStrain ? strain : defor;
         break;
     case OfficeCurveType::LoadStroke:
         xs = stroke;
         break;
     }
 
-    BatchCurves batch;
-    if (!records.Active() || records.IsEmpty())
-        return batch;
     const int curveField = records.FieldIndex(QStringLiteral("curve"));
     const int count = records.RecordCount();
     batch.curves.reserve(size_t(count));
@@ -241,7 +269,8 @@ bool SaveBatchCurvePicture(OfficeCurveType type, RecordSet &records, const Curve
 {
     try {
         const BatchCurves batch = ReadBatchCurves(type, records, sys);
-        return WriteOfficeCurvePicture(type, batch.curves, batch.xMax, batch.yMax, settings, sys, path);
+        return WriteOfficeCurvePicture(type, batch.curves, batch.xMax, batch.yMax, settings, sys, path,
+                                       batch.stressStrain);
     } catch (const RecordSetError &) {
         return false;
     }

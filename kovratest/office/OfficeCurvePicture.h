@@ -31,8 +31,8 @@ struct OfficeCurveTitles
     QString bottom; // X axis
 };
 // Force in kN above a 5 kN sensor, in N at 5 or below; the force-deformation
-// type in stress against strain while StressStrainCurve is on.
-OfficeCurveTitles OfficeCurveTitlesOf(OfficeCurveType type, const SYSPARA &sys);
+// type in stress against strain where its curves are drawn so (`stressStrain`).
+OfficeCurveTitles OfficeCurveTitlesOf(OfficeCurveType type, const SYSPARA &sys, bool stressStrain);
 
 // The picture's settings: its size in pixels and the divisors of the axis
 // maxima that give the axis increments (0, or a divisor below 1 that would
@@ -63,12 +63,14 @@ void SortByX(CurvePoints &curve);
 // written.
 bool WriteOfficeCurvePicture(OfficeCurveType type, const std::vector<CurvePoints> &curves, double xMax,
                              double yMax, const CurvePictureSettings &settings, const SYSPARA &sys,
-                             const QString &path);
+                             const QString &path, bool stressStrain);
 
 // The single report's picture: the board series' points in red when it holds
-// at least 5 (none with 4 or fewer), the axes from its largest values either way.
+// at least 5 (none with 4 or fewer), the axes from its largest values either
+// way; the force-deformation titles as the board draws the shown row.
 bool SaveSingleCurvePicture(OfficeCurveType type, const ChartSeries *boardSeries,
-                            const CurvePictureSettings &settings, const SYSPARA &sys, const QString &path);
+                            const CurvePictureSettings &settings, const SYSPARA &sys, const QString &path,
+                            bool stressStrain);
 
 // The curves of every record of the set from the first to the last, each read
 // from the bytes of its column `curve` (never through tmp.crv or the live
@@ -77,11 +79,15 @@ bool SaveSingleCurvePicture(OfficeCurveType type, const ChartSeries *boardSeries
 // The axis maxima are the largest of the records' own NiceAxisMax; 0 for an
 // empty set. Leaves the set on its last record; a database failure raises
 // RecordSetError.
+// The force-deformation type is stress against strain only where every record
+// of the set is drawn so by its own area and gauge length (DrawsStressStrain);
+// otherwise every record's force against deformation.
 struct BatchCurves
 {
     std::vector<CurvePoints> curves;
     float xMax = 0;
     float yMax = 0;
+    bool stressStrain = false;
 };
 BatchCurves ReadBatchCurves(OfficeCurveType type, RecordSet &records, const SYSPARA &sys);
 

@@ -6,6 +6,7 @@
 #include "common/ReportTemplates.h"
 #include "common/SysPara.h"
 #include "common/office/OfficeRoutines.h"
+#include "kovratest/analysis/ResultRules.h"
 #include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/office/ConfigPrintCurveForm.h"
 #include "kovratest/office/OfficeReportFill.h"
@@ -217,7 +218,7 @@ void TPrintReportTemplet::FormShow()
         SingleReportRadioBtn->setChecked(true);
     else if (TypeForTestData == 2)
         MultiReportRadioBtn->setChecked(true);
-    const bool stressStrain = SysPara && SysPara->StressStrainCurve;
+    const bool stressStrain = RowDrawsStressStrain();
     LoadDeforRadioButton->setText(stressStrain ? QStringLiteral("应力-应变") : QStringLiteral("力-变形"));
     PrintCurveCheckBox->setChecked(ReportPara && ReportPara->OfficePrintCurve);
 }
@@ -277,7 +278,8 @@ bool TPrintReportTemplet::SaveCurvePicture()
     }
     const ChartSeries *series = boardSeries ? boardSeries(*type) : nullptr;
     return drawCurvePicture([&](const QString &path) {
-        return SaveSingleCurvePicture(*type, series, CurrentCurvePictureSettings(), *SysPara, path);
+        return SaveSingleCurvePicture(*type, series, CurrentCurvePictureSettings(), *SysPara, path,
+                                      RowDrawsStressStrain());
     });
 }
 

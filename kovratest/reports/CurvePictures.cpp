@@ -1,6 +1,8 @@
 #include "kovratest/reports/CurvePictures.h"
 
 #include "common/SysPara.h"
+#include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysis/ResultRules.h"
 #include "kovratest/boards/CurveAxes.h"
 #include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/reports/ReportFormParts.h"
@@ -86,8 +88,12 @@ bool DrawCurvePicture(int type, const ChartSeries *source, int width, int height
     chart.setLegendVisible(false);
     chart.setBackColour(Qt::white);
     chart.setPanelColour(Qt::white);
-    chart.leftAxis().setTitle(CurveLeftTitle(type, sys));
-    chart.bottomAxis().setTitle(CurveBottomTitle(type, sys));
+    // The board's curve is drawn as the shown row is: stress against strain
+    // only where the row has an area and a gauge length.
+    SYSPARA drawn = sys;
+    drawn.StressStrainCurve = AnalysisResult && DrawsStressStrain(sys, *AnalysisResult);
+    chart.leftAxis().setTitle(CurveLeftTitle(type, drawn));
+    chart.bottomAxis().setTitle(CurveBottomTitle(type, drawn));
     ChartSeries *line = chart.addSeries(SeriesKind::Line);
     line->setXOrdered(false);
     line->setColour(Qt::red);

@@ -11,6 +11,7 @@
 #include "kovratest/settings/ConfigSysParaFields.h"
 #include "kovratest/tick/Acquisition.h"
 #include "kovratest/tick/LiveValues.h"
+#include "kovratest/tick/SampleTick.h"
 #include "platform/Chart.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
@@ -60,6 +61,32 @@ void StressStrainRescale(TDispCurve &curve, const SYSPARA &sys)
     curve.LoadDeforChart->leftAxis().setAutomatic(false);
     curve.LoadDeforChart->leftAxis().setMinMax(0, sys.StressFullScale);
 }
+
+namespace {
+
+// The force-deformation chart after 确定: with the stress-strain chart chosen
+// its scale follows the shown row; an option switched draws the shown row's
+// curve and marks again in the plane the row is drawn in now (a running
+// test keeps the chart it started with).
+void rescaleLoadDeforChart(const SYSPARA &sys, bool stressStrainBefore)
+{
+    const bool switched = sys.StressStrainCurve != stressStrainBefore;
+    if (!DispCurve || (!sys.StressStrainCurve && !switched))
+        return;
+    if (DispCurve->DrawsStressStrain()) {
+        UpdateStressStrainScale();
+        StressStrainRescale(*DispCurve, sys);
+        DispCurve->ShowLoadDeforCaptions();
+    } else {
+        DispCurve->SetupLoadDeforAxes();
+    }
+    if (!switched || bTestRunning.load())
+        return;
+    DispCurve->PlotLoadDeforSeries(nCurveCount.load());
+    DispCurve->ShowAnalysisPoints();
+}
+
+} // namespace
 
 TConfigSysPara::TConfigSysPara(QWidget *owner) : QDialog(owner)
 {
@@ -370,16 +397,13 @@ void TConfigSysPara::SaveBitBtnClick()
         }
     }
 
+    const bool stressStrainBefore = sys.StressStrainCurve;
     for (size_t k = 0; k < SettingsControls.size(); ++k) {
         const SettingsControl &row = SettingsControls[k];
         StoreSettingsValue(row.field(sys, test), values[k]);
         switch (row.after) {
         case AfterStore::StressStrainRescale:
-            if (sys.StressStrainCurve) {
-                UpdateStressStrainScale();
-                if (DispCurve)
-                    StressStrainRescale(*DispCurve, sys);
-            }
+            rescaleLoadDeforChart(sys, stressStrainBefore);
             break;
         case AfterStore::ArmTakeDefor:
             bTakeDeforArmed.store(test.bAutoTakeDefor);

@@ -25,6 +25,10 @@ void ConnectCurveBoard()
         DispCurve->DispPpLabel->hide();
         DispCurve->DispPpLabel->clear();
     };
+    h.decideLiveChart = [] {
+        if (DispCurve)
+            DispCurve->DecideLiveChart();
+    };
     h.startCurveZoom = [] {
         if (DispCurve)
             DispCurve->StartCurveZoom();
@@ -135,7 +139,10 @@ void DispTimerSupervision()
         if (h.pressFreshDeforTake)
             h.pressFreshDeforTake(true);
     };
-    sink.liveProofFound = [] { return DispCurve && Analysis()->CalcLiveElasticSlope(*DispCurve->Series3); };
+    sink.liveProofFound = [] {
+        return DispCurve &&
+               Analysis()->CalcLiveElasticSlope(*DispCurve->Series3, DispCurve->DrawsStressStrain());
+    };
     sink.setDispPp = h.setDispPpText;
     sink.panelVisible = [] {
         return (TestCtrl && TestCtrl->isVisible()) || (TestCtrlNoStroke && TestCtrlNoStroke->isVisible());

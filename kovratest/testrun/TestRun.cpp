@@ -283,6 +283,8 @@ bool StartTest(TestRunPanel &panel, const TestRunSteps &steps)
     WaitingTest::End();
     if (h.hideDispPp)
         h.hideDispPp();
+    if (h.decideLiveChart)
+        h.decideLiveChart();
     if (steps.controlResets) {
         ControlCommand reset;
         reset.nSineIndex = 0;

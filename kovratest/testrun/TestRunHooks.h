@@ -93,6 +93,8 @@ struct TestRunHooks
     // always), and the seventeen point labels hidden.
     std::function<void()> hideDispPp;
     std::function<void()> startCurveZoom;
+    // The curve board decides how the test's force-deformation chart is drawn.
+    std::function<void()> decideLiveChart;
     std::function<void(bool always)> clearCurveForStart;
     // Curve board at the end: the Y values of Series1 (force over time) or
     // Series2 (deformation over time) as drawn; the yellow area Series9 of a

@@ -563,12 +563,11 @@ void TDataBoardFrame::ReadAreaAndGaugeLengths()
     ShowSpecimenText();
 }
 
-void TDataBoardFrame::PlotCurve(int32_t count, bool forceDeformation)
+void TDataBoardFrame::PlotCurve(int32_t count)
 {
     if (!DispCurve)
         return;
     count = std::clamp(count, 0, CurveBufferSize);
-    const bool stressStrain = SysPara && SysPara->StressStrainCurve && !forceDeformation;
     std::vector<double> xs(static_cast<size_t>(count)), ys(static_cast<size_t>(count));
     auto plot = [&](ChartSeries *series, const float *x, const float *y) {
         series->clear();
@@ -580,10 +579,7 @@ void TDataBoardFrame::PlotCurve(int32_t count, bool forceDeformation)
     };
     plot(DispCurve->Series1, TimeCurve, LoadCurve);
     plot(DispCurve->Series2, TimeCurve, DeforCurve);
-    if (stressStrain)
-        plot(DispCurve->Series3, StrainCurve, StressCurve);
-    else
-        plot(DispCurve->Series3, DeforCurve, LoadCurve);
+    DispCurve->PlotLoadDeforSeries(count);
     plot(DispCurve->Series4, StrokeCurve, LoadCurve);
 }
 
@@ -1419,8 +1415,6 @@ void TDataBoardFrame::ShowRecord()
         const bool unsaved = bDataUnsaved;
         if (constants_.inputsOrder == InputsOrder::BeforeRecord)
             ReadShownInputs();
-        if (SysPara && SysPara->StressStrainCurve && DispCurve)
-            DispCurve->IntialSpeedBtnClick();
         if (!unsaved)
             LoadStoredCurve();
         HidePointLabels();
@@ -1433,6 +1427,13 @@ void TDataBoardFrame::ShowRecord()
             takeMirroredResults();
         if (constants_.inputsOrder == InputsOrder::AfterRecord)
             ReadLoadedInputs();
+        // The force-deformation chart as this row's sizes draw it, once
+        // they are read.
+        if (DispCurve && SysPara && SysPara->StressStrainCurve) {
+            DispCurve->IntialSpeedBtnClick();
+            if (!unsaved)
+                DispCurve->PlotLoadDeforSeries(nCurveCount.load());
+        }
         Analysis()->ListStoredPoints();
         if (DispCurve && constants_.reshowsPoints)
             DispCurve->ShowAnalysisPoints();

@@ -222,8 +222,8 @@ public:
     // box of it: nothing that was to follow it acts.
     bool takeTypedValues();
     // Series1 to Series4 from points 0 .. count - 1 of the curve arrays;
-    // Series3 is stress-strain when the settings ask, unless forceDeformation.
-    void PlotCurve(int32_t count, bool forceDeformation = false);
+    // Series3 in the plane the curve board draws the row in.
+    void PlotCurve(int32_t count);
     // The four-column curve file the operator picks ("数据量：N", the header
     // 试验力 变形 位移 时间, N rows) in place of the curve in memory, pending a
     // save, then the automatic analysis. The boards that import rather than

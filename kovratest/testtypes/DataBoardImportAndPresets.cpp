@@ -151,7 +151,7 @@ void TDataBoardFrame::ImportFourColumnCurve()
     // none), never an earlier test's.
     DeriveStressAndStrain(count);
     ShowWholeCurve();
-    PlotCurve(count, true);
+    PlotCurve(count);
     // tmp.crv follows the points in memory, as after a test.
     WriteCurveFile(
         CurveFilePath(),

@@ -8,6 +8,7 @@
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/analysis/AnalysisSession.h"
+#include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/specimens/SpecimenAreas.h"
 #include "kovratest/testtypes/WaitingRowWrite.h"
 #include "kovratest/testtypes/WaitingTest.h"
@@ -635,8 +636,10 @@ void TDataBoardFrame::followSizes(const SpecimenSizes &before, bool waits)
         if (derived) {
             if (waits)
                 WaitingTest::BeginInputChange(newCurve ? std::nullopt : std::optional<QByteArray>(bytes));
-            if (SysPara && SysPara->StressStrainCurve)
-                PlotCurve(count);
+            // The force-deformation chart's scale follows the new So and Lo.
+            if (DispCurve)
+                DispCurve->SetupLoadDeforAxes();
+            PlotCurve(count);
         }
         Analysis()->FollowInputs(!sizes.sameLengths(before));
         if (derived && waits)

@@ -153,9 +153,7 @@ void TTensionTestData::resetStressStrainAxes()
     if (!SysPara || !SysPara->StressStrainCurve || !DispCurve)
         return;
     UpdateStressStrainScale();
-    DispCurve->Axis(LoadDeforXAxis).Setup(SysPara->StrainFullScale);
-    DispCurve->Axis(LoadDeforYAxis).Setup(SysPara->StressFullScale);
-    DispCurve->DrawLoadDeforChartGrid(QColor(128, 128, 128));
+    DispCurve->SetupLoadDeforAxes();
 }
 
 void TTensionTestData::EnterPressed(int number)

@@ -9,6 +9,7 @@
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/analysis/AnalysisSession.h"
+#include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
@@ -34,8 +35,12 @@ void TDataBoardFrame::completeCarriedTest()
     ShowSpecimenText();
     // The force, deformation, displacement and time stay as the test left them.
     const int32_t count = std::clamp(nCurveCount.load(), 0, CurveBufferSize);
-    if (deriveCurveOnRow(count) && SysPara && SysPara->StressStrainCurve)
+    if (deriveCurveOnRow(count)) {
+        // The force-deformation chart's scale follows this row's So and Lo.
+        if (DispCurve)
+            DispCurve->SetupLoadDeforAxes();
         PlotCurve(count);
+    }
     Analysis()->AnalyseCarried();
 }
 

@@ -1045,7 +1045,7 @@ TEST(LiveProofTest, FoundAboveTheForceBoundClearedBelow)
     r.fLe = 50; // live offset 1.5 × 0.1 = 0.15 mm
     r.fSo = 100;
     const LiveSeries series(60);
-    EXPECT_TRUE(CalcLiveElasticSlope(r, series.points(), 50, 0, s.sys, s.para));
+    EXPECT_TRUE(CalcLiveElasticSlope(r, series.points(), 50, 0, s.sys, s.para, s.sys.StressStrainCurve));
     EXPECT_EQ(r.nP1, 5);
     EXPECT_EQ(r.nP2, 30);
     EXPECT_FLOAT_EQ(r.fElasticSlope, 100);
@@ -1055,20 +1055,21 @@ TEST(LiveProofTest, FoundAboveTheForceBoundClearedBelow)
     EXPECT_EQ(r.fRp, 415); // 417 MPa rounded to a multiple of 5
 
     // Not yet past the offset line.
-    EXPECT_FALSE(CalcLiveElasticSlope(r, LiveSeries(50).points(), 50, 0, s.sys, s.para));
+    EXPECT_FALSE(
+        CalcLiveElasticSlope(r, LiveSeries(50).points(), 50, 0, s.sys, s.para, s.sys.StressStrainCurve));
     EXPECT_EQ(r.nPp, 0);
     EXPECT_EQ(r.fFp, 0);
     EXPECT_EQ(r.fRp, 0);
 
     // Found with 0.834 kN: below the bound of 1.0, cleared.
     const LiveSeries small(60, 0.02);
-    EXPECT_FALSE(CalcLiveElasticSlope(r, small.points(), 1, 0, s.sys, s.para));
+    EXPECT_FALSE(CalcLiveElasticSlope(r, small.points(), 1, 0, s.sys, s.para, s.sys.StressStrainCurve));
     EXPECT_EQ(r.nPp, 0);
     EXPECT_EQ(r.fDp, 0);
 
     // Without a valid Le the line collapses: nothing found.
     r.fLe = 0;
-    EXPECT_FALSE(CalcLiveElasticSlope(r, series.points(), 50, 0, s.sys, s.para));
+    EXPECT_FALSE(CalcLiveElasticSlope(r, series.points(), 50, 0, s.sys, s.para, s.sys.StressStrainCurve));
 }
 
 TEST(LiveProofTest, StressStrainAndStalePoints)
@@ -1082,7 +1083,7 @@ TEST(LiveProofTest, StressStrainAndStalePoints)
     r.fF1 = 3;
     r.fElasticSlope = 77;
     const LiveSeries series(80, 10); // strain %, stress MPa
-    EXPECT_TRUE(CalcLiveElasticSlope(r, series.points(), 0, 500, s.sys, s.para));
+    EXPECT_TRUE(CalcLiveElasticSlope(r, series.points(), 0, 500, s.sys, s.para, s.sys.StressStrainCurve));
     EXPECT_EQ(r.fF1, 0);
     EXPECT_FLOAT_EQ(r.fR1, 50);
     EXPECT_FLOAT_EQ(r.fE2, 0.3f);
@@ -1094,7 +1095,8 @@ TEST(LiveProofTest, StressStrainAndStalePoints)
     EXPECT_FLOAT_EQ(r.fRp, 409);
 
     // The next test: an empty series. The previous P1 and P2 must not define a line.
-    EXPECT_FALSE(CalcLiveElasticSlope(r, LiveSeries(0).points(), 0, 0, s.sys, s.para));
+    EXPECT_FALSE(
+        CalcLiveElasticSlope(r, LiveSeries(0).points(), 0, 0, s.sys, s.para, s.sys.StressStrainCurve));
     EXPECT_EQ(r.fR1, 0);
     EXPECT_EQ(r.fE2, 0);
     EXPECT_EQ(r.fElasticSlope, 77);

@@ -917,12 +917,15 @@ TEST_F(PointMoves, TheOffsetLineOnlyAboveItsThreshold)
     r.fElasticSlope = 0.0000008f;
     click(BoardPoint::Pp, "59", true);
     EXPECT_EQ(curve->Series8->count(), 2);
-    // A curve without stress has no line on it.
+    // A row without an area is drawn as force over deformation: the line
+    // stands on Pp's deformation and force.
     curve->Series8->clear();
     r.fElasticSlope = 200;
     r.fSo = 0;
     click(BoardPoint::Pp, "59", true);
-    EXPECT_EQ(curve->Series8->count(), 0);
+    ASSERT_EQ(curve->Series8->count(), 2);
+    EXPECT_DOUBLE_EQ(series8()[1].first, double(r.fDp));
+    EXPECT_DOUBLE_EQ(series8()[1].second, double(r.fFp));
 }
 
 TEST_F(PointMoves, AnElasticPointMovesProofOnlyWhileItIsShown)

@@ -769,9 +769,12 @@ TEST_F(PointLabels, HoveringPpDrawsTheOffsetLineWithItsExtension)
     EXPECT_NEAR(curve->Series8->xValue(0), 0.2, 1e-6);
     EXPECT_NEAR(curve->Series8->xValue(1), 0.8, 1e-6);
     EXPECT_EQ(curve->ELineLabel->text().toStdString(), "0.1%Le");
-    // Without an area the curve has no stress: no line on it.
+    // A row without an area is drawn as force over deformation: the line
+    // through Pp's deformation and force at 50 kN/mm.
     r.fSo = 0;
     curve->Series8->clear();
     curve->PointLabelMouseMove(curve->LoadDeforPpLabel, Qt::NoButton, at(LoadDeforCurve, 0.5));
-    EXPECT_EQ(curve->Series8->count(), 0);
+    ASSERT_EQ(curve->Series8->count(), 2);
+    EXPECT_FLOAT_EQ(curve->Series8->xValue(0), 0.1f);
+    EXPECT_FLOAT_EQ(curve->Series8->xValue(1), 0.4f);
 }

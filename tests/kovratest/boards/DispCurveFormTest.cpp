@@ -2,6 +2,7 @@
 
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysis/ResultRules.h"
 #include "kovratest/boards/CurveScrollBar.h"
 #include "kovratest/boards/CurveTimer.h"
 #include "kovratest/tick/LiveValues.h"
@@ -353,15 +354,87 @@ TEST_F(CurveBoardTest, StartZoomResetAndRestore)
     EXPECT_EQ(bar("LoadTimeYAxisScrollBar")->Position(), 0);
     EXPECT_EQ(b.nLoadTimeYPageSize, 1000);
 
-    // Restore in stress-strain mode with So = 0, forces in kN: 10 x LoadFullScale.
+    // Restore with the stress-strain chart chosen but So = 0: the row has no
+    // stress, its chart is force over deformation at the force and
+    // deformation full scales.
     sys.StressStrainCurve = true;
     result.fSo = 0;
     result.fLo = 0;
     b.IntialSpeedBtnClick();
-    EXPECT_EQ(b.fLoadDeforYMax, 1000.0f);
-    EXPECT_EQ(b.fLoadDeforXMax, 1000.0f);
+    EXPECT_EQ(b.fLoadDeforYMax, 100.0f);
+    EXPECT_EQ(b.fLoadDeforXMax, 10.0f);
     EXPECT_EQ(b.fLoadTimeYMax, 100.0f);
     EXPECT_EQ(b.fLoadDeforYMin, 0.0f);
+}
+
+// One rule decides the force-deformation chart: stress over strain only with
+// the chart chosen and a row with an area (So above 0.1) and a gauge length
+// (Lo above 1); every other row is force over deformation with its captions,
+// scales, curve and marks. A running test keeps the chart decided at its
+// start.
+TEST_F(CurveBoardTest, TheChartIsStressStrainOnlyForARowWithAreaAndGaugeLength)
+{
+    constexpr int32_t n = 50;
+    for (int32_t i = 0; i < n; ++i) {
+        TimeCurve[i] = 0.1f * float(i);
+        LoadCurve[i] = 0.5f * float(i);
+        DeforCurve[i] = 0.02f * float(i);
+        StrokeCurve[i] = 0.03f * float(i);
+        StressCurve[i] = 6.0f * float(i);
+        StrainCurve[i] = 0.04f * float(i);
+    }
+    maxForcePoint();
+    result.fEm = 1.6f;
+    result.fRm = 240;
+    TDispCurve &b = show();
+    for (const bool chosen : {false, true}) {
+        for (const float so : {0.0f, 78.54f}) {
+            for (const float lo : {0.0f, 50.0f}) {
+                SCOPED_TRACE(testing::Message() << "chosen " << chosen << " So " << so << " Lo " << lo);
+                sys.StressStrainCurve = chosen;
+                result.fSo = so;
+                result.fLo = lo;
+                const bool ss = chosen && so > 0 && lo > 0;
+                EXPECT_EQ(DrawsStressStrain(sys, so, lo), ss);
+                EXPECT_EQ(b.DrawsStressStrain(), ss);
+                b.FormShow();
+                b.IntialSpeedBtnClick();
+                EXPECT_EQ(b.CurvePageControl->tabText(LoadDeforCurve), ss ? "应力-应变" : "力-变形");
+                EXPECT_EQ(labelText("LoadDeforYAxisUnitLabel"), ss ? "应力(MPa)" : "力(kN)");
+                EXPECT_EQ(labelText("LoadDeforXAxisUnitLabel"), ss ? "应变(%)" : "变形(mm)");
+                // 100 kN x 1000 / 78.54 mm², 10 mm x 100 / 50 mm; else 100 kN and 10 mm.
+                EXPECT_FLOAT_EQ(b.fLoadDeforYMax, ss ? float(100000 / 78.54f) : 100.0f);
+                EXPECT_FLOAT_EQ(b.fLoadDeforXMax, ss ? 20.0f : 10.0f);
+                EXPECT_FLOAT_EQ(b.fLoadDeforYZoomSteps[0], b.fLoadDeforYMax);
+
+                b.PlotLoadDeforSeries(n);
+                ASSERT_EQ(b.Series3->count(), n);
+                EXPECT_EQ(b.Series3->xValue(7), double(ss ? StrainCurve[7] : DeforCurve[7]));
+                EXPECT_EQ(b.Series3->yValue(7), double(ss ? StressCurve[7] : LoadCurve[7]));
+                b.ShowAnalysisPoints();
+                ASSERT_EQ(b.Series6->count(), 1);
+                EXPECT_EQ(b.Series6->xValue(0), ss ? double(1.6f) : 2.0);
+                EXPECT_EQ(b.Series6->yValue(0), ss ? 240.0 : 50.0);
+
+                // The live draw: decided at the start, kept though the row's
+                // sizes change under the running test.
+                b.DecideLiveChart();
+                bTestRunning = true;
+                result.fSo = 78.54f - so;
+                result.fLo = 50 - lo;
+                sys.AxisAutoFitMode = 2;
+                b.Series3->clear();
+                nSampleIndex = n;
+                int32_t drawn = 0;
+                CurveTimerStep(b, drawn);
+                ASSERT_EQ(b.Series3->count(), n);
+                EXPECT_EQ(b.Series3->xValue(9), double(ss ? StrainCurve[9] : DeforCurve[9]));
+                EXPECT_EQ(b.Series3->yValue(9), double(ss ? StressCurve[9] : LoadCurve[9]));
+                bTestRunning = false;
+                nSampleIndex = 0;
+            }
+        }
+    }
 }
 
 TEST_F(CurveBoardTest, TipTimerZoomToolAndCropButton)

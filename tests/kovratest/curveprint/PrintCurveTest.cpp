@@ -1,5 +1,7 @@
+#include "ScopedValue.h"
 #include "common/SettingsTestSupport.h"
 #include "common/SysPara.h"
+#include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/curveprint/CurvePreviewForm.h"
 #include "kovratest/curveprint/PrintCurveForm.h"
 #include "platform/Chart.h"
@@ -94,23 +96,31 @@ TEST_F(PrintCurveTest, ThePageFollowsTheBoardsActiveChart)
     EXPECT_EQ(preview->CurveQRLabel, "试验力(kN)-变形(mm)曲线");
     EXPECT_EQ(left().title(), "试验力(kN)");
 
+    // The shown row: stress against strain only where it has an area and a
+    // gauge length.
+    ANALYSISRESULT row{};
+    const ScopedValue shown(AnalysisResult, &row);
     const struct
     {
         int chart;
         double capacity;
         bool stressStrain;
+        float so;
         const char *title;
         const char *bottomTitle;
-    } cases[] = {{0, 100, false, "试验力(kN)-时间(s)曲线", "时间(s)"},
-                 {0, 5, false, "试验力(N)-时间(s)曲线", "时间(s)"},
-                 {1, 5, false, "变形(mm)-时间(s)曲线", "时间(s)"},
-                 {2, 100, true, "应力(MPa)-应变(%)曲线", "应变(%)"},
-                 {3, 2, false, "试验力(N)-位移(mm)曲线", "位移(mm)"}};
+    } cases[] = {{0, 100, false, 0, "试验力(kN)-时间(s)曲线", "时间(s)"},
+                 {0, 5, false, 0, "试验力(N)-时间(s)曲线", "时间(s)"},
+                 {1, 5, false, 0, "变形(mm)-时间(s)曲线", "时间(s)"},
+                 {2, 100, true, 78.54f, "应力(MPa)-应变(%)曲线", "应变(%)"},
+                 {2, 100, true, 0, "试验力(kN)-变形(mm)曲线", "变形(mm)"},
+                 {3, 2, false, 0, "试验力(N)-位移(mm)曲线", "位移(mm)"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.title);
         active = c.chart;
         sys.CurMaxLoad = c.capacity;
         sys.StressStrainCurve = c.stressStrain;
+        row.fSo = c.so;
+        row.fLo = 50;
         window->FormActivate();
         EXPECT_EQ(preview->CurveQRLabel, c.title);
         EXPECT_EQ(bottom().title(), c.bottomTitle);

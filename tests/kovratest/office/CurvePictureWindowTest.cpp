@@ -1,5 +1,8 @@
 #include "kovratest/office/OfficeFixture.h"
 
+#include "ScopedValue.h"
+#include "kovratest/analysis/AnalysisResult.h"
+
 #include "kovratest/office/ConfigPrintCurveForm.h"
 #include "kovratest/office/PrintReportTempletForm.h"
 #include "platform/Chart.h"
@@ -40,8 +43,16 @@ TEST_F(CurvePictureWindow, CurveControlsShowTheSettingsAndTheBoxStoresTheOption)
     EXPECT_EQ(window->CurveGroupBox->title(), "曲线类型");
     EXPECT_TRUE(window->LoadTimeRadioButton->isChecked());
     EXPECT_EQ(window->ConfigCurveBtn->text(), "更多配置...");
+    // The shown row draws stress against strain with an area and a gauge
+    // length, else force against deformation.
+    ANALYSISRESULT row{};
+    const ScopedValue shown(AnalysisResult, &row);
     sys.StressStrainCurve = true;
     report.OfficePrintCurve = true;
+    window->FormShow();
+    EXPECT_EQ(window->LoadDeforRadioButton->text(), "力-变形");
+    row.fSo = 78.54f;
+    row.fLo = 50;
     window->FormShow();
     EXPECT_EQ(window->LoadDeforRadioButton->text(), "应力-应变");
     EXPECT_TRUE(window->PrintCurveCheckBox->isChecked());

@@ -26,7 +26,8 @@ TEST_F(CurvePrintScreenshot, PicturesDialogAndPrintWindow)
     ChartSeries *series = board.addSeries(SeriesKind::Line);
     for (int i = 0; i < 400; ++i)
         series->addXY(i * 0.05, 30 * std::sin(i / 400.0 * 2.8));
-    ASSERT_TRUE(SaveSingleCurvePicture(OfficeCurveType::LoadTime, series, {}, sys, out + "/single.bmp"));
+    ASSERT_TRUE(SaveSingleCurvePicture(OfficeCurveType::LoadTime, series, {}, sys, out + "/single.bmp",
+                                       sys.StressStrainCurve));
     std::vector<QByteArray> curves;
     for (int r = 0; r < 18; ++r) {
         std::vector<Point> points;

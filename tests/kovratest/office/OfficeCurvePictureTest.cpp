@@ -1,5 +1,6 @@
 #include "kovratest/office/OfficeFixture.h"
 
+#include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/office/OfficeCurvePicture.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/Chart.h"
@@ -44,7 +45,7 @@ TEST(OfficeCurveTitles, ByTypeUnitAndStressStrainMode)
 {
     SYSPARA sys;
     const auto titles = [&sys](OfficeCurveType type) {
-        const OfficeCurveTitles t = OfficeCurveTitlesOf(type, sys);
+        const OfficeCurveTitles t = OfficeCurveTitlesOf(type, sys, sys.StressStrainCurve);
         return QStringList{t.chart, t.left, t.bottom};
     };
     sys.CurMaxLoad = 5; // 5 itself shows N
@@ -82,7 +83,8 @@ TEST_F(OfficeCurvePictureFile, SinglePictureSizeGroundDepthAndTheFourPointRule)
     CurvePictureSettings settings;
     settings.width = 400;
     settings.height = 300;
-    ASSERT_TRUE(SaveSingleCurvePicture(OfficeCurveType::LoadTime, series, settings, sys, path));
+    ASSERT_TRUE(SaveSingleCurvePicture(OfficeCurveType::LoadTime, series, settings, sys, path,
+                                       sys.StressStrainCurve));
     EXPECT_EQ(bitsPerPixel(path), 24);
     QImage picture(path);
     ASSERT_EQ(picture.size(), QSize(400, 300));
@@ -91,7 +93,8 @@ TEST_F(OfficeCurvePictureFile, SinglePictureSizeGroundDepthAndTheFourPointRule)
     EXPECT_EQ(pixelsOf(picture, Qt::red), 0); // four points: no curve
 
     series->addXY(4, 8);
-    ASSERT_TRUE(SaveSingleCurvePicture(OfficeCurveType::LoadTime, series, settings, sys, path));
+    ASSERT_TRUE(SaveSingleCurvePicture(OfficeCurveType::LoadTime, series, settings, sys, path,
+                                       sys.StressStrainCurve));
     EXPECT_GT(pixelsOf(QImage(path), Qt::red), 50);
     EXPECT_TRUE(QDir(install.path("")).entryList({"*.tmp*", "curve.bmp.*"}, QDir::Files).isEmpty());
 }
@@ -107,10 +110,11 @@ TEST_F(OfficeCurvePictureFile, ABadSizeOrPathLeavesTheOldPicture)
         CurvePictureSettings settings;
         settings.width = size.width();
         settings.height = size.height();
-        EXPECT_FALSE(SaveSingleCurvePicture(OfficeCurveType::LoadTime, nullptr, settings, sys, path));
+        EXPECT_FALSE(SaveSingleCurvePicture(OfficeCurveType::LoadTime, nullptr, settings, sys, path,
+                                            sys.StressStrainCurve));
     }
-    EXPECT_FALSE(
-        SaveSingleCurvePicture(OfficeCurveType::LoadTime, nullptr, {}, sys, install.path("no/such/x.bmp")));
+    EXPECT_FALSE(SaveSingleCurvePicture(OfficeCurveType::LoadTime, nullptr, {}, sys,
+                                        install.path("no/such/x.bmp"), sys.StressStrainCurve));
     QFile back(path);
     ASSERT_TRUE(back.open(QIODevice::ReadOnly));
     EXPECT_EQ(back.readAll(), "old picture");
@@ -144,9 +148,31 @@ TEST_F(OfficeCurvePictureFile, BatchCurvesColoursPointsAndMaxima)
     EXPECT_FLOAT_EQ(batch.xMax, 4);
     EXPECT_EQ(module.testADOQuery->RecNo(), 18);
 
-    // Stress against strain in the stress-strain mode.
+    // In the stress-strain mode, force against deformation while a record
+    // has no area or gauge length; stress against strain once every record
+    // has both.
     sys.StressStrainCurve = true;
     batch = ReadBatchCurves(OfficeCurveType::LoadDefor, *module.testADOQuery, sys);
+    EXPECT_FALSE(batch.stressStrain);
+    EXPECT_EQ(batch.curves[0].xs, (std::vector<double>{0.1f, 0.2f, 0.3f}));
+    EXPECT_EQ(batch.curves[0].ys, (std::vector<double>{1, 3, 2}));
+    ANALYSISRESULT sized{};
+    sized.fSo = 78.54f;
+    sized.fLo = 50;
+    RecordSet &set = *module.testADOQuery;
+    for (int r = 1; r <= 18; ++r) {
+        // The last record has none at the first look.
+        if (r == 18) {
+            batch = ReadBatchCurves(OfficeCurveType::LoadDefor, set, sys);
+            EXPECT_FALSE(batch.stressStrain);
+        }
+        set.SetRecNo(r);
+        set.Edit();
+        set.FieldByName("analysis").SetAsBytes(AnalysisResultBytes(sized));
+        set.Post();
+    }
+    batch = ReadBatchCurves(OfficeCurveType::LoadDefor, *module.testADOQuery, sys);
+    EXPECT_TRUE(batch.stressStrain);
     EXPECT_EQ(batch.curves[0].xs, (std::vector<double>{1, 2, 3}));
     EXPECT_EQ(batch.curves[0].ys, (std::vector<double>{10, 30, 20}));
     EXPECT_FLOAT_EQ(batch.yMax, 40); // 33.3 → step 10
@@ -291,7 +317,7 @@ TEST_F(OfficeCurvePictureFile, EveryAxisOfTheDefaultPictureIsLabelledAndGridded)
             ChartSeries *series = board.addSeries(SeriesKind::Line);
             series->addXYs(batch.curves[0].xs.data(), batch.curves[0].ys.data(),
                            int(batch.curves[0].xs.size()));
-            ASSERT_TRUE(SaveSingleCurvePicture(type, series, defaults, sys, path));
+            ASSERT_TRUE(SaveSingleCurvePicture(type, series, defaults, sys, path, sys.StressStrainCurve));
             const AxisMarks single = axisMarksOf(QImage(path));
             ASSERT_TRUE(SaveBatchCurvePicture(type, *module.testADOQuery, defaults, sys, path));
             const AxisMarks stored = axisMarksOf(QImage(path));

@@ -3,7 +3,9 @@
 #include "CompressionFamilyFixture.h"
 #include "kovratest/analysisboard/UpDownControl.h"
 
+#include <QLabel>
 #include <QScopeGuard>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <cmath>
@@ -20,6 +22,19 @@ protected:
         CompressionFamilyFixture::shown();
         made->TipTimer->stop();
         return *made;
+    }
+    // The bend board on an untested round bar of 10 mm over a span of 100 mm, b1.
+    void showUntestedRoundBend()
+    {
+        insertRow(table, {{"Num", "b1"},
+                          {"批号", "B1"},
+                          {"试验状态", "未完成"},
+                          {"形状", "圆材"},
+                          {"尺寸1", "10"},
+                          {"跨距", "100"}});
+        shown();
+        openRows({"b1"});
+        ASSERT_EQ(field("Num"), "b1");
     }
     bool red(QWidget *w) { return w->palette().color(QPalette::Base) == QColor(Qt::red); }
     static QColor textColour(QWidget *w) { return w->palette().color(QPalette::Text); }
@@ -271,15 +286,7 @@ TEST_P(BendSizeCorrected, KeepsTheForceTheRecordHolds)
     for (auto &row : analysis->Rows)
         row.CheckBox->setChecked(true);
     TBendTestData &b = make<TBendTestData>(3);
-    insertRow(table, {{"Num", "b1"},
-                      {"批号", "B1"},
-                      {"试验状态", "未完成"},
-                      {"形状", "圆材"},
-                      {"尺寸1", "10"},
-                      {"跨距", "100"}});
-    shown();
-    openRows({"b1"});
-    ASSERT_EQ(field("Num"), "b1");
+    showUntestedRoundBend();
     testOnShownRow(b);
     ASSERT_EQ(result.fFm, 39.0f);
     ASSERT_EQ(result.nPm, 300);
@@ -321,6 +328,63 @@ INSTANTIATE_TEST_SUITE_P(FamilyInputs, BendSizeCorrected, ::testing::ValuesIn(Be
                          [](const ::testing::TestParamInfo<BendSizeAfterForce> &info) {
                              return info.param.name;
                          });
+
+// With the stress-strain chart chosen, a bend row (round bar 10 mm, span
+// 100 mm) has a gauge length but no area: through the test's end, the show
+// and 自动分析 its curve board draws force over deformation, Pbb's mark at
+// its deformation and force inside the window, and it stores the curve and
+// the results it stores with the chart not chosen.
+TEST_F(FamilyInputs, BendRowWithoutAreaIsDrawnAsForceOverDeformation)
+{
+    for (auto &row : analysis->Rows)
+        row.CheckBox->setChecked(true);
+    QByteArray curves[2], records[2];
+    for (const bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen ? "chosen" : "not chosen");
+        sys.StressStrainCurve = chosen;
+        TBendTestData &b = make<TBendTestData>(3);
+        curve->show();
+        showUntestedRoundBend();
+        ASSERT_EQ(result.fLo, 100.0f);
+        const auto expectForceOverDeformation = [&](const char *way, int32_t drawn) {
+            SCOPED_TRACE(way);
+            EXPECT_EQ(curve->CurvePageControl->tabText(LoadDeforCurve), "力-变形");
+            EXPECT_EQ(curve->LoadDeforYAxisUnitLabel->text(), "力(kN)");
+            EXPECT_EQ(curve->LoadDeforXAxisUnitLabel->text(), "变形(mm)");
+            ASSERT_EQ(curve->Series3->count(), drawn);
+            for (int32_t k : {0, 150, drawn - 1}) {
+                EXPECT_EQ(curve->Series3->xValue(k), double(DeforCurve[k]));
+                EXPECT_EQ(curve->Series3->yValue(k), double(LoadCurve[k]));
+            }
+            ASSERT_EQ(result.fFm, 39.0f);
+            bool marked = false;
+            for (int k = 0; k < curve->Series6->count(); ++k)
+                marked = marked || (curve->Series6->xValue(k) == double(result.fDm) &&
+                                    curve->Series6->yValue(k) == double(result.fFm));
+            EXPECT_TRUE(marked);
+            EXPECT_EQ(curve->LoadDeforPmLabel->text(), "Pbb");
+            EXPECT_LE(result.fFm, curve->fLoadDeforYMax);
+            EXPECT_LE(result.fDm, curve->fLoadDeforXMax);
+        };
+        // The save after the test end draws the stored curve whole.
+        testOnShownRow(b);
+        expectForceOverDeformation("test end", 400);
+        curves[chosen] = blob("b1", "curve", table);
+        records[chosen] = blob("b1", "analysis", table);
+
+        openRows({"b1"});
+        expectForceOverDeformation("show", 400);
+        analysis->AutoCalculateSpeedBtn->click();
+        settle();
+        expectForceOverDeformation("自动分析", 399);
+        curve->hide();
+        made.reset();
+        query().Close();
+        exec("delete from " + DbConnection::QuoteName(table));
+    }
+    EXPECT_EQ(curves[1], curves[0]);
+    EXPECT_EQ(records[1], records[0]);
+}
 
 // F / (2 So), times 1000 above 5 kN of capacity; the area edit keeps the
 // area of the dimensions, fSo the area as the row holds it.

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QTabWidget>
 #include <QToolButton>
 
 #include <cstdlib>
@@ -334,13 +335,15 @@ TEST_F(PressboardBoard, ImportsOfFourColumnFiles)
     EXPECT_FLOAT_EQ(StrainCurve[1], 0.0f);
     EXPECT_FLOAT_EQ(LoadCurve[3], 0.0f);
     EXPECT_TRUE(bDataUnsaved);
-    // The import's analysis draws Series3 as the row's show does: stress
-    // against strain, stress-strain set (none on this row without sizes).
+    // The import's analysis draws Series3 as the row's show does: a row
+    // without an area and a gauge length has no stress or strain, so force
+    // against deformation though stress-strain is set.
     EXPECT_EQ(curve->Series3->count(), 2);
     for (int k = 0; k < curve->Series3->count(); ++k) {
-        EXPECT_EQ(curve->Series3->xValue(k), double(StrainCurve[k]));
-        EXPECT_EQ(curve->Series3->yValue(k), double(StressCurve[k]));
+        EXPECT_EQ(curve->Series3->xValue(k), double(DeforCurve[k]));
+        EXPECT_EQ(curve->Series3->yValue(k), double(LoadCurve[k]));
     }
+    EXPECT_EQ(curve->CurvePageControl->tabText(LoadDeforCurve), "力-变形");
     // tmp.crv follows the imported points.
     float load[4] = {}, stress[4] = {9, 9, 9, 9};
     float *columns[6] = {load, nullptr, nullptr, stress, nullptr, nullptr};

@@ -188,6 +188,49 @@ TEST_F(SteelBoards, QuickNewCarriesWhatTheLastSaveLeft)
     }
 }
 
+// The stress-strain chart chosen: a test carried into a row of 10 mm after a
+// 12 mm row was shown is drawn on the stress-strain scale of 10 mm, its
+// maximum force's mark inside the window.
+TEST_F(SteelBoards, ACarriedTestIsScaledByItsRowsArea)
+{
+    sys.StressStrainCurve = true;
+    sys.LoadFullScale = 50;
+    for (auto &row : analysis->Rows)
+        row.CheckBox->setChecked(true);
+    TDataBoardFrame &b = show(8);
+    DataBoardFixture::type(b.Edit(8), "12");
+    DataBoardFixture::type(b.Edit(11), "50");
+    b.SaveToolButtonClick();
+    settle();
+    curve->IntialSpeedBtnClick();
+    ASSERT_FLOAT_EQ(curve->fLoadDeforYMax, float(50000 / 113.1));
+    // The next row carries 10 mm: a waiting test without a row goes into it.
+    exec(QStringLiteral("update \"%1\" set \"Num\" = 'saved'").arg(table()));
+    query().Close();
+    b.strCarriedValues.at(4) = "10";
+    b.strCarriedValues.at(5) = "78.54";
+    b.strCarriedValues.at(6) = "50";
+    // The test ended and was analysed on the sizes in memory, 12 mm.
+    recordEndedTest();
+    DeriveStressAndStrain(nCurveCount.load());
+    WaitingTest::Begin();
+    Analysis()->AutoAnalyze();
+    b.QuickNewToolButtonClick();
+    settle();
+    ASSERT_FLOAT_EQ(result.fSo, 78.54f);
+    EXPECT_FLOAT_EQ(curve->fLoadDeforYMax, float(50000 / 78.54f));
+    EXPECT_FLOAT_EQ(curve->fLoadDeforYZoomSteps[0], curve->fLoadDeforYMax);
+    EXPECT_FLOAT_EQ(curve->fLoadDeforXMax, float(10 * 100 / 50));
+    ASSERT_TRUE(MarkShown(result.bPmShown));
+    EXPECT_GT(result.fRm, 50000 / 113.1);
+    EXPECT_LE(result.fRm, curve->fLoadDeforYMax);
+    bool marked = false;
+    for (int k = 0; k < curve->Series6->count(); ++k)
+        marked = marked || (curve->Series6->xValue(k) == double(result.fEm) &&
+                            curve->Series6->yValue(k) == double(result.fRm));
+    EXPECT_TRUE(marked);
+}
+
 // A row the operator numbered, typed into and saved without a test is a
 // specimen: the next start keeps it. The quick-new row made after that save,
 // left as it came (the diameter and Lo carried from the save), is a
