@@ -61,7 +61,9 @@ protected:
         TDataBoardFrame::BoardsLocked = [this] { return locked; };
         TDataBoardFrame::BoardMode = [this] { return mode; };
         TDataBoardFrame::SetMainStatus = [this](int panel, const QString &text) { status[panel] = text; };
-        bDataUnsaved = false;
+        // No wait of an earlier test: ended as the program ends one, so that
+        // none of its marks (begun by an input, a new curve, the gate) lasts.
+        WaitingTest::End();
         nCurveCount = 0;
         nSampleIndex = 0;
         curve = std::make_unique<TDispCurve>();
@@ -82,7 +84,7 @@ protected:
         TDataBoardFrame::SetMainStatus = savedStatus;
         AnalysisResult = savedResult;
         AnalysisPara = savedAnalysisPara;
-        bDataUnsaved = false;
+        WaitingTest::End();
         nCurveCount = 0;
         nSampleIndex = 0;
         SpecimenFixture::TearDown();
