@@ -62,6 +62,9 @@ inline int ExpectMarksOnTheStressStrainCurve(const TDispCurve &curve, const ANAL
     for (const ChartPoint &p : ChartPoints) {
         if (!MarkShown(r.*p.shown))
             continue;
+        // A Pt not reached (no force) has no mark.
+        if (p.index == &ANALYSISRESULT::nPt && !(double(r.fFt) > 0.0001))
+            continue;
         SCOPED_TRACE(p.name);
         const int32_t i = r.*p.index;
         EXPECT_TRUE(IndexInCurve(i, n));

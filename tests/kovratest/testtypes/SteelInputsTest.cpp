@@ -369,7 +369,8 @@ TEST_F(SteelInputs, WireCountPickedAfterTheTestStoresWhatATestOnThatCountStores)
     pickWireCount(1);
     settle();
     EXPECT_TRUE(bDataUnsaved);
-    EXPECT_TRUE(WaitingTest::CurveIsNew());
+    // The stored test is measured: its curve waits as stored, on the new area.
+    EXPECT_FALSE(WaitingTest::CurveIsNew());
     messages.answers = {MsgAnswer::No};
     steel->FindNextSpeedBtnClick();
     settle();
