@@ -135,6 +135,11 @@ void CalcPeelForces(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPARA
         // An empty stretch has no extremes: no minimum of 100000000 to report.
         r.fFmean = r.fFmin = r.fFmax = 0;
     }
+    CalcPeelStrengths(r, sys);
+}
+
+void CalcPeelStrengths(ANALYSISRESULT &r, const SYSPARA &sys)
+{
     if (r.fWidth > 0.00001) {
         const double k = ForceFactor(sys);
         r.fPeelMaxStrength = static_cast<float>(k * r.fFmax / r.fWidth);

@@ -83,6 +83,9 @@ void CalcAValue(ANALYSISRESULT &r, const AnalysisCurve &curve, const ANALYSISPAR
 // Largest, smallest and mean force over Pinit .. Pend (bounded by the curve)
 // and the three peel strengths; the peel test only.
 void CalcPeelForces(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPARA &sys);
+// The three peel strengths of the forces as they stand, over a width above
+// 0.00001 (none otherwise: the strengths keep their values).
+void CalcPeelStrengths(ANALYSISRESULT &r, const SYSPARA &sys);
 // A peel point typed or dragged on the deformation axis: the first sample at
 // or beyond `deformation`; -1 when no sample reaches it.
 int32_t FindPeelPoint(const AnalysisCurve &curve, float deformation);

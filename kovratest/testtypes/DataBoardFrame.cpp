@@ -1373,11 +1373,33 @@ void TDataBoardFrame::LoadStoredCurve()
         DispCurve->FitTimeWindows(TimeCurve[scan.rows - 1]);
 }
 
+namespace {
+
+// Only a whole record: anything else is not a results record of ours.
+bool isResultsRecord(const QByteArray &blob)
+{
+    return blob.size() == AnalysisResultSize;
+}
+
+} // namespace
+
 bool TDataBoardFrame::LoadStoredResults()
 {
     const QByteArray blob = Query()->FieldByName(QStringLiteral("analysis")).AsBytes();
-    // Only a whole record: anything else is not a results record of ours.
-    return blob.size() == AnalysisResultSize && LoadResultsFromRecord(*AnalysisResult, blob);
+    return isResultsRecord(blob) && LoadResultsFromRecord(*AnalysisResult, blob);
+}
+
+bool TDataBoardFrame::KeepsTypedResults() const
+{
+    const RecordSet *q = Query();
+    return !bDataUnsaved && !bTestRunning.load() && q && q->HasCurrentRow() &&
+           !isResultsRecord(q->FieldByName(QStringLiteral("analysis")).AsBytes());
+}
+
+void TDataBoardFrame::TakeTypedResults()
+{
+    if (AnalysisResult && KeepsTypedResults())
+        takeMirroredResults();
 }
 
 void TDataBoardFrame::MirrorsResult(int number, float ANALYSISRESULT::*slot, ResultUnit unit,

@@ -1,10 +1,12 @@
 #include "kovratest/testtypes/PeelTestDataForm.h"
 
+#include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/analysis/ResultCalculators.h"
 #include "kovratest/analysis/ResultRules.h"
 #include "kovratest/boards/DispCurveForm.h"
+#include "kovratest/tick/SampleTick.h"
 #include "platform/NumberFormat.h"
 #include "platform/RecordSetControls.h"
 
@@ -88,13 +90,16 @@ void TPeelTestData::ReadNewRowInputs()
     TDataBoardFrame::ReadNewRowInputs();
 }
 
-void TPeelTestData::recalculate()
+void TPeelTestData::recalculate(bool forcesFromCurve)
 {
     ANALYSISRESULT &r = *AnalysisResult;
     // Without a width there is no strength: written empty, never the last one.
     if (!(r.fWidth > 0.00001f))
         r.fPeelMaxStrength = r.fPeelMinStrength = r.fPeelMeanStrength = 0;
-    Analysis()->CalcPeelForces();
+    if (forcesFromCurve)
+        Analysis()->CalcPeelForces();
+    else if (SysPara)
+        CalcPeelStrengths(r, *SysPara);
 }
 
 void TPeelTestData::widthEntered()
@@ -108,7 +113,8 @@ void TPeelTestData::widthEntered()
         return;
     AnalysisResult->fWidth = float(width);
     ShowSpecimenText();
-    recalculate();
+    // Forces typed into a row with no curve of its own are the ones it has.
+    recalculate(!KeepsTypedResults() || nCurveCount.load() > 0);
     AnalysisResult->bPinitShown = true;
     if (DispCurve)
         DispCurve->ShowAnalysisPoints();

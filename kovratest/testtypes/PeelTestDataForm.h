@@ -27,8 +27,9 @@ protected:
     void ReadNewRowInputs() override;
 
 private:
-    // The forces and strengths over the peel stretch, onto the curve and into the row.
-    void recalculate();
+    // The forces and strengths over the peel stretch, onto the curve and into
+    // the row; without `forcesFromCurve` the strengths of the forces as they stand.
+    void recalculate(bool forcesFromCurve = true);
     // Enter in the width: the strengths over the stretch again.
     void widthEntered();
     // Enter in the start (true) or end point: the point found on the curve.

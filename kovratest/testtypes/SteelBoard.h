@@ -24,8 +24,9 @@ class AnalysisSession;
 // What an input edit's change does: nothing; its text into its slot (empty
 // is 0); the strand's area also into the status line; either gauge length
 // refreshes both fLo and fLu; the elongation after fracture (written into
-// the row formatted, only as typed).
-enum class SteelChange { None, Slot, StrandArea, GaugePair, Elongation };
+// the row formatted, only as typed); a result found on the curve, into its
+// slot only where the row's typed results are its own.
+enum class SteelChange { None, Slot, StrandArea, GaugePair, Elongation, TypedResult };
 // The Enter action of an input edit.
 enum class SteelEnter {
     None,

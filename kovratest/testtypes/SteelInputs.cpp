@@ -70,8 +70,9 @@ std::vector<SteelInput> WireInputs(int first, bool afterFractureArea)
             {first + 2 * i, true, forces[i].first, C::Slot, forces[i].second, SteelCue::Red, true});
         inputs.push_back({first + 2 * i + 1, true, nullptr, C::None, E::None, No, false});
     }
-    // Lb, δgt and the yield ratio: the filter alone.
-    for (int edit = first + 6; edit <= first + 8; ++edit)
+    // Lb, the maximum force's deformation; δgt and the yield ratio: the filter alone.
+    inputs.push_back({first + 6, true, &R::fDm, C::TypedResult, E::None, No, false});
+    for (int edit = first + 7; edit <= first + 8; ++edit)
         inputs.push_back({edit, true, nullptr, C::None, E::None, No, false});
     return inputs;
 }
@@ -98,11 +99,12 @@ void TPrestressingSteelBoard::installInputs()
             Edit(input.edit)->SetTypedFormat(elongationText);
         }
         numeric(input.edit, changed, entered, typed);
-        // The forces and the elongation after fracture: results the analysis
-        // writes and the operator may type over.
+        // The forces, the elongation after fracture and the maximum force's
+        // deformation: results the analysis writes and the operator may type over.
         const bool force = input.enter == SteelEnter::MaxForce || input.enter == SteelEnter::RpForce ||
                            input.enter == SteelEnter::RtForce;
-        if (input.slot && (force || input.change == SteelChange::Elongation))
+        if (input.slot &&
+            (force || input.change == SteelChange::Elongation || input.change == SteelChange::TypedResult))
             MirrorsResult(input.edit, input.slot);
     }
 }
@@ -157,6 +159,11 @@ void TPrestressingSteelBoard::InputChanged(const SteelInput &input)
     case SteelChange::Slot:
     case SteelChange::Elongation:
         r.*input.slot = DimensionValue(text);
+        return;
+    case SteelChange::TypedResult:
+        // Elsewhere the slot is the curve's, which the writer writes back.
+        if (KeepsTypedResults())
+            r.*input.slot = DimensionValue(text);
         return;
     }
 }

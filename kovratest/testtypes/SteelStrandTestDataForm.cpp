@@ -47,7 +47,8 @@ std::vector<SteelInput> strandInputs()
         // The yield ratio takes any text.
         {24, false, nullptr, C::None, E::None, No, false},
     };
-    for (int plain : {16, 18, 20, 21, 22, 23})
+    inputs.push_back({21, true, &R::fDm, C::TypedResult, E::None, No, false});
+    for (int plain : {16, 18, 20, 22, 23})
         inputs.push_back({plain, true, nullptr, C::None, E::None, No, false});
     return inputs;
 }

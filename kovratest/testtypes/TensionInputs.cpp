@@ -162,18 +162,22 @@ void TTensionTestData::EnterPressed(int number)
         return;
     AnalysisSession &a = *Analysis();
     const ANALYSISRESULT &r = *AnalysisResult;
+    // Rp0.1 is computed wherever Rp0.2 is: both are written together, so
+    // neither shows the strength of another area.
+    const auto proofStrengths = [&] {
+        a.CalcRpStrength();
+        a.CalcRp1Strength();
+    };
     // Searched again only on a new length: an area places neither point,
-    // whose force, typed or found, then stays. Rp0.1 follows the length as
-    // Rp0.2 does.
+    // whose force, typed or found, then stays.
     const auto proofPoints = [&](bool search) {
         if (r.bPpShown) {
             if (search)
                 a.FindRpPoint();
             a.CalcRpStrength();
-            if (search) {
+            if (search)
                 a.FindRp1Point();
-                a.CalcRp1Strength();
-            }
+            a.CalcRp1Strength();
             a.ShowRpResults();
         }
         if (r.bPtShown) {
@@ -206,7 +210,7 @@ void TTensionTestData::EnterPressed(int number)
         a.CalcMaxForceStrength();
         a.CalcUpperYieldStrength();
         a.CalcLowerYieldStrength();
-        a.CalcRpStrength();
+        proofStrengths();
         a.CalcRtStrength();
         a.CalcReductionOfArea();
         a.ShowMaxForceResults();
@@ -229,7 +233,7 @@ void TTensionTestData::EnterPressed(int number)
         a.ShowUpperYieldResults();
         a.CalcLowerYieldStrength();
         a.ShowLowerYieldResults();
-        a.CalcRpStrength();
+        proofStrengths();
         a.ShowRpResults();
         a.CalcRtStrength();
         a.ShowRtResults();

@@ -63,6 +63,10 @@ const NumericInput Inputs[] = {
 // The method "导体附件抗拉强度试验", whose maximum force the operator may type.
 constexpr int ConductorMethod = 5;
 
+// The column each method's maximum force is written to, by the method's
+// index: 自锁装置拔出力 (1, 2), 插入护套力 (3), 护套保持力 (4), 导体附件最大力 (5).
+constexpr std::pair<int, int> MethodForces[] = {{1, 13}, {2, 13}, {3, 14}, {4, 15}, {ConductorMethod, 8}};
+
 } // namespace
 
 TVehicleWireTestData::TVehicleWireTestData(QWidget *parent) : TDataBoardFrame(9, parent)
@@ -98,10 +102,11 @@ TVehicleWireTestData::TVehicleWireTestData(QWidget *parent) : TDataBoardFrame(9,
         numeric(
             n, [this, n, slot] { StoreShared(AnalysisResult->*slot, EditValue(n)); }, entered);
     }
-    // The conductor attachment's maximum force, typed: the force its Enter
-    // takes (RecalculateStrength).
-    MirrorsResult(8, &R::fFm, ResultUnit::AsShown,
-                  [this] { return DBComboBox1_5->currentIndex() == ConductorMethod; });
+    // Each method's maximum force, typed: the force the strength and the
+    // writer take (RecalculateStrength) under that method.
+    for (const auto &[method, edit] : MethodForces)
+        MirrorsResult(edit, &R::fFm, ResultUnit::AsShown,
+                      [this, method] { return DBComboBox1_5->currentIndex() == method; });
     // The method is read by the result writer and by the sampling tick's
     // cycle forces: published on every change (a pick, a row shown, the set
     // closed).
@@ -129,6 +134,8 @@ void TVehicleWireTestData::RecalculateStrength(int edit)
     // strength follows and the writer keeps, not the curve's.
     if (edit == 8 && DBComboBox1_5->currentIndex() == ConductorMethod)
         StoreShared(AnalysisResult->fFm, EditValue(8));
+    // The method's force typed into a row whose results are typed stays.
+    TakeTypedResults();
     Analysis()->Compute(ResultGroup::MaxForce);
 }
 

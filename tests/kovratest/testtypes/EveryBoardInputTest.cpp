@@ -458,7 +458,7 @@ struct TypedResult
     int32_t code;
     const char *result;
     const char *typed;
-    // A result computed from it, and the size input it follows.
+    // A result computed from it (none: nothing is), and the size input it follows.
     const char *computed;
     const char *size;
     const char *sizeTyped;
@@ -466,7 +466,19 @@ struct TypedResult
     std::map<QString, QString> start = {};
     // The load sensor's capacity: kN above 5.
     double capacity = 100;
+    // The computed column's text, where the case pins it.
+    const char *computedText = nullptr;
+    // On a tested row the size gives the curve's value in place of the typed one.
+    bool curveOnTestedRow = false;
 };
+
+const std::map<QString, QString> PlateRow{{"形状", "板材"}, {"尺寸1", "10"},    {"尺寸2", "5"},
+                                          {"面积", "50"},   {"原始标距", "50"}, {"引伸计标距", "50"}};
+
+std::map<QString, QString> vehicleWireMethod(const char *method)
+{
+    return {{"面积", "10"}, {"试验方法", QString::fromUtf8(method)}};
+}
 
 const TypedResult TypedResults[] = {
     {"Tear", TestType::Tear, "最大力", "100", "撕裂强度", "厚度", "4", {{"厚度", "2"}}},
@@ -480,6 +492,18 @@ const TypedResult TypedResults[] = {
     {"AdhesiveShear", TestType::AdhesiveShear, "最大力", "1000", "拉伸剪切强度", "宽度", "20"},
     {"Tension", TestType::Tension, "最大力", "30", "抗拉强度", "面积", "100"},
     {"TensionRp", TestType::Tension, "规定非比例延伸力", "20", "规定非比例延伸强度", "面积", "100"},
+    {"TensionRp1",
+     TestType::Tension,
+     "规定非比例延伸力1",
+     "20",
+     "规定非比例延伸强度1",
+     "面积",
+     "100",
+     {},
+     100,
+     "200"},
+    {"TensionRp1Thickness", TestType::Tension, "规定非比例延伸力1", "20", "规定非比例延伸强度1", "尺寸2",
+     "10", PlateRow, 100, "200"},
     {"Compression", TestType::Compression, "最大压缩力", "30", "抗压强度", "尺寸1", "12"},
     {"Bend", TestType::Bend, "最大力", "10", "抗弯强度", "跨距", "80"},
     {"Shear", TestType::Shear, "最大力", "30", "剪切强度", "尺寸1", "12"},
@@ -487,6 +511,40 @@ const TypedResult TypedResults[] = {
     {"SteelStrand", TestType::SteelStrand, "最大力", "200", "抗拉强度", "面积", "120"},
     {"SteelWire", TestType::SteelWireStrand, "最大力", "100", "抗拉强度", "面积", "113.1"},
     {"SteelBars", TestType::SteelBars, "最大力", "100", "抗拉强度", "面积", "113.1"},
+    {"SteelStrandMaxForceElongation",
+     TestType::SteelStrand,
+     "最大力总伸长",
+     "5",
+     nullptr,
+     "面积",
+     "120",
+     {},
+     100,
+     nullptr,
+     true},
+    {"SteelWireMaxForceElongation",
+     TestType::SteelWireStrand,
+     "最大力总伸长",
+     "5",
+     nullptr,
+     "面积",
+     "113.1",
+     {},
+     100,
+     nullptr,
+     true},
+    {"SteelBarsMaxForceElongation",
+     TestType::SteelBars,
+     "最大力总伸长",
+     "5",
+     nullptr,
+     "面积",
+     "113.1",
+     {},
+     100,
+     nullptr,
+     true},
+    {"Peel", TestType::Peel, "最大力", "100", "最大剥离强度", "宽度", "20", {}, 100, "5.00", true},
     {"VehicleWire",
      TestType::VehicleWire,
      "导体附件最大力",
@@ -495,6 +553,14 @@ const TypedResult TypedResults[] = {
      "面积",
      "12.5",
      {{"面积", "10"}, {"试验方法", "导体附件抗拉强度试验"}}},
+    {"VehicleWireLock", TestType::VehicleWire, "自锁装置拔出力", "5", nullptr, "面积", "12.5",
+     vehicleWireMethod("自锁装置强度试验"), 100, nullptr, true},
+    {"VehicleWireLockAfterPlugging", TestType::VehicleWire, "自锁装置拔出力", "5", nullptr, "面积", "12.5",
+     vehicleWireMethod("拔插试验及自锁装置强度试验"), 100, nullptr, true},
+    {"VehicleWireSheathInsert", TestType::VehicleWire, "插入护套力", "5", nullptr, "面积", "12.5",
+     vehicleWireMethod("插接件插入护套力试验"), 100, nullptr, true},
+    {"VehicleWireSheathHold", TestType::VehicleWire, "护套保持力", "5", nullptr, "面积", "12.5",
+     vehicleWireMethod("插接件在护套中的保持力试验"), 100, nullptr, true},
     {"Pressboard", TestType::PressboardPresspaper, "F", "1", "σ", "ω", "12"},
     {"Wood",
      TestType::Wood,
@@ -551,8 +617,12 @@ TEST_P(EveryBoardTypedResult, StaysOverAPageAndTheSizeComputesFromIt)
         return QString::fromUtf8(QByteArray::fromHex(r.at(QString::fromUtf8(column)).toLatin1()));
     };
     // The typed value stays, and what it gives is there to compare.
-    EXPECT_DOUBLE_EQ(stored(expected, c.result).toDouble(), QString::fromUtf8(c.typed).toDouble());
-    EXPECT_GT(stored(expected, c.computed).toDouble(), 0) << c.computed;
+    const double typed = QString::fromUtf8(c.typed).toDouble();
+    EXPECT_DOUBLE_EQ(stored(expected, c.result).toDouble(), typed);
+    if (c.computed)
+        EXPECT_GT(stored(expected, c.computed).toDouble(), 0) << c.computed;
+    if (c.computedText)
+        EXPECT_EQ(stored(expected, c.computed).toStdString(), c.computedText);
 
     // v1: a page away and back between them; nothing waits, nothing is asked.
     board->FindPriorSpeedBtnClick();
@@ -570,10 +640,58 @@ TEST_P(EveryBoardTypedResult, StaysOverAPageAndTheSizeComputesFromIt)
     });
     if (HasFatalFailure())
         return;
+    EXPECT_DOUBLE_EQ(input<DbEdit>(c.result)->text().toDouble(), typed);
     expectSameRow(row("v1", table), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, EveryBoardTypedResult, ::testing::ValuesIn(TypedResults),
+                         [](const ::testing::TestParamInfo<TypedResult> &info) { return info.param.name; });
+
+// On a tested row the same typing leaves the analysis its say: the size
+// writes the curve's value in place of the typed one, and the row holds
+// what the tested row given the size alone holds.
+class TestedRowTypedResult : public EveryBoardTypedResult
+{
+};
+
+TEST_P(TestedRowTypedResult, TheSizeGivesTheCurvesValue)
+{
+    const TypedResult &c = GetParam();
+    sys.CurMaxLoad = c.capacity;
+    openTwoRows({c.name, c.code, c.size, c.sizeTyped, true, false, c.start});
+    if (HasFatalFailure())
+        return;
+
+    board->FindNextSpeedBtnClick();
+    settle();
+    ASSERT_EQ(field("Num"), "v2");
+    testOnRow(false);
+    type(input<DbEdit>(c.size), QString::fromUtf8(c.sizeTyped));
+    settle();
+    board->SaveToolButtonClick();
+    settle();
+    ASSERT_FALSE(bDataUnsaved);
+    const Row expected = row("v2", table);
+
+    board->FindPriorSpeedBtnClick();
+    settle();
+    ASSERT_EQ(field("Num"), "v1");
+    testOnRow(false);
+    typeResultAndSize(c, [] {});
+    if (HasFatalFailure())
+        return;
+    expectSameRow(row("v1", table), expected);
+}
+
+std::vector<TypedResult> testedRowCases()
+{
+    std::vector<TypedResult> cases;
+    std::copy_if(std::begin(TypedResults), std::end(TypedResults), std::back_inserter(cases),
+                 [](const TypedResult &c) { return c.curveOnTestedRow; });
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, TestedRowTypedResult, ::testing::ValuesIn(testedRowCases()),
                          [](const ::testing::TestParamInfo<TypedResult> &info) { return info.param.name; });
 
 std::vector<BoardInput> sizeInputs()
