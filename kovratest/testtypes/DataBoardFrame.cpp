@@ -20,6 +20,7 @@
 #include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/testtypes/BoardPanel.h"
 #include "kovratest/testtypes/OpenTableForm.h"
+#include "kovratest/testtypes/TypedResults.h"
 #include "kovratest/testtypes/WaitingRowWrite.h"
 #include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/LiveValues.h"
@@ -1389,17 +1390,11 @@ bool TDataBoardFrame::LoadStoredResults()
     return isResultsRecord(blob) && LoadResultsFromRecord(*AnalysisResult, blob);
 }
 
-bool TDataBoardFrame::KeepsTypedResults() const
+bool ShownRowKeepsTypedResults()
 {
-    const RecordSet *q = Query();
+    const RecordSet *q = MainDataModule ? MainDataModule->testADOQuery : nullptr;
     return !bDataUnsaved && !bTestRunning.load() && q && q->HasCurrentRow() &&
            !isResultsRecord(q->FieldByName(QStringLiteral("analysis")).AsBytes());
-}
-
-void TDataBoardFrame::TakeTypedResults()
-{
-    if (AnalysisResult && KeepsTypedResults())
-        takeMirroredResults();
 }
 
 void TDataBoardFrame::MirrorsResult(int number, float ANALYSISRESULT::*slot, ResultUnit unit,

@@ -360,13 +360,6 @@ protected:
     // so what was typed there stays what its results compute from.
     void MirrorsResult(int number, float ANALYSISRESULT::*slot, ResultUnit unit = ResultUnit::AsShown,
                        std::function<bool()> when = {});
-    // The results typed into the shown row are its own: no test runs or
-    // waits on it and it holds no results record, so what they compute
-    // follows them and no Enter puts a curve's result in their place.
-    bool KeepsTypedResults() const;
-    // Each mirrored column of such a row into its slot again (the show's
-    // take-back); nothing on any other row.
-    void TakeTypedResults();
 
     // The board's panel as one column of rows (BoardPanel), its date picker
     // the frame's, every edit coloured while it has the focus.

@@ -6,6 +6,7 @@
 #include "kovratest/analysis/ResultCalculators.h"
 #include "kovratest/analysis/ResultRules.h"
 #include "kovratest/boards/DispCurveForm.h"
+#include "kovratest/testtypes/TypedResults.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/NumberFormat.h"
 #include "platform/RecordSetControls.h"
@@ -114,7 +115,7 @@ void TPeelTestData::widthEntered()
     AnalysisResult->fWidth = float(width);
     ShowSpecimenText();
     // Forces typed into a row with no curve of its own are the ones it has.
-    recalculate(!KeepsTypedResults() || nCurveCount.load() > 0);
+    recalculate(!ShownRowKeepsTypedResults() || nCurveCount.load() > 0);
     AnalysisResult->bPinitShown = true;
     if (DispCurve)
         DispCurve->ShowAnalysisPoints();

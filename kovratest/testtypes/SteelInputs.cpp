@@ -6,6 +6,7 @@
 #include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/specimens/SpecimenAreas.h"
 #include "kovratest/testtypes/SteelBoard.h"
+#include "kovratest/testtypes/TypedResults.h"
 #include "platform/NumberFormat.h"
 #include "platform/RecordSet.h"
 #include "platform/RecordSetControls.h"
@@ -162,7 +163,7 @@ void TPrestressingSteelBoard::InputChanged(const SteelInput &input)
         return;
     case SteelChange::TypedResult:
         // Elsewhere the slot is the curve's, which the writer writes back.
-        if (KeepsTypedResults())
+        if (ShownRowKeepsTypedResults())
             r.*input.slot = DimensionValue(text);
         return;
     }

@@ -5,6 +5,7 @@
 #include "kovratest/control/ProgramRun.h"
 #include "kovratest/specimens/SpecimenAreas.h"
 #include "kovratest/testtypes/BoardPanel.h"
+#include "kovratest/testtypes/TypedResults.h"
 #include "platform/NumberFormat.h"
 #include "platform/RecordSet.h"
 #include "platform/RecordSetControls.h"
@@ -134,8 +135,12 @@ void TVehicleWireTestData::RecalculateStrength(int edit)
     // strength follows and the writer keeps, not the curve's.
     if (edit == 8 && DBComboBox1_5->currentIndex() == ConductorMethod)
         StoreShared(AnalysisResult->fFm, EditValue(8));
-    // The method's force typed into a row whose results are typed stays.
-    TakeTypedResults();
+    // The method's force typed into a row whose results are its own is the
+    // force it has, as the show takes it back.
+    if (ShownRowKeepsTypedResults())
+        for (const auto &[method, force] : MethodForces)
+            if (method == DBComboBox1_5->currentIndex())
+                StoreShared(AnalysisResult->fFm, RowInput(Edit(force)->DataField()));
     Analysis()->Compute(ResultGroup::MaxForce);
 }
 
