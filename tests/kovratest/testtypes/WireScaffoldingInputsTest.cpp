@@ -34,6 +34,13 @@ protected:
         box->setCurrentIndex(index);
         emit box->activated(index);
     }
+    // The row holds a results record: the force in memory is its analysis's,
+    // not one typed into the row.
+    void holdResultsRecord()
+    {
+        query().EditCurrent();
+        query().FieldByName(QStringLiteral("analysis")).SetAsBytes(AnalysisResultBytes(result));
+    }
 };
 
 const char *const ForceColumns[] = {"自锁装置拔出力", "插入护套力", "护套保持力", "导体附件最大力",
@@ -71,6 +78,7 @@ TEST_F(WireScaffoldingInputs, EnterInTheAreaWritesTheMethodsColumn)
         EXPECT_EQ(nVehicleWireMethod.load(), c.method);
         result.fFm = 1.5f;
         result.fRm = 0;
+        holdResultsRecord();
         type(b.Edit(7), "2");
         EXPECT_EQ(result.fSo, 2.0f);
         EXPECT_FLOAT_EQ(result.fRm, c.strength);
@@ -83,7 +91,8 @@ TEST_F(WireScaffoldingInputs, EnterInTheAreaWritesTheMethodsColumn)
     }
 }
 
-// No maximum force found: the method's column is emptied.
+// On a row with a results record, no maximum force found: the method's
+// column is emptied, a force typed there too.
 TEST_F(WireScaffoldingInputs, NoMaximumForceEmptiesTheMethodsColumn)
 {
     TVehicleWireTestData &b = wire();
@@ -92,6 +101,7 @@ TEST_F(WireScaffoldingInputs, NoMaximumForceEmptiesTheMethodsColumn)
     EXPECT_EQ(field("插入护套力"), "4.2");
     EXPECT_EQ(result.fSheathInsertForce, 4.2f);
     result.fFm = 0;
+    holdResultsRecord();
     type(b.Edit(7), "2");
     EXPECT_EQ(field("插入护套力"), "");
     EXPECT_EQ(result.fSheathInsertForce, 0.0f);
@@ -136,6 +146,7 @@ TEST_F(WireScaffoldingInputs, TypedConductorForceIsTheForceOfItsStrength)
 
     pick(b.DBComboBox1_5, 1);
     result.fFm = 1.5f;
+    holdResultsRecord();
     type(b.Edit(8), "3");
     EXPECT_EQ(field("导体附件最大力"), "3");
     EXPECT_EQ(field("自锁装置拔出力"), "1.50");
