@@ -76,7 +76,8 @@ void FitElasticSlope(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPAR
 
     // A row without an area or a gauge length is drawn force over deformation
     // whatever the chart chosen: its line ends are those of that plane.
-    const StressStrainScale scale = sys.StressStrainCurve ? CurveStressStrainScale(r, sys) : StressStrainScale{};
+    const StressStrainScale scale =
+        sys.StressStrainCurve ? CurveStressStrainScale(r, sys) : StressStrainScale{};
     const bool ss = scale.valid();
     if (ss) {
         a *= scale.stress / scale.strain;
@@ -155,7 +156,8 @@ bool CalcElasticSlope(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPA
         // Over the length the extensometer measured the elastic part on, as
         // the proof and total-extension searches that cut this line are.
         const float lo = LoadShared(r.fLo);
-        const float length = MeasuresOverExtensometer(sys.CurrentTestType) ? ModulusGaugeLength(r.fLe, lo) : lo;
+        const float length =
+            MeasuresOverExtensometer(sys.CurrentTestType) ? ModulusGaugeLength(r.fLe, lo) : lo;
         if (length > 0.00001 && HasModulusBox(sys.CurrentTestType))
             r.fElasticSlope = static_cast<float>(modulus * r.fSo / length);
         break;

@@ -69,15 +69,8 @@ double PlaneElasticSlope(const ANALYSISRESULT &r, const SYSPARA &sys, bool stres
 
 bool MeasuresOverExtensometer(int32_t testType)
 {
-    switch (testType) {
-    case TestType::Tension:
-    case TestType::SteelStrand:
-    case TestType::SteelWireStrand:
-    case TestType::SteelBars:
-        return true;
-    default:
-        return false;
-    }
+    return testType == TestType::Tension || testType == TestType::SteelStrand ||
+           testType == TestType::SteelWireStrand || testType == TestType::SteelBars;
 }
 
 bool DrawsStressStrain(const SYSPARA &sys, float so, float lo)

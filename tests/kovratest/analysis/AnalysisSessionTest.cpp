@@ -375,6 +375,7 @@ TEST_F(SessionWithoutBoard, TheChartChosenChangesNoResult)
         {"Bend",
          3,
          [](ANALYSISRESULT &r) {
+             r.fSo = 0;
              r.fDim1 = 12;
              r.fSpan = 100;
              r.fLo = 100;
@@ -389,6 +390,7 @@ TEST_F(SessionWithoutBoard, TheChartChosenChangesNoResult)
          100,
          [](ANALYSISRESULT &r) {
              r.fSo = 113.1f;
+             r.fLo = 0;
              r.fDim2 = 100;
              r.fWidth = 50;
              r.fThickness = 10;
