@@ -52,8 +52,8 @@ constexpr int32_t MaxFitSamples = 1000;
 
 // Least-squares slope of force over deformation between P1 and P2, and the
 // elastic line from the line's crossing with an axis up to the full scale,
-// drawn on the chart's plane: on stress and strain the fitted line scaled as
-// the curve's stress and strain are, and left as it was without them.
+// drawn on the row's plane: on stress and strain the fitted line scaled as
+// the curve's stress and strain are.
 void FitElasticSlope(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPARA &sys)
 {
     // The indices come from the record; the fit reads only samples of this curve.
@@ -74,11 +74,12 @@ void FitElasticSlope(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPAR
     double a = coef[1], b = coef[0];
     r.fElasticSlope = a > 0.00001 ? static_cast<float>(a) : 0.0f;
 
-    const bool ss = sys.StressStrainCurve;
+    // A row without an area or a gauge length is drawn force over deformation
+    // whatever the chart chosen: its line ends are those of that plane.
+    const StressStrainScale scale =
+        sys.StressStrainCurve ? CurveStressStrainScale(r, sys) : StressStrainScale{};
+    const bool ss = scale.valid();
     if (ss) {
-        const StressStrainScale scale = CurveStressStrainScale(r, sys);
-        if (!scale.valid())
-            return;
         a *= scale.stress / scale.strain;
         b *= scale.stress;
     }
@@ -152,9 +153,11 @@ bool CalcElasticSlope(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPA
             TwoPointSlope(r);
             return true;
         }
-        // Over the length the tension modulus is written back with.
+        // Over the length the extensometer measured the elastic part on, as
+        // the proof and total-extension searches that cut this line are.
         const float lo = LoadShared(r.fLo);
-        const float length = sys.CurrentTestType == TestType::Tension ? ModulusGaugeLength(r.fLe, lo) : lo;
+        const float length =
+            MeasuresOverExtensometer(sys.CurrentTestType) ? ModulusGaugeLength(r.fLe, lo) : lo;
         if (length > 0.00001 && HasModulusBox(sys.CurrentTestType))
             r.fElasticSlope = static_cast<float>(modulus * r.fSo / length);
         break;

@@ -46,8 +46,9 @@ void FindElasticPoints(ANALYSISRESULT &r, const AnalysisCurve &curve, const ANAL
 // whichever plane the curve board draws: the modulus, Ag and Ae read it so.
 // modulusText: the text of the modulus box of the current test type's board
 // (the fixed-modulus method only). A fixed modulus E gives the slope E × So / L,
-// L the length the modulus writer divides by again (ModulusGaugeLength in the
-// tension test, Lo otherwise), so that a typed modulus comes back unchanged.
+// L the length the proof search measures the offset over (ModulusGaugeLength
+// in the tension test and on the steel strand, wire and bar boards, Lo
+// otherwise), so that a typed tension modulus comes back unchanged.
 // Steel wire and bar have no modulus of their own: without one (no box, an
 // empty one or 0) they take the two-point slope, and the result is true.
 bool CalcElasticSlope(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPARA &sys,
@@ -68,9 +69,9 @@ void CalcRtStrength(ANALYSISRESULT &r, const SYSPARA &sys);
 // ---- Elongations, reduction of area and A value
 
 // Agt, Ag and the tension Ae are extensions at a point over a gauge length:
-// in the tension test the extensometer's Le (when valid) for a point it
-// measured, that is with no automatic removal or below the removal
-// threshold; otherwise Lo.
+// in the tension test and on the steel strand, wire and bar boards the
+// extensometer's Le (when valid) for a point it measured, that is with no
+// automatic removal or below the removal threshold; otherwise Lo.
 void CalcAgt(ANALYSISRESULT &r, const SYSPARA &sys, const ExtensometerRemoval &removal);
 void CalcAg(ANALYSISRESULT &r, const SYSPARA &sys, const ExtensometerRemoval &removal);
 void CalcYieldPointExtension(ANALYSISRESULT &r, const SYSPARA &sys, const ExtensometerRemoval &removal);

@@ -1,5 +1,6 @@
 #include "kovratest/analysis/ResultRules.h"
 
+#include "common/CodeTables.h"
 #include "common/Rounding.h"
 #include "common/SysPara.h"
 #include "common/TestParameter.h"
@@ -64,6 +65,12 @@ double PlaneElasticSlope(const ANALYSISRESULT &r, const SYSPARA &sys, bool stres
         return r.fElasticSlope;
     const StressStrainScale scale = CurveStressStrainScale(r, sys);
     return scale.valid() ? r.fElasticSlope * scale.stress / scale.strain : 0.0;
+}
+
+bool MeasuresOverExtensometer(int32_t testType)
+{
+    return testType == TestType::Tension || testType == TestType::SteelStrand ||
+           testType == TestType::SteelWireStrand || testType == TestType::SteelBars;
 }
 
 bool DrawsStressStrain(const SYSPARA &sys, float so, float lo)

@@ -85,6 +85,12 @@ inline float ModulusGaugeLength(float le, float lo)
     return GaugeLengthValid(le) ? le : lo;
 }
 
+// Whether a test type takes its modulus slope and its extensions at maximum
+// force over the extensometer's Le: tension and the steel strand, wire and
+// bar tests, whose proof and total-extension points are over Le as well.
+// Every other test type works over Lo.
+bool MeasuresOverExtensometer(int32_t testType);
+
 // The automatic removal of the extensometer as set for the test: when on, the
 // extensometer measures until the deformation reaches `threshold` (mm, the
 // setting 变形达到); past it the deformation goes on with the crosshead.

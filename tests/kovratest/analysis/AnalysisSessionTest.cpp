@@ -361,6 +361,7 @@ TEST_F(SessionWithoutBoard, TheChartChosenChangesNoResult)
         int32_t type;
         std::function<void(ANALYSISRESULT &)> sizes;
         std::vector<const char *> computed; // columns the analysis fills
+        bool drawnForceDeformation = false; // no area or no gauge length
     };
     const auto metal = [](ANALYSISRESULT &r) {
         r.fSo = 113.1f;
@@ -374,11 +375,13 @@ TEST_F(SessionWithoutBoard, TheChartChosenChangesNoResult)
         {"Bend",
          3,
          [](ANALYSISRESULT &r) {
+             r.fSo = 0;
              r.fDim1 = 12;
              r.fSpan = 100;
              r.fLo = 100;
          },
-         {"弹性模量"}},
+         {"弹性模量"},
+         true},
         {"SteelStrand", 7, metal, {"弹性模量", "规定非比例延伸强度"}},
         {"SteelWireStrand", 8, metal, {"最大力总伸长率", "规定非比例延伸强度"}},
         {"SteelBars", 14, metal, {"最大力总伸长率", "规定非比例延伸强度"}},
@@ -387,12 +390,14 @@ TEST_F(SessionWithoutBoard, TheChartChosenChangesNoResult)
          100,
          [](ANALYSISRESULT &r) {
              r.fSo = 113.1f;
+             r.fLo = 0;
              r.fDim2 = 100;
              r.fWidth = 50;
              r.fThickness = 10;
              r.fSupportSpan = 200;
          },
-         {"弹性模量"}},
+         {"弹性模量"},
+         true},
     };
     using R = ANALYSISRESULT;
     const std::vector<float R::*> results = {&R::fElasticSlope, &R::fRm,  &R::fReH,      &R::fReL,
@@ -402,6 +407,7 @@ TEST_F(SessionWithoutBoard, TheChartChosenChangesNoResult)
     {
         std::vector<float> record;
         std::map<QString, QString> row;
+        QByteArray stored;
     };
     const auto analyse = [&](const Board &board, bool stressStrain) {
         sys.CurrentTestType = board.type;
@@ -430,6 +436,7 @@ TEST_F(SessionWithoutBoard, TheChartChosenChangesNoResult)
             Analysis()->WriteMovedPoint(CurvePoint::Pe);
         }
         Outcome out;
+        out.stored = AnalysisResultBytes(r);
         for (float R::*field : results)
             out.record.push_back(r.*field);
         for (int c = 0; c < set().FieldCount(); ++c)
@@ -455,6 +462,19 @@ TEST_F(SessionWithoutBoard, TheChartChosenChangesNoResult)
             }
             const Outcome stressStrain = analyse(board, true);
             EXPECT_EQ(stressStrain.record, forceDeformation.record);
+            if (board.drawnForceDeformation) {
+                // The row is drawn force over deformation either way: the
+                // record stored, the elastic line's ends included, is the same.
+                EXPECT_EQ(stressStrain.stored, forceDeformation.stored);
+                if (method == 0) {
+                    // The fitted line runs through P1 and P2 (the curve is straight there).
+                    const ANALYSISRESULT &r = *AnalysisResult;
+                    const double slope = (double(r.fElasticLineF2) - r.fElasticLineF1) /
+                                         (double(r.fElasticLineD2) - r.fElasticLineD1);
+                    EXPECT_NEAR(r.fElasticLineF1 + (r.fD1 - r.fElasticLineD1) * slope, r.fF1, 1e-3);
+                    EXPECT_NEAR(r.fElasticLineF1 + (r.fD2 - r.fElasticLineD1) * slope, r.fF2, 1e-3);
+                }
+            }
             for (const auto &[name, text] : forceDeformation.row)
                 EXPECT_EQ(stressStrain.row.at(name).toStdString(), text.toStdString()) << name.toStdString();
         }

@@ -505,12 +505,18 @@ TEST(ElasticTest, FitUsesAtMostAThousandSamples)
     EXPECT_NEAR(r.fElasticLineR1, 10, 1e-3);
     EXPECT_EQ(r.fElasticLineR2, 500);
     EXPECT_NEAR(r.fElasticLineE2, 49, 1e-3);
-    // Without an area the curve has no stress: the slope, but no line there.
+    // Without an area the curve has no stress and is drawn force over
+    // deformation: the slope, and the line's ends on that plane.
     r.fSo = 0;
     r.fElasticLineE2 = 3;
+    r.fElasticLineD1 = r.fElasticLineF1 = r.fElasticLineD2 = r.fElasticLineF2 = 0;
     CalcElasticSlope(r, c.view(), s.sys, s.para);
     EXPECT_NEAR(r.fElasticSlope, 2, 1e-4);
     EXPECT_EQ(r.fElasticLineE2, 3);
+    EXPECT_EQ(r.fElasticLineD1, 0);
+    EXPECT_NEAR(r.fElasticLineF1, 1, 1e-4);
+    EXPECT_EQ(r.fElasticLineF2, 100);
+    EXPECT_NEAR(r.fElasticLineD2, 49.5, 1e-3);
 }
 
 // ---- Proof and total-extension points

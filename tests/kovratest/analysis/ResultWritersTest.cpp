@@ -1188,6 +1188,19 @@ struct FlatBarOverExtensometer
     }
 };
 
+// The maximum, the elastic part and the extensions at maximum force, in the
+// automatic analysis's order.
+void AnalyseBar(R &r, const AnalysisCurve &c, const SYSPARA &sys, const ANALYSISPARA &para,
+                const ExtensometerRemoval &removal, const QString &typedModulus)
+{
+    FindMaxForce(r, c);
+    FindMaxForcePoint(r, c);
+    FindElasticPoints(r, c, para);
+    CalcElasticSlope(r, c, sys, para, typedModulus);
+    CalcAgt(r, sys, removal);
+    CalcAg(r, sys, removal);
+}
+
 } // namespace
 
 TEST_F(ResultWritersTest, TensionModulusAndExtensionsAreOverLeWhileTheExtensometerMeasures)
@@ -1209,13 +1222,7 @@ TEST_F(ResultWritersTest, TensionModulusAndExtensionsAreOverLeWhileTheExtensomet
         r.fSo = 60;
         r.fLo = 80;
         r.fLe = Le;
-        const AnalysisCurve c = bar.view();
-        FindMaxForce(r, c);
-        FindMaxForcePoint(r, c);
-        FindElasticPoints(r, c, para);
-        CalcElasticSlope(r, c, sys, para, typedModulus);
-        CalcAgt(r, sys, removal);
-        CalcAg(r, sys, removal);
+        AnalyseBar(r, bar.view(), sys, para, removal, typedModulus);
         r.fDe = bar.D[size_t(bar.pe)];
         r.fFe = bar.F[size_t(bar.pe)];
         CalcYieldPointExtension(r, sys, removal);
@@ -1259,7 +1266,7 @@ TEST_F(ResultWritersTest, TensionModulusAndExtensionsAreOverLeWhileTheExtensomet
         {"removal at 2 mm: Pm past it, Pe before", 50, {true, 2}, 1, true, false, true},
         {"removal exactly at Dm", 50, {true, double(4.03f)}, 1, true, false, true},
         {"removal at 0.5 mm: both past it", 50, {true, 0.5}, 1, true, false, false},
-        {"steel strand keeps Lo for Agt and Ag", 50, {}, 7, true, false, false},
+        {"steel strand as tension", 50, {}, 7, true, true, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -1293,4 +1300,76 @@ TEST_F(ResultWritersTest, TensionModulusAndExtensionsAreOverLeWhileTheExtensomet
     EXPECT_FLOAT_EQ(compression.slope, 52500);
     EXPECT_EQ(compression.modulus, "70000.0");
     para.ModulusMethod = 1;
+}
+
+// The steel strand, wire and bar boards measure one row over one length as
+// tension does: a bar of Lo 500 under a 50 mm extensometer gives Agt, Ag and
+// a typed modulus's slope over Le, so Rp is where Lo = Le = 50 finds it.
+TEST_F(ResultWritersTest, SteelBoardsTakeAgtAndAFixedModulusOverLeAsTension)
+{
+    const FlatBarOverExtensometer bar;
+    const AnalysisCurve c = bar.view();
+    sys.CurMaxLoad = 5; // N
+    para.ModulusPoint1 = 10;
+    para.ModulusPoint2 = 60;
+    para.Rp = 0.2;
+    para.Rt = 0.5;
+    auto analyse = [&](int32_t type, float Lo, float Le, ExtensometerRemoval removal,
+                       const QString &typedModulus = QString()) {
+        sys.CurrentTestType = type;
+        r = R{};
+        r.fSo = 60;
+        r.fLo = Lo;
+        r.fLe = Le;
+        AnalyseBar(r, c, sys, para, removal, typedModulus);
+        FindRpPoint(r, c, sys, para);
+        FindRtPoint(r, c, sys, para);
+        return r;
+    };
+    const QString typedE = QStringLiteral("70000");
+    struct Case
+    {
+        const char *what;
+        float Lo, Le;
+        ExtensometerRemoval removal;
+        bool pmOverLe, fixedOverLe;
+    } cases[] = {
+        {"Lo 500, Le 50, the extensometer on to Pm", 500, 50, {}, true, true},
+        {"Lo 500, Le 50, the extensometer off at 2 mm, before Pm", 500, 50, {true, 2}, false, true},
+        {"Lo = Le = 500", 500, 500, {}, false, false},
+        {"Lo 500, no Le", 500, 0, {}, false, false},
+    };
+    for (const int32_t type : {7, 8, 14, 1, 2}) {
+        const bool overLe = type != 2; // compression keeps Lo throughout
+        para.ModulusMethod = 1;
+        const R sameLengths = analyse(type, 50, 50, {});
+        ASSERT_GT(sameLengths.nPt, 0);
+        para.ModulusMethod = 2;
+        const R sameLengthsFixed = analyse(type, 50, 50, {}, typedE);
+        ASSERT_GT(sameLengthsFixed.nPp, 0);
+        for (const Case &k : cases) {
+            SCOPED_TRACE(std::to_string(type) + ": " + k.what);
+            para.ModulusMethod = 1;
+            const R two = analyse(type, k.Lo, k.Le, k.removal);
+            const bool pmOverLe = overLe && k.pmOverLe;
+            EXPECT_NEAR(two.fAgt, pmOverLe ? 8.06 : 0.806, 1e-5);
+            EXPECT_NEAR(two.fAg, pmOverLe ? 7.64 : 0.764, 1e-5);
+            // The total extension is over Le already.
+            if (k.Le == 50)
+                EXPECT_EQ(two.nPt, sameLengths.nPt);
+
+            para.ModulusMethod = 2;
+            const R fixed = analyse(type, k.Lo, k.Le, k.removal, typedE);
+            // E × So over Le, or over Lo.
+            EXPECT_FLOAT_EQ(fixed.fElasticSlope, overLe && k.fixedOverLe ? 84000 : 8400);
+            if (overLe && k.fixedOverLe)
+                EXPECT_EQ(fixed.nPp, sameLengthsFixed.nPp);
+        }
+    }
+    // The strand's modulus column stays over Le.
+    para.ModulusMethod = 1;
+    analyse(7, 500, 50, {});
+    openTypedRow(7);
+    write(ResultWriter::Modulus);
+    EXPECT_EQ(column("弹性模量"), "70000.0");
 }

@@ -2,6 +2,7 @@
 
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysis/ResultCalculators.h"
 #include "kovratest/analysis/ResultRules.h"
 #include "kovratest/boards/CurveScrollBar.h"
 #include "kovratest/boards/CurveTimer.h"
@@ -23,6 +24,7 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -602,6 +604,36 @@ TEST_F(CurveBoardTest, OnlyAStoredFlagByteOfOneDrawsAMark)
     EXPECT_EQ(b.Series6->count(), 3);
     EXPECT_FALSE(b.LoadTimePmLabel->isHidden());
     EXPECT_EQ(b.Series7->count(), 2);
+}
+
+// A bend row has no area: with the stress–strain chart chosen it is drawn
+// force over deformation, and the linear fit's line through P1 and P2 with it.
+TEST_F(CurveBoardTest, LinearFitLineOfARowDrawnForceOverDeformationUnderTheStressStrainOption)
+{
+    TDispCurve &b = show();
+    sys.CurrentTestType = 3;
+    sys.StressStrainCurve = true;
+    sys.StressFullScale = 1000;
+    result.fSo = 0;
+    result.fLo = 100;
+    elasticPoints();
+    result.fElasticLineD2 = result.fElasticLineF2 = 0;
+    // 100 kN/mm from the origin; P1 (0.1 mm, 10 kN) and P2 (0.3 mm, 30 kN).
+    std::vector<float> force(50), defor(50), zeros(50);
+    for (size_t i = 0; i < force.size(); ++i) {
+        defor[i] = 0.01f * float(i);
+        force[i] = 100 * defor[i];
+    }
+    result.nP1 = 10;
+    result.nP2 = 30;
+    CalcElasticSlope(result, {force.data(), defor.data(), zeros.data(), zeros.data(), zeros.data(), 50}, sys,
+                     analysis);
+    b.ShowAnalysisPoints();
+    ASSERT_EQ(b.Series7->count(), 2);
+    EXPECT_NEAR(b.Series7->xValue(0), 0, 1e-4);
+    EXPECT_NEAR(b.Series7->yValue(0), 0, 1e-2);
+    EXPECT_NEAR(b.Series7->xValue(1), 1, 1e-4); // up to the 100 kN full scale
+    EXPECT_EQ(b.Series7->yValue(1), 100);
 }
 
 // 隐藏分析点 and 改变曲线采样频率 share a group: pressing one releases the
