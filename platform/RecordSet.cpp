@@ -1043,13 +1043,32 @@ QByteArray RecordSet::fieldBytes(int column) const
         return columns_[std::size_t(column)].blob ? value.bytes : value.text.toUtf8();
     if (state_ == State::Insert || current_ < 0)
         return QByteArray();
+    return storedBytes(current_, column);
+}
+
+QByteArray RecordSet::CellBytes(int row, int column) const
+{
+    if (!rows_ || column < 0 || column >= FieldCount())
+        return QByteArray();
+    const PendingValue &value = pending_[std::size_t(column)];
+    const bool pendingRow =
+        (state_ == State::Edit && row == current_) || (state_ == State::Insert && row == rows_->size());
+    if (pendingRow && value.set)
+        return columns_[std::size_t(column)].blob ? value.bytes : value.text.toUtf8();
+    if (row < 0 || row >= rows_->size())
+        return QByteArray();
+    return storedBytes(row, column);
+}
+
+QByteArray RecordSet::storedBytes(int row, int column) const
+{
     if (columns_[std::size_t(column)].blob && !table_.isEmpty()) {
         try {
             const auto statement = connection_->Prepare(
                 QStringLiteral("select ") + DbConnection::QuoteName(columns_[std::size_t(column)].name) +
                 QStringLiteral(" from ") + DbConnection::QuoteName(table_) + QStringLiteral(" where ") +
                 DbConnection::RowKey() + QStringLiteral(" = ?"));
-            statement->Bind(1, currentKey());
+            statement->Bind(1, rows_->key(row));
             if (!statement->Step())
                 error(QStringLiteral(
                     "Row cannot be located. It may have been deleted since it was last read."));
@@ -1058,7 +1077,7 @@ QByteArray RecordSet::fieldBytes(int column) const
             rethrow(e);
         }
     }
-    const std::string_view bytes = rows_->cell(current_, column, nullptr);
+    const std::string_view bytes = rows_->cell(row, column, nullptr);
     return QByteArray(bytes.data(), qsizetype(bytes.size()));
 }
 

@@ -175,6 +175,9 @@ public:
     // A cell of any row without moving the cursor (0-based row), for grids;
     // the pending change shows on its row.
     QString CellText(int row, int column) const;
+    // The bytes of a cell of any row without moving the cursor (0-based
+    // row), bytes columns included; the pending change shows on its row.
+    QByteArray CellBytes(int row, int column) const;
     bool IsBlobField(int column) const
     {
         return column >= 0 && column < FieldCount() && columns_[std::size_t(column)].blob;
@@ -255,6 +258,7 @@ private:
     bool fieldNull(int column) const;
     void setFieldText(int column, const QString &text, bool null);
     QByteArray fieldBytes(int column) const;
+    QByteArray storedBytes(int row, int column) const;
     void setFieldBytes(int column, const QByteArray &bytes);
     bool fieldChanged(int column) const;
     void revertField(int column);

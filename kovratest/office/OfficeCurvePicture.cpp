@@ -179,28 +179,29 @@ bool SaveSingleCurvePicture(OfficeCurveType type, const ChartSeries *boardSeries
     return WriteOfficeCurvePicture(type, curves, xMax, yMax, settings, sys, path, stressStrain);
 }
 
-namespace {
-
-// Whether every record of the set is drawn stress-strain by its own So and Lo
-// (a record without a whole results record has neither).
-bool EveryRecordDrawsStressStrain(RecordSet &records, const SYSPARA &sys)
+bool BatchDrawsStressStrain(const RecordSet &records, const SYSPARA &sys)
 {
-    if (!sys.StressStrainCurve)
+    if (!sys.StressStrainCurve || !records.Active())
         return false;
-    const int field = records.FieldIndex(QStringLiteral("analysis"));
-    if (field < 0)
+    const int curveField = records.FieldIndex(QStringLiteral("curve"));
+    const int resultField = records.FieldIndex(QStringLiteral("analysis"));
+    if (curveField < 0 || resultField < 0)
         return false;
-    for (int r = 1; r <= records.RecordCount(); ++r) {
-        records.SetRecNo(r);
+    // One point read tells a curve that is drawn from one that adds nothing.
+    float sample[6];
+    const CurveBuffers firstPoint{&sample[0], &sample[1], &sample[2], &sample[3], &sample[4], &sample[5], 1};
+    bool drawn = false;
+    for (int row = 0; row < records.RecordCount(); ++row) {
+        if (ReadCurveFileBytes(records.CellBytes(row, curveField), firstPoint) <= 0)
+            continue;
         ANALYSISRESULT result{};
-        if (!SetAnalysisResultBytes(result, records.Fields(field).AsBytes()) ||
+        if (!SetAnalysisResultBytes(result, records.CellBytes(row, resultField)) ||
             !DrawsStressStrain(sys, result))
             return false;
+        drawn = true;
     }
-    return true;
+    return drawn;
 }
-
-} // namespace
 
 BatchCurves ReadBatchCurves(OfficeCurveType type, RecordSet &records, const SYSPARA &sys)
 {
@@ -220,7 +221,7 @@ BatchCurves ReadBatchCurves(OfficeCurveType type, RecordSet &records, const SYSP
     if (!records.Active() || records.IsEmpty())
         return batch;
     if (type == OfficeCurveType::LoadDefor)
-        batch.stressStrain = EveryRecordDrawsStressStrain(records, sys);
+        batch.stressStrain = BatchDrawsStressStrain(records, sys);
     const float *ys = load;
     const float *xs = time;
     switch (type) {

@@ -79,9 +79,8 @@ bool SaveSingleCurvePicture(OfficeCurveType type, const ChartSeries *boardSeries
 // The axis maxima are the largest of the records' own NiceAxisMax; 0 for an
 // empty set. Leaves the set on its last record; a database failure raises
 // RecordSetError.
-// The force-deformation type is stress against strain only where every record
-// of the set is drawn so by its own area and gauge length (DrawsStressStrain);
-// otherwise every record's force against deformation.
+// The force-deformation type is stress against strain where BatchDrawsStressStrain
+// says so; otherwise every record's force against deformation.
 struct BatchCurves
 {
     std::vector<CurvePoints> curves;
@@ -89,6 +88,14 @@ struct BatchCurves
     float yMax = 0;
     bool stressStrain = false;
 };
+// Whether the batch picture draws the force-deformation type as stress
+// against strain: the stress-strain chart chosen, and every record whose
+// stored curve has a point to draw is drawn so by its own area and gauge
+// length (DrawsStressStrain); records without such a curve (a set-up row, a
+// row not tested yet) draw nothing and take no part. False when no record
+// has one. Reads the cells without moving the set's cursor; a database
+// failure raises RecordSetError.
+bool BatchDrawsStressStrain(const RecordSet &records, const SYSPARA &sys);
 BatchCurves ReadBatchCurves(OfficeCurveType type, RecordSet &records, const SYSPARA &sys);
 
 // The batch report's picture of ReadBatchCurves: every record of the set from the first to the

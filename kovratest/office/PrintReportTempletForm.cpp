@@ -170,6 +170,7 @@ TPrintReportTemplet::TPrintReportTemplet(QWidget *parent) : QDialog(parent)
     connect(BitBtn3, &QPushButton::clicked, this, &TPrintReportTemplet::BitBtn3Click);
     connect(PrintBtn, &QPushButton::clicked, this, &TPrintReportTemplet::PrintBtnClick);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(MultiReportRadioBtn, &QRadioButton::toggled, this, [this] { setLoadDeforCaption(); });
     connect(PrintCurveCheckBox, &QCheckBox::clicked, this, &TPrintReportTemplet::PrintCurveCheckBoxClick);
     connect(ConfigCurveBtn, &QPushButton::clicked, this, &TPrintReportTemplet::ConfigCurveBtnClick);
     boardSeries = CurveBoardSeries;
@@ -218,9 +219,25 @@ void TPrintReportTemplet::FormShow()
         SingleReportRadioBtn->setChecked(true);
     else if (TypeForTestData == 2)
         MultiReportRadioBtn->setChecked(true);
-    const bool stressStrain = RowDrawsStressStrain();
-    LoadDeforRadioButton->setText(stressStrain ? QStringLiteral("应力-应变") : QStringLiteral("力-变形"));
+    setLoadDeforCaption();
     PrintCurveCheckBox->setChecked(ReportPara && ReportPara->OfficePrintCurve);
+}
+
+void TPrintReportTemplet::setLoadDeforCaption()
+{
+    // The caption names what the picture will draw: the shown row's chart
+    // for a single report, the batch's rule for a batch one.
+    bool stressStrain = false;
+    if (!MultiReportRadioBtn->isChecked()) {
+        stressStrain = RowDrawsStressStrain();
+    } else if (SysPara && MainDataModule) {
+        try {
+            stressStrain = BatchDrawsStressStrain(*MainDataModule->testADOQuery, *SysPara);
+        } catch (const RecordSetError &) {
+            // An unreadable set draws force over deformation.
+        }
+    }
+    LoadDeforRadioButton->setText(stressStrain ? QStringLiteral("应力-应变") : QStringLiteral("力-变形"));
 }
 
 void TPrintReportTemplet::PrintCurveCheckBoxClick()

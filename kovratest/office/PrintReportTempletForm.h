@@ -100,6 +100,9 @@ protected:
     void done(int result) override;
 
 private:
+    // The third curve button's caption: "应力-应变" where the picture of the
+    // chosen report type will be stress over strain, else "力-变形".
+    void setLoadDeforCaption();
     // The current folder selected, its parents open and it in view.
     void showDirectoryInTree();
     void fillFileList();

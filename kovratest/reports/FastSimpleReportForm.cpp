@@ -152,6 +152,11 @@ QString InvalidTemplateNameText()
                           "也不能是tmp。");
 }
 
+QString TemplateNameTakenText()
+{
+    return QStringLiteral("报表名重复\n已有同名的报表模板，或该名称属于其他试验类型！");
+}
+
 } // namespace
 
 QStringList ReportDataColumns(const QStringList &stagingColumns)
@@ -1200,7 +1205,13 @@ bool TFastSimpleReport::saveNewTemplate(const QString &dir)
                    MsgButtons::Ok, MsgIcon::Error);
         return false;
     }
-    const bool existed = QFileInfo::exists(path);
+    // A new template never takes the place of a file already there (another
+    // type's template, the scratch file, a leftover) nor of a name another
+    // type lists: that type would print this design as its own.
+    if (QFileInfo::exists(path) || OtherTestTypeRegistersTemplate(testType, name)) {
+        MessageBox(TemplateNameTakenText(), QStringLiteral("提示"));
+        return false;
+    }
     if (const ReportResult saved = frReport1.saveToFile(path); !saved) {
         MessageBox(QStringLiteral("保存文件失败！\n") + saved.error(), QStringLiteral("错误"), MsgButtons::Ok,
                    MsgIcon::Error);
@@ -1219,8 +1230,7 @@ bool TFastSimpleReport::saveNewTemplate(const QString &dir)
     }
     if (!registered) {
         // An unregistered file would never be listed: it goes again.
-        if (!existed)
-            QFile::remove(path);
+        QFile::remove(path);
         MessageBox(QStringLiteral("模版登记失败！\n") + settings.errorString(), QStringLiteral("错误"),
                    MsgButtons::Ok, MsgIcon::Error);
         return false;

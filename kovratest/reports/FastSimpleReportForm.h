@@ -107,7 +107,8 @@ public:
     void SpeedButtonCreateClick();
     void SpeedButtonCancelClick();
     // 保存: builds the page; new mode asks for a name, writes Report/<name>.frf
-    // and registers it for the current test type; edit mode rewrites the
+    // and registers it for the current test type (a name whose file exists or
+    // that another test type registers is refused); edit mode rewrites the
     // template. The window stays open in its mode.
     void SpeedButtonSaveClick();
 

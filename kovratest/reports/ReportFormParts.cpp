@@ -1,5 +1,9 @@
 #include "kovratest/reports/ReportFormParts.h"
 
+#include "common/ReportTemplates.h"
+#include "common/SettingsFile.h"
+#include "platform/IniFile.h"
+
 #include "platform/RecordSet.h"
 #include "platform/report/Report.h"
 
@@ -25,6 +29,18 @@ QToolButton *reportSpeedButton(QWidget *parent, const char *name, const QString 
     button->setToolTip(hint);
     button->setGeometry(bounds);
     return button;
+}
+
+bool OtherTestTypeRegistersTemplate(int32_t testType, const QString &name)
+{
+    IniFile settings(SettingsFilePath());
+    IniFile::Batch once(settings); // one read of the file for every section
+    for (const ReportTemplateSection &type : ReportTemplateSections) {
+        if (type.code != testType &&
+            ReadTemplateRegistry(settings, QString::fromLatin1(type.section)).names.contains(name))
+            return true;
+    }
+    return false;
 }
 
 ReportFieldResolver ReportDataLink::resolver() const

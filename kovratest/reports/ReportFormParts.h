@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QString>
 
+#include <cstdint>
+
 class QDialog;
 class RecordSet;
 class QToolButton;
@@ -24,6 +26,12 @@ struct ReportDataLink
     // Empty text for an unknown column, a bytes column or no linked set.
     ReportFieldResolver resolver() const;
 };
+
+// Whether the template section of a test type other than `testType` in
+// KovraTest.ini registers `name` (compared exactly, as the lists show names):
+// the template file of that name is then that type's too, even while it is
+// missing.
+bool OtherTestTypeRegistersTemplate(int32_t testType, const QString &name);
 
 // Blanks and control characters off both ends, as memo texts are read back.
 QString TrimBlanksAndControls(const QString &text);

@@ -310,6 +310,12 @@ void TTempleReport::DeleteSpeedButtonClick()
     const QString path = TemplateFilePath(InstallDir(), TempletName);
     if (path.isEmpty())
         return;
+    // The file is another type's template too: deleting it would take it
+    // from that type's list as well.
+    if (OtherTestTypeRegistersTemplate(SysPara ? SysPara->CurrentTestType : 0, TempletName)) {
+        MessageBox(QStringLiteral("该报表模板也属于其他试验类型，不能删除！"), QStringLiteral("提示"));
+        return;
+    }
     if (MessageBox(QStringLiteral("真的要删除该报表模板吗?"), QStringLiteral("提示"), MsgButtons::YesNo,
                    MsgIcon::Question) != MsgAnswer::Yes)
         return;

@@ -392,6 +392,12 @@ TEST_F(RecordSetTest, BytesRoundTripExactlyAndAreNotReadByTheOpen)
     batch.SetAsString("C");
     EXPECT_TRUE(curve.IsChanged());
     EXPECT_TRUE(batch.IsChanged());
+    // Any row's bytes without moving, the edit's own on its row.
+    EXPECT_EQ(set.CellBytes(0, curve.Index()), QByteArray("数据量：2\r\n"));
+    EXPECT_EQ(set.CellBytes(1, curve.Index()), QByteArray("数据量：3\r\n"));
+    EXPECT_EQ(set.CellBytes(2, curve.Index()), QByteArray());
+    EXPECT_EQ(set.RecNo(), 2);
+    EXPECT_EQ(set.GetState(), RecordSet::State::Edit);
     curve.Revert();
     EXPECT_FALSE(curve.IsChanged());
     EXPECT_TRUE(curve.IsNull());

@@ -101,6 +101,82 @@ TEST_F(CurvePictureWindow, SingleAndBatchPicturesFollowTheChosenType)
     EXPECT_EQ(module.testADOQuery->RecNo(), 1);
 }
 
+TEST_F(CurvePictureWindow, TheBatchCaptionFollowsTheRecordsThatHaveACurve)
+{
+    // Two tested rows with an area and a gauge length, and the board's set-up
+    // row without a curve or results; the shown row is the set-up row.
+    const QByteArray curve = curveBytes({{1, 0.1f, 0.5f, 10, 1, 2}, {3, 0.2f, 0.4f, 30, 2, 1}});
+    openRecords({curve, curve, QByteArray()});
+    RecordSet &set = *module.testADOQuery;
+    ANALYSISRESULT sized{};
+    sized.fSo = 78.54f;
+    sized.fLo = 50;
+    for (int r = 1; r <= 2; ++r) {
+        set.SetRecNo(r);
+        set.Edit();
+        set.FieldByName("analysis").SetAsBytes(AnalysisResultBytes(sized));
+        set.Post();
+    }
+    set.SetRecNo(3);
+    ANALYSISRESULT shownRow{};
+    const ScopedValue shown(AnalysisResult, &shownRow);
+    const ScopedValue chosen(TypeForTestData, 2);
+    sys.StressStrainCurve = true;
+    // A change typed into the shown row and a waiting test on it: the caption
+    // neither posts nor leaves the row.
+    set.Edit();
+    set.FieldByName("批号").SetAsString("typed");
+    bool asked = false;
+    set.SetLeaveGate(set.Bookmark(), [&asked] {
+        asked = true;
+        return false;
+    });
+    const auto caption = [this] { return window->LoadDeforRadioButton->text(); };
+
+    window->FormShow();
+    EXPECT_TRUE(window->MultiReportRadioBtn->isChecked());
+    EXPECT_EQ(caption(), "应力-应变");
+    window->SingleReportRadioBtn->setChecked(true);
+    EXPECT_EQ(caption(), "力-变形"); // the shown row's chart, as before
+    window->MultiReportRadioBtn->setChecked(true);
+    EXPECT_EQ(caption(), "应力-应变");
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(set.RecNo(), 3);
+    EXPECT_EQ(set.GetState(), RecordSet::State::Edit);
+    EXPECT_EQ(set.FieldByName("批号").AsString(), "typed");
+    set.SetLeaveGate(0, {});
+    set.Cancel();
+
+    BatchCurves batch = ReadBatchCurves(OfficeCurveType::LoadDefor, set, sys);
+    EXPECT_TRUE(batch.stressStrain);
+    EXPECT_EQ(batch.curves[0].xs, (std::vector<double>{1, 2})); // strain
+    EXPECT_TRUE(batch.curves[2].xs.empty());
+
+    // A tested row without an area: the whole batch is force over deformation.
+    set.Append();
+    set.FieldByName("curve").SetAsBytes(curve);
+    set.Post();
+    set.SetRecNo(3);
+    window->SingleReportRadioBtn->setChecked(true);
+    window->MultiReportRadioBtn->setChecked(true);
+    EXPECT_EQ(caption(), "力-变形");
+    batch = ReadBatchCurves(OfficeCurveType::LoadDefor, set, sys);
+    EXPECT_FALSE(batch.stressStrain);
+    EXPECT_EQ(batch.curves[0].xs, (std::vector<double>{0.1f, 0.2f})); // deformation
+
+    // Curves that hold no point that can be read draw force over deformation.
+    openRecords({QByteArray(), QByteArray("no curve"), curveBytes({})});
+    for (int r = 1; r <= 3; ++r) {
+        set.SetRecNo(r);
+        set.Edit();
+        set.FieldByName("analysis").SetAsBytes(AnalysisResultBytes(sized));
+        set.Post();
+    }
+    window->FormShow();
+    EXPECT_EQ(caption(), "力-变形");
+    EXPECT_FALSE(ReadBatchCurves(OfficeCurveType::LoadDefor, set, sys).stressStrain);
+}
+
 namespace {
 
 // Answers the settings dialog: fills the edits given, presses 确定 or 取消.

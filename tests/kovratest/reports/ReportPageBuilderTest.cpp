@@ -435,6 +435,66 @@ TEST_F(PageBuilderTest, SaveRegistersANewTemplateForTheTestType)
     EXPECT_EQ(listed(), (QStringList{"甲", "Abc", "丁", "乙", "拉伸新", "abc", "丁"}));
 }
 
+TEST_F(PageBuilderTest, ANewTemplateTakesNoFileAndNoNameOfAnotherType)
+{
+    // Tension has 报表1; compression (and shear) 压; 旧 is a file no type lists.
+    settings("[TENSION_Templates]\r\nReportCount=1\r\n0=报表1\r\n[COMPRESS_Templates]\r\nReportCount=1\r\n"
+             "0=压\r\n[SHEAR_Templates]\r\nReportCount=1\r\n0=压\r\n");
+    for (const char *name : {"报表1", "压", "旧"})
+        makeTemplate(name);
+    const QByteArray tension = fileBytes(templatePath("报表1"));
+    sys.CurrentTestType = 2;
+    openBoard("Compress", "C-1");
+    ASSERT_TRUE(window->FormShow());
+    ASSERT_EQ(listed(), QStringList({"压"}));
+    ASSERT_TRUE(designer->FormShow());
+    addItem("批号", "批号");
+    const QByteArray ini = iniBytes();
+    const QStringList files = reportFiles();
+    const QString taken = "报表名重复\n已有同名的报表模板，或该名称属于其他试验类型！";
+
+    // Tension's template, the leftover, then tension's name after tension
+    // deleted its template (the file gone, the entry kept).
+    for (const char *name : {"报表1", "旧", "", "报表1"}) {
+        if (!*name) {
+            ASSERT_TRUE(QFile::remove(templatePath("报表1")));
+            continue;
+        }
+        SCOPED_TRACE(name);
+        messages.shown.clear();
+        messages.inputs = {QString(name)};
+        designer->SpeedButtonSaveClick();
+        EXPECT_EQ(messages.texts(), QStringList({taken}));
+        EXPECT_EQ(iniBytes(), ini);
+        EXPECT_EQ(listed(), QStringList({"压"}));
+        EXPECT_EQ(window->TempletCount, 1);
+        EXPECT_EQ(window->EditMode, 0);
+    }
+    EXPECT_FALSE(QFile::exists(templatePath("报表1")));
+    ASSERT_TRUE(writeFileBytes(templatePath("报表1"), tension));
+    EXPECT_EQ(reportFiles(), files);
+
+    // A name that is nobody's saves as before.
+    messages.shown.clear();
+    messages.inputs = {QString("压2")};
+    designer->SpeedButtonSaveClick();
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(listed(), QStringList({"压", "压2"}));
+    EXPECT_EQ(fileBytes(templatePath("报表1")), tension);
+
+    // Edit mode rewrites compression's own 压, which shear registers too.
+    const QByteArray registered = iniBytes();
+    const QByteArray before = fileBytes(templatePath("压"));
+    window->EditMode = 1;
+    window->TempletName = "压";
+    ASSERT_TRUE(designer->FormShow());
+    designer->EditCaption1->setText("压缩报告");
+    designer->SpeedButtonSaveClick();
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_NE(fileBytes(templatePath("压")), before);
+    EXPECT_EQ(iniBytes(), registered);
+}
+
 TEST_F(PageBuilderTest, NamesThatEndTheSaveBeforeAnythingIsWritten)
 {
     settings("[TENSION_Templates]\r\nReportCount=1\r\n0=甲\r\n");

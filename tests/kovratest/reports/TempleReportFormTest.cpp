@@ -360,6 +360,40 @@ TEST_F(TempleReportTest, DeleteRemovesItemAndFileButNotTheEntry)
     EXPECT_EQ(window->TempletCount, 2);
 }
 
+TEST_F(TempleReportTest, DeleteLeavesATemplateAnotherTypeRegisters)
+{
+    settings("[TENSION_Templates]\r\nReportCount=2\r\n0=甲\r\n1=乙\r\n[COMPRESS_Templates]\r\n"
+             "ReportCount=1\r\n0=甲\r\n");
+    const QByteArray settingsBytes = fileBytes(install.path("KovraTest.ini"));
+    makeTemplate("甲");
+    makeTemplate("乙");
+    const QByteArray template1 = fileBytes(templatePath("甲"));
+    sys.CurrentTestType = 2;
+    openBoard("Compress", "C-1");
+    ASSERT_TRUE(window->FormShow());
+    choose("甲");
+    window->DeleteSpeedButtonClick();
+    EXPECT_EQ(messages.texts(), QStringList({"该报表模板也属于其他试验类型，不能删除！"}));
+    EXPECT_EQ(listed(), QStringList({"甲"}));
+    EXPECT_EQ(fileBytes(templatePath("甲")), template1);
+    EXPECT_EQ(fileBytes(install.path("KovraTest.ini")), settingsBytes);
+    ASSERT_TRUE(window->FormShow());
+    EXPECT_EQ(listed(), QStringList({"甲"}));
+
+    // Tension lists both still; its own 乙 deletes as before.
+    sys.CurrentTestType = 1;
+    openBoard("Tension", "B-1");
+    ASSERT_TRUE(window->FormShow());
+    EXPECT_EQ(listed(), QStringList({"甲", "乙"}));
+    messages.shown.clear();
+    choose("乙");
+    messages.answers = {MsgAnswer::Yes};
+    window->DeleteSpeedButtonClick();
+    EXPECT_EQ(messages.texts(), QStringList({"真的要删除该报表模板吗?"}));
+    EXPECT_FALSE(QFile::exists(templatePath("乙")));
+    EXPECT_EQ(listed(), QStringList({"甲"}));
+}
+
 TEST_F(TempleReportTest, NewAndEditOpenTheSimpleDesignerInTheirMode)
 {
     openBoard("Tension", "B-1");
