@@ -41,22 +41,39 @@ private:
     bool twoAnswers_;
 };
 
+const char *const NoticeProperty = "kovraNotice";
+
+// A notice goes when its owner closes it, whatever stands over it: a box or
+// an input box is owned by the notice's own owner instead.
+QWidget *boxOwner()
+{
+    QWidget *owner = QApplication::activeWindow();
+    while (owner && owner->property(NoticeProperty).toBool())
+        owner = owner->parentWidget() ? owner->parentWidget()->window() : nullptr;
+    return owner;
+}
+
+void dressBox(QMessageBox &box, const QString &text, const QString &caption, MsgIcon icon)
+{
+    box.setWindowTitle(caption);
+    box.setText(text);
+    switch (icon) {
+    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    }
+}
+
 class WidgetMessageService : public MessageService
 {
 public:
     MsgAnswer showMessage(const QString &text, const QString &caption, MsgButtons buttons,
                           MsgIcon icon) override
     {
-        TwoAnswerBox box(QApplication::activeWindow(), buttons == MsgButtons::YesNo);
-        box.setWindowTitle(caption);
-        box.setText(text);
-        switch (icon) {
-        case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-        case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-        case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-        case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
-        case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
-        }
+        TwoAnswerBox box(boxOwner(), buttons == MsgButtons::YesNo);
+        dressBox(box, text, caption, icon);
         QMessageBox::StandardButtons set;
         switch (buttons) {
         case MsgButtons::Ok: set = QMessageBox::Ok; break;
@@ -79,9 +96,8 @@ public:
                                      bool password) override
     {
         bool ok = false;
-        const QString text =
-            QInputDialog::getText(QApplication::activeWindow(), caption, prompt,
-                                  password ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
+        const QString text = QInputDialog::getText(
+            boxOwner(), caption, prompt, password ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
         if (!ok)
             return std::nullopt;
         return text;
@@ -182,6 +198,23 @@ MsgAnswer MessageBox(const QString &text, const QString &caption, MsgButtons but
     return messageService()->showMessage(text, caption, buttons, icon);
 }
 
+QWidget *ShowNotice(QWidget *owner, const QString &text, const QString &caption, MsgIcon icon)
+{
+    if (MessagesQuiet()) {
+        WriteQuietMessage(caption, text);
+        return nullptr;
+    }
+    messageService()->noticeShown(text, caption, icon);
+    auto *box = new QMessageBox(owner);
+    box->setProperty(NoticeProperty, true);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    dressBox(*box, text, caption, icon);
+    box->setStandardButtons(QMessageBox::Ok);
+    box->show();
+    return box;
+}
+
 void ShowConvertError(const EConvertError &error)
 {
     MessageBox(error.message(), QStringLiteral("错误"), MsgButtons::Ok, MsgIcon::Error);
@@ -221,6 +254,11 @@ std::optional<QString> AnsweringMessageService::inputText(const QString &caption
     auto v = inputs.front();
     inputs.pop_front();
     return v;
+}
+
+void AnsweringMessageService::noticeShown(const QString &text, const QString &caption, MsgIcon icon)
+{
+    shown.push_back({text, caption, MsgButtons::Ok, icon});
 }
 
 QStringList AnsweringMessageService::texts() const

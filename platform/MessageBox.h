@@ -22,6 +22,8 @@ public:
     // Returns the typed text, or nothing when the user cancelled.
     virtual std::optional<QString> inputText(const QString &caption, const QString &prompt,
                                              const QString &initial, bool password) = 0;
+    // A notice was shown (ShowNotice); it waits for no answer.
+    virtual void noticeShown(const QString &, const QString &, MsgIcon) {}
 };
 
 // Shows a message; the answer is one of the buttons given.
@@ -32,6 +34,14 @@ inline QString NoMemoryText()
 {
     return QStringLiteral("内存不够!");
 }
+
+class QWidget;
+// Shows a message that waits for nobody and blocks no other window: owned by
+// owner, above it and deleted with it, and deleted when it is closed (its one
+// button OK, Escape, the title bar's close). Returns the box; nothing while
+// messages are quiet (then it is written as a quiet box is).
+QWidget *ShowNotice(QWidget *owner, const QString &text, const QString &caption,
+                    MsgIcon icon = MsgIcon::None);
 
 class EConvertError;
 // A text refused as no number, as every input reports it.
@@ -102,6 +112,8 @@ public:
                           MsgIcon icon) override;
     std::optional<QString> inputText(const QString &caption, const QString &prompt, const QString &initial,
                                      bool password) override;
+    // Recorded with the boxes (as OK); the notice itself is shown as usual.
+    void noticeShown(const QString &text, const QString &caption, MsgIcon icon) override;
 
     std::vector<Shown> shown;
     QStringList prompts;

@@ -956,7 +956,9 @@ bool TTestCtrl::runInputsRefused(RatePage page)
     QWidget *focus = in.failed;
     if (in.failed == hold.timeEdit && !hold.timeEdit->isEnabled())
         focus = hold.timeBox;
-    focus->setFocus();
+    // The next keys go to the edit, whichever window was active.
+    focus->activateWindow();
+    focus->setFocus(Qt::OtherFocusReason);
     return true;
 }
 
@@ -1048,28 +1050,40 @@ void TTestCtrl::DeforRunSpeedBtnClick()
 void TTestCtrl::CtrlModeCheckBoxClick()
 {
     const bool closedLoop = CtrlModeCheckBox->isChecked();
+    // While a test runs the switch changes the control: every text its
+    // command uses is read first, as the start reads it, and a refused one
+    // leaves the switch, the tick's flag, the hold controls and the control
+    // as they were.
+    const bool running = bTestRunning;
+    ControlCommand command;
+    if (running) {
+        std::optional<double> speed = EditNumberOrZero(StrokeAdjFreEdit->text());
+        if (speed && closedLoop) {
+            try {
+                command.fTarget = HoldTargetOrNone(RatePage::Stroke, StrokeHoldValueEdit->text(), *SysPara);
+            } catch (const EConvertError &error) {
+                ShowConvertError(error);
+                speed.reset();
+            }
+        }
+        if (!speed) {
+            const QSignalBlocker keep(CtrlModeCheckBox);
+            CtrlModeCheckBox->setChecked(!closedLoop);
+            return;
+        }
+        command.fSpeed = *speed;
+    }
     ctrlModeChecked.store(closedLoop);
     for (const QString &name : StrokeHoldControls())
         if (auto *w = findChild<QWidget *>(name))
             w->setVisible(closedLoop);
-    if (!bTestRunning)
+    if (!running)
         return;
 
-    const auto speed = EditNumber(StrokeAdjFreEdit->text());
-    if (!speed)
-        return;
-    ControlCommand command;
     command.bAutoJump = false;
     command.nCurStep = 1;
     command.Count = 1;
-    command.fSpeed = *speed;
     if (closedLoop) {
-        try {
-            command.fTarget = HoldTargetOrNone(RatePage::Stroke, StrokeHoldValueEdit->text(), *SysPara);
-        } catch (const EConvertError &error) {
-            ShowConvertError(error);
-            return;
-        }
         command.nCtrlMode = ControlModeStroke;
         command.nCtrlState = CtrlStatePreload;
     } else {

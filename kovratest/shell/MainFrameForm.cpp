@@ -685,13 +685,22 @@ void TMainFrame::ShowDemoNotice()
 
 void TMainFrame::OnlyOneHook()
 {
-    MessageBox(AlreadyRunningText, QStringLiteral("信息"), MsgButtons::Ok, MsgIcon::Information);
-    if (ended_) // the program ended while the notice stood: show nothing again
+    // Nothing is shown once the program is on its way out.
+    if (closing_ || ended_ || quiet_)
         return;
+    // The notice waits for nobody: the stop, the external buttons and every
+    // board keep working while it stands. A further start brings back the
+    // one standing.
     if (isMinimized())
         showNormal();
     raise();
     activateWindow();
+    if (!onlyOneNotice_)
+        onlyOneNotice_ = ShowNotice(this, AlreadyRunningText, QStringLiteral("信息"), MsgIcon::Information);
+    if (onlyOneNotice_) {
+        onlyOneNotice_->raise();
+        onlyOneNotice_->activateWindow();
+    }
 }
 
 // ---- Timers

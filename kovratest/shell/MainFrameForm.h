@@ -10,6 +10,7 @@
 #include "kovratest/shell/LoginRules.h"
 #include "kovratest/shell/MainFrameRules.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
@@ -156,6 +157,8 @@ public:
     // not answered.
     bool Ended() const { return ended_; }
     void FormClose();
+    // A second start's answer: the window restored and raised, the notice
+    // above it, one at a time; it blocks nothing.
     void OnlyOneHook();
     void ShowDemoNotice();
     // The settings file with the main window's place and the live
@@ -322,6 +325,9 @@ private:
     void keepTestForExit();
     // The quit hook, once: whatever returns after it acts on nothing.
     void endProgram();
+    // The way out goes ahead: no second start is answered any more, and the
+    // notice standing goes.
+    void endSecondStartAnswers();
 
     StartupHooks hooks_;
     std::unique_ptr<TickRequestPump> pump_;
@@ -341,6 +347,7 @@ private:
     // nothing: the waiting test is given up once the quit goes ahead.
     bool dropWaitingAtQuit_ = false;
     TerminationSignals *termination_ = nullptr;
+    QPointer<QWidget> onlyOneNotice_; // the second start's notice while it stands
     QPoint dragOffset_;
 };
 

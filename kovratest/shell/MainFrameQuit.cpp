@@ -156,8 +156,16 @@ void TMainFrame::QuitWithoutQuestions()
 
 void TMainFrame::endProgram()
 {
+    endSecondStartAnswers();
     if (!std::exchange(ended_, true))
         hooks_.quitProgram();
+}
+
+void TMainFrame::endSecondStartAnswers()
+{
+    RemoveOnlyOneHook();
+    if (onlyOneNotice_)
+        onlyOneNotice_->close();
 }
 
 void TMainFrame::keepTestForExit()
@@ -301,7 +309,7 @@ void TMainFrame::FormCloseQuery(bool &canClose)
     // Nothing of the live loop runs after this: the timers and the tick
     // stop before the drive, the lines and the records.
     StopForExit();
-    RemoveOnlyOneHook();
+    endSecondStartAnswers();
     canClose = true;
 }
 

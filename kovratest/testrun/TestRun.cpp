@@ -312,7 +312,10 @@ bool StartTest(TestRunPanel &panel, const TestRunSteps &steps)
     supervisionState().nRateTicks = 0;
     supervisionState().bRateSampled = false;
     fCurveTime.store(0);
+    // The peaks are this test's: the live proof point takes its fractions of
+    // them on either chart.
     fLoadPeak.store(fLoadValue.load());
+    fStressPeak.store(fStressValue.load());
     if (steps.controlResets) {
         fTestTime.store(0);
         if (h.setRunTip)

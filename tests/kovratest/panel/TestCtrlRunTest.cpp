@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -202,6 +203,9 @@ TEST_F(PanelRun, ARatePageTextThatIsNoNumberRefusesTheStart)
         {LoadPageIndex, false, true, true, {".", "5-", "-"}, -1, nullptr, ControlModeLoad, 50},
     };
     const char *const prefixes[] = {"Stroke", "Load", "Defor"};
+    // The operator was last in another window: the refusal brings the panel back.
+    QWidget elsewhere;
+    elsewhere.show();
     for (const Case &c : cases) {
         const QString prefix = QString::fromLatin1(prefixes[c.page]);
         QLineEdit *edits[] = {p.findChild<QLineEdit *>(prefix + "AdjFreEdit"),
@@ -222,6 +226,9 @@ TEST_F(PanelRun, ARatePageTextThatIsNoNumberRefusesTheStart)
             PostControlCommand(held);
         }
         p.AutoRunImage->setFocus();
+        elsewhere.activateWindow();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), &elsewhere);
         tick();
         drive.take();
         messages.shown.clear();
@@ -235,6 +242,8 @@ TEST_F(PanelRun, ARatePageTextThatIsNoNumberRefusesTheStart)
             EXPECT_EQ(messages.texts(),
                       QStringList{"“" + QString::fromUtf8(c.texts[size_t(c.bad)]) + "”不是有效的数字!"})
                 << name;
+            QCoreApplication::processEvents();
+            EXPECT_EQ(QApplication::activeWindow(), &p) << name;
             EXPECT_EQ(p.focusWidget(), p.findChild<QWidget *>(c.focus)) << name;
             EXPECT_FALSE(ControlCommandPending()) << name;
             EXPECT_EQ(writes, 0) << name;
@@ -257,6 +266,78 @@ TEST_F(PanelRun, ARatePageTextThatIsNoNumberRefusesTheStart)
         p.AutoStopImageClick();
         QCoreApplication::removePostedEvents(nullptr);
         tick();
+    }
+}
+
+// 闭环控制 switched during a displacement run reads the texts its command
+// uses (the rate; switching on, the hold value) before it changes anything:
+// a refused one leaves the switch, the tick's flag, the hold controls and the
+// control as they were, on either drive.
+TEST_F(PanelRun, TheClosedLoopSwitchDuringARunReadsItsTextsFirst)
+{
+    TTestCtrl &p = *panel;
+    struct Case
+    {
+        bool closedLoop; // the run's switch before the click
+        const char *rate;
+        const char *hold;
+        const char *refused; // the text the box names, or nothing: switched
+        double speed;        // switched: the command's speed
+    };
+    const Case cases[] = {
+        {true, ".", "20", ".", 0},
+        {false, "10", "5-", "5-", 0},
+        {false, "-.", "20", "-.", 0},
+        {true, "10", "20", nullptr, 10},
+        {false, "10", "20", nullptr, 10},
+        // An empty rate reads as the start reads it.
+        {true, "", "20", nullptr, 0},
+    };
+    for (const int32_t motor : {0, 1}) {
+        sys.MotorType = motor;
+        for (const Case &c : cases) {
+            const std::string name = std::string(motor ? "stepper " : "servo ") +
+                                     (c.closedLoop ? "closed loop, rate " : "open loop, rate ") + c.rate +
+                                     ", hold " + c.hold;
+            p.ModePageControl->setCurrentIndex(StrokePageIndex);
+            p.CtrlModeCheckBox->setChecked(c.closedLoop);
+            p.StrokeAdjFreEdit->setText(QStringLiteral("10"));
+            p.StrokeHoldValueEdit->setText(QStringLiteral("20"));
+            p.AutoRunImageClick();
+            ASSERT_TRUE(bTestRunning.load()) << name;
+            tick();
+            const int32_t runMode = test->nNextCtrlMode;
+            ASSERT_EQ(runMode, c.closedLoop ? ControlModeStroke : ControlModeOpenLoop) << name;
+            drive.take();
+            messages.shown.clear();
+            p.StrokeAdjFreEdit->setText(QString::fromUtf8(c.rate));
+            p.StrokeHoldValueEdit->setText(QString::fromUtf8(c.hold));
+
+            p.CtrlModeCheckBox->click();
+            const bool on = c.refused ? c.closedLoop : !c.closedLoop;
+            EXPECT_EQ(p.CtrlModeCheckBox->isChecked(), on) << name;
+            EXPECT_EQ(ctrlModeChecked.load(), on) << name;
+            EXPECT_EQ(p.StrokeHoldValueEdit->isVisible(), on) << name;
+            if (c.refused) {
+                EXPECT_EQ(messages.texts(),
+                          QStringList{"“" + QString::fromUtf8(c.refused) + "”不是有效的数字!"})
+                    << name;
+                EXPECT_FALSE(ControlCommandPending()) << name;
+                tick();
+                EXPECT_EQ(test->nNextCtrlMode, runMode) << name;
+            } else {
+                EXPECT_TRUE(messages.texts().isEmpty()) << name;
+                ASSERT_TRUE(ControlCommandPending()) << name;
+                tick();
+                EXPECT_EQ(test->nNextCtrlMode, on ? ControlModeStroke : ControlModeOpenLoop) << name;
+                EXPECT_FLOAT_EQ(test->fSpeed, c.speed) << name;
+                if (on)
+                    EXPECT_FLOAT_EQ(test->fTarget, 20) << name;
+            }
+            p.AutoStopImageClick();
+            QCoreApplication::removePostedEvents(nullptr);
+            tick();
+        }
     }
 }
 

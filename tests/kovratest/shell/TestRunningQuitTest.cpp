@@ -6,10 +6,17 @@
 
 #include "common/CurveFile.h"
 #include "kovratest/panel/PanelPages.h"
+#include "kovratest/shell/SingleInstance.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
 #include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
+
+#include <QMessageBox>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -52,6 +59,35 @@ protected:
         return ReadCurveFileBytes(
             curve, {a.data(), b.data(), c.data(), d.data(), e.data(), f.data(), CurveBufferSize});
     }
+
+    // A second start as another process makes it: told through the socket
+    // on a thread of its own while this thread runs the program's loop.
+    bool secondStart()
+    {
+        std::atomic<bool> done{false};
+        bool answered = false;
+        std::thread start([&] {
+            answered = SingleInstance::tellRunningInstance(onlyOne.filePath("OnlyOne"), 5000);
+            done = true;
+        });
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        start.join();
+        QCoreApplication::processEvents(); // the notice follows the answer
+        return answered;
+    }
+
+    // The second start's notices standing over the main window.
+    std::vector<QMessageBox *> notices() const
+    {
+        std::vector<QMessageBox *> standing;
+        for (QMessageBox *box : frame->findChildren<QMessageBox *>())
+            if (box->isVisible() && box->text() == AlreadyRunningText)
+                standing.push_back(box);
+        return standing;
+    }
+
+    QTemporaryDir onlyOne;
 
     void startTest()
     {
@@ -171,6 +207,67 @@ TEST_F(TestRunningQuit, ASignalStoresAFinishedTestStillWaiting)
     const auto [state, curve] = storedTensionRow();
     EXPECT_EQ(state, QStringLiteral("已完成"));
     EXPECT_EQ(storedPoints(curve), 50);
+}
+
+// A second start during a test: the notice stands over the window brought
+// back to the front and blocks nothing, so 停止 ends the test; a further
+// start brings back the one notice; the window's close takes it along.
+TEST_F(TestRunningQuit, ASecondStartsNoticeLeavesTheStopWorking)
+{
+    startWith(0);
+    SingleInstance first(onlyOne.filePath("OneInstanceAllowed.lock"), onlyOne.filePath("OnlyOne"));
+    ASSERT_TRUE(first.acquire());
+    startTest();
+    recordSamples(80);
+    frame->showMinimized();
+    QCoreApplication::processEvents();
+
+    ASSERT_TRUE(secondStart());
+    ASSERT_EQ(notices().size(), 1u);
+    QPointer<QMessageBox> notice = notices()[0];
+    EXPECT_EQ(notice->windowTitle(), QStringLiteral("信息"));
+    EXPECT_FALSE(notice->isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(frame->isMinimized());
+    EXPECT_EQ(texts(), QStringList{AlreadyRunningText});
+
+    ASSERT_TRUE(secondStart());
+    EXPECT_EQ(notices(), std::vector<QMessageBox *>{notice.data()});
+    EXPECT_EQ(texts(), QStringList{AlreadyRunningText});
+
+    TestCtrl->AutoStopImageClick();
+    EXPECT_FALSE(bTestRunning.load());
+    EXPECT_TRUE(notice);
+
+    messages.defaultAnswer = MsgAnswer::Yes;
+    frame->close();
+    EXPECT_EQ(quits, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(notice);
+    // The program is ending: a start now is not answered, and nothing shows.
+    messages.shown.clear();
+    frame->OnlyOneHook();
+    EXPECT_TRUE(notices().empty());
+    EXPECT_TRUE(texts().isEmpty());
+}
+
+TEST_F(TestRunningQuit, ASignalWithTheNoticeStandingEndsTheTestAndTakesTheNotice)
+{
+    startWith(0);
+    SingleInstance first(onlyOne.filePath("OneInstanceAllowed.lock"), onlyOne.filePath("OnlyOne"));
+    ASSERT_TRUE(first.acquire());
+    startTest();
+    recordSamples(80);
+    ASSERT_TRUE(secondStart());
+    ASSERT_EQ(notices().size(), 1u);
+    QPointer<QMessageBox> notice = notices()[0];
+
+    frame->QuitWithoutQuestions();
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(bTestRunning.load());
+    EXPECT_EQ(storedTensionRow().first, QStringLiteral("已完成"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(notice);
 }
 
 } // namespace

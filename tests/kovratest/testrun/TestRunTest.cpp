@@ -11,6 +11,7 @@
 #include "common/TestParameter.h"
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/analysis/AutoAnalysisPlan.h"
+#include "kovratest/analysis/ResultCalculators.h"
 #include "kovratest/control/ControlCommand.h"
 #include "kovratest/control/ControlState.h"
 #include "kovratest/control/LiveControl.h"
@@ -18,6 +19,7 @@
 #include "kovratest/shell/ModalAnswers.h"
 #include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/testtypes/WaitingTest.h"
+#include "kovratest/tick/Acquisition.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/NetLine.h"
 #include "kovratest/tick/SampleTick.h"
@@ -188,6 +190,64 @@ TEST_F(TestRun, StartRunsItsStepsInOrderAndSetsTheRunFlagLast)
     EXPECT_FALSE(StartTest(panel));
     EXPECT_TRUE(log.isEmpty());
     EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+// The live proof point takes P1 and P2 at fractions of the running test's
+// peak, on the stress chart as on the force chart: a test after a stronger
+// one finds its Pp where it does in a program just started.
+TEST_F(TestRun, TheLiveProofPointTakesTheRunningTestsPeak)
+{
+    sys.CardType = 1;
+    sys.CurrentTestType = 1;
+    AnalysisResult->fSo = 100;
+    AnalysisResult->fLo = 50;
+    ANALYSISPARA para{};
+    para.ModulusPoint1 = 10;
+    para.ModulusPoint2 = 60;
+    para.Rp = 0.2;
+    // The second specimen (So 100, Lo = Le = 50): 2500 MPa per % up to
+    // 300 MPa, then 100 MPa per % up to 400 MPa; 0.01 % a sample.
+    std::vector<double> strain, stress;
+    for (int j = 0; j <= 112; ++j) {
+        strain.push_back(j / 100.0);
+        stress.push_back(j <= 12 ? 25.0 * j : 288 + j);
+    }
+    const auto secondTest = [&](bool stressStrain) {
+        fLoadValue = 0;
+        fStressValue = 0;
+        EXPECT_TRUE(StartTest(panel));
+        // The tick's peaks while it runs.
+        for (double y : stress) {
+            fStressValue = float(y);
+            fLoadValue = float(y / 10);
+            TrackPeaks();
+        }
+        bTestRunning = false;
+        ANALYSISRESULT r;
+        r.fLe = r.fLo = 50;
+        r.fSo = 100;
+        const SeriesPoints drawn{int32_t(stress.size()),
+                                 [&](int32_t j) { return stressStrain ? strain[j] : strain[j] / 2; },
+                                 [&](int32_t j) { return stressStrain ? stress[j] : stress[j] / 10; }};
+        CalcLiveElasticSlope(r, drawn, fLoadPeak.load(), fStressPeak.load(), sys, para, stressStrain);
+        return r.nPp;
+    };
+    for (const bool stressStrain : {true, false}) {
+        SCOPED_TRACE(stressStrain ? "stress-strain" : "force-deformation");
+        sys.StressStrainCurve = stressStrain;
+        ResetLiveValues();
+        // P1 at 50 MPa, P2 at 250 MPa; the offset line 2500 (x − 0.32) + 50
+        // meets 288 + 100 x past 0.4325 %.
+        EXPECT_EQ(secondTest(stressStrain), 44);
+        // After a first test of 600 MPa (60 kN).
+        ResetLiveValues();
+        EXPECT_TRUE(StartTest(panel));
+        fStressValue = 600;
+        fLoadValue = 60;
+        TrackPeaks();
+        bTestRunning = false;
+        EXPECT_EQ(secondTest(stressStrain), 44);
+    }
 }
 
 TEST_F(TestRun, StartRefusalsChangeNothing)
