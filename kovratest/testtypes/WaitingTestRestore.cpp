@@ -147,7 +147,6 @@ void TDataBoardFrame::ExportToolBtnClick()
     if (constants_.restoreHidesPointLabels)
         HidePointLabels();
     ClearCurveSeries();
-    nCurveCount = count;
     RestorePreviousCurve(count);
     // On a row shown, stress and strain as a test there records them;
     // without one the copy's stay until a carry takes them on its row.
@@ -159,7 +158,5 @@ void TDataBoardFrame::ExportToolBtnClick()
     analyseNewCurve(false, PrevRunMeasurements);
     // The scratch file follows the arrays as analysed, so file, arrays and
     // the next save agree.
-    WriteCurveFile(
-        CurveFilePath(),
-        CurveFileBytes({LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve}, count));
+    WriteCurveFile(CurveFilePath(), MeasuredCurveFileBytes(count));
 }
