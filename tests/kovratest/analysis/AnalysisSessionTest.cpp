@@ -180,6 +180,7 @@ TEST_F(SessionWithoutBoard, EveryPressAnalysesTheMeasuredCurve)
     AnalysisPara->Rp = 0.2;
     AnalysisPara->ModulusPoint1 = 10;
     AnalysisPara->ModulusPoint2 = 60;
+    StoreShared(AnalysisResult->fLe, 50);
     const struct
     {
         const char *name;
