@@ -156,7 +156,7 @@ void TDataBoardFrame::ExportToolBtnClick()
     // The copy stays as it was: a second restore brings back the same test,
     // with what its run measured.
     analyseNewCurve(false, PrevRunMeasurements);
-    // The scratch file follows the arrays as analysed, so file, arrays and
-    // the next save agree.
+    // The scratch file holds the curve as the next save stores it: the
+    // measured one, whatever the analysis wrote into the arrays.
     WriteCurveFile(CurveFilePath(), MeasuredCurveFileBytes(count));
 }

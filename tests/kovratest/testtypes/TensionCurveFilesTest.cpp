@@ -12,8 +12,10 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <stdexcept>
 #include <sys/stat.h>
 
@@ -313,8 +315,10 @@ TEST_F(TensionCurveFiles, SmoothingOnWritesOutTheMeasuredCurve)
     // Its stress: the measured force over the row's area.
     const std::vector<float> stress = MeasuredSamples::columnsOf(stored(), n)[3];
     ASSERT_EQ(stress.size(), size_t(n));
+    float off = 0;
     for (size_t i = 0; i < size_t(n); ++i)
-        ASSERT_NEAR(stress[i], m.load[i] * 1000 / 78.54f, 1e-3f) << i;
+        off = std::max(off, std::abs(stress[i] - m.load[i] * 1000 / 78.54f));
+    EXPECT_LT(off, 1e-3f);
 
     // 另存为文本文件 after a second 自动分析.
     Analysis()->AutoAnalyze();
@@ -324,8 +328,7 @@ TEST_F(TensionCurveFiles, SmoothingOnWritesOutTheMeasuredCurve)
     const auto text = ParseTestDataFile(readFile(chosen), 1, columns.mid(1, columns.size() - 4), nullptr);
     ASSERT_TRUE(text.has_value());
     ASSERT_EQ(text->PointCount(), n);
-    for (size_t i = 0; i < size_t(n); ++i)
-        ASSERT_NEAR(text->load[i], m.load[i], 0.00005f) << i;
+    EXPECT_EQ(std::vector<float>(text->load.begin(), text->load.begin() + n), m.load);
 
     // The crop of 20 points (of those drawn): the measured curve cut.
     messages.inputs = {QStringLiteral("20")};
