@@ -44,6 +44,12 @@ CURVEDATA sampleBuffers()
         std::clamp(nCurveCount.load(), 0, CurveBufferSize), LoadCurve, DeforCurve, StrokeCurve, TimeCurve, 0};
 }
 
+CURVEDATA measuredCurve(int32_t count)
+{
+    const auto [load, defor, stroke, time] = MeasuredCurveBuffers();
+    return CURVEDATA{count, load, defor, stroke, time, 0};
+}
+
 int32_t springTestMode()
 {
     return TestPara ? TestPara->SpringTestMode : 0;
@@ -403,8 +409,10 @@ void AnalysisSession::AutoAnalyze(bool renewPreviousTest)
     // Every point is found anew: none is the operator's any more.
     ForgetOperatorPoints();
 
-    // 1. P from the stored curve S (the buffers themselves).
-    const CURVEDATA stored = sampleBuffers();
+    // 1. P from the stored curve S: the measured copy of the curve in the
+    // buffers, which an earlier analysis may have overwritten with its P, so
+    // that the same press on the same curve gives the same results.
+    const CURVEDATA stored = MeasuredCurveCount() == count ? measuredCurve(count) : sampleBuffers();
     const PreprocessedCurve processed(stored, {sp.bCurveCutSpine, sp.bCurveInter, sp.bCurveSlipMean});
 
     // 2. to 4. The curve board emptied, the previous-test copy (all samples),

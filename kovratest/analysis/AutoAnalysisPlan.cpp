@@ -2,6 +2,7 @@
 
 #include "kovratest/analysis/CurvePreprocess.h"
 #include "kovratest/analysis/DeformationRepair.h"
+#include "kovratest/analysis/ResultRules.h"
 #include "kovratest/tick/SampleTick.h"
 
 #include <algorithm>
@@ -28,11 +29,54 @@ PreprocessedCurve::PreprocessedCurve(CURVEDATA stored, const PreprocessSwitches 
 
 RunMeasurements PrevRunMeasurements;
 
+namespace {
+
+// An analysis wrote its processed curve into the buffers holding the measured one.
+bool buffersProcessed(int32_t count)
+{
+    if (count <= 0 || MeasuredCurveCount() != count)
+        return false;
+    const auto measured = MeasuredCurveBuffers();
+    const float *const buffers[] = {LoadCurve, DeforCurve, StrokeCurve, TimeCurve};
+    const size_t bytes = size_t(count) * sizeof(float);
+    for (size_t c = 0; c < MeasuredChannels; ++c)
+        if (std::memcmp(buffers[c], measured[c], bytes) != 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+MeasuredColumns::MeasuredColumns(int32_t count)
+    : columns_{LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve}
+{
+    count = std::clamp(count, 0, CurveBufferSize);
+    if (!buffersProcessed(count))
+        return;
+    const auto [load, defor, stroke, time] = MeasuredCurveBuffers();
+    stress_.resize(size_t(count));
+    strain_.resize(size_t(count));
+    DeriveStressAndStrainOf({load, defor, stress_.data(), strain_.data()}, count);
+    columns_ = {load, defor, stroke, stress_.data(), strain_.data(), time};
+}
+
+QByteArray MeasuredCurveFileBytes(int32_t count)
+{
+    return CurveFileBytes(MeasuredColumns(count).columns(), count);
+}
+
 void CopyToPreviousTest(int32_t count)
 {
     // All six channels: a copy whose stress and strain were another test's
-    // would bring them back beside this curve's force.
-    KeepPreviousCurve(count);
+    // would bring them back beside this curve's force. A second analysis
+    // copies the measured curve, as the first does.
+    count = std::clamp(count, 0, CurveBufferSize);
+    const MeasuredColumns measured(count);
+    const CurveColumns &c = measured.columns();
+    const float *const from[CurveChannels] = {c.load, c.defor, c.stroke, c.time, c.stress, c.strain};
+    const auto previous = PreviousCurveBuffers();
+    for (size_t i = 0; i < CurveChannels; ++i)
+        std::memmove(previous[i], from[i], size_t(count) * sizeof(float));
     PrevRunMeasurements = AnalysisResult ? MeasuredByRun(*AnalysisResult) : RunMeasurements{};
 }
 

@@ -8,6 +8,8 @@
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/analysis/CurveData.h"
 
+#include "common/CurveFile.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -46,6 +48,26 @@ private:
 void CopyToPreviousTest(int32_t count);
 extern RunMeasurements PrevRunMeasurements;
 void WriteBackProcessed(const CURVEDATA &processed, int32_t count);
+
+// The curve in memory of `count` samples as it was measured, as everything
+// written out of memory takes it: the buffers' six channels while they hold
+// the measured curve; after a write-back of P, the measured copy's force,
+// deformation, displacement and time with the stress and strain derived from
+// them on the record's So and Lo.
+class MeasuredColumns
+{
+public:
+    explicit MeasuredColumns(int32_t count);
+    const CurveColumns &columns() const { return columns_; }
+    MeasuredColumns(const MeasuredColumns &) = delete;
+    MeasuredColumns &operator=(const MeasuredColumns &) = delete;
+
+private:
+    std::vector<float> stress_, strain_;
+    CurveColumns columns_;
+};
+// Those columns as the curve file's bytes.
+QByteArray MeasuredCurveFileBytes(int32_t count);
 
 // ---- Per test type
 

@@ -8,6 +8,7 @@
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/analysis/AnalysisSession.h"
+#include "kovratest/analysis/ResultRules.h"
 #include "kovratest/boards/CurveAxes.h"
 #include "kovratest/curveprint/PrintCurveForm.h"
 #include "kovratest/testrun/RunState.h"
@@ -56,7 +57,10 @@ void TDispCurve::ClearSpeedBtnClick()
         return;
     }
     const int32_t count = drawn - n;
-    nCurveCount.store(count);
+    // The measured curve is what is cut: an analysis's processed curve in the
+    // buffers goes, and the stress and strain follow the measured samples.
+    if (CutMeasuredCurve(count))
+        DeriveSampleStressAndStrain(count);
 
     for (ChartSeries *s : {Series1, Series2, Series3, Series4})
         s->clear();

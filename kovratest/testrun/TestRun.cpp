@@ -305,6 +305,8 @@ bool StartTest(TestRunPanel &panel, const TestRunSteps &steps)
     if (h.pressFreshDeforTake)
         h.pressFreshDeforTake(sp.StrokeToDefor);
     nSampleIndex.store(0, std::memory_order_release);
+    // The run writes the buffers anew: the curve before it is measured no more.
+    ForgetMeasuredCurve();
     nCurveDrawn = 0;
     nDemoIndex.store(0);
     nDeforAD.store(0);
@@ -425,6 +427,7 @@ Elongation ElongationAfterFracture(const std::vector<float> &force, const std::v
 bool StoreFinishedCurve(int32_t count)
 {
     count = std::clamp(count, 0, CurveBufferSize);
+    EnterMeasuredCurve(count);
     // The live stress and strain stand in for an area and a gauge length the
     // row does not give (100 mm², 1 mm); the curve of such a row has none,
     // as an import or a carry into it derives them.
@@ -478,7 +481,6 @@ bool EndTest(TestRunPanel &panel, const TestRunSteps &steps)
 
     fCurveTime.store(0);
     const int32_t count = std::clamp(nSampleIndex.load(std::memory_order_acquire), 0, CurveBufferSize);
-    nCurveCount.store(count);
     nPrevCurveCount.store(count);
     StoreFinishedCurve(count);
     // After the program's end the way out has stored or given up the test,

@@ -4,6 +4,7 @@
 #include "common/CurveFile.h"
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisSession.h"
+#include "kovratest/analysis/AutoAnalysisPlan.h"
 #include "kovratest/analysis/ResultWriters.h"
 #include "kovratest/boards/BoardKeys.h"
 #include "kovratest/boards/BoardParts.h"
@@ -546,7 +547,7 @@ void TDataBoardFrame::ClearStep()
     ZeroCurveArrays();
     // No curve is left: the old count over the zeroed arrays would export
     // and save phantom points.
-    nCurveCount = 0;
+    EnterMeasuredCurve(0);
     HidePointLabels();
     if (AnalysisResult) {
         ClearResults(*AnalysisResult);
@@ -1209,10 +1210,11 @@ void TDataBoardFrame::SaveAsToolButtonClick()
             names << q->Fields(column).FieldName();
             values << (q->IsEmpty() ? QString() : q->Fields(column).AsString());
         }
-        const CurveColumns curve{LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve};
-        const QByteArray bytes = TestDataFileBytes(
-            testType_, names, values, curve, std::clamp(nCurveCount.load(), 0, CurveBufferSize),
-            AnalysisResult ? SaveResultsForRecord(*AnalysisResult) : QByteArray());
+        const int32_t count = std::clamp(nCurveCount.load(), 0, CurveBufferSize);
+        const MeasuredColumns curve(count);
+        const QByteArray bytes =
+            TestDataFileBytes(testType_, names, values, curve.columns(), count,
+                              AnalysisResult ? SaveResultsForRecord(*AnalysisResult) : QByteArray());
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             MessageBox(QStringLiteral("存文件时出现错误"), QStringLiteral("错误"), MsgButtons::Ok);
@@ -1307,9 +1309,7 @@ void TDataBoardFrame::SaveToolButtonClick()
             q->Edit();
             column("analysis").SetAsBytes(SaveResultsForRecord(*AnalysisResult));
             if (curveStored) {
-                const CurveColumns columns{LoadCurve,   DeforCurve,  StrokeCurve,
-                                           StressCurve, StrainCurve, TimeCurve};
-                const QByteArray bytes = rowCurve.isEmpty() ? CurveFileBytes(columns, count) : rowCurve;
+                const QByteArray bytes = rowCurve.isEmpty() ? MeasuredCurveFileBytes(count) : rowCurve;
                 column("curve").SetAsBytes(bytes);
                 column("试验状态").SetAsString(QStringLiteral("已完成"));
                 curveFileWritten = WriteCurveFile(CurveFilePath(), bytes);
@@ -1366,7 +1366,7 @@ void TDataBoardFrame::LoadStoredCurve()
     if (storedCurveCut_)
         MessageBox(CurveCutText, QStringLiteral("提示"), MsgButtons::Ok, MsgIcon::Warning);
     // An empty or unreadable curve shows none, never what the previous row left.
-    nCurveCount = scan.rows;
+    EnterMeasuredCurve(scan.rows);
     // The row's Lo is the one entered: no pre-load of this curve counted in it yet.
     fDeforAtProLoad = 0;
     PlotCurve(scan.rows);

@@ -132,7 +132,7 @@ void StoreImportedCurve(const ImportedCurve &curve)
         std::copy(column.begin(), column.begin() + qsizetype(n), buffers[k]);
         std::fill(buffers[k] + n, buffers[k] + CurveBufferSize, 0.0f);
     }
-    nCurveCount = int32_t(count);
+    EnterMeasuredCurve(int32_t(count));
 }
 
 void TDataBoardFrame::ImportFourColumnCurve()

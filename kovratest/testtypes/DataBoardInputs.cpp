@@ -8,6 +8,7 @@
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/analysis/AnalysisSession.h"
+#include "kovratest/analysis/AutoAnalysisPlan.h"
 #include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/specimens/SpecimenAreas.h"
 #include "kovratest/testtypes/WaitingRowWrite.h"
@@ -631,8 +632,7 @@ void TDataBoardFrame::followSizes(const SpecimenSizes &before, bool waits)
         if (derived && !newCurve)
             bytes = rowCurveOnSizes(count);
         else if (derived && !waits)
-            bytes = CurveFileBytes({LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve},
-                                   count);
+            bytes = MeasuredCurveFileBytes(count);
         if (derived) {
             if (waits)
                 WaitingTest::BeginInputChange(newCurve ? std::nullopt : std::optional<QByteArray>(bytes));

@@ -147,7 +147,6 @@ void TDataBoardFrame::ExportToolBtnClick()
     if (constants_.restoreHidesPointLabels)
         HidePointLabels();
     ClearCurveSeries();
-    nCurveCount = count;
     RestorePreviousCurve(count);
     // On a row shown, stress and strain as a test there records them;
     // without one the copy's stay until a carry takes them on its row.
@@ -157,9 +156,7 @@ void TDataBoardFrame::ExportToolBtnClick()
     // The copy stays as it was: a second restore brings back the same test,
     // with what its run measured.
     analyseNewCurve(false, PrevRunMeasurements);
-    // The scratch file follows the arrays as analysed, so file, arrays and
-    // the next save agree.
-    WriteCurveFile(
-        CurveFilePath(),
-        CurveFileBytes({LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve}, count));
+    // The scratch file holds the curve as the next save stores it: the
+    // measured one, whatever the analysis wrote into the arrays.
+    WriteCurveFile(CurveFilePath(), MeasuredCurveFileBytes(count));
 }

@@ -27,6 +27,26 @@ float PrevTimeCurve[CurveBufferSize];
 float PrevStressCurve[CurveBufferSize];
 float PrevStrainCurve[CurveBufferSize];
 
+namespace {
+
+float MeasuredLoadCurve[CurveBufferSize];
+float MeasuredDeforCurve[CurveBufferSize];
+float MeasuredStrokeCurve[CurveBufferSize];
+float MeasuredTimeCurve[CurveBufferSize];
+// Only the GUI thread sets or reads the copy. It holds the curve whose count
+// was stored last: a count stored by other means leaves it out of date.
+int32_t measuredCount = 0;
+uint64_t measuredStore = 0;
+
+void storeMeasuredCount(int32_t count)
+{
+    measuredCount = count;
+    nCurveCount.store(count);
+    measuredStore = nCurveCount.stores();
+}
+
+} // namespace
+
 std::atomic<int32_t> nSampleIndex;
 CurveCount nCurveCount;
 std::atomic<int32_t> nPrevCurveCount;
@@ -300,14 +320,74 @@ void KeepPreviousCurve(int32_t count)
 void RestorePreviousCurve(int32_t count)
 {
     copyCurves(false, count);
+    EnterMeasuredCurve(count);
+}
+
+namespace {
+
+std::array<float *, MeasuredChannels> measuredSources()
+{
+    return {LoadCurve, DeforCurve, StrokeCurve, TimeCurve};
+}
+
+} // namespace
+
+std::array<float *, MeasuredChannels> MeasuredCurveBuffers()
+{
+    return {MeasuredLoadCurve, MeasuredDeforCurve, MeasuredStrokeCurve, MeasuredTimeCurve};
+}
+
+int32_t MeasuredCurveCount()
+{
+    return measuredStore == nCurveCount.stores() ? measuredCount : 0;
+}
+
+void EnterMeasuredCurve(int32_t count)
+{
+    count = std::clamp(count, 0, CurveBufferSize);
+    const auto kept = MeasuredCurveBuffers();
+    const auto buffers = measuredSources();
+    for (size_t c = 0; c < MeasuredChannels; ++c)
+        std::memcpy(kept[c], buffers[c], size_t(count) * sizeof(float));
+    storeMeasuredCount(count);
+}
+
+bool CutMeasuredCurve(int32_t count)
+{
+    count = std::clamp(count, 0, CurveBufferSize);
+    // A copy of another curve than the one cut gives nothing: the buffers
+    // are then taken as measured, as before any analysis.
+    if (MeasuredCurveCount() != nCurveCount.load() || count > MeasuredCurveCount()) {
+        EnterMeasuredCurve(count);
+        return false;
+    }
+    const auto kept = MeasuredCurveBuffers();
+    const auto buffers = measuredSources();
+    const size_t bytes = size_t(count) * sizeof(float);
+    bool changed = false;
+    for (size_t c = 0; c < MeasuredChannels; ++c) {
+        if (std::memcmp(buffers[c], kept[c], bytes) != 0) {
+            std::memcpy(buffers[c], kept[c], bytes);
+            changed = true;
+        }
+    }
+    storeMeasuredCount(count);
+    return changed;
+}
+
+void ForgetMeasuredCurve()
+{
+    measuredCount = 0;
 }
 
 void ResetSampleTick()
 {
     for (float *buffer :
          {LoadCurve, DeforCurve, StrokeCurve, TimeCurve, StressCurve, StrainCurve, PrevLoadCurve,
-          PrevDeforCurve, PrevStrokeCurve, PrevTimeCurve, PrevStressCurve, PrevStrainCurve})
+          PrevDeforCurve, PrevStrokeCurve, PrevTimeCurve, PrevStressCurve, PrevStrainCurve, MeasuredLoadCurve,
+          MeasuredDeforCurve, MeasuredStrokeCurve, MeasuredTimeCurve})
         std::fill(buffer, buffer + CurveBufferSize, 0.0f);
+    measuredCount = 0;
     nSampleIndex.store(0);
     nCurveCount.store(0);
     nPrevCurveCount.store(0);

@@ -102,13 +102,35 @@ void BeginRangeSettle();
 bool RangeSettleIsLatest(int32_t settledChange);
 
 // The first count points (bounded to the buffers) of the six curve arrays into
-// the previous test's copies (the test end), or back (a board's restore).
+// the previous test's copies (the test end), or back (a board's restore, which
+// enters them as the curve measured).
 void KeepPreviousCurve(int32_t count);
 void RestorePreviousCurve(int32_t count);
 // The previous test's copies, in the order of the curve arrays (force,
 // deformation, displacement, time, stress, strain).
 constexpr size_t CurveChannels = 6;
 std::array<float *, CurveChannels> PreviousCurveBuffers();
+
+// The measured curve: the force, deformation, displacement and time of the
+// curve that last entered the sample buffers, kept aside from what an analysis
+// writes back into them, so that every analysis and everything written out
+// starts from what was measured. Stress and strain are not kept: they follow
+// from force and deformation on the row's sizes.
+constexpr size_t MeasuredChannels = 4;
+// A curve of `count` samples now in the buffers (a test's end, a stored row,
+// an import, a restore; 0: the buffers emptied): the count stored and the four
+// channels kept as measured.
+void EnterMeasuredCurve(int32_t count);
+// A crop to the first `count` samples: the measured copy cut with it and the
+// buffers' four channels set from it. True when that changed the buffers (an
+// analysis had written its processed curve into them).
+bool CutMeasuredCurve(int32_t count);
+// The copy given up while a run writes the buffers anew.
+void ForgetMeasuredCurve();
+// Samples of the measured copy; its channels in the order force,
+// deformation, displacement, time.
+int32_t MeasuredCurveCount();
+std::array<float *, MeasuredChannels> MeasuredCurveBuffers();
 
 // Tick state to its start-up values (tests; the main window is created zero-filled).
 void ResetSampleTick();

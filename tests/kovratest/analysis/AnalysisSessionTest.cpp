@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <tuple>
 
 // No analysis board anywhere: the session alone computes, writes and tells.
 class SessionWithoutBoard : public ::testing::Test
@@ -141,6 +142,77 @@ TEST_F(SessionWithoutBoard, TheAutomaticAnalysisFindsTheMaximumWithEveryPointInc
     ASSERT_EQ(redrawn.count(), 1);
     EXPECT_EQ(redrawn.at(0).at(0).toInt(), 8);
     EXPECT_GE(marked.count(), 1);
+}
+
+// A measured tension curve of 1000 samples that each preprocessing changes:
+// noise and short spikes on the force, an upper and a lower yield, and an
+// extensometer that stands still for a while; entered as a test's end enters it.
+static void EnterNoisyTensionCurve()
+{
+    uint32_t seed = 12345;
+    const auto noise = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return float((seed >> 16) % 1000) / 1000.0f - 0.5f;
+    };
+    constexpr int32_t n = 1000;
+    for (int32_t i = 0; i < n; ++i) {
+        const float x = float(i);
+        float f = i < 200   ? 1.5f * x
+                  : i < 300 ? 285 + 6 * std::sin(0.3f * x)
+                  : i < 800 ? 285 + 195 * std::sin((x - 300) / 500 * 1.5708f)
+                            : 480 - 2 * (x - 800);
+        if (i == 350 || i == 555 || i == 700)
+            f += 25;
+        LoadCurve[i] = f + noise();
+        const int32_t held = i >= 400 && i < 420 ? 400 : i;
+        DeforCurve[i] = held < 200 ? 0.005f * float(held) : 1 + 0.05f * float(held - 200);
+        StrokeCurve[i] = 0.06f * x;
+        TimeCurve[i] = 0.1f * x;
+    }
+    EnterMeasuredCurve(n);
+}
+
+// Each press of 自动分析 on the same curve analyses the measured curve, not
+// the processed one an earlier press wrote into the buffers: the same results
+// at every press, under each preprocessing and all of them.
+TEST_F(SessionWithoutBoard, EveryPressAnalysesTheMeasuredCurve)
+{
+    AnalysisPara->Rp = 0.2;
+    AnalysisPara->ModulusPoint1 = 10;
+    AnalysisPara->ModulusPoint2 = 60;
+    StoreShared(AnalysisResult->fLe, 50);
+    const struct
+    {
+        const char *name;
+        bool cutSpine, inter, slipMean;
+    } cases[] = {
+        {"spikes", true, false, false},
+        {"deformation", false, true, false},
+        {"smoothing", false, false, true},
+        {"all", true, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        sys.bCurveCutSpine = c.cutSpine;
+        sys.bCurveInter = c.inter;
+        sys.bCurveSlipMean = c.slipMean;
+        EnterNoisyTensionCurve();
+        const std::vector<float> measured(LoadCurve, LoadCurve + 1000);
+        std::vector<std::tuple<float, float, float, float, float, int32_t>> presses;
+        for (int press = 0; press < 3; ++press) {
+            Analysis()->AutoAnalyze();
+            const ANALYSISRESULT &r = *AnalysisResult;
+            presses.emplace_back(r.fFm, r.fFeH, r.fFeL, r.fFp, r.fAg, r.nPm);
+        }
+        ASSERT_GT(std::get<0>(presses[0]), 400.0f);
+        ASSERT_GT(std::get<1>(presses[0]), 0.0f);
+        ASSERT_GT(std::get<3>(presses[0]), 0.0f);
+        EXPECT_EQ(presses[1], presses[0]);
+        EXPECT_EQ(presses[2], presses[0]);
+        // No press touches the measured copy.
+        const auto kept = MeasuredCurveBuffers();
+        EXPECT_EQ(std::vector<float>(kept[0], kept[0] + 1000), measured);
+    }
 }
 
 TEST_F(SessionWithoutBoard, AnExcludedPointIsNeitherShownNorStored)

@@ -1825,10 +1825,17 @@ TEST_P(RestoredTest, StoresTheRestoredCurveWithItsOwnResults)
         EXPECT_EQ(StressCurve[i], on.area > 0 ? float(k * double(force[i]) / on.area) : 0.0f);
         EXPECT_EQ(StrainCurve[i], on.gauge > 0 ? float(double(PrevDeforCurve[i]) * 100 / on.gauge) : 0.0f);
     }
-    const QByteArray restored = CurveInMemory();
+    // Stored as measured, smoothed or not: the test's own samples, the
+    // stress of its force on k1.
+    std::vector<float> measuredStress(300);
+    for (int32_t i = 0; i < 300; ++i)
+        measuredStress[size_t(i)] = on.area > 0 ? float(k * double(PrevLoadCurve[i]) / on.area) : 0.0f;
+    const QByteArray measured = CurveFileBytes(
+        {PrevLoadCurve, PrevDeforCurve, PrevStrokeCurve, measuredStress.data(), StrainCurve, PrevTimeCurve},
+        300);
     save();
     Row k1 = stored(table).at(QStringLiteral("k1"));
-    EXPECT_EQ(k1.at("curve"), restored);
+    EXPECT_EQ(k1.at("curve"), measured);
     EXPECT_EQ(k1.at("试验状态"), QByteArray("已完成"));
     for (const char *column : on.filled)
         EXPECT_FALSE(k1.at(column).isEmpty()) << column;
@@ -1844,11 +1851,9 @@ TEST_P(RestoredTest, StoresTheRestoredCurveWithItsOwnResults)
         }
     }
     if (c.smoothed) {
-        // The curve as the analysis smoothed it; the copy as it was, for the
-        // next restore.
-        EXPECT_NE(restored, CurveFileBytes({PrevLoadCurve, PrevDeforCurve, PrevStrokeCurve, StressCurve,
-                                            StrainCurve, PrevTimeCurve},
-                                           300));
+        // The curve in memory as the analysis smoothed it; the copy as it
+        // was, for the next restore.
+        EXPECT_NE(CurveInMemory(), measured);
         EXPECT_EQ(copyBytes(), x);
         return;
     }

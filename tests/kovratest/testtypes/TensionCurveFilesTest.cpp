@@ -2,6 +2,7 @@
 
 #include "kovratest/analysisboard/UpDownControl.h"
 #include "kovratest/records/TestDataFile.h"
+#include "kovratest/testrun/TestRun.h"
 #include "platform/Gbk.h"
 #include "platform/NumberFormat.h"
 
@@ -11,7 +12,10 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <algorithm>
+#include <array>
 #include <bit>
+#include <cmath>
 #include <stdexcept>
 #include <sys/stat.h>
 
@@ -215,6 +219,176 @@ TEST_F(TensionCurveFiles, ImportedPointsGetTheirOwnStressAndStrain)
             EXPECT_NEAR(columns[4][i], StrainCurve[i], 0.00005f) << i;
         }
     }
+}
+
+// A measured curve of n samples whose smoothing changes every force: a rise
+// to a maximum and a fall with noise on it. Every value is a sixteenth, so
+// the files' four decimals hold it exactly.
+struct MeasuredSamples
+{
+    static constexpr int32_t n = 300;
+    std::vector<float> load, defor, stroke, time;
+    MeasuredSamples() : load(n), defor(n), stroke(n), time(n)
+    {
+        for (int32_t i = 0; i < n; ++i) {
+            const float base = i < 200 ? 0.25f * float(i) : 50 - 0.125f * float(i - 200);
+            load[size_t(i)] = base + 0.0625f * float((i * 7) % 5 - 2);
+            defor[size_t(i)] = 0.0625f * float(i / 2);
+            stroke[size_t(i)] = 0.125f * float(i);
+            time[size_t(i)] = 0.0625f * float(i);
+        }
+    }
+    // The six columns of a curve file of `rows` rows (none when it has another count).
+    static std::array<std::vector<float>, 6> columnsOf(const QByteArray &bytes, int32_t rows)
+    {
+        std::array<std::vector<float>, 6> c;
+        for (std::vector<float> &column : c)
+            column.resize(size_t(CurveFileMaxPoints));
+        if (ReadCurveFileBytes(bytes, {c[0].data(), c[1].data(), c[2].data(), c[3].data(), c[4].data(),
+                                       c[5].data()}) != rows)
+            return {};
+        for (std::vector<float> &column : c)
+            column.resize(size_t(rows));
+        return c;
+    }
+    // Its force, deformation, displacement and time.
+    static std::array<std::vector<float>, 4> channelsOf(const QByteArray &bytes, int32_t rows)
+    {
+        auto c = columnsOf(bytes, rows);
+        return {c[0], c[1], c[2], c[5]};
+    }
+    std::array<std::vector<float>, 4> firstOf(int32_t rows) const
+    {
+        return {std::vector<float>(load.begin(), load.begin() + rows),
+                std::vector<float>(defor.begin(), defor.begin() + rows),
+                std::vector<float>(stroke.begin(), stroke.begin() + rows),
+                std::vector<float>(time.begin(), time.begin() + rows)};
+    }
+    void intoBuffers() const
+    {
+        std::copy(load.begin(), load.end(), LoadCurve);
+        std::copy(defor.begin(), defor.end(), DeforCurve);
+        std::copy(stroke.begin(), stroke.end(), StrokeCurve);
+        std::copy(time.begin(), time.end(), TimeCurve);
+    }
+    QByteArray fourColumnFile() const
+    {
+        QString text = QStringLiteral("数据量：%1\r\n试验力\t\t变形\t\t位移\t\t时间\r\n").arg(n);
+        for (size_t i = 0; i < size_t(n); ++i)
+            text += QString::asprintf("%.4f\t\t%.4f\t\t%.4f\t\t%.4f\r\n", double(load[i]), double(defor[i]),
+                                      double(stroke[i]), double(time[i]));
+        return toGbk(text);
+    }
+};
+
+// With smoothing on, whatever writes the curve out of memory writes the one
+// measured, however it came and whatever the analyses wrote into the buffers:
+// 保存 after an import (the file's values), after a crop (the measured curve
+// cut), after a test end in the order of the panel without displacement (the
+// analysis before the save) and after 导入上次试验数据 of a test analysed
+// twice; 另存为文本文件 after 自动分析. Its stress is that of the measured force.
+TEST_F(TensionCurveFiles, SmoothingOnWritesOutTheMeasuredCurve)
+{
+    sys.bCurveSlipMean = true;
+    const MeasuredSamples m;
+    constexpr int32_t n = MeasuredSamples::n;
+    RecordSet &q = query();
+    q.Edit();
+    q.FieldByName("面积").SetAsString("78.54");
+    q.Post();
+    result.fSo = 78.54f;
+    result.fLo = 50;
+    const auto stored = [&] { return q.FieldByName("curve").AsBytes(); };
+    const auto save = [&] {
+        tension->SaveToolButtonClick();
+        settle();
+        ASSERT_FALSE(bDataUnsaved);
+    };
+
+    // The import: 保存 stores the file's values.
+    import(writeFile("m.txt", m.fourColumnFile()));
+    ASSERT_EQ(nCurveCount.load(), n);
+    ASSERT_NE(std::vector<float>(LoadCurve, LoadCurve + n - 1),
+              std::vector<float>(m.load.begin(), m.load.end() - 1));
+    save();
+    EXPECT_EQ(MeasuredSamples::channelsOf(stored(), n), m.firstOf(n));
+    // Its stress: the measured force over the row's area.
+    const std::vector<float> stress = MeasuredSamples::columnsOf(stored(), n)[3];
+    ASSERT_EQ(stress.size(), size_t(n));
+    float off = 0;
+    for (size_t i = 0; i < size_t(n); ++i)
+        off = std::max(off, std::abs(stress[i] - m.load[i] * 1000 / 78.54f));
+    EXPECT_LT(off, 1e-3f);
+
+    // 另存为文本文件 after a second 自动分析.
+    Analysis()->AutoAnalyze();
+    chosen = dir.filePath("t.txt");
+    tension->SaveAsToolButtonClick();
+    const QStringList columns = q.FieldNames();
+    const auto text = ParseTestDataFile(readFile(chosen), 1, columns.mid(1, columns.size() - 4), nullptr);
+    ASSERT_TRUE(text.has_value());
+    ASSERT_EQ(text->PointCount(), n);
+    EXPECT_EQ(std::vector<float>(text->load.begin(), text->load.begin() + n), m.load);
+
+    // The crop of 20 points (of those drawn): the measured curve cut.
+    messages.inputs = {QStringLiteral("20")};
+    curve->ClearSpeedBtnClick();
+    settle();
+    const int32_t cut = nCurveCount.load();
+    ASSERT_GE(cut, n - 21);
+    ASSERT_LE(cut, n - 20);
+    save();
+    EXPECT_EQ(MeasuredSamples::channelsOf(stored(), cut), m.firstOf(cut));
+
+    // A test's end: the run's samples, analysed before the save.
+    m.intoBuffers();
+    nSampleIndex = n;
+    ASSERT_TRUE(StoreFinishedCurve(n));
+    WaitingTest::Begin();
+    Analysis()->AutoAnalyze();
+    save();
+    EXPECT_EQ(MeasuredSamples::channelsOf(stored(), n), m.firstOf(n));
+
+    // Two presses, then the previous test brought back (the restore the
+    // other boards share): the copy is the measured curve.
+    Analysis()->AutoAnalyze();
+    Analysis()->AutoAnalyze();
+    EXPECT_EQ(std::vector<float>(PrevLoadCurve, PrevLoadCurve + n), m.load);
+    messages.answers = {MsgAnswer::Yes};
+    tension->TDataBoardFrame::ExportToolBtnClick();
+    settle();
+    ASSERT_TRUE(bDataUnsaved);
+    EXPECT_EQ(MeasuredSamples::channelsOf(ReadCurveFile(CurveFilePath()), n), m.firstOf(n));
+    save();
+    EXPECT_EQ(MeasuredSamples::channelsOf(stored(), n), m.firstOf(n));
+}
+
+// Every preprocessing off: the buffers are the measured curve, and the save,
+// the text file and the previous-test copy write them as they stand.
+TEST_F(TensionCurveFiles, EveryPreprocessingOffWritesTheBuffers)
+{
+    sys.bCurveCutSpine = sys.bCurveInter = sys.bCurveSlipMean = false;
+    const MeasuredSamples m;
+    constexpr int32_t n = MeasuredSamples::n;
+    result.fSo = 78.54f;
+    result.fLo = 50;
+    import(writeFile("m.txt", m.fourColumnFile()));
+    Analysis()->AutoAnalyze();
+    ASSERT_EQ(std::vector<float>(LoadCurve, LoadCurve + n), m.load);
+    const QByteArray inMemory = curveBytes(n);
+    const QByteArray record = SaveResultsForRecord(result);
+    EXPECT_EQ(std::vector<float>(PrevStressCurve, PrevStressCurve + n),
+              std::vector<float>(StressCurve, StressCurve + n));
+    chosen = dir.filePath("t.txt");
+    tension->SaveAsToolButtonClick();
+    const QByteArray marker =
+        toGbk(QString(25, '=') + QStringLiteral("曲线数据") + QString(26, '=') + "\r\n");
+    EXPECT_TRUE(readFile(chosen).contains("\r\n" + marker + inMemory + "\r\n"));
+    tension->SaveToolButtonClick();
+    settle();
+    EXPECT_EQ(query().FieldByName("curve").AsBytes(), inMemory);
+    EXPECT_EQ(query().FieldByName("analysis").AsBytes(), record);
+    EXPECT_EQ(ReadCurveFile(CurveFilePath()), inMemory);
 }
 
 // Two imports of a curve with a yield plateau, the second onto another row
