@@ -191,7 +191,7 @@ TEST_F(TestTypeSwitchTest, LeavingTensionRetiresItsBoard)
 // A switch sets the force-deformation chart up for the new board's shown row,
 // force over deformation for a row without sizes and with no row shown
 // (whatever sizes the results record still holds), and leaves nothing of the
-// previous board's read-out, axis markers or offset line.
+// previous board's read-out or axis markers, nor of its offset line.
 TEST_F(TestTypeSwitchTest, TheChartFollowsTheNewBoardsShownRow)
 {
     start(1, {}, {3, 11});
@@ -234,6 +234,9 @@ TEST_F(TestTypeSwitchTest, TheChartFollowsTheNewBoardsShownRow)
         EXPECT_FLOAT_EQ(c.fLoadDeforXMax, float(SysPara->DeforFullScale));
         EXPECT_TRUE(c.XYPanel->text().isEmpty());
         EXPECT_TRUE(c.findChild<QLabel *>("LoadDeforYAxisLineLabel")->isHidden());
+        // The type chosen again keeps its board and what is drawn on it.
+        if (k.from == k.to)
+            continue;
         EXPECT_FALSE(c.bELineShown);
         EXPECT_TRUE(c.ELinePanel->isHidden());
         EXPECT_TRUE(c.ELineLabel->isHidden());
