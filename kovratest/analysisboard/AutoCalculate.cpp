@@ -1,11 +1,12 @@
 // The curve board during the automatic analysis: emptied, then redrawn from
-// the written-back buffers.
+// the written-back buffers. While a test runs, the live curve stays as drawn.
 
 #include "kovratest/analysisboard/AnalyzeDataForm.h"
 
 #include "common/CodeTables.h"
 #include "common/SysPara.h"
 #include "kovratest/boards/DispCurveForm.h"
+#include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/Chart.h"
 
@@ -26,14 +27,19 @@ void TAnalyzeData::resetCurveBoard()
           c.LoadDeforPeLabel, c.LoadDeforP1Label, c.LoadDeforP2Label, c.LoadDeforPinitLabel,
           c.LoadDeforPendLabel, c.LoadDeforPmaxLabel, c.LoadDeforPminLabel, c.LoadDeforPxLabel})
         label->hide();
-    for (ChartSeries *s : {c.Series5, c.Series6, c.Series7, c.Series8, c.Series9, c.Series10, c.Series1,
-                           c.Series2, c.Series3, c.Series4})
+    c.ClearOffsetLine();
+    for (ChartSeries *s : {c.Series5, c.Series6, c.Series7, c.Series9, c.Series10})
+        s->clear();
+    // The curve timer goes on adding to what it drew.
+    if (bTestRunning.load())
+        return;
+    for (ChartSeries *s : {c.Series1, c.Series2, c.Series3, c.Series4})
         s->clear();
 }
 
 void TAnalyzeData::redrawCurve(int32_t count, int32_t testType)
 {
-    if (!DispCurve)
+    if (!DispCurve || bTestRunning.load())
         return;
     const int32_t n = std::max(0, count - 1);
     if (n == 0)
@@ -50,7 +56,7 @@ void TAnalyzeData::redrawCurve(int32_t count, int32_t testType)
     c.Series2->addXYs(time.data(), defor.data(), n);
     c.Series4->addXYs(stroke.data(), force.data(), n);
     // The chart as the row's show draws it.
-    if (c.DrawsStressStrain()) {
+    if (c.LoadDeforPlane()) {
         std::vector<double> strain(StrainCurve, StrainCurve + n), stress(StressCurve, StressCurve + n);
         c.Series3->addXYs(strain.data(), stress.data(), n);
         return;

@@ -16,7 +16,7 @@ void CurveTimerStep(TDispCurve &board, int32_t &nCurveDrawn)
     // Every sample below the published index is complete (the tick writes a
     // sample before it moves the index on).
     const int32_t stored = nSampleIndex.load(std::memory_order_acquire);
-    const bool stressStrain = board.DrawsStressStrain();
+    const bool stressStrain = board.LoadDeforPlane();
     const QColor aqua(0, 255, 255);
     for (int32_t i = std::max(nCurveDrawn, 0); i < stored && i < CurveBufferSize; ++i) {
         board.Series1->addXY(TimeCurve[i], LoadCurve[i], {}, aqua);

@@ -413,9 +413,7 @@ double TDispCurve::yFullScale(CurveChart chart, bool fromRecord) const
     case DeforTimeCurve:
         return sys.DeforFullScale;
     case LoadDeforCurve:
-        if (DrawsStressStrain())
-            return fromRecord ? StressFullScaleOf(sys, SpecimenArea()) : sys.StressFullScale;
-        return sys.LoadFullScale;
+        return loadDeforFullScale(true, DrawsStressStrain(), fromRecord);
     default:
         return sys.LoadFullScale;
     }
@@ -426,14 +424,22 @@ double TDispCurve::xFullScale(CurveChart chart, bool fromRecord) const
     const SYSPARA &sys = *SysPara;
     switch (chart) {
     case LoadDeforCurve:
-        if (DrawsStressStrain())
-            return fromRecord ? StrainFullScaleOf(sys, SpecimenGaugeLength()) : sys.StrainFullScale;
-        return sys.DeforFullScale;
+        return loadDeforFullScale(false, DrawsStressStrain(), fromRecord);
     case LoadStrokeCurve:
         return sys.MaxStroke;
     default:
         return fTimeAxisSpan;
     }
+}
+
+double TDispCurve::loadDeforFullScale(bool y, bool stressStrain, bool fromRecord) const
+{
+    const SYSPARA &sys = *SysPara;
+    if (!stressStrain)
+        return y ? sys.LoadFullScale : sys.DeforFullScale;
+    if (y)
+        return fromRecord ? StressFullScaleOf(sys, SpecimenArea()) : sys.StressFullScale;
+    return fromRecord ? StrainFullScaleOf(sys, SpecimenGaugeLength()) : sys.StrainFullScale;
 }
 
 void TDispCurve::FormShow()
@@ -523,7 +529,11 @@ void TDispCurve::FormShow()
 
 void TDispCurve::ShowLoadDeforCaptions()
 {
-    const bool stressStrain = DrawsStressStrain();
+    showLoadDeforCaptions(DrawsStressStrain());
+}
+
+void TDispCurve::showLoadDeforCaptions(bool stressStrain)
+{
     loadDeforStressStrain_ = stressStrain;
     if (stressStrain) {
         CurvePageControl->setTabText(LoadDeforCurve, QStringLiteral("应力-应变"));
@@ -548,23 +558,46 @@ bool TDispCurve::DrawsStressStrain() const
 
 void TDispCurve::DecideLiveChart()
 {
+    // Set up every time: the row's sizes may have changed since the chart
+    // was last scaled, and the live curve must not outgrow a stale scale.
     liveStressStrain_ = RowDrawsStressStrain();
-    if (liveStressStrain_ != loadDeforStressStrain_)
-        SetupLoadDeforAxes();
+    SetupLoadDeforAxes(liveStressStrain_);
 }
 
 void TDispCurve::SetupLoadDeforAxes()
 {
-    Axis(LoadDeforXAxis).Rescale(xFullScale(LoadDeforCurve, true));
-    Axis(LoadDeforYAxis).Rescale(yFullScale(LoadDeforCurve, true));
+    SetupLoadDeforAxes(DrawsStressStrain());
+}
+
+void TDispCurve::SetupLoadDeforAxes(bool stressStrain)
+{
+    Axis(LoadDeforXAxis).Rescale(loadDeforFullScale(false, stressStrain, true));
+    Axis(LoadDeforYAxis).Rescale(loadDeforFullScale(true, stressStrain, true));
     DrawLoadDeforChartGrid(GridGrey);
-    ShowLoadDeforCaptions();
+    showLoadDeforCaptions(stressStrain);
+}
+
+bool TDispCurve::LoadDeforPlane()
+{
+    const bool stressStrain = DrawsStressStrain();
+    if (stressStrain != loadDeforStressStrain_)
+        SetupLoadDeforAxes(stressStrain);
+    return stressStrain;
+}
+
+void TDispCurve::SetUpForShownRow(bool rowShown)
+{
+    SetupLoadDeforAxes(rowShown && DrawsStressStrain());
+    XYPanel->clear();
+    for (const ChartParts &p : parts_)
+        for (const AxisParts *a : {&p.x, &p.y})
+            a->lineLabel->hide();
 }
 
 void TDispCurve::PlotLoadDeforSeries(int32_t count)
 {
     count = std::clamp(count, 0, CurveBufferSize);
-    const bool stressStrain = DrawsStressStrain();
+    const bool stressStrain = LoadDeforPlane();
     std::vector<double> xs(static_cast<size_t>(count)), ys(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
         xs[size_t(i)] = stressStrain ? StrainCurve[i] : DeforCurve[i];

@@ -202,14 +202,22 @@ public:
     // the row in memory (DrawsStressStrain of ResultRules). Every draw of the
     // chart, its marks, lines, read-outs and scales asks this.
     bool DrawsStressStrain() const;
-    // Decides the kind for the test that starts; a kind other than the one
-    // the chart is scaled for sets the chart up anew.
+    // Decides the kind for the test that starts and sets the chart up for it
+    // on the row's present sizes.
     void DecideLiveChart();
     // The chart's scale from the row's So and Lo by its kind: the full
     // scales, the zoom steps, both axes at full scale, the grid and the tab's
     // and axes' captions. The other charts keep their windows, and the
     // settings' stress and strain full scales stay as they are.
     void SetupLoadDeforAxes();
+    void SetupLoadDeforAxes(bool stressStrain);
+    // The kind every draw of the chart's curve uses: the chart is set up for
+    // it first when it is set up for the other kind.
+    bool LoadDeforPlane();
+    // After a switch of test type: the chart set up for the shown row's kind
+    // (force over deformation with no row shown, whatever sizes the results
+    // record still holds), the previous board's read-out cleared.
+    void SetUpForShownRow(bool rowShown);
     // The tab's and the axes' captions of the chart by its kind.
     void ShowLoadDeforCaptions();
     // The force-deformation series from the first `count` samples of the
@@ -279,6 +287,9 @@ public:
     // The data boards' clearing: Series1 to Series9 emptied (Series10 stays),
     // and the seventeen point-name labels hidden.
     void ClearCurveSeries();
+    // The offset line (Series8) emptied with its foot marker and value,
+    // bELineShown cleared: every clear of the line that draws none anew.
+    void ClearOffsetLine();
     void HidePointLabels();
     // Each clears its point and flag in the results record, redraws the marks
     // and lets the analysis board rewrite the point's results.
@@ -416,6 +427,9 @@ private:
     void drawElasticLine(bool deformationGuards);
     double yFullScale(CurveChart chart, bool stressStrainFromRecord) const;
     double xFullScale(CurveChart chart, bool stressStrainFromRecord) const;
+    // The force-deformation chart's full scale of one axis in one kind.
+    double loadDeforFullScale(bool y, bool stressStrain, bool fromRecord) const;
+    void showLoadDeforCaptions(bool stressStrain);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Mouse events of the charts and the read-out panel to the pointer tools.

@@ -333,8 +333,20 @@ void TDispCurve::PlaceTipLabels()
 
 void TDispCurve::ClearCurveSeries()
 {
-    for (ChartSeries *s : {Series1, Series2, Series3, Series4, Series5, Series6, Series7, Series8, Series9})
+    for (ChartSeries *s : {Series1, Series2, Series3, Series4, Series5, Series6, Series7, Series9})
         s->clear();
+    ClearOffsetLine();
+}
+
+void TDispCurve::ClearOffsetLine()
+{
+    // The foot marker and its value go with the line, and stay away at the
+    // next pick tool or redraw of the marks.
+    bELineShown = false;
+    ELinePanel->hide();
+    ELineLabel->hide();
+    if (Series8->count())
+        Series8->clear();
 }
 
 void TDispCurve::HidePointLabels()
@@ -364,8 +376,9 @@ void TDispCurve::HidePointSpeedBtnClick()
     Series5->setPointerVisible(!hide);
     Series6->setPointerVisible(!hide);
     if (hide) {
-        for (ChartSeries *s : {Series7, Series8, Series9, Series10})
+        for (ChartSeries *s : {Series7, Series9, Series10})
             s->clear();
+        ClearOffsetLine();
         return;
     }
     if (!AnalysisResult)

@@ -135,13 +135,8 @@ void TDispCurve::ChartMouseMove(CurveChart chart, const QPoint &pos)
     ToolButnPanel->raise();
     p.x.linePanel->hide();
     p.y.linePanel->hide();
-    if (chart == LoadDeforCurve) {
-        bELineShown = false;
-        ELinePanel->hide();
-        ELineLabel->hide();
-        if (Series8->count())
-            Series8->clear();
-    }
+    if (chart == LoadDeforCurve)
+        ClearOffsetLine();
 }
 
 void TDispCurve::ChartMouseUp(CurveChart chart, const QPoint &pos)

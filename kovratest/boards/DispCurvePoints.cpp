@@ -145,6 +145,7 @@ void TDispCurve::DeletePeLPoint()
 void TDispCurve::DeletePpPoint()
 {
     deletePoint(*this, PpDeletion);
+    ClearOffsetLine();
 }
 void TDispCurve::DeletePtPoint()
 {

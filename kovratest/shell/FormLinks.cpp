@@ -37,10 +37,12 @@ void ConnectCurveBoard()
         TDispCurve *c = DispCurve;
         if (!c)
             return;
-        if (always || c->Series1->count() >= 2)
+        if (always || c->Series1->count() >= 2) {
             for (ChartSeries *s : {c->Series1, c->Series2, c->Series3, c->Series4, c->Series5, c->Series6,
-                                   c->Series7, c->Series8, c->Series9, c->Series10})
+                                   c->Series7, c->Series9, c->Series10})
                 s->clear();
+            c->ClearOffsetLine();
+        }
         c->HidePointLabels();
     };
     h.seriesY = [](int series) {

@@ -54,12 +54,14 @@ void letGo(TDataBoardFrame *board)
 }
 
 // Every series with one aqua point at the origin, the seventeen point labels
-// hidden. A failure here ends the reset, never the switch.
+// and the offset line's marker hidden. A failure here ends the reset, never
+// the switch.
 void resetCurveBoard()
 {
     if (!DispCurve)
         return;
     try {
+        DispCurve->ClearOffsetLine();
         for (ChartSeries *s : {DispCurve->Series1, DispCurve->Series2, DispCurve->Series3, DispCurve->Series4,
                                DispCurve->Series5, DispCurve->Series6, DispCurve->Series7, DispCurve->Series8,
                                DispCurve->Series9, DispCurve->Series10}) {
@@ -160,6 +162,9 @@ void TMainFrame::runTestTypeSwitch(int32_t code)
             AnalyzeData->FormActivate();
         }
     }
+    // The new board has read its shown row's sizes by now.
+    if (DispCurve)
+        DispCurve->SetUpForShownRow(recordsOpen() && !records()->IsEmpty());
     if (row)
         setSwitchCaption(*row, row->testText);
 }

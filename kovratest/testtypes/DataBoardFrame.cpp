@@ -1370,8 +1370,6 @@ void TDataBoardFrame::LoadStoredCurve()
     // The row's Lo is the one entered: no pre-load of this curve counted in it yet.
     fDeforAtProLoad = 0;
     PlotCurve(scan.rows);
-    if (DispCurve && scan.rows > 0)
-        DispCurve->FitTimeWindows(TimeCurve[scan.rows - 1]);
 }
 
 namespace {
@@ -1451,6 +1449,10 @@ void TDataBoardFrame::ShowRecord()
             if (!unsaved)
                 DispCurve->PlotLoadDeforSeries(nCurveCount.load());
         }
+        // The time windows fit the loaded curve only now: the set-up above
+        // puts every axis back to full scale.
+        if (const int32_t n = std::min(nCurveCount.load(), CurveBufferSize); !unsaved && DispCurve && n > 0)
+            DispCurve->FitTimeWindows(TimeCurve[n - 1]);
         Analysis()->ListStoredPoints();
         if (DispCurve && constants_.reshowsPoints)
             DispCurve->ShowAnalysisPoints();

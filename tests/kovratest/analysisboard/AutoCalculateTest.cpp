@@ -1,5 +1,6 @@
 #include "../boards/StressStrainMarks.h"
 #include "AnalysisBoardFixture.h"
+#include "ScopedValue.h"
 
 #include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/analysis/AutoAnalysisPlan.h"
@@ -8,7 +9,9 @@
 #include "kovratest/analysis/PointSearch.h"
 #include "kovratest/analysis/ResultRules.h"
 #include "kovratest/analysis/ResultWriters.h"
+#include "kovratest/boards/CurveTimer.h"
 #include "kovratest/control/ProgramRun.h"
+#include "kovratest/testrun/RunState.h"
 #include "kovratest/tick/LiveValues.h"
 #include "platform/Chart.h"
 
@@ -379,6 +382,53 @@ TEST_F(AutoCalculate, APressDuringATestKeepsTheRecordedStressAndStrain)
     EXPECT_EQ(Buffer(StressCurve, n)[150], stress[150]);
     EXPECT_EQ(Buffer(StrainCurve, n)[150], strain[150]);
     sys.bCurveSlipMean = false;
+}
+
+// A press while the test runs leaves the live curve as drawn: every sample
+// on the four charts, the windows, and the curve timer's count, so that its
+// next step adds only the samples recorded since. After the test the press
+// draws the analysed curve anew.
+TEST_F(AutoCalculate, APressDuringATestKeepsTheLiveCurveDrawn)
+{
+    sys.CurrentTestType = 1;
+    openTable("Tension");
+    const AutoCalcSampleCurve c = AutoCalcTensionCurve();
+    loadCurve(c.F, c.D);
+    nCurveCount = 0;
+    nSampleIndex = 200;
+    const ScopedValue drawnCount(nCurveDrawn);
+    nCurveDrawn = 0;
+    curve->DecideLiveChart();
+    bTestRunning = true;
+    auto ended = qScopeGuard([] { bTestRunning = false; });
+    CurveTimerStep(*curve, nCurveDrawn);
+    ASSERT_EQ(curve->Series1->count(), 200);
+    const auto windows = [this] {
+        std::vector<std::pair<float, float>> w;
+        for (int axis = 0; axis < 8; ++axis)
+            w.emplace_back(curve->Axis(CurveAxisId(axis)).Minimum(),
+                           curve->Axis(CurveAxisId(axis)).Maximum());
+        return w;
+    };
+    const auto before = windows();
+    press();
+    EXPECT_EQ(windows(), before);
+    EXPECT_EQ(nCurveDrawn, 200);
+    for (const ChartSeries *s : {curve->Series1, curve->Series2, curve->Series3, curve->Series4})
+        EXPECT_EQ(s->count(), 200);
+    nSampleIndex = 260;
+    CurveTimerStep(*curve, nCurveDrawn);
+    ASSERT_EQ(curve->Series1->count(), 260);
+    for (const int i : {0, 199, 200, 259}) {
+        EXPECT_EQ(curve->Series1->xValue(i), double(TimeCurve[i])) << i;
+        EXPECT_EQ(curve->Series3->xValue(i), double(DeforCurve[i])) << i;
+    }
+
+    ended.dismiss();
+    bTestRunning = false;
+    nCurveCount = 260;
+    press();
+    EXPECT_EQ(curve->Series1->count(), 259); // all but the last sample
 }
 
 TEST_F(AutoCalculate, VehicleWireRunsOnlyForItsStrengthMethodsAndShowsPmWhateverItsBox)

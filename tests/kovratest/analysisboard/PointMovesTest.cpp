@@ -1025,6 +1025,53 @@ TEST_F(PointMoves, TheOffsetLineShownFollowsPpFoundAgain)
     EXPECT_TRUE(curve->ELineLabel->isHidden());
 }
 
+// The offset line goes with its foot marker and value wherever it is cleared
+// without being drawn again: 自动分析, 删除所有点, Pp deleted alone or with
+// an elastic point, a data board's clearing and the hidden marks. Neither the
+// pick tool nor the next redraw of the marks brings them back.
+TEST_F(PointMoves, TheOffsetLineGoesWithItsMarkerAndValue)
+{
+    sys.CurrentTestType = 1;
+    openTable("Tension");
+    ANALYSISRESULT &r = *AnalysisResult;
+    TDispCurve &c = *curve;
+    const std::pair<const char *, std::function<void()>> clears[] = {
+        {"自动分析", [this] { board->AutoCalculateSpeedBtn->click(); }},
+        {"删除所有点", [this] { board->DeletePointSpeedBtn->click(); }},
+        {"Pp", [&c] { c.DeletePpPoint(); }},
+        {"P1", [&c] { c.DeleteP1Point(); }},
+        {"clearing", [&c] { c.ClearCurveSeries(); }},
+        {"hidden marks", [&c] { c.HidePointSpeedBtn->click(); }},
+    };
+    for (const auto &[name, clear] : clears) {
+        SCOPED_TRACE(name);
+        // Pp at 0.4 mm and 15 kN on an elastic line of 50 kN/mm through P1:
+        // hovering Pp's label draws its offset line.
+        r.nPp = 80, r.fDp = 0.4f, r.fFp = 15, r.bPpShown = true;
+        r.nP1 = 20, r.fD1 = 0.1f, r.fF1 = 5, r.bP1Shown = true;
+        r.fElasticSlope = 50;
+        c.NoSelectSpeedBtn->click();
+        c.PointLabelMouseMove(c.LoadDeforPpLabel, Qt::NoButton,
+                              {c.ChartOf(LoadDeforCurve)->xToPixel(0.5), 20});
+        ASSERT_EQ(c.Series8->count(), 2);
+        ASSERT_FALSE(c.ELineLabel->isHidden());
+        clear();
+        if (c.HidePointSpeedBtn->isChecked())
+            c.HidePointSpeedBtn->click();
+        for (const int step : {0, 1}) {
+            SCOPED_TRACE(step ? "pick tool and redraw" : "cleared");
+            if (step) {
+                c.MoveSpeedBtn->click();
+                c.ShowAnalysisPoints();
+            }
+            EXPECT_EQ(c.Series8->count(), 0);
+            EXPECT_TRUE(c.ELineLabel->isHidden());
+            EXPECT_TRUE(c.ELinePanel->isHidden());
+            EXPECT_FALSE(c.bELineShown);
+        }
+    }
+}
+
 TEST_F(PointMoves, DeleteAllPointsOnlyWithAnOpenRecordSet)
 {
     sys.CurrentTestType = 1;

@@ -439,6 +439,55 @@ TEST_F(CurveBoardTest, TheChartIsStressStrainOnlyForARowWithAreaAndGaugeLength)
     }
 }
 
+// A draw of the curve in the other kind than the chart is set up for sets the
+// chart up for the kind it draws first: tab and axis captions, full scales,
+// zoom steps and both windows. A start sets the chart up on the row's present
+// sizes, of the same kind as before or not.
+TEST_F(CurveBoardTest, TheChartIsSetUpForTheKindItDraws)
+{
+    constexpr int32_t n = 50;
+    for (int32_t i = 0; i < n; ++i) {
+        LoadCurve[i] = 0.5f * float(i);
+        DeforCurve[i] = 0.02f * float(i);
+        StressCurve[i] = 6.0f * float(i);
+        StrainCurve[i] = 0.04f * float(i);
+    }
+    TDispCurve &b = show();
+    sys.StressStrainCurve = true;
+    const auto expectDrawn = [&](bool ss, float yMax) {
+        EXPECT_EQ(b.CurvePageControl->tabText(LoadDeforCurve), ss ? "应力-应变" : "力-变形");
+        EXPECT_EQ(labelText("LoadDeforYAxisUnitLabel"), ss ? "应力(MPa)" : "力(kN)");
+        EXPECT_EQ(labelText("LoadDeforXAxisUnitLabel"), ss ? "应变(%)" : "变形(mm)");
+        EXPECT_FLOAT_EQ(b.fLoadDeforYMax, yMax);
+        EXPECT_FLOAT_EQ(b.fLoadDeforXMax, ss ? 20.0f : 10.0f);
+        EXPECT_FLOAT_EQ(b.fLoadDeforYZoomSteps[0], yMax);
+        EXPECT_FLOAT_EQ(b.fLoadDeforYSpan, yMax);
+        EXPECT_EQ(b.fLoadDeforYMin, 0.0f);
+        ASSERT_EQ(b.Series3->count(), n);
+        EXPECT_EQ(b.Series3->xValue(7), double(ss ? StrainCurve[7] : DeforCurve[7]));
+        EXPECT_EQ(b.Series3->yValue(7), double(ss ? StressCurve[7] : LoadCurve[7]));
+    };
+    // Set up without an area; 78.54 mm² typed: 100 kN x 1000 / 78.54 mm².
+    result.fSo = 0;
+    b.IntialSpeedBtnClick();
+    b.LoadDeforYAxisZoomOutSpeedBtnClick();
+    result.fSo = 78.54f;
+    b.PlotLoadDeforSeries(n);
+    expectDrawn(true, 100000 / 78.54f);
+    b.LoadDeforYAxisZoomOutSpeedBtnClick();
+    result.fSo = 0;
+    b.PlotLoadDeforSeries(n);
+    expectDrawn(false, 100.0f);
+
+    // A start after the area changed on an untested row, the kind unchanged.
+    result.fSo = 78.54f;
+    b.IntialSpeedBtnClick();
+    result.fSo = 50;
+    b.DecideLiveChart();
+    EXPECT_FLOAT_EQ(b.fLoadDeforYMax, 2000.0f);
+    EXPECT_FLOAT_EQ(b.fLoadDeforYZoomSteps[0], 2000.0f);
+}
+
 TEST_F(CurveBoardTest, TipTimerZoomToolAndCropButton)
 {
     TDispCurve &b = show();

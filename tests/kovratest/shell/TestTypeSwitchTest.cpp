@@ -188,6 +188,63 @@ TEST_F(TestTypeSwitchTest, LeavingTensionRetiresItsBoard)
               QStringLiteral("微机控制电子万能试验机测控系统--[金属材料弯曲试验(三点)(GB/T14452-93)]"));
 }
 
+// A switch sets the force-deformation chart up for the new board's shown row,
+// force over deformation for a row without sizes and with no row shown
+// (whatever sizes the results record still holds), and leaves nothing of the
+// previous board's read-out or axis markers, nor of its offset line.
+TEST_F(TestTypeSwitchTest, TheChartFollowsTheNewBoardsShownRow)
+{
+    start(1, {}, {3, 11});
+    SysPara->StressStrainCurve = true;
+    const struct
+    {
+        void (TMainFrame::*from)();
+        void (TMainFrame::*to)();
+        const char *name;
+    } cases[] = {
+        {&TMainFrame::TensionTestDataSubMenuClick, &TMainFrame::BendTestDataSubMenuClick, "tension to bend"},
+        {&TMainFrame::RubberTensionTestDataSubMenuClick, &TMainFrame::TensionTestDataSubMenuClick,
+         "rubber to tension"},
+        {&TMainFrame::TensionTestDataSubMenuClick, &TMainFrame::ShearTestDataSubMenuClick, "no row shown"},
+        {&TMainFrame::ShearTestDataSubMenuClick, &TMainFrame::ShearTestDataSubMenuClick,
+         "no row shown, the sizes left"},
+    };
+    TDispCurve &c = *DispCurve;
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        (frame.get()->*k.from)();
+        settle();
+        AnalysisResult->fSo = 78.54f;
+        AnalysisResult->fLo = 50;
+        c.IntialSpeedBtnClick();
+        ASSERT_EQ(c.CurvePageControl->tabText(LoadDeforCurve), "应力-应变");
+        c.XYPanel->setText("应力(MPa): 200.0   应变(%): 1.000");
+        c.findChild<QLabel *>("LoadDeforYAxisLineLabel")->show();
+        c.bELineShown = true;
+        c.ELinePanel->show();
+        c.ELineLabel->show();
+        c.Series8->addXY(0.1, 0);
+
+        (frame.get()->*k.to)();
+        settle();
+        EXPECT_EQ(c.CurvePageControl->tabText(LoadDeforCurve), "力-变形");
+        EXPECT_EQ(c.LoadDeforYAxisUnitLabel->text(), c.LoadTimeYAxisUnitLabel->text());
+        EXPECT_EQ(c.LoadDeforXAxisUnitLabel->text(), "变形(mm)");
+        EXPECT_FLOAT_EQ(c.fLoadDeforYMax, float(SysPara->LoadFullScale));
+        EXPECT_FLOAT_EQ(c.fLoadDeforXMax, float(SysPara->DeforFullScale));
+        EXPECT_TRUE(c.XYPanel->text().isEmpty());
+        EXPECT_TRUE(c.findChild<QLabel *>("LoadDeforYAxisLineLabel")->isHidden());
+        // The type chosen again keeps its board and what is drawn on it.
+        if (k.from == k.to)
+            continue;
+        EXPECT_FALSE(c.bELineShown);
+        EXPECT_TRUE(c.ELinePanel->isHidden());
+        EXPECT_TRUE(c.ELineLabel->isHidden());
+    }
+    EXPECT_FLOAT_EQ(AnalysisResult->fSo, 78.54f);
+    EXPECT_TRUE(DispCurve->DrawsStressStrain());
+}
+
 TEST_F(TestTypeSwitchTest, ReselectingTheVisibleTypeKeepsItsRecords)
 {
     start(1);

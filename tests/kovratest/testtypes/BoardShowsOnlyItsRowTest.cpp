@@ -271,8 +271,10 @@ TEST_F(BoardShowsOnlyItsRow, AnImportedCurveIsDrawnOnTheWholeTimeAxis)
 
 // With 坐标自适应 on, a stored curve shown (opened or paged to) gets the time
 // windows a test's fit leaves at its end: from 0 to its last time rounded up
-// to a zoom step, by the fit's mode. The full scale stays and the restore
-// gives it back; off, or under a mode that never fits, nothing is fitted.
+// to a zoom step, by the fit's mode, with the stress-strain chart chosen or
+// not (the rows have an area and a gauge length). The full scale stays and
+// the restore gives it back; off, or under a mode that never fits, nothing
+// is fitted.
 TEST_F(BoardShowsOnlyItsRow, AStoredCurveIsShownOnTheTimeWindowTheFitLeaves)
 {
     const ScopedValue savedSpan(fTimeAxisSpan);
@@ -281,49 +283,53 @@ TEST_F(BoardShowsOnlyItsRow, AStoredCurveIsShownOnTheTimeWindowTheFitLeaves)
     const std::pair<const char *, int32_t> rows[] = {{"s1", 661}, {"s2", 381}, {"s3", 21}, {"s4", 1901}};
     for (const auto &[num, n] : rows)
         insertTested(num, n, 1.0f, 5.0f);
-    struct Case
-    {
-        bool autoFit;
-        int32_t mode;
-        const char *num;
-        float window;
-    };
-    // s1 66 s, s2 38 s (below 40, above 90 % of it), s3 2 s, s4 190 s.
-    const Case cases[] = {
-        {true, 0, "s1", 100}, {true, 1, "s1", 100}, {true, 0, "s2", 40},  {true, 1, "s2", 100},
-        {true, 0, "s3", 4},   {true, 1, "s4", 200}, {true, 2, "s1", 200}, {false, 0, "s1", 200},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.num << " fit " << c.autoFit << " mode " << c.mode);
-        sys.AxisAutoFit = c.autoFit;
-        sys.AxisAutoFitMode = c.mode;
-        curve->IntialSpeedBtnClick();
-        openRowsOn(*tension, "Tension", {c.num});
-        for (CurveAxisId axis : {LoadTimeXAxis, DeforTimeXAxis}) {
-            EXPECT_EQ(curve->Axis(axis).Minimum(), 0.0f) << axis;
-            EXPECT_EQ(curve->Axis(axis).Maximum(), c.window) << axis;
-            EXPECT_EQ(curve->Axis(axis).Span(), c.window) << axis;
+    for (const bool stressStrain : {false, true}) {
+        SCOPED_TRACE(stressStrain ? "stress-strain" : "force-deformation");
+        sys.StressStrainCurve = stressStrain;
+        struct Case
+        {
+            bool autoFit;
+            int32_t mode;
+            const char *num;
+            float window;
+        };
+        // s1 66 s, s2 38 s (below 40, above 90 % of it), s3 2 s, s4 190 s.
+        const Case cases[] = {
+            {true, 0, "s1", 100}, {true, 1, "s1", 100}, {true, 0, "s2", 40},  {true, 1, "s2", 100},
+            {true, 0, "s3", 4},   {true, 1, "s4", 200}, {true, 2, "s1", 200}, {false, 0, "s1", 200},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.num << " fit " << c.autoFit << " mode " << c.mode);
+            sys.AxisAutoFit = c.autoFit;
+            sys.AxisAutoFitMode = c.mode;
+            curve->IntialSpeedBtnClick();
+            openRowsOn(*tension, "Tension", {c.num});
+            for (CurveAxisId axis : {LoadTimeXAxis, DeforTimeXAxis}) {
+                EXPECT_EQ(curve->Axis(axis).Minimum(), 0.0f) << axis;
+                EXPECT_EQ(curve->Axis(axis).Maximum(), c.window) << axis;
+                EXPECT_EQ(curve->Axis(axis).Span(), c.window) << axis;
+            }
+            EXPECT_EQ(curve->LoadTimeChart->bottomAxis().maximum(), c.window);
+            EXPECT_EQ(fTimeAxisSpan, 200.0f);
+            EXPECT_EQ(curve->Axis(LoadTimeYAxis).Maximum(), 100.0f);
+            curve->IntialSpeedBtnClick();
+            EXPECT_EQ(curve->Axis(LoadTimeXAxis).Maximum(), 200.0f);
+            EXPECT_EQ(curve->Axis(DeforTimeXAxis).Maximum(), 200.0f);
         }
-        EXPECT_EQ(curve->LoadTimeChart->bottomAxis().maximum(), c.window);
-        EXPECT_EQ(fTimeAxisSpan, 200.0f);
-        EXPECT_EQ(curve->Axis(LoadTimeYAxis).Maximum(), 100.0f);
-        curve->IntialSpeedBtnClick();
-        EXPECT_EQ(curve->Axis(LoadTimeXAxis).Maximum(), 200.0f);
-        EXPECT_EQ(curve->Axis(DeforTimeXAxis).Maximum(), 200.0f);
-    }
 
-    // Paging fits each row's own curve.
-    sys.AxisAutoFit = true;
-    sys.AxisAutoFitMode = 0;
-    openRowsOn(*tension, "Tension", {"s1", "s2"});
-    EXPECT_EQ(curve->Axis(LoadTimeXAxis).Maximum(), 100.0f);
-    tension->FindNextSpeedBtnClick();
-    settle();
-    ASSERT_EQ(field("Num"), "s2");
-    EXPECT_EQ(curve->Axis(LoadTimeXAxis).Maximum(), 40.0f);
-    tension->FindPriorSpeedBtnClick();
-    settle();
-    EXPECT_EQ(curve->Axis(DeforTimeXAxis).Maximum(), 100.0f);
+        // Paging fits each row's own curve.
+        sys.AxisAutoFit = true;
+        sys.AxisAutoFitMode = 0;
+        openRowsOn(*tension, "Tension", {"s1", "s2"});
+        EXPECT_EQ(curve->Axis(LoadTimeXAxis).Maximum(), 100.0f);
+        tension->FindNextSpeedBtnClick();
+        settle();
+        ASSERT_EQ(field("Num"), "s2");
+        EXPECT_EQ(curve->Axis(LoadTimeXAxis).Maximum(), 40.0f);
+        tension->FindPriorSpeedBtnClick();
+        settle();
+        EXPECT_EQ(curve->Axis(DeforTimeXAxis).Maximum(), 100.0f);
+    }
 }
 
 // A set open on no row (the new-specimen dialog's OK after every staged row
