@@ -1051,13 +1051,14 @@ void TTestCtrl::CtrlModeCheckBoxClick()
 {
     const bool closedLoop = CtrlModeCheckBox->isChecked();
     // While a test runs the switch changes the control: every text its
-    // command uses is read first, as the start reads it, and a refused one
-    // leaves the switch, the tick's flag, the hold controls and the control
-    // as they were.
+    // command uses is read first and a refused one leaves the switch, the
+    // tick's flag, the hold controls and the control as they were. An empty
+    // rate is refused too: the switch must not command a running machine to
+    // speed 0 on a field being retyped.
     const bool running = bTestRunning;
     ControlCommand command;
     if (running) {
-        std::optional<double> speed = EditNumberOrZero(StrokeAdjFreEdit->text());
+        std::optional<double> speed = EditNumber(StrokeAdjFreEdit->text());
         if (speed && closedLoop) {
             try {
                 command.fTarget = HoldTargetOrNone(RatePage::Stroke, StrokeHoldValueEdit->text(), *SysPara);

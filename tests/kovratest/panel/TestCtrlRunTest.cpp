@@ -290,8 +290,8 @@ TEST_F(PanelRun, TheClosedLoopSwitchDuringARunReadsItsTextsFirst)
         {false, "-.", "20", "-.", 0},
         {true, "10", "20", nullptr, 10},
         {false, "10", "20", nullptr, 10},
-        // An empty rate reads as the start reads it.
-        {true, "", "20", nullptr, 0},
+        // An empty rate is refused as well.
+        {true, "", "20", "", 0},
     };
     for (const int32_t motor : {0, 1}) {
         sys.MotorType = motor;
