@@ -587,8 +587,11 @@ std::optional<QString> TDataBoardFrame::SpecimenText() const
 {
     if (!constants_.specimenCaption || !AnalysisResult)
         return std::nullopt;
-    return SpecimenTextOf(constants_.specimenCaption, LoadShared(AnalysisResult->*constants_.specimenSlot),
-                          constants_.specimenUnit);
+    const float value = LoadShared(AnalysisResult->*constants_.specimenSlot);
+    if (constants_.specimenFormat == SpecimenFormat::AreaSettings && SysPara)
+        return QString::fromUtf8(constants_.specimenCaption) + SettingsAreaText(value, *SysPara) +
+               QString::fromUtf8(constants_.specimenUnit);
+    return SpecimenTextOf(constants_.specimenCaption, value, constants_.specimenUnit);
 }
 
 void TDataBoardFrame::ShowSpecimenText()
@@ -789,7 +792,7 @@ void TDataBoardFrame::LayOutPanel(const std::vector<const char *> &order, int da
 
 double TDataBoardFrame::NewtonFactor()
 {
-    return SysPara && SysPara->CurMaxLoad > 5 ? 0.001 : 1.0;
+    return SysPara ? ForceUnitPerNewton(SysPara->CurMaxLoad) : 1.0;
 }
 
 // ---- Show, activation, close
