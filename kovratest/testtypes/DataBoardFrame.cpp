@@ -77,6 +77,7 @@ const DataBoardConstants &constantsOf(int32_t code)
                                          nullptr,
                                          nullptr,
                                          nullptr,
+                                         SpecimenFormat::Tenths,
                                          nullptr,
                                          BoardWordWhen::Never,
                                          false,
