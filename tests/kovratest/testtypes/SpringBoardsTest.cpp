@@ -164,6 +164,8 @@ TEST_F(SpringBoards, SpringLookUpsOnEnter)
 // shown and stored; the rated force stays as typed.
 TEST_F(SpringBoards, SpringForcesAreNewtonsOnEverySensor)
 {
+    TESTPARAMETER test{};
+    const ScopedValue installed(TestPara, &test);
     for (const float capacity : {5.0f, 600.0f}) {
         for (const bool byEnter : {true, false}) {
             SCOPED_TRACE(testing::Message() << capacity << (byEnter ? " Enter" : " analysis"));
@@ -188,14 +190,14 @@ TEST_F(SpringBoards, SpringForcesAreNewtonsOnEverySensor)
                 type(b.RatedDeforEdits[0], "2.02");
             } else {
                 for (const int32_t mode : {1, 3}) {
-                    TestPara->SpringTestMode = mode;
+                    test.SpringTestMode = mode;
                     Analysis()->AutoAnalyze();
                 }
             }
             EXPECT_FLOAT_EQ(result.fRatedForce[0], 245.0f);
             EXPECT_FLOAT_EQ(result.fActualDefor[0], 1.25f);
             EXPECT_NEAR(result.fActualForce[0], 410.0f, 1e-3);
-            EXPECT_EQ(b.EditOn("ResultForDeforTabSheet", "实际力值1")->text(), "410.0");
+            EXPECT_EQ(field("实际力值1"), "410.0");
             b.SaveToolButtonClick();
             settle();
             EXPECT_EQ(stored(num, "实际变形1"), "1.25");
