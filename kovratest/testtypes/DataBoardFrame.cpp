@@ -72,12 +72,17 @@ std::map<int32_t, QPointer<TDataBoardFrame>> &boards()
 const DataBoardConstants &constantsOf(int32_t code)
 {
     // A code outside the table (tests, a stored type gone) gets a board without constants.
-    static const DataBoardConstants none{0,          "数据板",
-                                         nullptr,    nullptr,
-                                         nullptr,    SpecimenFormat::Tenths,
-                                         nullptr,    BoardWordWhen::Never,
-                                         false,      InputsOrder::AfterRecord,
-                                         "缺省报表", {}};
+    static const DataBoardConstants none{.code = 0,
+                                         .title = "数据板",
+                                         .specimenCaption = nullptr,
+                                         .specimenSlot = nullptr,
+                                         .specimenUnit = nullptr,
+                                         .word = nullptr,
+                                         .wordWhen = BoardWordWhen::Never,
+                                         .purgesPlaceholders = false,
+                                         .inputsOrder = InputsOrder::AfterRecord,
+                                         .printHint = "缺省报表",
+                                         .blink = {}};
     const DataBoardConstants *constants = DataBoardConstantsOf(code);
     return constants ? *constants : none;
 }
