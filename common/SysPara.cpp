@@ -60,6 +60,11 @@ bool ForceInKiloNewton(double curMaxLoad)
     return curMaxLoad > 5;
 }
 
+double ForceUnitPerNewton(double curMaxLoad)
+{
+    return ForceInKiloNewton(curMaxLoad) ? 0.001 : 1.0;
+}
+
 double LoadFullScaleFor(double curMaxLoad)
 {
     return ForceInKiloNewton(curMaxLoad) ? curMaxLoad : curMaxLoad * 1000;

@@ -299,6 +299,8 @@ int32_t BoundedDeforRange(int32_t range);
 // Forces are in kN above a sensor capacity of 5 kN, otherwise in N; a 5 kN
 // sensor works in N with a full scale of 5000.
 bool ForceInKiloNewton(double curMaxLoad);
+// A force in newtons times this is in the force unit: 0.001 on a kN sensor.
+double ForceUnitPerNewton(double curMaxLoad);
 double LoadFullScaleFor(double curMaxLoad);
 
 // Copies the selected load sensor slot into the working copies and sets

@@ -302,6 +302,14 @@ float AnalysisSession::ForceAtDeformation(float deformation) const
 {
     return ::ForceAtDeformation(SampleBufferCurve(), deformation);
 }
+float AnalysisSession::SpringDeformationAtForce(float newtons) const
+{
+    return DeformationAtForce(float(newtons * ForceUnitPerNewton(SysPara->CurMaxLoad)));
+}
+float AnalysisSession::SpringForceAtDeformation(float deformation) const
+{
+    return float(ForceAtDeformation(deformation) / ForceUnitPerNewton(SysPara->CurMaxLoad));
+}
 
 bool AnalysisSession::CalcLiveElasticSlope(const ChartSeries &series, bool stressStrain)
 {
@@ -765,11 +773,11 @@ void AnalysisSession::runExtra(AnalysisExtra extra, int32_t testType)
         const int32_t mode = TestPara ? TestPara->SpringTestMode : 0;
         if (mode == 1 || mode > 3) {
             for (int i = 0; i < 10; ++i)
-                r.fActualDefor[i] = DeformationAtForce(r.fRatedForce[i]);
+                r.fActualDefor[i] = SpringDeformationAtForce(r.fRatedForce[i]);
             ShowSpringActualDeformations();
         } else if (mode == 3) {
             for (int i = 0; i < 10; ++i)
-                r.fActualForce[i] = ForceAtDeformation(r.fRatedDefor[i]);
+                r.fActualForce[i] = SpringForceAtDeformation(r.fRatedDefor[i]);
             ShowSpringActualForces();
         }
         break;

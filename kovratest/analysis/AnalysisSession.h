@@ -130,6 +130,10 @@ public:
     void FindSpecifiedElongationPoint(float deformation);
     float DeformationAtForce(float force) const;
     float ForceAtDeformation(float deformation) const;
+    // The same look-ups for the spring test, whose rated and actual forces
+    // are in N on every sensor while the curve is in the force unit.
+    float SpringDeformationAtForce(float newtons) const;
+    float SpringForceAtDeformation(float deformation) const;
     // The display timer's live proof point over the drawn force–deformation
     // series, stress over strain where the board draws it so.
     bool CalcLiveElasticSlope(const ChartSeries &series, bool stressStrain);

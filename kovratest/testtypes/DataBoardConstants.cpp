@@ -11,6 +11,8 @@ using R = ANALYSISRESULT;
 constexpr auto Before = InputsOrder::BeforeRecord;
 constexpr auto After = InputsOrder::AfterRecord;
 constexpr auto Never = BoardWordWhen::Never;
+constexpr auto Tenths = SpecimenFormat::Tenths;
+constexpr auto AreaSettings = SpecimenFormat::AreaSettings;
 
 // The prestressing steel boards carry the same columns; the strand adds its
 // wire count. The extensometer's gauge length is written in place of the
@@ -40,6 +42,7 @@ DataBoardConstants SteelRow(int32_t code, const char *title, const char *area, c
             .specimenCaption = "试样面积:",
             .specimenSlot = &R::fSo,
             .specimenUnit = "mm^2",
+            .specimenFormat = AreaSettings,
             .word = nullptr,
             .wordWhen = Never,
             .purgesPlaceholders = true,
@@ -99,6 +102,7 @@ const std::array<DataBoardConstants, 21> AllConstants{{
      "试样面积:",
      &R::fSo,
      "mm^2",
+     AreaSettings,
      "TENSION",
      BoardWordWhen::EveryShow,
      true,
@@ -119,6 +123,7 @@ const std::array<DataBoardConstants, 21> AllConstants{{
      "试样面积:",
      &R::fSo,
      "mm^2",
+     AreaSettings,
      "COMPRESS",
      BoardWordWhen::AtSetUp,
      true,
@@ -138,6 +143,7 @@ const std::array<DataBoardConstants, 21> AllConstants{{
      "试样面积:",
      &R::fSo,
      "mm^2",
+     Tenths,
      "BEND",
      BoardWordWhen::AtSetUp,
      true,
@@ -159,6 +165,7 @@ const std::array<DataBoardConstants, 21> AllConstants{{
      "试样面积:",
      &R::fSo,
      "mm^2",
+     AreaSettings,
      "SHEAR",
      BoardWordWhen::AtSetUp,
      true,
@@ -177,6 +184,7 @@ const std::array<DataBoardConstants, 21> AllConstants{{
      "试样面积:",
      &R::fSo,
      "mm^2",
+     Tenths,
      nullptr,
      Never,
      true,
@@ -464,6 +472,7 @@ const std::array<DataBoardConstants, 21> AllConstants{{
      .specimenCaption = "试样面积:",
      .specimenSlot = &R::fSo,
      .specimenUnit = "mm^2",
+     .specimenFormat = AreaSettings,
      .word = nullptr,
      .wordWhen = Never,
      .purgesPlaceholders = true,

@@ -66,15 +66,20 @@ struct ForceCaption
 enum class CaptionsWhen { Show, ShowAndActivate };
 // Which of the private pair a board posts first after a move or an open.
 enum class PostOrder { StatusFirst, ShowFirst };
+// The specimen value of the status bar: "###0.#", or the settings' area
+// format where the board's Enter writes 面积 so.
+enum class SpecimenFormat { Tenths, AreaSettings };
 
 struct DataBoardConstants
 {
     int32_t code;
     const char *title; // "(测试已完成)" / "(测试未完成)" follow it
-    // Status-bar panel 1: caption + slot ("###0.#") + unit; no caption: none.
+    // Status-bar panel 1: caption + slot (specimenFormat) + unit; no caption:
+    // none. The show, the activation and the Enters write the same text.
     const char *specimenCaption;
     float ANALYSISRESULT::*specimenSlot;
     const char *specimenUnit;
+    SpecimenFormat specimenFormat = SpecimenFormat::Tenths;
     const char *word;
     BoardWordWhen wordWhen;
     bool purgesPlaceholders; // set-up deletes the '/' rows still "未完成"

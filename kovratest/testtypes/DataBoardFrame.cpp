@@ -74,17 +74,17 @@ std::map<int32_t, QPointer<TDataBoardFrame>> &boards()
 const DataBoardConstants &constantsOf(int32_t code)
 {
     // A code outside the table (tests, a stored type gone) gets a board without constants.
-    static const DataBoardConstants none{0,
-                                         "数据板",
-                                         nullptr,
-                                         nullptr,
-                                         nullptr,
-                                         nullptr,
-                                         BoardWordWhen::Never,
-                                         false,
-                                         InputsOrder::AfterRecord,
-                                         "缺省报表",
-                                         {}};
+    static const DataBoardConstants none{.code = 0,
+                                         .title = "数据板",
+                                         .specimenCaption = nullptr,
+                                         .specimenSlot = nullptr,
+                                         .specimenUnit = nullptr,
+                                         .word = nullptr,
+                                         .wordWhen = BoardWordWhen::Never,
+                                         .purgesPlaceholders = false,
+                                         .inputsOrder = InputsOrder::AfterRecord,
+                                         .printHint = "缺省报表",
+                                         .blink = {}};
     const DataBoardConstants *constants = DataBoardConstantsOf(code);
     return constants ? *constants : none;
 }
@@ -589,8 +589,11 @@ std::optional<QString> TDataBoardFrame::SpecimenText() const
 {
     if (!constants_.specimenCaption || !AnalysisResult)
         return std::nullopt;
-    return SpecimenTextOf(constants_.specimenCaption, LoadShared(AnalysisResult->*constants_.specimenSlot),
-                          constants_.specimenUnit);
+    const float value = LoadShared(AnalysisResult->*constants_.specimenSlot);
+    if (constants_.specimenFormat == SpecimenFormat::AreaSettings && SysPara)
+        return QString::fromUtf8(constants_.specimenCaption) + SettingsAreaText(value, *SysPara) +
+               QString::fromUtf8(constants_.specimenUnit);
+    return SpecimenTextOf(constants_.specimenCaption, value, constants_.specimenUnit);
 }
 
 void TDataBoardFrame::ShowSpecimenText()
@@ -791,7 +794,7 @@ void TDataBoardFrame::LayOutPanel(const std::vector<const char *> &order, int da
 
 double TDataBoardFrame::NewtonFactor()
 {
-    return SysPara && SysPara->CurMaxLoad > 5 ? 0.001 : 1.0;
+    return SysPara ? ForceUnitPerNewton(SysPara->CurMaxLoad) : 1.0;
 }
 
 // ---- Show, activation, close

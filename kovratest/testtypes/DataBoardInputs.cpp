@@ -720,5 +720,5 @@ void TDataBoardFrame::ShowAreaText(int areaEdit)
     // A row that cannot take it (none open) still shows what the dimensions give.
     if (Edit(areaEdit)->text() != text)
         Edit(areaEdit)->setText(text);
-    SetMainStatus(1, QStringLiteral("试样面积:") + text + QStringLiteral("mm^2"));
+    ShowSpecimenText();
 }

@@ -24,8 +24,9 @@ const std::vector<PanelRow> Rows = WithSpecimenRows({
 });
 
 // The six numeric edits: the slot each keeps equal to its text and what
-// Enter in it does. The loads L1, L2, L3 read their deformation off the curve
-// and write all six columns; Δ2 gives L2's slot its force; Δ1 and Δ3 do nothing.
+// Enter in it does. The loads L1, L2, L3 read their deformation off the curve,
+// Δ2 its load, and each writes all six columns, so a pair is never stored out
+// of step; Δ1 and Δ3 do nothing.
 enum class OnEnter { Nothing, DeformationAtLoad, LoadAtDeformation };
 struct NumericInput
 {
@@ -54,14 +55,13 @@ TMetalScaffoldingTestData::TMetalScaffoldingTestData(QWidget *parent) : TDataBoa
         const int n = input.edit;
         const auto slot = input.slot, target = input.target;
         std::function<void()> entered;
-        if (input.enter == OnEnter::DeformationAtLoad)
-            entered = [slot, target] {
-                StoreShared(AnalysisResult->*target, Analysis()->DeformationAtForce(AnalysisResult->*slot));
-                Analysis()->ShowScaffoldingResults();
-            };
-        else if (input.enter == OnEnter::LoadAtDeformation)
-            entered = [slot, target] {
-                StoreShared(AnalysisResult->*target, Analysis()->ForceAtDeformation(AnalysisResult->*slot));
+        if (input.enter != OnEnter::Nothing)
+            entered = [slot, target, atLoad = input.enter == OnEnter::DeformationAtLoad] {
+                AnalysisSession &a = *Analysis();
+                const float typed = AnalysisResult->*slot;
+                StoreShared(AnalysisResult->*target,
+                            atLoad ? a.DeformationAtForce(typed) : a.ForceAtDeformation(typed));
+                a.ShowScaffoldingResults();
             };
         numeric(n, [this, n, slot] { StoreShared(AnalysisResult->*slot, EditValue(n)); }, entered);
     }

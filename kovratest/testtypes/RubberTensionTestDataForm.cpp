@@ -207,6 +207,8 @@ void TRubberTensionTestData::DBEditEnter(int number)
 {
     if (!AnalysisResult)
         return;
+    if (number == 7 || number == 8) // the area followed the width or thickness
+        ShowSpecimenText();
     for (const EnterRecalculations &enter : enterTable())
         if (enter.number == number)
             for (Recalculation step : enter.steps)

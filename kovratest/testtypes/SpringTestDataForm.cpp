@@ -47,7 +47,7 @@ TSpringTestData::TSpringTestData(QWidget *parent) : TSpringBoard(TestType::Sprin
             force, [k, force] { AnalysisResult->fRatedForce[k] = DimensionValue(force->text()); },
             [k] {
                 ANALYSISRESULT &r = *AnalysisResult;
-                r.fActualDefor[k] = Analysis()->DeformationAtForce(r.fRatedForce[k]);
+                r.fActualDefor[k] = Analysis()->SpringDeformationAtForce(r.fRatedForce[k]);
                 Analysis()->ShowSpringActualDeformations();
             });
         DbEdit *defor = RatedDeforEdits[size_t(k)] =
@@ -57,7 +57,7 @@ TSpringTestData::TSpringTestData(QWidget *parent) : TSpringBoard(TestType::Sprin
             defor, [k, defor] { AnalysisResult->fRatedDefor[k] = DimensionValue(defor->text()); },
             [k] {
                 ANALYSISRESULT &r = *AnalysisResult;
-                r.fActualForce[k] = Analysis()->ForceAtDeformation(r.fRatedDefor[k]);
+                r.fActualForce[k] = Analysis()->SpringForceAtDeformation(r.fRatedDefor[k]);
                 Analysis()->ShowSpringActualForces();
             });
     }

@@ -121,7 +121,6 @@ private:
     void ElongationTyped();
     void EnterPressed(const SteelInput &input);
     void RunChain(std::initializer_list<AnalyzeCall> calls);
-    void ShowAreaLine(const QString &text);
     const SteelPanel &panel_;
     int areaEdit_ = 0; // DBEdit1_<n> of `面积`
 };

@@ -119,11 +119,6 @@ DbEdit *TPrestressingSteelBoard::EditOf(const char *column) const
     return nullptr;
 }
 
-void TPrestressingSteelBoard::ShowAreaLine(const QString &text)
-{
-    SetMainStatus(1, QStringLiteral("试样面积:") + text + QStringLiteral("mm^2"));
-}
-
 void TPrestressingSteelBoard::SetAreaText(const QString &text)
 {
     DbEdit *area = Edit(areaEdit_);
@@ -155,7 +150,7 @@ void TPrestressingSteelBoard::InputChanged(const SteelInput &input)
         return;
     case SteelChange::StrandArea:
         StoreShared(r.fSo, DimensionValue(text));
-        ShowAreaLine(text);
+        ShowSpecimenText();
         return;
     case SteelChange::Slot:
     case SteelChange::Elongation:
@@ -206,7 +201,7 @@ void TPrestressingSteelBoard::EnterPressed(const SteelInput &input)
         return;
     case SteelEnter::Area:
         StoreShared(r.fSo, DimensionValue(Edit(input.edit)->text()));
-        ShowAreaLine(Edit(input.edit)->text());
+        ShowSpecimenText();
         RunChain({CalcFm, ShowFm, CalcRp, ShowRp, CalcRt, ShowRt});
         if (strand)
             RunChain({Modulus});

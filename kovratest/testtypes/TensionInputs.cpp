@@ -134,7 +134,7 @@ void TTensionTestData::writeAreaText()
     }
     // The shown value also when the row held this text already (no change then).
     StoreShared(AnalysisResult->fSo, DimensionValue(text));
-    SetMainStatus(1, QStringLiteral("试样面积:") + text + QStringLiteral("mm^2"));
+    ShowSpecimenText();
 }
 
 void TTensionTestData::applyDimensions()

@@ -356,7 +356,7 @@ TEST_F(SessionWithoutBoard, AnEmptyTargetLooksUpNoValue)
          1,
          [](ANALYSISRESULT &r) {
              r.fRatedForce[0] = 0;
-             r.fRatedForce[1] = 2;
+             r.fRatedForce[1] = 2000; // N, the curve's 2 kN
          },
          {{"实际变形1", ""}, {"实际变形2", "1.5"}}},
         {"spring, forces at deformations",
@@ -367,7 +367,7 @@ TEST_F(SessionWithoutBoard, AnEmptyTargetLooksUpNoValue)
              r.fRatedDefor[0] = 0;
              r.fRatedDefor[1] = 1;
          },
-         {{"实际力值1", ""}, {"实际力值2", "1.0"}}},
+         {{"实际力值1", ""}, {"实际力值2", "1000.0"}}}, // N
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -479,15 +479,18 @@ TEST_F(AutoCalculate, ExtraStepsOfScaffoldingSlippageSpringsAndCompressionReboun
     EXPECT_FLOAT_EQ(r.fActualDefor[1], c.D[40]);
     EXPECT_FLOAT_EQ(r.fActualDefor[2], -1.0f); // only the first two
 
-    // Springs: off the spring machine by SpringTestMode; on it nothing.
+    // Springs: off the spring machine by SpringTestMode; on it nothing. The
+    // spring's forces are in N, the curve's in kN.
     sys.CurrentTestType = 101;
+    r.fRatedForce[0] = 10000;
     r.fRatedDefor[0] = c.D[60];
     struct Case
     {
         int32_t machine, mode;
         float defor0, force0;
     };
-    for (const Case k : {Case{0, 1, c.D[20], 0}, Case{0, 7, c.D[20], 0}, Case{0, 3, 0, c.F[60]},
+    const float newtons60 = c.F[60] * 1000;
+    for (const Case k : {Case{0, 1, c.D[20], 0}, Case{0, 7, c.D[20], 0}, Case{0, 3, 0, newtons60},
                          Case{0, 2, 0, 0}, Case{5, 1, 0, 0}}) {
         SCOPED_TRACE(testing::Message() << k.machine << " " << k.mode);
         loadCurve(c.F, c.D);

@@ -1082,7 +1082,8 @@ TEST_F(TestTypeSwitchTest, ActivationKeepsTheShownRowsSpecimenText)
     ASSERT_TRUE(dataModule->testADOQuery->Active());
     ASSERT_EQ(dataModule->testADOQuery->FieldByName(QStringLiteral("Num")).AsString(), "a1");
     const QString area = frame->StatusPanel(1);
-    EXPECT_EQ(area, QStringLiteral("试样面积:78.5mm^2"));
+    // As the area's Enter writes it: by the settings' area format.
+    EXPECT_EQ(area, QStringLiteral("试样面积:78.54mm^2"));
     for (bool boardShown : {true, false}) {
         SCOPED_TRACE(boardShown);
         tension->setVisible(boardShown);

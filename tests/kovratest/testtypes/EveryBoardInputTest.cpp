@@ -258,6 +258,24 @@ protected:
         ASSERT_EQ(field("Num"), "v1");
     }
 
+    // The board of the code made anew over the one untested row v1 of its
+    // table (`values` its inputs), shown and opened.
+    void showUntestedRow(int32_t code, Row values)
+    {
+        query().Close();
+        board.reset();
+        table = TestTypeTable(code);
+        exec("delete from " + DbConnection::QuoteName(table));
+        sys.CurrentTestType = code;
+        board = boardOf(code);
+        values["Num"] = "v1";
+        values["试验状态"] = "未完成";
+        insertRow(table, values);
+        board->show();
+        settle();
+        openRowsOn(*board, table, {"v1"});
+    }
+
     std::unique_ptr<TDataBoardFrame> board;
     QString table;
 };
@@ -319,16 +337,7 @@ TEST_P(EveryBoardInput, StoresWhatATestOnTheTypedValueStores)
 // that holds Lu and Su leaves them in its record as its columns show them.
 TEST_F(EveryBoardInput, RestoreKeepsTheMeasuredValuesAfterFracture)
 {
-    sys.CurrentTestType = TestType::SteelWireStrand;
-    board = boardOf(TestType::SteelWireStrand);
-    table = TestTypeTable(TestType::SteelWireStrand);
-    Row values = untestedRow(TestType::SteelWireStrand);
-    values["Num"] = "v1";
-    values["试验状态"] = "未完成";
-    insertRow(table, values);
-    board->show();
-    settle();
-    openRowsOn(*board, table, {"v1"});
+    showUntestedRow(TestType::SteelWireStrand, untestedRow(TestType::SteelWireStrand));
     type(input<DbEdit>("断后标距"), "55");
     type(input<DbEdit>("断后面积"), "50");
     settle();
@@ -376,18 +385,7 @@ TEST_F(EveryBoardInput, AnAreaTakenShowsInTheStatusBar)
         for (const bool enter : {true, false}) {
             SCOPED_TRACE(testing::Message() << c.code << " " << c.column << " '" << c.typed << "'"
                                             << (enter ? " + Enter" : " left"));
-            query().Close();
-            board.reset();
-            exec("delete from " + DbConnection::QuoteName(TestTypeTable(c.code)));
-            sys.CurrentTestType = c.code;
-            board = boardOf(c.code);
-            Row values = c.start;
-            values["Num"] = "v1";
-            values["试验状态"] = "未完成";
-            insertRow(TestTypeTable(c.code), values);
-            board->show();
-            settle();
-            openRowsOn(*board, TestTypeTable(c.code), {"v1"});
+            showUntestedRow(c.code, c.start);
             status[1] = QStringLiteral("试样面积:mm^2");
             DbEdit *edit = input<DbEdit>(c.column);
             ASSERT_NE(edit, nullptr);
@@ -396,6 +394,52 @@ TEST_F(EveryBoardInput, AnAreaTakenShowsInTheStatusBar)
                 emit edit->editingFinished();
             EXPECT_EQ(status[1].toStdString(), c.status);
         }
+    }
+}
+
+// A specimen size taken by Enter shows in the status bar as the show and the
+// main window's activation of the same row then show it: in the settings'
+// area format (four significant digits here) where the board's Enter writes
+// 面积 with it, "###0.#" on the others.
+TEST_F(EveryBoardInput, TheEnterTheShowAndTheActivationShowOneStatus)
+{
+    struct Case
+    {
+        int32_t code;
+        const char *column;
+        const char *typed;
+        const char *status;
+    };
+    const Case cases[] = {
+        {TestType::Tension, "尺寸1", "10.5", "试样面积:86.59mm^2"},
+        {TestType::Compression, "尺寸1", "10.5", "试样面积:86.59mm^2"},
+        {TestType::Shear, "尺寸1", "10.5", "试样面积:86.59mm^2"},
+        {TestType::SteelStrand, "面积", "98.76", "试样面积:98.76mm^2"},
+        {TestType::SteelWireStrand, "钢丝直径", "5", "试样面积:19.63mm^2"},
+        {TestType::SteelBars, "钢棒直径", "5", "试样面积:19.63mm^2"},
+        {TestType::Wood, "面积", "12.34", "试样面积:12.34mm^2"},
+        {TestType::RubberTension, "宽度", "6.5", "试样面积:13mm^2"},
+        {TestType::RubberTension, "厚度", "2.25", "试样面积:13.5mm^2"},
+        {TestType::WheelCompression, "面积", "120.5", "试样面积:120.5mm^2"},
+        {TestType::VehicleWire, "面积", "12.5", "试样面积:12.5mm^2"},
+        {TestType::AdhesiveShear, "宽度", "20", "试样面积:250mm^2"},
+        {TestType::Peel, "宽度", "20.5", "试样宽度:20.5mm"},
+        {TestType::PressboardPresspaper, "ω", "12", "试样面积:24mm^2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.code << " " << c.column << " " << c.typed);
+        showUntestedRow(c.code, untestedRow(c.code));
+        status[1] = "x";
+        type(input<DbEdit>(c.column), QString::fromUtf8(c.typed));
+        EXPECT_EQ(status[1].toStdString(), c.status);
+        board->SaveToolButtonClick();
+        settle();
+        status[1] = "x";
+        openRowsOn(*board, table, {"v1"});
+        EXPECT_EQ(status[1].toStdString(), c.status) << "shown";
+        status[1] = "x";
+        board->ShowSpecimenTextOfShownRow();
+        EXPECT_EQ(status[1].toStdString(), c.status) << "activated";
     }
 }
 

@@ -3,6 +3,7 @@
 // carried values and the loads of a row.
 #include "SpringCuppingFixture.h"
 
+#include "common/SysPara.h"
 #include "common/TestParameter.h"
 #include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/control/ControlState.h"
@@ -107,6 +108,7 @@ TEST_F(SpringBoards, SpringPicksOfMethodAndKind)
 // values; a point the curve never reaches, or no curve, gives an empty text.
 TEST_F(SpringBoards, SpringLookUpsOnEnter)
 {
+    sys.CurMaxLoad = 5; // an N sensor: the curve's forces are the board's
     TSpringTestData &b = spring();
     // Force i / 3 and deformation 0.01 i at point i.
     insertTested("c1", 100, {{"实际变形1", "9"}, {"实际力值4", "9"}});
@@ -154,6 +156,55 @@ TEST_F(SpringBoards, SpringLookUpsOnEnter)
     type(b.RatedForceEdits[2], "10");
     EXPECT_EQ(result.fActualDefor[2], 0.0f);
     EXPECT_EQ(field("实际变形3"), "");
+}
+
+// The board's forces are in N on every sensor: one spring measured on a kN
+// and on an N sensor gives the same deformation at a rated force typed in N
+// and the same actual force in N, by Enter and by the automatic analysis,
+// shown and stored; the rated force stays as typed.
+TEST_F(SpringBoards, SpringForcesAreNewtonsOnEverySensor)
+{
+    TESTPARAMETER test{};
+    const ScopedValue installed(TestPara, &test);
+    for (const float capacity : {5.0f, 600.0f}) {
+        for (const bool byEnter : {true, false}) {
+            SCOPED_TRACE(testing::Message() << capacity << (byEnter ? " Enter" : " analysis"));
+            sys.CurMaxLoad = capacity;
+            TSpringTestData &b = spring();
+            // 10 N and 0.05 mm a sample, in the sensor's force unit.
+            const int32_t n = 100;
+            recordCurve(n);
+            for (int32_t i = 0; i < n; ++i) {
+                LoadCurve[i] = float(10.0 * i * ForceUnitPerNewton(capacity));
+                DeforCurve[i] = 0.05f * float(i);
+            }
+            const QString num = QStringLiteral("s%1%2").arg(capacity).arg(byEnter);
+            insertRow(table,
+                      {{"Num", num}, {"试验状态", "已完成"}, {"额定力值1", "245"}, {"额定变形1", "2.02"}});
+            exec("update \"Spring\" set \"curve\" = ? where \"Num\" = ?", {curveBytes(n), num});
+            shown();
+            openRows({num});
+            ASSERT_EQ(nCurveCount.load(), n);
+            if (byEnter) {
+                type(b.RatedForceEdits[0], "245");
+                type(b.RatedDeforEdits[0], "2.02");
+            } else {
+                for (const int32_t mode : {1, 3}) {
+                    test.SpringTestMode = mode;
+                    Analysis()->AutoAnalyze();
+                }
+            }
+            EXPECT_FLOAT_EQ(result.fRatedForce[0], 245.0f);
+            EXPECT_FLOAT_EQ(result.fActualDefor[0], 1.25f);
+            EXPECT_NEAR(result.fActualForce[0], 410.0f, 1e-3);
+            EXPECT_EQ(field("实际力值1"), "410.0");
+            b.SaveToolButtonClick();
+            settle();
+            EXPECT_EQ(stored(num, "实际变形1"), "1.25");
+            EXPECT_EQ(stored(num, "实际力值1"), "410.0");
+            EXPECT_EQ(stored(num, "额定力值1"), "245");
+        }
+    }
 }
 
 // Each result row shows its judgement read-only in maroon, on all four

@@ -436,7 +436,8 @@ TEST_F(SteelBoards, SaveAfterATestThenShowItAgain)
         EXPECT_TRUE(analysis->Row(BoardPoint::Pm).CheckBox->isChecked());
         if (c.areaLine) {
             EXPECT_EQ(result.fSo, 20.0f);
-            EXPECT_EQ(status[1], "试样面积:20mm^2");
+            // The steel boards' in the settings' area format, as their Enters write 面积.
+            EXPECT_EQ(status[1], c.code == 9 ? "试样面积:20mm^2" : "试样面积:20.00mm^2");
         }
         b.FindFirstSpeedBtnClick();
         settle();

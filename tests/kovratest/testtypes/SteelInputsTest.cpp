@@ -157,7 +157,7 @@ TEST_F(SteelInputs, WireCountPickSetsTheAreaOrHidesTheDiameter)
     result.fFm = 200;
     type(10, "100");
     EXPECT_FLOAT_EQ(result.fSo, 100.0f);
-    EXPECT_EQ(status[1], "试样面积:100mm^2");
+    EXPECT_EQ(status[1], "试样面积:100.00mm^2"); // the settings' area format, as the show writes it
     enter(10);
     EXPECT_FLOAT_EQ(result.fRm, 2000.0f);
     // A diameter that is no number: reported, the area left alone.

@@ -223,9 +223,9 @@ TEST_F(WireScaffoldingInputs, MeasuredForcesAndTheMethodFollowTheRow)
     EXPECT_FALSE(WriteOpenRecordFields({{"插入力1", "1"}}));
 }
 
-// Enter in a load reads its deformation off the curve and writes all six
-// columns; Enter in Δ2 gives L2's slot its force only; Δ1 and Δ3 derive
-// nothing. Loads beyond the curve, and an empty curve, give empty columns.
+// Enter in a load reads its deformation off the curve, Enter in Δ2 its load,
+// and each writes all six columns; Δ1 and Δ3 derive nothing. Loads beyond
+// the curve, and an empty curve, give empty columns.
 TEST_F(WireScaffoldingInputs, ScaffoldingLookUpsOverTheCurve)
 {
     TMetalScaffoldingTestData &b = scaffolding();
@@ -246,8 +246,8 @@ TEST_F(WireScaffoldingInputs, ScaffoldingLookUpsOverTheCurve)
 
     type(b.Edit(12), "2.3");
     EXPECT_EQ(result.fL2, 5.0f);
-    EXPECT_EQ(b.Edit(11)->text(), "");
-    EXPECT_EQ(field("L2"), "");
+    EXPECT_EQ(b.Edit(11)->text(), "5.0");
+    EXPECT_EQ(field("L2"), "5.0");
     type(b.Edit(13), "7.5");
     EXPECT_EQ(field("L2"), "5.0");
     EXPECT_EQ(field("Δ2"), "2.3");
@@ -270,6 +270,33 @@ TEST_F(WireScaffoldingInputs, ScaffoldingLookUpsOverTheCurve)
     EXPECT_EQ(field("Δ3"), "");
     type(b.Edit(13), "", false);
     EXPECT_EQ(result.fL3, 0.0f);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+// Δ2 corrected after a test, + Enter, 保存: L2 shown and stored is the
+// curve's force at the new Δ2, not the one the test found at the old.
+TEST_F(WireScaffoldingInputs, ACorrectedDeltaTwoStoresItsLoad)
+{
+    TMetalScaffoldingTestData &b = scaffolding();
+    // 24.3 a millimetre.
+    for (int i = 0; i <= 20; ++i) {
+        LoadCurve[i] = 24.3f * float(i);
+        DeforCurve[i] = float(i);
+    }
+    nCurveCount = 21;
+    type(b.Edit(9), "100");
+    type(b.Edit(12), "10", false);
+    type(b.Edit(13), "200");
+    Analysis()->AutoAnalyze();
+    EXPECT_EQ(field("L2"), "243.0");
+
+    type(b.Edit(12), "12");
+    EXPECT_EQ(b.Edit(11)->text(), "291.6");
+    b.SaveToolButtonClick();
+    settle();
+    const QString num = field("Num");
+    EXPECT_EQ(text(num, "Δ2"), "12.0");
+    EXPECT_EQ(text(num, "L2"), "291.6");
     EXPECT_TRUE(messages.shown.empty());
 }
 
