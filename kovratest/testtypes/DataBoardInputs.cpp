@@ -332,19 +332,19 @@ struct TDataBoardFrame::InputHandlers
         if (MessagesQuiet())
             sayDropped(refusalOf(edit->text()));
         else
-            sayRefusal();
+            sayRefusal(edit->text());
         // A way out took the typing back while the refusal was on screen.
         if (untakenRow == 0)
             return;
         putBack();
     }
 
-    // The refusal of the text, unless its typing said it already (the start
-    // of a number is said only once it is taken).
-    void sayRefusal()
+    // The refusal of the text, unless its typing or its Enter said it already
+    // (the start of a number is said only once it is taken).
+    void sayRefusal(const QString &text)
     {
         if (!refusalSaid)
-            run([text = edit->text()] { (void)StrToFloat(text); }, true);
+            run([text] { (void)StrToFloat(text); }, true);
     }
 
     // A way out nobody answers gives the typing up: one line says so.
@@ -444,8 +444,9 @@ void TDataBoardFrame::numeric(DbEdit *edit, std::function<void()> changed, std::
         input->edit->UpdateRecord();
         // A refused text computes from what the input held; its typing goes back whole.
         if (input->enterRefused) {
-            input->sayRefusal();
+            const QString typed = input->edit->text();
             input->run(input->entered, true);
+            input->sayRefusal(typed);
         } else
             input->enter(before);
     });

@@ -1232,9 +1232,9 @@ struct RefusalBoxCase
 };
 
 const RefusalBoxCase refusalBoxCases[] = {
-    {"TensionForce", 1, &TMainFrame::TensionTestDataSubMenuClick, 16, "-", false},
-    {"AdhesiveShearWidth", 12, &TMainFrame::AdhesiveShearTestDataSubMenuClick, 7, "-", false},
-    {"AdhesiveShearLength", 12, &TMainFrame::AdhesiveShearTestDataSubMenuClick, 8, "-", false},
+    {"TensionForce", 1, &TMainFrame::TensionTestDataSubMenuClick, 16, "1-", false},
+    {"AdhesiveShearWidth", 12, &TMainFrame::AdhesiveShearTestDataSubMenuClick, 7, "1-", false},
+    {"AdhesiveShearLength", 12, &TMainFrame::AdhesiveShearTestDataSubMenuClick, 8, "1-", false},
     {"SteelBarsStrengthLeft", 14, &TMainFrame::SteelBarsTestDataSubMenuClick, 15, "1-", true},
 };
 

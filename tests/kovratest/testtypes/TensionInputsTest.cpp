@@ -145,11 +145,12 @@ TEST_F(TensionInputs, ChangesKeepTheirFields)
     EXPECT_EQ(result.fFm, 7.0f);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::Error);
-    // The digits after a lone sign store the negative value.
+    // The digits after a lone sign store the negative value; the sign alone
+    // is no error while the number is being typed.
     b.Edit(16)->setText("");
     QTest::keyClicks(b.Edit(16), "-3");
     EXPECT_EQ(result.fFm, -3.0f);
-    EXPECT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown.size(), 1u);
 }
 
 // The key filter: digits, one point, one sign anywhere, Backspace and Enter;
@@ -415,8 +416,9 @@ const TakenInput TakenInputs[] = {
     // zero).
     {"TensionForceSign", 1, 16, "-5", "最大力", "", nullptr, 0},
     {"TensionForcePoint", 1, 16, ".5", "最大力", "0.50", nullptr, 0},
-    // Only the start of a number, taken: refused once, the force as it was.
-    {"TensionForceStart", 1, 16, "-", "最大力", "10.00", "10.00", 1},
+    // Only the start of a number, taken: refused once, the force as it was
+    // (Enter writes the force the results record holds).
+    {"TensionForceStart", 1, 16, "-", "最大力", "", "", 1, "10", "78.54", "10.00", "10.00"},
     {"TensionDiameterRefused", 1, 7, "1-", "面积", "78.54", "10", 1},
     // An area the row held, or none, is never computed from the diameter put back.
     {"TensionEmptyDiameterRefused", 1, 7, "-", "面积", "", "", 1, "", ""},
