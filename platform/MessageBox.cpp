@@ -220,6 +220,38 @@ void ShowConvertError(const EConvertError &error)
     MessageBox(error.message(), QStringLiteral("错误"), MsgButtons::Ok, MsgIcon::Error);
 }
 
+namespace {
+
+template <typename Number>
+std::optional<Number> typedNumber(const QString &text, std::optional<Number> empty, bool *refused,
+                                  Number (*convert)(const QString &))
+{
+    if (text.isEmpty())
+        return empty;
+    if (IsNumberStart(text))
+        return std::nullopt;
+    try {
+        return convert(text);
+    } catch (const EConvertError &error) {
+        ShowConvertError(error);
+        if (refused)
+            *refused = true;
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::optional<double> TypedFloat(const QString &text, std::optional<double> empty, bool *refused)
+{
+    return typedNumber(text, empty, refused, &StrToFloat);
+}
+
+std::optional<int> TypedInteger(const QString &text)
+{
+    return typedNumber<int>(text, std::nullopt, nullptr, &StrToInt);
+}
+
 std::optional<QString> InputBox(const QString &caption, const QString &prompt, const QString &initial,
                                 bool password)
 {

@@ -47,6 +47,15 @@ class EConvertError;
 // A text refused as no number, as every input reports it.
 void ShowConvertError(const EConvertError &error);
 
+// A number its edit takes at every change of its text, while the operator
+// types it. The empty text gives `empty`; the start of a number
+// (IsNumberStart) gives nothing and says nothing: the next key may make it
+// one. Any other text that is no number gives nothing after the conversion
+// error, and sets *refused where given.
+std::optional<double> TypedFloat(const QString &text, std::optional<double> empty = std::nullopt,
+                                 bool *refused = nullptr);
+std::optional<int> TypedInteger(const QString &text);
+
 std::optional<QString> InputBox(const QString &caption, const QString &prompt, const QString &initial = {},
                                 bool password = false);
 

@@ -589,6 +589,13 @@ double StrToFloatDef(const QString &text, double defaultValue)
     return parsedOr(TryStrToFloat, text, defaultValue);
 }
 
+bool IsNumberStart(const QString &text)
+{
+    const QString typed = text.trimmed();
+    static const QStringList starts{".", "-", "+", "-.", "+."};
+    return starts.contains(typed);
+}
+
 bool TryStrToInt(const QString &text, int &value)
 {
     const qsizetype n = text.size();

@@ -60,6 +60,10 @@ double StrToFloat(const QString &text);
 bool TryStrToFloat(const QString &text, double &value);
 double StrToFloatDef(const QString &text, double defaultValue);
 
+// What the operator types on the way to a number and is none yet: a lone
+// sign or point, or a sign and a point ("." "-" "+" "-." "+."), blanks aside.
+bool IsNumberStart(const QString &text);
+
 // The value as a float, or nothing when it lies beyond the float range (or is
 // no number). FloatToStr's text of the largest float, whose last digit is
 // rounded up, still gives the largest float.

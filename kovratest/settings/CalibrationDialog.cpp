@@ -4,6 +4,7 @@
 #include "common/SettingsFile.h"
 #include "common/SysPara.h"
 #include "kovratest/settings/CalibrationRule.h"
+#include "platform/MessageBox.h"
 #include "platform/NumberFormat.h"
 
 #include <QGroupBox>
@@ -180,7 +181,7 @@ void CalibrationDialog::enterGain(int32_t *gain)
 {
     if (!gain)
         return;
-    if (const auto value = ConvertedInteger(AdjustEdit->text()))
+    if (const auto value = TypedInteger(AdjustEdit->text()))
         SetSharedValue(*gain, *value);
 }
 
@@ -208,6 +209,6 @@ void CalibrationDialog::showAdjustText(const QString &text)
 
 void CalibrationDialog::enterFactor(double &factor)
 {
-    if (const auto value = ConvertedFloat(AdjustEdit->text()))
+    if (const auto value = TypedFloat(AdjustEdit->text()))
         SetSharedValue(factor, *value);
 }

@@ -81,14 +81,16 @@ protected:
     // the gain, for the caller's touched mark.
     bool calibrateGain(const CalibrationRow &row, double reading, int32_t *gain);
     bool stepGain(int32_t *gain, int delta);
-    // The gain field's text, as an integer, into the gain.
+    // The gain field's text, as an integer, into the gain; an empty text or
+    // the start of a number leaves the gain as it is (TypedInteger).
     void enterGain(int32_t *gain);
 
     // The double factors of the displacement dialogs, shown through
     // `format`: the change handler then stores the factor as shown.
     void stepFactor(double &factor, double delta, const QString &format);
     void calibrateFactor(const CalibrationRow &row, double reading, double &factor, const QString &format);
-    // The value field's text, as a number, into the factor.
+    // The value field's text, as a number, into the factor; an empty text or
+    // the start of a number leaves the factor as it is (TypedFloat).
     void enterFactor(double &factor);
     // The value field filled by the window itself (its show, a range shown):
     // the change handler does not run, so looking stores nothing. What the

@@ -113,26 +113,6 @@ std::optional<long double> CalibratedValue(const CalibrationRow &row, double rea
     return value;
 }
 
-std::optional<int32_t> ConvertedInteger(const QString &text)
-{
-    try {
-        return StrToInt(text);
-    } catch (const EConvertError &error) {
-        ShowConvertError(error);
-        return std::nullopt;
-    }
-}
-
-std::optional<double> ConvertedFloat(const QString &text)
-{
-    try {
-        return StrToFloat(text);
-    } catch (const EConvertError &error) {
-        ShowConvertError(error);
-        return std::nullopt;
-    }
-}
-
 std::optional<int32_t> SteppedGain(int32_t gain, int delta)
 {
     const int64_t stepped = int64_t(gain) + delta;

@@ -53,10 +53,5 @@ inline const QString ResultRangeText = QStringLiteral("校准结果超出范围�
 std::optional<long double> CalibratedValue(const CalibrationRow &row, double reading,
                                            const QString &targetText, long double old);
 
-// The text of an edit as the dialogs convert it; a text that does not convert
-// shows the conversion error and gives nothing.
-std::optional<int32_t> ConvertedInteger(const QString &text);
-std::optional<double> ConvertedFloat(const QString &text);
-
 // The gain one fine step away, or nothing where it would leave 32 bits.
 std::optional<int32_t> SteppedGain(int32_t gain, int delta);

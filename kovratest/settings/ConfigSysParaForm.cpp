@@ -335,16 +335,8 @@ void TConfigSysPara::InitStrokeEditChange()
     }
     initStrokeText_ = InitStrokeEdit->text();
     ZeroStrokeCounts();
-    const QString text = InitStrokeEdit->text();
-    if (text.isEmpty()) {
-        SysPara->InitialStroke = 0;
-        return;
-    }
-    try {
-        SysPara->InitialStroke = StrToFloat(text);
-    } catch (const EConvertError &error) {
-        ShowConvertError(error);
-    }
+    if (const auto value = TypedFloat(InitStrokeEdit->text(), 0.0))
+        SysPara->InitialStroke = *value;
 }
 
 // ---- Save

@@ -4,6 +4,7 @@
 #include "common/SysPara.h"
 #include "kovratest/control/ControlCommand.h"
 #include "kovratest/settings/CalibrationRule.h"
+#include "platform/MessageBox.h"
 #include "platform/NumberFormat.h"
 
 #include <QGroupBox>
@@ -101,12 +102,7 @@ void TStrokeRateAdjust::AdjustEditChange()
 
 void TStrokeRateAdjust::StrokeRateRealEditChange()
 {
-    const QString text = StrokeRateRealEdit->text();
-    if (text.isEmpty()) {
-        RealRate = 0;
-        return;
-    }
-    if (const auto value = ConvertedFloat(text))
+    if (const auto value = TypedFloat(StrokeRateRealEdit->text(), 0.0))
         RealRate = *value;
 }
 

@@ -4,8 +4,6 @@
 #include "common/SysPara.h"
 #include "platform/NumberFormat.h"
 
-#include <QStringList>
-
 namespace {
 
 // The sheets' own constant; the wire and bar sheets use the full one.
@@ -17,13 +15,6 @@ constexpr double FullPi = 3.141592653589793;
 float DimensionValue(const QString &text)
 {
     return text.isEmpty() ? 0.0f : float(StrToFloat(text));
-}
-
-bool IsNumberStart(const QString &text)
-{
-    const QString typed = text.trimmed();
-    static const QStringList starts{".", "-", "+", "-.", "+."};
-    return starts.contains(typed);
 }
 
 bool IsDimensionText(const QString &text)

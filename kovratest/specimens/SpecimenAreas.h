@@ -4,6 +4,7 @@
 // are held in float, as the sheets hold them; intermediates are double.
 
 #include "common/WoodTestItems.h"
+#include "platform/NumberFormat.h"
 
 #include <QString>
 
@@ -18,9 +19,6 @@ struct SYSPARA;
 // StrToFloat (EConvertError for a text that is no number) and is rounded to
 // float.
 float DimensionValue(const QString &text);
-// What the operator types on the way to a number and is none yet: a lone
-// sign or point, or a sign and a point ("." "-" "+" "-." "+."), blanks aside.
-bool IsNumberStart(const QString &text);
 // A text DimensionValue reads: empty or a number.
 bool IsDimensionText(const QString &text);
 // A dimension while it is being typed: the start of a number reads as the

@@ -100,31 +100,31 @@ void TCalculateSu::computeSu()
 {
     if (!AnalysisResult || !SysPara)
         return;
-    try {
-        const float a = DimensionValue(Edit1_7->text());
-        const float b = DimensionValue(Edit1_8->text());
-        float su = 0;
-        const int shape = SysPara->CurrentTestType == TestType::SteelWireStrand
-                              ? int(RoundShape)
-                              : (TensionTestData ? TensionTestData->DBComboBox1_6->currentIndex() : -1);
-        switch (shape) {
-        case RoundShape:
-            su = RoundArea(a);
-            break;
-        case PlateShape:
-            su = PlateArea(a, b);
-            break;
-        case PipeShape:
-            su = PipeSection(a, b);
-            break;
-        default:
-            return; // the Su already held stays
-        }
-        AnalysisResult->fSu = su;
-    } catch (const EConvertError &e) {
-        // The application's error report; Su keeps its value.
-        ShowConvertError(e);
+    // A dimension being typed (the start of a number) leaves Su as it is;
+    // the empty text is 0. The first text that is no number is said once.
+    bool refused = false;
+    const auto a = TypedFloat(Edit1_7->text(), 0.0, &refused);
+    const auto b = refused ? std::nullopt : TypedFloat(Edit1_8->text(), 0.0, &refused);
+    if (!a || !b)
+        return;
+    float su = 0;
+    const int shape = SysPara->CurrentTestType == TestType::SteelWireStrand
+                          ? int(RoundShape)
+                          : (TensionTestData ? TensionTestData->DBComboBox1_6->currentIndex() : -1);
+    switch (shape) {
+    case RoundShape:
+        su = RoundArea(float(*a));
+        break;
+    case PlateShape:
+        su = PlateArea(float(*a), float(*b));
+        break;
+    case PipeShape:
+        su = PipeSection(float(*a), float(*b));
+        break;
+    default:
+        return; // the Su already held stays
     }
+    AnalysisResult->fSu = su;
 }
 
 void TCalculateSu::Edit1_7Change()

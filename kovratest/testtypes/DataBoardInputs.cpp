@@ -332,12 +332,20 @@ struct TDataBoardFrame::InputHandlers
     {
         if (MessagesQuiet())
             sayDropped(refusalOf(edit->text()));
-        else if (!refusalSaid)
-            run([text = edit->text()] { (void)StrToFloat(text); }, true);
+        else
+            sayRefusal(edit->text());
         // A way out took the typing back while the refusal was on screen.
         if (untakenRow == 0)
             return;
         putBack();
+    }
+
+    // The refusal of the text, unless its typing or its Enter said it already
+    // (the start of a number is said only once it is taken).
+    void sayRefusal(const QString &text)
+    {
+        if (!refusalSaid)
+            run([text] { (void)StrToFloat(text); }, true);
     }
 
     // A way out nobody answers gives the typing up: one line says so.
@@ -422,7 +430,8 @@ void TDataBoardFrame::numeric(DbEdit *edit, std::function<void()> changed, std::
     // aloud, then what the typing writes into the row.
     connect(edit, &QLineEdit::textEdited, this, [input] {
         input->typing();
-        input->run(input->typed ? input->typed : input->changed, true);
+        // The start of a number is no refusal yet: the next key may make it one.
+        input->run(input->typed ? input->typed : input->changed, !IsNumberStart(input->edit->text()));
     });
     connect(edit, &QLineEdit::returnPressed, this, [input] {
         // A refused text is still the operator's to correct or to leave.
@@ -435,9 +444,11 @@ void TDataBoardFrame::numeric(DbEdit *edit, std::function<void()> changed, std::
         // The typed text into the row first, so nothing written after it replaces it.
         input->edit->UpdateRecord();
         // A refused text computes from what the input held; its typing goes back whole.
-        if (input->enterRefused)
+        if (input->enterRefused) {
+            const QString typed = input->edit->text();
             input->run(input->entered, true);
-        else
+            input->sayRefusal(typed);
+        } else
             input->enter(before);
     });
     // The edit is left also while the board is taken down: nothing here

@@ -8,9 +8,11 @@
 #include "kovratest/panel/PanelMachine.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/settings/CalibrationRule.h"
+#include "kovratest/settings/ConfigSysParaForm.h"
 #include "kovratest/settings/StrokeAdjustForm.h"
 #include "kovratest/settings/StrokeRateAdjustForm.h"
 #include "platform/NumberFormat.h"
+#include "platform/NumberTyping.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -130,8 +132,8 @@ TEST_F(CalibrationWindows, ForceFineStepsEntryAndCancel)
     EXPECT_EQ(w.SavedAdjust[0], 12345);
 
     // A text that is not an integer: the conversion error, the gain stays.
-    w.AdjustEdit->setText("-");
-    EXPECT_EQ(messages.texts(), QStringList{"“-”不是有效的整数!"});
+    w.AdjustEdit->setText("1-");
+    EXPECT_EQ(messages.texts(), QStringList{"“1-”不是有效的整数!"});
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::Error);
     EXPECT_EQ(sys.CurUpAdjust[0], 12345);
 
@@ -327,6 +329,82 @@ TEST_F(CalibrationWindows, KeyFiltersOfEveryField)
     EXPECT_FALSE(load.BitBtn2->isDefault());
 }
 
+// The edits of the calibration dialogs and the settings that take their value
+// at every key: the start of a number is no error and leaves the value as it
+// was; the emptied field gives what each edit gives an empty text (a factor
+// or a gain stays, a speed or a position is 0); the value after the last key
+// is the text as typed. A text no key can make a number is said once and
+// leaves the value.
+TEST_F(CalibrationWindows, ANumberBeingTypedIsNoError)
+{
+    sys.DeforSensor[0].MaxDefor = 50;
+    sys.DeforRangeIndex = 1;
+    sys.MachineType = 5;
+    sys.StrokePerPulse = 0.0025;
+    sys.StrokeRateSoftwareAdjust = 1;
+    sys.InitialStroke = 4;
+    TLoadAdjust load;
+    TDeforAdjust defor;
+    TStrokeAdjust stroke;
+    TStrokeRateAdjust rate;
+    TConfigSysPara settings;
+    settings.writeSettings = [] { return true; };
+    struct Edit
+    {
+        const char *name;
+        QWidget *dialog;
+        QLineEdit *edit;
+        std::function<double()> value;
+        // What the emptied field gives; nothing: the value stays.
+        std::optional<double> empty;
+        // Its key filter lets no point through.
+        bool whole = false;
+    };
+    const Edit edits[] = {
+        {"force gain", &load, load.AdjustEdit, [&] { return double(sys.CurUpAdjust[0]); }, {}, true},
+        {"deformation gain",
+         &defor,
+         defor.AdjustEdit,
+         [&] { return double(sys.CurDeforAdjust[0]); },
+         {},
+         true},
+        {"displacement value", &stroke, stroke.AdjustEdit, [&] { return sys.StrokePerPulse; }, {}},
+        {"rate factor", &rate, rate.AdjustEdit, [&] { return sys.StrokeRateSoftwareAdjust; }, {}},
+        {"actual speed", &rate, rate.StrokeRateRealEdit, [&] { return rate.RealRate; }, 0.0},
+        {"displacement position", &settings, settings.InitStrokeEdit, [&] { return sys.InitialStroke; }, 0.0},
+    };
+    for (const Edit &e : edits) {
+        e.dialog->show();
+        for (const NumberTyping &typing : NumberTypings) {
+            SCOPED_TRACE(std::string(e.name) + " " + typing.name);
+            const double before = e.value();
+            TypeNumber(e.edit, typing, [&] {
+                EXPECT_TRUE(messages.shown.empty()) << messages.texts().join('|').toStdString();
+                const QString typed = e.edit->text();
+                if (typed.isEmpty()) {
+                    EXPECT_EQ(e.value(), e.empty.value_or(before));
+                } else if (IsNumberStart(typed)) {
+                    EXPECT_EQ(e.value(), before);
+                }
+            });
+            QString expected = QString::fromLatin1(typing.keys);
+            if (e.whole)
+                expected.remove(QLatin1Char('.'));
+            EXPECT_EQ(e.edit->text(), expected);
+            EXPECT_EQ(e.value(), StrToFloat(expected));
+        }
+        SCOPED_TRACE(e.name);
+        const double before = e.value();
+        PasteText(e.edit, QString::fromLatin1(PastedNoNumber));
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_TRUE(messages.shown[0].text.startsWith(QStringLiteral("“1-2”不是有效的")))
+            << messages.shown[0].text.toStdString();
+        EXPECT_EQ(e.value(), before);
+        messages.shown.clear();
+        e.dialog->hide();
+    }
+}
+
 TEST_F(CalibrationWindows, DisplacementValueIsStoredAsShown)
 {
     sys.StrokePerPulse = 0.0025;
@@ -365,8 +443,8 @@ TEST_F(CalibrationWindows, DisplacementValueIsStoredAsShown)
     w.show();
     EXPECT_EQ(sys.StrokePerPulse, 0.0025131);
 
-    w.AdjustEdit->setText(".");
-    EXPECT_EQ(messages.texts().last().toStdString(), "“.”不是有效的数字!");
+    w.AdjustEdit->setText("1-");
+    EXPECT_EQ(messages.texts().last().toStdString(), "“1-”不是有效的数字!");
     EXPECT_EQ(sys.StrokePerPulse, 0.0025131);
     fStrokeValue.store(0.05f);
     w.AdjustBitBtn->click();

@@ -584,12 +584,13 @@ TEST_F(ConfigSysPara, PositionEditRestartsTheDisplacementAtOperatorEditsOnly)
     EXPECT_EQ(nStrokeZeroCount.load(), 750);
     EXPECT_EQ(writes, 0);
 
-    // A lone sign: zeroed, then the conversion error; the value stays.
+    // A lone sign: zeroed, and no error while the number is being typed; the
+    // value stays.
     open();
     nStrokeTotal = 800;
     dialog->InitStrokeEdit->clear();
     QTest::keyClick(dialog->InitStrokeEdit, Qt::Key_Minus);
-    EXPECT_EQ(messages.texts(), QStringList{"“-”不是有效的数字!"});
+    EXPECT_EQ(messages.texts(), QStringList{});
     EXPECT_EQ(nStrokeZeroCount.load(), 800);
     EXPECT_EQ(sys.InitialStroke, 12.3);
 

@@ -580,8 +580,8 @@ TEST_F(RefusedQuitOnBoard, AYesThatStoresNothingKeepsTheTestWhole)
 // What it cannot store (a test without a row, a save the database refuses, a
 // typed text that is no number) it gives up as a no would, says why on the
 // standard error output, and the program ends; a test it can store is stored.
-enum class SignalQuitWith { NoRow, RefusedSave, RefusedText };
-const char *const SignalQuitWithNames[] = {"NoRow", "RefusedSave", "RefusedText"};
+enum class SignalQuitWith { NoRow, RefusedSave, RefusedText, NumberStart };
+const char *const SignalQuitWithNames[] = {"NoRow", "RefusedSave", "RefusedText", "NumberStart"};
 
 class SignalQuitShowsNothing : public RefusedQuitOnBoard, public ::testing::WithParamInterface<SignalQuitWith>
 {
@@ -636,16 +636,19 @@ TEST_P(SignalQuitShowsNothing, StoresWhatItCanAndSaysWhyOnStderr)
     DbEdit *strength = board->Edit(15);
     ASSERT_NE(strength, nullptr);
     const QString typedColumn = strength->DataField();
-    if (with == SignalQuitWith::RefusedText) {
+    // A text that is no number, or only the start of one (no box at its key).
+    const bool typedText = with == SignalQuitWith::RefusedText || with == SignalQuitWith::NumberStart;
+    const QString typed = with == SignalQuitWith::NumberStart ? QStringLiteral("-") : QStringLiteral("1-");
+    const size_t shownBefore = messages.shown.size();
+    if (typedText) {
         // Typed and not left when the signal comes.
         strength->setFocus();
-        QTest::keyClicks(strength, QStringLiteral("1-"));
-        ASSERT_EQ(strength->text(), QStringLiteral("1-"));
-        try {
-            (void)StrToFloat(QStringLiteral("1-"));
-        } catch (const EConvertError &e) {
-            reason = e.message();
-        }
+        QTest::keyClicks(strength, typed);
+        ASSERT_EQ(strength->text(), typed);
+        reason = NotANumberText(typed);
+    }
+    if (with == SignalQuitWith::NumberStart) {
+        EXPECT_EQ(messages.shown.size(), shownBefore) << messages.texts().join('|').toStdString();
     }
     if (with == SignalQuitWith::NoRow)
         reason = QStringLiteral("请先打开试样数据集!");
@@ -667,9 +670,8 @@ TEST_P(SignalQuitShowsNothing, StoresWhatItCanAndSaysWhyOnStderr)
         // One line for what was given up, with why, in the one pattern.
         const auto dropped = DroppedLines(said);
         ASSERT_EQ(dropped.size(), 1u) << said.toStdString();
-        EXPECT_EQ(dropped[0].first, with == SignalQuitWith::RefusedText
-                                        ? QStringLiteral("%1 “1-”").arg(typedColumn)
-                                        : QStringLiteral("the waiting test"));
+        EXPECT_EQ(dropped[0].first, typedText ? QStringLiteral("%1 “%2”").arg(typedColumn, typed)
+                                              : QStringLiteral("the waiting test"));
         EXPECT_TRUE(dropped[0].second.contains(reason)) << said.toStdString();
         EXPECT_EQ(said.count(reason), 1) << said.toStdString();
     }
@@ -680,7 +682,7 @@ TEST_P(SignalQuitShowsNothing, StoresWhatItCanAndSaysWhyOnStderr)
     EXPECT_FALSE(bDataUnsaved);
 
     const std::map<QString, StoredRow> after = specimens(table, QLatin1Char('g'));
-    if (with != SignalQuitWith::RefusedText) {
+    if (!typedText) {
         // Nothing of the test anywhere.
         EXPECT_EQ(after, before);
         return;
@@ -728,7 +730,7 @@ TEST_F(RefusedQuitOnBoard, ASignalStoresATypedValueWithItsRecord)
 
 INSTANTIATE_TEST_SUITE_P(WaysOut, SignalQuitShowsNothing,
                          ::testing::Values(SignalQuitWith::NoRow, SignalQuitWith::RefusedSave,
-                                           SignalQuitWith::RefusedText),
+                                           SignalQuitWith::RefusedText, SignalQuitWith::NumberStart),
                          [](const ::testing::TestParamInfo<SignalQuitWith> &info) {
                              return std::string(SignalQuitWithNames[int(info.param)]);
                          });
@@ -1230,9 +1232,9 @@ struct RefusalBoxCase
 };
 
 const RefusalBoxCase refusalBoxCases[] = {
-    {"TensionForce", 1, &TMainFrame::TensionTestDataSubMenuClick, 16, "-", false},
-    {"AdhesiveShearWidth", 12, &TMainFrame::AdhesiveShearTestDataSubMenuClick, 7, "-", false},
-    {"AdhesiveShearLength", 12, &TMainFrame::AdhesiveShearTestDataSubMenuClick, 8, "-", false},
+    {"TensionForce", 1, &TMainFrame::TensionTestDataSubMenuClick, 16, "1-", false},
+    {"AdhesiveShearWidth", 12, &TMainFrame::AdhesiveShearTestDataSubMenuClick, 7, "1-", false},
+    {"AdhesiveShearLength", 12, &TMainFrame::AdhesiveShearTestDataSubMenuClick, 8, "1-", false},
     {"SteelBarsStrengthLeft", 14, &TMainFrame::SteelBarsTestDataSubMenuClick, 15, "1-", true},
 };
 

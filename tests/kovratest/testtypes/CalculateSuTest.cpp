@@ -2,8 +2,11 @@
 
 #include "ScopedValue.h"
 #include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/specimens/SpecimenAreas.h"
 #include "kovratest/testtypes/CalculateSuForm.h"
 #include "kovratest/testtypes/WaitingTest.h"
+#include "platform/NumberFormat.h"
+#include "platform/NumberTyping.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -131,6 +134,47 @@ TEST_F(CalculateSuDialog, KeysAndTextsThatAreNoNumber)
     EXPECT_EQ(result.fSu, held);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::Error);
+}
+
+// A dimension being typed: the start of a number is no error and leaves Su as
+// it was, the emptied field gives Su 0, the last key gives the Su of the text
+// as typed; a text no key can make a number is said once and keeps Su.
+TEST_F(CalculateSuDialog, ADimensionBeingTypedIsNoError)
+{
+    const struct
+    {
+        int shape;
+        QLineEdit *edit;
+        std::function<float(float)> su;
+    } cases[] = {
+        {0, su->Edit1_7, [](float d) { return RoundArea(d); }},
+        {1, su->Edit1_8, [](float b) { return PlateArea(2, b); }},
+    };
+    for (const auto &c : cases) {
+        open(c.shape);
+        su->Edit1_7->setText("2");
+        su->Edit1_8->setText("3");
+        messages.shown.clear();
+        for (const NumberTyping &typing : NumberTypings) {
+            SCOPED_TRACE(std::to_string(c.shape) + " " + typing.name);
+            const float before = result.fSu;
+            TypeNumber(c.edit, typing, [&] {
+                EXPECT_TRUE(messages.shown.empty()) << messages.texts().join('|').toStdString();
+                if (c.edit->text().isEmpty()) {
+                    EXPECT_EQ(result.fSu, 0.0f);
+                } else if (IsNumberStart(c.edit->text())) {
+                    EXPECT_EQ(result.fSu, before);
+                }
+            });
+            EXPECT_EQ(c.edit->text(), QString::fromLatin1(typing.keys));
+            EXPECT_FLOAT_EQ(result.fSu, c.su(float(StrToFloat(c.edit->text()))));
+        }
+        const float before = result.fSu;
+        PasteText(c.edit, QString::fromLatin1(PastedNoNumber));
+        EXPECT_EQ(messages.texts(), QStringList{"“1-2”不是有效的数字!"});
+        EXPECT_EQ(result.fSu, before);
+        su->hide();
+    }
 }
 
 // OK writes Su and Z into the row, and the 断后面积 edit takes the written

@@ -222,12 +222,13 @@ TEST_F(RubberTensionBoard, SpecifiedStressKeptWhileTheSpecimenIsTyped)
         type(edit(8), "", false);
         EXPECT_FLOAT_EQ(result.fSpecStress, 0.0f);
         EXPECT_EQ(field("规定应力"), "1.5");
-        // A lone sign is no number yet: the slot keeps its value, the error is the operator's.
+        // A lone sign is no number yet: the slot keeps its value, and no error
+        // is said while the number is being typed.
         messages.shown.clear();
         type(edit(10), "12", false);
         type(edit(10), "-", false);
         EXPECT_FLOAT_EQ(result.fFm, 12.0f);
-        EXPECT_EQ(messages.shown.size(), 1u);
+        EXPECT_TRUE(messages.shown.empty());
         b.hide();
     }
 }

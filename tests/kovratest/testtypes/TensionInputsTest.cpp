@@ -145,11 +145,12 @@ TEST_F(TensionInputs, ChangesKeepTheirFields)
     EXPECT_EQ(result.fFm, 7.0f);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::Error);
-    // The digits after a lone sign store the negative value.
+    // The digits after a lone sign store the negative value; the sign alone
+    // is no error while the number is being typed.
     b.Edit(16)->setText("");
     QTest::keyClicks(b.Edit(16), "-3");
     EXPECT_EQ(result.fFm, -3.0f);
-    EXPECT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown.size(), 1u);
 }
 
 // The key filter: digits, one point, one sign anywhere, Backspace and Enter;
@@ -410,10 +411,14 @@ struct TakenInput
 const TakenInput TakenInputs[] = {
     // Lo 50: A from Lu.
     {"TensionLu", 1, 12, "65", "断后伸长率", "30.0"},
-    // A sign or a point first: said once, and the digits after it count (the
-    // writer keeps no force that is not above zero).
-    {"TensionForceSign", 1, 16, "-5", "最大力", "", nullptr, 1},
-    {"TensionForcePoint", 1, 16, ".5", "最大力", "0.50", nullptr, 1},
+    // A sign or a point first: no error while the number is being typed, and
+    // the digits after it count (the writer keeps no force that is not above
+    // zero).
+    {"TensionForceSign", 1, 16, "-5", "最大力", "", nullptr, 0},
+    {"TensionForcePoint", 1, 16, ".5", "最大力", "0.50", nullptr, 0},
+    // Only the start of a number, taken: refused once, the force as it was
+    // (Enter writes the force the results record holds).
+    {"TensionForceStart", 1, 16, "-", "最大力", "", "", 1, "10", "78.54", "10.00", "10.00"},
     {"TensionDiameterRefused", 1, 7, "1-", "面积", "78.54", "10", 1},
     // An area the row held, or none, is never computed from the diameter put back.
     {"TensionEmptyDiameterRefused", 1, 7, "-", "面积", "", "", 1, "", ""},
@@ -423,8 +428,8 @@ const TakenInput TakenInputs[] = {
     {"TensionLoRefused", 1, 11, "1-", "断后伸长率", "10.0", "50", 1},
     // A round bar of 10 mm under 10 kN.
     {"CompressionDiameter", 2, 7, "10", "抗压强度", "127.32"},
-    {"CompressionForceSign", 2, 12, "-5", "最大压缩力", "", nullptr, 1},
-    {"CompressionForcePoint", 2, 12, ".5", "最大压缩力", "0.50", nullptr, 1},
+    {"CompressionForceSign", 2, 12, "-5", "最大压缩力", "", nullptr, 0},
+    {"CompressionForcePoint", 2, 12, ".5", "最大压缩力", "0.50", nullptr, 0},
     {"CompressionDiameterRefused", 2, 7, "1-", "面积", "78.54", "10", 1},
     {"CompressionEmptyDiameterRefused", 2, 7, "-", "面积", "", "", 1, "", ""},
     {"CompressionAreaWithoutDiameterRefused", 2, 7, "-", "面积", "78.54", "", 1, "", "78.54"},
@@ -568,6 +573,10 @@ TEST_P(InputTakenWithoutEnter, ComputesAsEnterDoes)
         };
         type(edit, QString::fromUtf8(c.typed), take == Take::EnterThenLeave);
         settle();
+        // The start of a number is said only once it is taken: not at its keys.
+        if (IsNumberStart(QString::fromUtf8(c.typed))) {
+            EXPECT_EQ(boxes.shown.size(), take == Take::EnterThenLeave ? 1u : 0u) << said().toStdString();
+        }
         if (!boxes.shown.empty()) {
             EXPECT_EQ(QApplication::focusWidget(), edit);
             if (take != Take::EnterThenLeave) {

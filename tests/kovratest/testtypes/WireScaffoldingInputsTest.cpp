@@ -176,9 +176,9 @@ TEST_F(WireScaffoldingInputs, VehicleWireChangeHandlersAndFilter)
     }
     type(b.Edit(6), "12", false);
     messages.shown.clear();
+    // A lone sign is no error while the number is being typed; the speed stays.
     type(b.Edit(6), "-", false);
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown.back().icon, MsgIcon::Error);
+    EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(result.fTestSpeed, 12.0f);
     QTest::keyClicks(b.Edit(6), "5");
     EXPECT_EQ(result.fTestSpeed, -5.0f);
