@@ -727,12 +727,18 @@ TEST_P(TestedRowTypedResult, TheSizeGivesTheCurvesValue)
     expectSameRow(row("v1", table), expected);
 }
 
+// The cases of a table that a test takes.
+template <typename Case, size_t N, typename Takes>
+std::vector<Case> casesWhere(const Case (&table)[N], Takes takes)
+{
+    std::vector<Case> cases;
+    std::copy_if(std::begin(table), std::end(table), std::back_inserter(cases), takes);
+    return cases;
+}
+
 std::vector<TypedResult> testedRowCases()
 {
-    std::vector<TypedResult> cases;
-    std::copy_if(std::begin(TypedResults), std::end(TypedResults), std::back_inserter(cases),
-                 [](const TypedResult &c) { return c.curveOnTestedRow; });
-    return cases;
+    return casesWhere(TypedResults, [](const TypedResult &c) { return c.curveOnTestedRow; });
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, TestedRowTypedResult, ::testing::ValuesIn(testedRowCases()),
@@ -740,10 +746,7 @@ INSTANTIATE_TEST_SUITE_P(Results, TestedRowTypedResult, ::testing::ValuesIn(test
 
 std::vector<BoardInput> sizeInputs()
 {
-    std::vector<BoardInput> inputs;
-    std::copy_if(std::begin(BoardInputs), std::end(BoardInputs), std::back_inserter(inputs),
-                 [](const BoardInput &c) { return c.size; });
-    return inputs;
+    return casesWhere(BoardInputs, [](const BoardInput &c) { return c.size; });
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, EveryBoardSizeGivenUp, ::testing::ValuesIn(sizeInputs()),
