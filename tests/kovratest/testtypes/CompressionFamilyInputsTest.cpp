@@ -107,9 +107,13 @@ TEST_F(FamilyInputs, CompressionForceEntersAndTheRememberedShape)
     EXPECT_EQ(result.fLo, 30.0f);
     EXPECT_EQ(field("规定总压缩应力"), "");
 
-    // A lone sign cannot be read: reported, the value held stays.
+    // A lone sign is a number being typed: no box at the key; Enter cannot
+    // read it and reports it once.
+    const size_t before = messages.shown.size();
     type(b.Edit(12), "-", false);
-    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_EQ(messages.shown.size(), before);
+    QTest::keyClick(b.Edit(12), Qt::Key_Return);
+    ASSERT_EQ(messages.shown.size(), before + 1);
     EXPECT_EQ(messages.shown.back().icon, MsgIcon::Error);
 
     b.DBComboBox1_6->setCurrentIndex(2);
