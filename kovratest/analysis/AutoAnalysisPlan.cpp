@@ -97,14 +97,16 @@ namespace {
 
 using S = AnalysisStep;
 
-// Codes 8 and 14 run the same block.
+// Codes 8 and 14 run the same block. In every block the extensions at
+// maximum force follow the proof point, where a stored curve's extensometer
+// may have come off.
 const std::vector<AnalysisStep> WireStrandSteps = {
     S::CalcMaxForceStrength,
     S::FindMaxForcePoint,
-    S::CalcAgt,
     S::FindElasticPoints,
     S::CalcElasticSlope,
     S::FindRpPoint,
+    S::CalcAgt,
     S::CalcRpStrength,
     S::FindRtPoint,
     S::CalcRtStrength,
@@ -116,9 +118,9 @@ const std::vector<AnalysisStep> MaxForceSteps = {S::FindMaxForce, S::CalcMaxForc
 const std::vector<AutoAnalysisPlan> Plans = {
     {1,
      PointSearch::PmYieldPe,
-     {S::CalcMaxForceStrength, S::FindMaxForcePoint, S::CalcAgt, S::CalcUpperYieldStrength,
-      S::CalcLowerYieldStrength, S::FindElasticPoints, S::CalcElasticSlope, S::CalcAg, S::FindRpPoint,
-      S::CalcRpStrength, S::FindRp1Point, S::CalcRp1Strength, S::FindRtPoint, S::CalcRtStrength,
+     {S::CalcMaxForceStrength, S::FindMaxForcePoint, S::CalcUpperYieldStrength, S::CalcLowerYieldStrength,
+      S::FindElasticPoints, S::CalcElasticSlope, S::FindRpPoint, S::CalcAgt, S::CalcAg, S::CalcRpStrength,
+      S::FindRp1Point, S::CalcRp1Strength, S::FindRtPoint, S::CalcRtStrength,
       S::ElongationAfterFractureByMaxDefor},
      ShowPm | ShowPeH | ShowPeL | ShowPp | ShowPt | ShowP1P2 | ListPe,
      AnalysisExtra::None},
@@ -147,9 +149,9 @@ const std::vector<AutoAnalysisPlan> Plans = {
      AnalysisExtra::None},
     {7,
      PointSearch::None,
-     {S::FindMaxForce, S::CalcMaxForceStrength, S::FindMaxForcePoint, S::CalcAgt, S::FindElasticPoints,
-      S::CalcElasticSlope, S::CalcAg, S::FindRpPoint, S::CalcRpStrength, S::FindRtPoint, S::CalcRtStrength,
-      S::ElongationAfterFracture},
+     {S::FindMaxForce, S::CalcMaxForceStrength, S::FindMaxForcePoint, S::FindElasticPoints,
+      S::CalcElasticSlope, S::FindRpPoint, S::CalcAgt, S::CalcAg, S::CalcRpStrength, S::FindRtPoint,
+      S::CalcRtStrength, S::ElongationAfterFracture},
      ShowPm | ShowPp | ShowPt | ShowP1P2,
      AnalysisExtra::None},
     {8, PointSearch::Pm, WireStrandSteps, ShowPm | ShowPp | ShowPt | ShowP1P2, AnalysisExtra::None},

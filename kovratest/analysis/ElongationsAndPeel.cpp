@@ -17,9 +17,9 @@ float RoundedElongation(float x, ElongationKind kind, const SYSPARA &sys)
 
 // The gauge length of an extension at a point of deformation `defor`: in the
 // tension test and on the steel strand, wire and bar boards the extensometer's
-// Le while it measured the point; past an automatic removal the deformation is
-// the one at removal plus the crosshead travel, which is over Lo, as every
-// other test type's.
+// Le while it measured the point; from the removal on the deformation is the
+// one at removal plus the crosshead travel, which is over Lo, as every other
+// test type's.
 float ExtensionGaugeLength(const ANALYSISRESULT &r, const SYSPARA &sys, const ExtensometerRemoval &removal,
                            float defor)
 {

@@ -71,7 +71,7 @@ void CalcRtStrength(ANALYSISRESULT &r, const SYSPARA &sys);
 // Agt, Ag and the tension Ae are extensions at a point over a gauge length:
 // in the tension test and on the steel strand, wire and bar boards the
 // extensometer's Le (when valid) for a point it measured, that is with no
-// automatic removal or below the removal threshold; otherwise Lo.
+// removal or below the deformation where it came off; otherwise Lo.
 void CalcAgt(ANALYSISRESULT &r, const SYSPARA &sys, const ExtensometerRemoval &removal);
 void CalcAg(ANALYSISRESULT &r, const SYSPARA &sys, const ExtensometerRemoval &removal);
 void CalcYieldPointExtension(ANALYSISRESULT &r, const SYSPARA &sys, const ExtensometerRemoval &removal);

@@ -124,11 +124,34 @@ float RoundElongation(float x, ElongationKind kind, bool rounding, bool oldStand
     return x;
 }
 
+ExtensometerRemoval StoredExtensometerRemoval(const TESTPARAMETER &t, const ANALYSISRESULT &r,
+                                              const AnalysisCurve &curve)
+{
+    if (!t.bAutoTakeDefor)
+        return {};
+    switch (t.IndexOfAutoTakeDefor) {
+    case 0:
+        return {true, t.fTakeDeforValue};
+    case 1:
+        // As the supervision compares the force it reads.
+        for (int32_t i = 0; i < curve.count; ++i)
+            if (curve.load[i] >= t.fTakeLoadValue)
+                return {true, curve.defor[i]};
+        return {};
+    default:
+        if (r.nPp > 0 && r.nPp < curve.count)
+            return {true, r.fDp};
+        return {};
+    }
+}
+
 ExtensometerRemoval CurrentExtensometerRemoval()
 {
-    if (!TestPara)
+    if (const std::optional<float> run = RunExtensometerRemoval())
+        return {true, *run};
+    if (!TestPara || !AnalysisResult)
         return {};
-    return {TestPara->bAutoTakeDefor, TestPara->fTakeDeforValue};
+    return StoredExtensometerRemoval(*TestPara, *AnalysisResult, SampleBufferCurve());
 }
 
 AnalysisCurve SampleBufferCurve()

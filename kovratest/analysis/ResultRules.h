@@ -9,6 +9,8 @@
 
 struct SYSPARA;
 struct ANALYSISRESULT;
+struct TESTPARAMETER;
+struct AnalysisCurve;
 
 // 1000 when forces are in kN (sensor capacity strictly above 5), else 1:
 // a strength k × F / S then comes out in MPa.
@@ -91,15 +93,24 @@ inline float ModulusGaugeLength(float le, float lo)
 // Every other test type works over Lo.
 bool MeasuresOverExtensometer(int32_t testType);
 
-// The automatic removal of the extensometer as set for the test: when on, the
-// extensometer measures until the deformation reaches `threshold` (mm, the
-// setting 变形达到); past it the deformation goes on with the crosshead.
+// Where the extensometer came off a curve: when `automatic`, it measured
+// the points below the deformation `threshold` (mm); from there on the
+// deformation is the crosshead's, over Lo. Otherwise it measured every point.
 struct ExtensometerRemoval
 {
     bool automatic = false;
     double threshold = 0;
 };
-// The removal of the current settings (off while there are none).
+// The removal a stored curve had, as far as the settings tell (是否自动切换引伸计
+// and its rule): by 变形达到 that deformation; by 力值达到 the deformation of
+// the first sample reaching that force; after Rp the proof point's
+// deformation. A removal that did not happen (the force never reached, no
+// proof point) and a take by hand leave the extensometer on.
+ExtensometerRemoval StoredExtensometerRemoval(const TESTPARAMETER &t, const ANALYSISRESULT &r,
+                                              const AnalysisCurve &curve);
+// The removal of the curve in the buffers: the one its run recorded while the
+// run's curve is there, else the stored one on the results record in memory
+// (off while there are no settings).
 ExtensometerRemoval CurrentExtensometerRemoval();
 
 // What the calculators read of a curve: the channels of its samples.

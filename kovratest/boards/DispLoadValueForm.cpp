@@ -645,9 +645,11 @@ void TDispLoadValue::FreshDeforTakeSpeedBtnClick()
     if (FreshDeforTakeSpeedBtn->isChecked()) {
         setFaceColor(FreshDeforTakeSpeedBtn, Qt::red);
         // The removal values before the flag: the tick reads them once it sees it.
-        fDeforAtTake.store(fDeforValue.load());
+        const float defor = fDeforValue.load();
+        fDeforAtTake.store(defor);
         fStrokeAtTake.store(fStrokeValue.load());
         bDeforTaken.store(true);
+        RecordExtensometerTake(defor);
         sendRLCommand(RLCommandDeforTaken);
     } else {
         restoreFaceColor(FreshDeforTakeSpeedBtn);

@@ -302,6 +302,9 @@ bool StartTest(TestRunPanel &panel, const TestRunSteps &steps)
         fCuppingValue.store(0);
     }
     bOverloadCancelled.store(false);
+    // Where the extensometer comes off is this run's: none yet, or the start's
+    // own take of 以位移代替变形, whose deformation is the crosshead's.
+    BeginRunExtensometer(sp.StrokeToDefor);
     if (h.pressFreshDeforTake)
         h.pressFreshDeforTake(sp.StrokeToDefor);
     nSampleIndex.store(0, std::memory_order_release);
@@ -427,7 +430,7 @@ Elongation ElongationAfterFracture(const std::vector<float> &force, const std::v
 bool StoreFinishedCurve(int32_t count)
 {
     count = std::clamp(count, 0, CurveBufferSize);
-    EnterMeasuredCurve(count);
+    EnterMeasuredCurve(count, true);
     // The live stress and strain stand in for an area and a gauge length the
     // row does not give (100 mm², 1 mm); the curve of such a row has none,
     // as an import or a carry into it derives them.

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 float LoadCurve[CurveBufferSize];
 float DeforCurve[CurveBufferSize];
@@ -37,6 +38,11 @@ float MeasuredTimeCurve[CurveBufferSize];
 // was stored last: a count stored by other means leaves it out of date.
 int32_t measuredCount = 0;
 uint64_t measuredStore = 0;
+
+// The extensometer record of the run whose curve the buffers hold: the take
+// may come from the tick's side as well as from the GUI thread.
+std::atomic<bool> runCurve{false};
+std::atomic<float> runRemoval{std::numeric_limits<float>::infinity()};
 
 void storeMeasuredCount(int32_t count)
 {
@@ -342,8 +348,9 @@ int32_t MeasuredCurveCount()
     return measuredStore == nCurveCount.stores() ? measuredCount : 0;
 }
 
-void EnterMeasuredCurve(int32_t count)
+void EnterMeasuredCurve(int32_t count, bool ofRun)
 {
+    runCurve.store(ofRun);
     count = std::clamp(count, 0, CurveBufferSize);
     const auto kept = MeasuredCurveBuffers();
     const auto buffers = measuredSources();
@@ -358,7 +365,7 @@ bool CutMeasuredCurve(int32_t count)
     // A copy of another curve than the one cut gives nothing: the buffers
     // are then taken as measured, as before any analysis.
     if (MeasuredCurveCount() != nCurveCount.load() || count > MeasuredCurveCount()) {
-        EnterMeasuredCurve(count);
+        EnterMeasuredCurve(count, runCurve.load());
         return false;
     }
     const auto kept = MeasuredCurveBuffers();
@@ -380,8 +387,32 @@ void ForgetMeasuredCurve()
     measuredCount = 0;
 }
 
+void BeginRunExtensometer(bool offFromStart)
+{
+    runRemoval.store(offFromStart ? -std::numeric_limits<float>::infinity()
+                                  : std::numeric_limits<float>::infinity());
+    runCurve.store(true);
+}
+
+void RecordExtensometerTake(float defor)
+{
+    if (!bTestRunning.load())
+        return;
+    float on = std::numeric_limits<float>::infinity();
+    runRemoval.compare_exchange_strong(on, defor);
+}
+
+std::optional<float> RunExtensometerRemoval()
+{
+    if (!runCurve.load())
+        return std::nullopt;
+    return runRemoval.load();
+}
+
 void ResetSampleTick()
 {
+    runCurve.store(false);
+    runRemoval.store(std::numeric_limits<float>::infinity());
     for (float *buffer :
          {LoadCurve, DeforCurve, StrokeCurve, TimeCurve, StressCurve, StrainCurve, PrevLoadCurve,
           PrevDeforCurve, PrevStrokeCurve, PrevTimeCurve, PrevStressCurve, PrevStrainCurve, MeasuredLoadCurve,

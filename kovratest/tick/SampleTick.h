@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 constexpr int32_t CurveBufferSize = 30000;
 
@@ -119,8 +120,9 @@ std::array<float *, CurveChannels> PreviousCurveBuffers();
 constexpr size_t MeasuredChannels = 4;
 // A curve of `count` samples now in the buffers (a test's end, a stored row,
 // an import, a restore; 0: the buffers emptied): the count stored and the four
-// channels kept as measured.
-void EnterMeasuredCurve(int32_t count);
+// channels kept as measured. `ofRun`: the run that just ended measured it, so
+// its extensometer record stays the curve's; any other curve has none.
+void EnterMeasuredCurve(int32_t count, bool ofRun = false);
 // A crop to the first `count` samples: the measured copy cut with it and the
 // buffers' four channels set from it. True when that changed the buffers (an
 // analysis had written its processed curve into them).
@@ -131,6 +133,22 @@ void ForgetMeasuredCurve();
 // deformation, displacement, time.
 int32_t MeasuredCurveCount();
 std::array<float *, MeasuredChannels> MeasuredCurveBuffers();
+
+// Where the extensometer came off during the run whose curve the buffers
+// hold, for the extensions taken over its gauge length: the deformation at
+// the run's first take, kept apart from fDeforAtTake, which the deformation
+// zero, a re-fit and 以位移代替变形 rewrite. Written on either thread.
+// A start: the extensometer on, or off from the start (以位移代替变形: the
+// run's deformation is the crosshead's).
+void BeginRunExtensometer(bool offFromStart);
+// The extensometer taken off (the automatic removal or the value board's
+// button) at deformation `defor`: only the first take of a running test counts.
+void RecordExtensometerTake(float defor);
+// The deformation at which the run's extensometer came off: +infinity when it
+// stayed on, -infinity when it was off from the start; empty when the buffers
+// hold a curve no run of this session measured (a stored row, an import, a
+// restore).
+std::optional<float> RunExtensometerRemoval();
 
 // Tick state to its start-up values (tests; the main window is created zero-filled).
 void ResetSampleTick();

@@ -1,6 +1,7 @@
 #include "kovratest/analysis/ResultCalculators.h"
 
 #include "common/SysPara.h"
+#include "common/TestParameter.h"
 
 #include <gtest/gtest.h>
 
@@ -903,6 +904,49 @@ TEST(ElongationTest, AgtAgAZAndAe)
     r.fDeH = 20;
     CalcYieldPointExtension(r, s.sys, s.removal);
     EXPECT_FLOAT_EQ(r.fAe, 20);
+}
+
+// A stored curve's removal, as far as the settings tell: by 变形达到 that
+// deformation; by 力值达到 the first sample reaching the force; after Rp (any
+// other rule) the proof point's deformation. A removal that never happened
+// and the switch off leave the extensometer on.
+TEST(ElongationTest, AStoredCurvesRemovalFollowsTheSettingsRule)
+{
+    const Curve c({0, 20, 45, 50, 45, 30}, {0, 0.5f, 1.2f, 3, 3.4f, 3.8f});
+    ANALYSISRESULT r;
+    r.nPp = 2;
+    r.fDp = 1.25f;
+    struct Case
+    {
+        const char *what;
+        bool on;
+        int32_t rule;
+        double byDefor, byForce;
+        int32_t nPp;
+        ExtensometerRemoval removal;
+    } cases[] = {
+        {"switch off", false, 0, 2, 45, 2, {}},
+        {"变形达到 2", true, 0, 2, 45, 2, {true, 2}},
+        {"力值达到 45: the first sample holding it", true, 1, 2, 45, 2, {true, 1.2f}},
+        {"力值达到 50.5: never reached", true, 1, 2, 50.5, 2, {}},
+        {"after Rp", true, 2, 2, 45, 2, {true, 1.25f}},
+        {"rule 4, as after Rp", true, 4, 2, 45, 2, {true, 1.25f}},
+        {"after Rp, none found", true, 2, 2, 45, 0, {}},
+        {"after Rp, found past this curve", true, 2, 2, 45, 6, {}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        TESTPARAMETER t;
+        t.bAutoTakeDefor = k.on;
+        t.IndexOfAutoTakeDefor = k.rule;
+        t.fTakeDeforValue = k.byDefor;
+        t.fTakeLoadValue = k.byForce;
+        r.nPp = k.nPp;
+        const ExtensometerRemoval got = StoredExtensometerRemoval(t, r, c.view());
+        EXPECT_EQ(got.automatic, k.removal.automatic);
+        if (k.removal.automatic)
+            EXPECT_EQ(got.threshold, k.removal.threshold);
+    }
 }
 
 TEST(ElongationTest, AgIntermediatesAreWiderThanFloat)

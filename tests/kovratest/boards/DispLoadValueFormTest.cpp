@@ -5,11 +5,14 @@
 #include "kovratest/boards/SoftwareZeroForm.h"
 #include "kovratest/panel/ForceDial.h"
 #include "kovratest/tick/Acquisition.h"
+#include "kovratest/tick/SampleTick.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+
+#include <limits>
 
 using Writes = std::vector<SimulatedPortIo::Write>;
 
@@ -512,6 +515,38 @@ TEST_F(DispLoadValueCommands, PeakBreakAndExtensometer)
     EXPECT_EQ(fDeforAtTake.load(), 0.0f);
     EXPECT_EQ(fStrokeAtTake.load(), 0.0f);
     EXPECT_EQ(beeps, 1);
+}
+
+// Where a run's extensometer came off is the deformation at its first take
+// by the button (which the automatic removal presses as well), kept through a
+// deformation zero and a re-fit, which both rewrite the deformation at the
+// take; a take while no test runs is none of a run's.
+TEST_F(DispLoadValueCommands, ARunKeepsWhereItsExtensometerFirstCameOff)
+{
+    shown();
+    BeginRunExtensometer(false);
+    fDeforValue = 1.5f;
+    board->FreshDeforTakeSpeedBtn->click(); // down before the run's flag
+    board->FreshDeforTakeSpeedBtn->click(); // up
+    EXPECT_EQ(RunExtensometerRemoval(), std::numeric_limits<float>::infinity());
+
+    bTestRunning = true;
+    fDeforValue = 2.5f;
+    fStrokeValue = 40;
+    board->FreshDeforTakeSpeedBtn->click(); // down
+    EXPECT_EQ(RunExtensometerRemoval(), 2.5f);
+    board->ZeroDeforAdSpeedBtn->click();
+    EXPECT_EQ(fDeforAtTake.load(), 0.0f);
+    board->FreshDeforTakeSpeedBtn->click(); // up: re-fitted
+    fDeforValue = 4;
+    board->FreshDeforTakeSpeedBtn->click(); // down again
+    EXPECT_EQ(fDeforAtTake.load(), 4.0f);
+    EXPECT_EQ(RunExtensometerRemoval(), 2.5f);
+    bTestRunning = false;
+
+    // The next start forgets it.
+    BeginRunExtensometer(false);
+    EXPECT_EQ(RunExtensometerRemoval(), std::numeric_limits<float>::infinity());
 }
 
 TEST_F(DispLoadValueCommands, ForceZeroAsksAboveATenthOfTheRange)

@@ -10,13 +10,16 @@
 #include "common/SysPara.h"
 #include "common/TestParameter.h"
 #include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/analysis/AutoAnalysisPlan.h"
+#include "kovratest/analysis/PointPlacement.h"
 #include "kovratest/analysis/ResultCalculators.h"
 #include "kovratest/control/ControlCommand.h"
 #include "kovratest/control/ControlState.h"
 #include "kovratest/control/LiveControl.h"
 #include "kovratest/panel/PanelMachine.h"
 #include "kovratest/shell/ModalAnswers.h"
+#include "kovratest/testrun/Supervision.h"
 #include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/Acquisition.h"
@@ -902,4 +905,142 @@ TEST_F(TestRun, NoStrokeSendsStartAndStopToTheRemoteStation)
     EXPECT_EQ(received, "StartTestStopTest");
     client.close();
     ClientSocket = savedClient;
+}
+
+// Agt, Ag and Ae are over the extensometer's Le only for a point before the
+// deformation where the extensometer came off in this run, however it came
+// off: the automatic removal by each rule, the value board's button, the
+// start of 以位移代替变形; never, with no take. A Ø10 bar (So 78.54, Lo 80,
+// Le 50): 100 per mm up to 40 at 0.4 mm, hardening to Fm 50 at Dm 3 mm
+// (Agt 6 % of Le, 3.75 % of Lo), falling to 4 mm; 0.01 mm a sample. The same
+// curve analysed again as a stored row takes its removal from the settings'
+// rule, which tells the run's apart from a take by hand or a proof point the
+// live search did not find.
+TEST_F(TestRun, TheExtensionsAreOverLeOnlyBeforeTheExtensometerCameOff)
+{
+    ANALYSISPARA para{};
+    para.ModulusMethod = 1;
+    para.ModulusPoint1 = 10;
+    para.ModulusPoint2 = 60;
+    para.Rp = 0.2;
+    const ScopedValue analysisSettings(AnalysisPara, &para);
+    sys.LoadRangeFullScale = 1000; // no overload
+    panel.recordOpen = false;      // the row's Le stays as entered
+    const int32_t n = 400;
+    std::vector<float> F(n), D(n);
+    for (int32_t i = 0; i < n; ++i) {
+        const double d = 0.01 * i, u = (3 - d) / 2.6;
+        D[size_t(i)] = float(d);
+        F[size_t(i)] = float(i <= 40 ? 100 * d : i <= 300 ? 40 + 10 * (1 - u * u) : 50 - 20 * (d - 3));
+    }
+    const float Le = 50, Lo = 80;
+    const int32_t pe = 100; // Pe placed at 1 mm
+
+    enum class Way { ByDefor, ByForce, AfterRp, Button, StrokeToDefor, None };
+    struct Case
+    {
+        const char *what;
+        Way way;
+        double setting;  // 变形达到, 力值达到, or where the button goes down (mm)
+        int32_t proofAt; // the sample from which the live proof point is found (-1 never)
+        float endPm, endPe, againPm, againPe;
+    } cases[] = {
+        {"变形达到 2: Pm past the removal, Pe before it", Way::ByDefor, 2, -1, Lo, Le, Lo, Le},
+        {"变形达到 3.5: both before it", Way::ByDefor, 3.5, -1, Le, Le, Le, Le},
+        {"力值达到 45, reached at 1.16 mm", Way::ByForce, 45, -1, Lo, Le, Lo, Le},
+        {"力值达到 60, never reached", Way::ByForce, 60, -1, Le, Le, Le, Le},
+        {"after Rp, found live at 0.6 mm", Way::AfterRp, 0, 60, Lo, Lo, Lo, Lo},
+        // Analysed again, the proof point found says it came off there.
+        {"after Rp, never found live", Way::AfterRp, 0, -1, Le, Le, Lo, Lo},
+        // The settings cannot tell a take by hand: analysed again as measured.
+        {"the button at 2 mm", Way::Button, 2, -1, Lo, Le, Le, Le},
+        {"the button at 3.5 mm", Way::Button, 3.5, -1, Le, Le, Le, Le},
+        {"以位移代替变形", Way::StrokeToDefor, 0, -1, Lo, Lo, Le, Le},
+        {"no take", Way::None, 0, -1, Le, Le, Le, Le},
+    };
+    TestRunHooks &h = testRunHooks();
+    // The value board's button, as the automatic removal presses it too.
+    h.pressFreshDeforTake = [](bool down) {
+        bDeforTaken = down;
+        if (down)
+            RecordExtensometerTake(fDeforValue.load());
+    };
+    h.autoCalculate = [] { Analysis()->AutoAnalyze(); };
+    int32_t sample = 0;
+    int32_t proofAt = -1;
+    SupervisionSink sink;
+    sink.takeDefor = [&h] { h.pressFreshDeforTake(true); };
+    sink.liveProofFound = [&] { return proofAt >= 0 && sample >= proofAt; };
+
+    struct Extensions
+    {
+        float Agt, Ag, Ae, plasticDe;
+    };
+    const auto extensions = [&](int32_t type) {
+        ANALYSISRESULT &r = *AnalysisResult;
+        if (type == TestType::Tension) {
+            SetPointAt(r, CurvePoint::Pe, pe);
+            Analysis()->CalcMovedPoint(CurvePoint::Pe);
+        }
+        return Extensions{r.fAgt, r.fAg, r.fAe, r.fPlasticDe};
+    };
+    const auto expectOver = [](const Extensions &e, int32_t type, float pm, float pe) {
+        EXPECT_NEAR(e.Agt, 300 / pm, 1e-4);
+        if (type == TestType::Tension || type == TestType::SteelStrand)
+            EXPECT_NEAR(e.Ag, 250 / pm, 1e-3); // (3 − 50/100) mm
+        if (type == TestType::Tension) {
+            ASSERT_GT(e.plasticDe, 0.5f);
+            EXPECT_NEAR(e.Ae, 100 * e.plasticDe / pe, 1e-4);
+        }
+    };
+
+    for (const int32_t type :
+         {TestType::Tension, TestType::SteelStrand, TestType::SteelWireStrand, TestType::SteelBars}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::to_string(type) + ": " + c.what);
+            ResetLiveValues();
+            ResetSampleTick();
+            sys.CurrentTestType = type;
+            sys.StrokeToDefor = c.way == Way::StrokeToDefor;
+            test->bAutoTakeDefor = c.way == Way::ByDefor || c.way == Way::ByForce || c.way == Way::AfterRp;
+            test->IndexOfAutoTakeDefor = c.way == Way::ByDefor ? 0 : c.way == Way::ByForce ? 1 : 2;
+            test->fTakeDeforValue = c.way == Way::ByDefor ? c.setting : 6;
+            test->fTakeLoadValue = c.way == Way::ByForce ? c.setting : 100;
+            bTakeDeforArmed = test->bAutoTakeDefor;
+            proofAt = c.proofAt;
+            ANALYSISRESULT &r = *AnalysisResult;
+            ClearResults(r);
+            r.fSo = 78.54f;
+            r.fLo = Lo;
+            r.fLe = Le;
+
+            ASSERT_TRUE(StartTest(panel));
+            SupervisionState supervision;
+            for (sample = 0; sample < n; ++sample) {
+                LoadCurve[sample] = F[size_t(sample)];
+                DeforCurve[sample] = D[size_t(sample)];
+                nSampleIndex = sample + 1;
+                fLoadValue = F[size_t(sample)];
+                fDeforValue = D[size_t(sample)];
+                if (c.way == Way::Button && !bDeforTaken && fDeforValue >= c.setting)
+                    h.pressFreshDeforTake(true);
+                DisplaySupervisionEvent(supervision, sys, sink);
+            }
+            ASSERT_TRUE(EndTest(panel));
+            WaitingTest::End();
+            ASSERT_EQ(r.nPm, 300);
+            {
+                SCOPED_TRACE("the test's end");
+                expectOver(extensions(type), type, c.endPm, c.endPe);
+            }
+
+            // The row shown again and analysed anew, as an import's curve
+            // is: no point of the analysis before stays.
+            EnterMeasuredCurve(n);
+            Analysis()->ClearResults();
+            Analysis()->AutoAnalyze();
+            SCOPED_TRACE("analysed again");
+            expectOver(extensions(type), type, c.againPm, c.againPe);
+        }
+    }
 }
