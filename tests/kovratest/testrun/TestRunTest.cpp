@@ -934,7 +934,6 @@ TEST_F(TestRun, TheExtensionsAreOverLeOnlyBeforeTheExtensometerCameOff)
         F[size_t(i)] = float(i <= 40 ? 100 * d : i <= 300 ? 40 + 10 * (1 - u * u) : 50 - 20 * (d - 3));
     }
     const float Le = 50, Lo = 80;
-    const int32_t pe = 100; // Pe placed at 1 mm
 
     enum class Way { ByDefor, ByForce, AfterRp, Button, StrokeToDefor, None };
     struct Case
@@ -943,20 +942,23 @@ TEST_F(TestRun, TheExtensionsAreOverLeOnlyBeforeTheExtensometerCameOff)
         Way way;
         double setting;  // 变形达到, 力值达到, or where the button goes down (mm)
         int32_t proofAt; // the sample from which the live proof point is found (-1 never)
+        int32_t pe;      // the sample where Pe is placed
         float endPm, endPe, againPm, againPe;
     } cases[] = {
-        {"变形达到 2: Pm past the removal, Pe before it", Way::ByDefor, 2, -1, Lo, Le, Lo, Le},
-        {"变形达到 3.5: both before it", Way::ByDefor, 3.5, -1, Le, Le, Le, Le},
-        {"力值达到 45, reached at 1.16 mm", Way::ByForce, 45, -1, Lo, Le, Lo, Le},
-        {"力值达到 60, never reached", Way::ByForce, 60, -1, Le, Le, Le, Le},
-        {"after Rp, found live at 0.6 mm", Way::AfterRp, 0, 60, Lo, Lo, Lo, Lo},
-        // Analysed again, the proof point found says it came off there.
-        {"after Rp, never found live", Way::AfterRp, 0, -1, Le, Le, Lo, Lo},
+        {"变形达到 2: Pm past the removal, Pe before it", Way::ByDefor, 2, -1, 100, Lo, Le, Lo, Le},
+        {"变形达到 3.5: both before it", Way::ByDefor, 3.5, -1, 100, Le, Le, Le, Le},
+        {"力值达到 45, reached at 1.17 mm", Way::ByForce, 45, -1, 100, Lo, Le, Lo, Le},
+        {"力值达到 60, never reached", Way::ByForce, 60, -1, 100, Le, Le, Le, Le},
+        {"after Rp, found live at 0.6 mm", Way::AfterRp, 0, 60, 100, Lo, Lo, Lo, Lo},
+        // Analysed again, the proof point found (0.51 mm) says where it came
+        // off: a Pe between it and the real removal is then past it.
+        {"after Rp, found live at 0.6 mm, Pe at 0.55 mm", Way::AfterRp, 0, 60, 55, Lo, Le, Lo, Lo},
+        {"after Rp, never found live", Way::AfterRp, 0, -1, 100, Le, Le, Lo, Lo},
         // The settings cannot tell a take by hand: analysed again as measured.
-        {"the button at 2 mm", Way::Button, 2, -1, Lo, Le, Le, Le},
-        {"the button at 3.5 mm", Way::Button, 3.5, -1, Le, Le, Le, Le},
-        {"以位移代替变形", Way::StrokeToDefor, 0, -1, Lo, Lo, Le, Le},
-        {"no take", Way::None, 0, -1, Le, Le, Le, Le},
+        {"the button at 2 mm", Way::Button, 2, -1, 100, Lo, Le, Le, Le},
+        {"the button at 3.5 mm", Way::Button, 3.5, -1, 100, Le, Le, Le, Le},
+        {"以位移代替变形", Way::StrokeToDefor, 0, -1, 100, Lo, Lo, Le, Le},
+        {"no take", Way::None, 0, -1, 100, Le, Le, Le, Le},
     };
     TestRunHooks &h = testRunHooks();
     // The value board's button, as the automatic removal presses it too.
@@ -976,7 +978,7 @@ TEST_F(TestRun, TheExtensionsAreOverLeOnlyBeforeTheExtensometerCameOff)
     {
         float Agt, Ag, Ae, plasticDe;
     };
-    const auto extensions = [&](int32_t type) {
+    const auto extensions = [&](int32_t type, int32_t pe) {
         ANALYSISRESULT &r = *AnalysisResult;
         if (type == TestType::Tension) {
             SetPointAt(r, CurvePoint::Pe, pe);
@@ -989,7 +991,7 @@ TEST_F(TestRun, TheExtensionsAreOverLeOnlyBeforeTheExtensometerCameOff)
         if (type == TestType::Tension || type == TestType::SteelStrand)
             EXPECT_NEAR(e.Ag, 250 / pm, 1e-3); // (3 − 50/100) mm
         if (type == TestType::Tension) {
-            ASSERT_GT(e.plasticDe, 0.5f);
+            ASSERT_GT(e.plasticDe, 0.1f);
             EXPECT_NEAR(e.Ae, 100 * e.plasticDe / pe, 1e-4);
         }
     };
@@ -998,8 +1000,8 @@ TEST_F(TestRun, TheExtensionsAreOverLeOnlyBeforeTheExtensometerCameOff)
          {TestType::Tension, TestType::SteelStrand, TestType::SteelWireStrand, TestType::SteelBars}) {
         for (const Case &c : cases) {
             SCOPED_TRACE(std::to_string(type) + ": " + c.what);
+            // The start alone forgets the case before's take.
             ResetLiveValues();
-            ResetSampleTick();
             sys.CurrentTestType = type;
             sys.StrokeToDefor = c.way == Way::StrokeToDefor;
             test->bAutoTakeDefor = c.way == Way::ByDefor || c.way == Way::ByForce || c.way == Way::AfterRp;
@@ -1031,7 +1033,7 @@ TEST_F(TestRun, TheExtensionsAreOverLeOnlyBeforeTheExtensometerCameOff)
             ASSERT_EQ(r.nPm, 300);
             {
                 SCOPED_TRACE("the test's end");
-                expectOver(extensions(type), type, c.endPm, c.endPe);
+                expectOver(extensions(type, c.pe), type, c.endPm, c.endPe);
             }
 
             // The row shown again and analysed anew, as an import's curve
@@ -1040,7 +1042,7 @@ TEST_F(TestRun, TheExtensionsAreOverLeOnlyBeforeTheExtensometerCameOff)
             Analysis()->ClearResults();
             Analysis()->AutoAnalyze();
             SCOPED_TRACE("analysed again");
-            expectOver(extensions(type), type, c.againPm, c.againPe);
+            expectOver(extensions(type, c.pe), type, c.againPm, c.againPe);
         }
     }
 }
