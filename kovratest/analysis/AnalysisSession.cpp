@@ -40,8 +40,7 @@ Sample sampleAt(const CURVEDATA &c, int32_t i)
 
 CURVEDATA sampleBuffers()
 {
-    return CURVEDATA{
-        std::clamp(nCurveCount.load(), 0, CurveBufferSize), LoadCurve, DeforCurve, StrokeCurve, TimeCurve, 0};
+    return CURVEDATA{SampleBufferCurve().count, LoadCurve, DeforCurve, StrokeCurve, TimeCurve, 0};
 }
 
 CURVEDATA measuredCurve(int32_t count)
@@ -412,7 +411,11 @@ void AnalysisSession::AutoAnalyze(bool renewPreviousTest)
     if (!AnalysisResult || !SysPara || !AnalysisPara)
         return;
     const SYSPARA &sp = *SysPara;
-    const int32_t count = std::clamp(nCurveCount.load(), 0, CurveBufferSize);
+    // While a test runs the buffers are the tick's and hold no finished curve
+    // (after a redo, the row's old samples lie past the new ones): nothing is
+    // analysed, and neither they nor the previous test's copy are written.
+    const bool running = bTestRunning.load();
+    const int32_t count = SampleBufferCurve().count;
     const int32_t type = sp.CurrentTestType;
     // Every point is found anew: none is the operator's any more.
     ForgetOperatorPoints();
@@ -426,16 +429,17 @@ void AnalysisSession::AutoAnalyze(bool renewPreviousTest)
     // 2. to 4. The curve board emptied, the previous-test copy (all samples),
     // P written back and redrawn (all but the last sample).
     emit curveCleared();
-    if (renewPreviousTest) {
-        CopyToPreviousTest(count);
-        nPrevCurveCount.store(count);
+    if (!running) {
+        if (renewPreviousTest) {
+            CopyToPreviousTest(count);
+            nPrevCurveCount.store(count);
+        }
+        WriteBackProcessed(processed.curve(), count);
+        // The stress and strain drawn, and taken at the points, are those of
+        // the processed force and deformation.
+        if (sp.bCurveCutSpine || sp.bCurveInter || sp.bCurveSlipMean)
+            DeriveSampleStressAndStrain(count);
     }
-    WriteBackProcessed(processed.curve(), count);
-    // The stress and strain drawn, and taken at the points, are those of the
-    // processed force and deformation. A running test's samples keep the
-    // stress and strain it records.
-    if ((sp.bCurveCutSpine || sp.bCurveInter || sp.bCurveSlipMean) && !bTestRunning.load())
-        DeriveSampleStressAndStrain(count);
     emit curveRedrawn(count, type);
 
     // 5. The block of the current test type.

@@ -6,6 +6,7 @@
 #include "common/TestParameter.h"
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/tick/Acquisition.h"
+#include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
 
 #include <algorithm>
@@ -163,7 +164,7 @@ AnalysisCurve SampleBufferCurve()
     curve.stress = StressCurve;
     curve.strain = StrainCurve;
     curve.stroke = StrokeCurve;
-    curve.count = std::clamp(nCurveCount.load(), 0, CurveBufferSize);
+    curve.count = bTestRunning.load() ? 0 : std::clamp(nCurveCount.load(), 0, CurveBufferSize);
     return curve;
 }
 

@@ -124,7 +124,9 @@ struct AnalysisCurve
     int32_t count = 0;
     const float *stroke = nullptr; // displacement (mm); only the break point reads it
 };
-// The sample buffers with nCurveCount samples (bounded by the buffers).
+// The sample buffers with nCurveCount samples (bounded by the buffers); none
+// while a test runs: the tick is writing them, and a redo keeps the count of
+// the row's stored curve until the run ends.
 AnalysisCurve SampleBufferCurve();
 // The strain of sample i: 0 outside the curve or where it has no strain.
 float StrainAt(const AnalysisCurve &curve, int32_t i);

@@ -4,10 +4,13 @@
 #include "common/SysPara.h"
 #include "common/TestParameter.h"
 #include "kovratest/analysis/AnalysisResult.h"
+#include "kovratest/analysis/AutoAnalysisPlan.h"
+#include "kovratest/analysis/EachPreprocessing.h"
 #include "kovratest/analysis/PointPlacement.h"
 #include "kovratest/records/ResultsDatabaseCopy.h"
 #include "kovratest/records/ResultsSchema.h"
 #include "kovratest/testtypes/CurveImport.h"
+#include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/MessageBox.h"
 #include "platform/RecordSet.h"
@@ -16,8 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -181,21 +186,9 @@ TEST_F(SessionWithoutBoard, EveryPressAnalysesTheMeasuredCurve)
     AnalysisPara->ModulusPoint1 = 10;
     AnalysisPara->ModulusPoint2 = 60;
     StoreShared(AnalysisResult->fLe, 50);
-    const struct
-    {
-        const char *name;
-        bool cutSpine, inter, slipMean;
-    } cases[] = {
-        {"spikes", true, false, false},
-        {"deformation", false, true, false},
-        {"smoothing", false, false, true},
-        {"all", true, true, true},
-    };
-    for (const auto &c : cases) {
+    for (const PreprocessingCase &c : EachPreprocessing) {
         SCOPED_TRACE(c.name);
-        sys.bCurveCutSpine = c.cutSpine;
-        sys.bCurveInter = c.inter;
-        sys.bCurveSlipMean = c.slipMean;
+        SwitchPreprocessing(sys, c);
         EnterNoisyTensionCurve();
         const std::vector<float> measured(LoadCurve, LoadCurve + 1000);
         std::vector<std::tuple<float, float, float, float, float, int32_t>> presses;
@@ -212,6 +205,79 @@ TEST_F(SessionWithoutBoard, EveryPressAnalysesTheMeasuredCurve)
         // No press touches the measured copy.
         const auto kept = MeasuredCurveBuffers();
         EXPECT_EQ(std::vector<float>(kept[0], kept[0] + 1000), measured);
+    }
+}
+
+// 自动分析 pressed while a test runs, after a plain start (no count) and after
+// a redo of a finished row (the row's count kept until the end, its samples
+// past the run's): under each preprocessing the press writes no sample of
+// the six channels, leaves the previous test's copy (导入上次试验数据's) as
+// it was, and analyses no sample, the redo as the plain start.
+TEST_F(SessionWithoutBoard, APressDuringATestWritesNoSampleAndAnalysesNone)
+{
+    AnalysisPara->Rp = 0.2;
+    AnalysisPara->ModulusPoint1 = 10;
+    AnalysisPara->ModulusPoint2 = 60;
+    const RunMeasurements keptRun = PrevRunMeasurements;
+    const auto restored = qScopeGuard([keptRun] {
+        bTestRunning = false;
+        PrevRunMeasurements = keptRun;
+    });
+    constexpr int32_t rowCount = 1000, recorded = 600;
+    const auto channels = [](const std::array<float *, CurveChannels> &c) {
+        std::vector<std::vector<float>> v;
+        for (float *channel : c)
+            v.emplace_back(channel, channel + rowCount);
+        return v;
+    };
+    for (const PreprocessingCase &c : EachPreprocessing) {
+        SwitchPreprocessing(sys, c);
+        QByteArray plainResults;
+        for (const bool redo : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (redo ? ", redo" : ", plain start"));
+            ClearResults(*AnalysisResult);
+            StoreShared(AnalysisResult->fSo, 20);
+            StoreShared(AnalysisResult->fLo, 50);
+            // The previous test's copy, and the finished row's curve of 1000
+            // samples (its maximum at sample 800) in the buffers.
+            const auto previous = PreviousCurveBuffers();
+            for (size_t k = 0; k < CurveChannels; ++k)
+                for (int32_t i = 0; i < rowCount; ++i)
+                    previous[k][i] = float(k + 1) * 0.25f * float(i);
+            nPrevCurveCount = 800;
+            PrevRunMeasurements = {1.5f, 2.5f, 3.5f};
+            EnterNoisyTensionCurve();
+            for (int32_t i = 0; i < rowCount; ++i) {
+                StressCurve[i] = 50 * LoadCurve[i];
+                StrainCurve[i] = 2 * DeforCurve[i];
+            }
+            // The start: the tick writes from sample 0 (here the same curve
+            // again, spikes, held deformation and noise in its first 600).
+            if (!redo)
+                nCurveCount = 0;
+            ForgetMeasuredCurve();
+            nSampleIndex = recorded;
+            bTestRunning = true;
+            const std::array<float *, CurveChannels> samples = {LoadCurve, DeforCurve,  StrokeCurve,
+                                                                TimeCurve, StressCurve, StrainCurve};
+            const auto buffers = channels(samples);
+            const auto copy = channels(previous);
+
+            Analysis()->AutoAnalyze();
+            EXPECT_TRUE(channels(samples) == buffers) << "a sample was written";
+            EXPECT_TRUE(channels(previous) == copy) << "the previous test's copy was written";
+            EXPECT_EQ(nPrevCurveCount.load(), 800);
+            EXPECT_EQ(PrevRunMeasurements, (RunMeasurements{1.5f, 2.5f, 3.5f}));
+            EXPECT_EQ(MeasuredCurveCount(), 0);
+            // No sample analysed: not the row's maximum past the run's samples.
+            EXPECT_EQ(AnalysisResult->fFm, 0.0f);
+            EXPECT_EQ(AnalysisResult->nPm, 0);
+            if (redo)
+                EXPECT_EQ(AnalysisResultBytes(*AnalysisResult), plainResults);
+            else
+                plainResults = AnalysisResultBytes(*AnalysisResult);
+            bTestRunning = false;
+        }
     }
 }
 
