@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -250,6 +251,36 @@ std::optional<double> TypedFloat(const QString &text, std::optional<double> empt
 std::optional<int> TypedInteger(const QString &text)
 {
     return typedNumber<int>(text, std::nullopt, nullptr, &StrToInt);
+}
+
+namespace {
+
+template <typename Number>
+std::optional<Number> fieldNumber(QLineEdit *edit, const QString &label, std::optional<Number> empty,
+                                  Number (*convert)(const QString &))
+{
+    const QString text = edit->text();
+    if (text.isEmpty() && empty)
+        return empty;
+    try {
+        return convert(text);
+    } catch (const EConvertError &error) {
+        ShowConvertError(EConvertError(label + QStringLiteral("：") + error.message()));
+        edit->setFocus();
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::optional<double> FieldFloat(QLineEdit *edit, const QString &label, std::optional<double> empty)
+{
+    return fieldNumber(edit, label, empty, &StrToFloat);
+}
+
+std::optional<int> FieldInteger(QLineEdit *edit, const QString &label)
+{
+    return fieldNumber<int>(edit, label, std::nullopt, &StrToInt);
 }
 
 std::optional<QString> InputBox(const QString &caption, const QString &prompt, const QString &initial,

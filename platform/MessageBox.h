@@ -56,6 +56,16 @@ std::optional<double> TypedFloat(const QString &text, std::optional<double> empt
                                  bool *refused = nullptr);
 std::optional<int> TypedInteger(const QString &text);
 
+class QLineEdit;
+// The number an edit holds when its dialog stores it or computes from it (OK,
+// Enter, a calibration), whatever value its typing left behind: a text that
+// is no number (the start of one, the empty text unless `empty` is given, any
+// other) gives nothing after one box that names the field by `label`, and the
+// edit takes the focus.
+std::optional<double> FieldFloat(QLineEdit *edit, const QString &label,
+                                 std::optional<double> empty = std::nullopt);
+std::optional<int> FieldInteger(QLineEdit *edit, const QString &label);
+
 std::optional<QString> InputBox(const QString &caption, const QString &prompt, const QString &initial = {},
                                 bool password = false);
 

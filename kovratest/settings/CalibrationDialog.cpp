@@ -30,8 +30,8 @@ void CentreOnScreen(QWidget &window)
 }
 
 CalibrationDialog::CalibrationDialog(QWidget *parent, const char *objectName, const QString &caption,
-                                     bool centred, bool onTop)
-    : QDialog(parent), centred_(centred)
+                                     bool centred, bool onTop, bool wholeValue)
+    : QDialog(parent), centred_(centred), wholeValue_(wholeValue)
 {
     setObjectName(QString::fromLatin1(objectName));
     setWindowTitle(caption);
@@ -136,8 +136,23 @@ QLabel *CalibrationDialog::buildHintImage(const char *name, int y)
 
 void CalibrationDialog::BitBtn1Click()
 {
-    if (writeSettings())
+    if (adjustHoldsNumber() && writeSettings())
         hide();
+}
+
+bool CalibrationDialog::adjustHoldsNumber()
+{
+    const QString name = fieldName(Label1);
+    return wholeValue_ ? FieldInteger(AdjustEdit, name).has_value()
+                       : FieldFloat(AdjustEdit, name).has_value();
+}
+
+QString CalibrationDialog::fieldName(const QLabel *caption)
+{
+    QString name = caption->text();
+    if (name.endsWith(QStringLiteral("：")))
+        name.chop(1);
+    return name;
 }
 
 void CalibrationDialog::reject()
@@ -157,6 +172,8 @@ void CalibrationDialog::showEvent(QShowEvent *event)
 
 bool CalibrationDialog::calibrateGain(const CalibrationRow &row, double reading, int32_t *gain)
 {
+    if (!adjustHoldsNumber())
+        return false;
     const auto value = CalibratedValue(row, reading, RangeEdit->text(), gain ? *gain : 0);
     if (!value || !gain)
         return false;
@@ -194,6 +211,8 @@ void CalibrationDialog::stepFactor(double &factor, double delta, const QString &
 void CalibrationDialog::calibrateFactor(const CalibrationRow &row, double reading, double &factor,
                                         const QString &format)
 {
+    if (!adjustHoldsNumber())
+        return;
     const auto value = CalibratedValue(row, reading, RangeEdit->text(), factor);
     if (!value)
         return;

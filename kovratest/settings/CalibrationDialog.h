@@ -49,8 +49,8 @@ public:
     virtual void UpSpeedBtnClick() = 0;
     virtual void DownSpeedBtnClick() = 0;
     virtual void AdjustEditChange() = 0;
-    // "确定": writes the settings file, then hides; a failed write keeps the
-    // dialog open.
+    // "确定" (Enter too): writes the settings file, then hides; a value field
+    // that holds no number or a failed write keeps the dialog open.
     void BitBtn1Click();
     virtual void BitBtn2Click() = 0;
 
@@ -62,9 +62,10 @@ public:
 protected:
     // Builds the shared controls into `area` (the dialog or a group box of
     // it) from the top left corner `top`; `centred` opens the dialog in the
-    // middle of the screen, `onTop` keeps it above the program's windows.
+    // middle of the screen, `onTop` keeps it above the program's windows;
+    // `wholeValue`: the value field holds an integer gain.
     CalibrationDialog(QWidget *parent, const char *objectName, const QString &caption, bool centred,
-                      bool onTop);
+                      bool onTop, bool wholeValue);
     void buildValueAndTarget(QWidget *area, int top, const Names &names, const QString &unit,
                              const QString &fineHint, const QString &calibrateHint);
     // The OK and Cancel buttons at y.
@@ -75,10 +76,18 @@ protected:
     QLabel *buildAdvice(bool maroon);
     QLabel *buildHintImage(const char *name, int y = 200);
 
+    // Whether the value field holds a number, as "确定" and "校准" read it:
+    // the value its typing left stays in use only while it does. Otherwise
+    // the box naming the field, and the focus there.
+    bool adjustHoldsNumber();
+    // A field's name as its caption gives it, without the colon.
+    static QString fieldName(const QLabel *caption);
+
     // The integer gains of the force and deformation dialogs (gain is
     // nothing outside the current range or direction: the guards still run,
     // nothing changes). Each shows the new gain and is true when it changed
-    // the gain, for the caller's touched mark.
+    // the gain, for the caller's touched mark. A value field that holds no
+    // number computes nothing.
     bool calibrateGain(const CalibrationRow &row, double reading, int32_t *gain);
     bool stepGain(int32_t *gain, int delta);
     // The gain field's text, as an integer, into the gain; an empty text or
@@ -105,5 +114,6 @@ protected:
 
 private:
     bool centred_;
+    bool wholeValue_;
     bool filling_ = false;
 };

@@ -15,7 +15,7 @@ TDeforAdjust *DeforAdjust = nullptr;
 
 TDeforAdjust::TDeforAdjust(QWidget *parent)
     : CalibrationDialog(parent, "DeforAdjust", QStringLiteral("引伸计检定"), /*centred=*/false,
-                        /*onTop=*/false)
+                        /*onTop=*/false, /*wholeValue=*/true)
 {
     RangeGroupBox = buildRangeGroup();
     buildValueAndTarget(RangeGroupBox, 24, {"GroupBox2", "GroupBox1", "Label3"}, QStringLiteral("mm"),

@@ -16,7 +16,7 @@ TLoadAdjust *LoadAdjust = nullptr;
 
 TLoadAdjust::TLoadAdjust(QWidget *parent)
     : CalibrationDialog(parent, "LoadAdjust", QStringLiteral("力传感器检定"), /*centred=*/true,
-                        /*onTop=*/true)
+                        /*onTop=*/true, /*wholeValue=*/true)
 {
     RangeGroupBox = buildRangeGroup();
     buildValueAndTarget(RangeGroupBox, 24, {"GroupBox1", "GroupBox2", "UnitLabel"}, QStringLiteral("kN"),

@@ -20,7 +20,7 @@ constexpr double FineStep = 0.000001;
 
 TStrokeAdjust::TStrokeAdjust(QWidget *parent)
     : CalibrationDialog(parent, "StrokeAdjust", QStringLiteral("位移传感器检定"), /*centred=*/true,
-                        /*onTop=*/true)
+                        /*onTop=*/true, /*wholeValue=*/false)
 {
     buildValueAndTarget(this, 14, {"GroupBox1", "GroupBox2", "UnitLabel"}, QStringLiteral("mm"),
                         QStringLiteral("微调位移校准系数"), QStringLiteral("试验力校准"));

@@ -23,7 +23,7 @@ constexpr double FineStep = 0.0001;
 
 TStrokeRateAdjust::TStrokeRateAdjust(QWidget *parent)
     : CalibrationDialog(parent, "StrokeRateAdjust", QStringLiteral("开环位移速度检定"), /*centred=*/true,
-                        /*onTop=*/true)
+                        /*onTop=*/true, /*wholeValue=*/false)
 {
     buildValueAndTarget(this, 14, {"GroupBox1", "GroupBox2", "UnitLabel"}, QStringLiteral("mm/min"),
                         QStringLiteral("微调位移校准系数"), QStringLiteral("试验力校准"));
@@ -82,6 +82,9 @@ void TStrokeRateAdjust::FormShow()
 
 void TStrokeRateAdjust::AdjustBitBtnClick()
 {
+    // The actual speed is the reading: an erased one is not the one typed before.
+    if (!FieldFloat(StrokeRateRealEdit, fieldName(Label3)))
+        return;
     calibrateFactor(StrokeRateCalibrationRow(), RealRate, SysPara->StrokeRateSoftwareAdjust, ValueFormat);
 }
 

@@ -30,6 +30,7 @@ public:
     double RealRate = 0;        // the actual speed, from StrokeRateRealEdit
 
     void FormShow() override;
+    // "校准" from RealRate, while the actual value holds a number.
     void AdjustBitBtnClick() override;
     void UpSpeedBtnClick() override;
     void DownSpeedBtnClick() override;

@@ -24,6 +24,14 @@ namespace {
 
 constexpr int EditY = 30, EditW = 60, EditH = 21;
 
+// The shape Su is computed for: the wire's is round; -1 without one.
+int suShape()
+{
+    if (SysPara->CurrentTestType == TestType::SteelWireStrand)
+        return RoundShape;
+    return TensionTestData ? TensionTestData->DBComboBox1_6->currentIndex() : -1;
+}
+
 } // namespace
 
 TCalculateSu::TCalculateSu(QWidget *parent) : QDialog(parent)
@@ -96,35 +104,49 @@ void TCalculateSu::FormShow()
     }
 }
 
+std::vector<TCalculateSu::Dimension> TCalculateSu::usedDimensions() const
+{
+    switch (suShape()) {
+    case RoundShape:
+        return {{Edit1_7, SysPara->CurrentTestType == TestType::SteelWireStrand ? "钢丝断后直径" : "直径"}};
+    case PlateShape:
+        return {{Edit1_7, "宽度"}, {Edit1_8, "厚度"}};
+    case PipeShape:
+        return {{Edit1_7, "外径"}, {Edit1_8, "壁厚"}};
+    default:
+        return {};
+    }
+}
+
 void TCalculateSu::computeSu()
 {
     if (!AnalysisResult || !SysPara)
         return;
+    const std::vector<Dimension> used = usedDimensions();
+    if (used.empty())
+        return; // the Su already held stays
     // A dimension being typed (the start of a number) leaves Su as it is;
     // the empty text is 0. The first text that is no number is said once.
-    bool refused = false;
-    const auto a = TypedFloat(Edit1_7->text(), 0.0, &refused);
-    const auto b = refused ? std::nullopt : TypedFloat(Edit1_8->text(), 0.0, &refused);
-    if (!a || !b)
-        return;
-    float su = 0;
-    const int shape = SysPara->CurrentTestType == TestType::SteelWireStrand
-                          ? int(RoundShape)
-                          : (TensionTestData ? TensionTestData->DBComboBox1_6->currentIndex() : -1);
-    switch (shape) {
+    float size[2] = {0, 0};
+    for (size_t i = 0; i < used.size(); ++i) {
+        const auto value = TypedFloat(used[i].edit->text(), 0.0);
+        if (!value)
+            return;
+        size[i] = float(*value);
+    }
+    switch (suShape()) {
     case RoundShape:
-        su = RoundArea(float(*a));
+        AnalysisResult->fSu = RoundArea(size[0]);
         break;
     case PlateShape:
-        su = PlateArea(float(*a), float(*b));
+        AnalysisResult->fSu = PlateArea(size[0], size[1]);
         break;
     case PipeShape:
-        su = PipeSection(float(*a), float(*b));
+        AnalysisResult->fSu = PipeSection(size[0], size[1]);
         break;
     default:
-        return; // the Su already held stays
+        break;
     }
-    AnalysisResult->fSu = su;
 }
 
 void TCalculateSu::Edit1_7Change()
@@ -142,8 +164,20 @@ void TCalculateSu::Edit1_9Change()
     computeSu();
 }
 
+bool TCalculateSu::dimensionsHoldNumbers()
+{
+    if (!SysPara)
+        return true;
+    for (const Dimension &d : usedDimensions())
+        if (!FieldFloat(d.edit, QString::fromUtf8(d.name), 0.0))
+            return false;
+    return true;
+}
+
 void TCalculateSu::BitBtn1Click()
 {
+    if (!dimensionsHoldNumbers())
+        return;
     if (AnalysisResult && SysPara) {
         try {
             Analysis()->Compute(ResultGroup::ReductionOfArea);

@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include <vector>
+
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -26,11 +28,13 @@ public:
     // The row by the test type (1: the tension board's shape; 8: the wire
     // diameter); any other type or no shape leaves it as it was.
     void FormShow();
-    // Su into the results record from the first two dimensions.
+    // Su into the results record from the dimensions the shape uses.
     void Edit1_7Change();
     void Edit1_8Change();
     void Edit1_9Change();
-    // OK: Z from So and Su, both written into the current row.
+    // OK: Z from So and Su, both written into the current row. A dimension
+    // the shape uses that holds no number (an empty one is 0) is refused,
+    // naming it: the Su its typing left is not the one shown.
     void BitBtn1Click();
 
     // Cancel (the button, Escape, the window's close) gives Su back as it was
@@ -41,7 +45,16 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The dimensions the shape takes Su from, each with its name; none
+    // where Su is not computed (其他, no shape).
+    struct Dimension
+    {
+        QLineEdit *edit;
+        const char *name;
+    };
+    std::vector<Dimension> usedDimensions() const;
     void computeSu();
+    bool dimensionsHoldNumbers();
     float suAtShow_ = 0;
 };
 

@@ -23,6 +23,14 @@ inline const NumberTyping NumberTypings[] = {
     {"SignFirst", false, "-3"},
 };
 
+// What the operator may leave over a complete number that is none: the
+// start of one typed over it, or the field emptied. The edit's value stays
+// what the number gave, or what its empty text gives.
+inline const NumberTyping NoNumberTypings[] = {
+    {"Sign", false, "-"},     {"Point", false, "."}, {"SignAndPoint", false, "-."},
+    {"PlusSign", false, "+"}, {"Emptied", true, ""},
+};
+
 // A text that can never become a number, pasted over the selection.
 inline const char *const PastedNoNumber = "1-2";
 

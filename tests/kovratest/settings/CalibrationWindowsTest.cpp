@@ -446,6 +446,7 @@ TEST_F(CalibrationWindows, DisplacementValueIsStoredAsShown)
     w.AdjustEdit->setText("1-");
     EXPECT_EQ(messages.texts().last().toStdString(), "“1-”不是有效的数字!");
     EXPECT_EQ(sys.StrokePerPulse, 0.0025131);
+    w.AdjustEdit->setText("0.0025131");
     fStrokeValue.store(0.05f);
     w.AdjustBitBtn->click();
     EXPECT_EQ(messages.texts().last().toStdString(), "数值太小，不能进行准确运算!");
@@ -479,6 +480,7 @@ TEST_F(CalibrationWindows, DisplacementRateFromTheActualSpeed)
     w.show();
     w.StrokeRateRealEdit->clear();
     EXPECT_EQ(w.RealRate, 0);
+    w.StrokeRateRealEdit->setText("0");
     w.AdjustBitBtn->click();
     w.StrokeRateRealEdit->setText("-50");
     w.AdjustBitBtn->click();
@@ -639,6 +641,119 @@ TEST_F(CalibrationSettingsFile, AFailedWriteKeepsTheDialogOpen)
     EXPECT_FALSE(load.isHidden());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::Error);
+}
+
+// 确定, Enter and 校准 read the fields they store or compute from: over a
+// complete number, the start of one or the emptied field is refused in one
+// box naming the field, with the focus there; nothing is stored or computed
+// (the file and the value the typing left stay) and the dialog stays open;
+// 取消 then gives back the value of the show.
+TEST_F(CalibrationSettingsFile, APressReadsTheFieldsItStoresOrComputesFrom)
+{
+    TLoadAdjust load;
+    TDeforAdjust defor;
+    TStrokeAdjust stroke;
+    TStrokeRateAdjust rate;
+    sys.StrokePerPulse = 0.0025;
+    sys.StrokeRateSoftwareAdjust = 1;
+    // Readings that a calibration from target 50 would halve the value by.
+    fLoadValue.store(100);
+    fDeforValue.store(100);
+    fStrokeValue.store(100);
+    enum class Press { Ok, Enter, Calibrate };
+    struct Field
+    {
+        const char *name;
+        CalibrationDialog *dialog;
+        QLineEdit *edit;
+        const char *number;
+        // What the field's typing sets, and the value the dialog calibrates.
+        std::function<double()> typed, calibrated;
+        const char *refusal; // the box's text before the field's text
+        bool whole;
+        std::vector<Press> presses;
+    };
+    const auto gain = [this] { return double(sys.CurUpAdjust[0]); };
+    const auto deforGain = [this] { return double(sys.CurDeforAdjust[0]); };
+    const auto perPulse = [this] { return sys.StrokePerPulse; };
+    const auto rateFactor = [this] { return sys.StrokeRateSoftwareAdjust; };
+    const std::vector<Press> all{Press::Ok, Press::Enter, Press::Calibrate};
+    const Field fields[] = {
+        {"force gain", &load, load.AdjustEdit, "12000", gain, gain, "校准系数：“%1”不是有效的整数!", true,
+         all},
+        {"deformation gain", &defor, defor.AdjustEdit, "12000", deforGain, deforGain,
+         "校准系数：“%1”不是有效的整数!", true, all},
+        {"displacement value", &stroke, stroke.AdjustEdit, "2", perPulse, perPulse,
+         "校准系数：“%1”不是有效的数字!", false, all},
+        {"rate factor", &rate, rate.AdjustEdit, "1.5", rateFactor, rateFactor,
+         "校准系数：“%1”不是有效的数字!", false, all},
+        {"actual speed",
+         &rate,
+         rate.StrokeRateRealEdit,
+         "2",
+         [&] { return rate.RealRate; },
+         rateFactor,
+         "实际值：“%1”不是有效的数字!",
+         false,
+         {Press::Calibrate}},
+    };
+    const QByteArray before = fileBytes();
+    for (const Field &f : fields) {
+        for (const Press press : f.presses) {
+            for (const NumberTyping &typing : NoNumberTypings) {
+                if (f.whole && QByteArray(typing.keys).contains('.'))
+                    continue; // the gain's key filter takes no point
+                SCOPED_TRACE(std::string(f.name) + " " + typing.name + " press " +
+                             std::to_string(int(press)));
+                f.dialog->show();
+                const double shown = f.calibrated();
+                f.dialog->RangeEdit->setText("50");
+                rate.StrokeRateRealEdit->setText("100");
+                TypeNumber(f.edit, {"", false, f.number}, [] {});
+                ASSERT_EQ(f.typed(), StrToFloat(f.number));
+                TypeNumber(f.edit, typing, [] {});
+                ASSERT_EQ(f.edit->text(), typing.keys);
+                const double typed = f.typed(), calibrated = f.calibrated();
+                EXPECT_TRUE(messages.shown.empty()); // typing says nothing
+
+                if (press == Press::Enter) {
+                    QTest::keyClick(f.edit, Qt::Key_Return);
+                } else {
+                    f.dialog->BitBtn2->setFocus();
+                    (press == Press::Ok ? f.dialog->BitBtn1 : f.dialog->AdjustBitBtn)->click();
+                }
+                ASSERT_EQ(messages.shown.size(), 1u) << messages.texts().join('|').toStdString();
+                EXPECT_EQ(messages.shown[0].text,
+                          QString::fromUtf8(f.refusal).arg(QLatin1String(typing.keys)));
+                EXPECT_EQ(messages.shown[0].caption, "错误");
+                EXPECT_EQ(messages.shown[0].icon, MsgIcon::Error);
+                EXPECT_EQ(f.dialog->focusWidget(), f.edit);
+                EXPECT_TRUE(f.dialog->isVisible());
+                EXPECT_EQ(f.edit->text(), typing.keys);
+                EXPECT_EQ(f.typed(), typed);
+                EXPECT_EQ(f.calibrated(), calibrated);
+                EXPECT_EQ(fileBytes(), before);
+                messages.shown.clear();
+
+                f.dialog->BitBtn2->click();
+                EXPECT_TRUE(f.dialog->isHidden());
+                EXPECT_EQ(f.calibrated(), shown);
+            }
+        }
+    }
+
+    // The field holding a number again: Enter stores it; 确定 does not read
+    // the actual speed, which it does not store.
+    load.show();
+    TypeNumber(load.AdjustEdit, {"", false, "12000"}, [] {});
+    QTest::keyClick(load.AdjustEdit, Qt::Key_Return);
+    EXPECT_TRUE(load.isHidden());
+    EXPECT_EQ(fileValue("Load/UpAdjust2_1"), 12000);
+    rate.show();
+    TypeNumber(rate.StrokeRateRealEdit, {"", false, "-"}, [] {});
+    rate.BitBtn1->click();
+    EXPECT_TRUE(rate.isHidden());
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 // The control panel's displacement speed presets fill the actual speed.

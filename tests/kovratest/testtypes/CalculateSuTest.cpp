@@ -223,6 +223,96 @@ TEST_F(CalculateSuDialog, OkWritesBothColumnsCancelRestores)
     EXPECT_EQ(query().FieldByName("断后面积").AsString(), "19.63");
 }
 
+// OK reads the dimensions the shape uses: over a complete number, the start
+// of one is refused in one box naming the dimension, with the focus there;
+// the row and the Su the typing left stay and the dialog stays open; Cancel
+// gives back the Su of the opening. The emptied dimension is Su 0 (no Su, Z
+// empty); a dimension the shape does not use is not read.
+TEST_F(CalculateSuDialog, OkReadsTheDimensionsTheShapeUses)
+{
+    shown();
+    tension->DBComboBox1_6->setCurrentIndex(0);
+    tension->Edit(7)->setText("10");
+    tension->EnterPressed(7);
+    ASSERT_FLOAT_EQ(result.fSo, 78.54f);
+    const struct
+    {
+        int type, shape;
+        QLineEdit *edit;
+        const char *name;
+    } cases[] = {
+        {1, 0, su->Edit1_7, "直径"}, {1, 1, su->Edit1_7, "宽度"}, {1, 1, su->Edit1_8, "厚度"},
+        {1, 2, su->Edit1_7, "外径"}, {1, 2, su->Edit1_8, "壁厚"}, {8, 0, su->Edit1_7, "钢丝断后直径"},
+    };
+    const ScopedValue savedModal(TDataBoardFrame::RunModal);
+    for (const auto &c : cases) {
+        for (const NumberTyping &typing : NoNumberTypings) {
+            if (typing.emptied)
+                continue;
+            SCOPED_TRACE(std::string(c.name) + " " + typing.name);
+            sys.CurrentTestType = c.type;
+            tension->DBComboBox1_6->setCurrentIndex(c.shape);
+            result.fSu = 12.5f;
+            const QString area = field("断后面积"), z = field("断面收缩率");
+            TDataBoardFrame::RunModal = [&](QDialog &dialog) {
+                dialog.show();
+                settle();
+                su->Edit1_7->setText("8");
+                su->Edit1_8->setText("2");
+                TypeNumber(c.edit, {"", false, "8"}, [] {});
+                TypeNumber(c.edit, typing, [] {});
+                const float typed = result.fSu; // the Su of the number erased
+                EXPECT_TRUE(messages.shown.empty());
+                su->BitBtn2->setFocus();
+                su->BitBtn1->click();
+                EXPECT_EQ(messages.texts(),
+                          QStringList{QStringLiteral("%1：“%2”不是有效的数字!")
+                                          .arg(QString::fromUtf8(c.name), QLatin1String(typing.keys))});
+                EXPECT_EQ(su->focusWidget(), c.edit);
+                EXPECT_TRUE(su->isVisible());
+                EXPECT_EQ(result.fSu, typed);
+                EXPECT_EQ(field("断后面积"), area);
+                EXPECT_EQ(field("断面收缩率"), z);
+                messages.shown.clear();
+                su->BitBtn2->click();
+                return dialog.result();
+            };
+            tension->CalculateSuSpeedBtnClick();
+            EXPECT_FALSE(su->isVisible());
+            EXPECT_EQ(result.fSu, 12.5f);
+        }
+    }
+
+    // A round bar's second dimension is not read; an emptied diameter is Su 0.
+    sys.CurrentTestType = 1;
+    tension->DBComboBox1_6->setCurrentIndex(0);
+    TDataBoardFrame::RunModal = [&](QDialog &dialog) {
+        dialog.show();
+        settle();
+        su->Edit1_8->setText("-");
+        TypeNumber(su->Edit1_7, {"", false, "5"}, [] {});
+        su->BitBtn1->click();
+        return dialog.result();
+    };
+    tension->CalculateSuSpeedBtnClick();
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(field("断后面积"), "19.63");
+    EXPECT_EQ(field("断面收缩率"), "75.0");
+    TDataBoardFrame::RunModal = [&](QDialog &dialog) {
+        dialog.show();
+        settle();
+        TypeNumber(su->Edit1_7, {"", true, ""}, [] {});
+        EXPECT_EQ(result.fSu, 0.0f);
+        su->BitBtn1->click();
+        return dialog.result();
+    };
+    tension->CalculateSuSpeedBtnClick();
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_FALSE(su->isVisible());
+    EXPECT_EQ(field("断后面积"), "");
+    EXPECT_EQ(field("断面收缩率"), "");
+}
+
 // A Su set by the dialog while a test waits on the row is the operator's
 // measurement: the answer no gives the test back and keeps the Su, with Z
 // computed from it on the stored row as its Enter computes it (So 78.54,
