@@ -347,8 +347,7 @@ void TMainFrame::switchTestType(const char *name)
     if (!item || !SysPara)
         return;
     // A run goes into the row, and by the rounding, of the entry it began on;
-    // the entry in use chosen again (the test end's re-open, 分析, 数据板) only
-    // shows its board.
+    // the entry in use chosen again only shows its board.
     if (TestRunOrEndStoring() && !IsCurrentTestDataEntry(*SysPara, *item)) {
         ShowNotice(this, TestRunningSwitchText, QStringLiteral("提示"), MsgIcon::Warning);
         return;
