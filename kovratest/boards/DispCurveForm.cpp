@@ -580,9 +580,19 @@ void TDispCurve::SetupLoadDeforAxes(bool stressStrain)
 bool TDispCurve::LoadDeforPlane()
 {
     const bool stressStrain = DrawsStressStrain();
+    setUpIfOtherPlane(stressStrain);
+    return stressStrain;
+}
+
+void TDispCurve::setUpIfOtherPlane(bool stressStrain)
+{
     if (stressStrain != loadDeforStressStrain_)
         SetupLoadDeforAxes(stressStrain);
-    return stressStrain;
+}
+
+void TDispCurve::KeepPlaneForShownRow(bool rowShown)
+{
+    setUpIfOtherPlane(rowShown && DrawsStressStrain());
 }
 
 void TDispCurve::SetUpForShownRow(bool rowShown)

@@ -214,10 +214,14 @@ public:
     // The kind every draw of the chart's curve uses: the chart is set up for
     // it first when it is set up for the other kind.
     bool LoadDeforPlane();
-    // After a switch of test type: the chart set up for the shown row's kind
-    // (force over deformation with no row shown, whatever sizes the results
-    // record still holds), the previous board's read-out cleared.
+    // After a switch of test type, and when a set's last row goes: the chart
+    // set up for the shown row's kind (force over deformation with no row
+    // shown, whatever sizes the results record still holds), the previous
+    // read-out cleared.
     void SetUpForShownRow(bool rowShown);
+    // The same type's board shown again: set up as above only when the chart
+    // is set up for the other kind; window, zoom and read-out stay.
+    void KeepPlaneForShownRow(bool rowShown);
     // The tab's and the axes' captions of the chart by its kind.
     void ShowLoadDeforCaptions();
     // The force-deformation series from the first `count` samples of the
@@ -437,6 +441,7 @@ private:
     // Mouse events of the point labels to their handlers; true when taken.
     bool routeLabelEvent(QObject *watched, QEvent *event);
     void resizeEvent(QResizeEvent *event) override;
+    void setUpIfOtherPlane(bool stressStrain);
 
     std::array<ChartParts, 4> parts_;
     std::array<std::unique_ptr<CurveAxis>, 8> axes_;

@@ -272,6 +272,17 @@ void ApplyTestTypeSwitch(SYSPARA &sp, const TestDataMenuItem &item)
         sp.*item.variant = true;
 }
 
+bool IsCurrentTestDataEntry(const SYSPARA &sp, const TestDataMenuItem &item)
+{
+    if (item.testType != sp.CurrentTestType)
+        return false;
+    for (const TestDataMenuItem &entry : TestDataMenuItems)
+        if (entry.testType == item.testType && entry.variant &&
+            sp.*entry.variant != (entry.variant == item.variant))
+            return false;
+    return true;
+}
+
 ReopenSwitch AnalysisReopenSwitch(const SYSPARA &sp)
 {
     const int32_t type = sp.CurrentTestType;

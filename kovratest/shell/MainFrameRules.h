@@ -126,6 +126,11 @@ extern const std::array<TestDataMenuItem, 23> TestDataMenuItems;
 const TestDataMenuItem *FindTestDataMenuItem(const char *item);
 // Sets the current test type and the variant flags as the item's switch does.
 void ApplyTestTypeSwitch(SYSPARA &sp, const TestDataMenuItem &item);
+// The item is the entry in use: its test type is current and every variant
+// flag of its family stands as its switch leaves it.
+bool IsCurrentTestDataEntry(const SYSPARA &sp, const TestDataMenuItem &item);
+// Any other entry chosen while a test runs or its end stores it.
+inline const QString TestRunningSwitchText = QStringLiteral("试验进行中，不能切换试验类型!");
 
 // Single-type machines: the test type "数据板" selects (4 → 100, 5 → 101,
 // 6 → 102, 7 → 17); none for the other machine types.

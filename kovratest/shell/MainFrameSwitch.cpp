@@ -17,11 +17,13 @@
 #include "kovratest/shell/BringUp.h"
 #include "kovratest/shell/MainFrameRules.h"
 #include "kovratest/shell/TestTypeSwitch.h"
+#include "kovratest/testrun/TestRun.h"
 #include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
 #include "kovratest/testtypes/TensionCaptions.h"
 #include "kovratest/testtypes/TensionTestDataForm.h"
 #include "platform/Chart.h"
+#include "platform/MessageBox.h"
 #include "platform/RecordSetControls.h"
 
 #include <QLabel>
@@ -141,6 +143,7 @@ void TMainFrame::RestoreDeforRangeButtons()
 void TMainFrame::runTestTypeSwitch(int32_t code)
 {
     const TestTypeSwitchRow *row = TestTypeSwitchOf(code);
+    const bool newType = SysPara->CurrentTestType != code;
     TearDownCurrentBoard(code);
     SysPara->CurrentTestType = code;
     TDataBoardFrame *board = DataBoardOf(code);
@@ -162,9 +165,15 @@ void TMainFrame::runTestTypeSwitch(int32_t code)
             AnalyzeData->FormActivate();
         }
     }
-    // The new board has read its shown row's sizes by now.
-    if (DispCurve)
-        DispCurve->SetUpForShownRow(recordsOpen() && !records()->IsEmpty());
+    // The new board has read its shown row's sizes by now. The type in use
+    // keeps the chart's window, zoom and read-out while the row's kind stays.
+    if (DispCurve) {
+        const bool rowShown = recordsOpen() && !records()->IsEmpty();
+        if (newType)
+            DispCurve->SetUpForShownRow(rowShown);
+        else
+            DispCurve->KeepPlaneForShownRow(rowShown);
+    }
     if (row)
         setSwitchCaption(*row, row->testText);
 }
@@ -337,6 +346,12 @@ void TMainFrame::switchTestType(const char *name)
     const TestDataMenuItem *item = FindTestDataMenuItem(name);
     if (!item || !SysPara)
         return;
+    // A run goes into the row, and by the rounding, of the entry it began on;
+    // the entry in use chosen again only shows its board.
+    if (TestRunOrEndStoring() && !IsCurrentTestDataEntry(*SysPara, *item)) {
+        ShowNotice(this, TestRunningSwitchText, QStringLiteral("提示"), MsgIcon::Warning);
+        return;
+    }
     // Another type closes the record set a waiting test belongs to.
     const auto &askSaveWaiting = testRunHooks().askSaveWaiting;
     if (item->testType != SysPara->CurrentTestType && askSaveWaiting &&

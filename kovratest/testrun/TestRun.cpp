@@ -36,6 +36,8 @@ namespace {
 
 constexpr int ProgramPageIndex = 4;
 
+bool endStoring = false;
+
 bool isHydraulic(int32_t machineType)
 {
     return machineType == 2 || machineType == 3;
@@ -454,10 +456,16 @@ bool StoreFinishedCurve(int32_t count)
     return false;
 }
 
+bool TestRunOrEndStoring()
+{
+    return bTestRunning.load() || endStoring;
+}
+
 bool EndTest(TestRunPanel &panel, const TestRunSteps &steps)
 {
     if (!bTestRunning.exchange(false))
         return false;
+    std::optional<QScopedValueRollback<bool>> storing(std::in_place, endStoring, true);
     WaitingTest::Begin();
     SYSPARA &sp = *SysPara;
     TestRunHooks &h = testRunHooks();
@@ -563,6 +571,8 @@ bool EndTest(TestRunPanel &panel, const TestRunSteps &steps)
         h.boardFindNext(type);
     if (programEnded())
         return true;
+    // The run is in its row: the re-open takes the board as the data button would.
+    storing.reset();
     if (sp.bShiftToDataPanel && HasDataBoard(type) && !springBoard && h.reopenDataBoard)
         h.reopenDataBoard(type);
     if (programEnded())

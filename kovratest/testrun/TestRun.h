@@ -96,6 +96,11 @@ bool StartTest(TestRunPanel &panel, const TestRunSteps &steps = ControlPanelStep
 // bTestRunning is exchanged first, so of any number of callers one ends.
 bool EndTest(TestRunPanel &panel, const TestRunSteps &steps = ControlPanelSteps);
 
+// A test runs, or its end is still storing it into its row (the end's own
+// boxes may stand): the board, the row and the rounding it goes into must
+// stay. The end's re-open of the board comes after the storing.
+bool TestRunOrEndStoring();
+
 // Points of the force-deformation curve (forces in order) that fill the
 // wheel-compression area: all but the last; or, ending at the fall, from the
 // first up to the first point at or after the peak whose force is 70 % of

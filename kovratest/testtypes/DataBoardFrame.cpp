@@ -1596,6 +1596,9 @@ void TDataBoardFrame::ClearAllPointsAndClose()
         DispCurve->DeleteP2Point();
     }
     ClearCurveSeries();
+    // No row is shown: the chart as a switch leaves it with none.
+    if (DispCurve)
+        DispCurve->SetUpForShownRow(false);
     Analysis()->ShowNoPoints();
     Source()->SetDataSet(nullptr);
     RecordSet *q = Query();

@@ -3,6 +3,7 @@
 // stop image does and stores it (or a finished test still waiting) into the
 // row it belongs to, without a question.
 #include "StartupFormsFixture.h"
+#include "WaitingCurves.h"
 
 #include "common/CurveFile.h"
 #include "kovratest/panel/PanelPages.h"
@@ -50,14 +51,6 @@ protected:
             StrainCurve[i] = 0.001f * float(i);
         }
         nSampleIndex.store(n, std::memory_order_release);
-    }
-
-    static int32_t storedPoints(const QByteArray &curve)
-    {
-        std::vector<float> a(CurveBufferSize), b(CurveBufferSize), c(CurveBufferSize), d(CurveBufferSize),
-            e(CurveBufferSize), f(CurveBufferSize);
-        return ReadCurveFileBytes(
-            curve, {a.data(), b.data(), c.data(), d.data(), e.data(), f.data(), CurveBufferSize});
     }
 
     // A second start as another process makes it: told through the socket
@@ -140,7 +133,7 @@ TEST_F(TestRunningQuit, ASignalDuringATestStoresTheCurveMeasuredSoFar)
         EXPECT_NE(m.buttons, MsgButtons::YesNo) << m.text.toStdString();
     const auto [state, curve] = storedTensionRow();
     EXPECT_EQ(state, QStringLiteral("已完成"));
-    EXPECT_EQ(storedPoints(curve), 80);
+    EXPECT_EQ(StoredPointCount(curve), 80);
     EXPECT_EQ(ReadCurveFile(root + "/tmp.crv"), curve);
 }
 
@@ -165,7 +158,7 @@ TEST_F(TestRunningQuit, ASignalInsideTheRefusalNoticeEndsTheTestAndTheProgramOnc
     EXPECT_FALSE(bDataUnsaved.load());
     const auto [state, curve] = storedTensionRow();
     EXPECT_EQ(state, QStringLiteral("已完成"));
-    EXPECT_EQ(storedPoints(curve), 80);
+    EXPECT_EQ(StoredPointCount(curve), 80);
 }
 
 // A test running on a board whose rows were all deleted: the way out's stop
@@ -206,7 +199,7 @@ TEST_F(TestRunningQuit, ASignalStoresAFinishedTestStillWaiting)
     EXPECT_FALSE(bDataUnsaved.load());
     const auto [state, curve] = storedTensionRow();
     EXPECT_EQ(state, QStringLiteral("已完成"));
-    EXPECT_EQ(storedPoints(curve), 50);
+    EXPECT_EQ(StoredPointCount(curve), 50);
 }
 
 // A second start during a test: the notice stands over the window brought

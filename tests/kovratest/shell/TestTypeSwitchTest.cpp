@@ -191,7 +191,8 @@ TEST_F(TestTypeSwitchTest, LeavingTensionRetiresItsBoard)
 // A switch sets the force-deformation chart up for the new board's shown row,
 // force over deformation for a row without sizes and with no row shown
 // (whatever sizes the results record still holds), and leaves nothing of the
-// previous board's read-out or axis markers, nor of its offset line.
+// previous board's read-out or axis markers, nor of its offset line. The
+// type chosen again sets the chart up only for the other kind.
 TEST_F(TestTypeSwitchTest, TheChartFollowsTheNewBoardsShownRow)
 {
     start(1, {}, {3, 11});
@@ -232,10 +233,12 @@ TEST_F(TestTypeSwitchTest, TheChartFollowsTheNewBoardsShownRow)
         EXPECT_EQ(c.LoadDeforXAxisUnitLabel->text(), "变形(mm)");
         EXPECT_FLOAT_EQ(c.fLoadDeforYMax, float(SysPara->LoadFullScale));
         EXPECT_FLOAT_EQ(c.fLoadDeforXMax, float(SysPara->DeforFullScale));
-        EXPECT_TRUE(c.XYPanel->text().isEmpty());
-        EXPECT_TRUE(c.findChild<QLabel *>("LoadDeforYAxisLineLabel")->isHidden());
-        // The type chosen again keeps its board and what is drawn on it.
-        if (k.from == k.to)
+        // The type chosen again keeps its board, what is drawn on it and the
+        // pointer's read-out and marks.
+        const bool sameType = k.from == k.to;
+        EXPECT_EQ(c.XYPanel->text().isEmpty(), !sameType);
+        EXPECT_EQ(c.findChild<QLabel *>("LoadDeforYAxisLineLabel")->isHidden(), !sameType);
+        if (sameType)
             continue;
         EXPECT_FALSE(c.bELineShown);
         EXPECT_TRUE(c.ELinePanel->isHidden());

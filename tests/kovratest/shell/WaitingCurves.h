@@ -43,3 +43,12 @@ inline void RecordSamplesRisingTo40()
     }
     nSampleIndex.store(300, std::memory_order_release);
 }
+
+// The points of a stored curve.
+inline int32_t StoredPointCount(const QByteArray &curve)
+{
+    std::vector<float> a(CurveBufferSize), b(CurveBufferSize), c(CurveBufferSize), d(CurveBufferSize),
+        e(CurveBufferSize), f(CurveBufferSize);
+    return ReadCurveFileBytes(curve,
+                              {a.data(), b.data(), c.data(), d.data(), e.data(), f.data(), CurveBufferSize});
+}

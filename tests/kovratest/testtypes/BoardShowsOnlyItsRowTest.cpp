@@ -136,6 +136,36 @@ INSTANTIATE_TEST_SUITE_P(Paths, DeletingAddsNoRow,
                              return std::string(info.param.name);
                          });
 
+// The last row of a stress-strain set deleted, alone or with the rest: with
+// no row shown the force-deformation chart is set up for force over
+// deformation at full scale and the read-out cleared, as a switch sets it up.
+TEST_F(BoardShowsOnlyItsRow, TheLastRowGoneLeavesTheChartOnForceOverDeformation)
+{
+    const ScopedValue savedSpan(fTimeAxisSpan);
+    sys.StressStrainCurve = true;
+    shown();
+    curve->FormShow();
+    for (auto handler : {&TDataBoardFrame::DeleteToolButtonClick, &TDataBoardFrame::ToolButton1Click}) {
+        SCOPED_TRACE(handler == &TDataBoardFrame::DeleteToolButtonClick ? "删除" : "删除改组");
+        insertTested("g1", 40, 1.0f, 13.0f);
+        openRowsOn(*tension, "Tension", {"g1"});
+        ASSERT_EQ(curve->CurvePageControl->tabText(LoadDeforCurve), "应力-应变");
+        curve->ZoomAxisToSpan(LoadDeforXAxis, 0, 1.05f);
+        curve->XYPanel->setText("应力(MPa): 200.0   应变(%): 1.000");
+        messages.answers = {MsgAnswer::Yes};
+        (tension.get()->*handler)();
+        settle();
+        ASSERT_EQ(tension->RecNoPanel->text(), "当前无记录");
+        EXPECT_EQ(curve->CurvePageControl->tabText(LoadDeforCurve), "力-变形");
+        EXPECT_EQ(curve->LoadDeforYAxisUnitLabel->text(), "力(kN)");
+        EXPECT_EQ(curve->LoadDeforXAxisUnitLabel->text(), "变形(mm)");
+        EXPECT_FLOAT_EQ(curve->fLoadDeforYMax, 100.0f);
+        EXPECT_FLOAT_EQ(curve->fLoadDeforXMax, 10.0f);
+        EXPECT_EQ(curve->Axis(LoadDeforXAxis).Maximum(), 10.0f);
+        EXPECT_TRUE(curve->XYPanel->text().isEmpty());
+    }
+}
+
 // A row without a curve shows no characteristic points and no values of the
 // row shown before it, reached by paging or by deleting that row, in the test
 // mode and in the analysis mode.
