@@ -50,13 +50,15 @@ void TDispCurve::ClearSpeedBtnClick()
     }
     if (n < 0 || n > CurveBufferSize)
         n = 1;
-    const int32_t drawn = std::min(Series1->count(), CurveBufferSize);
-    if (n > drawn) {
+    // The curve in memory is what is cut, never the charts' copy of it: an
+    // analysis draws all of it but the last sample.
+    const int32_t held = std::clamp(nCurveCount.load(), 0, CurveBufferSize);
+    if (n > held) {
         MessageBox(QStringLiteral("裁剪点数超过了曲线的点数，曲线未裁剪!"), QStringLiteral("提示"),
                    MsgButtons::Ok, MsgIcon::Warning);
         return;
     }
-    const int32_t count = drawn - n;
+    const int32_t count = held - n;
     // The measured curve is what is cut: an analysis's processed curve in the
     // buffers goes, and the stress and strain follow the measured samples.
     if (CutMeasuredCurve(count))

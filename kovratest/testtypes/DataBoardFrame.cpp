@@ -1454,8 +1454,8 @@ void TDataBoardFrame::ShowRecord()
         }
         // The time windows fit the loaded curve only now: the set-up above
         // puts every axis back to full scale.
-        if (const int32_t n = std::min(nCurveCount.load(), CurveBufferSize); !unsaved && DispCurve && n > 0)
-            DispCurve->FitTimeWindows(TimeCurve[n - 1]);
+        if (!unsaved)
+            FitTimeWindowsToCurve(nCurveCount.load());
         Analysis()->ListStoredPoints();
         if (DispCurve && constants_.reshowsPoints)
             DispCurve->ShowAnalysisPoints();

@@ -233,10 +233,14 @@ public:
     // a new test's: its results start empty but for what its run measured
     // (an import's: nothing), the row's inputs stay.
     void analyseNewCurve(bool renewPreviousTest, const RunMeasurements &measured = {});
-    // Every axis of the curve board back to full scale, as the show of a
-    // stored record does: an imported curve is never cut to the windows the
-    // last test grew to.
-    void ShowWholeCurve();
+    // Every axis of the curve board back to full scale, then the time
+    // windows fitted to the curve's `count` samples, as the show of a stored
+    // record leaves them: an imported curve is never cut to the windows the
+    // last test grew to, nor lost on a whole time axis under 坐标自适应.
+    void ShowWholeCurve(int32_t count);
+    // Under 坐标自适应, the time windows from 0 to the last of the `count`
+    // samples in memory, as a test's fit leaves them at its end.
+    void FitTimeWindowsToCurve(int32_t count);
     // The steps every curve import takes before it touches the curve: refused
     // while a test runs (`what` names it), the operator's yes, the file picked
     // and read whole. Nothing when any step stops it (each says why).

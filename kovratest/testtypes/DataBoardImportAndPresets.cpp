@@ -150,7 +150,7 @@ void TDataBoardFrame::ImportFourColumnCurve()
     // row's area and gauge length as a test's would (0 where the row gives
     // none), never an earlier test's.
     DeriveStressAndStrain(count);
-    ShowWholeCurve();
+    ShowWholeCurve(count);
     PlotCurve(count);
     // tmp.crv follows the points in memory, as after a test.
     WriteCurveFile(
@@ -159,10 +159,18 @@ void TDataBoardFrame::ImportFourColumnCurve()
     analyseNewCurve(true);
 }
 
-void TDataBoardFrame::ShowWholeCurve()
+void TDataBoardFrame::ShowWholeCurve(int32_t count)
 {
-    if (DispCurve)
-        DispCurve->IntialSpeedBtnClick();
+    if (!DispCurve)
+        return;
+    DispCurve->IntialSpeedBtnClick();
+    FitTimeWindowsToCurve(count);
+}
+
+void TDataBoardFrame::FitTimeWindowsToCurve(int32_t count)
+{
+    if (const int32_t n = std::min(count, CurveBufferSize); DispCurve && n > 0)
+        DispCurve->FitTimeWindows(TimeCurve[n - 1]);
 }
 
 void TDataBoardFrame::PresetCrossheadSpeed(const QString &text)

@@ -30,7 +30,7 @@ void TTensionTestData::ExportToolBtnClick()
     // open record's So and Lo as a test's would, or stay 0 without them. An
     // earlier test's must never stand beside the imported points.
     DeriveStressAndStrain(imported->count);
-    ShowWholeCurve();
+    ShowWholeCurve(imported->count);
     PlotCurve(imported->count);
     analyseNewCurve(true);
 }

@@ -151,7 +151,7 @@ void TDataBoardFrame::ExportToolBtnClick()
     // On a row shown, stress and strain as a test there records them;
     // without one the copy's stay until a carry takes them on its row.
     deriveCurveOnRow(count);
-    ShowWholeCurve();
+    ShowWholeCurve(count);
     PlotCurve(count);
     // The copy stays as it was: a second restore brings back the same test,
     // with what its run measured.

@@ -216,29 +216,32 @@ TEST_F(CurveTools, PxBecomesANamedPointAndTheMenusDelete)
     nClickedPoint = 0;
 }
 
+// The crop counts the samples in memory, not those the analysis drew (all
+// but the last).
 TEST_F(CurveTools, CropCutsTheEndOnceAndRefusesWhatItCannot)
 {
     ANALYSISRESULT &r = *AnalysisResult;
-    const int drawn = curve->Series1->count(); // the analysis leaves the last sample out
-    ASSERT_EQ(drawn, 99);
+    ASSERT_EQ(curve->Series1->count(), 99);
+    ASSERT_EQ(nCurveCount.load(), 100);
     r.fLo = 50;
     fDeforAtProLoad = 0;
 
     messages.inputs.push_back(QStringLiteral("9"));
     curve->ClearSpeedBtn->click();
     EXPECT_EQ(messages.prompts.size(), 1);
-    EXPECT_EQ(nCurveCount.load(), 90);
-    EXPECT_EQ(nPrevCurveCount.load(), 90); // the analysis ran on the shortened curve
+    EXPECT_EQ(nCurveCount.load(), 91);
+    EXPECT_EQ(nPrevCurveCount.load(), 91); // the analysis ran on the shortened curve
     // No row is shown: cut in memory only, no test waits.
     EXPECT_FALSE(bDataUnsaved.load());
     EXPECT_FLOAT_EQ(r.fLo, 50.2f); // the pre-load of 10 kN is reached at 0.2 mm
     EXPECT_FLOAT_EQ(fDeforAtProLoad, 0.2f);
 
-    // A second crop does not lengthen Lo again; on a row shown the cut curve waits for the save.
+    // A second crop does not lengthen Lo again; on a row shown the cut curve
+    // waits for the save. 0 cuts nothing.
     openTable("Tension");
     messages.inputs.push_back(QStringLiteral("0"));
     curve->ClearSpeedBtn->click();
-    EXPECT_EQ(nCurveCount.load(), 89);
+    EXPECT_EQ(nCurveCount.load(), 91);
     EXPECT_FLOAT_EQ(r.fLo, 50.2f);
     EXPECT_TRUE(bDataUnsaved.load());
 
@@ -252,7 +255,7 @@ TEST_F(CurveTools, CropCutsTheEndOnceAndRefusesWhatItCannot)
     bTestRunning = true;
     curve->ClearSpeedBtn->click();
     bTestRunning = false;
-    EXPECT_EQ(nCurveCount.load(), 89);
+    EXPECT_EQ(nCurveCount.load(), 91);
     ASSERT_EQ(messages.shown.size(), 2u);
     EXPECT_EQ(messages.shown[0].text.toStdString(), "“x”不是有效的整数!");
     EXPECT_EQ(messages.shown[1].text.toStdString(), "裁剪点数超过了曲线的点数，曲线未裁剪!");
@@ -260,7 +263,7 @@ TEST_F(CurveTools, CropCutsTheEndOnceAndRefusesWhatItCannot)
     // A count out of range cuts one point.
     messages.inputs.push_back(QStringLiteral("-5"));
     curve->ClearSpeedBtn->click();
-    EXPECT_EQ(nCurveCount.load(), 87);
+    EXPECT_EQ(nCurveCount.load(), 90);
 
     // Lo 0 and no force reaching the pre-load: Lu is the largest deformation left.
     sys.MaxDeforToLu = true;
@@ -269,8 +272,8 @@ TEST_F(CurveTools, CropCutsTheEndOnceAndRefusesWhatItCannot)
     fDeforAtProLoad = 0;
     messages.inputs.push_back(QStringLiteral("0"));
     curve->ClearSpeedBtn->click();
-    ASSERT_EQ(nCurveCount.load(), 86);
-    EXPECT_FLOAT_EQ(r.fLu, 0.85f);
+    ASSERT_EQ(nCurveCount.load(), 90);
+    EXPECT_FLOAT_EQ(r.fLu, 0.89f);
     EXPECT_EQ(r.fLo, 0.0f);
 }
 

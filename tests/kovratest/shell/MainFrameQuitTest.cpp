@@ -500,8 +500,8 @@ TEST_F(RefusedQuitOnBoard, AYesThatStoresNothingKeepsTheTestWhole)
         messages.inputs = {QStringLiteral("20")};
         DispCurve->ClearSpeedBtnClick();
         if (c.tooShort) {
-            // All the curve board draws but one point.
-            messages.inputs = {QString::number(DispCurve->Series1->count() - 1)};
+            // All the curve in memory but one point.
+            messages.inputs = {QString::number(nCurveCount.load() - 1)};
             DispCurve->ClearSpeedBtnClick();
         }
         settle();

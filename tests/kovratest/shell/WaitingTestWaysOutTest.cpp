@@ -1271,8 +1271,8 @@ TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAno
             AnalyzeData->AutoCalculateSpeedBtnClick();
             messages.inputs = {QStringLiteral("20")};
             DispCurve->ClearSpeedBtnClick();
-            // Of the points drawn: the analysis draws all but the last.
-            EXPECT_EQ(nCurveCount.load(), points - 1 - 20);
+            // Of the points in memory, whatever the analysis drew.
+            EXPECT_EQ(nCurveCount.load(), points - 20);
             break;
         default:
             FAIL();

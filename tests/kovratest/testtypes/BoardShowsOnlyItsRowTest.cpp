@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -30,8 +31,9 @@ protected:
     }
 
     // A four-column curve file of n points, one every 0.5 s, chosen by the
-    // import's dialog and answered Yes.
-    void importCurve(int32_t n)
+    // import's dialog and answered Yes: the tension board's import, or the
+    // one the other boards share.
+    void importCurve(int32_t n, bool fourColumnImport = false)
     {
         QString text = QStringLiteral("数据量：%1\r\n试验力\t\t变形\t\t位移\t\t时间\r\n").arg(n);
         for (int32_t i = 0; i < n; ++i)
@@ -41,9 +43,34 @@ protected:
         file.write(toGbk(text));
         file.close();
         messages.answers = {MsgAnswer::Yes};
-        tension->ExportToolBtnClick();
+        if (fourColumnImport)
+            tension->ImportFourColumnCurve();
+        else
+            tension->ExportToolBtnClick();
         settle();
         ASSERT_TRUE(bDataUnsaved);
+    }
+    // 导入上次试验数据 answered Yes: the kept test (keepPreviousTest's) waits.
+    void restoreCurve()
+    {
+        messages.answers = {MsgAnswer::Yes};
+        tension->TDataBoardFrame::ExportToolBtnClick();
+        settle();
+        ASSERT_TRUE(bDataUnsaved);
+    }
+
+    // Both time windows from 0 to `window` of the 200 s full scale, the
+    // force axis at its full scale.
+    void expectTimeWindows(float window)
+    {
+        for (CurveAxisId axis : {LoadTimeXAxis, DeforTimeXAxis}) {
+            EXPECT_EQ(curve->Axis(axis).Minimum(), 0.0f) << axis;
+            EXPECT_EQ(curve->Axis(axis).Maximum(), window) << axis;
+            EXPECT_EQ(curve->Axis(axis).Span(), window) << axis;
+        }
+        EXPECT_EQ(curve->LoadTimeChart->bottomAxis().maximum(), window);
+        EXPECT_EQ(fTimeAxisSpan, 200.0f);
+        EXPECT_EQ(curve->Axis(LoadTimeYAxis).Maximum(), 100.0f);
     }
 
     // The analysis board's row of a point: index, force, stress, deformation.
@@ -334,14 +361,7 @@ TEST_F(BoardShowsOnlyItsRow, AStoredCurveIsShownOnTheTimeWindowTheFitLeaves)
             sys.AxisAutoFitMode = c.mode;
             curve->IntialSpeedBtnClick();
             openRowsOn(*tension, "Tension", {c.num});
-            for (CurveAxisId axis : {LoadTimeXAxis, DeforTimeXAxis}) {
-                EXPECT_EQ(curve->Axis(axis).Minimum(), 0.0f) << axis;
-                EXPECT_EQ(curve->Axis(axis).Maximum(), c.window) << axis;
-                EXPECT_EQ(curve->Axis(axis).Span(), c.window) << axis;
-            }
-            EXPECT_EQ(curve->LoadTimeChart->bottomAxis().maximum(), c.window);
-            EXPECT_EQ(fTimeAxisSpan, 200.0f);
-            EXPECT_EQ(curve->Axis(LoadTimeYAxis).Maximum(), 100.0f);
+            expectTimeWindows(c.window);
             curve->IntialSpeedBtnClick();
             EXPECT_EQ(curve->Axis(LoadTimeXAxis).Maximum(), 200.0f);
             EXPECT_EQ(curve->Axis(DeforTimeXAxis).Maximum(), 200.0f);
@@ -359,6 +379,54 @@ TEST_F(BoardShowsOnlyItsRow, AStoredCurveIsShownOnTheTimeWindowTheFitLeaves)
         tension->FindPriorSpeedBtnClick();
         settle();
         EXPECT_EQ(curve->Axis(DeforTimeXAxis).Maximum(), 100.0f);
+    }
+}
+
+// With 坐标自适应 on, a curve brought into memory by any import way is shown
+// on the time windows the show of the same curve as a stored row gives: a
+// curve of 38 s on 40 s by the fit's mode 0 and on 100 s by mode 1, after
+// windows zoomed to 10 s; off, on the whole 200 s. The force axes stay at
+// full scale.
+TEST_F(BoardShowsOnlyItsRow, EveryImportFitsTheTimeWindowsAsTheShowOfARow)
+{
+    const ScopedValue savedSpan(fTimeAxisSpan);
+    shown();
+    curve->FormShow();
+    // Each of 38 s: 77 points of the file, 381 of the kept test.
+    const std::tuple<const char *, int32_t, std::function<void()>> ways[] = {
+        {"the tension board's import", 77, [&] { importCurve(77); }},
+        {"the other boards' import", 77, [&] { importCurve(77, true); }},
+        {"导入上次试验数据", 381,
+         [&] {
+             keepPreviousTest(381);
+             restoreCurve();
+         }},
+    };
+    struct Fit
+    {
+        bool autoFit;
+        int32_t mode;
+        float window;
+    };
+    const Fit fits[] = {{true, 0, 40}, {true, 1, 100}, {false, 0, 200}};
+    for (const auto &[way, n, bring] : ways) {
+        for (const Fit &fit : fits) {
+            SCOPED_TRACE(testing::Message() << way << " fit " << fit.autoFit << " mode " << fit.mode);
+            sys.AxisAutoFit = fit.autoFit;
+            sys.AxisAutoFitMode = fit.mode;
+            WaitingTest::End();
+            bDataUnsaved = false;
+            curve->IntialSpeedBtnClick();
+            curve->StartCurveZoom();
+            curve->Axis(LoadTimeXAxis).Widen();
+            curve->Axis(DeforTimeXAxis).Widen();
+            ASSERT_EQ(curve->Axis(DeforTimeXAxis).Maximum(), 10.0f);
+            bring();
+            ASSERT_EQ(nCurveCount.load(), n);
+            ASSERT_EQ(TimeCurve[n - 1], 38.0f);
+            expectTimeWindows(fit.window);
+            EXPECT_EQ(curve->Axis(DeforTimeYAxis).Maximum(), 10.0f);
+        }
     }
 }
 

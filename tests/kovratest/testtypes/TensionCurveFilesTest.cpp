@@ -16,6 +16,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 #include <sys/stat.h>
 
@@ -330,13 +331,12 @@ TEST_F(TensionCurveFiles, SmoothingOnWritesOutTheMeasuredCurve)
     ASSERT_EQ(text->PointCount(), n);
     EXPECT_EQ(std::vector<float>(text->load.begin(), text->load.begin() + n), m.load);
 
-    // The crop of 20 points (of those drawn): the measured curve cut.
+    // The crop of 20 points: the measured curve cut.
     messages.inputs = {QStringLiteral("20")};
     curve->ClearSpeedBtnClick();
     settle();
     const int32_t cut = nCurveCount.load();
-    ASSERT_GE(cut, n - 21);
-    ASSERT_LE(cut, n - 20);
+    ASSERT_EQ(cut, n - 20);
     save();
     EXPECT_EQ(MeasuredSamples::channelsOf(stored(), cut), m.firstOf(cut));
 
@@ -361,6 +361,60 @@ TEST_F(TensionCurveFiles, SmoothingOnWritesOutTheMeasuredCurve)
     EXPECT_EQ(MeasuredSamples::channelsOf(ReadCurveFile(CurveFilePath()), n), m.firstOf(n));
     save();
     EXPECT_EQ(MeasuredSamples::channelsOf(stored(), n), m.firstOf(n));
+}
+
+// ✂ 10 after any analysis's redraw (a test's end, an import, 自动分析 of a
+// stored row), with smoothing off and on, cuts 10 samples of the 300 in
+// memory, however many the charts draw, and 保存 stores the first 290
+// measured samples as they were.
+TEST_F(TensionCurveFiles, TheCropCutsTheSamplesAskedOfTheCurveInMemory)
+{
+    const MeasuredSamples m;
+    constexpr int32_t n = MeasuredSamples::n;
+    RecordSet &q = query();
+    const auto stored = [&] { return q.FieldByName("curve").AsBytes(); };
+    const std::pair<const char *, std::function<void()>> ways[] = {
+        {"a test's end",
+         [&] {
+             m.intoBuffers();
+             nSampleIndex = n;
+             ASSERT_TRUE(StoreFinishedCurve(n));
+             WaitingTest::Begin();
+             Analysis()->AutoAnalyze();
+         }},
+        {"an import", [&] { import(writeFile("m.txt", m.fourColumnFile())); }},
+        {"自动分析",
+         [&] {
+             m.intoBuffers();
+             q.Edit();
+             q.FieldByName("curve").SetAsBytes(
+                 CurveFileBytes({LoadCurve, DeforCurve, StrokeCurve, nullptr, nullptr, TimeCurve}, n));
+             q.Post();
+             tension->ShowRecord();
+             ASSERT_EQ(curve->Series1->count(), n);
+             analysis->AutoCalculateSpeedBtnClick();
+         }},
+    };
+    for (const bool smoothing : {false, true}) {
+        for (const auto &[way, bring] : ways) {
+            SCOPED_TRACE(testing::Message() << way << (smoothing ? ", smoothing on" : ""));
+            sys.bCurveSlipMean = smoothing;
+            WaitingTest::End();
+            bDataUnsaved = false;
+            bring();
+            settle();
+            ASSERT_EQ(nCurveCount.load(), n);
+            messages.inputs = {QStringLiteral("10")};
+            curve->ClearSpeedBtnClick();
+            settle();
+            EXPECT_EQ(nCurveCount.load(), n - 10);
+            EXPECT_EQ(MeasuredCurveCount(), n - 10);
+            tension->SaveToolButtonClick();
+            settle();
+            ASSERT_FALSE(bDataUnsaved);
+            EXPECT_EQ(MeasuredSamples::channelsOf(stored(), n - 10), m.firstOf(n - 10));
+        }
+    }
 }
 
 // Every preprocessing off: the buffers are the measured curve, and the save,
