@@ -76,10 +76,9 @@ void FitElasticSlope(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPAR
 
     // A row without an area or a gauge length is drawn force over deformation
     // whatever the chart chosen: its line ends are those of that plane.
-    const StressStrainScale scale =
-        sys.StressStrainCurve ? CurveStressStrainScale(r, sys) : StressStrainScale{};
-    const bool ss = scale.valid();
+    const bool ss = DrawsStressStrain(sys, r);
     if (ss) {
+        const StressStrainScale scale = CurveStressStrainScale(r, sys);
         a *= scale.stress / scale.strain;
         b *= scale.stress;
     }
@@ -192,11 +191,13 @@ constexpr ProofRow Pp1Row{&ANALYSISRESULT::nPp1, &ANALYSISRESULT::fFp1, &ANALYSI
 void FindProofPoint(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPARA &sys, double percent,
                     const ProofRow &row)
 {
-    const bool ss = sys.StressStrainCurve;
+    // In the plane the row is drawn in: a row without an area or a gauge
+    // length finds its point on force over deformation, as without the chart.
+    const bool ss = DrawsStressStrain(sys, r);
     r.*row.index = 0;
     r.*row.force = r.*row.defor = r.*row.strain = r.*row.stress = 0;
     // The slope is force per mm; on stress and strain it rises as the curve's
-    // own stress and strain do, and without either the line has no place.
+    // own stress and strain do.
     const double slope = ChartElasticSlope(r, sys);
     if (!GaugeLengthValid(r.fLe) || !(r.fElasticSlope > 0.00001) || !(slope > 0))
         return;
@@ -237,12 +238,12 @@ void FindRp1Point(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPARA &
 
 void FindRtPoint(ANALYSISRESULT &r, const AnalysisCurve &curve, const SYSPARA &sys, const ANALYSISPARA &para)
 {
-    const bool ss = sys.StressStrainCurve;
+    const bool ss = DrawsStressStrain(sys, r);
     // A target not reached leaves no force, strain or strength on either
     // chart: the strength is computed from the force afterwards.
     r.fFt = r.fEt = r.fRt = 0;
     // An invalid gauge length would make every sample from index 1 on qualify.
-    if (!GaugeLengthValid(r.fLe) || (ss && !(r.fLo > 0.00001)))
+    if (!GaugeLengthValid(r.fLe))
         return;
     const double target = ss ? para.Rt * r.fLe / r.fLo : r.fLe * para.Rt / 100;
     const float *channel = ss ? curve.strain : curve.defor;

@@ -57,7 +57,7 @@ void DeriveStressAndStrainOf(const SampleChannels &c, int32_t count)
 
 double ChartElasticSlope(const ANALYSISRESULT &r, const SYSPARA &sys)
 {
-    return PlaneElasticSlope(r, sys, sys.StressStrainCurve);
+    return PlaneElasticSlope(r, sys, DrawsStressStrain(sys, r));
 }
 
 double PlaneElasticSlope(const ANALYSISRESULT &r, const SYSPARA &sys, bool stressStrain)
@@ -76,7 +76,9 @@ bool MeasuresOverExtensometer(int32_t testType)
 
 bool DrawsStressStrain(const SYSPARA &sys, float so, float lo)
 {
-    return sys.StressStrainCurve && so > 0.1f && lo > 1.0f;
+    // The bounds of the curve's own stress and strain: a row drawn so always
+    // has both channels to scale to.
+    return sys.StressStrainCurve && SpecimenStress(1, so, false) && SpecimenStrain(1, lo);
 }
 
 bool DrawsStressStrain(const SYSPARA &sys, const ANALYSISRESULT &r)

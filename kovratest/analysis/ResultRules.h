@@ -55,9 +55,8 @@ struct SampleChannels
     float *strain = nullptr;
 };
 void DeriveStressAndStrainOf(const SampleChannels &channels, int32_t count);
-// The elastic slope (force per mm) in the plane the calculators work in: on
-// the stress–strain chart in MPa per % of strain, 0 where the curve has no
-// stress or no strain.
+// The elastic slope (force per mm) in the plane the row is drawn in
+// (DrawsStressStrain): on stress over strain in MPa per % of strain.
 double ChartElasticSlope(const ANALYSISRESULT &r, const SYSPARA &sys);
 // The same slope in a plane named by the caller: stress over strain, or
 // force per mm.
@@ -66,8 +65,9 @@ double PlaneElasticSlope(const ANALYSISRESULT &r, const SYSPARA &sys, bool stres
 // Whether a row's force-deformation chart is drawn as stress over strain: the
 // stress-strain chart chosen, and the row has an area (So above 0.1 mm²) and a
 // gauge length (Lo above 1 mm) to give the curve a stress and a strain. Every
-// other row is drawn as force over deformation. Only what is drawn follows
-// this; the calculators keep to the setting.
+// other row is drawn as force over deformation. The proof and total-extension
+// searches work in the same plane, so that a row drawn force over deformation
+// gets the results the force-deformation chart gives.
 bool DrawsStressStrain(const SYSPARA &sys, float so, float lo);
 bool DrawsStressStrain(const SYSPARA &sys, const ANALYSISRESULT &r);
 // The rule for the results record in memory (false without one).

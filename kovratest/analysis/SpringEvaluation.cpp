@@ -35,32 +35,44 @@ struct ModeValues
 {
     const char *ratedColumn, *upColumn, *downColumn, *measuredColumn;
     Series rated, up, down, measured;
-    Series force, length; // the stiffness series F and x
+    Series force, length;                        // the stiffness series F and x
+    uint32_t recorded = AllSpringPointsRecorded; // bit i: point i + 1 recorded by this test
 };
 
-void addGroup(ColumnTexts &out, const char *column, const Series &values)
+// The group's ten columns; a point outside `points` is written empty.
+template <typename Text>
+void addGroup(ColumnTexts &out, const QString &column, Text text, uint32_t points = AllSpringPointsRecorded)
 {
-    for (int i = 0; i < Points; ++i)
-        out.emplace_back(QString::fromUtf8(column) + QString::number(i + 1), number(values[std::size_t(i)]));
+    for (std::size_t i = 0; i < Points; ++i)
+        out.emplace_back(column + QString::number(i + 1), (points >> i & 1u) ? text(i) : QString());
+}
+
+void addGroup(ColumnTexts &out, const char *column, const Series &values,
+              uint32_t points = AllSpringPointsRecorded)
+{
+    addGroup(
+        out, QString::fromUtf8(column), [&](std::size_t i) { return number(values[i]); }, points);
 }
 
 // The four groups, the judgements and the segment stiffnesses. A segment
 // whose far point has no length, or whose two points have the same length,
-// has no stiffness.
+// has no stiffness. The actual values the arrays hold for a point this test
+// did not record are an earlier test's: no value, judgement or segment.
 ColumnTexts pointColumns(const ModeValues &m)
 {
     ColumnTexts out;
     addGroup(out, m.ratedColumn, m.rated);
     addGroup(out, m.upColumn, m.up);
     addGroup(out, m.downColumn, m.down);
-    addGroup(out, m.measuredColumn, m.measured);
-    for (std::size_t i = 0; i < Points; ++i)
-        out.emplace_back(QStringLiteral("判定结果") + QString::number(i + 1),
-                         SpringJudgement(m.measured[i], m.up[i], m.down[i]));
+    addGroup(out, m.measuredColumn, m.measured, m.recorded);
+    addGroup(
+        out, QStringLiteral("判定结果"),
+        [&](std::size_t i) { return SpringJudgement(m.measured[i], m.up[i], m.down[i]); }, m.recorded);
     for (std::size_t k = 0; k + 1 < Points; ++k) {
+        const bool bothRecorded = (m.recorded >> k & 3u) == 3u;
         const double span = std::fabs(m.length[k] - m.length[k + 1]);
         QString text;
-        if (std::fabs(m.length[k + 1]) > 0 && span > 0)
+        if (bothRecorded && std::fabs(m.length[k + 1]) > 0 && span > 0)
             text = number(std::fabs(m.force[k + 1] - m.force[k]) / span);
         out.emplace_back(QStringLiteral("分段刚度") + QString::number(k + 1), text);
     }
@@ -72,6 +84,8 @@ ColumnTexts pointColumns(const ModeValues &m)
 SpringPointValues CurrentSpringPoints()
 {
     SpringPointValues v;
+    // The mark first: the values it covers were written before it.
+    v.recorded = nSpringPointsRecorded.load(std::memory_order_acquire) & AllSpringPointsRecorded;
     auto copy = [](const float *from, float *to) { std::copy(from, from + Points, to); };
     copy(fRatedForce, v.ratedForce);
     copy(fRatedHeight, v.ratedHeight);
@@ -123,6 +137,7 @@ ColumnTexts SpringEvaluationColumns(int32_t springTestMode, const SpringPointVal
              series(p.actualHeight), ratedForce, series(p.actualHeight)};
         break;
     }
+    m.recorded = p.recorded;
     ColumnTexts out = pointColumns(m);
 
     // The initial tension takes the first stiffness as written.
@@ -149,6 +164,7 @@ ColumnTexts TorsionSpringEvaluationColumns(int32_t springTestMode, const SpringP
         m = {"额定扭距", "角度上限", "角度下限", "实际角度", rated, series(p.heightUp), series(p.heightDown),
              series(p.actualHeight, 1.0, true), rated, series(p.actualHeight)};
     }
+    m.recorded = p.recorded;
     return pointColumns(m);
 }
 

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+constexpr uint32_t AllSpringPointsRecorded = (1u << 10) - 1;
+
 // The spring-point arrays, entry i for rated point i + 1, as the control core
 // leaves them at the end of a test (program units).
 struct SpringPointValues
@@ -25,9 +27,13 @@ struct SpringPointValues
     float forceUp[10]{}, forceDown[10]{};
     float heightUp[10]{}, heightDown[10]{};
     float deforUp[10]{}, deforDown[10]{};
+    // The points whose actual values the test recorded, bit i for entry i;
+    // values made up whole are all recorded.
+    uint32_t recorded = AllSpringPointsRecorded;
 };
 
-// The arrays as the control core holds them now.
+// The arrays as the control core holds them now, with the points the last
+// test recorded.
 SpringPointValues CurrentSpringPoints();
 
 using ColumnTexts = std::vector<std::pair<QString, QString>>;
@@ -37,7 +43,9 @@ using ColumnTexts = std::vector<std::pair<QString, QString>>;
 QString SpringJudgement(double measured, double up, double down);
 
 // Spring machine: the columns of SpringTestMode (1, 2, 3; any other value as
-// 0). `初拉力` and `自由高度` follow only when `分段刚度1` has a value.
+// 0). `初拉力` and `自由高度` follow only when `分段刚度1` has a value. A point
+// not recorded has its actual value and judgement written empty, and no
+// stiffness on either side; its rated value and limits are written all the same.
 ColumnTexts SpringEvaluationColumns(int32_t springTestMode, const SpringPointValues &points, float freeHeight);
 
 // Torsion-spring machine: 1 the angle is given and the torque measured, any

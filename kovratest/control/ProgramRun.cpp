@@ -14,6 +14,7 @@ float fSpringForce[SpringPoints], fSpringHeight[SpringPoints], fSpringDefor[Spri
 float fForceUpLimit[SpringPoints], fForceDownLimit[SpringPoints];
 float fHeightUpLimit[SpringPoints], fHeightDownLimit[SpringPoints];
 float fDeforUpLimit[SpringPoints], fDeforDownLimit[SpringPoints];
+std::atomic<uint32_t> nSpringPointsRecorded{0};
 
 std::atomic<int32_t> nVehicleWireMethod{-1};
 std::atomic<int32_t> nWoodTestItem{-1};
@@ -276,6 +277,7 @@ void nextSpringStep(TESTPARAMETER &t, const SYSPARA &sp, const ControlReadings &
                 break;
             }
         }
+        nSpringPointsRecorded.fetch_or(1u << p, std::memory_order_release);
     }
     if (t.nCurStep < (torsion ? t.Count : t.Count - 1))
         ++t.nCurStep;
@@ -354,6 +356,7 @@ void StoreSpringStartLimits(const ProgramCopy &program, int32_t machineType)
 void ResetSpringPoints()
 {
     nSpringPoint = 0;
+    nSpringPointsRecorded.store(0);
     for (float *a :
          {fRatedForce, fRatedHeight, fRatedDefor, fSpringForce, fSpringHeight, fSpringDefor, fForceUpLimit,
           fForceDownLimit, fHeightUpLimit, fHeightDownLimit, fDeforUpLimit, fDeforDownLimit})

@@ -32,8 +32,15 @@ extern float fDeforUpLimit[SpringPoints], fDeforDownLimit[SpringPoints];
 void StoreSpringRatedPoints(const ProgramCopy &program, int32_t machineType);
 // The limits of the first group at the program start.
 void StoreSpringStartLimits(const ProgramCopy &program, int32_t machineType);
-// Every spring array and nSpringPoint to zero (tests, start-up).
+// Every spring array and nSpringPoint to zero, no point recorded (tests, start-up).
 void ResetSpringPoints();
+
+// The rated points the running (or last) test recorded, bit i for the entry
+// i: set on the tick by the step group that records the point, after its
+// measured value (release), so that the GUI thread that reads the mark
+// (acquire) reads the value with it. The measured values of the other
+// entries are an earlier test's. Cleared at every start.
+extern std::atomic<uint32_t> nSpringPointsRecorded;
 
 // Published by the data boards for the tick (-1 while no such board is shown):
 // the vehicle-wire board's test method and the wood board's test item.

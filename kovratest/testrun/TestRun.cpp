@@ -8,6 +8,7 @@
 #include "kovratest/analysis/AutoAnalysisPlan.h"
 #include "kovratest/control/ControlCommand.h"
 #include "kovratest/control/ControlState.h"
+#include "kovratest/control/ProgramRun.h"
 #include "kovratest/machine/CardIo.h"
 #include "kovratest/machine/Comm.h"
 #include "kovratest/testrun/RunState.h"
@@ -294,6 +295,9 @@ bool StartTest(TestRunPanel &panel, const TestRunSteps &steps)
     }
     bStrokeDeforStarted.store(false);
     fDeforAtProLoad = 0;
+    // The spring points an earlier test recorded are not this test's; the
+    // program this start posts below records its own.
+    nSpringPointsRecorded.store(0);
     // What the run before measured is not this run's: a hardness method's
     // start sets its own. The row's stored record keeps it until this test
     // is stored.

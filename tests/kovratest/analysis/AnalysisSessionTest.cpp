@@ -1,5 +1,6 @@
 #include "kovratest/analysis/AnalysisSession.h"
 
+#include "BarCurve.h"
 #include "common/SettingsTestSupport.h"
 #include "common/SysPara.h"
 #include "common/TestParameter.h"
@@ -458,32 +459,12 @@ TEST_F(SessionWithoutBoard, AnEmptyTargetLooksUpNoValue)
     }
 }
 
-namespace {
-
-// A tension row of Ø12 (113.1 mm², Lo 50): 52.25 kN per mm up to 0.8 mm,
-// hardening to 52.25 kN at 5.5 mm, then falling; 0.01 mm a sample.
-void loadTwelveMillimetreBarCurve()
-{
-    const int32_t n = 600;
-    for (int32_t i = 0; i < n; ++i) {
-        const float d = 0.01f * float(i);
-        DeforCurve[i] = d;
-        LoadCurve[i] = i <= 80    ? 52.25f * d
-                       : i <= 550 ? 41.8f + (d - 0.8f) * 10.45f / 4.7f
-                                  : 52.25f - 20 * (d - 5.5f);
-        StrokeCurve[i] = 2 * d;
-        TimeCurve[i] = 0.1f * float(i);
-    }
-    nCurveCount = n;
-}
-
-} // namespace
-
 // The chosen chart changes no result: over every board whose analysis gives
 // a modulus or an extension from the elastic slope or the maximum, by every
 // modulus method, the same curve on the same row gives the same record and
 // row with the stress-strain chart as with the force-deformation one (on
-// tension also Pe's extension once placed).
+// tension also Pe's extension once placed). A row without an area or a gauge
+// length finds its proof and total-extension points either way.
 TEST_F(SessionWithoutBoard, TheChartChosenChangesNoResult)
 {
     sys.NumericRounding = true;
@@ -500,6 +481,8 @@ TEST_F(SessionWithoutBoard, TheChartChosenChangesNoResult)
         std::function<void(ANALYSISRESULT &)> sizes;
         std::vector<const char *> computed; // columns the analysis fills
         bool drawnForceDeformation = false; // no area or no gauge length
+        // Wood takes no typed modulus; without an area one gives no slope.
+        bool typedModulusGivesSlope = true;
     };
     const auto metal = [](ANALYSISRESULT &r) {
         r.fSo = 113.1f;
@@ -508,6 +491,28 @@ TEST_F(SessionWithoutBoard, TheChartChosenChangesNoResult)
     };
     const Board boards[] = {
         {"Tension", 1, metal, {"弹性模量", "最大力非比例伸长率", "规定非比例延伸强度", "屈服点延伸率"}},
+        // No area: the proof and total-extension forces all the same.
+        {"Tension",
+         1,
+         [](ANALYSISRESULT &r) {
+             r.fSo = 0;
+             r.fLo = 50;
+             r.fLe = 50;
+         },
+         {"规定非比例延伸力", "规定非比例延伸力1", "规定总延伸力"},
+         true,
+         false},
+        // No gauge length: over the extensometer's.
+        {"Tension",
+         1,
+         [](ANALYSISRESULT &r) {
+             r.fSo = 113.1f;
+             r.fLo = 0;
+             r.fLe = 50;
+         },
+         {"规定非比例延伸力", "规定非比例延伸强度", "规定非比例延伸力1", "规定非比例延伸强度1",
+          "规定总延伸强度"},
+         true},
         {"Compress", 2, metal, {"弹性模量", "规定非比例压缩应力"}},
         // No area; the span is the gauge length of the strain.
         {"Bend",
@@ -535,7 +540,8 @@ TEST_F(SessionWithoutBoard, TheChartChosenChangesNoResult)
              r.fSupportSpan = 200;
          },
          {"弹性模量"},
-         true},
+         true,
+         false},
     };
     using R = ANALYSISRESULT;
     const std::vector<float R::*> results = {&R::fElasticSlope, &R::fRm,  &R::fReH,      &R::fReL,
@@ -563,7 +569,7 @@ TEST_F(SessionWithoutBoard, TheChartChosenChangesNoResult)
         ANALYSISRESULT &r = *AnalysisResult;
         ClearResults(r);
         board.sizes(r);
-        loadTwelveMillimetreBarCurve();
+        nCurveCount = RecordTwelveMillimetreBarCurve();
         DeriveStressAndStrain(nCurveCount.load());
         Analysis()->AutoAnalyze();
         if (board.type == 1) {
@@ -586,14 +592,13 @@ TEST_F(SessionWithoutBoard, TheChartChosenChangesNoResult)
         for (const Board &board : boards) {
             SCOPED_TRACE(std::string(board.table) + ", method " + std::to_string(method));
             const Outcome forceDeformation = analyse(board, false);
-            // Wood takes no typed modulus.
             for (const char *column : board.computed) {
-                if (method == 2 && board.type == 100)
+                if (method == 2 && !board.typedModulusGivesSlope)
                     break;
                 const QString text = forceDeformation.row.at(QString::fromUtf8(column));
                 EXPECT_FALSE(text.isEmpty() || text == QStringLiteral("0")) << column;
             }
-            if (board.type == 1 && method != 2) {
+            if (board.type == 1 && method != 2 && !board.drawnForceDeformation) {
                 EXPECT_EQ(forceDeformation.row.at(QStringLiteral("弹性模量")), QStringLiteral("23.1"));
                 EXPECT_EQ(forceDeformation.row.at(QStringLiteral("最大力非比例伸长率")),
                           QStringLiteral("9.00"));

@@ -2,6 +2,7 @@
 
 #include "common/SysPara.h"
 #include "common/TestParameter.h"
+#include "kovratest/analysis/AnalysisResult.h"
 
 #include <gtest/gtest.h>
 
@@ -634,24 +635,32 @@ TEST(ProofTest, StressStrainVariant)
     EXPECT_FLOAT_EQ(r.fRt, c.S[250]);
     EXPECT_FLOAT_EQ(r.fEt, 2.5f);
 
-    // Without an area the curve has no stress for the line to rise on.
-    r.fSo = 0;
-    r.nPp = 1;
-    FindRpPoint(r, c.view(), s.sys, s.para);
-    EXPECT_EQ(r.fRp, 0);
-    EXPECT_EQ(r.fFp, 0);
-    EXPECT_EQ(r.nPp, 0);
-    r.fSo = 100;
-
-    // Without Lo the strain offset and target have no meaning: not found.
-    r.fLo = 0;
-    r.nPp = r.nPt = 1;
-    FindRpPoint(r, c.view(), s.sys, s.para);
-    FindRtPoint(r, c.view(), s.sys, s.para);
-    EXPECT_EQ(r.fRp, 0);
-    EXPECT_EQ(r.fRt, 0);
-    EXPECT_EQ(r.nPp, 0);
-    EXPECT_EQ(r.nPt, 1);
+    // A row without an area or without Lo is drawn force over deformation:
+    // its points are those the force-deformation chart finds (the offset and
+    // the target over Le alone), with no stress of the curve's.
+    for (const bool noArea : {true, false}) {
+        SCOPED_TRACE(noArea ? "no area" : "no Lo");
+        ANALYSISRESULT row = r;
+        if (noArea)
+            row.fSo = 0;
+        else
+            row.fLo = 0;
+        row.fR1 = row.fE1 = 0;
+        ANALYSISRESULT chartOff = row;
+        Settings off;
+        FindRpPoint(chartOff, c.view(), off.sys, off.para);
+        FindRtPoint(chartOff, c.view(), off.sys, off.para);
+        row.nPp = row.nPt = 1;
+        FindRpPoint(row, c.view(), s.sys, s.para);
+        FindRtPoint(row, c.view(), s.sys, s.para);
+        EXPECT_EQ(row.nPp, 56); // 100 D − 10 ≥ 95 + 5 D from D = 1.105 on
+        EXPECT_FLOAT_EQ(row.fFp, c.F[56]);
+        EXPECT_EQ(row.nPt, 250); // 10 % of Le 50: 5 mm
+        EXPECT_FLOAT_EQ(row.fFt, c.F[250]);
+        EXPECT_EQ(row.fRp, 0);
+        EXPECT_EQ(row.fRt, 0);
+        EXPECT_EQ(AnalysisResultBytes(row), AnalysisResultBytes(chartOff));
+    }
 }
 
 namespace {

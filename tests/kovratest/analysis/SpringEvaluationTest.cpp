@@ -218,6 +218,77 @@ TEST(SpringEvaluationTest, TorsionSpringModes)
     }
 }
 
+// Only the points the test recorded are judged: a point it did not record
+// has no actual value, judgement or segment, whatever the arrays hold for it
+// (an earlier test's); its rated value and limits are written as listed.
+TEST(SpringEvaluationTest, OnlyRecordedPointsAreJudged)
+{
+    // What an earlier test left: every point measured, inside its band.
+    SpringPointValues p;
+    for (int i = 0; i < 10; ++i) {
+        p.ratedForce[i] = p.ratedHeight[i] = p.ratedDefor[i] = float(i + 1);
+        p.actualForce[i] = p.actualHeight[i] = p.actualDefor[i] = float(48 - i);
+        p.forceUp[i] = p.heightUp[i] = p.deforUp[i] = 50;
+        p.forceDown[i] = p.heightDown[i] = p.deforDown[i] = 40;
+    }
+    struct Evaluation
+    {
+        const char *what;
+        std::function<ColumnTexts(const SpringPointValues &)> columns;
+        const char *rated, *measured;
+    };
+    const Evaluation evaluations[] = {
+        {"spring, force given",
+         [](const SpringPointValues &v) { return SpringEvaluationColumns(0, v, 38.25f); }, "额定力值",
+         "实际高度"},
+        {"spring, deformation given",
+         [](const SpringPointValues &v) { return SpringEvaluationColumns(3, v, 1); }, "额定变形", "实际力值"},
+        {"torsion spring, torque given",
+         [](const SpringPointValues &v) { return TorsionSpringEvaluationColumns(0, v, true); }, "额定扭距",
+         "实际角度"},
+        {"torsion spring, angle given",
+         [](const SpringPointValues &v) { return TorsionSpringEvaluationColumns(1, v, true); }, "额定角度",
+         "实际扭距"},
+    };
+    const struct
+    {
+        const char *what;
+        uint32_t recorded;
+    } runs[] = {{"none", 0}, {"the first three", 0b111}, {"1, 2 and 4", 0b1011}, {"all ten", 0x3FF}};
+    for (const Evaluation &e : evaluations) {
+        const ColumnTexts all = e.columns(p);
+        for (const auto &run : runs) {
+            SCOPED_TRACE(std::string(e.what) + ", recorded " + run.what);
+            SpringPointValues v = p;
+            v.recorded = run.recorded;
+            const ColumnTexts columns = e.columns(v);
+            const auto recorded = [&](int point) { return (run.recorded >> (point - 1) & 1u) != 0; };
+            for (int i = 1; i <= 10; ++i) {
+                const QString n = QString::number(i);
+                EXPECT_EQ(at(columns, e.rated + n), at(all, e.rated + n));
+                EXPECT_NE(at(all, e.measured + n), "");
+                EXPECT_EQ(at(columns, e.measured + n), recorded(i) ? at(all, e.measured + n) : "") << i;
+                EXPECT_EQ(at(columns, "判定结果" + n), recorded(i) ? at(all, "判定结果" + n) : "") << i;
+            }
+            for (int k = 1; k <= 9; ++k) {
+                const QString n = "分段刚度" + QString::number(k);
+                EXPECT_NE(at(all, n), "");
+                EXPECT_EQ(at(columns, n), recorded(k) && recorded(k + 1) ? at(all, n) : "") << k;
+            }
+            // The initial tension and the free height follow the first segment.
+            for (const char *column : {"初拉力", "自由高度"})
+                EXPECT_EQ(at(columns, column),
+                          recorded(1) && recorded(2) ? at(all, column) : "<not written>");
+        }
+    }
+    // The spring's values as stated: ten points inside the band but the last two.
+    const ColumnTexts all = SpringEvaluationColumns(0, p, 38.25f);
+    EXPECT_EQ(at(all, "实际高度1"), "48.0");
+    EXPECT_EQ(at(all, "判定结果1"), "合格");
+    EXPECT_EQ(at(all, "判定结果9"), "弱");
+    EXPECT_EQ(at(all, "分段刚度1"), "1000.0");
+}
+
 class SpringEvaluationRowTest : public SpecimenFixture
 {
 protected:

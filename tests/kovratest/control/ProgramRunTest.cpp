@@ -251,8 +251,10 @@ TEST_F(ProgramRun, SpringGroupsStoreTheirReadingAndTenGroupsAtMost)
     EXPECT_FLOAT_EQ(fSpringForce[0], 1500);
     EXPECT_FLOAT_EQ(fSpringForce[9], 1500);
     EXPECT_EQ(nSpringPoint, 11);
+    EXPECT_EQ(nSpringPointsRecorded.load(), 0x3FFu); // each of the ten marked recorded
 
     ResetSpringPoints();
+    EXPECT_EQ(nSpringPointsRecorded.load(), 0u);
     sys.MachineType = TorsionSpringMachineType;
     t.SpringTestMode = 0;
     r.fStrokeValue = 30;
@@ -260,8 +262,10 @@ TEST_F(ProgramRun, SpringGroupsStoreTheirReadingAndTenGroupsAtMost)
     next();
     next();
     EXPECT_FLOAT_EQ(fSpringHeight[0], 0);
+    EXPECT_EQ(nSpringPointsRecorded.load(), 0u);
     next(); // the third record closes the first rated point
     EXPECT_FLOAT_EQ(fSpringHeight[0], 30);
+    EXPECT_EQ(nSpringPointsRecorded.load(), 1u);
     EXPECT_EQ(t.nCurStep, 3);
     EXPECT_EQ(nSpringPoint, 1);
 }

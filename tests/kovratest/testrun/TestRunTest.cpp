@@ -17,6 +17,7 @@
 #include "kovratest/control/ControlCommand.h"
 #include "kovratest/control/ControlState.h"
 #include "kovratest/control/LiveControl.h"
+#include "kovratest/control/ProgramRun.h"
 #include "kovratest/panel/PanelMachine.h"
 #include "kovratest/shell/ModalAnswers.h"
 #include "kovratest/testrun/Supervision.h"
@@ -172,8 +173,10 @@ TEST_F(TestRun, StartRunsItsStepsInOrderAndSetsTheRunFlagLast)
     nSampleIndex = 77;
     nCurveCount = 9;
     LoadCurve[5] = 3;
+    nSpringPointsRecorded = 0x3FF; // the spring points the test before recorded
     ASSERT_TRUE(StartTest(panel));
     EXPECT_TRUE(bTestRunning.load());
+    EXPECT_EQ(nSpringPointsRecorded.load(), 0u);
     EXPECT_EQ(log, (QStringList{"pageRefusesStart", "record 试验状态=未完成", "board 1 status 1061",
                                 "pictures running", "TestModeToolBtn 0", "UpDownSpeedBtn 0", "lockForTest",
                                 "hideDispPp", "freshDeforTake 1", "runTip 程控", "record 引伸计标距=50.0",
