@@ -234,6 +234,8 @@ TEST_F(TestRunningQuit, ASecondStartsNoticeLeavesTheStopWorking)
     ASSERT_TRUE(secondStart());
     EXPECT_EQ(notices(), std::vector<QMessageBox *>{notice.data()});
     EXPECT_EQ(texts(), QStringList{AlreadyRunningText});
+    // Brought back, the notice takes no keyboard focus.
+    EXPECT_NE(QApplication::activeWindow(), notice.data());
 
     TestCtrl->AutoStopImageClick();
     EXPECT_FALSE(bTestRunning.load());
