@@ -233,7 +233,8 @@ QWidget *Inform(const QString &text, const QString &caption, MsgIcon icon)
 
 bool OneMessageAtATime::standing() const
 {
-    return waiting_ || notice_;
+    // A notice closed stands no more, while its deletion waits for the loop.
+    return waiting_ || (notice_ && notice_->isVisible());
 }
 
 void OneMessageAtATime::inform(const QString &text, const QString &caption, MsgIcon icon)

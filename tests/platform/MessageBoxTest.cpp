@@ -239,6 +239,14 @@ TEST(MessageBoxWidget, OneMessageAtATimeWaitsForTheOneStanding)
     CloseNotice(notices[0]);
     EXPECT_FALSE(message.standing());
 
+    // Closed, it stands no more, before its deletion has come round.
+    message.inform("测控器没有数据，力、变形和位移不再更新!", "警告", MsgIcon::Warning);
+    ASSERT_TRUE(message.standing());
+    QMessageBox *second = StandingNotices("测控器没有数据，力、变形和位移不再更新!").at(0);
+    second->button(QMessageBox::Ok)->click();
+    EXPECT_FALSE(message.standing());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
     // A box: standing while it waits, not after.
     machineMoves = false;
     class Watching : public AnsweringMessageService
