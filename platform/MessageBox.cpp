@@ -54,6 +54,16 @@ QWidget *boxOwner()
     return owner;
 }
 
+// A notice over a box or an input box would go with it when it is answered:
+// it is owned by the window under them.
+QWidget *noticeOwner()
+{
+    QWidget *owner = boxOwner();
+    while (owner && (qobject_cast<QMessageBox *>(owner) || qobject_cast<QInputDialog *>(owner)))
+        owner = owner->parentWidget() ? owner->parentWidget()->window() : nullptr;
+    return owner;
+}
+
 void dressBox(QMessageBox &box, const QString &text, const QString &caption, MsgIcon icon)
 {
     box.setWindowTitle(caption);
@@ -108,6 +118,12 @@ public:
 WidgetMessageService widgetService;
 MessageService *current = nullptr;
 int quietLevel = 0;
+NoticeCondition informAsNotice = nullptr;
+
+bool informsAsNotice()
+{
+    return informAsNotice && informAsNotice();
+}
 
 // The answer of a box nobody saw: never a yes.
 MsgAnswer quietAnswer(MsgButtons buttons)
@@ -196,7 +212,37 @@ MsgAnswer MessageBox(const QString &text, const QString &caption, MsgButtons but
         WriteQuietMessage(caption, text);
         return quietAnswer(buttons);
     }
+    if (buttons == MsgButtons::Ok && informsAsNotice()) {
+        ShowNotice(noticeOwner(), text, caption, icon);
+        return MsgAnswer::Ok;
+    }
     return messageService()->showMessage(text, caption, buttons, icon);
+}
+
+NoticeCondition SetInformAsNotice(NoticeCondition when)
+{
+    return std::exchange(informAsNotice, when);
+}
+
+QWidget *Inform(const QString &text, const QString &caption, MsgIcon icon)
+{
+    if (!MessagesQuiet() && informsAsNotice())
+        return ShowNotice(noticeOwner(), text, caption, icon);
+    MessageBox(text, caption, MsgButtons::Ok, icon);
+    return nullptr;
+}
+
+bool OneMessageAtATime::standing() const
+{
+    // A notice closed stands no more, while its deletion waits for the loop.
+    return waiting_ || (notice_ && notice_->isVisible());
+}
+
+void OneMessageAtATime::inform(const QString &text, const QString &caption, MsgIcon icon)
+{
+    waiting_ = true;
+    notice_ = Inform(text, caption, icon);
+    waiting_ = false;
 }
 
 QWidget *ShowNotice(QWidget *owner, const QString &text, const QString &caption, MsgIcon icon)
@@ -210,6 +256,7 @@ QWidget *ShowNotice(QWidget *owner, const QString &text, const QString &caption,
     box->setProperty(NoticeProperty, true);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
     dressBox(*box, text, caption, icon);
     box->setStandardButtons(QMessageBox::Ok);
     box->show();
@@ -321,7 +368,7 @@ std::optional<QString> AnsweringMessageService::inputText(const QString &caption
 
 void AnsweringMessageService::noticeShown(const QString &text, const QString &caption, MsgIcon icon)
 {
-    shown.push_back({text, caption, MsgButtons::Ok, icon});
+    shown.push_back({text, caption, MsgButtons::Ok, icon, true});
 }
 
 QStringList AnsweringMessageService::texts() const

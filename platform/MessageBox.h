@@ -2,6 +2,7 @@
 // One service for every message box and input box the programs show. The
 // forms call MessageBox()/InputBox(); tests install an answering double.
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -38,10 +39,37 @@ inline QString NoMemoryText()
 class QWidget;
 // Shows a message that waits for nobody and blocks no other window: owned by
 // owner, above it and deleted with it, and deleted when it is closed (its one
-// button OK, Escape, the title bar's close). Returns the box; nothing while
-// messages are quiet (then it is written as a quiet box is).
+// button OK, Escape, the title bar's close). It takes no keyboard focus: the
+// keys stay where the operator was. Returns the box; nothing while messages
+// are quiet (then it is written as a quiet box is).
 QWidget *ShowNotice(QWidget *owner, const QString &text, const QString &caption,
                     MsgIcon icon = MsgIcon::None);
+
+// While `when` says so (the program runs a test or a hand move), a message
+// that only informs (OK alone) must not stand between the operator and the
+// stop: MessageBox shows it as a notice over the active window and answers OK
+// at once. Questions stay boxes. Returns the condition it replaces; nullptr:
+// always boxes.
+using NoticeCondition = bool (*)();
+NoticeCondition SetInformAsNotice(NoticeCondition when);
+
+// Shows a message that only informs, as MessageBox with OK alone does.
+// Returns the notice it became, or nullptr (a box, closed by now; quiet).
+QWidget *Inform(const QString &text, const QString &caption, MsgIcon icon = MsgIcon::None);
+
+// For a message raised again and again by a timer: one at a time. While its
+// box waits (a timer fires under a modal box too) or its notice stands, the
+// next one is not shown.
+class OneMessageAtATime
+{
+public:
+    bool standing() const;
+    void inform(const QString &text, const QString &caption, MsgIcon icon);
+
+private:
+    bool waiting_ = false;
+    QPointer<QWidget> notice_;
+};
 
 class EConvertError;
 // A text refused as no number, as every input reports it.
@@ -122,6 +150,7 @@ public:
         QString caption;
         MsgButtons buttons;
         MsgIcon icon;
+        bool notice = false; // shown as a notice (it waited for nobody)
     };
 
     AnsweringMessageService();

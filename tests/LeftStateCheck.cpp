@@ -186,6 +186,7 @@ const std::vector<Watched> &watchedState()
         KOVRA_WATCH_SETTER(SetSerialLinkClock),
         KOVRA_WATCH_SETTER(SetRunTipSink),
         KOVRA_WATCH_SETTER(SetOnlyOneHook),
+        KOVRA_WATCH_SETTER(SetInformAsNotice),
         KOVRA_WATCH_SETTER(SetBoardCurveSource),
         KOVRA_WATCH_SETTER(SetWoodTestItemIndexSource),
         Watched{"ExternalButtonPanelInUse()", [] { return fingerprint(ExternalButtonPanelInUse()); }},

@@ -32,3 +32,9 @@ BoardKeyAction StrokeBoardKeyAction(int32_t machineType, int32_t key, bool handR
         return handRun ? BoardKeyAction::HandStop : BoardKeyAction::Stop;
     return BoardKeyAction::None;
 }
+
+BoardKeyAction PanelStopKeyAction(int32_t machineType, bool handRun)
+{
+    // The displacement board's F6 is the panel's own.
+    return StrokeBoardKeyAction(machineType, KeyF6, handRun);
+}

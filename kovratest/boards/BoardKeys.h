@@ -25,6 +25,10 @@ BoardKeyAction LoadBoardKeyAction(int32_t machineType, int32_t key, bool handRun
 // the panel with displacement.
 BoardKeyAction StrokeBoardKeyAction(int32_t machineType, int32_t key, bool handRun);
 
+// F6 in any window of the program: what the control panel of the machine type
+// does with it, the stop, or the hand stop in hand mode.
+BoardKeyAction PanelStopKeyAction(int32_t machineType, bool handRun);
+
 // Runs the action on the control panel it names (the panels' globals; nothing
 // while that panel does not exist). False when nothing ran.
 bool PressBoardKey(BoardKeyAction action);

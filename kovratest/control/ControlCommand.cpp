@@ -216,8 +216,8 @@ void SetControlTuning(const ControlTuning &tuning)
 {
     if (!SysPara)
         return;
-    const bool controlling = bTestRunning.load() || bJogUp.load() || bJogDown.load() || bReturnRun.load() ||
-                             ControlCommandPending() || ControlView().nCtrlState != CtrlStateIdle;
+    const bool controlling =
+        TestOrHandMoveRuns() || ControlCommandPending() || ControlView().nCtrlState != CtrlStateIdle;
     if (!controlling) {
         ApplyTuning(*SysPara, tuning);
         return;

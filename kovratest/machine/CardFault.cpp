@@ -6,7 +6,7 @@
 
 namespace {
 std::atomic<bool> faultPending{false};
-bool showing = false; // GUI thread only: a timer firing under the open box must not stack another
+OneMessageAtATime message; // GUI thread only
 } // namespace
 
 void RaiseCardFault()
@@ -21,11 +21,10 @@ bool CardFaultPending()
 
 bool ShowCardFault()
 {
-    if (showing || !faultPending.exchange(false, std::memory_order_acq_rel))
+    // A fault raised meanwhile waits until the operator has closed this one.
+    if (message.standing() || !faultPending.exchange(false, std::memory_order_acq_rel))
         return false;
-    showing = true;
-    MessageBox(CardFaultText(), CardFaultCaption(), MsgButtons::Ok, MsgIcon::Warning);
-    showing = false;
+    message.inform(CardFaultText(), CardFaultCaption(), MsgIcon::Warning);
     return true;
 }
 

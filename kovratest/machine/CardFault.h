@@ -8,8 +8,8 @@
 void RaiseCardFault();
 // A raised fault not yet shown.
 bool CardFaultPending();
-// GUI thread: shows a pending fault in a message box once and clears the latch.
-// Returns whether it showed one.
+// GUI thread: shows a pending fault once and clears the latch; nothing while
+// the last one's box or notice stands. Returns whether it showed one.
 bool ShowCardFault();
 
 QString CardFaultText();    // "采集卡无响应，已停止驱动!"

@@ -315,7 +315,7 @@ bool storeRLScan(const RLScan &scan)
 }
 
 std::atomic<uint32_t> pendingFaults{0};
-bool showingFaults = false; // GUI thread only: a timer firing under an open box must not stack another
+OneMessageAtATime faultMessage; // GUI thread only
 
 } // namespace
 
@@ -371,20 +371,19 @@ bool SerialLinkFaultPending(SerialLinkFault fault)
 
 int ShowSerialLinkFaults()
 {
-    if (showingFaults)
-        return 0;
-    const uint32_t faults = pendingFaults.exchange(0, std::memory_order_acq_rel);
-    showingFaults = true;
+    // Faults not shown yet wait, latched, until the operator has closed the
+    // one standing.
     int shown = 0;
     for (const SerialLinkFault fault :
          {SerialLinkFault::ControllerSilent, SerialLinkFault::ControllerOutOfStep,
           SerialLinkFault::DeforMeterSilent, SerialLinkFault::SlipMeterSilent}) {
-        if (faults & uint32_t(fault)) {
-            MessageBox(SerialLinkFaultText(fault), QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
+        if (faultMessage.standing())
+            break;
+        if (pendingFaults.fetch_and(~uint32_t(fault), std::memory_order_acq_rel) & uint32_t(fault)) {
+            faultMessage.inform(SerialLinkFaultText(fault), QStringLiteral("警告"), MsgIcon::Warning);
             ++shown;
         }
     }
-    showingFaults = false;
     return shown;
 }
 

@@ -263,7 +263,8 @@ enum class SerialLinkFault : uint32_t {
 void RaiseSerialLinkFault(SerialLinkFault fault);
 bool SerialLinkFaultPending(SerialLinkFault fault);
 // GUI thread (the display timer): shows each latched fault once, caption "警告", and clears
-// it. Returns how many it showed.
+// it; one message at a time: while one's box or notice stands, the others stay latched.
+// Returns how many it showed.
 int ShowSerialLinkFaults();
 QString SerialLinkFaultText(SerialLinkFault fault);
 

@@ -104,13 +104,11 @@ TTestCtrlNoStroke::TTestCtrlNoStroke(QWidget *parent) : QWidget(parent)
     connect(AutoStopImage, &ImageControl::clicked, this, &TTestCtrlNoStroke::AutoStopImageClick);
     connect(AutoTakeDeforSpeedBtn, &QToolButton::clicked, this,
             &TTestCtrlNoStroke::AutoTakeDeforSpeedBtnClick);
-    // The panel previews F5 and F6 whichever of its controls has the focus.
-    for (int key : {Qt::Key_F5, Qt::Key_F6}) {
-        auto *shortcut = new QShortcut(QKeySequence(key), this);
-        shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this,
-                [this, key] { FormKeyDown(key == Qt::Key_F5 ? 116 : 117); });
-    }
+    // The panel previews F5 whichever of its controls has the focus; F6 is
+    // the main window's in every window.
+    auto *start = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    start->setContext(Qt::WindowShortcut);
+    connect(start, &QShortcut::activated, this, [this] { FormKeyDown(116); });
     new TitleStripDrag(this, [this](const QPoint &p) { return WMNCHitTest(p); });
     TestCtrlNoStroke = this;
     FormCreate();

@@ -28,7 +28,7 @@ bool HardwareTestIsaPorts(int32_t cardType)
 
 bool HardwareTestOutputsBlocked()
 {
-    return bTestRunning.load() || bJogUp.load() || bJogDown.load() || bReturnRun.load();
+    return TestOrHandMoveRuns();
 }
 
 InputByteView InputByteViewOf(uint8_t byte)

@@ -157,8 +157,11 @@ TMainFrame::TMainFrame(QWidget *parent, StartupHooks hooks)
     testRunHooks().postJogLimit = [this] {
         QCoreApplication::postEvent(this, new QEvent(QEvent::Type(WM_JOG_LIMIT)));
     };
-    // The window answers its function keys whichever of its controls has the focus.
+    // The window answers its function keys whichever of its controls has the
+    // focus, and F6 in every window of the program.
     qApp->installEventFilter(this);
+    // While the machine moves, a message that only informs blocks nothing.
+    SetInformAsNotice(&TestOrHandMoveRuns);
     termination_ = new TerminationSignals([this] { QuitWithoutQuestions(); }, this);
     connectHandlers();
     installTickHandlers();
@@ -173,6 +176,7 @@ TMainFrame::TMainFrame(QWidget *parent, StartupHooks hooks)
 TMainFrame::~TMainFrame()
 {
     RemoveOnlyOneHook();
+    SetInformAsNotice(nullptr);
     for (TComm **comm : {&CtrlComm, &RLComm, &CompressDeforComm, &SlippageComm}) {
         delete *comm;
         *comm = nullptr;
@@ -695,12 +699,11 @@ void TMainFrame::OnlyOneHook()
         showNormal();
     raise();
     activateWindow();
+    // The notice takes no keyboard focus: the keys stay where the operator was.
     if (!onlyOneNotice_)
         onlyOneNotice_ = ShowNotice(this, AlreadyRunningText, QStringLiteral("信息"), MsgIcon::Information);
-    if (onlyOneNotice_) {
+    if (onlyOneNotice_)
         onlyOneNotice_->raise();
-        onlyOneNotice_->activateWindow();
-    }
 }
 
 // ---- Timers

@@ -80,9 +80,20 @@ void TMainFrame::ShowSplash()
 
 bool TMainFrame::eventFilter(QObject *watched, QEvent *event)
 {
-    // Each key once, where it is delivered first (the focus widget, or this
-    // window without one), before the control sees it; never consumed.
     if (event->type() == QEvent::KeyPress) {
+        // F6 stops from every window of the program, also under a modal box,
+        // where no shortcut fires: taken where it is delivered first and
+        // consumed there, so that it acts once a press (a held key once).
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_F6) {
+            if (!key->isAutoRepeat())
+                FormKeyDown(Qt::Key_F6);
+            key->accept();
+            return true;
+        }
+        // Each other key once, where it is delivered first (the focus widget,
+        // or this window without one), before the control sees it; never
+        // consumed.
         auto *widget = qobject_cast<QWidget *>(watched);
         QWidget *first = QApplication::focusWidget();
         if (first && first->window() != this)
@@ -95,10 +106,12 @@ bool TMainFrame::eventFilter(QObject *watched, QEvent *event)
 
 void TMainFrame::FormKeyDown(int key)
 {
-    if (key == Qt::Key_F5 || key == Qt::Key_F6) {
+    if (key == Qt::Key_F5) {
         if (SysPara)
-            PressBoardKey(
-                LoadBoardKeyAction(SysPara->MachineType, key == Qt::Key_F5 ? KeyF5 : KeyF6, bHandRun.load()));
+            PressBoardKey(LoadBoardKeyAction(SysPara->MachineType, KeyF5, bHandRun.load()));
+    } else if (key == Qt::Key_F6) {
+        if (SysPara)
+            PressBoardKey(PanelStopKeyAction(SysPara->MachineType, bHandRun.load()));
     } else if (key == Qt::Key_F8 && PasswordDlg) {
         // Only the master password opens the hardware test.
         if (AskPassword(*PasswordDlg, [] { return bMasterPassword; }))

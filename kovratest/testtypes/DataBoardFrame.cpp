@@ -301,13 +301,11 @@ void TDataBoardFrame::buildSkeleton()
     connect(Office1, &QAction::triggered, this, &TDataBoardFrame::Office1Click);
 
     drag_ = new TitleStripDrag(this, [this](const QPoint &p) { return WMNCHitTest(p); });
-    // The board sees F5 and F6 whichever of its controls has the focus.
-    for (int key : {Qt::Key_F5, Qt::Key_F6}) {
-        auto *shortcut = new QShortcut(QKeySequence(key), this);
-        shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this,
-                [this, key] { FormKeyDown(key == Qt::Key_F5 ? KeyF5 : KeyF6); });
-    }
+    // The board sees F5 whichever of its controls has the focus; F6 is the
+    // main window's in every window.
+    auto *start = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    start->setContext(Qt::WindowShortcut);
+    connect(start, &QShortcut::activated, this, [this] { FormKeyDown(KeyF5); });
 }
 
 // ---- Record set and links

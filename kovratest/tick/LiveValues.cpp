@@ -50,3 +50,8 @@ void ResetLiveValues()
              bOverloadCancelled, fReturnTarget, nReturnDir, bAutoRunLatch, bDataUnsaved, bTakeDeforArmed,
              activeModePage, ctrlModeChecked, netSocketActive);
 }
+
+bool TestOrHandMoveRuns()
+{
+    return bTestRunning.load() || bJogUp.load() || bJogDown.load() || bReturnRun.load();
+}

@@ -65,6 +65,9 @@ extern std::atomic<bool> bRunSymbol;
 extern std::atomic<bool> bOverloadCancelled;
 extern std::atomic<float> fReturnTarget; // mm
 extern std::atomic<int32_t> nReturnDir;  // 1 down, 2 up, 0 none
+// A test runs, or a hand move (a jog, the return): the machine moves and the
+// stop must stay in reach.
+bool TestOrHandMoveRuns();
 
 // Run state the main window's show resets with the values above.
 extern std::atomic<bool> bAutoRunLatch;   // the automatic start by force has fired in this test

@@ -162,8 +162,7 @@ void cuppingZeroInput(SYSPARA &sp)
 
 void controlStep(const SYSPARA &sp)
 {
-    const bool active = bTestRunning.load() || bJogUp.load() || bJogDown.load() || bReturnRun.load() ||
-                        CurrentCtrlState() != 0;
+    const bool active = TestOrHandMoveRuns() || CurrentCtrlState() != 0;
     if (!active) {
         TakeIdleControlCommand();
         return;

@@ -2,6 +2,9 @@
 
 #include "platform/ModalDialog.h"
 
+#include "ScopedValue.h"
+#include "StandingNotices.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -159,4 +162,109 @@ TEST(MessageBoxWidget, TheProgramsEndClosesAYesNoQuestion)
     QEventLoop loop;
     QTimer::singleShot(0, &loop, [&loop] { loop.exit(7); });
     EXPECT_EQ(loop.exec(), 7);
+}
+
+namespace {
+
+bool machineMoves = false;
+
+bool moves()
+{
+    return machineMoves;
+}
+
+} // namespace
+
+// While the machine moves, a message with OK alone waits for nobody: a notice
+// over the window the operator works in, shown without taking the keyboard
+// focus, blocking nothing; questions stay boxes. Otherwise every message is a
+// box.
+TEST(MessageBoxWidget, WhileTheMachineMovesAMessageThatOnlyInformsIsANotice)
+{
+    AnsweringMessageService answers;
+    answers.defaultAnswer = MsgAnswer::Yes;
+    const ScopedValue condition(SetInformAsNotice, &moves);
+    const ScopedValue moving(machineMoves, true);
+    QWidget window;
+    window.show();
+    window.activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &window);
+
+    const QString refusal = QStringLiteral("超出有效范围!");
+    EXPECT_EQ(MessageBox(refusal, "警告", MsgButtons::Ok, MsgIcon::Warning), MsgAnswer::Ok);
+    ASSERT_EQ(answers.shown.size(), 1u);
+    EXPECT_TRUE(answers.shown[0].notice);
+    EXPECT_EQ(answers.shown[0].caption, QStringLiteral("警告"));
+    EXPECT_EQ(answers.shown[0].icon, MsgIcon::Warning);
+    QCoreApplication::processEvents();
+    const auto notices = StandingNotices(refusal);
+    ASSERT_EQ(notices.size(), 1u);
+    QPointer<QMessageBox> notice = notices[0];
+    EXPECT_FALSE(notice->isModal());
+    EXPECT_EQ(notice->parentWidget(), &window);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // The window system leaves the focus where it was (the offscreen
+    // platform of the tests activates every window it shows).
+    EXPECT_TRUE(notice->testAttribute(Qt::WA_ShowWithoutActivating));
+
+    // A question asks and waits as always.
+    EXPECT_EQ(MessageBox("是否清空全部记录?", "提示", MsgButtons::YesNo, MsgIcon::Question), MsgAnswer::Yes);
+    ASSERT_EQ(answers.shown.size(), 2u);
+    EXPECT_FALSE(answers.shown[1].notice);
+    CloseNotice(notice);
+    EXPECT_FALSE(notice);
+
+    // Standing still: a box, as before.
+    machineMoves = false;
+    EXPECT_EQ(Inform(refusal, "警告", MsgIcon::Warning), nullptr);
+    ASSERT_EQ(answers.shown.size(), 3u);
+    EXPECT_FALSE(answers.shown[2].notice);
+    EXPECT_TRUE(StandingNotices(refusal).empty());
+}
+
+// A message a timer raises again and again: one at a time, whether its box
+// waits or its notice stands.
+TEST(MessageBoxWidget, OneMessageAtATimeWaitsForTheOneStanding)
+{
+    AnsweringMessageService answers;
+    const ScopedValue condition(SetInformAsNotice, &moves);
+    const ScopedValue moving(machineMoves, true);
+    OneMessageAtATime message;
+    EXPECT_FALSE(message.standing());
+    message.inform("采集卡无响应，已停止驱动!", "警告", MsgIcon::Warning);
+    EXPECT_TRUE(message.standing());
+    const auto notices = StandingNotices("采集卡无响应，已停止驱动!");
+    ASSERT_EQ(notices.size(), 1u);
+    CloseNotice(notices[0]);
+    EXPECT_FALSE(message.standing());
+
+    // Closed, it stands no more, before its deletion has come round.
+    message.inform("测控器没有数据，力、变形和位移不再更新!", "警告", MsgIcon::Warning);
+    ASSERT_TRUE(message.standing());
+    QMessageBox *second = StandingNotices("测控器没有数据，力、变形和位移不再更新!").at(0);
+    second->button(QMessageBox::Ok)->click();
+    EXPECT_FALSE(message.standing());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A box: standing while it waits, not after.
+    machineMoves = false;
+    class Watching : public AnsweringMessageService
+    {
+    public:
+        explicit Watching(const OneMessageAtATime &m) : m_(m) {}
+        MsgAnswer showMessage(const QString &text, const QString &caption, MsgButtons buttons,
+                              MsgIcon icon) override
+        {
+            standingWhileShown = m_.standing();
+            return AnsweringMessageService::showMessage(text, caption, buttons, icon);
+        }
+        bool standingWhileShown = false;
+
+    private:
+        const OneMessageAtATime &m_;
+    } watching(message);
+    message.inform("采集卡无响应，已停止驱动!", "警告", MsgIcon::Warning);
+    EXPECT_TRUE(watching.standingWhileShown);
+    EXPECT_FALSE(message.standing());
 }

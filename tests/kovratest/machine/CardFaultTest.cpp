@@ -2,6 +2,9 @@
 
 #include "platform/MessageBox.h"
 
+#include "ScopedValue.h"
+#include "StandingNotices.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,4 +44,38 @@ TEST(CardFault, ShownOnceAndNeverStackedUnderAnOpenBox)
     AnsweringMessageService plain;
     EXPECT_TRUE(ShowCardFault());
     EXPECT_FALSE(CardFaultPending());
+}
+
+namespace {
+
+bool always()
+{
+    return true;
+}
+
+} // namespace
+
+// While the machine moves the fault is a notice that waits for nobody: a
+// fault raised while it stands waits until the operator has closed it.
+TEST(CardFault, ANoticeStandsAloneUntilItIsClosed)
+{
+    AnsweringMessageService messages;
+    const ScopedValue condition(SetInformAsNotice, &always);
+    RaiseCardFault();
+    EXPECT_TRUE(ShowCardFault());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].notice);
+    ASSERT_EQ(StandingNotices(CardFaultText()).size(), 1u);
+
+    RaiseCardFault();
+    EXPECT_FALSE(ShowCardFault());
+    EXPECT_TRUE(CardFaultPending());
+    EXPECT_EQ(messages.shown.size(), 1u);
+
+    CloseNotices(CardFaultText());
+    EXPECT_TRUE(ShowCardFault());
+    EXPECT_EQ(messages.shown.size(), 2u);
+    EXPECT_FALSE(CardFaultPending());
+    ASSERT_EQ(StandingNotices(CardFaultText()).size(), 1u);
+    CloseNotices(CardFaultText());
 }

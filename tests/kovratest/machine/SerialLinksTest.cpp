@@ -1,6 +1,7 @@
 #include "kovratest/machine/SerialLinks.h"
 
 #include "ScopedValue.h"
+#include "StandingNotices.h"
 #include "common/SysPara.h"
 #include "kovratest/machine/Comm.h"
 #include "platform/MessageBox.h"
@@ -661,4 +662,36 @@ TEST_F(SerialLinksOverPty, ControllerCommandsOnlyForSerialControllersOnAnOpenPor
     EXPECT_EQ(line1.receive(2), "UD");
     SysPara = nullptr;
     EXPECT_FALSE(sendRLCommand(RLCommandStop));
+}
+
+namespace {
+
+bool alwaysMoving()
+{
+    return true;
+}
+
+} // namespace
+
+// While the machine moves the faults are notices that wait for nobody: one
+// stands at a time, the others stay latched and follow, in their order, each
+// once the one before is closed.
+TEST(SerialLinkFaults, OneNoticeStandsAtATime)
+{
+    AnsweringMessageService messages;
+    const ScopedValue condition(SetInformAsNotice, &alwaysMoving);
+    RaiseSerialLinkFault(SerialLinkFault::SlipMeterSilent);
+    RaiseSerialLinkFault(SerialLinkFault::ControllerSilent);
+    const SerialLinkFault order[] = {SerialLinkFault::ControllerSilent, SerialLinkFault::SlipMeterSilent};
+    for (const SerialLinkFault fault : order) {
+        EXPECT_EQ(ShowSerialLinkFaults(), 1);
+        EXPECT_EQ(ShowSerialLinkFaults(), 0); // the timer again, the notice still standing
+        ASSERT_EQ(messages.texts(), QStringList{SerialLinkFaultText(fault)});
+        EXPECT_TRUE(messages.shown[0].notice);
+        EXPECT_FALSE(SerialLinkFaultPending(fault));
+        messages.shown.clear();
+        ASSERT_EQ(StandingNotices(SerialLinkFaultText(fault)).size(), 1u);
+        CloseNotices(SerialLinkFaultText(fault));
+    }
+    EXPECT_EQ(ShowSerialLinkFaults(), 0);
 }

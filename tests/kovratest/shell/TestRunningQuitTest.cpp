@@ -137,20 +137,20 @@ TEST_F(TestRunningQuit, ASignalDuringATestStoresTheCurveMeasuredSoFar)
     EXPECT_EQ(ReadCurveFile(root + "/tmp.crv"), curve);
 }
 
-// The signal while the notice that refuses the window's close stands open:
-// the way out ends the test and the program from inside it, once; the
-// notice's return ends nothing more.
-TEST_F(TestRunningQuit, ASignalInsideTheRefusalNoticeEndsTheTestAndTheProgramOnce)
+// The refusal of the window's close waits for nobody while the test runs:
+// a notice, and the signal with it standing ends the test and the program
+// once.
+TEST_F(TestRunningQuit, ASignalWithTheRefusalNoticeStandingEndsTheTestAndTheProgramOnce)
 {
     startWith(0);
     startTest();
     recordSamples(80);
-    {
-        WayOutInsideBox signal(
-            TestRunningQuitText, [this] { frame->QuitWithoutQuestions(); }, MsgAnswer::Ok);
-        frame->close();
-        EXPECT_TRUE(signal.ran());
-    }
+    frame->close();
+    ASSERT_EQ(texts(), QStringList{TestRunningQuitText});
+    EXPECT_TRUE(messages.shown[0].notice);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(bTestRunning.load());
+    frame->QuitWithoutQuestions();
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(tickStops, 1);
     EXPECT_FALSE(frame->isVisible());
@@ -227,6 +227,8 @@ TEST_F(TestRunningQuit, ASecondStartsNoticeLeavesTheStopWorking)
     ASSERT_TRUE(secondStart());
     EXPECT_EQ(notices(), std::vector<QMessageBox *>{notice.data()});
     EXPECT_EQ(texts(), QStringList{AlreadyRunningText});
+    // Brought back, the notice takes no keyboard focus.
+    EXPECT_NE(QApplication::activeWindow(), notice.data());
 
     TestCtrl->AutoStopImageClick();
     EXPECT_FALSE(bTestRunning.load());

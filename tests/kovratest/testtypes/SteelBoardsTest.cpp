@@ -388,7 +388,8 @@ TEST_F(SteelBoards, MissingSteelInputsBlinkAndEveryBoardHasTheStartKeys)
         QList<QKeySequence> keys;
         for (QShortcut *s : make(code).findChildren<QShortcut *>())
             keys << s->key();
-        EXPECT_TRUE(keys.contains(QKeySequence(Qt::Key_F5)) && keys.contains(QKeySequence(Qt::Key_F6)))
+        // F6 is no shortcut: the main window's key filter takes it in every window.
+        EXPECT_TRUE(keys.contains(QKeySequence(Qt::Key_F5)) && !keys.contains(QKeySequence(Qt::Key_F6)))
             << code;
     }
 }
