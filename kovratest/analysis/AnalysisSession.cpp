@@ -358,6 +358,7 @@ void AnalysisSession::Write(ResultWriter writer)
         CurrentBendShape(),
         nVehicleWireMethod.load(),
         SampleBufferCurve().count > 0,
+        KeepingTypedResults(),
     };
     WriteResults(writer, target);
     emit resultsWritten(writer);
