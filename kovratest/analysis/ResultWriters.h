@@ -5,10 +5,11 @@
 // Every writer follows one rule: nothing for a test type it does not handle;
 // otherwise one edit request, then its values in order, a value present above
 // its threshold (0.0001 as a rule) and otherwise written as "" (or "0") with
-// its field set to 0; the row is left in edit state, never posted. With no row
-// to write (the set closed, or open without a current row) they show on the
-// board only and make no row. The writers are tables (ResultWriters.cpp), one
-// row per label or column.
+// its field set to 0, but on a row whose results are typed (keepsTyped); the
+// row is left in edit state, never posted. With no row to write (the set
+// closed, or open without a current row) they show on the board only and
+// make no row. The writers are tables (ResultWriters.cpp), one row per label
+// or column.
 
 #include <QString>
 
