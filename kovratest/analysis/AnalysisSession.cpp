@@ -357,6 +357,7 @@ void AnalysisSession::Write(ResultWriter writer)
         CurrentBendShape(),
         nVehicleWireMethod.load(),
         SampleBufferCurve().count > 0,
+        KeepingTypedResults(),
     };
     WriteResults(writer, target);
     emit resultsWritten(writer);

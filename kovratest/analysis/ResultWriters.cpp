@@ -74,6 +74,13 @@ struct Row
     Format N = {};         // forces in N; unset: as kN
     double factorKN = 1;
     const char *missing = "";
+    // On a row whose results are typed (ResultTarget::keepsTyped): the column
+    // is the operator's, written only where the values it comes from are
+    // there (`typedInputs`, when set, also holds); `measured` columns are the
+    // curve's alone and written as on any row; `asTyped` ones never.
+    Condition typedInputs = nullptr;
+    bool measured = false;
+    bool asTyped = false;
 };
 
 struct Table
@@ -152,6 +159,18 @@ Row withChoices(Row row, uint32_t choices)
     return row;
 }
 
+Row measuredOnly(Row row)
+{
+    row.measured = true;
+    return row;
+}
+
+Row keptAsTyped(Row row)
+{
+    row.asTyped = true;
+    return row;
+}
+
 using R = ANALYSISRESULT;
 using P = BoardPoint;
 using C = BoardCell;
@@ -179,6 +198,7 @@ Table maxForceTable()
     };
     Row yieldRatio = column("屈强比", &R::fRm, TwoDigits, {7, 8, 14});
     yieldRatio.value = [](const R &r) { return double(r.fRp) / r.fRm; };
+    yieldRatio.typedInputs = [](const R &r) { return r.fRp > 0.0001f; };
 
     Table t;
     t.types = all;
@@ -215,10 +235,12 @@ Table maxForceTable()
         column("强度", &R::fRm, TwoDigits, {100}),
         label(P::Pm, C::Defor, &R::fDm, F3, except({15})),
         indexText(P::Pm, &R::nPm, except({15})),
-        // Elongations at maximum force.
-        column("最大力非比例伸长率", &R::fAg, F2, {1}),
+        // Elongations at maximum force: tension's only from the curve's
+        // points; on the steel boards a typed one is stored as typed.
+        measuredOnly(column("最大力非比例伸长率", &R::fAg, F2, {1})),
         column("最大力总伸长", &R::fDm, F2, {7, 8, 14}, {}, "0"),
-        column("最大力总伸长率", &R::fAgt, F2, {1, 7, 8, 14}, {}, "0"),
+        measuredOnly(column("最大力总伸长率", &R::fAgt, F2, {1}, {}, "0")),
+        keptAsTyped(column("最大力总伸长率", &R::fAgt, F2, {7, 8, 14}, {}, "0")),
     };
     return t;
 }
@@ -335,6 +357,8 @@ Row modulus(std::vector<int32_t> types, Condition condition, Value value, Format
     row.types = std::move(types);
     row.choices = choices;
     row.column = QStringLiteral("弹性模量");
+    // From the curve's slope: never the operator's to keep.
+    row.measured = true;
     row.tested = false;
     row.condition = condition;
     row.value = value;
@@ -568,6 +592,43 @@ const Table &tableOf(ResultWriter writer)
 }
 
 int recordLoads = 0;
+int typedKeeps = 0;
+
+// What a result is computed from, where it is computed: a strength's force,
+// an elongation's length. Others are their own.
+FieldRef sourceOf(const FieldRef &field)
+{
+    static const std::pair<float R::*, float R::*> sources[] = {
+        {&R::fRm, &R::fFm},
+        {&R::fReH, &R::fFeH},
+        {&R::fReL, &R::fFeL},
+        {&R::fRp, &R::fFp},
+        {&R::fRp1, &R::fFp1},
+        {&R::fRt, &R::fFt},
+        {&R::fRbreak, &R::fFbreak},
+        {&R::fAbreak, &R::fDbreak},
+        {&R::fPeelMaxStrength, &R::fFmax},
+        {&R::fPeelMinStrength, &R::fFmin},
+        {&R::fPeelMeanStrength, &R::fFmean},
+        {&R::fA, &R::fLu},
+        {&R::fZ, &R::fSu},
+        {&R::fAe, &R::fDeH},
+    };
+    for (const auto &[result, source] : sources)
+        if (field.scalar == result)
+            return source;
+    return field;
+}
+
+// A column's text as its field holds it: empty or no number 0, newtons into
+// the force unit.
+float typedValue(const ResultTarget &target, const Row &row)
+{
+    double v = 0;
+    if (!TryStrToFloat(target.set->FieldByName(row.column).AsString(), v))
+        return 0;
+    return float(target.sys.CurMaxLoad > 5 ? v / row.factorKN : v);
+}
 
 void writeRow(const Row &row, const ResultTarget &target, bool columns)
 {
@@ -582,6 +643,21 @@ void writeRow(const Row &row, const ResultTarget &target, bool columns)
     if (present && row.condition && !row.condition(r)) {
         present = false;
         zeroField = row.conditionZeroes && row.field;
+    }
+
+    if (columns && target.keepsTyped && !row.column.isEmpty() && !row.measured) {
+        if (row.asTyped)
+            return;
+        if (present && row.typedInputs && !row.typedInputs(r))
+            present = false;
+        // Nothing to compute it from (a strength without its force; a size
+        // missing still empties it): the typed text stays, and its field
+        // holds it as the column's change handler would.
+        if (!present && (row.value || !row.field || !(double(sourceOf(row.field).of(r)) > row.threshold))) {
+            if (row.field && !row.value)
+                row.field.of(r) = typedValue(target, row);
+            return;
+        }
     }
 
     QString text = row.column.isEmpty() || target.tested ? QString::fromLatin1(row.missing) : QString();
@@ -619,6 +695,23 @@ RecordLoadGuard::~RecordLoadGuard()
 bool RecordLoading()
 {
     return recordLoads > 0;
+}
+
+TypedResultsKept::TypedResultsKept(bool keeps) : keeps_(keeps)
+{
+    if (keeps_)
+        ++typedKeeps;
+}
+
+TypedResultsKept::~TypedResultsKept()
+{
+    if (keeps_)
+        --typedKeeps;
+}
+
+bool KeepingTypedResults()
+{
+    return typedKeeps > 0;
 }
 
 QString PointIndexText(int32_t index)
@@ -673,22 +766,50 @@ void StoreAnalysisIntoRecord(RecordSet *set, const ANALYSISRESULT &r)
     }
 }
 
+namespace {
+
+// The writers echo these back into the row, but the operator measures
+// them: they are the specimen's inputs, not a test's results. Lu is not
+// among them: where it is written, a test's curve may give it.
+bool isSpecimenInput(const FieldRef &field)
+{
+    constexpr float R::*measured[] = {&R::fSu, &R::fL1, &R::fL3, &R::fDelta2};
+    return field.scalar &&
+           std::find(std::begin(measured), std::end(measured), field.scalar) != std::end(measured);
+}
+
+} // namespace
+
+std::vector<TypedResultSlot> TypedResultSlots(int32_t testType, int32_t vehicleWireMethod)
+{
+    std::vector<TypedResultSlot> found;
+    for (const Table &table : allTables()) {
+        if (!handles(table.types, testType))
+            continue;
+        for (const Row &row : table.rows) {
+            if (row.column.isEmpty() || !row.field.scalar || row.value || row.index || row.measured ||
+                row.asTyped || isSpecimenInput(row.field) || !handles(row.types, testType))
+                continue;
+            if (row.choices && table.choice == Table::Choice::VehicleWireMethod &&
+                !(vehicleWireMethod >= 0 && vehicleWireMethod < 32 &&
+                  (row.choices >> vehicleWireMethod) & 1u))
+                continue;
+            if (std::none_of(found.begin(), found.end(),
+                             [&](const TypedResultSlot &s) { return s.column == row.column; }))
+                found.push_back({row.column, row.field.scalar, row.factorKN != 1});
+        }
+    }
+    return found;
+}
+
 std::vector<QString> ResultColumns(int32_t testType)
 {
-    // The writers echo these back into the row, but the operator measures
-    // them: they are the specimen's inputs, not a test's results. Lu is not
-    // among them: where it is written, a test's curve may give it.
-    constexpr float R::*measured[] = {&R::fSu, &R::fL1, &R::fL3, &R::fDelta2};
-    const auto isMeasured = [&measured](const FieldRef &field) {
-        return field.scalar &&
-               std::find(std::begin(measured), std::end(measured), field.scalar) != std::end(measured);
-    };
     std::vector<QString> columns;
     for (const Table &table : allTables()) {
         if (!handles(table.types, testType))
             continue;
         for (const Row &row : table.rows)
-            if (!row.column.isEmpty() && handles(row.types, testType) && !isMeasured(row.field) &&
+            if (!row.column.isEmpty() && handles(row.types, testType) && !isSpecimenInput(row.field) &&
                 std::find(columns.begin(), columns.end(), row.column) == columns.end())
                 columns.push_back(row.column);
     }

@@ -5,10 +5,11 @@
 // Every writer follows one rule: nothing for a test type it does not handle;
 // otherwise one edit request, then its values in order, a value present above
 // its threshold (0.0001 as a rule) and otherwise written as "" (or "0") with
-// its field set to 0; the row is left in edit state, never posted. With no row
-// to write (the set closed, or open without a current row) they show on the
-// board only and make no row. The writers are tables (ResultWriters.cpp), one
-// row per label or column.
+// its field set to 0, but on a row whose results are typed (keepsTyped); the
+// row is left in edit state, never posted. With no row to write (the set
+// closed, or open without a current row) they show on the board only and
+// make no row. The writers are tables (ResultWriters.cpp), one row per label
+// or column.
 
 #include <QString>
 
@@ -83,6 +84,10 @@ struct ResultTarget
     // False while the row has no test (no curve): nothing was measured, so a
     // missing value's column is left empty, never "0".
     bool tested = true;
+    // The row's results are the operator's, typed on a row with no test: a
+    // column with nothing to compute it from keeps its text, its field taking
+    // it; a typed 最大力总伸长率 of the steel boards is never written.
+    bool keepsTyped = false;
 };
 
 // Runs one writer. A column the open table lacks, or a set that refuses the
@@ -103,6 +108,22 @@ public:
 };
 bool RecordLoading();
 
+// While a data board's Enter works on a row whose results are typed (true
+// given): the writers it runs keep them (ResultTarget::keepsTyped). GUI
+// thread only.
+class TypedResultsKept
+{
+public:
+    explicit TypedResultsKept(bool keeps);
+    ~TypedResultsKept();
+    TypedResultsKept(const TypedResultsKept &) = delete;
+    TypedResultsKept &operator=(const TypedResultsKept &) = delete;
+
+private:
+    bool keeps_;
+};
+bool KeepingTypedResults();
+
 // The index text of a board row: the index from 1 on, "0" below.
 QString PointIndexText(int32_t index);
 
@@ -116,3 +137,18 @@ void StoreAnalysisIntoRecord(RecordSet *set, const ANALYSISRESULT &r);
 // the operator measured on the specimen (Su, the scaffolding's L1, L3 and
 // Δ2). Lu is one where the curve gives it (types 1, 7, 8, 14).
 std::vector<QString> ResultColumns(int32_t testType);
+
+// A result column the operator may type over, and the field of the results
+// record that holds it (its text × factor: newtons into the force unit).
+struct TypedResultSlot
+{
+    QString column;
+    float ANALYSISRESULT::*slot = nullptr;
+    bool newtons = false;
+};
+// Those the writers write from the results record as it stands, for the
+// test type under the vehicle-wire method given (-1: none chosen): the
+// forces, the strengths and the other values with a field of their own; not
+// the values computed at writing (屈强比, the modulus), the inputs the
+// writers echo, nor what only a curve gives (tension's Ag and Agt).
+std::vector<TypedResultSlot> TypedResultSlots(int32_t testType, int32_t vehicleWireMethod);

@@ -10,6 +10,7 @@
 #include "kovratest/boards/BoardParts.h"
 #include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/browse/BrowseDataForm.h"
+#include "kovratest/control/ProgramRun.h"
 #include "kovratest/panel/ResForm.h"
 #include "kovratest/panel/TitleStripDrag.h"
 #include "kovratest/records/MainDataModuleForm.h"
@@ -1396,6 +1397,11 @@ bool ShownRowKeepsTypedResults()
            !isResultsRecord(q->FieldByName(QStringLiteral("analysis")).AsBytes());
 }
 
+bool ShownRowResultsAreTyped()
+{
+    return ShownRowKeepsTypedResults() && nCurveCount.load() <= 0;
+}
+
 void TDataBoardFrame::MirrorsResult(int number, float ANALYSISRESULT::*slot, ResultUnit unit,
                                     std::function<bool()> when)
 {
@@ -1417,6 +1423,27 @@ void TDataBoardFrame::takeMirroredResults()
             // A text that is no number gives nothing, as the cleared record holds.
         }
     }
+    if (ShownRowResultsAreTyped())
+        for (const TypedResultSlot &typed : TypedResultSlots(testType_, nVehicleWireMethod.load()))
+            if (q->FieldIndex(typed.column) >= 0)
+                takeTypedResult(typed, q->FieldByName(typed.column).AsString());
+}
+
+void TDataBoardFrame::takeTypedResult(const TypedResultSlot &typed, const QString &text)
+{
+    double value = 0;
+    if (!text.isEmpty() && !TryStrToFloat(text, value))
+        return;
+    StoreShared(AnalysisResult->*typed.slot, float(typed.newtons ? value * NewtonFactor() : value));
+}
+
+void TDataBoardFrame::mirrorTypedResult(const DbEdit *edit)
+{
+    if (!AnalysisResult || !ShownRowResultsAreTyped())
+        return;
+    for (const TypedResultSlot &typed : TypedResultSlots(testType_, nVehicleWireMethod.load()))
+        if (typed.column == edit->DataField())
+            takeTypedResult(typed, edit->text());
 }
 
 void TDataBoardFrame::ShowRecord()

@@ -50,6 +50,7 @@ class QToolButton;
 class RecordField;
 class RecordSet;
 class TitleStripDrag;
+struct TypedResultSlot;
 
 class TDataBoardFrame : public QWidget
 {
@@ -635,7 +636,13 @@ private:
         std::function<bool()> when;
     };
     std::vector<MirroredResult> mirroredResults_;
+    // Also every result a writer rewrites from the record (the strengths
+    // among them) on a row whose results are typed.
     void takeMirroredResults();
+    // The text of a typed result column into its field, and the same from
+    // the edit showing one, as its change handler.
+    static void takeTypedResult(const TypedResultSlot &typed, const QString &text);
+    void mirrorTypedResult(const DbEdit *edit);
     TypedRow *typedRow_ = nullptr;
     // The stored curve shown was cut on loading: its stress and strain are
     // never derived again, so the row keeps the curve it stored.

@@ -9,8 +9,10 @@
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/analysis/AutoAnalysisPlan.h"
+#include "kovratest/analysis/ResultWriters.h"
 #include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/specimens/SpecimenAreas.h"
+#include "kovratest/testtypes/TypedResults.h"
 #include "kovratest/testtypes/WaitingRowWrite.h"
 #include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/LiveValues.h"
@@ -292,8 +294,16 @@ struct TDataBoardFrame::InputHandlers
     // follows them from what they were before the typing.
     void enter(const SpecimenSizes &before)
     {
-        if (!run(entered, true))
+        if (!runEntered())
             board->inputTaken(before);
+    }
+
+    // The Enter's own handler: on a row whose results are typed, what it
+    // writes keeps them.
+    bool runEntered()
+    {
+        const TypedResultsKept keep(ShownRowResultsAreTyped());
+        return run(entered, true);
     }
 
     // Left, or taken by a way out of the row: the edit has written the typed
@@ -426,6 +436,12 @@ void TDataBoardFrame::numeric(DbEdit *edit, std::function<void()> changed, std::
             if (rebinding_ == 0)
                 input->call(input->changed, false);
         });
+    // A result the writers rewrite from the record: on a row whose results
+    // are typed, the record holds what the operator typed.
+    connect(edit, &QLineEdit::textChanged, this, [this, edit] {
+        if (rebinding_ == 0)
+            mirrorTypedResult(edit);
+    });
     // The operator's typing: what the change keeps in memory is checked
     // aloud, then what the typing writes into the row.
     connect(edit, &QLineEdit::textEdited, this, [input] {
@@ -446,7 +462,7 @@ void TDataBoardFrame::numeric(DbEdit *edit, std::function<void()> changed, std::
         // A refused text computes from what the input held; its typing goes back whole.
         if (input->enterRefused) {
             const QString typed = input->edit->text();
-            input->run(input->entered, true);
+            input->runEntered();
             input->sayRefusal(typed);
         } else
             input->enter(before);

@@ -3,6 +3,7 @@
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/testtypes/BoardPanel.h"
+#include "kovratest/testtypes/TypedResults.h"
 #include "platform/RecordSetControls.h"
 
 #include <QDateEdit>
@@ -57,6 +58,9 @@ TMetalScaffoldingTestData::TMetalScaffoldingTestData(QWidget *parent) : TDataBoa
         std::function<void()> entered;
         if (input.enter != OnEnter::Nothing)
             entered = [slot, target, atLoad = input.enter == OnEnter::DeformationAtLoad] {
+                // Typed results without a curve: nothing to read off.
+                if (ShownRowResultsAreTyped())
+                    return;
                 AnalysisSession &a = *Analysis();
                 const float typed = AnalysisResult->*slot;
                 StoreShared(AnalysisResult->*target,

@@ -115,7 +115,7 @@ void TPeelTestData::widthEntered()
     AnalysisResult->fWidth = float(width);
     ShowSpecimenText();
     // Forces typed into a row with no curve of its own are the ones it has.
-    recalculate(!ShownRowKeepsTypedResults() || nCurveCount.load() > 0);
+    recalculate(!ShownRowResultsAreTyped());
     AnalysisResult->bPinitShown = true;
     if (DispCurve)
         DispCurve->ShowAnalysisPoints();
@@ -132,6 +132,9 @@ void TPeelTestData::peelPointEntered(bool start)
     if (!text.isEmpty() && !TryStrToFloat(text, position))
         return;
     (start ? r.fPeelStart : r.fPeelEnd) = float(position);
+    // No curve to find the point on: the typed forces and strengths stay.
+    if (ShownRowResultsAreTyped())
+        return;
     const AnalysisCurve curve = SampleBufferCurve();
     // A point beyond the curve keeps the one found before.
     if (const int32_t i = FindPeelPoint(curve, float(position)); i >= 0) {

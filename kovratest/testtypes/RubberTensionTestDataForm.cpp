@@ -4,6 +4,7 @@
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/testtypes/BoardPanel.h"
+#include "kovratest/testtypes/TypedResults.h"
 #include "platform/NumberFormat.h"
 #include "platform/RecordSetControls.h"
 
@@ -209,8 +210,14 @@ void TRubberTensionTestData::DBEditEnter(int number)
         return;
     if (number == 7 || number == 8) // the area followed the width or thickness
         ShowSpecimenText();
+    // On typed results nothing is looked up on a curve that is not there,
+    // and the thickness gives every stress its area, as the width does.
+    const bool typed = ShownRowResultsAreTyped();
+    if (typed && (number == 16 || number == 18))
+        return;
+    const int steps = typed && number == 8 ? 7 : number;
     for (const EnterRecalculations &enter : enterTable())
-        if (enter.number == number)
+        if (enter.number == steps)
             for (Recalculation step : enter.steps)
                 step(*Analysis());
 }

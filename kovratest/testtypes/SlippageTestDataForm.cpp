@@ -3,6 +3,7 @@
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/testtypes/BoardPanel.h"
+#include "kovratest/testtypes/TypedResults.h"
 #include "platform/RecordSetControls.h"
 
 #include <QDateEdit>
@@ -72,7 +73,8 @@ void TSlippageTestData::loadChanged(int load)
 
 void TSlippageTestData::loadEntered(int load)
 {
-    if (!AnalysisResult)
+    // Typed results without a curve: nothing to read off.
+    if (!AnalysisResult || ShownRowResultsAreTyped())
         return;
     ANALYSISRESULT &r = *AnalysisResult;
     r.fActualDefor[load] = Analysis()->DeformationAtForce(LoadShared(r.fRatedForce[load]));

@@ -8,6 +8,7 @@
 #include "kovratest/panel/PanelPages.h"
 #include "kovratest/specimens/SpecimenAreas.h"
 #include "kovratest/specimens/SpecimenInputs.h"
+#include "kovratest/testtypes/TypedResults.h"
 #include "platform/NumberFormat.h"
 #include "platform/RecordSetControls.h"
 
@@ -46,6 +47,9 @@ TSpringTestData::TSpringTestData(QWidget *parent) : TSpringBoard(TestType::Sprin
         numeric(
             force, [k, force] { AnalysisResult->fRatedForce[k] = DimensionValue(force->text()); },
             [k] {
+                // Typed results without a curve: nothing to read off.
+                if (ShownRowResultsAreTyped())
+                    return;
                 ANALYSISRESULT &r = *AnalysisResult;
                 r.fActualDefor[k] = Analysis()->SpringDeformationAtForce(r.fRatedForce[k]);
                 Analysis()->ShowSpringActualDeformations();
@@ -56,6 +60,8 @@ TSpringTestData::TSpringTestData(QWidget *parent) : TSpringBoard(TestType::Sprin
         numeric(
             defor, [k, defor] { AnalysisResult->fRatedDefor[k] = DimensionValue(defor->text()); },
             [k] {
+                if (ShownRowResultsAreTyped())
+                    return;
                 ANALYSISRESULT &r = *AnalysisResult;
                 r.fActualForce[k] = Analysis()->SpringForceAtDeformation(r.fRatedDefor[k]);
                 Analysis()->ShowSpringActualForces();

@@ -4,13 +4,14 @@
 #include "common/InputChecks.h"
 #include "common/SysPara.h"
 #include "kovratest/analysis/AnalysisResult.h"
-#include "kovratest/analysis/ResultWriters.h"
 #include "kovratest/analysis/AnalysisSession.h"
+#include "kovratest/analysis/ResultWriters.h"
 #include "kovratest/boards/CurveAxis.h"
 #include "kovratest/boards/DispCurveForm.h"
 #include "kovratest/specimens/SpecimenAreas.h"
 #include "kovratest/testtypes/CalculateSuForm.h"
 #include "kovratest/testtypes/TensionTestDataForm.h"
+#include "kovratest/testtypes/TypedResults.h"
 #include "platform/MessageBox.h"
 #include "platform/NumberFormat.h"
 #include "platform/RecordSetControls.h"
@@ -169,9 +170,11 @@ void TTensionTestData::EnterPressed(int number)
         a.CalcRp1Strength();
     };
     // Searched again only on a new length: an area places neither point,
-    // whose force, typed or found, then stays.
+    // whose force, typed or found, then stays. Typed forces have no point
+    // shown: their strengths follow the area as every other strength does.
+    const bool typed = ShownRowResultsAreTyped();
     const auto proofPoints = [&](bool search) {
-        if (r.bPpShown) {
+        if (r.bPpShown || (typed && !search)) {
             if (search)
                 a.FindRpPoint();
             a.CalcRpStrength();
@@ -180,7 +183,7 @@ void TTensionTestData::EnterPressed(int number)
             a.CalcRp1Strength();
             a.ShowRpResults();
         }
-        if (r.bPtShown) {
+        if (r.bPtShown || (typed && !search)) {
             if (search)
                 a.FindRtPoint();
             a.CalcRtStrength();
@@ -272,11 +275,17 @@ void TTensionTestData::EnterPressed(int number)
         a.CalcLowerYieldStrength();
         a.ShowLowerYieldResults();
         break;
+    // The writer writes both proof strengths: on typed results both follow
+    // their forces, neither left on another area.
     case 22: // R11
         a.CalcRpStrength();
+        if (typed)
+            a.CalcRp1Strength();
         a.ShowRpResults();
         break;
     case 33: // R12
+        if (typed)
+            a.CalcRpStrength();
         a.CalcRp1Strength();
         a.ShowRpResults();
         break;

@@ -616,7 +616,7 @@ protected:
                 set.Fields(c).SetAsString(QString::fromLatin1(Typed));
     }
 
-    void write(ResultWriter writer, int32_t choice = -1)
+    void write(ResultWriter writer, int32_t choice = -1, bool keepsTyped = false)
     {
         const ResultTarget target{r,
                                   sys,
@@ -626,7 +626,9 @@ protected:
                                       labels[{int(point), int(cell)}] = text;
                                   },
                                   choice,
-                                  choice};
+                                  choice,
+                                  true,
+                                  keepsTyped};
         WriteResults(writer, target);
     }
 
@@ -875,6 +877,66 @@ TEST_F(ResultWritersTest, GuardsOfTheModulusAndTheYieldRatio)
     r.fRp = 0;
     write(ResultWriter::MaxForce);
     EXPECT_EQ(column("屈强比"), "0");
+}
+
+// On a row whose results are typed, a value missing for want of what it is
+// computed from keeps its column (a strength without its force, the yield
+// ratio without Rp), its field taking the text; a missing size still
+// empties it. The steel boards' typed Agt is never written; tension's Ag
+// and Agt come from the curve alone and are written as on any row.
+TEST_F(ResultWritersTest, ATypedRowKeepsWhatNothingComputes)
+{
+    sys.CurrentTestType = 14;
+    openTypedRow(14);
+    const auto type = [this](const char *name, const char *text) {
+        set.FieldByName(QString::fromUtf8(name)).SetAsString(QString::fromUtf8(text));
+    };
+    type("最大力", "");
+    type("抗拉强度", "500");
+    type("屈强比", "0.8");
+    type("最大力总伸长率", "4.5");
+    r = R{};
+    write(ResultWriter::MaxForce, -1, true);
+    EXPECT_EQ(column("抗拉强度"), "500");
+    EXPECT_EQ(r.fRm, 500.0f);
+    EXPECT_EQ(column("屈强比"), "0.8");
+    EXPECT_EQ(column("最大力总伸长率"), "4.5");
+
+    // A force over no area: no strength.
+    r.fFm = 30;
+    r.fRm = 0;
+    write(ResultWriter::MaxForce, -1, true);
+    EXPECT_EQ(column("最大力"), "30.00");
+    EXPECT_EQ(column("抗拉强度"), "");
+    EXPECT_EQ(r.fRm, 0.0f);
+    EXPECT_EQ(column("屈强比"), "0.8");
+    EXPECT_EQ(column("最大力总伸长率"), "4.5");
+    // Both strengths: the ratio is theirs.
+    r.fRm = 400;
+    r.fRp = 300;
+    write(ResultWriter::MaxForce, -1, true);
+    EXPECT_EQ(column("屈强比"), "0.75");
+
+    // Any other row: written as the record holds them.
+    r = R{};
+    type("抗拉强度", "500");
+    write(ResultWriter::MaxForce);
+    EXPECT_EQ(column("抗拉强度"), "");
+    EXPECT_EQ(column("屈强比"), "");
+    EXPECT_EQ(column("最大力总伸长率"), "0");
+
+    sys.CurrentTestType = 1;
+    openTypedRow(1);
+    type("最大力非比例伸长率", "3.5");
+    type("最大力总伸长率", "4.5");
+    type("上屈服强度", "350");
+    r = R{};
+    write(ResultWriter::MaxForce, -1, true);
+    EXPECT_EQ(column("最大力非比例伸长率"), "");
+    EXPECT_EQ(column("最大力总伸长率"), "0");
+    write(ResultWriter::UpperYield, -1, true);
+    EXPECT_EQ(column("上屈服强度"), "350");
+    EXPECT_EQ(r.fReH, 350.0f);
 }
 
 TEST_F(ResultWritersTest, ValuesAtTheBoundAndTheEmptySet)

@@ -408,7 +408,9 @@ TEST_F(FamilyInputs, ShearStrengthWithAndWithoutTheThousand)
 
     sys.CurMaxLoad = 5;
     type(b.Edit(12), "10");
-    EXPECT_NEAR(result.fRm, 10 / (2 * 78.53982), 0.001);
+    // As shown: the row is untested, its results the operator's.
+    EXPECT_EQ(field("剪切强度"), "0.06");
+    EXPECT_EQ(result.fRm, 0.06f);
     // Typing into the area puts the area of the dimensions back.
     type(b.Edit(10), "1", false);
     EXPECT_EQ(b.Edit(10)->text(), "78.54");

@@ -8,16 +8,22 @@
 // given up by no leaves what else was typed on the row.
 #include "DataBoardFixture.h"
 #include "common/CodeTables.h"
+#include "common/InputChecks.h"
+#include "kovratest/analysis/ResultWriters.h"
 #include "kovratest/analysisboard/UpDownControl.h"
+#include "kovratest/control/ControlCommand.h"
 #include "kovratest/testtypes/AdhesiveShearTestDataForm.h"
 #include "kovratest/testtypes/BendTestDataForm.h"
 #include "kovratest/testtypes/CompressionTestDataForm.h"
 #include "kovratest/testtypes/CurveImport.h"
+#include "kovratest/testtypes/MetalScaffoldingTestDataForm.h"
 #include "kovratest/testtypes/MetalsCuppingTestDataForm.h"
 #include "kovratest/testtypes/PeelTestDataForm.h"
 #include "kovratest/testtypes/PressboardPresspaperTestDataForm.h"
 #include "kovratest/testtypes/RubberTensionTestDataForm.h"
 #include "kovratest/testtypes/ShearTestDataForm.h"
+#include "kovratest/testtypes/SlippageTestDataForm.h"
+#include "kovratest/testtypes/SpringTestDataForm.h"
 #include "kovratest/testtypes/SteelBarsTestDataForm.h"
 #include "kovratest/testtypes/SteelStrandTestDataForm.h"
 #include "kovratest/testtypes/SteelWireStrandTestDataForm.h"
@@ -26,6 +32,9 @@
 #include "kovratest/testtypes/VehicleWireTestDataForm.h"
 #include "kovratest/testtypes/WheelCompressionTestDataForm.h"
 #include "kovratest/testtypes/WoodTestDataForm.h"
+
+#include <cmath>
+#include <set>
 
 namespace {
 
@@ -169,6 +178,12 @@ std::unique_ptr<TDataBoardFrame> boardOf(int32_t code)
         return std::make_unique<TMetalsCuppingTestData>();
     case TestType::PressboardPresspaper:
         return std::make_unique<TPressboardPresspaperTestData>();
+    case TestType::MetalScaffolding:
+        return std::make_unique<TMetalScaffoldingTestData>();
+    case TestType::Slippage:
+        return std::make_unique<TSlippageTestData>();
+    case TestType::Spring:
+        return std::make_unique<TSpringTestData>();
     default:
         return nullptr;
     }
@@ -759,5 +774,348 @@ INSTANTIATE_TEST_SUITE_P(Inputs, EveryBoardInput,
                              return std::string(std::get<0>(info.param).name) +
                                     (std::get<1>(info.param) == Take::Enter ? "Enter" : "Save");
                          });
+
+// Every result a board shows (the writers' columns of its type, ResultColumns)
+// typed on a row never tested, a page away and back, Enter in every numeric
+// input of the board (each its own case, on its own untested row), 保存: the
+// stored row holds each value as typed, the input's too, except what the
+// board computes from the row (a strength from its force and the row's
+// sizes, an elongation from its lengths), which then equals that computed on
+// the stored cells. Tension's Ag and Agt and every modulus come from the
+// curve alone and are not the operator's to keep.
+using StoredCells = std::function<double(const char *column)>;
+
+// A result the board computes from cells of the row, where every one of
+// them is there (not 0); empty where the value is none (not above 0).
+struct Computed
+{
+    const char *column;
+    std::vector<const char *> from;
+    // The value over the stored cells; k the force unit's factor into N.
+    std::function<double(const StoredCells &, double k)> value;
+    // The text's rounding: strengths two decimals, elongations by the settings' steps.
+    double tolerance = 0.0051;
+    // Computed only by an Enter in one of these (none: by its sources' own).
+    std::vector<const char *> by = {};
+};
+
+Computed overArea(const char *strength, const char *force, const char *area = "面积")
+{
+    return {strength, {force, area}, [=](const StoredCells &c, double k) { return k * c(force) / c(area); }};
+}
+
+// A force stored in N whatever the sensor: the strength is N over the size.
+Computed newtonsOver(const char *strength, const char *force, std::vector<const char *> sizes)
+{
+    std::vector<const char *> from{force};
+    from.insert(from.end(), sizes.begin(), sizes.end());
+    return {strength, from, [=](const StoredCells &c, double) {
+                double size = 1;
+                for (const char *column : sizes)
+                    size *= c(column);
+                return c(force) / size;
+            }};
+}
+
+Computed elongation(const char *column, const char *length, const char *over, bool afterFracture)
+{
+    return {column,
+            {length, over},
+            [=](const StoredCells &c, double) {
+                return afterFracture ? (c(length) - c(over)) * 100 / c(over) : c(length) * 100 / c(over);
+            },
+            0.51};
+}
+
+std::vector<Computed> computedResults(int32_t code, const std::map<QString, QString> &start)
+{
+    const Computed z{
+        "断面收缩率",
+        {"断后面积", "面积"},
+        [](const StoredCells &c, double) { return (c("面积") - c("断后面积")) / c("面积") * 100; },
+        0.51};
+    const Computed a = elongation("断后伸长率", "断后标距", "原始标距", true);
+    std::vector<Computed> steel{
+        overArea("抗拉强度", "最大力"),
+        overArea("规定非比例延伸强度", "规定非比例延伸力"),
+        overArea("规定总延伸强度", "规定总延伸力"),
+        a,
+        // Written with Rm or Rp: a strength typed computes nothing.
+        {"屈强比",
+         {"规定非比例延伸强度", "抗拉强度"},
+         [](const StoredCells &c, double) { return c("规定非比例延伸强度") / c("抗拉强度"); },
+         0.0051,
+         {"最大力", "规定非比例延伸力", "面积", "钢丝直径", "钢棒直径", "引伸计标距"}}};
+    switch (code) {
+    case TestType::Tension:
+        return {overArea("抗拉强度", "最大力"),
+                overArea("上屈服强度", "上屈服力"),
+                overArea("下屈服强度", "下屈服力"),
+                overArea("规定非比例延伸强度", "规定非比例延伸力"),
+                overArea("规定非比例延伸强度1", "规定非比例延伸力1"),
+                overArea("规定总延伸强度", "规定总延伸力"),
+                z,
+                a};
+    case TestType::Compression:
+        return {overArea("抗压强度", "最大压缩力"), overArea("压缩屈服强度", "压缩屈服力"),
+                overArea("规定非比例压缩应力", "规定非比例压缩力"),
+                overArea("规定总压缩应力", "规定总压缩力")};
+    case TestType::Bend:
+        // The round bar: 8 F L / (π d³).
+        return {{"抗弯强度", {"最大力", "跨距", "尺寸1"}, [](const StoredCells &c, double k) {
+                     return 8 * k * c("最大力") * c("跨距") / (3.1415926 * std::pow(c("尺寸1"), 3));
+                 }}};
+    case TestType::Shear:
+        return {{"剪切强度", {"最大力", "面积"}, [](const StoredCells &c, double k) {
+                     return k * c("最大力") / (2 * c("面积"));
+                 }}};
+    case TestType::WheelCompression:
+        return {overArea("抗压强度", "最大压缩力")};
+    case TestType::Peel: {
+        // A force's Enter computes nothing: the width's computes the three.
+        std::vector<Computed> peel{newtonsOver("最大剥离强度", "最大力", {"宽度"}),
+                                   newtonsOver("最小剥离强度", "最小力", {"宽度"}),
+                                   newtonsOver("平均剥离强度", "平均力", {"宽度"})};
+        for (Computed &strength : peel)
+            strength.by = {"宽度"};
+        return peel;
+    }
+    case TestType::SteelWireStrand:
+        steel.push_back(z);
+        return steel;
+    case TestType::SteelStrand:
+    case TestType::SteelBars:
+        return steel;
+    case TestType::VehicleWire:
+        // Only the conductor attachment's method has a strength.
+        if (start.count("试验方法") && start.at("试验方法") == "导体附件抗拉强度试验")
+            return {overArea("导体附件抗拉强度", "导体附件最大力")};
+        return {};
+    case TestType::Tear:
+        return {newtonsOver("撕裂强度", "最大力", {"厚度"})};
+    case TestType::RubberTension:
+        return {overArea("拉伸强度", "最大力", "宽度×厚度"), overArea("断裂拉伸强度", "断裂力", "宽度×厚度"),
+                overArea("屈服点拉伸应力", "屈服力", "宽度×厚度"),
+                elongation("拉断伸长率", "拉断时伸长", "原始标距", false),
+                elongation("屈服点伸长率", "屈服点伸长", "原始标距", false)};
+    case TestType::AdhesiveShear:
+        return {newtonsOver("拉伸剪切强度", "最大力", {"宽度", "长度"})};
+    case TestType::PressboardPresspaper:
+        return {overArea("σ", "F", "面积ωα")};
+    case TestType::Wood:
+        // 内结合强度: F / (L b), F in N.
+        return {newtonsOver("强度", "最大力", {"长度", "宽度"})};
+    default:
+        return {};
+    }
+}
+
+// The results only a curve gives: emptied or rewritten as on any row.
+bool fromCurveOnly(int32_t code, const QString &column)
+{
+    return column == "弹性模量" ||
+           (code == TestType::Tension && (column == "最大力非比例伸长率" || column == "最大力总伸长率"));
+}
+
+struct TypedBoard
+{
+    const char *name;
+    int32_t code;
+    // The rows' inputs where they differ from the board's untested row.
+    std::map<QString, QString> start = {};
+};
+
+const TypedBoard TypedBoards[] = {
+    {"Tension", TestType::Tension},
+    {"Compression", TestType::Compression},
+    {"Bend", TestType::Bend},
+    {"Shear", TestType::Shear},
+    {"WheelCompression", TestType::WheelCompression},
+    {"Peel", TestType::Peel},
+    {"SteelStrand", TestType::SteelStrand},
+    {"SteelWire", TestType::SteelWireStrand},
+    {"SteelBars", TestType::SteelBars},
+    {"VehicleWireConductor", TestType::VehicleWire, vehicleWireMethod("导体附件抗拉强度试验")},
+    {"VehicleWireLock", TestType::VehicleWire, vehicleWireMethod("自锁装置强度试验")},
+    {"Tear", TestType::Tear, {{"厚度", "2"}}},
+    {"RubberTension", TestType::RubberTension},
+    {"AdhesiveShear", TestType::AdhesiveShear},
+    {"MetalScaffolding", TestType::MetalScaffolding},
+    {"Slippage", TestType::Slippage},
+    {"Pressboard", TestType::PressboardPresspaper},
+    {"Wood", TestType::Wood, {{"测试项目", "内结合强度"}, {"长度", "50"}, {"宽度", "50"}}},
+    {"Spring", TestType::Spring},
+};
+
+void PrintTo(const TypedBoard &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class EveryBoardEveryTypedResult : public EveryBoardRows, public ::testing::WithParamInterface<TypedBoard>
+{
+protected:
+    void SetUp() override
+    {
+        EveryBoardRows::SetUp();
+        ResetControlCommands();
+        sys.NumericRounding = false;
+    }
+    void TearDown() override
+    {
+        EveryBoardRows::TearDown();
+        ResetControlCommands();
+    }
+
+    // The board's edits the operator may type into.
+    std::vector<DbEdit *> edits() const
+    {
+        std::vector<DbEdit *> open;
+        for (DbEdit *edit : board->Panel1->findChildren<DbEdit *>())
+            if (edit->isEnabled() && !edit->isReadOnly() && !edit->DataField().isEmpty())
+                open.push_back(edit);
+        return open;
+    }
+    static bool isNumeric(const DbEdit *edit) { return edit->findChild<NumericKeyFilter *>(); }
+
+    // The stored cells of a row, by column, as numbers (empty 0).
+    static StoredCells cellsOf(const Row &stored)
+    {
+        return [stored](const char *column) {
+            const QString name = QString::fromUtf8(column);
+            // The areas the rubber and the pressboard boards take from two sizes.
+            if (name == "宽度×厚度")
+                return text(stored, "宽度").toDouble() * text(stored, "厚度").toDouble();
+            if (name == "面积ωα") {
+                const double product = text(stored, "ω").toDouble() * text(stored, "α").toDouble();
+                return product > 0 ? product : text(stored, "S").toDouble();
+            }
+            return text(stored, name).toDouble();
+        };
+    }
+    static QString text(const Row &stored, const QString &column)
+    {
+        const auto at = stored.find(column);
+        return at == stored.end() ? QString() : QString::fromUtf8(QByteArray::fromHex(at->second.toLatin1()));
+    }
+};
+
+TEST_P(EveryBoardEveryTypedResult, StaysThroughAPageAnEnterAndTheSave)
+{
+    const TypedBoard &c = GetParam();
+    sys.CurrentTestType = c.code;
+    board = boardOf(c.code);
+    ASSERT_NE(board, nullptr);
+    table = TestTypeTable(c.code);
+    const Row start = c.start.empty() ? untestedRow(c.code) : c.start;
+
+    // An untested row of the board.
+    QStringList nums;
+    const auto addRow = [&] {
+        Row values = start;
+        values["Num"] = QStringLiteral("r%1").arg(nums.size(), 4, 10, QLatin1Char('0'));
+        values["批号"] = "B1";
+        values["试验状态"] = "未完成";
+        insertRow(table, values);
+        nums << values["Num"];
+    };
+    addRow();
+    board->show();
+    settle();
+    openRowsOn(*board, table, nums);
+
+    // The result columns the board shows on it, and its numeric inputs (results among them).
+    std::vector<QString> results;
+    std::vector<QString> inputs;
+    {
+        const std::vector<QString> written = ResultColumns(c.code);
+        for (DbEdit *edit : edits()) {
+            const QString column = edit->DataField();
+            if (std::find(written.begin(), written.end(), column) != written.end() &&
+                !fromCurveOnly(c.code, column) &&
+                std::find(results.begin(), results.end(), column) == results.end())
+                results.push_back(column);
+            if (isNumeric(edit) && std::find(inputs.begin(), inputs.end(), column) == inputs.end())
+                inputs.push_back(column);
+        }
+    }
+    ASSERT_FALSE(results.empty());
+    const std::vector<Computed> computed = computedResults(c.code, start);
+    const double k = sys.CurMaxLoad > 5 ? 1000 : 1;
+
+    // One untested row for each case and one after them.
+    while (size_t(nums.size()) <= results.size() * inputs.size())
+        addRow();
+    openRowsOn(*board, table, nums);
+
+    const QString typed = QStringLiteral("12.5"), entered = QStringLiteral("13.5");
+    int n = 0;
+    for (const QString &result : results) {
+        for (const QString &inputColumn : inputs) {
+            SCOPED_TRACE(testing::Message()
+                         << result.toStdString() << " typed, Enter in " << inputColumn.toStdString());
+            const QString num = nums[n++];
+            ASSERT_EQ(field("Num"), num);
+            messages.shown.clear();
+            type(input<DbEdit>(result.toUtf8().constData()), typed);
+            settle();
+            board->FindNextSpeedBtnClick();
+            settle();
+            board->FindPriorSpeedBtnClick();
+            settle();
+            ASSERT_EQ(field("Num"), num);
+            // What the input shows once entered (an area the dimensions
+            // give, a filter's digits) is what the row stores.
+            QString shownInput;
+            if (inputColumn != result) {
+                DbEdit *edit = input<DbEdit>(inputColumn.toUtf8().constData());
+                type(edit, entered);
+                shownInput = edit->text();
+            }
+            settle();
+            board->SaveToolButtonClick();
+            settle();
+            EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text.toStdString();
+
+            const Row stored = row(num, table);
+            const StoredCells cells = cellsOf(stored);
+            // What the row computes, where it has all it computes from.
+            std::set<QString> computedHere;
+            for (const Computed &value : computed) {
+                const bool all = std::all_of(value.from.begin(), value.from.end(),
+                                             [&](const char *column) { return cells(column) != 0; });
+                const QString column = QString::fromUtf8(value.column);
+                const bool enteredBy =
+                    value.by.empty() || std::any_of(value.by.begin(), value.by.end(), [&](const char *by) {
+                        return inputColumn == QString::fromUtf8(by);
+                    });
+                if (!all || !enteredBy || column == inputColumn || stored.count(column) == 0)
+                    continue;
+                // No result (a length after fracture below the gauge length): empty.
+                double expected = value.value(cells, k);
+                if (!(expected > 0.0001))
+                    expected = 0;
+                computedHere.insert(column);
+                // And the area's: a dimension's Enter computes over the area
+                // it gives, which the row stores with four significant digits.
+                EXPECT_NEAR(cells(value.column), expected, value.tolerance + std::abs(expected) * 5e-4)
+                    << value.column;
+            }
+            if (inputColumn != result) {
+                EXPECT_DOUBLE_EQ(cells(inputColumn.toUtf8().constData()), shownInput.toDouble())
+                    << inputColumn.toStdString();
+            }
+            if (!computedHere.count(result)) {
+                EXPECT_DOUBLE_EQ(cells(result.toUtf8().constData()), typed.toDouble())
+                    << result.toStdString();
+            }
+            board->FindNextSpeedBtnClick();
+            settle();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, EveryBoardEveryTypedResult, ::testing::ValuesIn(TypedBoards),
+                         [](const ::testing::TestParamInfo<TypedBoard> &info) { return info.param.name; });
 
 } // namespace

@@ -230,9 +230,10 @@ TEST_F(SteelInputs, StrengthsAfterEnterInDiameterAreaAndForces)
             type(s.edit, s.text);
             enter(s.edit);
         }
-        EXPECT_NEAR(result.fRm, c.rm, c.rm * 1e-6);
-        EXPECT_NEAR(result.fRp, c.rp, c.rp * 1e-6);
-        EXPECT_NEAR(result.fRt, c.rt, c.rt * 1e-6);
+        // The row is untested: the record holds each strength as shown.
+        EXPECT_NEAR(result.fRm, c.rm, 0.005);
+        EXPECT_NEAR(result.fRp, c.rp, 0.005);
+        EXPECT_NEAR(result.fRt, c.rt, 0.005);
         // The writers put them into the row.
         EXPECT_NEAR(field("抗拉强度").toDouble(), c.rm, 0.5);
         EXPECT_NEAR(field("规定非比例延伸强度").toDouble(), c.rp, 0.5);

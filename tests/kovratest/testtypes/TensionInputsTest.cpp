@@ -226,16 +226,25 @@ TEST_F(TensionInputs, NumberFieldsSelectAllAndCheckWhatIsPasted)
     dialog.hide();
 }
 
-// Enter in 尺寸1 searches Pp again only when it is set; Enter in 尺寸2
-// recomputes every strength from the stored forces.
+// With a curve in memory, Enter in 尺寸1 searches Pp again only when it is
+// set; Enter in 尺寸2 recomputes every strength from the stored forces. On
+// a row whose results are typed (no curve, no results record) 尺寸1 gives
+// Rp its new area as it gives Rm.
 TEST_F(TensionInputs, FirstAndSecondDimensionRecomputeDifferently)
 {
     result.fFp = 10;
     result.bPpShown = false;
     result.fRp = 0;
+    recordCurve(20);
+    nCurveCount = 20;
     dimensions(0, "10", "", 7);
     EXPECT_EQ(result.fRp, 0.0f);
     dimensions(0, "10", "", 8);
+    EXPECT_NEAR(result.fRp, 10000.0f / 78.54f, 0.01f);
+
+    result.fRp = 0;
+    nCurveCount = 0;
+    dimensions(0, "10", "", 7);
     EXPECT_NEAR(result.fRp, 10000.0f / 78.54f, 0.01f);
 }
 
