@@ -213,7 +213,7 @@ MsgAnswer MessageBox(const QString &text, const QString &caption, MsgButtons but
         return quietAnswer(buttons);
     }
     if (buttons == MsgButtons::Ok && informsAsNotice()) {
-        ShowNotice(noticeOwner(), text, caption, icon);
+        ShowNoticeOverActive(text, caption, icon);
         return MsgAnswer::Ok;
     }
     return messageService()->showMessage(text, caption, buttons, icon);
@@ -224,10 +224,15 @@ NoticeCondition SetInformAsNotice(NoticeCondition when)
     return std::exchange(informAsNotice, when);
 }
 
+QWidget *ShowNoticeOverActive(const QString &text, const QString &caption, MsgIcon icon)
+{
+    return ShowNotice(noticeOwner(), text, caption, icon);
+}
+
 QWidget *Inform(const QString &text, const QString &caption, MsgIcon icon)
 {
     if (!MessagesQuiet() && informsAsNotice())
-        return ShowNotice(noticeOwner(), text, caption, icon);
+        return ShowNoticeOverActive(text, caption, icon);
     MessageBox(text, caption, MsgButtons::Ok, icon);
     return nullptr;
 }

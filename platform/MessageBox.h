@@ -45,6 +45,12 @@ class QWidget;
 QWidget *ShowNotice(QWidget *owner, const QString &text, const QString &caption,
                     MsgIcon icon = MsgIcon::None);
 
+// A notice over the window the operator is in (the active window, past any
+// notice or box standing there), as a message that only informs becomes one
+// during a run.
+QWidget *ShowNoticeOverActive(const QString &text, const QString &caption,
+                              MsgIcon icon = MsgIcon::None);
+
 // While `when` says so (the program runs a test or a hand move), a message
 // that only informs (OK alone) must not stand between the operator and the
 // stop: MessageBox shows it as a notice over the active window and answers OK

@@ -348,10 +348,8 @@ void TMainFrame::switchTestType(const char *name)
         return;
     // A run goes into the row, and by the rounding, of the entry it began on;
     // the entry in use chosen again only shows its board.
-    if (TestRunOrEndStoring() && !IsCurrentTestDataEntry(*SysPara, *item)) {
-        ShowNotice(this, TestRunningSwitchText, QStringLiteral("提示"), MsgIcon::Warning);
+    if (!IsCurrentTestDataEntry(*SysPara, *item) && RefusedWhileRunOwnsRow(QStringLiteral("切换试验类型")))
         return;
-    }
     // Another type closes the record set a waiting test belongs to.
     const auto &askSaveWaiting = testRunHooks().askSaveWaiting;
     if (item->testType != SysPara->CurrentTestType && askSaveWaiting &&

@@ -465,6 +465,19 @@ bool TestRunOrEndStoring()
     return bTestRunning.load() || endStoring;
 }
 
+QString RunOwnsRowText(const QString &what)
+{
+    return QStringLiteral("试验进行中，不能") + what + QStringLiteral("!");
+}
+
+bool RefusedWhileRunOwnsRow(const QString &what)
+{
+    if (!TestRunOrEndStoring())
+        return false;
+    ShowNoticeOverActive(RunOwnsRowText(what), QStringLiteral("提示"), MsgIcon::Warning);
+    return true;
+}
+
 bool EndTest(TestRunPanel &panel, const TestRunSteps &steps)
 {
     if (!bTestRunning.exchange(false))

@@ -101,6 +101,16 @@ bool EndTest(TestRunPanel &panel, const TestRunSteps &steps = ControlPanelSteps)
 // stay. The end's re-open of the board comes after the storing.
 bool TestRunOrEndStoring();
 
+// The one check at the entry of every command that would reach what a run
+// owns: its row and the board's record set, its sample buffers, its program,
+// its sensors and its loading direction. While TestRunOrEndStoring() holds it
+// shows one notice "试验进行中，不能<what>!" over the active window and
+// returns true: the command then does nothing. The run's own end does not go
+// through it, so the end's save and move stay below the commands' entries.
+bool RefusedWhileRunOwnsRow(const QString &what);
+// The text of that notice.
+QString RunOwnsRowText(const QString &what);
+
 // Points of the force-deformation curve (forces in order) that fill the
 // wheel-compression area: all but the last; or, ending at the fall, from the
 // first up to the first point at or after the peak whose force is 70 % of

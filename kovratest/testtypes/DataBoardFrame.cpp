@@ -19,6 +19,7 @@
 #include "kovratest/specimens/NewTableForm.h"
 #include "kovratest/specimens/SpecimenAreas.h"
 #include "kovratest/testrun/RunState.h"
+#include "kovratest/testrun/TestRun.h"
 #include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/testtypes/BoardPanel.h"
 #include "kovratest/testtypes/OpenTableForm.h"
@@ -1178,11 +1179,7 @@ void TDataBoardFrame::ShowRecordSetAfterDialog()
 
 bool TDataBoardFrame::refusedWhileTesting(const QString &what)
 {
-    if (!bTestRunning)
-        return false;
-    MessageBox(QStringLiteral("试验进行中，不能") + what + QStringLiteral("!"), QStringLiteral("提示"),
-               MsgButtons::Ok, MsgIcon::Warning);
-    return true;
+    return RefusedWhileRunOwnsRow(what);
 }
 
 // ---- Text export
