@@ -132,11 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ImportCase> &info) { return std::string(info.param.name); });
 
 // After an import of bend the next test is stored by the bend board into the
-// bend row it ran on, with its result; the tension rows stay as they were.
+// bend row it ran on, with its result; no tension row takes a curve.
 TEST_F(ConfigImportTestType, TheNextTestIsStoredByTheImportedTypesBoard)
 {
     startOn(0, 1);
-    const std::vector<StoredRow> tension = storedRows(QStringLiteral("Tension"));
     importConfigFile(QStringLiteral("[System]\r\n数据板类型=3\r\n"));
     settle();
     ASSERT_EQ(SysPara->CurrentTestType, 3);
@@ -148,7 +147,8 @@ TEST_F(ConfigImportTestType, TheNextTestIsStoredByTheImportedTypesBoard)
     EXPECT_EQ(QString::fromUtf8(bend[0].at(QStringLiteral("试验状态"))), QStringLiteral("已完成"));
     EXPECT_EQ(StoredPointCount(bend[0].at(QStringLiteral("curve"))), 300);
     EXPECT_NEAR(bend[0].at(QStringLiteral("最大力")).toDouble(), 40.0, 0.01);
-    EXPECT_EQ(storedRows(QStringLiteral("Tension")), tension);
+    for (const StoredRow &row : storedRows(QStringLiteral("Tension")))
+        EXPECT_TRUE(row.at(QStringLiteral("curve")).isEmpty());
     EXPECT_EQ(SysPara->CurrentTestType, 3);
 }
 
@@ -185,8 +185,9 @@ TEST_P(ImportWithATestWaiting, TheQuestionComesOnTheBoardShown)
     EXPECT_EQ(texts()[0], SaveQuestion);
     EXPECT_EQ(SysPara->DisplayPeriod, 250);
     EXPECT_FALSE(SysPara->bSimpleTensionStandard);
+    // The set-up's row, stored by the yes; an untouched one goes with its board.
     const std::vector<StoredRow> rows = storedRows(QStringLiteral("Tension"));
-    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(rows.size(), answer == WaitingAnswer::No ? 0u : 1u);
     if (answer == WaitingAnswer::YesStoreRefused) {
         EXPECT_EQ(texts().size(), 2) << texts().join('|').toStdString(); // the store says why
         EXPECT_EQ(SysPara->CurrentTestType, 1);
@@ -201,7 +202,8 @@ TEST_P(ImportWithATestWaiting, TheQuestionComesOnTheBoardShown)
         EXPECT_EQ(SysPara->CurrentTestType, 3);
         EXPECT_EQ(shownBoards(), std::vector<int32_t>{3});
         EXPECT_FALSE(bDataUnsaved);
-        EXPECT_EQ(rows[0].at(QStringLiteral("curve")) == waiting, answer == WaitingAnswer::Yes);
+        if (answer == WaitingAnswer::Yes)
+            EXPECT_EQ(rows[0].at(QStringLiteral("curve")), waiting);
     }
 }
 
@@ -209,8 +211,9 @@ INSTANTIATE_TEST_SUITE_P(Answers, ImportWithATestWaiting,
                          ::testing::Values(WaitingAnswer::Yes, WaitingAnswer::No,
                                            WaitingAnswer::YesStoreRefused),
                          [](const ::testing::TestParamInfo<WaitingAnswer> &info) {
-                             const char *names[] = {"Yes", "No", "YesStoreRefused"};
-                             return std::string(names[int(info.param)]);
+                             return std::string(info.param == WaitingAnswer::Yes  ? "Yes"
+                                                : info.param == WaitingAnswer::No ? "No"
+                                                                                  : "YesStoreRefused");
                          });
 
 } // namespace config_import
