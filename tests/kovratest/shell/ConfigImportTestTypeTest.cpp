@@ -82,6 +82,7 @@ struct ImportCase
     int32_t type;      // afterwards
     bool old, simple, paperbox;
     const char *caption; // the test text the caption ends with; none: unchanged
+    friend void PrintTo(const ImportCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class ImportedType : public ConfigImportTestType, public ::testing::WithParamInterface<ImportCase>
