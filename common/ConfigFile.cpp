@@ -17,7 +17,8 @@ bool ExportConfigFile(const QString &path, const SettingsRecords &records, const
     return batch.commit() && written;
 }
 
-bool ImportConfigFile(const QString &path, const SettingsRecords &records, const MainWindowLink &link)
+bool ImportConfigFile(const QString &path, const SettingsRecords &records, const MainWindowLink &link,
+                      NamedTestType *named)
 {
     QFile probe(path);
     if (!QFileInfo(path).isFile() || !probe.open(QIODevice::ReadOnly))
@@ -50,6 +51,16 @@ bool ImportConfigFile(const QString &path, const SettingsRecords &records, const
             return false;
     }
     AdjustAfterSettingsRead(sys, *test);
+    if (named)
+        *named = {sys.CurrentTestType, sys.bOldTensionStandard, sys.bSimpleTensionStandard,
+                  sys.bReHeTensionStandard, sys.bPaperboxCompressStandard};
+    // A board, its record set and a test's save belong to the type in use.
+    const SYSPARA &running = *records.sys;
+    sys.CurrentTestType = running.CurrentTestType;
+    sys.bOldTensionStandard = running.bOldTensionStandard;
+    sys.bSimpleTensionStandard = running.bSimpleTensionStandard;
+    sys.bReHeTensionStandard = running.bReHeTensionStandard;
+    sys.bPaperboxCompressStandard = running.bPaperboxCompressStandard;
 
     {
         // Into the running records in one hand-over to the tick.

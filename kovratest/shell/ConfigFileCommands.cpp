@@ -1,6 +1,7 @@
 #include "kovratest/shell/ConfigFileCommands.h"
 
 #include "common/ConfigFile.h"
+#include "kovratest/testrun/TestRun.h"
 #include "platform/MessageBox.h"
 #include "platform/NameOnlyFileTypes.h"
 
@@ -71,13 +72,18 @@ bool SaveConfigFileCommand(QFileDialog &dialog, const SettingsRecords &records, 
 }
 
 bool LoadConfigFileCommand(QFileDialog &dialog, const SettingsRecords &records, const MainWindowLink &link,
-                           const FileDialogRunner &run)
+                           const FileDialogRunner &run, NamedTestType *named)
 {
+    // A run stores and drives by the settings it began with; one may begin
+    // while the dialog stands.
+    const QString what = QStringLiteral("调入配置文件");
+    if (RefusedWhileRunOwnsRow(what))
+        return false;
     prepare(dialog, QStringLiteral("调入配置文件"));
     const QString path = run(dialog);
-    if (path.isEmpty())
+    if (path.isEmpty() || RefusedWhileRunOwnsRow(what))
         return false;
-    if (!ImportConfigFile(path, records, link)) {
+    if (!ImportConfigFile(path, records, link, named)) {
         reportError();
         return false;
     }

@@ -2,6 +2,7 @@
 // The two configuration-file commands of the main window's menu "设置":
 // "调入配置文件(&R)" (import) and "导出配置文件(&W)" (export).
 
+#include "common/ConfigFile.h"
 #include "common/FileDialogRunner.h"
 #include "common/SettingsFile.h"
 
@@ -21,9 +22,12 @@ void InitSaveConfigFileDialog(QFileDialog &dialog);
 bool SaveConfigFileCommand(QFileDialog &dialog, const SettingsRecords &records, const MainWindowLink &link,
                            const FileDialogRunner &run = RunFileDialog);
 
-// Import: the dialog titled "调入配置文件". True when the records were loaded.
+// Import: the dialog titled "调入配置文件". True when the records were loaded;
+// `named` then holds the test type and variants the file names. While a test
+// runs or its end stores it, before the dialog or when it is answered, the
+// command gives its one notice and reads nothing.
 bool LoadConfigFileCommand(QFileDialog &dialog, const SettingsRecords &records, const MainWindowLink &link,
-                           const FileDialogRunner &run = RunFileDialog);
+                           const FileDialogRunner &run = RunFileDialog, NamedTestType *named = nullptr);
 
 // Both commands report a file that cannot be read or written with this text
 // under the caption "警告".

@@ -1008,10 +1008,23 @@ void TMainFrame::PaperboxCompressTestDataSubMenuClick()
 
 void TMainFrame::LoadConfigFileSubMenuClick()
 {
-    LoadConfigFileCommand(*OpenConfigFileDialog, GlobalSettingsRecords(), settingsLink());
+    // The menus are those of the machine type this window was shown for.
+    const int32_t machineType = SysPara->MachineType;
+    NamedTestType named;
+    if (!LoadConfigFileCommand(*OpenConfigFileDialog, GlobalSettingsRecords(), settingsLink(),
+                               runConfigFileDialog, &named))
+        return;
+    // The file's test type comes in as the operator's choice of its entry, so
+    // that the board shown, its record set and the type in use stay one: the
+    // waiting test is asked about, and a refused or cancelled switch leaves
+    // the type in use.
+    const TestDataMenuItem *entry = NamedTestDataEntry(machineType, named);
+    if (entry && !IsCurrentTestDataEntry(*SysPara, *entry))
+        switchTestType(entry->item);
 }
 
 void TMainFrame::SaveConfigFileSubMenuClick()
 {
-    SaveConfigFileCommand(*SaveConfigFileDialog, GlobalSettingsRecords(), settingsLink());
+    SaveConfigFileCommand(*SaveConfigFileDialog, GlobalSettingsRecords(), settingsLink(),
+                          runConfigFileDialog);
 }

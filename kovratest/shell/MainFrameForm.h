@@ -5,6 +5,7 @@
 // the start of the tick and the timers, the database connection and the
 // placement of the boards of the test and analysis modes.
 
+#include "common/FileDialogRunner.h"
 #include "common/SettingsFile.h"
 #include "kovratest/shell/BringUp.h"
 #include "kovratest/shell/LoginRules.h"
@@ -142,6 +143,9 @@ public:
     // The overload alarm dialog (TOverLoadMessage), shown modally; a plain
     // warning while that dialog is not there.
     std::function<void()> showOverLoadMessage;
+
+    // Runs the two configuration-file dialogs (tests choose the file).
+    FileDialogRunner runConfigFileDialog = RunFileDialog;
 
     // The port of "网络连接" (the form's 1024).
     quint16 clientSocketPort;

@@ -23,15 +23,20 @@ const char *plainItemOf(int32_t testType)
     return nullptr;
 }
 
-const char *tensionSwitch(const SYSPARA &sp)
+const char *tensionEntry(bool old, bool simple, bool reHe)
 {
-    if (sp.bOldTensionStandard)
+    if (old)
         return "OldTensionTestDataSubMenu";
-    if (sp.bSimpleTensionStandard)
+    if (simple)
         return "SimpleTensionTestDataSubMenu";
-    if (sp.bReHeTensionStandard)
+    if (reHe)
         return "ReHeTensionTestDataSubMenu";
     return "TensionTestDataSubMenu";
+}
+
+const char *tensionSwitch(const SYSPARA &sp)
+{
+    return tensionEntry(sp.bOldTensionStandard, sp.bSimpleTensionStandard, sp.bReHeTensionStandard);
 }
 
 } // namespace
@@ -281,6 +286,21 @@ bool IsCurrentTestDataEntry(const SYSPARA &sp, const TestDataMenuItem &item)
             sp.*entry.variant != (entry.variant == item.variant))
             return false;
     return true;
+}
+
+const TestDataMenuItem *NamedTestDataEntry(int32_t machineType, const NamedTestType &named)
+{
+    if (!DataButtonDropsDown(machineType))
+        return nullptr;
+    const int32_t type = named.CurrentTestType;
+    if (type == TestType::Tension)
+        return FindTestDataMenuItem(tensionEntry(named.bOldTensionStandard, named.bSimpleTensionStandard,
+                                                 named.bReHeTensionStandard));
+    if (type == TestType::Compression)
+        return FindTestDataMenuItem(named.bPaperboxCompressStandard ? "PaperboxCompressTestDataSubMenu"
+                                                                    : "CompressionTestDataSubMenu");
+    const char *plain = plainItemOf(type);
+    return plain ? FindTestDataMenuItem(plain) : nullptr;
 }
 
 ReopenSwitch AnalysisReopenSwitch(const SYSPARA &sp)

@@ -4,6 +4,7 @@
 // type shows, where the boards of the two modes go, the title-strip hit test
 // and which test-type switch re-opens the data board.
 
+#include "common/ConfigFile.h"
 #include "common/SysPara.h"
 
 #include <QPoint>
@@ -129,6 +130,13 @@ void ApplyTestTypeSwitch(SYSPARA &sp, const TestDataMenuItem &item);
 // The item is the entry in use: its test type is current and every variant
 // flag of its family stands as its switch leaves it.
 bool IsCurrentTestDataEntry(const SYSPARA &sp, const TestDataMenuItem &item);
+// The entry a configuration file's test type and variant flags name: the
+// tension variant its flags name (as the data button picks it), the paper-box
+// or plain compression entry, the one entry of any other type. None where
+// this machine type's menus have no entry for the type: the single-type
+// machines 4 to 7, and on the others a single-type machine's type. A flag of
+// another type's family names nothing.
+const TestDataMenuItem *NamedTestDataEntry(int32_t machineType, const NamedTestType &named);
 // Any other entry chosen while a test runs or its end stores it.
 inline const QString TestRunningSwitchText = QStringLiteral("试验进行中，不能切换试验类型!");
 

@@ -68,13 +68,27 @@ TEST_F(ConfigFileTest, ImportReadsTheKeysTheFileHolds)
 {
     writeGbkFile(config("d.ini"), "[拉伸试验]\r\n力值达到=55\r\n等速应力=bad\r\n"
                                   "[Load]\r\nLoadSensorIndex=1\r\nAddSymbol2=1\r\nMaxLoad2=3\r\n"
-                                  "[System]\r\nMachineType=1\r\n数据板类型=7\r\n");
+                                  "[System]\r\nMachineType=1\r\n数据板类型=7\r\n"
+                                  "bOldTensionStandard=0\r\nbPaperboxCompressStandard=1\r\n");
     owned.test->fStressRate = 30;
-    ASSERT_TRUE(ImportConfigFile(config("d.ini"), records));
+    owned.sys.CurrentTestType = 3;
+    owned.sys.bOldTensionStandard = true;
+    owned.sys.bSimpleTensionStandard = true;
+    NamedTestType named;
+    ASSERT_TRUE(ImportConfigFile(config("d.ini"), records, {}, &named));
     EXPECT_EQ(owned.test->fTakeLoadValue, 55);
     EXPECT_EQ(owned.test->fStressRate, 100); // held but unreadable: the start-up default
     EXPECT_EQ(owned.sys.MachineType, 1);
-    EXPECT_EQ(owned.sys.CurrentTestType, 7);
+    // The type and its variants stay with the board shown; the file names them.
+    EXPECT_EQ(owned.sys.CurrentTestType, 3);
+    EXPECT_TRUE(owned.sys.bOldTensionStandard);
+    EXPECT_TRUE(owned.sys.bSimpleTensionStandard);
+    EXPECT_FALSE(owned.sys.bPaperboxCompressStandard);
+    EXPECT_EQ(named.CurrentTestType, 7);
+    EXPECT_FALSE(named.bOldTensionStandard);
+    EXPECT_TRUE(named.bSimpleTensionStandard); // not in the file: the records' value
+    EXPECT_FALSE(named.bReHeTensionStandard);
+    EXPECT_TRUE(named.bPaperboxCompressStandard);
     // The working copies follow the selected slot: 3 kN works in N.
     EXPECT_EQ(owned.sys.LoadSensorIndex, 1);
     EXPECT_EQ(owned.sys.CurMaxLoad, 3);

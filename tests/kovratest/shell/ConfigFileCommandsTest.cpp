@@ -1,6 +1,8 @@
 #include "kovratest/shell/ConfigFileCommands.h"
 
+#include "StandingNotices.h"
 #include "common/SettingsTestSupport.h"
+#include "kovratest/tick/LiveValues.h"
 #include "platform/MessageBox.h"
 
 #include <QFileDialog>
@@ -121,4 +123,40 @@ TEST_F(ConfigFileCommandsTest, ImportLoadsTheChosenFile)
     EXPECT_EQ(shownFilters, QStringList{"配置文件(*.ini)"});
     EXPECT_EQ(owned.sys.DisplayPeriod, 250);
     EXPECT_TRUE(messages.shown.empty());
+}
+
+// While a test runs, or when one began while the dialog stood: one notice and
+// nothing of the file read.
+TEST_F(ConfigFileCommandsTest, ImportDuringATestGivesOneNoticeAndReadsNothing)
+{
+    const QString file = folder.outside("in.ini");
+    writeGbkFile(file, "[显示]\r\n周期=250\r\n[System]\r\n数据板类型=3\r\n");
+    const int32_t period = owned.sys.DisplayPeriod;
+    const int32_t type = owned.sys.CurrentTestType;
+    ASSERT_NE(period, 250);
+    struct NoRun
+    {
+        ~NoRun() { bTestRunning.store(false); }
+    } putBack;
+    for (const bool beginsInDialog : {false, true}) {
+        SCOPED_TRACE(beginsInDialog);
+        messages.shown.clear();
+        runs = 0;
+        bTestRunning.store(!beginsInDialog);
+        NamedTestType named;
+        EXPECT_FALSE(LoadConfigFileCommand(
+            openDialog, records, {},
+            [&](QFileDialog &) {
+                ++runs;
+                bTestRunning.store(true);
+                return file;
+            },
+            &named));
+        EXPECT_EQ(runs, beginsInDialog ? 1 : 0);
+        EXPECT_EQ(messages.texts(), QStringList{"试验进行中，不能调入配置文件!"});
+        EXPECT_EQ(owned.sys.DisplayPeriod, period);
+        EXPECT_EQ(owned.sys.CurrentTestType, type);
+        EXPECT_EQ(named.CurrentTestType, 0);
+        CloseNotices(QStringLiteral("试验进行中，不能调入配置文件!"));
+    }
 }

@@ -215,6 +215,52 @@ TEST(MainFrameRules, DataButtonTakesATypeWithoutAnEntryAsTension)
     EXPECT_EQ(entryOf(8, 100), "");
 }
 
+// The entry a configuration file's type and flags name, by machine type.
+TEST(MainFrameRules, AnImportedTypeNamesTheEntryOfThisMachinesMenus)
+{
+    enum : uint8_t { Old = 1, Simple = 2, ReHe = 4, Paperbox = 8 };
+    struct Case
+    {
+        int32_t machine, type;
+        uint8_t flags;
+        const char *entry; // "" for none
+    };
+    const Case cases[] = {
+        {0, 1, 0, "TensionTestDataSubMenu"},
+        {0, 1, Old, "OldTensionTestDataSubMenu"},
+        {1, 1, Simple, "SimpleTensionTestDataSubMenu"},
+        {2, 1, ReHe, "ReHeTensionTestDataSubMenu"},
+        {3, 1, Old | Simple, "OldTensionTestDataSubMenu"}, // as the data button picks
+        {0, 1, Paperbox, "TensionTestDataSubMenu"},        // another family's flag
+        {0, 2, 0, "CompressionTestDataSubMenu"},
+        {1, 2, Paperbox, "PaperboxCompressTestDataSubMenu"},
+        {0, 2, Old, "CompressionTestDataSubMenu"},
+        {0, 3, Old, "BendTestDataSubMenu"},
+        {2, 18, 0, "PressboardPresspaperTestDataSubMenu"},
+        {3, 101, 0, "SpringTestDataSubMenu"},
+        {0, 9, 0, "VehicleWireTestDataSubMenu"}, // hidden in the form, still an entry
+        {0, 100, 0, ""},
+        {3, 102, 0, ""},
+        {0, 0, 0, ""},
+        {0, 19, 0, ""},
+        {4, 1, 0, ""},
+        {4, 100, 0, ""},
+        {5, 101, 0, ""},
+        {6, 102, 0, ""},
+        {7, 17, 0, ""},
+        {8, 1, 0, ""},
+        {-1, 1, 0, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "machine " << c.machine << " type " << c.type << " flags " << int(c.flags));
+        const NamedTestType named{c.type, bool(c.flags & Old), bool(c.flags & Simple), bool(c.flags & ReHe),
+                                  bool(c.flags & Paperbox)};
+        const TestDataMenuItem *entry = NamedTestDataEntry(c.machine, named);
+        EXPECT_STREQ(entry ? entry->item : "", c.entry);
+    }
+}
+
 TEST(MainFrameRules, TestTypeItemsFollowTheFlagsAndSetOneVariant)
 {
     // Index for index with the test-method flags, whose texts the items show.

@@ -7,6 +7,7 @@
 #include "kovratest/shell/StartupList.h"
 #include "platform/RecordSetControls.h"
 
+#include <QAction>
 #include <QApplication>
 
 #include <map>
@@ -58,6 +59,23 @@ protected:
             if (edit->DataField() == column)
                 return edit;
         return nullptr;
+    }
+
+    // "调入配置文件(&R)" of a file of these lines, chosen in its dialog;
+    // returns how often the dialog was shown.
+    int importConfigFile(const QString &lines)
+    {
+        const QString file = dir.path() + "/imported.ini";
+        writeFileBytes(file, toGbk(lines));
+        int shown = 0;
+        frame->runConfigFileDialog = [&file, &shown](QFileDialog &) {
+            ++shown;
+            return file;
+        };
+        frame->LoadConfigFileSubMenu->trigger();
+        QCoreApplication::processEvents();
+        frame->runConfigFileDialog = RunFileDialog;
+        return shown;
     }
 
     using StoredRow = std::map<QString, QByteArray>;

@@ -259,6 +259,65 @@ INSTANTIATE_TEST_SUITE_P(Entries, RefusedWhileTheEndStores,
                              return std::string(info.index == 0 ? "AnotherType" : "AnotherEntry");
                          });
 
+// 调入配置文件 of a file naming bend by the older tension standard, while the
+// test runs and under the end's own box: one notice, the dialog not shown,
+// nothing of the file read, and the run stored by the tension board into its
+// row, with its results.
+class ImportDuringARun : public TestTypeSwitchDuringTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(ImportDuringARun, ReadsNothingAndTheRunIsStoredByItsOwnBoard)
+{
+    const bool underEndsBox = GetParam();
+    startWithLockOff();
+    const int32_t period = SysPara->DisplayPeriod;
+    ASSERT_NE(period, 250);
+    if (underEndsBox)
+        QDir(root).mkpath(QStringLiteral("tmp.crv")); // the curve file's place taken
+    startTest();
+    RecordSamplesRisingTo40();
+    int dialogs = 0;
+    const auto import = [&] {
+        const Snapshot before = snapshot();
+        dialogs += importConfigFile(QStringLiteral("[System]\r\n数据板类型=3\r\nbOldTensionStandard=1\r\n"
+                                                   "bPaperboxCompressStandard=1\r\n[显示]\r\n周期=250\r\n"));
+        EXPECT_TRUE(snapshot() == before);
+    };
+    QStringList refusals;
+    const QString refused = QStringLiteral("试验进行中，不能调入配置文件!");
+    if (underEndsBox) {
+        InsideBox box(QStringLiteral("无法写入曲线文件"), import);
+        TestCtrl->AutoStopImageClick();
+        ASSERT_TRUE(box.ran());
+        refusals = box.texts().filter(QStringLiteral("试验进行中"));
+    } else {
+        import();
+        refusals = texts();
+        TestCtrl->AutoStopImageClick();
+    }
+    EXPECT_EQ(refusals, QStringList{refused});
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_FALSE(bTestRunning.load());
+    EXPECT_EQ(SysPara->DisplayPeriod, period);
+    EXPECT_EQ(SysPara->CurrentTestType, 1);
+    EXPECT_FALSE(SysPara->bOldTensionStandard);
+    EXPECT_FALSE(SysPara->bPaperboxCompressStandard);
+    EXPECT_TRUE(DataBoardOf(1)->isVisible());
+    EXPECT_FALSE(TMainFrame::DataBoardWindow(3)->isVisible());
+    const std::vector<StoredRow> rows = tensionRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(QString::fromUtf8(rows[0].at(QStringLiteral("试验状态"))), QStringLiteral("已完成"));
+    EXPECT_EQ(StoredPointCount(rows[0].at(QStringLiteral("curve"))), 300);
+    EXPECT_NEAR(rows[0].at(QStringLiteral("最大力")).toDouble(), 40.0, 0.01);
+    EXPECT_TRUE(storedRows(QStringLiteral("Bend")).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(When, ImportDuringARun, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "UnderTheEndsBox" : "WhileItRuns");
+                         });
+
 // 试验结束后转到数据板: the end re-opens the board through the entry in use,
 // which leaves the chart's window, zoom, read-out and the curve just measured
 // as the run left them.
