@@ -309,6 +309,7 @@ TEST_F(PanelRun, AFieldTypedWithoutEnterIsCheckedAndAppliedAtTheStart)
         double target = 0;           // started on 拉伸: the yield hold stress and the separation speed
         double split = 0;
         int presetAfter = -1; // a deformation preset pressed after the typing
+        float loAtStart = 50; // the gauge length when 开始 is pressed
     };
     const char *const range = "超出有效范围!";
     const char *const noNumber = "“.”不是有效的数字!";
@@ -330,7 +331,10 @@ TEST_F(PanelRun, AFieldTypedWithoutEnterIsCheckedAndAppliedAtTheStart)
         {defor, {{"DeforAdjFreEdit", "600"}}, range, "DeforAdjFreEdit"},
         {defor, {{"StrainAdjFreEdit", "."}}, noNumber, "StrainAdjFreEdit"},
         {defor, {{"StrainAdjFreEdit", "2000"}}, range, "StrainAdjFreEdit"},
-        {defor, {{"StrainAdjFreEdit", "2000"}}, nullptr, nullptr, 1, 0, 0, 7}, // the 1 mm/s preset after it
+        // The 1 mm/s preset pressed after it: the strain edit shows 2 %/s of the
+        // 50 mm as a value in force, not typed, so another row's gauge length
+        // at the start leaves the run at 1 mm/s.
+        {defor, {{"StrainAdjFreEdit", "2000"}}, nullptr, nullptr, 1, 0, 0, 7, 200},
         {tension, {}, nullptr, nullptr, 100, 200, 20},
         {tension, {{"TensionStressAdjFreEdit", "50"}}, nullptr, nullptr, 50, 200, 20},
         {tension, {{"TensionLoadHoldTargetEdit", "150"}}, nullptr, nullptr, 100, 150, 20},
@@ -349,6 +353,7 @@ TEST_F(PanelRun, AFieldTypedWithoutEnterIsCheckedAndAppliedAtTheStart)
         for (const Typed &t : c.typed)
             name += std::string(" ") + t.edit + "=" + t.text;
         // Applied values in black on every page.
+        lo = 50;
         test->fStressRate = 100;
         test->fYieldHoldPoint = 200;
         test->fSplitSpeed = 20;
@@ -365,6 +370,7 @@ TEST_F(PanelRun, AFieldTypedWithoutEnterIsCheckedAndAppliedAtTheStart)
         }
         if (c.presetAfter >= 0)
             TTestCtrl::Press(p.DeforAdjFreSpeedBtn[size_t(c.presetAfter)]);
+        lo = c.loAtStart;
         tick();
         drive.take();
         messages.shown.clear();
@@ -376,19 +382,21 @@ TEST_F(PanelRun, AFieldTypedWithoutEnterIsCheckedAndAppliedAtTheStart)
             EXPECT_DOUBLE_EQ(test->fStressRate, 100) << name;
             EXPECT_DOUBLE_EQ(test->fYieldHoldPoint, 200) << name;
             EXPECT_DOUBLE_EQ(test->fSplitSpeed, 20) << name;
-            continue;
+        } else {
+            EXPECT_TRUE(bTestRunning.load()) << name;
+            EXPECT_TRUE(messages.texts().isEmpty()) << name;
+            EXPECT_EQ(recordWrites, 1) << name;
+            tick();
+            EXPECT_FLOAT_EQ(test->fSpeed, c.speed) << name;
+            if (c.page == TensionPageIndex) {
+                EXPECT_EQ(test->nTensionStage, 1) << name;
+                EXPECT_FLOAT_EQ(test->fTarget, c.target) << name;
+                EXPECT_DOUBLE_EQ(test->fSplitSpeed, c.split) << name;
+            }
         }
-        ASSERT_TRUE(bTestRunning.load()) << name;
-        EXPECT_TRUE(messages.texts().isEmpty()) << name;
-        EXPECT_EQ(recordWrites, 1) << name;
-        tick();
-        EXPECT_FLOAT_EQ(test->fSpeed, c.speed) << name;
-        if (c.page == TensionPageIndex) {
-            EXPECT_EQ(test->nTensionStage, 1) << name;
-            EXPECT_FLOAT_EQ(test->fTarget, c.target) << name;
-            EXPECT_DOUBLE_EQ(test->fSplitSpeed, c.split) << name;
-        }
-        p.AutoStopImageClick();
+        // Each row starts idle, whatever the last one did.
+        if (bTestRunning.load())
+            p.AutoStopImageClick();
         QCoreApplication::removePostedEvents(nullptr);
         tick();
     }
