@@ -143,17 +143,24 @@ double ForceRateFromStress(double stressRate, bool kiloNewton, float fSo)
     return kiloNewton ? force * 0.001 : force;
 }
 
-QString StrainRateTextTyped(double deforRate, float fLo)
+namespace {
+
+// The gauge length the strain edit converts over: the specimen's where the
+// live strain has one (above 1 mm) and it is below 100000 mm, otherwise 50 mm.
+double StrainGaugeLength(float fLo)
 {
-    return RateEditText(fLo > 1 ? deforRate / fLo : deforRate);
+    const double gauge = fLo;
+    return gauge > 1 && gauge < 100000 ? gauge : 50;
 }
 
-QString StrainRateTextPreset(double deforRate, float fLo)
+} // namespace
+
+QString StrainRateText(double deforRate, float fLo)
 {
-    return RateEditText(static_cast<double>(fLo) > 0.1 ? deforRate / fLo : deforRate * 2);
+    return RateEditText(deforRate / StrainGaugeLength(fLo) * 100);
 }
 
 double DeforRateFromStrain(double strainRate, float fLo)
 {
-    return static_cast<double>(fLo) > 0.1 && fLo < 100000 ? strainRate * fLo : strainRate * 0.5;
+    return strainRate * StrainGaugeLength(fLo) / 100;
 }

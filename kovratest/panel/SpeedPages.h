@@ -73,11 +73,11 @@ bool RateInRange(float rate, double minSpeed, double maxSpeed);
 
 // Conversions between the two edits of the force and deformation pages; the
 // texts are "###0.###". Without a specimen area (fSo not above 0.1) the force
-// page converts as if it were 100 mm².
+// page converts as if it were 100 mm². The strain rate is in %/s over the
+// gauge length fLo (mm) where 1 < fLo < 100000, otherwise over 50 mm.
 QString StressRateText(double forceRate, bool kiloNewton, float fSo);
 double ForceRateFromStress(double stressRate, bool kiloNewton, float fSo);
-QString StrainRateTextTyped(double deforRate, float fLo);
-QString StrainRateTextPreset(double deforRate, float fLo);
+QString StrainRateText(double deforRate, float fLo);
 double DeforRateFromStrain(double strainRate, float fLo);
 
 // Format of a rate written back into the other edit of its page.

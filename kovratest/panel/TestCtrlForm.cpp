@@ -75,16 +75,36 @@ void SetTextColor(QLineEdit *edit, bool applied)
     edit->setPalette(palette);
 }
 
-// The key filter of an edit applied on Enter (digits, one point, no sign);
-// on Enter the typed number, or the conversion error shown and nothing.
-std::optional<double> EnteredNumber(QLineEdit *edit, QChar &key)
+// The next keys go to a refused field, whichever window was active.
+void FocusRefused(QWidget *field)
 {
-    if (key != Enter) {
-        if (!EditKeyAccepted(key, *edit, false))
-            key = QChar(0);
-        return std::nullopt;
-    }
-    return EditNumber(edit->text());
+    field->activateWindow();
+    field->setFocus(Qt::OtherFocusReason);
+}
+
+// Typed but not applied: the edit shows red.
+bool TypedNotApplied(const QLineEdit *edit)
+{
+    return edit->palette().color(QPalette::Text) == QColor(Qt::red);
+}
+
+// A text one edit's apply writes into the other edit of its page: a value in
+// force, no longer the operator's own.
+void ShowApplied(QLineEdit *edit, const QString &text)
+{
+    edit->setText(text);
+    SetTextColor(edit, true);
+}
+
+// The key filter of an edit applied on Enter (digits, one point, no sign):
+// true on Enter; a refused key becomes 0.
+bool EnterPassesFilter(QLineEdit *edit, QChar &key)
+{
+    if (key == Enter)
+        return true;
+    if (!EditKeyAccepted(key, *edit, false))
+        key = QChar(0);
+    return false;
 }
 
 bool KiloNewton()
@@ -700,10 +720,7 @@ void TTestCtrl::presetClick(RatePage page)
 
     ControlCommand command;
     setPageSpeed(page, *speed, command);
-    if (page == RatePage::Load)
-        p.secondEdit->setText(StressRateText(*speed, KiloNewton(), specimenArea()));
-    else if (page == RatePage::Defor)
-        p.secondEdit->setText(StrainRateTextPreset(*speed, specimenGaugeLength()));
+    showSecondRate(page, *speed);
     PostControlCommand(command);
 
     if (page == RatePage::Stroke && pressed >= 0 && CardFamilyOf(SysPara->CardType) == CardFamily::Serial) {
@@ -740,10 +757,7 @@ void TTestCtrl::scrollRate(RatePage page, int position)
         return;
     ControlCommand command;
     setPageSpeed(page, *speed, command);
-    if (page == RatePage::Load)
-        p.secondEdit->setText(StressRateText(*speed, KiloNewton(), specimenArea()));
-    else if (page == RatePage::Defor)
-        p.secondEdit->setText(StrainRateTextPreset(*speed, specimenGaugeLength()));
+    showSecondRate(page, *speed);
     PostControlCommand(command);
     notifyControlChanged();
 }
@@ -765,20 +779,23 @@ void TTestCtrl::DeforAdjFreScrollBarScroll(int position)
 
 void TTestCtrl::rateKeyPress(RatePage page, QLineEdit *edit, QChar &key)
 {
-    if (key == Enter) {
+    if (EnterPassesFilter(edit, key))
         applyTypedRate(page, edit);
-        return;
-    }
-    if (!EditKeyAccepted(key, *edit, false))
-        key = QChar(0);
 }
 
-void TTestCtrl::applyTypedRate(RatePage page, QLineEdit *edit)
+void TTestCtrl::showSecondRate(RatePage page, double rate)
 {
-    RatePageParts p = parts(page);
+    if (page == RatePage::Load)
+        ShowApplied(StressAdjFreEdit, StressRateText(rate, KiloNewton(), specimenArea()));
+    else if (page == RatePage::Defor)
+        ShowApplied(StrainAdjFreEdit, StrainRateText(rate, specimenGaugeLength()));
+}
+
+std::optional<float> TTestCtrl::enteredRate(RatePage page, QLineEdit *edit)
+{
     const auto typed = EditNumber(edit->text());
     if (!typed)
-        return;
+        return std::nullopt;
     float rate = static_cast<float>(*typed);
     if (edit == StressAdjFreEdit)
         rate = static_cast<float>(ForceRateFromStress(rate, KiloNewton(), specimenArea()));
@@ -802,19 +819,22 @@ void TTestCtrl::applyTypedRate(RatePage page, QLineEdit *edit)
     }
     if (!RateInRange(rate, minSpeed, maxSpeed)) {
         MessageBox(QStringLiteral("超出有效范围!"), QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
-        return;
+        return std::nullopt;
     }
+    return rate;
+}
 
+void TTestCtrl::applyRate(RatePage page, QLineEdit *edit, float rate)
+{
+    RatePageParts p = parts(page);
     ControlCommand command;
     if (edit == p.secondEdit)
-        p.rateEdit->setText(RateEditText(rate));
+        ShowApplied(p.rateEdit, RateEditText(rate));
     if (edit == DeforAdjFreEdit && fLe_)
         *fLe_ = SysPara->StrokeToDefor ? specimenGaugeLength() : static_cast<float>(SysPara->CurGaugeLength);
     setPageSpeed(page, rate, command);
-    if (edit == LoadAdjFreEdit)
-        StressAdjFreEdit->setText(StressRateText(rate, KiloNewton(), specimenArea()));
-    else if (edit == DeforAdjFreEdit)
-        StrainAdjFreEdit->setText(StrainRateTextTyped(rate, specimenGaugeLength()));
+    if (edit == p.rateEdit)
+        showSecondRate(page, rate);
     PostControlCommand(command);
 
     if (const auto follow = FollowPreset(p.table, rate)) {
@@ -825,6 +845,12 @@ void TTestCtrl::applyTypedRate(RatePage page, QLineEdit *edit)
     }
     SetTextColor(edit, true);
     notifyControlChanged();
+}
+
+void TTestCtrl::applyTypedRate(RatePage page, QLineEdit *edit)
+{
+    if (const auto rate = enteredRate(page, edit))
+        applyRate(page, edit, *rate);
 }
 
 void TTestCtrl::StrokeAdjFreEditKeyPress(QChar &key)
@@ -954,10 +980,48 @@ bool TTestCtrl::runInputsRefused(RatePage page)
     QWidget *focus = in.failed;
     if (in.failed == hold.timeEdit && !hold.timeEdit->isEnabled())
         focus = hold.timeBox;
-    // The next keys go to the edit, whichever window was active.
-    focus->activateWindow();
-    focus->setFocus(Qt::OtherFocusReason);
+    FocusRefused(focus);
     return true;
+}
+
+bool TTestCtrl::typedFieldsRefused(int page)
+{
+    // Where both edits of a rate page were typed, the rate edit's own value
+    // is the one run and the second edit shows it converted.
+    std::vector<QLineEdit *> fields;
+    if (page == TensionPageIndex)
+        fields = {TensionStressAdjFreEdit, TensionLoadHoldTargetEdit, SplitStrokeGoSpeedEdit};
+    else if (page >= StrokePageIndex && page <= DeforPageIndex) {
+        const RatePageParts p = parts(static_cast<RatePage>(page));
+        fields = {p.secondEdit, p.rateEdit};
+    }
+    std::vector<std::pair<QLineEdit *, double>> checked;
+    for (QLineEdit *edit : fields) {
+        if (!edit || !TypedNotApplied(edit))
+            continue;
+        std::optional<double> value;
+        if (page == TensionPageIndex)
+            value = enteredTensionValue(edit);
+        else if (const auto rate = enteredRate(static_cast<RatePage>(page), edit))
+            value = *rate;
+        if (!value) {
+            FocusRefused(edit);
+            return true;
+        }
+        checked.emplace_back(edit, *value);
+    }
+    // Every field is checked before any is applied. Either edit of a rate
+    // page rewrites the other when applied, so only the rate edit is applied
+    // where both were typed.
+    if (page != TensionPageIndex && checked.size() > 1)
+        checked.erase(checked.begin(), checked.end() - 1);
+    for (const auto &[edit, value] : checked) {
+        if (page == TensionPageIndex)
+            applyTensionValue(edit, value);
+        else
+            applyRate(static_cast<RatePage>(page), edit, static_cast<float>(value));
+    }
+    return false;
 }
 
 void TTestCtrl::runPage(RatePage page)
@@ -1366,56 +1430,73 @@ void TTestCtrl::SplitStrokeGoSpeedEditChange()
     SetTextColor(SplitStrokeGoSpeedEdit, false);
 }
 
+std::optional<double> TTestCtrl::enteredTensionValue(QLineEdit *edit)
+{
+    const auto value = EditNumber(edit->text());
+    if (!value)
+        return std::nullopt;
+    const bool kN = KiloNewton();
+    if (edit == TensionStressAdjFreEdit) {
+        const double forceRate = ForceRateFromStress(*value, kN, specimenArea());
+        edit->setToolTip(QStringLiteral("力速度为") + RateEditText(forceRate) +
+                         (kN ? QStringLiteral("kN/s") : QStringLiteral("N/s")));
+        if (!RateInRange(static_cast<float>(forceRate), TestPara->fMinLoadSpeed, TestPara->fMaxLoadSpeed)) {
+            MessageBox(QStringLiteral("超出有效范围!"), QStringLiteral("警告"), MsgButtons::Ok,
+                       MsgIcon::Warning);
+            edit->setToolTip(QString());
+            return std::nullopt;
+        }
+    } else if (edit == TensionLoadHoldTargetEdit) {
+        // The same conversion as a rate: stress times area, in kN on kN machines.
+        const double force = ForceRateFromStress(*value, kN, specimenArea());
+        edit->setToolTip(QStringLiteral("力为") + RateEditText(force) +
+                         (kN ? QStringLiteral("kN") : QStringLiteral("N")));
+        // Compared as the edits show them, so the full scale itself is accepted.
+        if (static_cast<float>(force) > static_cast<float>(SysPara->LoadFullScale)) {
+            MessageBox(QStringLiteral("目标值不能大于最大量程!"), QStringLiteral("警告"), MsgButtons::Ok,
+                       MsgIcon::Warning);
+            edit->setToolTip(QString());
+            return std::nullopt;
+        }
+    } else if (!RateInRange(static_cast<float>(*value), TestPara->fMinStrokeSpeed, fMaxStrokeSpeed)) {
+        MessageBox(QStringLiteral("超出有效范围!"), QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
+        return std::nullopt;
+    }
+    return value;
+}
+
+void TTestCtrl::applyTensionValue(QLineEdit *edit, double value)
+{
+    if (edit == TensionStressAdjFreEdit)
+        TestPara->fStressRate = value;
+    else if (edit == TensionLoadHoldTargetEdit)
+        TestPara->fYieldHoldPoint = value;
+    else
+        TestPara->fSplitSpeed = value;
+    SetTextColor(edit, true);
+}
+
+void TTestCtrl::tensionKeyPress(QLineEdit *edit, QChar &key)
+{
+    if (!EnterPassesFilter(edit, key))
+        return;
+    if (const auto value = enteredTensionValue(edit))
+        applyTensionValue(edit, *value);
+}
+
 void TTestCtrl::TensionStressAdjFreEditKeyPress(QChar &key)
 {
-    const auto stress = EnteredNumber(TensionStressAdjFreEdit, key);
-    if (!stress)
-        return;
-    const bool kN = KiloNewton();
-    const double forceRate = ForceRateFromStress(*stress, kN, specimenArea());
-    TensionStressAdjFreEdit->setToolTip(QStringLiteral("力速度为") + RateEditText(forceRate) +
-                                        (kN ? QStringLiteral("kN/s") : QStringLiteral("N/s")));
-    if (!RateInRange(static_cast<float>(forceRate), TestPara->fMinLoadSpeed, TestPara->fMaxLoadSpeed)) {
-        MessageBox(QStringLiteral("超出有效范围!"), QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
-        TensionStressAdjFreEdit->setToolTip(QString());
-        return;
-    }
-    TestPara->fStressRate = *stress;
-    SetTextColor(TensionStressAdjFreEdit, true);
+    tensionKeyPress(TensionStressAdjFreEdit, key);
 }
 
 void TTestCtrl::TensionLoadHoldTargetEditKeyPress(QChar &key)
 {
-    const auto stress = EnteredNumber(TensionLoadHoldTargetEdit, key);
-    if (!stress)
-        return;
-    const bool kN = KiloNewton();
-    // The same conversion as a rate: stress times area, in kN on kN machines.
-    const double force = ForceRateFromStress(*stress, kN, specimenArea());
-    TensionLoadHoldTargetEdit->setToolTip(QStringLiteral("力为") + RateEditText(force) +
-                                          (kN ? QStringLiteral("kN") : QStringLiteral("N")));
-    // Compared as the edits show them, so the full scale itself is accepted.
-    if (static_cast<float>(force) > static_cast<float>(SysPara->LoadFullScale)) {
-        MessageBox(QStringLiteral("目标值不能大于最大量程!"), QStringLiteral("警告"), MsgButtons::Ok,
-                   MsgIcon::Warning);
-        TensionLoadHoldTargetEdit->setToolTip(QString());
-        return;
-    }
-    TestPara->fYieldHoldPoint = *stress;
-    SetTextColor(TensionLoadHoldTargetEdit, true);
+    tensionKeyPress(TensionLoadHoldTargetEdit, key);
 }
 
 void TTestCtrl::SplitStrokeGoSpeedEditKeyPress(QChar &key)
 {
-    const auto speed = EnteredNumber(SplitStrokeGoSpeedEdit, key);
-    if (!speed)
-        return;
-    if (!RateInRange(static_cast<float>(*speed), TestPara->fMinStrokeSpeed, fMaxStrokeSpeed)) {
-        MessageBox(QStringLiteral("超出有效范围!"), QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
-        return;
-    }
-    TestPara->fSplitSpeed = *speed;
-    SetTextColor(SplitStrokeGoSpeedEdit, true);
+    tensionKeyPress(SplitStrokeGoSpeedEdit, key);
 }
 
 void TTestCtrl::PCSpeedBtnClick()

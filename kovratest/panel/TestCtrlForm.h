@@ -339,7 +339,16 @@ private:
     void presetClick(RatePage page);
     void scrollRate(RatePage page, int position);
     void rateKeyPress(RatePage page, QLineEdit *edit, QChar &key);
+    // The page's rate an Enter in the edit applies: its number (a stress or
+    // strain rate converted) inside the page's range; otherwise the conversion
+    // error or "超出有效范围!" is shown and nothing is given.
+    std::optional<float> enteredRate(RatePage page, QLineEdit *edit);
+    // What the Enter then does with it: the speed to the tick, the other edit
+    // of the page, the presets followed, the edit black.
+    void applyRate(RatePage page, QLineEdit *edit, float rate);
     void applyTypedRate(RatePage page, QLineEdit *edit);
+    // The stress or strain rate edit shows the page's rate converted.
+    void showSecondRate(RatePage page, double rate);
     // The page's new speed: fSpeed and fRampStep, and on the displacement page
     // the stepper ramp from the speed in force.
     void setPageSpeed(RatePage page, double speed, ControlCommand &command);
@@ -353,6 +362,11 @@ private:
     // The start of a page whose run would read a text that is no number:
     // said once, the edit gets focus (its 保持时间 box where it is disabled).
     bool runInputsRefused(RatePage page);
+    // The start on a rate or the tension page: every field typed but not
+    // applied (red) is checked as its Enter checks it. One refused was said
+    // (its conversion error or its range box) and gets focus: true, nothing
+    // applied. Otherwise all are applied as their Enters apply them.
+    bool typedFieldsRefused(int page);
     void runPage(RatePage page);
     void holdEditChanged(RatePage page, bool target);
     void holdKeyPress(RatePage page, QLineEdit *edit, QChar &key);
@@ -364,6 +378,10 @@ private:
     // The tension page's part of entering a stage (tabs, buttons, hint); the
     // control fields went to the tick with the stage's command.
     void showTensionStage(int stage);
+    // A tension edit's Enter: its value checked (the hint, the box) and stored.
+    std::optional<double> enteredTensionValue(QLineEdit *edit);
+    void applyTensionValue(QLineEdit *edit, double value);
+    void tensionKeyPress(QLineEdit *edit, QChar &key);
     void notifyControlChanged();
 
     float specimenArea() const;

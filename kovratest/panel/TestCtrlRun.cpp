@@ -64,9 +64,14 @@ public:
         // A wood value that does not convert is refused here, not after the lock.
         if (activePage() == WoodAutoCtrlPageIndex)
             return !p.WoodValuesReady();
-        // So is a rate page's text its run would not read as a number.
+        // So is a rate page's text its run would not read as a number, and a
+        // field typed without Enter that its Enter would refuse; the others
+        // typed are applied, so the run goes at the values shown.
         if (activePage() >= StrokePageIndex && activePage() <= DeforPageIndex)
-            return p.runInputsRefused(static_cast<RatePage>(activePage()));
+            return p.runInputsRefused(static_cast<RatePage>(activePage())) ||
+                   p.typedFieldsRefused(activePage());
+        if (activePage() == TensionPageIndex)
+            return p.typedFieldsRefused(activePage());
         if (activePage() != AutoCtrlPageIndex)
             return false;
         // The program is read again as the start reads it; one without steps

@@ -177,15 +177,32 @@ TEST(RateConversions, ForceAndStress)
     EXPECT_DOUBLE_EQ(ForceRateFromStress(10, false, 0), 1000);
 }
 
+// The strain edit is in %/s over the gauge length where the live strain has
+// one (1 < Lo < 100000), otherwise over 50 mm: both ways, whichever way the
+// deformation rate came (typed, preset or scroll bar).
 TEST(RateConversions, DeformationAndStrain)
 {
-    EXPECT_EQ(StrainRateTextTyped(0.5, 50), "0.01");
-    EXPECT_EQ(StrainRateTextTyped(0.5, 1), "0.5");
-    EXPECT_EQ(StrainRateTextPreset(0.5, 50), "0.01");
-    EXPECT_EQ(StrainRateTextPreset(0.5, 0.5f), "1");
-    EXPECT_EQ(StrainRateTextPreset(0.5, 0.1f), "5"); // the float 0.1 is above 0.1
-    EXPECT_EQ(StrainRateTextPreset(0.5, 0.05f), "1");
-    EXPECT_DOUBLE_EQ(DeforRateFromStrain(0.01, 50), 0.5);
-    EXPECT_DOUBLE_EQ(DeforRateFromStrain(1, 0), 0.5);
-    EXPECT_DOUBLE_EQ(DeforRateFromStrain(1, 100000), 0.5);
+    struct Case
+    {
+        float lo;
+        double deforRate;
+        const char *strainText; // the deformation rate shown as a strain rate
+        double strainRate;
+        double fromStrain; // the strain rate typed, as a deformation rate
+    };
+    const Case cases[] = {
+        {50, 0.5, "1", 0.02, 0.01},
+        {200, 0.5, "0.25", 0.02, 0.04},
+        {1.5f, 0.03, "2", 2, 0.03},
+        {80000, 400, "0.5", 1, 800},
+        // No usable gauge length: over 50 mm (D x 2, E x 0.5).
+        {0, 0.5, "1", 0.02, 0.01},
+        {1, 0.5, "1", 0.02, 0.01},
+        {0.5f, 0.035, "0.07", 0.02, 0.01},
+        {100000, 0.5, "1", 0.02, 0.01},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(StrainRateText(c.deforRate, c.lo), c.strainText) << c.lo;
+        EXPECT_DOUBLE_EQ(DeforRateFromStrain(c.strainRate, c.lo), c.fromStrain) << c.lo;
+    }
 }

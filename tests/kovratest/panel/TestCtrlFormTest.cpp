@@ -355,6 +355,49 @@ TEST_F(PanelTest, ScrollBarMovesTheSpeedInsideThePresetInterval)
     EXPECT_EQ(p.StrainAdjFreEdit->text(), "0.07"); // no gauge length: twice the rate
 }
 
+// The deformation page's strain edit is in %/s on every path: a typed strain
+// rate becomes the speed the tick gets, and a deformation rate typed, pressed
+// or scrolled is shown as a strain rate, over the specimen's gauge length or
+// without one over 50 mm.
+TEST_F(PanelTest, StrainRateIsInPercentOnEveryPath)
+{
+    TTestCtrl &p = create();
+    struct Case
+    {
+        float lo;
+        double fromStrain;        // "0.02" %/s typed: the speed in mm/s
+        const char *typedRate;    // "0.5" mm/s typed: the strain edit
+        const char *presetRate;   // the 0.5 mm/s preset pressed
+        const char *scrolledRate; // scrolled half into 0.5 .. 1: 0.75 mm/s
+    };
+    const Case cases[] = {
+        {50, 0.01, "1", "1", "1.5"},
+        {200, 0.04, "0.25", "0.25", "0.375"},
+        {0, 0.01, "1", "1", "1.5"},
+        {1, 0.01, "1", "1", "1.5"},
+    };
+    float so = 0, lo = 0, le = 0;
+    p.setSpecimenFields(&so, &lo, &le);
+    for (const Case &c : cases) {
+        lo = c.lo;
+        typeEnter(p.StrainAdjFreEdit, "0.02");
+        EXPECT_TRUE(messages.shown.empty()) << c.lo;
+        applyCommands();
+        EXPECT_FLOAT_EQ(test.fSpeed, c.fromStrain) << c.lo;
+        EXPECT_EQ(p.DeforAdjFreEdit->text().toDouble(), c.fromStrain) << c.lo;
+
+        typeEnter(p.DeforAdjFreEdit, "0.5");
+        EXPECT_EQ(p.StrainAdjFreEdit->text(), c.typedRate) << c.lo;
+        TTestCtrl::Press(p.DeforAdjFreSpeedBtn[6]);
+        ASSERT_EQ(p.DeforAdjFreEdit->text(), "0.5");
+        EXPECT_EQ(p.StrainAdjFreEdit->text(), c.presetRate) << c.lo;
+        p.DeforAdjFreScrollBarScroll(50);
+        ASSERT_EQ(p.DeforAdjFreEdit->text(), "0.75");
+        EXPECT_EQ(p.StrainAdjFreEdit->text(), c.scrolledRate) << c.lo;
+    }
+    EXPECT_TRUE(messages.shown.empty());
+}
+
 TEST_F(PanelTest, TypedRateInsideTheRangeIsAppliedAndFollowsThePresets)
 {
     TTestCtrl &p = create();

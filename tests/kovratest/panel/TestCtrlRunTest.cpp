@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <memory>
@@ -95,6 +96,35 @@ protected:
         pump.drain();
     }
     void events() { QCoreApplication::sendPostedEvents(); }
+    // A start on this machine marks the open record 未完成 (counted in
+    // recordWrites) and locks the interface (lockCalls).
+    void startsWriteTheRecord()
+    {
+        sys.CardType = 1;
+        sys.LockInterfaceForTest = true;
+        testRunHooks().readRecordField = [](const QString &) {
+            return std::optional<QString>(QStringLiteral("未完成"));
+        };
+        panel->writeSpecimenFields = [this](const std::vector<std::pair<QString, QString>> &) {
+            ++recordWrites;
+            return true;
+        };
+    }
+    // A refused start: one box, the refused field has focus, and nothing of
+    // the start happened (no command, record, lock or drive).
+    void expectStartRefused(const QString &box, const char *focus, const std::string &name)
+    {
+        EXPECT_FALSE(bTestRunning.load()) << name;
+        EXPECT_EQ(messages.texts(), QStringList{box}) << name;
+        EXPECT_EQ(panel->focusWidget(), panel->findChild<QWidget *>(QString::fromLatin1(focus))) << name;
+        EXPECT_FALSE(ControlCommandPending()) << name;
+        EXPECT_EQ(recordWrites, 0) << name;
+        EXPECT_EQ(lockCalls, 0) << name;
+        EXPECT_TRUE(panel->HandAdjustImage->isEnabled()) << name;
+        tick();
+        EXPECT_TRUE(drive.take().empty()) << name;
+        EXPECT_EQ(test->nCtrlState, CtrlStateIdle) << name;
+    }
 
     SYSPARA sys{};
     std::unique_ptr<TESTPARAMETER> test = std::make_unique<TESTPARAMETER>();
@@ -109,6 +139,7 @@ protected:
     RecordingDrive drive;
     std::unique_ptr<TTestCtrl> panel;
     int lockCalls = 0;
+    int recordWrites = 0;
     int32_t symbol = -1;
 };
 
@@ -158,16 +189,7 @@ TEST_F(PanelRun, ADemonstrationTestStartsStoresItsCurveAndEndsOnce)
 TEST_F(PanelRun, ARatePageTextThatIsNoNumberRefusesTheStart)
 {
     TTestCtrl &p = *panel;
-    sys.CardType = 1; // a start writes the open record
-    sys.LockInterfaceForTest = true;
-    testRunHooks().readRecordField = [](const QString &) {
-        return std::optional<QString>(QStringLiteral("未完成"));
-    };
-    int writes = 0;
-    p.writeSpecimenFields = [&writes](const std::vector<std::pair<QString, QString>> &) {
-        ++writes;
-        return true;
-    };
+    startsWriteTheRecord();
     struct Case
     {
         int page;
@@ -232,31 +254,21 @@ TEST_F(PanelRun, ARatePageTextThatIsNoNumberRefusesTheStart)
         tick();
         drive.take();
         messages.shown.clear();
-        writes = lockCalls = 0;
+        recordWrites = lockCalls = 0;
         const std::string name =
             prefix.toStdString() + " " + c.texts[0] + "|" + c.texts[1] + "|" + c.texts[2];
 
         p.AutoRunImageClick();
         if (c.bad >= 0) {
-            EXPECT_FALSE(bTestRunning.load()) << name;
-            EXPECT_EQ(messages.texts(),
-                      QStringList{"“" + QString::fromUtf8(c.texts[size_t(c.bad)]) + "”不是有效的数字!"})
-                << name;
             QCoreApplication::processEvents();
             EXPECT_EQ(QApplication::activeWindow(), &p) << name;
-            EXPECT_EQ(p.focusWidget(), p.findChild<QWidget *>(c.focus)) << name;
-            EXPECT_FALSE(ControlCommandPending()) << name;
-            EXPECT_EQ(writes, 0) << name;
-            EXPECT_EQ(lockCalls, 0) << name;
-            EXPECT_TRUE(p.HandAdjustImage->isEnabled()) << name;
-            tick();
-            EXPECT_TRUE(drive.take().empty()) << name;
-            EXPECT_EQ(test->nCtrlState, CtrlStateIdle) << name;
+            expectStartRefused("“" + QString::fromUtf8(c.texts[size_t(c.bad)]) + "”不是有效的数字!", c.focus,
+                               name);
             continue;
         }
         ASSERT_TRUE(bTestRunning.load()) << name;
         EXPECT_TRUE(messages.texts().isEmpty()) << name;
-        EXPECT_EQ(writes, 1) << name;
+        EXPECT_EQ(recordWrites, 1) << name;
         tick();
         EXPECT_EQ(test->nNextCtrlMode, c.mode) << name; // the force and deformation runs pre-load first
         if (c.mode != ControlModeOpenLoop)
@@ -264,6 +276,127 @@ TEST_F(PanelRun, ARatePageTextThatIsNoNumberRefusesTheStart)
         EXPECT_NE(std::find(drive.calls.begin(), drive.calls.end(), RecordingDrive::run()), drive.calls.end())
             << name;
         p.AutoStopImageClick();
+        QCoreApplication::removePostedEvents(nullptr);
+        tick();
+    }
+}
+
+// A field typed without Enter (red) is checked and applied at the start as
+// its Enter would: the run goes at the value shown (a stress or strain rate
+// converted over the specimen). A text that is no number or a value out of
+// range gives the Enter's box and the focus: no run, nothing applied or moved.
+// A field in black starts as before, and so does a second edit rewritten by a
+// preset after it was typed.
+TEST_F(PanelRun, AFieldTypedWithoutEnterIsCheckedAndAppliedAtTheStart)
+{
+    TTestCtrl &p = *panel;
+    startsWriteTheRecord();
+    float so = 50, lo = 50, le = 0; // mm², mm; the machine shows kN
+    p.setSpecimenFields(&so, &lo, &le);
+
+    struct Typed
+    {
+        const char *edit;
+        const char *text;
+    };
+    struct Case
+    {
+        int page;
+        std::vector<Typed> typed;
+        const char *box = nullptr;   // refused: the box; started: nothing
+        const char *focus = nullptr; // refused: the field given focus
+        double speed = 0;            // started: the run's rate (the stage-1 stress rate on 拉伸)
+        double target = 0;           // started on 拉伸: the yield hold stress and the separation speed
+        double split = 0;
+        int presetAfter = -1; // a deformation preset pressed after the typing
+        float loAtStart = 50; // the gauge length when 开始 is pressed
+    };
+    const char *const range = "超出有效范围!";
+    const char *const noNumber = "“.”不是有效的数字!";
+    const int stroke = StrokePageIndex, load = LoadPageIndex, defor = DeforPageIndex,
+              tension = TensionPageIndex;
+    const Case cases[] = {
+        {stroke, {{"StrokeAdjFreEdit", "50"}}, nullptr, nullptr, 50},
+        {stroke, {{"StrokeAdjFreEdit", "600"}}, range, "StrokeAdjFreEdit"},
+        {load, {{"LoadAdjFreEdit", "2"}}, nullptr, nullptr, 2},
+        {load, {{"StressAdjFreEdit", "20"}}, nullptr, nullptr, 1}, // 20 MPa/s x 50 mm²
+        {load, {{"LoadAdjFreEdit", "600"}}, range, "LoadAdjFreEdit"},
+        {load, {{"StressAdjFreEdit", "."}}, noNumber, "StressAdjFreEdit"},
+        {load, {{"StressAdjFreEdit", "20000"}}, range, "StressAdjFreEdit"},
+        // Both edits typed: each is checked, the rate edit's value runs.
+        {load, {{"LoadAdjFreEdit", "2"}, {"StressAdjFreEdit", "20"}}, nullptr, nullptr, 2},
+        {load, {{"LoadAdjFreEdit", "2"}, {"StressAdjFreEdit", "."}}, noNumber, "StressAdjFreEdit"},
+        {defor, {{"DeforAdjFreEdit", "0.2"}}, nullptr, nullptr, 0.2},
+        {defor, {{"StrainAdjFreEdit", "0.02"}}, nullptr, nullptr, 0.01}, // 0.02 % of 50 mm
+        {defor, {{"DeforAdjFreEdit", "600"}}, range, "DeforAdjFreEdit"},
+        {defor, {{"StrainAdjFreEdit", "."}}, noNumber, "StrainAdjFreEdit"},
+        {defor, {{"StrainAdjFreEdit", "2000"}}, range, "StrainAdjFreEdit"},
+        // The 1 mm/s preset pressed after it: the strain edit shows 2 %/s of the
+        // 50 mm as a value in force, not typed, so another row's gauge length
+        // at the start leaves the run at 1 mm/s.
+        {defor, {{"StrainAdjFreEdit", "2000"}}, nullptr, nullptr, 1, 0, 0, 7, 200},
+        {tension, {}, nullptr, nullptr, 100, 200, 20},
+        {tension, {{"TensionStressAdjFreEdit", "50"}}, nullptr, nullptr, 50, 200, 20},
+        {tension, {{"TensionLoadHoldTargetEdit", "150"}}, nullptr, nullptr, 100, 150, 20},
+        {tension, {{"SplitStrokeGoSpeedEdit", "30"}}, nullptr, nullptr, 100, 200, 30},
+        {tension, {{"TensionStressAdjFreEdit", "."}}, noNumber, "TensionStressAdjFreEdit"},
+        {tension, {{"TensionStressAdjFreEdit", "20000"}}, range, "TensionStressAdjFreEdit"},
+        // 650 kN over the 600 kN full scale; the valid stress rate typed before it is not applied either.
+        {tension,
+         {{"TensionStressAdjFreEdit", "50"}, {"TensionLoadHoldTargetEdit", "13000"}},
+         "目标值不能大于最大量程!",
+         "TensionLoadHoldTargetEdit"},
+        {tension, {{"SplitStrokeGoSpeedEdit", "600"}}, range, "SplitStrokeGoSpeedEdit"},
+    };
+    for (const Case &c : cases) {
+        std::string name = std::to_string(c.page);
+        for (const Typed &t : c.typed)
+            name += std::string(" ") + t.edit + "=" + t.text;
+        // Applied values in black on every page.
+        lo = 50;
+        test->fStressRate = 100;
+        test->fYieldHoldPoint = 200;
+        test->fSplitSpeed = 20;
+        p.FormShow();
+        TTestCtrl::Press(p.StrokeAdjFreSpeedBtn[13]); // 10 mm/min
+        TTestCtrl::Press(p.LoadAdjFreSpeedBtn[6]);    // 1 kN/s
+        TTestCtrl::Press(p.DeforAdjFreSpeedBtn[6]);   // 0.5 mm/s
+        p.ModePageControl->setCurrentIndex(c.page);
+        for (const Typed &t : c.typed) {
+            QLineEdit *edit = p.findChild<QLineEdit *>(QString::fromLatin1(t.edit));
+            edit->clear();
+            QTest::keyClicks(edit, QString::fromUtf8(t.text));
+            ASSERT_EQ(edit->palette().color(QPalette::Text), QColor(Qt::red)) << name;
+        }
+        if (c.presetAfter >= 0)
+            TTestCtrl::Press(p.DeforAdjFreSpeedBtn[size_t(c.presetAfter)]);
+        lo = c.loAtStart;
+        tick();
+        drive.take();
+        messages.shown.clear();
+        recordWrites = lockCalls = 0;
+
+        p.AutoRunImageClick();
+        if (c.box) {
+            expectStartRefused(QString::fromUtf8(c.box), c.focus, name);
+            EXPECT_DOUBLE_EQ(test->fStressRate, 100) << name;
+            EXPECT_DOUBLE_EQ(test->fYieldHoldPoint, 200) << name;
+            EXPECT_DOUBLE_EQ(test->fSplitSpeed, 20) << name;
+        } else {
+            EXPECT_TRUE(bTestRunning.load()) << name;
+            EXPECT_TRUE(messages.texts().isEmpty()) << name;
+            EXPECT_EQ(recordWrites, 1) << name;
+            tick();
+            EXPECT_FLOAT_EQ(test->fSpeed, c.speed) << name;
+            if (c.page == TensionPageIndex) {
+                EXPECT_EQ(test->nTensionStage, 1) << name;
+                EXPECT_FLOAT_EQ(test->fTarget, c.target) << name;
+                EXPECT_DOUBLE_EQ(test->fSplitSpeed, c.split) << name;
+            }
+        }
+        // Each row starts idle, whatever the last one did.
+        if (bTestRunning.load())
+            p.AutoStopImageClick();
         QCoreApplication::removePostedEvents(nullptr);
         tick();
     }
