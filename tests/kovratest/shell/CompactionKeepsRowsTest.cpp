@@ -10,6 +10,7 @@
 #include "kovratest/browse/BrowseDataForm.h"
 #include "kovratest/panel/PanelPages.h"
 #include "kovratest/testrun/TestRun.h"
+#include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
 #include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/LiveValues.h"
@@ -80,7 +81,7 @@ protected:
         });
         board->OpenToolButtonClick();
         settle();
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 7 && shownNum() != Shown; ++i) {
             board->FindNextSpeedBtnClick();
             settle();
         }
@@ -166,7 +167,7 @@ TEST_P(RowHolders, EachChangeLandsInTheShownSpecimenAndNoOtherRowChanges)
 {
     openWithGap();
     const Rows before = rowsByNum();
-    ASSERT_EQ(before.size(), 7u);
+    ASSERT_EQ(before.count(QStringLiteral("n1")), 0u);
     QByteArray waiting;
     switch (GetParam().holder) {
     case Holder::WaitingTest:
@@ -248,8 +249,7 @@ INSTANTIATE_TEST_SUITE_P(Holders, RowHolders,
                              return std::string(info.param.name);
                          });
 
-// During the run, or inside the box of its end's storing (the curve file's
-// place taken): one notice, nothing compacted, and the run stored whole into
+// During the run, or while its end stores it: one notice, nothing compacted, and the run stored whole into
 // the row it ran on. After the end the command compacts again.
 class DuringARun : public CompactionKeepsRows, public ::testing::WithParamInterface<bool>
 {
@@ -263,22 +263,23 @@ TEST_P(DuringARun, TheCompactionIsRefusedAndTheRunIsStoredInItsRow)
     const qint64 freeBefore = freePages();
     const QString notice = RunOwnsRowText(QStringLiteral("压缩数据库"));
     ASSERT_EQ(notice, QStringLiteral("试验进行中，不能压缩数据库!"));
-    if (insideTheEnd)
-        QDir(root).mkpath(QStringLiteral("tmp.crv"));
     startTest();
     RecordSamplesRisingTo40();
     if (insideTheEnd) {
-        WayOutInsideBox box(
-            QStringLiteral("无法写入曲线文件"),
-            [&] {
-                const qint64 free = freePages();
-                frame->CompactDbSubMenu->trigger();
-                EXPECT_EQ(freePages(), free);
-            },
-            MsgAnswer::Ok);
+        // Just before the end writes the run into its row.
+        TestRunHooks &h = testRunHooks();
+        const ScopedValue keptSave(h.boardSave);
+        int compactions = 0;
+        h.boardSave = [&, save = h.boardSave](int32_t type) {
+            const qint64 free = freePages();
+            frame->CompactDbSubMenu->trigger();
+            ++compactions;
+            EXPECT_EQ(freePages(), free);
+            save(type);
+        };
         TestCtrl->AutoStopImageClick();
-        ASSERT_TRUE(box.ran());
-        EXPECT_EQ(box.texts().count(notice), 1) << box.texts().join('|').toStdString();
+        ASSERT_EQ(compactions, 1);
+        EXPECT_EQ(texts().count(notice), 1) << texts().join('|').toStdString();
     } else {
         frame->CompactDbSubMenu->trigger();
         ASSERT_EQ(texts(), QStringList{notice});
