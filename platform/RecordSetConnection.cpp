@@ -26,19 +26,24 @@ QString uniqueQtName()
     return QStringLiteral("kovra-db-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
+// A URI with an explicit mode: "rw" never creates a missing file (a plain
+// open would), "rwc" creates it, "ro" only reads.
+QString fileUri(const QString &fileName, const char *mode)
+{
+    QUrl uri = QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath());
+    uri.setQuery(QStringLiteral("mode=%1").arg(QLatin1String(mode)));
+    return uri.toString(QUrl::FullyEncoded);
+}
+
 // Opens the file through Qt's SQLite driver and hands back the engine handle;
 // the Qt connection stays registered under qtName until closeQt.
 sqlite3 *openQt(const QString &qtName, const QString &fileName, const char *mode)
 {
-    // A URI with an explicit mode: "rw" never creates a missing file (the
-    // driver's plain open would), "rwc" creates it.
-    QUrl uri = QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath());
-    uri.setQuery(QStringLiteral("mode=%1").arg(QLatin1String(mode)));
     QString failure;
     sqlite3 *handle = nullptr;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), qtName);
-        db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
+        db.setDatabaseName(fileUri(fileName, mode));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
         if (!db.open()) {
             failure = db.lastError().text();
@@ -295,11 +300,16 @@ std::unique_ptr<DbStatement> DbConnection::Prepare(const QString &sql) const
 {
     if (!db_)
         throw RecordSetError(QStringLiteral("Connection is not open"));
+    return prepareOn(db_, sql);
+}
+
+std::unique_ptr<DbStatement> DbConnection::prepareOn(sqlite3 *db, const QString &sql)
+{
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt *statement = nullptr;
     const char *tail = nullptr;
-    if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &statement, &tail) != SQLITE_OK)
-        throw RecordSetError(driverText(db_));
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, &tail) != SQLITE_OK)
+        throw RecordSetError(driverText(db));
     if (!statement)
         throw RecordSetError(QStringLiteral("Empty statement"));
     // One statement per call: a second one after a ";" would silently not run.
@@ -309,7 +319,7 @@ std::unique_ptr<DbStatement> DbConnection::Prepare(const QString &sql) const
             throw RecordSetError(QStringLiteral("Only one statement may be run at a time"));
         }
     }
-    return std::unique_ptr<DbStatement>(new DbStatement(db_, statement, sql));
+    return std::unique_ptr<DbStatement>(new DbStatement(db, statement, sql));
 }
 
 void DbConnection::RollBack() const
@@ -366,6 +376,135 @@ void DbConnection::Create(const QString &fileName, const QStringList &statements
         throw;
     }
     closeQt(qtName);
+}
+
+namespace {
+
+// A connection of the compaction's own, closed with it.
+struct PrivateDb
+{
+    sqlite3 *db = nullptr;
+    ~PrivateDb() { sqlite3_close_v2(db); }
+};
+
+QString textOf(const DbStatement &statement, int column)
+{
+    const std::string_view text = statement.Text(column);
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+} // namespace
+
+void DbConnection::Compact()
+{
+    if (!db_)
+        throw RecordSetError(QStringLiteral("Connection is not open"));
+    if (InTransaction())
+        throw RecordSetError(QStringLiteral("cannot compact - a transaction is open"));
+    for (sqlite3_stmt *s = sqlite3_next_stmt(db_, nullptr); s; s = sqlite3_next_stmt(db_, s))
+        if (sqlite3_stmt_busy(s))
+            throw RecordSetError(QStringLiteral("cannot compact - SQL statements in progress"));
+
+    // The rows are copied into a private temporary database with their keys
+    // given explicitly, then that copy replaces the file's pages in one
+    // write, as the engine's VACUUM does with its own copy.
+    PrivateDb copy;
+    if (sqlite3_open_v2("", &copy.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI,
+                        nullptr) != SQLITE_OK)
+        throw RecordSetError(driverText(copy.db));
+    sqlite3_busy_timeout(copy.db, BusyTimeoutMs);
+    // The rows are copied as they stand: a compaction judges none of them.
+    execOrThrow(copy.db, "PRAGMA ignore_check_constraints = ON");
+    const auto run = [&](const QString &sql) {
+        const auto statement = prepareOn(copy.db, sql);
+        while (statement->Step()) {
+        }
+    };
+    const auto scalar = [&](const QString &sql) {
+        const auto statement = Prepare(sql);
+        return statement->Step() ? textOf(*statement, 0) : QString();
+    };
+
+    // What the file holds outside its tables; the page size must match for
+    // the copy to replace the pages of a file in WAL mode.
+    run(QStringLiteral("PRAGMA encoding = '%1'").arg(scalar(QStringLiteral("PRAGMA main.encoding"))));
+    for (const char *setting : {"page_size", "auto_vacuum", "user_version", "application_id"})
+        run(QStringLiteral("PRAGMA main.%1 = %2")
+                .arg(QLatin1String(setting),
+                     scalar(QStringLiteral("PRAGMA main.%1").arg(QLatin1String(setting)))));
+
+    {
+        const auto attach = prepareOn(copy.db, QStringLiteral("ATTACH ? AS source"));
+        attach->Bind(1, fileUri(QString::fromUtf8(sqlite3_db_filename(db_, "main")), "ro"));
+        attach->Step();
+    }
+    struct Entry
+    {
+        QString type, name, sql;
+    };
+    std::vector<Entry> entries;
+    {
+        const auto schema =
+            prepareOn(copy.db, QStringLiteral("SELECT type, name, sql FROM source.sqlite_master "
+                                              "WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite\\_%' "
+                                              "ESCAPE '\\' ORDER BY rowid"));
+        while (schema->Step())
+            entries.push_back({textOf(*schema, 0), textOf(*schema, 1), textOf(*schema, 2)});
+    }
+
+    run(QStringLiteral("BEGIN"));
+    for (const Entry &e : entries) {
+        if (e.type != QLatin1String("table"))
+            continue;
+        run(e.sql);
+        QStringList columns, named;
+        {
+            const auto info =
+                prepareOn(copy.db, QStringLiteral("PRAGMA source.table_xinfo(%1)").arg(QuoteName(e.name)));
+            while (info->Step()) {
+                named << textOf(*info, 1).toLower();
+                if (info->Int64(6) == 0) // generated columns are computed, not copied
+                    columns << QuoteName(textOf(*info, 1));
+            }
+        }
+        // The row key by a name no column takes; a table without one (WITHOUT
+        // ROWID) is keyed by its own columns.
+        for (const char *alias : {"rowid", "_rowid_", "oid"}) {
+            if (named.contains(QLatin1String(alias)))
+                continue;
+            try {
+                prepareOn(
+                    copy.db,
+                    QStringLiteral("SELECT %1 FROM source.%2").arg(QLatin1String(alias), QuoteName(e.name)));
+                columns.prepend(QLatin1String(alias));
+            } catch (const RecordSetError &) {
+            }
+            break;
+        }
+        const QString list = columns.join(QStringLiteral(", "));
+        run(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM source.%1").arg(QuoteName(e.name), list));
+    }
+    // AUTOINCREMENT's high-water marks, which may lie above the last key kept.
+    if (!scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'sqlite_sequence'")).isEmpty() &&
+        prepareOn(copy.db, QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE name = 'sqlite_sequence'"))
+            ->Step()) {
+        run(QStringLiteral("DELETE FROM main.sqlite_sequence"));
+        run(QStringLiteral("INSERT INTO main.sqlite_sequence SELECT * FROM source.sqlite_sequence"));
+    }
+    // Indexes, views and triggers after the rows: no trigger fires on the copy.
+    for (const Entry &e : entries)
+        if (e.type != QLatin1String("table"))
+            run(e.sql);
+    run(QStringLiteral("COMMIT"));
+    run(QStringLiteral("DETACH source"));
+
+    sqlite3_backup *backup = sqlite3_backup_init(db_, "main", copy.db, "main");
+    if (!backup)
+        throw RecordSetError(driverText(db_));
+    const int stepped = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    if (stepped != SQLITE_DONE || finished != SQLITE_OK)
+        throw RecordSetError(driverText(db_));
 }
 
 QString DbConnection::QuoteName(const QString &name)

@@ -118,6 +118,14 @@ public:
     // A transaction is open (BEGIN without its COMMIT or ROLLBACK yet).
     bool InTransaction() const;
 
+    // Rebuilds the open file without its free space, in place: every row
+    // keeps its key (the engine's own VACUUM renumbers the rows of a table
+    // without an INTEGER PRIMARY KEY, and every record set and kept row
+    // means a row by its key). All or nothing: a failure, a transaction or a
+    // statement still running on this connection leaves the file as it was.
+    // The freed pages leave the file at the next full checkpoint.
+    void Compact();
+
     // A new results file: refuses an existing one, runs the statements in one
     // transaction and sets the file up for one writer beside readers. A
     // failure leaves no file behind.
@@ -130,6 +138,7 @@ public:
 
 private:
     void setUp(bool readOnly, bool requireTables);
+    static std::unique_ptr<DbStatement> prepareOn(sqlite3 *db, const QString &sql);
 
     sqlite3 *db_ = nullptr;
     QString qtName_;

@@ -11,6 +11,7 @@
 #include "kovratest/shell/PasswordForm.h"
 #include "kovratest/shell/ResultsCompaction.h"
 #include "kovratest/shell/UserManagerForm.h"
+#include "kovratest/testrun/TestRun.h"
 #include "kovratest/tick/NetLine.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
@@ -177,6 +178,8 @@ void TMainFrame::ComplexReportSubMenuClick()
 
 void TMainFrame::CompactDbSubMenuClick()
 {
+    if (RefusedWhileRunOwnsRow(QStringLiteral("压缩数据库")))
+        return;
     DbConnection *connection = MainDataModule ? MainDataModule->MainADOConnection : nullptr;
     const QString failure =
         connection ? CompactResultsDatabase(*connection) : QStringLiteral("no connection");

@@ -7,9 +7,9 @@ QString CompactResultsDatabase(DbConnection &connection)
     if (!connection.Connected())
         return QStringLiteral("no connection");
     try {
-        // VACUUM rebuilds the file inside SQLite's own transaction: a failure
-        // leaves it as it was.
-        connection.Execute(QStringLiteral("VACUUM"));
+        // Every row keeps its key: the record sets, a waiting test and every
+        // kept row mean their rows by it. A failure leaves the file as it was.
+        connection.Compact();
         // The rebuilt pages reach the file itself, which then shrinks.
         connection.Prepare(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"))->Step();
         return {};

@@ -3,6 +3,7 @@
 // and the curve in memory as a save would store it.
 
 #include "common/CurveFile.h"
+#include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/SampleTick.h"
 
 #include <QByteArray>
@@ -51,4 +52,18 @@ inline int32_t StoredPointCount(const QByteArray &curve)
         e(CurveBufferSize), f(CurveBufferSize);
     return ReadCurveFileBytes(curve,
                               {a.data(), b.data(), c.data(), d.data(), e.data(), f.data(), CurveBufferSize});
+}
+
+// What a test whose save was refused, or an import, leaves: 60 points
+// waiting on the shown row; the curve as its save stores it.
+inline QByteArray LeaveWaitingTest()
+{
+    for (int32_t i = 0; i < 60; ++i) {
+        TimeCurve[i] = 0.2f * float(i);
+        LoadCurve[i] = 7.0f + float(i);
+        DeforCurve[i] = StrokeCurve[i] = StressCurve[i] = StrainCurve[i] = 0.5f * float(i);
+    }
+    nCurveCount = 60;
+    WaitingTest::Begin();
+    return CurveInMemory();
 }

@@ -92,19 +92,6 @@ protected:
                   QStringLiteral("w2"));
     }
 
-    // What a test whose save was refused, or an import, leaves: 60 points waiting.
-    static QByteArray leaveWaitingTest()
-    {
-        for (int32_t i = 0; i < 60; ++i) {
-            TimeCurve[i] = 0.2f * float(i);
-            LoadCurve[i] = 7.0f + float(i);
-            DeforCurve[i] = StrokeCurve[i] = StressCurve[i] = StrainCurve[i] = 0.5f * float(i);
-        }
-        nCurveCount = 60;
-        WaitingTest::Begin();
-        return CurveInMemory();
-    }
-
     static void settle()
     {
         for (int i = 0; i < 3; ++i)
@@ -121,7 +108,7 @@ TEST_P(WaitingTestMoves, NoStoredCurveChangesButTheWaitingTestsOwnAndNothingIsDr
     openSpecimens();
     const std::map<QString, QByteArray> before = storedCurves();
     ASSERT_EQ(before.size(), 3u);
-    const QByteArray waiting = leaveWaitingTest();
+    const QByteArray waiting = LeaveWaitingTest();
     if (c.answer == Answer::YesStoreRefused)
         execute(QStringLiteral("CREATE TRIGGER \"full\" BEFORE UPDATE ON \"Tension\" BEGIN "
                                "SELECT raise(abort, 'database or disk is full'); END"));
