@@ -10,7 +10,6 @@
 
 #include "common/CodeTables.h"
 #include "common/ControlProgramFile.h"
-#include "common/IniFile.h"
 #include "kovratest/control/ControlCommand.h"
 #include "kovratest/control/ProgramRun.h"
 #include "kovratest/panel/PanelPages.h"
@@ -22,6 +21,7 @@
 #include "kovratest/testtypes/TorsionSpringTestDataForm.h"
 #include "kovratest/testtypes/WoodTestDataForm.h"
 #include "kovratest/tick/LiveValues.h"
+#include "platform/IniFile.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -106,10 +106,10 @@ struct Program
 {
     const char *name;
     int32_t direction, tcMode, testMode;
-    float rated, up, down;
+    float speed, rated, up, down;
 };
-const Program La{"la", 1, 1, 0, 1, 50, 40};
-const Program Ya{"ya", 2, 2, 1, 5, 30, 20};
+const Program La{"la", 1, 1, 0, 5, 1, 50, 40};
+const Program Ya{"ya", 2, 2, 1, 8, 5, 30, 20};
 
 class RunKeepsItsSetUp : public StartupFormsFixture
 {
@@ -145,7 +145,8 @@ protected:
         p->SpringTestMode = program.testMode;
         for (int32_t k = 0; k < 2; ++k) {
             for (int32_t s = 0; s < SpringRecordsPerStep; ++s)
-                p->Step[p->Count++] = TestStep{ControlModeOpenLoop, 5, 0, false, 0, 0, false, 0, 1, 0, 0, {}};
+                p->Step[p->Count++] =
+                    TestStep{ControlModeOpenLoop, program.speed, 0, false, 0, 0, false, 0, 1, 0, 0, {}};
             p->Step[3 * k].UpLimitvalue = program.up;
             p->Step[3 * k].DownLimitvalue = program.down;
             p->Step[3 * k + 1].JumpValue = program.rated + float(k);
@@ -187,7 +188,7 @@ protected:
     // Everything a control could change of the run.
     struct SetUpState
     {
-        int32_t loadDirection, tcMode, testMode, woodItem;
+        int32_t loadDirection = 0, tcMode = 0, testMode = 0, woodItem = 0;
         QString programShown, upDown, title, woodPage;
         QStringList programRows, combos, row;
         std::vector<float> springArrays;
@@ -197,8 +198,11 @@ protected:
     SetUpState state() const
     {
         const int32_t board = SysPara->CurrentTestType;
-        SetUpState s{SysPara->LoadDirection, ControlView().SpringTCMode, ControlView().SpringTestMode,
-                     nWoodTestItem.load()};
+        SetUpState s;
+        s.loadDirection = SysPara->LoadDirection;
+        s.tcMode = ControlView().SpringTCMode;
+        s.testMode = ControlView().SpringTestMode;
+        s.woodItem = nWoodTestItem.load();
         s.programShown = TestCtrl->NameComboBox->currentText();
         s.upDown = DispLoadValue->UpDownSpeedBtn->text();
         s.title = frame->FrontMainLabel->text();
@@ -256,8 +260,9 @@ protected:
         case Control::Program:
             EXPECT_EQ(after.programShown, QStringLiteral("ya"));
             EXPECT_NE(after.programRows, before.programRows);
-            if (c.machineType != 5)
+            if (c.machineType != 5) {
                 EXPECT_EQ(after.loadDirection, Ya.direction);
+            }
             if (c.machineType != 0) {
                 EXPECT_NE(after.row, before.row);
                 EXPECT_NE(after.springArrays, before.springArrays);
@@ -269,15 +274,17 @@ protected:
             break;
         case Control::SpringManner:
             EXPECT_NE(after.row[0], before.row[0]);
-            if (c.machineType == 5)
+            if (c.machineType == 5) {
                 EXPECT_EQ(after.tcMode, 3 - before.tcMode);
-            else
+            } else {
                 EXPECT_EQ(after.loadDirection, 3 - before.loadDirection);
+            }
             break;
         case Control::SpringMethod:
             EXPECT_NE(after.row[1], before.row[1]);
-            if (c.machineType == 5)
+            if (c.machineType == 5) {
                 EXPECT_EQ(after.testMode, 1 - before.testMode);
+            }
             break;
         }
     }
@@ -404,6 +411,7 @@ TEST_F(RunKeepsItsSetUp, ASensorChoiceWaitsForTheEndOfTheTest)
         d.findChild<QAbstractButton *>(QStringLiteral("BitBtn1"))->click();
     };
     const QString notice = RunOwnsRowText(QStringLiteral("更换传感器"));
+    messages.defaultAnswer = MsgAnswer::Yes; // the redo of the finished row
 
     fLoadValue.store(170);
     startTest(StrokePageIndex);
