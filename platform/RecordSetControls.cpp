@@ -161,17 +161,22 @@ DbComboBox::DbComboBox(QWidget *parent) : QComboBox(parent)
     // A choice from the list goes into the row at once; typed text when the
     // control is left, like an edit.
     connect(this, &QComboBox::activated, this, [this](int index) {
+        if (pickRefused_ && pickRefused_()) {
+            refresh(); // no activation: the form's handler is not entered again
+            return;
+        }
         const int column = fieldIndex();
         if (column < 0 || !beginEdit()) {
             refresh();
-            return;
+        } else {
+            try {
+                dataSet()->Fields(column).SetAsString(itemText(index));
+                modified_ = false;
+            } catch (const RecordSetError &e) {
+                ShowRecordSetError(e);
+            }
         }
-        try {
-            dataSet()->Fields(column).SetAsString(itemText(index));
-            modified_ = false;
-        } catch (const RecordSetError &e) {
-            ShowRecordSetError(e);
-        }
+        emit Picked(index);
     });
     connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
         if (beginEdit())

@@ -120,9 +120,18 @@ public:
     void SetDataField(const QString &field);
 
     void UpdateRecord();
+    // Asked first when the operator picks an item: true refuses the pick,
+    // which then reaches neither the row nor Picked, and the control shows
+    // the row's value again.
+    void SetPickGuard(std::function<bool()> refused) { pickRefused_ = std::move(refused); }
+
+signals:
+    // The operator's pick, after it went into the row; never a refused one.
+    void Picked(int index);
 
 private:
     void refresh();
+    std::function<bool()> pickRefused_;
 };
 
 // A read-only text bound to a column: it shows the column of the current row

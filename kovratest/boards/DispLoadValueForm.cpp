@@ -16,6 +16,7 @@
 #include "kovratest/panel/TitleStripDrag.h"
 #include "kovratest/settings/DeforAdjustForm.h"
 #include "kovratest/settings/LoadAdjustForm.h"
+#include "kovratest/testrun/TestRun.h"
 #include "kovratest/tick/Acquisition.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
@@ -593,6 +594,9 @@ void TDispLoadValue::relabelDials()
 
 void TDispLoadValue::UpDownSpeedBtnClick()
 {
+    // The direction picks the running test's force calibration, zero and sign.
+    if (RefusedWhileRunOwnsRow(QStringLiteral("改变加载方向")))
+        return;
     SYSPARA &sp = *SysPara;
     if (sp.LoadDirection == 1)
         sp.LoadDirection = 2;

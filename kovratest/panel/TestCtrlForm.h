@@ -272,6 +272,8 @@ public:
     void MoreCtrParaSpeedBtnClick();
     void AutoTakeDeforSpeedBtnClick();
     void NameComboBoxDropDown();
+    // The operator's choice of a program. A running test keeps the program it
+    // began with: the choice is refused and the list shows that program again.
     void NameComboBoxChange();
     void BrushSpeedBtnClick();
     void NextStepSpeedBtnClick();
@@ -387,11 +389,15 @@ private:
     float specimenArea() const;
     float specimenGaugeLength() const;
 
+    // Reads the program named in NameComboBox and sets the machine up for it:
+    // the choice between tests and the test start's own refresh.
+    void readChosenProgram();
     void buildProgramList();
     void colourProgramRow(int row, bool running);
     void setLoopText(int row, const QString &text);
 
     std::unique_ptr<TESTPARAMETER> program_; // the chosen program as read, texts included
+    QString programName_;                    // the name it was read by
     std::vector<QLabel *> programLabels_;
     QWidget *programRows_ = nullptr;
     float *fSo_ = nullptr;

@@ -12,6 +12,7 @@
 #include "kovratest/control/ProgramRun.h"
 #include "kovratest/panel/PanelPages.h"
 #include "kovratest/panel/ProgramList.h"
+#include "kovratest/testrun/TestRun.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/TickRequests.h"
 #include "platform/MessageBox.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -96,20 +98,39 @@ std::optional<SpringRecordTexts> springTexts(int32_t machineType, int32_t tcMode
 void TTestCtrl::NameComboBoxDropDown()
 {
     const QString chosen = NameComboBox->currentText();
-    NameComboBox->clear();
-    NameComboBox->addItems(ControlProgramNames(
-        QDir(InstallPath(QStringLiteral("Control"))).entryList(QDir::Files, QDir::Unsorted)));
-    NameComboBox->setCurrentIndex(NameComboBox->findText(chosen));
+    {
+        // Refilling the list is no choice of the operator's.
+        const QSignalBlocker quiet(NameComboBox);
+        NameComboBox->clear();
+        NameComboBox->addItems(ControlProgramNames(
+            QDir(InstallPath(QStringLiteral("Control"))).entryList(QDir::Files, QDir::Unsorted)));
+        NameComboBox->setCurrentIndex(NameComboBox->findText(chosen));
+    }
+    // Between tests opening the list reads the chosen program again, as an
+    // edit in the editor may have changed it; a running test keeps its own.
+    if (!TestRunOrEndStoring())
+        readChosenProgram();
 }
 
 void TTestCtrl::NameComboBoxChange()
+{
+    if (RefusedWhileRunOwnsRow(QStringLiteral("更换控制程序"))) {
+        const QSignalBlocker quiet(NameComboBox);
+        NameComboBox->setCurrentIndex(NameComboBox->findText(programName_));
+        return;
+    }
+    readChosenProgram();
+}
+
+void TTestCtrl::readChosenProgram()
 {
     if (!program_)
         program_ = std::make_unique<TESTPARAMETER>();
     TESTPARAMETER &p = *program_;
     p = TESTPARAMETER{};
+    programName_ = NameComboBox->currentText();
     // An empty choice or a missing file reads as an empty program.
-    ReadControlProgram(p, NameComboBox->currentText(), KovraTestMissingSpringTCMode);
+    ReadControlProgram(p, programName_, KovraTestMissingSpringTCMode);
 
     SYSPARA &sp = *SysPara;
     switch (sp.MachineType) {
@@ -244,7 +265,7 @@ bool TTestCtrl::StartControlProgram()
     for (int page = StrokePageIndex; page <= TensionPageIndex; ++page)
         ModePageControl->setTabVisible(page, false);
     NextStepSpeedBtn->setEnabled(true);
-    BrushSpeedBtnClick();
+    readChosenProgram();
 
     const TESTPARAMETER &p = *program_;
     if (p.Count <= 0) {

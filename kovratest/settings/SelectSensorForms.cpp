@@ -8,6 +8,7 @@
 #include "kovratest/panel/PanelPages.h"
 #include "kovratest/panel/TestCtrlNoStrokeForm.h"
 #include "kovratest/settings/SensorSelection.h"
+#include "kovratest/testrun/TestRun.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
 #include "kovratest/tick/Acquisition.h"
 #include "kovratest/tick/LiveValues.h"
@@ -23,6 +24,11 @@
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+bool SensorChoiceRefused()
+{
+    return RefusedWhileRunOwnsRow(QStringLiteral("更换传感器"));
+}
 
 // The buttons share a group: an auto-exclusive button without siblings would
 // uncheck itself when clicked again.
@@ -157,7 +163,7 @@ void TSelectLoadSensor::FormShow()
 void TSelectLoadSensor::BitBtn1Click()
 {
     const int slot = chosenSlot();
-    if (slot < 0)
+    if (slot < 0 || SensorChoiceRefused())
         return;
     SYSPARA &sp = *SysPara;
     pauseStoring();
@@ -207,7 +213,7 @@ void TSelectDeforSensor::FormShow()
 void TSelectDeforSensor::BitBtn1Click()
 {
     const int slot = chosenSlot();
-    if (slot < 0)
+    if (slot < 0 || SensorChoiceRefused())
         return;
     SYSPARA &sp = *SysPara;
     pauseStoring();

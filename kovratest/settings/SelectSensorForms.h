@@ -9,6 +9,11 @@
 
 #include <vector>
 
+// A running test keeps the sensors it began with: a choice, from the menu or
+// a dialog still open, is refused with one notice (true) while it runs or
+// its end stores it.
+bool SensorChoiceRefused();
+
 class QButtonGroup;
 class QPushButton;
 class QRadioButton;

@@ -5,6 +5,7 @@
 #include "common/InstallDir.h"
 #include "common/SysPara.h"
 #include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/settings/SelectSensorForms.h"
 #include "kovratest/shell/LoginInForm.h"
 #include "kovratest/shell/MainFrameForm.h"
 #include "kovratest/shell/MenuDialogs.h"
@@ -104,12 +105,14 @@ void TMainFrame::AnalysisParaSubMenuClick()
 
 void TMainFrame::SelectLoadSensorSubMenuClick()
 {
-    OpenOwnDialog("TSelectLoadSensor", this);
+    if (!SensorChoiceRefused())
+        OpenOwnDialog("TSelectLoadSensor", this);
 }
 
 void TMainFrame::SelectDeforSensorSubMenuClick()
 {
-    OpenOwnDialog("TSelectDeforSensor", this);
+    if (!SensorChoiceRefused())
+        OpenOwnDialog("TSelectDeforSensor", this);
 }
 
 void TMainFrame::N13Click()

@@ -87,6 +87,10 @@ TSpringBoard::TSpringBoard(int32_t testType, const SpringBoardLayout &layout, QW
     DBComboBox1_9->clear();
     for (const SpringMethod &method : layout.methods)
         DBComboBox1_9->addItem(QString::fromUtf8(method.item));
+    // A running test keeps the manner and method it began with, in its row
+    // and in the control.
+    DBComboBox1_8->SetPickGuard([this] { return refusedWhileTesting(QStringLiteral("更换试验方式")); });
+    DBComboBox1_9->SetPickGuard([this] { return refusedWhileTesting(QStringLiteral("更换试验方法")); });
     for (DbEdit *header : Panel1->findChildren<DbEdit *>())
         InstallFocusColours(header);
 

@@ -67,8 +67,8 @@ TSpringTestData::TSpringTestData(QWidget *parent) : TSpringBoard(TestType::Sprin
                 Analysis()->ShowSpringActualForces();
             });
     }
-    connect(DBComboBox1_9, &QComboBox::activated, this, [this] { DBComboBox1_9Change(); });
-    connect(DBComboBox1_8, &QComboBox::activated, this, [this] { DBComboBox1_8Change(); });
+    connect(DBComboBox1_9, &DbComboBox::Picked, this, [this] { DBComboBox1_9Change(); });
+    connect(DBComboBox1_8, &DbComboBox::Picked, this, [this] { DBComboBox1_8Change(); });
     SpringTestData = this;
     FormCreate();
 }

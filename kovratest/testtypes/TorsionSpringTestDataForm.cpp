@@ -25,8 +25,8 @@ const SpringBoardLayout Layout{
 
 TTorsionSpringTestData::TTorsionSpringTestData(QWidget *parent) : TSpringBoard(102, Layout, parent)
 {
-    connect(DBComboBox1_9, &QComboBox::activated, this, [this] { DBComboBox1_9Change(); });
-    connect(DBComboBox1_8, &QComboBox::activated, this, [this] { DBComboBox1_8Change(); });
+    connect(DBComboBox1_9, &DbComboBox::Picked, this, [this] { DBComboBox1_9Change(); });
+    connect(DBComboBox1_8, &DbComboBox::Picked, this, [this] { DBComboBox1_8Change(); });
     TorsionSpringTestData = this;
     FormCreate();
 }

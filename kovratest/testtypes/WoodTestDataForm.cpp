@@ -113,7 +113,9 @@ void TWoodTestData::buildPanel()
     // The tick's copy follows every change of the selection, a row shown included.
     connect(DBComboBox1_4, &QComboBox::currentIndexChanged, this,
             [](int index) { nWoodTestItem.store(index); });
-    connect(DBComboBox1_4, &QComboBox::activated, this, [this] { DBComboBox1_4Change(); });
+    // A running test keeps its item: the direction, the page and the row's item.
+    DBComboBox1_4->SetPickGuard([this] { return refusedWhileTesting(QStringLiteral("更换测试项目")); });
+    connect(DBComboBox1_4, &DbComboBox::Picked, this, [this] { DBComboBox1_4Change(); });
 
     // The change handlers keep the results record in step with the texts.
     const auto mirror = [this](int number, float ANALYSISRESULT::*slot) {

@@ -1,0 +1,477 @@
+// A test on the whole program with the interface lock off: while it runs, or
+// while its end stores it, no control changes what the run was set up with:
+// the control program, the loading direction, the wood item, the spring
+// manner and method, the sensors. Each control gives one notice, changes
+// nothing and shows the run's value again; the row is stored as the run
+// began. Between tests each acts at once.
+#include "../tick/RequestDrain.h"
+#include "StartupFormsFixture.h"
+#include "WaitingCurves.h"
+
+#include "common/CodeTables.h"
+#include "common/ControlProgramFile.h"
+#include "kovratest/control/ControlCommand.h"
+#include "kovratest/control/ProgramRun.h"
+#include "kovratest/panel/PanelPages.h"
+#include "kovratest/settings/SelectSensorForms.h"
+#include "kovratest/testrun/TestRun.h"
+#include "kovratest/testtypes/DataBoardFrame.h"
+#include "kovratest/testtypes/SpringBoards.h"
+#include "kovratest/testtypes/SpringTestDataForm.h"
+#include "kovratest/testtypes/TorsionSpringTestDataForm.h"
+#include "kovratest/testtypes/WoodTestDataForm.h"
+#include "kovratest/tick/LiveValues.h"
+#include "platform/IniFile.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace run_keeps_its_set_up {
+
+enum class Control { Direction, Program, WoodItem, SpringManner, SpringMethod };
+enum class Phase { Running, EndStoring };
+
+struct Case
+{
+    int32_t machineType, board;
+    Control control;
+    int startPage;    // the page the test is started from
+    const char *what; // the notice's "不能…" part
+};
+
+const Case Cases[] = {
+    {0, 1, Control::Direction, StrokePageIndex, "改变加载方向"},
+    {0, 1, Control::Program, AutoCtrlPageIndex, "更换控制程序"},
+    {0, 1, Control::Program, StrokePageIndex, "更换控制程序"},
+    {4, 100, Control::Direction, StrokePageIndex, "改变加载方向"},
+    {4, 100, Control::WoodItem, StrokePageIndex, "更换测试项目"},
+    {5, 101, Control::Program, AutoCtrlPageIndex, "更换控制程序"},
+    {5, 101, Control::Program, StrokePageIndex, "更换控制程序"},
+    {5, 101, Control::SpringManner, StrokePageIndex, "更换试验方式"},
+    {5, 101, Control::SpringMethod, StrokePageIndex, "更换试验方法"},
+    {6, 102, Control::Direction, StrokePageIndex, "改变加载方向"},
+    {6, 102, Control::Program, AutoCtrlPageIndex, "更换控制程序"},
+    {6, 102, Control::Program, StrokePageIndex, "更换控制程序"},
+    {6, 102, Control::SpringManner, StrokePageIndex, "更换试验方式"},
+    {6, 102, Control::SpringMethod, StrokePageIndex, "更换试验方法"},
+};
+
+std::string controlName(Control c)
+{
+    switch (c) {
+    case Control::Direction:
+        return "Direction";
+    case Control::Program:
+        return "Program";
+    case Control::WoodItem:
+        return "WoodItem";
+    case Control::SpringManner:
+        return "SpringManner";
+    case Control::SpringMethod:
+        return "SpringMethod";
+    }
+    return {};
+}
+
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << "machine " << c.machineType << ' ' << controlName(c.control) << " from page " << c.startPage;
+}
+
+// The columns of the board's row that name what the run runs.
+std::vector<QString> rowColumns(int32_t board)
+{
+    if (board == 100)
+        return {QStringLiteral("测试项目")};
+    if (board == 101 || board == 102)
+        return {QStringLiteral("试验方式"), QStringLiteral("试验方法")};
+    return {};
+}
+
+// Two programs that differ in everything a choice sets: direction, spring
+// manner and method, rated points and limits.
+struct Program
+{
+    const char *name;
+    int32_t direction, tcMode, testMode;
+    float speed, rated, up, down;
+};
+const Program La{"la", 1, 1, 0, 5, 1, 50, 40};
+const Program Ya{"ya", 2, 2, 1, 8, 5, 30, 20};
+
+class RunKeepsItsSetUp : public StartupFormsFixture
+{
+protected:
+    void SetUp() override
+    {
+        StartupFormsFixture::SetUp();
+        ResetSpringPoints();
+    }
+    void TearDown() override
+    {
+        takeRequests();
+        StartupFormsFixture::TearDown();
+        ResetSpringPoints();
+    }
+
+    void startOn(int32_t machineType, int32_t board, const QString &more = {})
+    {
+        startWith(machineType,
+                  QStringLiteral("LockInterfaceForTest=0\r\n坐标自适应=0\r\n数据板类型=%1\r\n").arg(board) +
+                      more);
+        frame->TestDataToolButtonClick();
+        settle();
+        ASSERT_EQ(SysPara->CurrentTestType, board);
+        ASSERT_TRUE(MainDataModule->testADOQuery->Active());
+    }
+
+    static void writeProgram(const Program &program)
+    {
+        auto p = std::make_unique<TESTPARAMETER>();
+        p->LoadPlusDirect = program.direction;
+        p->SpringTCMode = program.tcMode;
+        p->SpringTestMode = program.testMode;
+        for (int32_t k = 0; k < 2; ++k) {
+            for (int32_t s = 0; s < SpringRecordsPerStep; ++s)
+                p->Step[p->Count++] =
+                    TestStep{ControlModeOpenLoop, program.speed, 0, false, 0, 0, false, 0, 1, 0, 0, {}};
+            p->Step[3 * k].UpLimitvalue = program.up;
+            p->Step[3 * k].DownLimitvalue = program.down;
+            p->Step[3 * k + 1].JumpValue = program.rated + float(k);
+        }
+        p->Step[p->Count++] = TestStep{ControlModeStop, 0, 0, false, 0, 0, false, 0, 1, 0, 0, {}};
+        ASSERT_TRUE(WriteControlProgram(*p, QString::fromUtf8(program.name)));
+    }
+
+    // Picked from the opened list, as the operator picks it.
+    static void chooseProgram(const char *name)
+    {
+        QComboBox *list = TestCtrl->NameComboBox;
+        TestCtrl->NameComboBoxDropDown();
+        list->setCurrentIndex(list->findText(QString::fromUtf8(name)));
+    }
+
+    static void pick(QComboBox *combo, int index)
+    {
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    void startTest(int page)
+    {
+        TestCtrl->ModePageControl->setCurrentIndex(page);
+        activeModePage.store(page);
+        TestCtrl->AutoRunImageClick();
+        ASSERT_TRUE(bTestRunning.load()) << texts().join('|').toStdString();
+        RecordSamplesRisingTo40();
+        messages.shown.clear();
+    }
+
+    // Everything a control could change of the run.
+    struct SetUpState
+    {
+        int32_t loadDirection = 0, tcMode = 0, testMode = 0, woodItem = 0;
+        QString programShown, upDown, title, woodPage;
+        QStringList programRows, combos, row;
+        std::vector<float> springArrays;
+        QString storedCurrentProgram;
+        bool operator==(const SetUpState &) const = default;
+    };
+    SetUpState state() const
+    {
+        const int32_t board = SysPara->CurrentTestType;
+        SetUpState s;
+        s.loadDirection = SysPara->LoadDirection;
+        s.tcMode = ControlView().SpringTCMode;
+        s.testMode = ControlView().SpringTestMode;
+        s.woodItem = nWoodTestItem.load();
+        s.programShown = TestCtrl->NameComboBox->currentText();
+        s.upDown = DispLoadValue->UpDownSpeedBtn->text();
+        s.title = frame->FrontMainLabel->text();
+        s.woodPage = TestCtrl->TestTypeGroupBox->title();
+        for (QLabel *label : TestCtrl->ProgramLabels())
+            s.programRows << label->text();
+        for (const char *name : {"DBComboBox1_4", "DBComboBox1_8", "DBComboBox1_9"})
+            if (auto *combo = DataBoardOf(board)->findChild<QComboBox *>(QLatin1String(name)))
+                s.combos << combo->currentText();
+        RecordSet &set = *MainDataModule->testADOQuery;
+        for (const QString &column : rowColumns(board))
+            s.row << set.FieldByName(column).AsString();
+        for (const float *a : {fRatedForce, fRatedHeight, fRatedDefor, fForceUpLimit, fForceDownLimit,
+                               fHeightUpLimit, fHeightDownLimit, fDeforUpLimit, fDeforDownLimit})
+            s.springArrays.insert(s.springArrays.end(), a, a + SpringPoints);
+        s.storedCurrentProgram = IniFile(root + "/KovraTest.ini").ReadString("System", "CurrentProgram", "-");
+        return s;
+    }
+
+    // The operator's use of the control: the other program, direction,
+    // item, manner or method than the run began with.
+    static void useControl(Control control)
+    {
+        switch (control) {
+        case Control::Direction:
+            ASSERT_TRUE(DispLoadValue->UpDownSpeedBtn->isEnabled());
+            DispLoadValue->UpDownSpeedBtn->click();
+            break;
+        case Control::Program:
+            chooseProgram(Ya.name);
+            break;
+        case Control::WoodItem:
+            pick(WoodTestData->DBComboBox1_4, 1); // 静曲强度 (压) after 内结合强度 (拉)
+            break;
+        case Control::SpringManner:
+        case Control::SpringMethod: {
+            TSpringBoard *board = SpringTestData && SysPara->MachineType == 5
+                                      ? static_cast<TSpringBoard *>(SpringTestData)
+                                      : static_cast<TSpringBoard *>(TorsionSpringTestData);
+            QComboBox *combo = control == Control::SpringManner ? board->DBComboBox1_8 : board->DBComboBox1_9;
+            pick(combo, 1 - combo->currentIndex());
+            break;
+        }
+        }
+    }
+
+    // What the control changed between tests, by the control.
+    static void expectActed(const Case &c, const SetUpState &before, const SetUpState &after)
+    {
+        EXPECT_FALSE(after == before);
+        switch (c.control) {
+        case Control::Direction:
+            EXPECT_EQ(after.loadDirection, 3 - before.loadDirection);
+            break;
+        case Control::Program:
+            EXPECT_EQ(after.programShown, QStringLiteral("ya"));
+            EXPECT_NE(after.programRows, before.programRows);
+            if (c.machineType != 5) {
+                EXPECT_EQ(after.loadDirection, Ya.direction);
+            }
+            if (c.machineType != 0) {
+                EXPECT_NE(after.row, before.row);
+                EXPECT_NE(after.springArrays, before.springArrays);
+            }
+            break;
+        case Control::WoodItem:
+            EXPECT_EQ(after.loadDirection, 2);
+            EXPECT_EQ(after.row, QStringList{QStringLiteral("静曲强度")});
+            break;
+        case Control::SpringManner:
+            EXPECT_NE(after.row[0], before.row[0]);
+            if (c.machineType == 5) {
+                EXPECT_EQ(after.tcMode, 3 - before.tcMode);
+            } else {
+                EXPECT_EQ(after.loadDirection, 3 - before.loadDirection);
+            }
+            break;
+        case Control::SpringMethod:
+            EXPECT_NE(after.row[1], before.row[1]);
+            if (c.machineType == 5) {
+                EXPECT_EQ(after.testMode, 1 - before.testMode);
+            }
+            break;
+        }
+    }
+};
+
+class EachControlDuringARun : public RunKeepsItsSetUp,
+                              public ::testing::WithParamInterface<std::tuple<Case, Phase>>
+{
+};
+
+TEST_P(EachControlDuringARun, IsRefusedOnceAndChangesNothing)
+{
+    const auto &[c, phase] = GetParam();
+    startOn(c.machineType, c.board);
+    writeProgram(La);
+    writeProgram(Ya);
+    chooseProgram(La.name);
+    if (c.machineType == 4)
+        pick(WoodTestData->DBComboBox1_4, 0); // 内结合强度, 拉
+    ASSERT_EQ(SysPara->LoadDirection, 1);
+    if (phase == Phase::EndStoring)
+        QDir(root).mkpath(QStringLiteral("tmp.crv")); // the curve file's place taken: the end's box stands
+    startTest(c.startPage);
+    const SetUpState before = state();
+    const QString notice = RunOwnsRowText(QString::fromUtf8(c.what));
+
+    if (phase == Phase::Running) {
+        useControl(c.control);
+        settle();
+        ASSERT_EQ(texts(), QStringList{notice});
+        EXPECT_EQ(messages.shown[0].caption, QStringLiteral("提示"));
+        EXPECT_TRUE(state() == before);
+        // Opening the program list reads nothing and asks nothing.
+        TestCtrl->NameComboBoxDropDown();
+        EXPECT_EQ(texts().size(), 1);
+        EXPECT_TRUE(state() == before);
+        TestCtrl->AutoStopImageClick();
+    } else {
+        InsideBox box(QStringLiteral("无法写入曲线文件"), [&] {
+            ASSERT_FALSE(bTestRunning.load());
+            useControl(c.control);
+            EXPECT_TRUE(state() == before);
+        });
+        TestCtrl->AutoStopImageClick();
+        ASSERT_TRUE(box.ran());
+        EXPECT_EQ(box.texts().count(notice), 1) << box.texts().join('|').toStdString();
+    }
+    settle();
+    ASSERT_FALSE(bTestRunning.load());
+
+    // The row is stored with what the run began with.
+    const std::vector<StoredRow> rows = storedRows(TestTypeTable(c.board));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(QString::fromUtf8(rows[0].at(QStringLiteral("试验状态"))), QStringLiteral("已完成"));
+    const std::vector<QString> columns = rowColumns(c.board);
+    for (size_t k = 0; k < columns.size(); ++k)
+        EXPECT_EQ(QString::fromUtf8(rows[0].at(columns[k])), before.row[int(k)]) << columns[k].toStdString();
+    EXPECT_EQ(SysPara->LoadDirection, before.loadDirection);
+
+    // Between tests the control acts at once.
+    messages.shown.clear();
+    const SetUpState idle = state();
+    useControl(c.control);
+    settle();
+    EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
+    expectActed(c, idle, state());
+}
+
+std::string caseName(const ::testing::TestParamInfo<std::tuple<Case, Phase>> &info)
+{
+    const auto &[c, phase] = info.param;
+    return "Machine" + std::to_string(c.machineType) + controlName(c.control) +
+           (c.startPage == AutoCtrlPageIndex ? "FromProgram" : "FromStroke") +
+           (phase == Phase::Running ? "Running" : "EndStoring");
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, EachControlDuringARun,
+                         ::testing::Combine(::testing::ValuesIn(Cases),
+                                            ::testing::Values(Phase::Running, Phase::EndStoring)),
+                         caseName);
+
+// Two force sensors and two extensometers. During a test each sensor command
+// is refused at the menu, and a choice dialog opened before the start and
+// answered during the run is refused at its 确定: the sensor, its working
+// calibration, the ranges, the live force and the peak stay. Between tests
+// the choice acts.
+TEST_F(RunKeepsItsSetUp, ASensorChoiceWaitsForTheEndOfTheTest)
+{
+    startOn(0, 1,
+            QStringLiteral("[Load]\r\nMaxLoad1=600\r\nMaxLoad2=300\r\nAddSymbol2=1\r\nSelRange2=3\r\n"
+                           "UpAdjust2_1=20000\r\nDownAdjust2_1=21000\r\n"
+                           "[Defor]\r\nMaxDefor1=50\r\nMaxDefor2=10\r\nAddSymbol2=1\r\nRange2_1=100\r\n"
+                           "Adjust2_1=30000\r\n"));
+    ASSERT_EQ(SysPara->LoadSensorIndex, 0);
+    ASSERT_EQ(SysPara->DeforSensorIndex, 0);
+    struct Sensors
+    {
+        int32_t loadIndex, deforIndex;
+        double curMaxLoad, deforFullScale, gaugeLength, loadRangeFullScale;
+        std::array<int32_t, 6> up, down;
+        std::array<int32_t, 4> defor;
+        QString range1, deforRange1;
+        float peak;
+        bool operator==(const Sensors &) const = default;
+    };
+    const auto sensors = [] {
+        const SYSPARA &sp = *SysPara;
+        return Sensors{sp.LoadSensorIndex,
+                       sp.DeforSensorIndex,
+                       sp.CurMaxLoad,
+                       sp.DeforFullScale,
+                       sp.CurGaugeLength,
+                       sp.LoadRangeFullScale,
+                       sp.CurUpAdjust,
+                       sp.CurDownAdjust,
+                       sp.CurDeforAdjust,
+                       DispLoadValue->LoadRangeOneSpeedBtn->text(),
+                       DispLoadValue->DeforRangeOneSpeedBtn->text(),
+                       fLoadPeak.load()};
+    };
+    // The second item chosen and 确定 pressed.
+    const auto chooseSecond = [](QDialog &d) {
+        d.findChild<QRadioButton *>(QStringLiteral("Item1"))->click();
+        d.findChild<QAbstractButton *>(QStringLiteral("BitBtn1"))->click();
+    };
+    const QString notice = RunOwnsRowText(QStringLiteral("更换传感器"));
+    messages.defaultAnswer = MsgAnswer::Yes; // the redo of the finished row
+
+    fLoadValue.store(170);
+    startTest(StrokePageIndex);
+    fLoadPeak.store(170);
+    const Sensors before = sensors();
+    for (QAction *command : {frame->SelectLoadSensorSubMenu, frame->SelectDeforSensorSubMenu}) {
+        SCOPED_TRACE(command->objectName().toStdString());
+        messages.shown.clear();
+        dialogs.shown.clear();
+        dialogs.steps.push_back(chooseSecond);
+        command->trigger();
+        settle();
+        dialogs.steps.clear();
+        EXPECT_TRUE(dialogs.shown.isEmpty());
+        EXPECT_EQ(texts(), QStringList{notice});
+        EXPECT_TRUE(sensors() == before);
+    }
+    TestCtrl->AutoStopImageClick();
+    settle();
+
+    // Opened between tests, answered while a test runs (started by the
+    // machine's own button, say).
+    for (QAction *command : {frame->SelectLoadSensorSubMenu, frame->SelectDeforSensorSubMenu}) {
+        SCOPED_TRACE(command->objectName().toStdString());
+        messages.shown.clear();
+        dialogs.shown.clear();
+        std::optional<Sensors> atStart;
+        dialogs.steps.push_back([&](QDialog &d) {
+            startTest(StrokePageIndex);
+            atStart = sensors();
+            chooseSecond(d);
+        });
+        command->trigger();
+        settle();
+        ASSERT_TRUE(atStart);
+        EXPECT_EQ(dialogs.shown.size(), 1);
+        EXPECT_EQ(texts(), QStringList{notice});
+        EXPECT_TRUE(sensors() == *atStart);
+        EXPECT_EQ(sensors().loadIndex, 0);
+        EXPECT_EQ(sensors().deforIndex, 0);
+        TestCtrl->AutoStopImageClick();
+        settle();
+    }
+
+    // Between tests each command takes the second sensor.
+    messages.shown.clear();
+    dialogs.steps.push_back(chooseSecond);
+    frame->SelectLoadSensorSubMenu->trigger();
+    dialogs.steps.push_back(chooseSecond);
+    frame->SelectDeforSensorSubMenu->trigger();
+    settle();
+    EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
+    const Sensors after = sensors();
+    EXPECT_EQ(after.loadIndex, 1);
+    EXPECT_EQ(after.curMaxLoad, 300.0);
+    EXPECT_EQ(after.up[0], 20000);
+    EXPECT_EQ(after.range1, QStringLiteral("300kN"));
+    EXPECT_EQ(after.deforIndex, 1);
+    EXPECT_EQ(after.deforFullScale, 10.0);
+    EXPECT_EQ(after.defor[0], 30000);
+}
+
+} // namespace run_keeps_its_set_up
