@@ -283,6 +283,14 @@ bool IsCurrentTestDataEntry(const SYSPARA &sp, const TestDataMenuItem &item)
     return true;
 }
 
+const char *EntryInUse(const SYSPARA &sp)
+{
+    for (const TestDataMenuItem &item : TestDataMenuItems)
+        if (IsCurrentTestDataEntry(sp, item))
+            return item.item;
+    return nullptr;
+}
+
 ReopenSwitch AnalysisReopenSwitch(const SYSPARA &sp)
 {
     const int32_t type = sp.CurrentTestType;

@@ -129,6 +129,9 @@ void ApplyTestTypeSwitch(SYSPARA &sp, const TestDataMenuItem &item);
 // The item is the entry in use: its test type is current and every variant
 // flag of its family stands as its switch leaves it.
 bool IsCurrentTestDataEntry(const SYSPARA &sp, const TestDataMenuItem &item);
+// The item of the entry in use, or none when the type has no entry or its
+// variant flags name none.
+const char *EntryInUse(const SYSPARA &sp);
 // Any other entry chosen while a test runs or its end stores it.
 inline const QString TestRunningSwitchText = QStringLiteral("试验进行中，不能切换试验类型!");
 

@@ -289,14 +289,16 @@ protected:
         openTheFour();
     }
 
-    void openTheFour()
+    void openTheFour() { openWhere(QStringLiteral("\"Num\" in ('w1','w2','w3','w4')")); }
+
+    // The tension rows `where` picks, opened on the board as 打开 opens them.
+    void openWhere(const QString &where)
     {
-        const ScopedValue modal(TDataBoardFrame::RunModal, [this](QDialog &) {
+        const ScopedValue modal(TDataBoardFrame::RunModal, [this, where](QDialog &) {
             RecordSet &q = *MainDataModule->testADOQuery;
             q.Close();
             q.SetConnection(MainDataModule->MainADOConnection);
-            q.SetSQL(QStringLiteral("select * from \"Tension\" where \"Num\" in ('w1','w2','w3','w4') "
-                                    "order by \"Num\""));
+            q.SetSQL(QStringLiteral("select * from \"Tension\" where %1 order by \"Num\"").arg(where));
             q.Open();
             board->nRecordCount = q.RecordCount();
             return int(QDialog::Accepted);
@@ -436,6 +438,29 @@ protected:
     {
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
+    }
+
+    // A test of n samples rising to `peak` at 70 % and falling, recorded
+    // with a stress and strain of its own, as the previous-test copy.
+    static void previousTest(int32_t n, float peak)
+    {
+        const int32_t top = n * 7 / 10;
+        for (int32_t i = 0; i < n; ++i) {
+            PrevLoadCurve[i] = i < top ? peak * float(i) / float(top) : peak - 0.2f * float(i - top);
+            PrevDeforCurve[i] = 0.01f * float(i);
+            PrevStrokeCurve[i] = 0.02f * float(i);
+            PrevTimeCurve[i] = 0.05f * float(i);
+            PrevStressCurve[i] = 7.0f * PrevLoadCurve[i];
+            PrevStrainCurve[i] = 0.3f * float(i);
+        }
+        nPrevCurveCount.store(n);
+    }
+
+    void restore()
+    {
+        messages.answers = {MsgAnswer::Yes};
+        board->ExportToolBtnClick();
+        settle();
     }
 
     // Quick new carries the waiting test into the row it makes and 保存
@@ -992,8 +1017,9 @@ namespace ways_out {
 //
 // With the batch deleted and no test waiting, the operator's change to the
 // curve left in memory (自动分析, an up-down step, 删除所有点 on the set
-// opened empty, 裁剪曲线点 after 自动分析) is made there only: no test waits, and quick new
-// then 保存 store no curve into the new row and ask nothing.
+// opened empty) is made there only, and 裁剪曲线点 after 自动分析 is refused:
+// no test waits, and quick new then 保存 store no curve into the new row and
+// ask nothing.
 //
 // A test imported (导入上次试验数据) with no row shown, the set closed or
 // opened empty: the analysis board lists its points with their indexes and
@@ -1266,14 +1292,20 @@ TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAno
             EXPECT_FALSE(r.bPmShown);
             break;
         }
-        case WithoutRow::Crop:
-            // Drawn again by the analysis, then cut.
+        case WithoutRow::Crop: {
+            // Drawn again by the analysis: still nobody's curve, the crop
+            // refuses it and the previous-test copy stays.
             AnalyzeData->AutoCalculateSpeedBtnClick();
+            const QByteArray curve = CurveInMemory();
+            const QByteArray copy = copyBytes();
+            messages.shown.clear();
             messages.inputs = {QStringLiteral("20")};
             DispCurve->ClearSpeedBtnClick();
-            // Of the points in memory, whatever the analysis drew.
-            EXPECT_EQ(nCurveCount.load(), points - 20);
+            EXPECT_EQ(texts(), QStringList{QStringLiteral("裁剪点数超过了曲线的点数，曲线未裁剪!")});
+            EXPECT_EQ(CurveInMemory(), curve);
+            EXPECT_EQ(copyBytes(), copy);
             break;
+        }
         default:
             FAIL();
         }
@@ -1671,6 +1703,54 @@ std::vector<WithoutRowCase> withoutRowCases()
     return all;
 }
 
+// ✂ cuts a curve that a row or a waiting test holds. 删除 of the set's last
+// row (the board reads 当前无记录) leaves that row's curve in memory, nobody's:
+// ✂ 10 is refused as with nothing drawn, nothing is cut and the previous-test
+// copy stays. The previous test brought back then (导入上次试验数据) waits
+// without a row: ✂ 10 cuts it.
+class CropWithoutRow : public WaysOutFixture
+{
+};
+
+TEST_F(CropWithoutRow, IsRefusedUnlessATestWaits)
+{
+    startWith(0);
+    openSpecimens();
+    openWhere(QStringLiteral("\"Num\" = 'w2'"));
+    ASSERT_EQ(current(), QStringLiteral("w2"));
+    const int32_t points = nCurveCount.load();
+    ASSERT_GT(points, 100);
+    messages.answers = {MsgAnswer::Yes};
+    board->DeleteToolButtonClick();
+    settle();
+    ASSERT_FALSE(MainDataModule->testADOQuery->Active());
+    ASSERT_EQ(board->RecNoPanel->text(), QStringLiteral("当前无记录"));
+    ASSERT_FALSE(bDataUnsaved);
+    ASSERT_EQ(nCurveCount.load(), points);
+    const QByteArray curve = CurveInMemory();
+    const QByteArray copy = copyBytes();
+
+    messages.shown.clear();
+    messages.inputs = {QStringLiteral("10")};
+    DispCurve->ClearSpeedBtnClick();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("裁剪点数超过了曲线的点数，曲线未裁剪!")});
+    EXPECT_EQ(CurveInMemory(), curve);
+    EXPECT_EQ(copyBytes(), copy);
+    EXPECT_FALSE(bDataUnsaved);
+
+    previousTest(200, 25.0f);
+    restore();
+    ASSERT_TRUE(bDataUnsaved);
+    ASSERT_EQ(WaitingTest::Row(), 0);
+    ASSERT_EQ(nCurveCount.load(), 200);
+    messages.shown.clear();
+    messages.inputs = {QStringLiteral("10")};
+    DispCurve->ClearSpeedBtnClick();
+    EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
+    EXPECT_EQ(nCurveCount.load(), 190);
+    EXPECT_TRUE(bDataUnsaved);
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, WaitingTestWithoutRow, ::testing::ValuesIn(withoutRowCases()),
                          [](const ::testing::TestParamInfo<WithoutRowCase> &info) {
                              const WithoutRowCase &c = info.param;
@@ -1701,29 +1781,6 @@ struct RestoreCase
 class RestoredTest : public WaysOutFixture, public ::testing::WithParamInterface<RestoreCase>
 {
 protected:
-    // A test of n samples rising to `peak` at 70 % and falling, recorded
-    // with a stress and strain of its own, as the previous-test copy.
-    static void previousTest(int32_t n, float peak)
-    {
-        const int32_t top = n * 7 / 10;
-        for (int32_t i = 0; i < n; ++i) {
-            PrevLoadCurve[i] = i < top ? peak * float(i) / float(top) : peak - 0.2f * float(i - top);
-            PrevDeforCurve[i] = 0.01f * float(i);
-            PrevStrokeCurve[i] = 0.02f * float(i);
-            PrevTimeCurve[i] = 0.05f * float(i);
-            PrevStressCurve[i] = 7.0f * PrevLoadCurve[i];
-            PrevStrainCurve[i] = 0.3f * float(i);
-        }
-        nPrevCurveCount.store(n);
-    }
-
-    void restore()
-    {
-        messages.answers = {MsgAnswer::Yes};
-        board->ExportToolBtnClick();
-        settle();
-    }
-
     void save()
     {
         board->SaveToolButtonClick();
