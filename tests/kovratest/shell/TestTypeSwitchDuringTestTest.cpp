@@ -298,7 +298,7 @@ TEST_F(TestTypeSwitchDuringTest, AnalysisAndDataButtonsKeepThePaperboxEntryOfARu
     startWithLockOff();
     choose("PaperboxCompressTestDataSubMenu");
     ASSERT_TRUE(SysPara->bPaperboxCompressStandard);
-    ASSERT_EQ(storedRows(QStringLiteral("Compression")).size(), 1u);
+    ASSERT_EQ(storedRows(QStringLiteral("Compress")).size(), 1u);
     startTest();
     RecordSamplesRisingTo40();
     const Snapshot before = snapshot();
@@ -316,7 +316,7 @@ TEST_F(TestTypeSwitchDuringTest, AnalysisAndDataButtonsKeepThePaperboxEntryOfARu
 
     TestCtrl->AutoStopImageClick();
     ASSERT_FALSE(bTestRunning.load());
-    const std::vector<StoredRow> rows = storedRows(QStringLiteral("Compression"));
+    const std::vector<StoredRow> rows = storedRows(QStringLiteral("Compress"));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(QString::fromUtf8(rows[0].at(QStringLiteral("试验状态"))), QStringLiteral("已完成"));
     EXPECT_EQ(StoredPointCount(rows[0].at(QStringLiteral("curve"))), 300);
@@ -357,6 +357,7 @@ TEST_P(RunStartWindows, EveryAxisStartsFromFullScaleWhateverZoomWasLeft)
     }
     messages.answers = {MsgAnswer::Yes}; // the row's test done again
     startTest();
+    EXPECT_TRUE(messages.answers.empty());
     for (int axis = LoadTimeXAxis; axis <= LoadStrokeYAxis; ++axis) {
         SCOPED_TRACE(axis);
         const CurveAxis &a = c.Axis(CurveAxisId(axis));

@@ -440,29 +440,6 @@ protected:
             QCoreApplication::processEvents();
     }
 
-    // A test of n samples rising to `peak` at 70 % and falling, recorded
-    // with a stress and strain of its own, as the previous-test copy.
-    static void previousTest(int32_t n, float peak)
-    {
-        const int32_t top = n * 7 / 10;
-        for (int32_t i = 0; i < n; ++i) {
-            PrevLoadCurve[i] = i < top ? peak * float(i) / float(top) : peak - 0.2f * float(i - top);
-            PrevDeforCurve[i] = 0.01f * float(i);
-            PrevStrokeCurve[i] = 0.02f * float(i);
-            PrevTimeCurve[i] = 0.05f * float(i);
-            PrevStressCurve[i] = 7.0f * PrevLoadCurve[i];
-            PrevStrainCurve[i] = 0.3f * float(i);
-        }
-        nPrevCurveCount.store(n);
-    }
-
-    void restore()
-    {
-        messages.answers = {MsgAnswer::Yes};
-        board->ExportToolBtnClick();
-        settle();
-    }
-
     // Quick new carries the waiting test into the row it makes and 保存
     // stores it there, asking nothing: that row's key.
     QString quickNewAndSave()
@@ -1706,8 +1683,7 @@ std::vector<WithoutRowCase> withoutRowCases()
 // ✂ cuts a curve that a row or a waiting test holds. 删除 of the set's last
 // row (the board reads 当前无记录) leaves that row's curve in memory, nobody's:
 // ✂ 10 is refused as with nothing drawn, nothing is cut and the previous-test
-// copy stays. The previous test brought back then (导入上次试验数据) waits
-// without a row: ✂ 10 cuts it.
+// copy stays. A curve imported then waits without a row: ✂ 10 cuts it.
 class CropWithoutRow : public WaysOutFixture
 {
 };
@@ -1738,16 +1714,15 @@ TEST_F(CropWithoutRow, IsRefusedUnlessATestWaits)
     EXPECT_EQ(copyBytes(), copy);
     EXPECT_FALSE(bDataUnsaved);
 
-    previousTest(200, 25.0f);
-    restore();
+    import();
     ASSERT_TRUE(bDataUnsaved);
     ASSERT_EQ(WaitingTest::Row(), 0);
-    ASSERT_EQ(nCurveCount.load(), 200);
+    ASSERT_EQ(nCurveCount.load(), 60);
     messages.shown.clear();
     messages.inputs = {QStringLiteral("10")};
     DispCurve->ClearSpeedBtnClick();
     EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
-    EXPECT_EQ(nCurveCount.load(), 190);
+    EXPECT_EQ(nCurveCount.load(), 50);
     EXPECT_TRUE(bDataUnsaved);
 }
 
@@ -1781,6 +1756,29 @@ struct RestoreCase
 class RestoredTest : public WaysOutFixture, public ::testing::WithParamInterface<RestoreCase>
 {
 protected:
+    // A test of n samples rising to `peak` at 70 % and falling, recorded
+    // with a stress and strain of its own, as the previous-test copy.
+    static void previousTest(int32_t n, float peak)
+    {
+        const int32_t top = n * 7 / 10;
+        for (int32_t i = 0; i < n; ++i) {
+            PrevLoadCurve[i] = i < top ? peak * float(i) / float(top) : peak - 0.2f * float(i - top);
+            PrevDeforCurve[i] = 0.01f * float(i);
+            PrevStrokeCurve[i] = 0.02f * float(i);
+            PrevTimeCurve[i] = 0.05f * float(i);
+            PrevStressCurve[i] = 7.0f * PrevLoadCurve[i];
+            PrevStrainCurve[i] = 0.3f * float(i);
+        }
+        nPrevCurveCount.store(n);
+    }
+
+    void restore()
+    {
+        messages.answers = {MsgAnswer::Yes};
+        board->ExportToolBtnClick();
+        settle();
+    }
+
     void save()
     {
         board->SaveToolButtonClick();
