@@ -243,11 +243,65 @@ bool OneMessageAtATime::standing() const
     return waiting_ || (notice_ && notice_->isVisible());
 }
 
+namespace {
+
+// A notice that stays until the operator closes it: when the window it
+// stands over closes (a dialog freed on closing would take it along), it
+// passes to the window that owns that one and stands there. The outermost
+// window takes it along: that is the program's end.
+class KeptOverClosingWindows : public QObject
+{
+public:
+    explicit KeptOverClosingWindows(QWidget *notice) : QObject(notice), notice_(notice)
+    {
+        watch(notice->parentWidget());
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A window minimised by the window system has not closed.
+        if (watched == owner_ && event->type() == QEvent::Hide && !event->spontaneous())
+            handOver();
+        return false;
+    }
+
+private:
+    void watch(QWidget *owner)
+    {
+        if (owner_)
+            owner_->removeEventFilter(this);
+        owner_ = owner;
+        if (owner_)
+            owner_->installEventFilter(this);
+    }
+
+    void handOver()
+    {
+        QWidget *next = owner_->parentWidget() ? owner_->parentWidget()->window() : nullptr;
+        if (!next)
+            return;
+        // The new owner shows it again unless the operator has closed it.
+        const bool standing = !notice_->isHidden();
+        notice_->setParent(next, notice_->windowFlags());
+        watch(next);
+        if (standing)
+            notice_->show();
+    }
+
+    QWidget *notice_;
+    QPointer<QWidget> owner_;
+};
+
+} // namespace
+
 void OneMessageAtATime::inform(const QString &text, const QString &caption, MsgIcon icon)
 {
     waiting_ = true;
     notice_ = Inform(text, caption, icon);
     waiting_ = false;
+    if (notice_)
+        new KeptOverClosingWindows(notice_);
 }
 
 QWidget *ShowNotice(QWidget *owner, const QString &text, const QString &caption, MsgIcon icon)

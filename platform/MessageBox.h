@@ -65,7 +65,8 @@ QWidget *Inform(const QString &text, const QString &caption, MsgIcon icon = MsgI
 
 // For a message raised again and again by a timer: one at a time. While its
 // box waits (a timer fires under a modal box too) or its notice stands, the
-// next one is not shown.
+// next one is not shown. Its notice stands until the operator closes it,
+// whatever window closes meanwhile.
 class OneMessageAtATime
 {
 public:

@@ -53,7 +53,7 @@ void TDispCurve::ClearSpeedBtnClick()
     // The curve in memory is what is cut, never the charts' copy of it: an
     // analysis draws all of it but the last sample.
     const int32_t held = std::clamp(nCurveCount.load(), 0, CurveBufferSize);
-    if (n > held) {
+    if (n > held || !WaitingTest::CurveHeld()) {
         MessageBox(QStringLiteral("裁剪点数超过了曲线的点数，曲线未裁剪!"), QStringLiteral("提示"),
                    MsgButtons::Ok, MsgIcon::Warning);
         return;

@@ -29,6 +29,10 @@ void ConnectCurveBoard()
         if (DispCurve)
             DispCurve->DecideLiveChart();
     };
+    h.restoreCurveAxes = [] {
+        if (DispCurve)
+            DispCurve->IntialSpeedBtnClick();
+    };
     h.startCurveZoom = [] {
         if (DispCurve)
             DispCurve->StartCurveZoom();

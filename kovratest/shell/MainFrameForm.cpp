@@ -32,6 +32,7 @@
 #include "kovratest/shell/SingleInstance.h"
 #include "kovratest/testrun/RunState.h"
 #include "kovratest/testrun/Supervision.h"
+#include "kovratest/testrun/TestRun.h"
 #include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
 #include "kovratest/testtypes/SpringBoards.h"
@@ -830,7 +831,7 @@ void TMainFrame::AnalyseToolButtonClick()
     if (reopen.viaDataButton)
         TestDataToolButtonClick();
     else if (reopen.item)
-        triggerTestDataItem(reopen.item);
+        reopenTestDataItem(reopen.item);
 }
 
 void TMainFrame::TestDataToolButtonClick()
@@ -848,7 +849,7 @@ void TMainFrame::TestDataToolButtonClick()
         FrontMainLabel->setText(SysPara->RightsManagement ? title + RoleSuffix(nUserRight) : title);
     } else if (machine >= 0 && machine <= 3) {
         if (const char *item = DataButtonSwitch(*SysPara))
-            triggerTestDataItem(item);
+            reopenTestDataItem(item);
     }
 }
 
@@ -909,6 +910,17 @@ void TMainFrame::triggerTestDataItem(const char *item)
 {
     if (QAction *action = TestDataItem(item))
         action->trigger();
+}
+
+void TMainFrame::reopenTestDataItem(const char *item)
+{
+    // The plain entry these buttons pick would be another entry than the
+    // run's (a paper-box run is compression's variant): during a run they
+    // choose the entry in use again, which only shows its board.
+    if (TestRunOrEndStoring())
+        if (const char *inUse = EntryInUse(*SysPara))
+            item = inUse;
+    triggerTestDataItem(item);
 }
 
 void TMainFrame::TensionTestDataSubMenuClick()

@@ -314,6 +314,8 @@ private:
     void enterTensionEntry(const TestDataMenuItem &item);
     void enterCompressionEntry(const TestDataMenuItem &item);
     void triggerTestDataItem(const char *item);
+    // 分析 and 数据板 re-open the board of the type in use by `item`.
+    void reopenTestDataItem(const char *item);
 
     void runLogin();
     void connectClientSocket();

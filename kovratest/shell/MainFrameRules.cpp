@@ -303,6 +303,14 @@ const TestDataMenuItem *NamedTestDataEntry(int32_t machineType, const NamedTestT
     return plain ? FindTestDataMenuItem(plain) : nullptr;
 }
 
+const char *EntryInUse(const SYSPARA &sp)
+{
+    for (const TestDataMenuItem &item : TestDataMenuItems)
+        if (IsCurrentTestDataEntry(sp, item))
+            return item.item;
+    return nullptr;
+}
+
 ReopenSwitch AnalysisReopenSwitch(const SYSPARA &sp)
 {
     const int32_t type = sp.CurrentTestType;

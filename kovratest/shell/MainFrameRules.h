@@ -137,6 +137,9 @@ bool IsCurrentTestDataEntry(const SYSPARA &sp, const TestDataMenuItem &item);
 // machines 4 to 7, and on the others a single-type machine's type. A flag of
 // another type's family names nothing.
 const TestDataMenuItem *NamedTestDataEntry(int32_t machineType, const NamedTestType &named);
+// The item of the entry in use, or none when the type has no entry or its
+// variant flags name none.
+const char *EntryInUse(const SYSPARA &sp);
 // Any other entry chosen while a test runs or its end stores it.
 inline const QString TestRunningSwitchText = QStringLiteral("试验进行中，不能切换试验类型!");
 

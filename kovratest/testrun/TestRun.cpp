@@ -120,6 +120,18 @@ bool askRedo()
                       MsgButtons::YesNo, MsgIcon::Information) == MsgAnswer::Yes;
 }
 
+// The run's curve starts in a window that holds it: a zoom or a scroll left
+// after the last run (its end keeps them) goes first, every lower bound back
+// at 0, and the start zoom narrows from there.
+void startCurveWindows(const SYSPARA &sp)
+{
+    const TestRunHooks &h = testRunHooks();
+    if (h.restoreCurveAxes)
+        h.restoreCurveAxes();
+    if (sp.AxisAutoFit && h.startCurveZoom)
+        h.startCurveZoom();
+}
+
 } // namespace
 
 const TestRunSteps ControlPanelSteps{};
@@ -335,8 +347,8 @@ bool StartTest(TestRunPanel &panel, const TestRunSteps &steps)
         bRunSymbol.store(false);
         panel.setMainStatus(QStringLiteral("试验开始"));
     }
-    if (steps.zoomBeforeGauge && sp.AxisAutoFit && h.startCurveZoom)
-        h.startCurveZoom();
+    if (steps.zoomBeforeGauge)
+        startCurveWindows(sp);
 
     // Extensometer gauge length, written only into an open record.
     const int32_t type = sp.CurrentTestType;
@@ -374,8 +386,8 @@ bool StartTest(TestRunPanel &panel, const TestRunSteps &steps)
             sendRL(sp, 'A');
     }
 
-    if (!steps.zoomBeforeGauge && sp.AxisAutoFit && h.startCurveZoom)
-        h.startCurveZoom();
+    if (!steps.zoomBeforeGauge)
+        startCurveWindows(sp);
     if (h.clearCurveForStart)
         h.clearCurveForStart(steps.clearCurveAlways);
 

@@ -88,10 +88,12 @@ struct TestRunHooks
     std::function<void(const QString &)> setRunTip;
     std::function<void(int32_t symbol)> runSymbol;
 
-    // Curve board at the start: DispPpLabel hidden and emptied; StartCurveZoom;
-    // Series1 .. Series10 cleared when Series1 holds 2 points or more (or
-    // always), and the seventeen point labels hidden.
+    // Curve board at the start: DispPpLabel hidden and emptied; every axis
+    // back at full scale as 复原 sets it; StartCurveZoom; Series1 .. Series10
+    // cleared when Series1 holds 2 points or more (or always), and the
+    // seventeen point labels hidden.
     std::function<void()> hideDispPp;
+    std::function<void()> restoreCurveAxes;
     std::function<void()> startCurveZoom;
     // The curve board decides how the test's force-deformation chart is drawn.
     std::function<void()> decideLiveChart;

@@ -85,9 +85,14 @@ void Begin()
     rowCurve.clear();
 }
 
+bool CurveHeld()
+{
+    return bDataUnsaved || rowShown();
+}
+
 void BeginCrop()
 {
-    if (bDataUnsaved || rowShown())
+    if (CurveHeld())
         Begin();
 }
 

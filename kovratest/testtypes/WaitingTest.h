@@ -25,9 +25,12 @@ namespace WaitingTest {
 // on the row the board's record set stands on (none without a current row).
 // A test already waiting keeps the row it has, and its curve is new now too.
 void Begin();
+// A curve is there to cut: a row is shown, or a test waits (with its row or
+// without one). With neither, what memory holds is a deleted row's or a
+// closed set's curve, which nobody could store: the crop refuses it.
+bool CurveHeld();
 // The operator cut the shown curve: a new curve, which waits as Begin says
-// where a change would (a row shown, or a test waiting already). With no row
-// shown and no test waiting it is cut in memory only: no row could hold it.
+// where a change would (a row shown, or a test waiting already).
 void BeginCrop();
 // The operator changes the shown test's analysis (a point moved, set or
 // deleted, the analysis run again): from here the test waits on the row

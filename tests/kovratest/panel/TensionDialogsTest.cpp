@@ -5,19 +5,29 @@
 
 #include "PanelMachine.h"
 
+#include "ScopedValue.h"
+#include "StandingNotices.h"
+
 #include "common/SysPara.h"
 #include "common/TestParameter.h"
+#include "kovratest/machine/CardFault.h"
+#include "kovratest/machine/SerialLinks.h"
 #include "kovratest/tick/LiveValues.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -216,6 +226,69 @@ TEST_F(TensionDialogs, KeyFiltersLookAtTheEditThatTakesTheKey)
     more.LoadInitSpeedEdit->clear();
     QTest::keyClicks(more.LoadInitSpeedEdit, "-1.2.3");
     EXPECT_EQ(more.LoadInitSpeedEdit->text(), "-1.23");
+}
+
+bool dialogTestMachineMoves()
+{
+    return true;
+}
+
+// A card fault or a link fault raised while a settings dialog of the panel
+// is the window the operator works in: its notice stands over the dialog,
+// and when the dialog closes (it is freed then) the notice stays, over the
+// panel, until the operator closes it.
+TEST_F(TensionDialogs, AFaultNoticeStaysWhenTheDialogItStoodOverCloses)
+{
+    const ScopedValue condition(SetInformAsNotice, &dialogTestMachineMoves);
+    QWidget panel;
+    panel.show();
+    struct Fault
+    {
+        QString text;
+        std::function<void()> raiseAndShow;
+        std::function<void(QWidget *)> showDialog;
+    };
+    const Fault faults[] = {
+        {CardFaultText(),
+         [] {
+             RaiseCardFault();
+             ShowCardFault();
+         },
+         ShowSettingsDialog<TAutoTakeDefor>},
+        {SerialLinkFaultText(SerialLinkFault::ControllerSilent),
+         [] {
+             RaiseSerialLinkFault(SerialLinkFault::ControllerSilent);
+             ShowSerialLinkFaults();
+         },
+         ShowSettingsDialog<TMoreCtrPara>},
+    };
+    for (const Fault &fault : faults) {
+        SCOPED_TRACE(fault.text.toStdString());
+        const auto closeLeft = qScopeGuard([&] { CloseNotices(fault.text); });
+        QPointer<QWidget> dialog;
+        QTimer::singleShot(0, [&] {
+            dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            dialog->activateWindow();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(QApplication::activeWindow(), dialog.data());
+            fault.raiseAndShow();
+            const auto notices = StandingNotices(fault.text);
+            EXPECT_EQ(notices.size(), 1u);
+            if (!notices.empty())
+                EXPECT_EQ(notices[0]->parentWidget(), dialog.data());
+            dialog->findChild<QPushButton *>("BitBtn2")->click();
+        });
+        fault.showDialog(&panel);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialog.isNull());
+        const auto notices = StandingNotices(fault.text);
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0]->parentWidget(), &panel);
+        CloseNotice(notices[0]);
+        EXPECT_TRUE(StandingNotices(fault.text).empty());
+    }
 }
 
 } // namespace

@@ -312,4 +312,91 @@ TEST_F(TestTypeSwitchDuringTest, TheEndsReopenKeepsTheChartAsTheRunLeftIt)
     EXPECT_EQ(tensionRows().size(), 1u);
 }
 
+// A paper-box run: 分析 and 数据板 choose the entry in use again, not the
+// plain compression entry they pick otherwise: no notice, the paper-box
+// board shown, nothing of the run changed; the run is stored in its row.
+// After the run they pick the plain entry again.
+TEST_F(TestTypeSwitchDuringTest, AnalysisAndDataButtonsKeepThePaperboxEntryOfARun)
+{
+    startWithLockOff();
+    choose("PaperboxCompressTestDataSubMenu");
+    ASSERT_TRUE(SysPara->bPaperboxCompressStandard);
+    ASSERT_EQ(storedRows(QStringLiteral("Compress")).size(), 1u);
+    startTest();
+    RecordSamplesRisingTo40();
+    const Snapshot before = snapshot();
+    for (const auto &[name, click] : std::initializer_list<std::pair<const char *, void (TMainFrame::*)()>>{
+             {"分析", &TMainFrame::AnalyseToolButtonClick},
+             {"数据板", &TMainFrame::TestDataToolButtonClick}}) {
+        SCOPED_TRACE(name);
+        messages.shown.clear();
+        (frame.get()->*click)();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
+        EXPECT_TRUE(DataBoardOf(2)->isVisible());
+        EXPECT_TRUE(snapshot() == before);
+    }
+
+    TestCtrl->AutoStopImageClick();
+    ASSERT_FALSE(bTestRunning.load());
+    const std::vector<StoredRow> rows = storedRows(QStringLiteral("Compress"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(QString::fromUtf8(rows[0].at(QStringLiteral("试验状态"))), QStringLiteral("已完成"));
+    EXPECT_EQ(StoredPointCount(rows[0].at(QStringLiteral("curve"))), 300);
+    EXPECT_TRUE(SysPara->bPaperboxCompressStandard);
+    frame->TestDataToolButtonClick();
+    EXPECT_FALSE(SysPara->bPaperboxCompressStandard);
+}
+
+// A zoom or a scroll left after a run (its end keeps them): the next run
+// starts with every axis of every chart as 复原 sets it, lower bounds at 0;
+// with 坐标自适应 on the start zoom then narrows each to 2 % of its full
+// scale from 0.
+class RunStartWindows : public TestTypeSwitchDuringTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(RunStartWindows, EveryAxisStartsFromFullScaleWhateverZoomWasLeft)
+{
+    const bool autoFit = GetParam();
+    startWithLockOff();
+    const ScopedValue fit(SysPara->AxisAutoFit, autoFit);
+    TDispCurve &c = *DispCurve;
+    c.IntialSpeedBtnClick();
+    std::vector<float> full;
+    for (int axis = LoadTimeXAxis; axis <= LoadStrokeYAxis; ++axis) {
+        ASSERT_EQ(c.Axis(CurveAxisId(axis)).Minimum(), 0.0f);
+        full.push_back(c.Axis(CurveAxisId(axis)).Maximum());
+    }
+    startTest();
+    RecordSamplesRisingTo40();
+    TestCtrl->AutoStopImageClick();
+    ASSERT_FALSE(bTestRunning.load());
+
+    // Every window moved off 0: 52.5 % to 57.5 % of its full scale.
+    for (int axis = LoadTimeXAxis; axis <= LoadStrokeYAxis; ++axis) {
+        c.ZoomAxisToSpan(CurveAxisId(axis), 0.5f * full[size_t(axis)], 0.6f * full[size_t(axis)]);
+        ASSERT_GT(c.Axis(CurveAxisId(axis)).Minimum(), 0.5f * full[size_t(axis)]) << axis;
+    }
+    messages.answers = {MsgAnswer::Yes}; // the row's test done again
+    startTest();
+    EXPECT_TRUE(messages.answers.empty());
+    for (int axis = LoadTimeXAxis; axis <= LoadStrokeYAxis; ++axis) {
+        SCOPED_TRACE(axis);
+        const CurveAxis &a = c.Axis(CurveAxisId(axis));
+        EXPECT_EQ(a.Minimum(), 0.0f);
+        if (autoFit)
+            EXPECT_FLOAT_EQ(a.Maximum(), 0.02f * full[size_t(axis)]);
+        else
+            EXPECT_EQ(a.Maximum(), full[size_t(axis)]);
+    }
+    TestCtrl->AutoStopImageClick();
+    EXPECT_FALSE(bTestRunning.load());
+}
+
+INSTANTIATE_TEST_SUITE_P(AutoFit, RunStartWindows, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "On" : "Off");
+                         });
+
 } // namespace

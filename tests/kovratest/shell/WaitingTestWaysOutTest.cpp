@@ -289,14 +289,16 @@ protected:
         openTheFour();
     }
 
-    void openTheFour()
+    void openTheFour() { openWhere(QStringLiteral("\"Num\" in ('w1','w2','w3','w4')")); }
+
+    // The tension rows `where` picks, opened on the board as 打开 opens them.
+    void openWhere(const QString &where)
     {
-        const ScopedValue modal(TDataBoardFrame::RunModal, [this](QDialog &) {
+        const ScopedValue modal(TDataBoardFrame::RunModal, [this, where](QDialog &) {
             RecordSet &q = *MainDataModule->testADOQuery;
             q.Close();
             q.SetConnection(MainDataModule->MainADOConnection);
-            q.SetSQL(QStringLiteral("select * from \"Tension\" where \"Num\" in ('w1','w2','w3','w4') "
-                                    "order by \"Num\""));
+            q.SetSQL(QStringLiteral("select * from \"Tension\" where %1 order by \"Num\"").arg(where));
             q.Open();
             board->nRecordCount = q.RecordCount();
             return int(QDialog::Accepted);
@@ -992,8 +994,9 @@ namespace ways_out {
 //
 // With the batch deleted and no test waiting, the operator's change to the
 // curve left in memory (自动分析, an up-down step, 删除所有点 on the set
-// opened empty, 裁剪曲线点 after 自动分析) is made there only: no test waits, and quick new
-// then 保存 store no curve into the new row and ask nothing.
+// opened empty) is made there only, and 裁剪曲线点 after 自动分析 is refused:
+// no test waits, and quick new then 保存 store no curve into the new row and
+// ask nothing.
 //
 // A test imported (导入上次试验数据) with no row shown, the set closed or
 // opened empty: the analysis board lists its points with their indexes and
@@ -1266,14 +1269,20 @@ TEST_P(WaitingTestWithoutRow, IsCarriedIntoANewRowOrAskedAboutNeverStoredOverAno
             EXPECT_FALSE(r.bPmShown);
             break;
         }
-        case WithoutRow::Crop:
-            // Drawn again by the analysis, then cut.
+        case WithoutRow::Crop: {
+            // Drawn again by the analysis: still nobody's curve, the crop
+            // refuses it and the previous-test copy stays.
             AnalyzeData->AutoCalculateSpeedBtnClick();
+            const QByteArray curve = CurveInMemory();
+            const QByteArray copy = copyBytes();
+            messages.shown.clear();
             messages.inputs = {QStringLiteral("20")};
             DispCurve->ClearSpeedBtnClick();
-            // Of the points in memory, whatever the analysis drew.
-            EXPECT_EQ(nCurveCount.load(), points - 20);
+            EXPECT_EQ(texts(), QStringList{QStringLiteral("裁剪点数超过了曲线的点数，曲线未裁剪!")});
+            EXPECT_EQ(CurveInMemory(), curve);
+            EXPECT_EQ(copyBytes(), copy);
             break;
+        }
         default:
             FAIL();
         }
@@ -1669,6 +1678,52 @@ std::vector<WithoutRowCase> withoutRowCases()
         for (WithoutRow way : {WithoutRow::StepClosed, WithoutRow::StepEmptySet})
             all.push_back({way, true, board});
     return all;
+}
+
+// ✂ cuts a curve that a row or a waiting test holds. 删除 of the set's last
+// row (the board reads 当前无记录) leaves that row's curve in memory, nobody's:
+// ✂ 10 is refused as with nothing drawn, nothing is cut and the previous-test
+// copy stays. A curve imported then waits without a row: ✂ 10 cuts it.
+class CropWithoutRow : public WaysOutFixture
+{
+};
+
+TEST_F(CropWithoutRow, IsRefusedUnlessATestWaits)
+{
+    startWith(0);
+    openSpecimens();
+    openWhere(QStringLiteral("\"Num\" = 'w2'"));
+    ASSERT_EQ(current(), QStringLiteral("w2"));
+    const int32_t points = nCurveCount.load();
+    ASSERT_GT(points, 100);
+    messages.answers = {MsgAnswer::Yes};
+    board->DeleteToolButtonClick();
+    settle();
+    ASSERT_FALSE(MainDataModule->testADOQuery->Active());
+    ASSERT_EQ(board->RecNoPanel->text(), QStringLiteral("当前无记录"));
+    ASSERT_FALSE(bDataUnsaved);
+    ASSERT_EQ(nCurveCount.load(), points);
+    const QByteArray curve = CurveInMemory();
+    const QByteArray copy = copyBytes();
+
+    messages.shown.clear();
+    messages.inputs = {QStringLiteral("10")};
+    DispCurve->ClearSpeedBtnClick();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("裁剪点数超过了曲线的点数，曲线未裁剪!")});
+    EXPECT_EQ(CurveInMemory(), curve);
+    EXPECT_EQ(copyBytes(), copy);
+    EXPECT_FALSE(bDataUnsaved);
+
+    import();
+    ASSERT_TRUE(bDataUnsaved);
+    ASSERT_EQ(WaitingTest::Row(), 0);
+    ASSERT_EQ(nCurveCount.load(), 60);
+    messages.shown.clear();
+    messages.inputs = {QStringLiteral("10")};
+    DispCurve->ClearSpeedBtnClick();
+    EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
+    EXPECT_EQ(nCurveCount.load(), 50);
+    EXPECT_TRUE(bDataUnsaved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, WaitingTestWithoutRow, ::testing::ValuesIn(withoutRowCases()),

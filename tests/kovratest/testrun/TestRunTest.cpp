@@ -119,6 +119,7 @@ protected:
         h.zeroDeforAd = [this] { log << "zeroDeforAd"; };
         h.setRunTip = [this](const QString &t) { log << "runTip " + t; };
         h.hideDispPp = [this] { log << "hideDispPp"; };
+        h.restoreCurveAxes = [this] { log << "restoreCurveAxes"; };
         h.startCurveZoom = [this] { log << "startCurveZoom"; };
         h.clearCurveForStart = [this](bool always) { log << (always ? "clearCurve always" : "clearCurve"); };
         h.autoCalculate = [this] { log << "autoCalculate"; };
@@ -180,7 +181,8 @@ TEST_F(TestRun, StartRunsItsStepsInOrderAndSetsTheRunFlagLast)
     EXPECT_EQ(log, (QStringList{"pageRefusesStart", "record 试验状态=未完成", "board 1 status 1061",
                                 "pictures running", "TestModeToolBtn 0", "UpDownSpeedBtn 0", "lockForTest",
                                 "hideDispPp", "freshDeforTake 1", "runTip 程控", "record 引伸计标距=50.0",
-                                "zeroDeforAd", "startPageControl 0", "startCurveZoom", "clearCurve"}));
+                                "zeroDeforAd", "startPageControl 0", "restoreCurveAxes", "startCurveZoom",
+                                "clearCurve"}));
     EXPECT_EQ(nSampleIndex.load(), 0);
     EXPECT_EQ(nCurveCount.load(), 0);
     EXPECT_EQ(fLoadPeak.load(), 1.5f); // the peak starts at the present force
@@ -683,7 +685,7 @@ TEST_F(TestRun, NoStrokeStartLeavesOutTheDriveAndMovesTheZoom)
     EXPECT_TRUE(bTestRunning.load());
     EXPECT_EQ(log, (QStringList{"record 试验状态=未完成", "board 1 status 1061", "pictures running",
                                 "TestModeToolBtn 0", "UpDownSpeedBtn 0", "lockForTest", "hideDispPp",
-                                "freshDeforTake 1", "status 试验开始", "startCurveZoom",
+                                "freshDeforTake 1", "status 试验开始", "restoreCurveAxes", "startCurveZoom",
                                 "record 引伸计标距=50.0", "clearCurve always"}));
     EXPECT_FALSE(bRunSymbol.load());
     // No displacement zero, return target, test time or cupping reset, and no command to the drive.
