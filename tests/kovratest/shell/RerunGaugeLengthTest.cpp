@@ -23,19 +23,19 @@
 namespace rerun_gauge {
 
 const QString RedoQuestion = QStringLiteral("本试样测试已经完成,是否重做?");
-constexpr int32_t Samples = 60;
+constexpr int32_t Samples = 200;
 // The force first reaches the pre-load of 5 at sample 6, where the
 // deformation is 0.375 mm: Lo 50 becomes 50.375.
 constexpr double PreLoad = 5;
 constexpr float LoWithPreLoad = 50.375f;
 
 // Sample i: force, deformation, displacement, time. The force rises with a
-// little noise (which smoothing changes) to its peak at sample 45, then
+// little noise (which smoothing changes) to its peak near sample 150, then
 // falls. Every value is a sixteenth, which the curve file holds exactly.
 std::array<float, 4> sample(int32_t i)
 {
     const float noise = 0.25f * float((i * 7) % 5 - 2);
-    const float force = i <= 45 ? float(i) + noise : 45.0f - 2.0f * float(i - 45) + noise;
+    const float force = i <= 150 ? float(i) + noise : 150.0f - 2.0f * float(i - 150) + noise;
     return {force, 0.0625f * float(i), 0.125f * float(i), 0.0625f * float(i + 1)};
 }
 
@@ -194,14 +194,16 @@ TEST_F(RerunGaugeLength, EachRunMeasuresOverTheRowsGaugeLength)
 
 // A crop right after the end and one after paging away and back: the same Lo
 // (the row's plus the kept curve's pre-load) and the kept samples' strain
-// as the end stored it. The end's analysis smooths the buffers, so the crop
-// derives the strain again.
+// as the end stored it. The end's analysis smoothed the buffers and the
+// smoothing is switched off since: the crop derives the strain again, and
+// no analysis after it does.
 TEST_F(RerunGaugeLength, ACropDerivesOverTheRowsGaugeLengthWhereverItComesFrom)
 {
     startWith(0);
     ASSERT_NO_FATAL_FAILURE(showRows(QStringLiteral("c")));
     SysPara->bCurveSlipMean = true;
     run();
+    SysPara->bCurveSlipMean = false;
     const QList<QByteArray> ended = strainText(testedRow().at(QStringLiteral("curve")), Samples - 5);
 
     const auto crop = [&] {
