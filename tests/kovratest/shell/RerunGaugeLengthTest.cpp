@@ -80,11 +80,12 @@ protected:
         DbConnection db;
         db.Open(root + "/KovraTest.db");
         for (const QString &num : {tested, prefix + '2'})
-            db.Execute(QStringLiteral("INSERT INTO \"Tension\" (\"Num\", \"批号\", \"试验状态\", \"试验日期\", "
-                                      "\"面积\", \"原始标距\", curve) VALUES (?, 'B1', ?, '2007-03-01', "
-                                      "'78.54', '50', ?)"),
-                       {num, num == tested ? QStringLiteral("已完成") : QString(),
-                        num == tested ? storedCurve() : QByteArray()});
+            db.Execute(
+                QStringLiteral("INSERT INTO \"Tension\" (\"Num\", \"批号\", \"试验状态\", \"试验日期\", "
+                               "\"面积\", \"原始标距\", curve) VALUES (?, 'B1', ?, '2007-03-01', "
+                               "'78.54', '50', ?)"),
+                {num, num == tested ? QStringLiteral("已完成") : QString(),
+                 num == tested ? storedCurve() : QByteArray()});
         board = DataBoardOf(1);
         ASSERT_NE(board, nullptr);
         const ScopedValue modal(TDataBoardFrame::RunModal, [this, prefix](QDialog &) {
@@ -213,10 +214,10 @@ TEST_F(RerunGaugeLength, ACropDerivesOverTheRowsGaugeLengthWhereverItComesFrom)
         EXPECT_EQ(nCurveCount.load(), Samples - 5);
         EXPECT_TRUE(bDataUnsaved);
         EXPECT_FLOAT_EQ(LoadShared(AnalysisResult->fLo), LoWithPreLoad);
-        EXPECT_EQ(strainText(CurveFileBytes({LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve,
-                                             TimeCurve},
-                                            Samples - 5)),
-                  ended);
+        EXPECT_EQ(
+            strainText(CurveFileBytes(
+                {LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve}, Samples - 5)),
+            ended);
     };
     {
         SCOPED_TRACE("right after the end");
