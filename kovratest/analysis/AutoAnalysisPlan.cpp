@@ -47,7 +47,7 @@ bool buffersProcessed(int32_t count)
 
 } // namespace
 
-MeasuredColumns::MeasuredColumns(int32_t count)
+MeasuredColumns::MeasuredColumns(int32_t count, std::optional<float> gaugeLength)
     : columns_{LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve}
 {
     count = std::clamp(count, 0, CurveBufferSize);
@@ -56,13 +56,13 @@ MeasuredColumns::MeasuredColumns(int32_t count)
     const auto [load, defor, stroke, time] = MeasuredCurveBuffers();
     stress_.resize(size_t(count));
     strain_.resize(size_t(count));
-    DeriveStressAndStrainOf({load, defor, stress_.data(), strain_.data()}, count);
+    DeriveStressAndStrainOf({load, defor, stress_.data(), strain_.data()}, count, gaugeLength);
     columns_ = {load, defor, stroke, stress_.data(), strain_.data(), time};
 }
 
-QByteArray MeasuredCurveFileBytes(int32_t count)
+QByteArray MeasuredCurveFileBytes(int32_t count, std::optional<float> gaugeLength)
 {
-    return CurveFileBytes(MeasuredColumns(count).columns(), count);
+    return CurveFileBytes(MeasuredColumns(count, gaugeLength).columns(), count);
 }
 
 void CopyToPreviousTest(int32_t count)

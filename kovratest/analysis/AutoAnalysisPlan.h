@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 // ---- Preprocessing
@@ -53,11 +54,11 @@ void WriteBackProcessed(const CURVEDATA &processed, int32_t count);
 // written out of memory takes it: the buffers' six channels while they hold
 // the measured curve; after a write-back of P, the measured copy's force,
 // deformation, displacement and time with the stress and strain derived from
-// them on the record's So and Lo.
+// them on the record's So and Lo (on `gaugeLength` where given).
 class MeasuredColumns
 {
 public:
-    explicit MeasuredColumns(int32_t count);
+    explicit MeasuredColumns(int32_t count, std::optional<float> gaugeLength = std::nullopt);
     const CurveColumns &columns() const { return columns_; }
     MeasuredColumns(const MeasuredColumns &) = delete;
     MeasuredColumns &operator=(const MeasuredColumns &) = delete;
@@ -67,7 +68,7 @@ private:
     CurveColumns columns_;
 };
 // Those columns as the curve file's bytes.
-QByteArray MeasuredCurveFileBytes(int32_t count);
+QByteArray MeasuredCurveFileBytes(int32_t count, std::optional<float> gaugeLength = std::nullopt);
 
 // ---- Per test type
 

@@ -40,12 +40,12 @@ void DeriveSampleStressAndStrain(int32_t count, bool stress, bool strain)
         std::clamp(count, 0, CurveBufferSize));
 }
 
-void DeriveStressAndStrainOf(const SampleChannels &c, int32_t count)
+void DeriveStressAndStrainOf(const SampleChannels &c, int32_t count, std::optional<float> gaugeLength)
 {
     if (!AnalysisResult || !SysPara)
         return;
     const double area = LoadShared(AnalysisResult->fSo);
-    const double gauge = LoadShared(AnalysisResult->fLo);
+    const double gauge = gaugeLength.value_or(LoadShared(AnalysisResult->fLo));
     const bool kiloNewton = ForceInKiloNewton(SysPara->CurMaxLoad);
     for (int32_t i = 0; i < count; ++i) {
         if (c.stress)

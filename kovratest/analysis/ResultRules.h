@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 struct SYSPARA;
 struct ANALYSISRESULT;
@@ -46,7 +47,8 @@ void DeriveStressAndStrain(int32_t count, bool stress = true, bool strain = true
 // running test's samples included, stays as it is.
 void DeriveSampleStressAndStrain(int32_t count, bool stress = true, bool strain = true);
 // The same for `count` samples of any curve: its stress and strain from its
-// force and deformation; a null channel is left alone.
+// force and deformation; a null channel is left alone. The strain is over
+// `gaugeLength` where given, else over the record's Lo.
 struct SampleChannels
 {
     const float *force = nullptr;
@@ -54,7 +56,8 @@ struct SampleChannels
     float *stress = nullptr;
     float *strain = nullptr;
 };
-void DeriveStressAndStrainOf(const SampleChannels &channels, int32_t count);
+void DeriveStressAndStrainOf(const SampleChannels &channels, int32_t count,
+                             std::optional<float> gaugeLength = std::nullopt);
 // The elastic slope (force per mm) in the plane the row is drawn in
 // (DrawsStressStrain): on stress over strain in MPa per % of strain.
 double ChartElasticSlope(const ANALYSISRESULT &r, const SYSPARA &sys);

@@ -13,6 +13,7 @@
 #include "kovratest/curveprint/PrintCurveForm.h"
 #include "kovratest/testrun/RunState.h"
 #include "kovratest/testrun/TestRun.h"
+#include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
@@ -59,6 +60,15 @@ void TDispCurve::ClearSpeedBtnClick()
         return;
     }
     const int32_t count = held - n;
+    // The kept samples' strain is over the Lo the end derived it over: the
+    // row's gauge length, whether or not the row was shown since; without a
+    // row, the Lo in memory less the pre-load counted in it.
+    if (AnalysisResult) {
+        const auto &rowGaugeLength = testRunHooks().rowGaugeLength;
+        const std::optional<float> rowLo = rowGaugeLength ? rowGaugeLength() : std::nullopt;
+        const float lo = LoadShared(AnalysisResult->fLo);
+        StoreShared(AnalysisResult->fLo, rowLo.value_or(lo > 0 ? lo - fDeforAtProLoad : lo));
+    }
     // The measured curve is what is cut: an analysis's processed curve in the
     // buffers goes, and the stress and strain follow the measured samples.
     if (CutMeasuredCurve(count))
@@ -83,13 +93,12 @@ void TDispCurve::ClearSpeedBtnClick()
     WaitingTest::BeginCrop();
 
     if (AnalysisResult) {
-        // Lo holds the pre-load deformation of this curve at most once: the
-        // one counted before comes out, the shortened curve's goes in.
+        // Lo holds the pre-load deformation of the shortened curve once.
         ANALYSISRESULT &r = *AnalysisResult;
         const Elongation e =
             ElongationAfterFracture(std::vector<float>(LoadCurve, LoadCurve + count),
                                     std::vector<float>(DeforCurve, DeforCurve + count), SysPara->ProLoadToLu,
-                                    SysPara->MaxDeforToLu, 0, LoadShared(r.fLo) - fDeforAtProLoad);
+                                    SysPara->MaxDeforToLu, 0, LoadShared(r.fLo));
         fDeforAtProLoad = e.fDeforAtProLoad;
         StoreShared(r.fLo, e.fLo);
         if (e.fLu)

@@ -250,11 +250,31 @@ bool StartTest(TestRunPanel &panel, const TestRunSteps &steps)
     SYSPARA &sp = *SysPara;
     TestRunHooks &h = testRunHooks();
     const int page = panel.activePage();
-    std::optional<bool> keepCount = CheckTestStart(
-        sp, specimen(&ANALYSISRESULT::fSo), specimen(&ANALYSISRESULT::fLo), page, panel.programName(), steps);
+    // Each run measures over the row's gauge length as its show reads it,
+    // never over a Lo an earlier run's end lengthened by its pre-load; a row
+    // whose inputs give none measures over 0. Without a row, Lo stays.
+    const auto rowGaugeLength = [&h] { return h.rowGaugeLength ? h.rowGaugeLength() : std::nullopt; };
+    const float runLo = rowGaugeLength().value_or(specimen(&ANALYSISRESULT::fLo));
+    std::optional<bool> keepCount =
+        CheckTestStart(sp, specimen(&ANALYSISRESULT::fSo), runLo, page, panel.programName(), steps);
     if (!keepCount)
         return false;
-    if ((!isHydraulic(sp.MachineType) && panel.pageRefusesStart()) || programEnded())
+    if (!isHydraulic(sp.MachineType)) {
+        // The page's conversions read the run's Lo; a refused start leaves
+        // the one in memory (a waiting test's) as it was.
+        bool refused = false;
+        if (AnalysisResult) {
+            const float held = LoadShared(AnalysisResult->fLo);
+            StoreShared(AnalysisResult->fLo, runLo);
+            refused = panel.pageRefusesStart();
+            StoreShared(AnalysisResult->fLo, held);
+        } else {
+            refused = panel.pageRefusesStart();
+        }
+        if (refused)
+            return false;
+    }
+    if (programEnded())
         return false;
     // The new run would overwrite a test still waiting to be saved: it is
     // stored into its own row or given up on the operator's word first.
@@ -270,6 +290,11 @@ bool StartTest(TestRunPanel &panel, const TestRunSteps &steps)
             keepCount = true;
         }
     }
+    // Before anything of the run reads Lo: the gauge length written below,
+    // the tick's live strain, the end's pre-load.
+    if (AnalysisResult)
+        if (const std::optional<float> lo = rowGaugeLength())
+            StoreShared(AnalysisResult->fLo, *lo);
     // Record state and the board's message.
     const bool recordOpen = h.readRecordField && h.readRecordField(QStringLiteral("试验状态")).has_value();
     if (!*keepCount || !recordOpen)
@@ -432,7 +457,9 @@ Elongation ElongationAfterFracture(const std::vector<float> &force, const std::v
             break;
         }
     }
-    e.fLo = fLo + e.fDeforAtProLoad;
+    // A row without a gauge length keeps Lo 0: no pre-load is added to a
+    // length it does not have.
+    e.fLo = fLo > 0 ? fLo + e.fDeforAtProLoad : fLo;
     if (maxDeforToLu) {
         if (defor.empty())
             return e;

@@ -117,7 +117,9 @@ QString RunOwnsRowText(const QString &what);
 // the peak or less.
 int WheelAreaPointCount(const std::vector<float> &force, bool toFall);
 
-// Elongation after fracture from the force and deformation curves as drawn.
+// Elongation after fracture from the force and deformation curves as drawn:
+// Lo is `fLo` plus the deformation at the pre-load, or stays where `fLo` is
+// 0 or less (a row that gives no gauge length).
 struct Elongation
 {
     float fDeforAtProLoad = 0;

@@ -47,6 +47,10 @@ void DataBoardDropWaiting(int32_t testType);
 // The program has ended (a termination signal's way out ran to its end): a
 // box that returns now was closed by the end, and nothing after it acts.
 bool ProgramHasEnded();
+// The gauge length the current test type's board reads from its shown row,
+// as its show reads it: 0 where the row's inputs give none; none while no
+// such board shows a row.
+std::optional<float> ShownRowGaugeLength();
 
 struct TestRunHooks
 {
@@ -64,6 +68,9 @@ struct TestRunHooks
     // Specimen records: a field of the open record as text; nullopt while no
     // record set is open. Writes go through TTestCtrl::writeSpecimenFields.
     std::function<std::optional<QString>(const QString &field)> readRecordField = ReadOpenRecordField;
+    // The shown row's gauge length (ShownRowGaugeLength): what a start
+    // measures over and a crop derives the kept samples over.
+    std::function<std::optional<float>()> rowGaugeLength = ShownRowGaugeLength;
 
     // The data board of a test type: post its WM_UPDATE_STATUS (message number
     // given), its SaveToolButtonClick, its FindNextSpeedBtnClick and

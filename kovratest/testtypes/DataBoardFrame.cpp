@@ -1210,7 +1210,8 @@ void TDataBoardFrame::SaveAsToolButtonClick()
             values << (q->IsEmpty() ? QString() : q->Fields(column).AsString());
         }
         const int32_t count = std::clamp(nCurveCount.load(), 0, CurveBufferSize);
-        const MeasuredColumns curve(count);
+        // As a save stores it.
+        const MeasuredColumns curve(count, ShownRowGaugeLength());
         const QByteArray bytes =
             TestDataFileBytes(testType_, names, values, curve.columns(), count,
                               AnalysisResult ? SaveResultsForRecord(*AnalysisResult) : QByteArray());
@@ -1298,6 +1299,9 @@ void TDataBoardFrame::SaveToolButtonClick()
     // row's. Sizes typed on the row's own curve store that curve on them.
     const QByteArray rowCurve = WaitingTest::RowCurve();
     const bool curveStored = WaitingTest::CurveIsNew() || !rowCurve.isEmpty();
+    // A strain derived again is over the row's gauge length, as the run
+    // measured it: never over a Lo that holds the pre-load.
+    const std::optional<float> gaugeLength = ShownRowGaugeLength();
     bool curveFileWritten = true;
     const bool editing = q->GetState() != RecordSet::State::Browse;
     // What the pending edit held in the columns the save writes.
@@ -1308,7 +1312,8 @@ void TDataBoardFrame::SaveToolButtonClick()
             q->Edit();
             column("analysis").SetAsBytes(SaveResultsForRecord(*AnalysisResult));
             if (curveStored) {
-                const QByteArray bytes = rowCurve.isEmpty() ? MeasuredCurveFileBytes(count) : rowCurve;
+                const QByteArray bytes =
+                    rowCurve.isEmpty() ? MeasuredCurveFileBytes(count, gaugeLength) : rowCurve;
                 column("curve").SetAsBytes(bytes);
                 column("试验状态").SetAsString(QStringLiteral("已完成"));
                 curveFileWritten = WriteCurveFile(CurveFilePath(), bytes);
@@ -1765,6 +1770,12 @@ std::optional<QString> ReadOpenRecordField(const QString &field)
     if (q->FieldIndex(field) < 0 || q->RecordCount() == 0)
         return QString();
     return q->FieldByName(field).AsString();
+}
+
+std::optional<float> ShownRowGaugeLength()
+{
+    const TDataBoardFrame *board = DataBoardOf(SysPara ? SysPara->CurrentTestType : 0);
+    return board ? board->ShownRowGaugeLength() : std::nullopt;
 }
 
 bool WriteOpenRecordFields(const std::vector<std::pair<QString, QString>> &fields)

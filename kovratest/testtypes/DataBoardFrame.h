@@ -252,6 +252,9 @@ public:
     // text (empty: it keeps its own) and is applied as Enter there applies it.
     // Never while a test runs.
     static void PresetCrossheadSpeed(const QString &text);
+    // The gauge length the shown row's inputs give, as the show reads it (0
+    // where they give none); none while no row is shown or it cannot be read.
+    std::optional<float> ShownRowGaugeLength() const;
     // The board's data-aware controls (those of Panel1) to MainDataSource, or
     // let go of it (the test-type switches' teardown).
     void BindControls();

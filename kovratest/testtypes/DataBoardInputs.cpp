@@ -579,6 +579,18 @@ TDataBoardFrame::SpecimenSizes TDataBoardFrame::ShownRowSizes() const
     });
 }
 
+std::optional<float> TDataBoardFrame::ShownRowGaugeLength() const
+{
+    const RecordSet *q = Query();
+    if (!q || !q->HasCurrentRow())
+        return std::nullopt;
+    try {
+        return ShownRowSizes().lo.value_or(0.0f);
+    } catch (const RecordSetError &) {
+        return std::nullopt;
+    }
+}
+
 TDataBoardFrame::SpecimenSizes
 TDataBoardFrame::StoredRowSizes(const std::map<QString, StoredCell> &stored) const
 {

@@ -41,6 +41,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -55,6 +56,8 @@ public:
     bool pageRefusesStart() override
     {
         log << "pageRefusesStart";
+        if (pageChecked)
+            pageChecked();
         return refuse;
     }
     void showRunning(bool running) override { log << (running ? "pictures running" : "pictures idle"); }
@@ -81,6 +84,7 @@ public:
     bool refuse = false;
     bool recordOpen = true;
     std::function<void(int)> pageStarted; // what the page's own start does
+    std::function<void()> pageChecked;    // what the page's check reads
 };
 
 class TestRun : public ::testing::Test
@@ -361,6 +365,53 @@ TEST_F(TestRun, StartRecordStateByCardAndMachine)
     EXPECT_TRUE(log.contains("status 试验开始"));
     EXPECT_FALSE(log.join('|').contains("startPageControl"));
     EXPECT_FALSE(bRunSymbol.load());
+}
+
+// Each start measures over the row's gauge length as its show reads it, not
+// over the Lo the end before lengthened by its pre-load (50.2 here): the
+// page's check, the 引伸计标距 of 以位移代替变形 and the run take it. A
+// start the page refuses leaves the Lo in memory (a waiting test's) as it
+// was; without a row shown Lo stays.
+TEST_F(TestRun, EachStartMeasuresOverTheRowsGaugeLength)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<float> row;
+        bool refused;
+        float checked, run;
+        const char *gauge; // the 引伸计标距 written; none where not checked
+    };
+    const Case cases[] = {
+        {"a row of 50", 50.0f, false, 50.0f, 50.0f, "50.0"},
+        {"a row that gives none", 0.0f, false, 0.0f, 0.0f, nullptr},
+        {"no row", std::nullopt, false, 50.2f, 50.2f, "50.2"},
+        {"refused by the page", 50.0f, true, 50.0f, 50.2f, nullptr},
+    };
+    sys.CardType = 1;
+    sys.CurrentTestType = TestType::Tension;
+    sys.StrokeToDefor = true;
+    ANALYSISRESULT &r = *AnalysisResult;
+    std::optional<float> row;
+    testRunHooks().rowGaugeLength = [&row] { return row; };
+    float checked = -1;
+    panel.pageChecked = [&] { checked = r.fLo; };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bTestRunning = false;
+        log.clear();
+        row = c.row;
+        panel.refuse = c.refused;
+        r.fLo = 50.2f;
+        r.fLe = -1;
+        EXPECT_EQ(StartTest(panel), !c.refused);
+        EXPECT_FLOAT_EQ(checked, c.checked);
+        EXPECT_FLOAT_EQ(r.fLo, c.run);
+        EXPECT_FLOAT_EQ(r.fLe, c.refused ? -1.0f : c.run);
+        if (c.gauge)
+            EXPECT_TRUE(log.contains(QStringLiteral("record 引伸计标距=") + QString::fromUtf8(c.gauge)))
+                << log.join('|').toStdString();
+    }
 }
 
 TEST_F(TestRun, DemonstrationRedoKeepsTheStoredCurve)
@@ -644,6 +695,11 @@ TEST(ElongationAfterFracture, PreLoadPointAndGaugeLength)
     // A gauge length of 0.001 or less is left out of Lu.
     e = ElongationAfterFracture({0, 1}, {0, 3}, 10, true, 0.5f, 0.001f);
     EXPECT_FLOAT_EQ(*e.fLu, 3 - 0.5f);
+    // A row without a gauge length keeps Lo 0: Lu leaves the pre-load out.
+    e = ElongationAfterFracture({0, 1, 2, 3}, {0, 0.1f, 0.2f, 5}, 2, true, 0.5f, 0);
+    EXPECT_FLOAT_EQ(e.fDeforAtProLoad, 0.2f);
+    EXPECT_EQ(e.fLo, 0.0f);
+    EXPECT_FLOAT_EQ(*e.fLu, 5 - 0.2f - 0.5f);
     // Without MaxDeforToLu no Lu; a short deformation curve abandons the rest.
     EXPECT_FALSE(ElongationAfterFracture({0, 5}, {0, 1}, 2, false, 0, 50).fLu);
     e = ElongationAfterFracture({0, 1, 5}, {0}, 2, true, 0, 50);
