@@ -2,7 +2,8 @@
 // Answers the modal dialogs the code under test shows, in order: each step
 // gets the dialog after its show handlers ran and works it as an operator
 // would (type, press). A dialog left open, or one without a step, is cancelled.
-// Also: a message service that runs a way out from inside one of its boxes.
+// Also: message services that run a way out, or any step, from inside one of
+// their boxes.
 
 #include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
@@ -106,6 +107,42 @@ private:
     QString text_;
     std::function<void()> wayOut_;
     MsgAnswer returns_;
+    bool ran_ = false;
+};
+
+// Answers as the answering double does; the first box or notice whose text
+// holds `text` runs `inside` while it stands.
+class InsideBox : public AnsweringMessageService
+{
+public:
+    InsideBox(QString text, std::function<void()> inside) : text_(std::move(text)), inside_(std::move(inside))
+    {
+    }
+
+    MsgAnswer showMessage(const QString &text, const QString &caption, MsgButtons buttons,
+                          MsgIcon icon) override
+    {
+        const MsgAnswer answer = AnsweringMessageService::showMessage(text, caption, buttons, icon);
+        runInside(text);
+        return answer;
+    }
+    void noticeShown(const QString &text, const QString &caption, MsgIcon icon) override
+    {
+        AnsweringMessageService::noticeShown(text, caption, icon);
+        runInside(text);
+    }
+    bool ran() const { return ran_; }
+
+private:
+    void runInside(const QString &text)
+    {
+        if (ran_ || !text.contains(text_))
+            return;
+        ran_ = true;
+        inside_();
+    }
+    QString text_;
+    std::function<void()> inside_;
     bool ran_ = false;
 };
 

@@ -23,42 +23,6 @@
 
 namespace {
 
-// Answers as the answering double does; the first box or notice whose text
-// holds `text` runs `inside` while it stands.
-class InsideBox : public AnsweringMessageService
-{
-public:
-    InsideBox(QString text, std::function<void()> inside) : text_(std::move(text)), inside_(std::move(inside))
-    {
-    }
-
-    MsgAnswer showMessage(const QString &text, const QString &caption, MsgButtons buttons,
-                          MsgIcon icon) override
-    {
-        const MsgAnswer answer = AnsweringMessageService::showMessage(text, caption, buttons, icon);
-        runInside(text);
-        return answer;
-    }
-    void noticeShown(const QString &text, const QString &caption, MsgIcon icon) override
-    {
-        AnsweringMessageService::noticeShown(text, caption, icon);
-        runInside(text);
-    }
-    bool ran() const { return ran_; }
-
-private:
-    void runInside(const QString &text)
-    {
-        if (ran_ || !text.contains(text_))
-            return;
-        ran_ = true;
-        inside_();
-    }
-    QString text_;
-    std::function<void()> inside_;
-    bool ran_ = false;
-};
-
 class TestTypeSwitchDuringTest : public StartupFormsFixture
 {
 protected:

@@ -291,18 +291,8 @@ protected:
 
     void openTheFour()
     {
-        const ScopedValue modal(TDataBoardFrame::RunModal, [this](QDialog &) {
-            RecordSet &q = *MainDataModule->testADOQuery;
-            q.Close();
-            q.SetConnection(MainDataModule->MainADOConnection);
-            q.SetSQL(QStringLiteral("select * from \"Tension\" where \"Num\" in ('w1','w2','w3','w4') "
-                                    "order by \"Num\""));
-            q.Open();
-            board->nRecordCount = q.RecordCount();
-            return int(QDialog::Accepted);
-        });
-        board->OpenToolButtonClick();
-        settle();
+        openRowsOnBoard(*board, QStringLiteral("Tension"),
+                        {QStringLiteral("w1"), QStringLiteral("w2"), QStringLiteral("w3"), QStringLiteral("w4")});
     }
 
     void goTo(const QString &num)
