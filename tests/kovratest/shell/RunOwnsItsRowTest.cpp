@@ -335,7 +335,9 @@ TEST_P(EveryCommandDuringTheRun, ChangesNothingAndTheRunIsStoredWholeInItsRow)
     startTest();
     refuseEveryCommand(messages);
 
-    QDir(root).mkpath(QStringLiteral("tmp.crv")); // the curve file's place taken: the end's box stands
+    // The curve file's place taken: the end's box stands.
+    QFile::remove(CurveFilePath());
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("tmp.crv")));
     {
         InsideBox box(CurveFileRefused, [&] {
             ASSERT_FALSE(bTestRunning.load());
@@ -370,6 +372,7 @@ struct StandingCase
     StandingAsk asks;
     bool shiftToNext;       // 试验结束后转到下一个试样: the end moves the set to e2
     bool answeredDuringRun; // else the whole run passed under it
+    friend void PrintTo(const StandingCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class StandingAcrossARun : public RunOwnsItsRow, public ::testing::WithParamInterface<StandingCase>
