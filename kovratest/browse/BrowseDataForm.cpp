@@ -11,6 +11,7 @@
 #include "kovratest/office/OfficeReportFill.h"
 #include "kovratest/office/PrintReportTempletForm.h"
 #include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/testrun/TestRun.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
@@ -61,6 +62,7 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption, c
 // Its rows are the board's own: Esc closes the window and leaves the board's
 // row as it is (typed values and a waiting test included), and Ctrl+Del is the
 // board's own delete, with its question and its settling of a waiting test.
+// While a test runs or its end stores it, no row chosen here moves the set.
 class BrowseGrid : public DbGrid
 {
 public:
@@ -108,10 +110,20 @@ protected:
     }
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override
     {
-        DbGrid::currentChanged(current, previous);
         const RecordSet *set = static_cast<const RecordSetModel *>(model())->dataSet();
-        if (set && current.isValid() && current.row() < set->RecordCount() &&
-            set->RecNo() != current.row() + 1)
+        const auto chosen = [&](const QModelIndex &index) {
+            return set && index.isValid() && index.row() < set->RecordCount() && set->RecNo() != index.row() + 1;
+        };
+        // A row chosen here (a click, a key) would move the board's set off
+        // the row a test owns: refused, the cursor back on the set's row.
+        if (chosen(current) && RefusedWhileRunOwnsRow(MoveRecordWhat)) {
+            refused_ = true;
+            QTableView::currentChanged(current, previous);
+            setCurrentIndex(model()->index(set->RecNo() - 1, current.column()));
+            return;
+        }
+        DbGrid::currentChanged(current, previous);
+        if (chosen(current))
             refused_ = true;
     }
 
@@ -293,7 +305,8 @@ std::vector<bool> TBrowseData::VisibleColumns() const
 
 void TBrowseData::done(int result)
 {
-    if (MainDataModule)
+    // A test owns the row the set stands on: it stays there.
+    if (MainDataModule && !TestRunOrEndStoring())
         PutRecordSetBack(*MainDataModule->testADOQuery, shownRow_);
     QDialog::done(result);
 }
@@ -315,7 +328,8 @@ void TBrowseData::SelectAllBitBtnClick()
     if (!MainDataModule)
         return;
     RecordSet &set = *MainDataModule->testADOQuery;
-    if (!set.Active() || set.IsEmpty() || !boardMayLeaveRow())
+    // Selecting walks the set.
+    if (!set.Active() || set.IsEmpty() || RefusedWhileRunOwnsRow(MoveRecordWhat) || !boardMayLeaveRow())
         return;
     try {
         QItemSelectionModel *model = BrowseDBGrid->selectionModel();
@@ -460,8 +474,9 @@ void TBrowseData::FreeBatchReportObjects()
 
 void TBrowseData::PrintViewBitBtnClick()
 {
-    // Kept on its row, the board has said why: no scratch file, no copy, no preview.
-    if (!SelectedRows().empty() && !boardRowStoredForCopy())
+    // Kept on its row, the board has said why: no scratch file, no copy, no
+    // preview. The copy walks the set, never while a test owns its row.
+    if (!SelectedRows().empty() && (RefusedWhileRunOwnsRow(CopyRecordsWhat) || !boardRowStoredForCopy()))
         return;
     const QString path = scratchReportPath();
     const auto cannotWrite = [&path](const ReportResult &result) {
@@ -517,7 +532,7 @@ void TBrowseData::Button1Click()
                    MsgIcon::Information);
         return;
     }
-    if (!boardRowStoredForCopy())
+    if (RefusedWhileRunOwnsRow(CopyRecordsWhat) || !boardRowStoredForCopy())
         return;
     RecordSet &work = *MainDataModule->MultiReportADOTable;
     try {

@@ -75,7 +75,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     // The grid's clicks and the walks move the board's set: closing puts it
-    // back on the row the board was on when the window was shown.
+    // back on the row the board was on when the window was shown, but for a
+    // set a test owns the row of (none of them moved it then).
     void done(int result) override;
 
 private:

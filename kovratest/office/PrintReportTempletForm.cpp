@@ -11,6 +11,7 @@
 #include "kovratest/office/ConfigPrintCurveForm.h"
 #include "kovratest/office/OfficeReportFill.h"
 #include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/testrun/TestRun.h"
 #include "kovratest/testrun/TestRunHooks.h"
 #include "platform/FormBuilders.h"
 #include "platform/Gbk.h"
@@ -370,7 +371,8 @@ void TPrintReportTemplet::done(int result)
 
 void TPrintReportTemplet::FormClose()
 {
-    if (MainDataModule)
+    // A test owns the row the set stands on: it stays there.
+    if (MainDataModule && !TestRunOrEndStoring())
         PutRecordSetBack(*MainDataModule->testADOQuery, shownRow_);
     if (SingleReportRadioBtn->isChecked())
         TypeForTestData = 1;
@@ -527,6 +529,9 @@ void TPrintReportTemplet::PrintBtnClick()
     const bool single = SingleReportRadioBtn->isChecked();
     const bool batch = MultiReportRadioBtn->isChecked();
     if ((kind != 0 && kind != 1) || templatePath.isEmpty() || (!single && !batch) || !MainDataModule)
+        return;
+    // The batch walks the set, never while a test owns the row it stands on.
+    if (batch && RefusedWhileRunOwnsRow(QStringLiteral("输出批量报表")))
         return;
     // The batch walks the set: a test waiting on the shown row is asked about first.
     if (batch && SysPara && !DataBoardAskSaveWaiting(SysPara->CurrentTestType))

@@ -7,6 +7,7 @@
 #include "kovratest/shell/MainFrameForm.h"
 #include "kovratest/shell/SingleInstance.h"
 #include "kovratest/specimens/NewTableForm.h"
+#include "kovratest/testrun/TestRun.h"
 #include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
 #include "kovratest/tick/LiveValues.h"
@@ -49,17 +50,18 @@ bool refusedWhileTesting()
 
 // ---- Paging
 
+// The board's paging from here too: while a test owns its row it stays there.
 void TMainFrame::LeftToolButtonClick()
 {
     const int32_t type = SysPara->CurrentTestType;
-    if (hasDataBoard(type))
+    if (hasDataBoard(type) && !RefusedWhileRunOwnsRow(MoveRecordWhat))
         boardCommand(testRunHooks().boardFindPrior, type);
 }
 
 void TMainFrame::RightToolButtonClick()
 {
     const int32_t type = SysPara->CurrentTestType;
-    if (!hasDataBoard(type))
+    if (!hasDataBoard(type) || RefusedWhileRunOwnsRow(MoveRecordWhat))
         return;
     if (bDataUnsaved) {
         const bool yes = askSave(SavePromptText);

@@ -4,6 +4,8 @@
 #include "common/SysPara.h"
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/specimens/MultiNewTableForm.h"
+#include "kovratest/testrun/TestRun.h"
+#include "kovratest/testtypes/DataBoardFrame.h"
 #include "platform/MessageBox.h"
 #include "platform/NumberFormat.h"
 #include "platform/RecordSetGrid.h"
@@ -54,7 +56,7 @@ QPointer<TNewTable> shownDialog;
 
 TNewTable::TNewTable(QWidget *owner)
     : QDialog(owner), runRangeDialog([](TMultiNewTable &range) { return range.exec(); }),
-      requestProgramEnd(requestOrderlyProgramEnd)
+      requestProgramEnd(requestOrderlyProgramEnd), runsAtShow_(RunsBegunOrStored())
 {
     setObjectName(QStringLiteral("NewTable"));
     buildLayout();
@@ -332,7 +334,7 @@ void TNewTable::bindStagingGrid(const SpecimenEntry *entry, bool batch)
 
 void TNewTable::NewMultiTableBitBtnClick()
 {
-    if (stagingRefused())
+    if (RefusedWhileRunOwnsRow(NewRecordWhat) || stagingRefused())
         return;
     // The identifiers carry the time of this click, however long the range takes.
     const QString stem = SpecimenIdentifierStem(clock());
@@ -474,6 +476,14 @@ void TNewTable::OKBitBtnClick()
 {
     if (!OKBitBtn->isEnabled())
         return;
+    // Nothing replaces the set a test runs or is being stored on; a run that
+    // began or was stored while the dialog stood leaves it as 取消 does.
+    if (RefusedWhileRunOwnsRow(NewRecordWhat))
+        return;
+    if (RunsBegunOrStored() != runsAtShow_) {
+        CancelBitBtnClick();
+        return;
+    }
     try {
         // What was typed into a cell is committed with the rest.
         BrowseDBGrid->PostEdit();

@@ -86,6 +86,8 @@ public:
     void FormCloseQuery(bool &canClose);
 
     // ---- Staging
+    // "成批新建" and "确定" are refused while a test runs or its end stores
+    // it; "确定" after a run began or was stored meanwhile cancels.
     void NewTableBitBtnClick();
     void NewMultiTableBitBtnClick();
     void BrowseDBGridCellClick(int column);
@@ -197,6 +199,7 @@ private:
     bool shownOnce_ = false;
     bool ending_ = false; // the failure path ends the modal run
     bool refusing_ = false; // a refusal's box and the return of the focus are no leave
+    quint64 runsAtShow_; // the runs begun or stored when the dialog was made
 };
 
 extern const char *const NewTableTitle;

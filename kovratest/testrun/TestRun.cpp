@@ -24,6 +24,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 
 #include <algorithm>
@@ -38,6 +39,8 @@ namespace {
 constexpr int ProgramPageIndex = 4;
 
 bool endStoring = false;
+// Runs begun and ends that stored, for the questions that stood meanwhile.
+quint64 runsBegunOrStored = 0;
 
 bool isHydraulic(int32_t machineType)
 {
@@ -439,6 +442,7 @@ bool StartTest(TestRunPanel &panel, const TestRunSteps &steps)
     }
 
     bTestRunning.store(true);
+    ++runsBegunOrStored;
     sendRemote(sp, steps.startText);
     return true;
 }
@@ -504,6 +508,11 @@ bool TestRunOrEndStoring()
     return bTestRunning.load() || endStoring;
 }
 
+quint64 RunsBegunOrStored()
+{
+    return runsBegunOrStored;
+}
+
 QString RunOwnsRowText(const QString &what)
 {
     return QStringLiteral("试验进行中，不能") + what + QStringLiteral("!");
@@ -522,6 +531,8 @@ bool EndTest(TestRunPanel &panel, const TestRunSteps &steps)
     if (!bTestRunning.exchange(false))
         return false;
     std::optional<QScopedValueRollback<bool>> storing(std::in_place, endStoring, true);
+    // However the end returns, the set it stored into may have moved.
+    const auto stored = qScopeGuard([] { ++runsBegunOrStored; });
     WaitingTest::Begin();
     SYSPARA &sp = *SysPara;
     TestRunHooks &h = testRunHooks();

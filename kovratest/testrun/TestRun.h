@@ -6,6 +6,7 @@
 // reached through testRunHooks().
 
 #include <QString>
+#include <QtGlobal>
 
 #include <cstdint>
 #include <optional>
@@ -110,6 +111,11 @@ bool TestRunOrEndStoring();
 bool RefusedWhileRunOwnsRow(const QString &what);
 // The text of that notice.
 QString RunOwnsRowText(const QString &what);
+// Counts every run begun and every end that stored (whatever it stored): a
+// question or dialog raised with no run compares it when answered, and acts
+// only while it is unchanged, so nothing it asked about is taken for the row
+// a run began on or the row the end moved to.
+quint64 RunsBegunOrStored();
 
 // Points of the force-deformation curve (forces in order) that fill the
 // wheel-compression area: all but the last; or, ending at the fall, from the

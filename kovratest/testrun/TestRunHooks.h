@@ -73,9 +73,11 @@ struct TestRunHooks
     std::function<std::optional<float>()> rowGaugeLength = ShownRowGaugeLength;
 
     // The data board of a test type: post its WM_UPDATE_STATUS (message number
-    // given), its SaveToolButtonClick, its FindNextSpeedBtnClick and
-    // FindPriorSpeedBtnClick (also the main window's paging and quit); and the
-    // main window's re-open action of the board after a test.
+    // given), its save and its moves to the next and previous row as its
+    // buttons run them, but without their refusal during a run (the end's
+    // own save and move; also the main window's paging and quit, which refuse
+    // at their own entry); and the main window's re-open action of the board
+    // after a test.
     std::function<void(int32_t testType, int32_t message)> postBoardStatus = PostDataBoardMessage;
     std::function<void(int32_t testType)> boardSave = DataBoardSave;
     std::function<void(int32_t testType)> boardFindNext = DataBoardFindNext;

@@ -428,10 +428,10 @@ void TDataBoardFrame::followRecordSet()
         return;
     const OwnMove own(*this);
     try {
-        // A running test belongs to the row the board shows: the set goes
-        // back there, nothing loaded over its samples. A waiting one was
-        // asked about before its row could be left.
-        if (bTestRunning) {
+        // A running test, and one its end is storing, belongs to the row the
+        // board shows: the set goes back there, nothing loaded over its
+        // samples. A waiting one was asked about before its row could be left.
+        if (TestRunOrEndStoring()) {
             backToShownRow();
             return;
         }
@@ -537,6 +537,9 @@ void TDataBoardFrame::HidePointLabels()
 
 void TDataBoardFrame::ZeroCurveArrays()
 {
+    // The tick writes them while a test runs.
+    if (bTestRunning.load())
+        return;
     for (float *curve : {LoadCurve, DeforCurve, StrokeCurve, TimeCurve})
         std::fill(curve, curve + CurveBufferSize, 0.0f);
 }
@@ -629,7 +632,7 @@ bool TDataBoardFrame::AskSaveBeforeMove()
     }
     // Not stored, the save has said why: the test stays on its row. A box of
     // the save that the end of the program closed: nothing moves either.
-    SaveToolButtonClick();
+    SaveShownRow();
     return !bDataUnsaved && !ProgramEnded();
 }
 
@@ -830,7 +833,9 @@ void TDataBoardFrame::FormShow()
     const OwnMove own(*this);
     RecordSet *q = Query();
     bool setUpRowMade = false;
-    if (q && !q->Active()) {
+    // A test without a row runs or is being stored: no set is opened under it
+    // and no row made for it; the next show after its end sets the board up.
+    if (q && !q->Active() && !TestRunOrEndStoring()) {
         DropUntouchedSetUpRow();
         const bool setUp = guarded([&] {
             nRecordCount = 0;
@@ -944,6 +949,9 @@ qint64 TDataBoardFrame::UntouchedSetUpRow() const
 
 void TDataBoardFrame::DropUntouchedSetUpRow()
 {
+    // No row goes while the tick writes; the set-up's row is still known later.
+    if (bTestRunning.load())
+        return;
     const qint64 row = UntouchedSetUpRow();
     setUpRow_ = 0;
     setUpCells_.clear();
@@ -1026,6 +1034,8 @@ void TDataBoardFrame::TipTimerTimer()
 
 void TDataBoardFrame::QuickNewToolButtonClick()
 {
+    if (RefusedWhileRunOwnsRow(NewRecordWhat))
+        return;
     RecordSet *q = Query();
     if (!q || !askBeforeLeavingRow())
         return;
@@ -1103,7 +1113,7 @@ void TDataBoardFrame::QuickNewToolButtonClick()
 
 void TDataBoardFrame::NewSubMenuClick()
 {
-    if (!askBeforeLeavingRow())
+    if (RefusedWhileRunOwnsRow(NewRecordWhat) || !askBeforeLeavingRow())
         return;
     const OwnMove own(*this);
     rebindSource(nullptr);
@@ -1140,7 +1150,7 @@ void TDataBoardFrame::NewSubMenuClick()
 
 void TDataBoardFrame::OpenToolButtonClick()
 {
-    if (!askBeforeLeavingRow() || !askAboutTestWithoutRow())
+    if (RefusedWhileRunOwnsRow(OpenRecordWhat) || !askBeforeLeavingRow() || !askAboutTestWithoutRow())
         return;
     const OwnMove own(*this);
     rebindSource(nullptr);
@@ -1271,6 +1281,13 @@ bool TDataBoardFrame::SaveUnderWay()
 
 void TDataBoardFrame::SaveToolButtonClick()
 {
+    if (RefusedWhileRunOwnsRow(SaveRecordWhat))
+        return;
+    SaveShownRow();
+}
+
+void TDataBoardFrame::SaveShownRow()
+{
     Q_ASSERT(QThread::currentThread() == thread());
     const QScopedValueRollback<int> saving(savesUnderWay, savesUnderWay + 1);
     RecordSet *q = Query();
@@ -1359,6 +1376,9 @@ void TDataBoardFrame::SaveToolButtonClick()
 
 void TDataBoardFrame::LoadStoredCurve()
 {
+    // The tick writes the arrays while a test runs: no row's curve goes over them.
+    if (bTestRunning.load())
+        return;
     RecordSet *q = Query();
     ClearCurveSeries();
     const QByteArray bytes = q->FieldByName(QStringLiteral("curve")).AsBytes();
@@ -1548,11 +1568,23 @@ void TDataBoardFrame::UpdateStatus()
 
 // ---- Deleting
 
+bool TDataBoardFrame::confirmedOnShownRow(const QString &text)
+{
+    const qint64 asked = rowIdentity();
+    const quint64 runs = RunsBegunOrStored();
+    if (!Confirmed(text) || RefusedWhileRunOwnsRow(DeleteRecordWhat))
+        return false;
+    return RunsBegunOrStored() == runs && rowIdentity() == asked;
+}
+
 void TDataBoardFrame::DeleteToolButtonClick()
 {
-    if (noRecordSet())
+    if (RefusedWhileRunOwnsRow(DeleteRecordWhat) || noRecordSet())
         return;
-    if (!Confirmed(QStringLiteral("是否删除当前记录?")))
+    if (!confirmedOnShownRow(QStringLiteral("是否删除当前记录?")))
+        return;
+    // The tick writes the run's row while a test runs.
+    if (bTestRunning.load())
         return;
     const OwnMove own(*this);
     RecordSet *q = Query();
@@ -1573,9 +1605,12 @@ void TDataBoardFrame::DeleteToolButtonClick()
 
 void TDataBoardFrame::ToolButton1Click()
 {
-    if (noRecordSet())
+    if (RefusedWhileRunOwnsRow(DeleteRecordWhat) || noRecordSet())
         return;
-    if (!Confirmed(QStringLiteral("是否删除改组的全部记录?")))
+    if (!confirmedOnShownRow(QStringLiteral("是否删除改组的全部记录?")))
+        return;
+    // The tick writes the run's row while a test runs.
+    if (bTestRunning.load())
         return;
     const OwnMove own(*this);
     RecordSet *q = Query();
@@ -1685,22 +1720,36 @@ enum class Move { First, Prior, Next, Last };
 
 void TDataBoardFrame::FindFirstSpeedBtnClick()
 {
-    moveTo(int(Move::First));
+    if (!RefusedWhileRunOwnsRow(MoveRecordWhat))
+        moveTo(int(Move::First));
 }
 
 void TDataBoardFrame::FindPriorSpeedBtnClick()
 {
-    moveTo(int(Move::Prior));
+    if (!RefusedWhileRunOwnsRow(MoveRecordWhat))
+        PageToPrior();
 }
 
 void TDataBoardFrame::FindNextSpeedBtnClick()
 {
-    moveTo(int(Move::Next));
+    if (!RefusedWhileRunOwnsRow(MoveRecordWhat))
+        PageToNext();
 }
 
 void TDataBoardFrame::FindLastSpeedBtnClick()
 {
-    moveTo(int(Move::Last));
+    if (!RefusedWhileRunOwnsRow(MoveRecordWhat))
+        moveTo(int(Move::Last));
+}
+
+void TDataBoardFrame::PageToNext()
+{
+    moveTo(int(Move::Next));
+}
+
+void TDataBoardFrame::PageToPrior()
+{
+    moveTo(int(Move::Prior));
 }
 
 void TDataBoardFrame::moveTo(int how)
@@ -1810,19 +1859,19 @@ void PostDataBoardMessage(int32_t testType, int32_t message)
 void DataBoardSave(int32_t testType)
 {
     if (TDataBoardFrame *board = DataBoardOf(testType))
-        board->SaveToolButtonClick();
+        board->SaveShownRow();
 }
 
 void DataBoardFindNext(int32_t testType)
 {
     if (TDataBoardFrame *board = DataBoardOf(testType))
-        board->FindNextSpeedBtnClick();
+        board->PageToNext();
 }
 
 void DataBoardFindPrior(int32_t testType)
 {
     if (TDataBoardFrame *board = DataBoardOf(testType))
-        board->FindPriorSpeedBtnClick();
+        board->PageToPrior();
 }
 
 bool DataBoardAskSaveWaiting(int32_t testType)

@@ -134,6 +134,10 @@ public:
     std::vector<QString> strCarriedValues;
 
     // ---- Handlers
+    // The commands that move the record set, replace or close it, delete a
+    // row or fill the sample buffers (quick new, new, open, save, the two
+    // deletes, paging) are refused at their entry while a test runs or its
+    // end stores it; the end runs the save and the move beneath them.
     // The carried values' first texts (the table's, for boards that list them there).
     virtual void FormCreate();
     void FormShow();
@@ -160,7 +164,11 @@ public:
     // found no row) leaves the board showing none, as deleting them all does.
     void OpenToolButtonClick();
     virtual void ExportToolBtnClick();
+    // The save button: refused while a test runs or its end stores it.
     void SaveToolButtonClick();
+    // The save itself, as the end of a test, the questions about a waiting
+    // test and the main window's commands run it.
+    void SaveShownRow();
     // A board's save runs (its error box may be open): nothing starts another.
     static bool SaveUnderWay();
     // "数据另存为文本文件": the current row, the curve in memory and the
@@ -171,10 +179,15 @@ public:
     void PrintToolButtonClick();
     void Office1Click();
     void BrowseToolButtonClick();
+    // The four paging buttons, refused while a test runs or its end stores it.
     void FindFirstSpeedBtnClick();
     void FindPriorSpeedBtnClick();
     void FindNextSpeedBtnClick();
     void FindLastSpeedBtnClick();
+    // The moves themselves, as the end of a test (the next specimen) and the
+    // main window's paging run them.
+    void PageToNext();
+    void PageToPrior();
     // The handlers of the private pair.
     void ShowRecord();
     void UpdateStatus();
@@ -516,6 +529,11 @@ private:
     bool backToShownRow();
     // After a delete: a waiting test whose row went is dropped.
     void settleWaitingTestAfterDelete();
+    // A yes to a question about the shown row and its set, raised while no
+    // test ran: at the answer no test runs or is being stored (else said so),
+    // none began or was stored while it stood, and the set still stands on
+    // the row asked about.
+    bool confirmedOnShownRow(const QString &text);
     void rememberSetUpRow();
     void showMovedRow();
     // Before quick new, new and open leave the row or replace the set: a
@@ -663,3 +681,12 @@ void DropUntouchedSetUpRows();
 inline const QString CurveCutText = QStringLiteral("曲线数据超过30000点，只读入前30000点!");
 // Said when a move was refused because the waiting curve is too short to store.
 inline const QString CurveTooShortText = QStringLiteral("试验曲线不足2点，未能存入记录!");
+
+// What a command refused while a test owns its row names in the notice
+// "试验进行中，不能<what>!" (RefusedWhileRunOwnsRow).
+inline const QString NewRecordWhat = QStringLiteral("新建记录");
+inline const QString OpenRecordWhat = QStringLiteral("打开记录");
+inline const QString SaveRecordWhat = QStringLiteral("保存数据");
+inline const QString DeleteRecordWhat = QStringLiteral("删除记录");
+inline const QString MoveRecordWhat = QStringLiteral("切换记录");
+inline const QString CopyRecordsWhat = QStringLiteral("输出选中记录");

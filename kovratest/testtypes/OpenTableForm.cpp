@@ -7,6 +7,7 @@
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/records/TestDataFile.h"
 #include "kovratest/specimens/SpecimenInputs.h"
+#include "kovratest/testrun/TestRun.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
 #include "platform/DropDownComboBox.h"
 #include "platform/MessageBox.h"
@@ -155,7 +156,8 @@ struct ScratchFile
 
 } // namespace
 
-TOpenTable::TOpenTable(QWidget *owner) : QDialog(owner), runFileDialog(RunFileDialog)
+TOpenTable::TOpenTable(QWidget *owner)
+    : QDialog(owner), runFileDialog(RunFileDialog), runsAtShow_(RunsBegunOrStored())
 {
     setObjectName(QStringLiteral("OpenTable"));
     buildLayout();
@@ -165,10 +167,11 @@ TOpenTable::TOpenTable(QWidget *owner) : QDialog(owner), runFileDialog(RunFileDi
     QuerySpanComboBox->onDropDown = [this] { QuerySpanComboBoxDropDown(); };
     connect(BrowseBitBtn, &QPushButton::clicked, this, &TOpenTable::BrowseBitBtnClick);
     connect(BrowseFileBitBtn, &QPushButton::clicked, this, &TOpenTable::BrowseFileBitBtnClick);
-    // Either button closes the dialog once its handler has run, whatever it did.
+    // Either button closes the dialog once its handler has run, whatever it
+    // did, but for an OK refused while a test owns the board's row.
     connect(BitBtn1, &QPushButton::clicked, this, [this] {
-        BitBtn1Click();
-        accept();
+        if (BitBtn1Click())
+            accept();
     });
     connect(BitBtn2, &QPushButton::clicked, this, [this] {
         BitBtn2Click();
@@ -367,17 +370,25 @@ void TOpenTable::BrowseBitBtnClick()
     }
 }
 
-void TOpenTable::BitBtn1Click()
+bool TOpenTable::BitBtn1Click()
 {
+    // Nothing replaces the set a test runs or is being stored on; a run that
+    // began or was stored while the dialog stood leaves it as cancelled.
+    if (RefusedWhileRunOwnsRow(OpenRecordWhat))
+        return false;
+    if (RunsBegunOrStored() != runsAtShow_) {
+        BitBtn2Click();
+        return true;
+    }
     if (!DataBaseModeRadioBtn->isChecked()) {
         if (FileModeRadioBtn->isChecked())
             ImportTestDataFile(FileNameEdit->text());
-        return;
+        return true;
     }
     const int32_t code = currentTestType();
     const QString table = TestTypeTable(code);
     if (table.isEmpty())
-        return;
+        return true;
     TDataBoardFrame *board = DataBoardOf(code);
     RecordSet *records = MainDataModule->testADOQuery;
     try {
@@ -407,6 +418,7 @@ void TOpenTable::BitBtn1Click()
             board->nRecordCount = -1;
         ShowRecordSetError(e);
     }
+    return true;
 }
 
 void TOpenTable::BitBtn2Click()

@@ -50,7 +50,9 @@ public:
     void FileModeRadioBtnClick();
     void QuerySpanComboBoxDropDown();
     void BrowseBitBtnClick();
-    void BitBtn1Click();
+    // OK; false when it was refused while a test runs or its end stores it
+    // (the dialog stays).
+    bool BitBtn1Click();
     void BitBtn2Click();
     void BrowseFileBitBtnClick();
 
@@ -75,4 +77,7 @@ private:
     void applyMode(bool database);
     void openWholeTable();
     void importParsed(const TestDataFile &file, const QString &table);
+
+    // The runs begun or stored when the dialog was made.
+    quint64 runsAtShow_;
 };

@@ -2,7 +2,8 @@
 // Answers the modal dialogs the code under test shows, in order: each step
 // gets the dialog after its show handlers ran and works it as an operator
 // would (type, press). A dialog left open, or one without a step, is cancelled.
-// Also: a message service that runs a way out from inside one of its boxes.
+// Also: message services that run a way out, or any step, from inside one of
+// their boxes.
 
 #include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"

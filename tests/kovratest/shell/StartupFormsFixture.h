@@ -5,6 +5,7 @@
 #include "MainFrameFixture.h"
 
 #include "kovratest/shell/StartupList.h"
+#include "kovratest/testtypes/DataBoardFrame.h"
 #include "platform/RecordSetControls.h"
 
 #include <QAction>
@@ -76,6 +77,25 @@ protected:
         QCoreApplication::processEvents();
         frame->runConfigFileDialog = RunFileDialog;
         return shown;
+    }
+
+    // Opens the rows of a table with these keys (in key order) as the board's
+    // set, as the open dialog's OK would, and lets the board show the first.
+    static void openRowsOnBoard(TDataBoardFrame &board, const QString &table, const QStringList &nums)
+    {
+        const ScopedValue modal(TDataBoardFrame::RunModal, [&](QDialog &) {
+            RecordSet &q = *MainDataModule->testADOQuery;
+            q.Close();
+            q.SetConnection(MainDataModule->MainADOConnection);
+            q.SetSQL(QStringLiteral("select * from %1 where \"Num\" in ('%2') order by \"Num\"")
+                         .arg(DbConnection::QuoteName(table), nums.join("','")));
+            q.Open();
+            board.nRecordCount = q.RecordCount();
+            return int(QDialog::Accepted);
+        });
+        board.OpenToolButtonClick();
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
     }
 
     using StoredRow = std::map<QString, QByteArray>;

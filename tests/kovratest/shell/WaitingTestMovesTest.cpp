@@ -74,18 +74,7 @@ protected:
         }
         board = DataBoardOf(1);
         ASSERT_NE(board, nullptr);
-        const ScopedValue modal(TDataBoardFrame::RunModal, [this](QDialog &) {
-            RecordSet &q = *MainDataModule->testADOQuery;
-            q.Close();
-            q.SetConnection(MainDataModule->MainADOConnection);
-            q.SetSQL(QStringLiteral(
-                "select * from \"Tension\" where \"Num\" in ('w1','w2','w3') order by \"Num\""));
-            q.Open();
-            board->nRecordCount = q.RecordCount();
-            return int(QDialog::Accepted);
-        });
-        board->OpenToolButtonClick();
-        settle();
+        openRowsOnBoard(*board, QStringLiteral("Tension"), Specimens);
         board->FindNextSpeedBtnClick();
         settle();
         ASSERT_EQ(MainDataModule->testADOQuery->FieldByName(QStringLiteral("Num")).AsString(),

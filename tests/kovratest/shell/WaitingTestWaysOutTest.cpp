@@ -289,21 +289,12 @@ protected:
         openTheFour();
     }
 
-    void openTheFour() { openWhere(QStringLiteral("\"Num\" in ('w1','w2','w3','w4')")); }
+    void openTheFour() { openNums({QStringLiteral("w1"), QStringLiteral("w2"), QStringLiteral("w3"), QStringLiteral("w4")}); }
 
-    // The tension rows `where` picks, opened on the board as 打开 opens them.
-    void openWhere(const QString &where)
+    // The tension rows of these keys, opened on the board as 打开 opens them.
+    void openNums(const QStringList &nums)
     {
-        const ScopedValue modal(TDataBoardFrame::RunModal, [this, where](QDialog &) {
-            RecordSet &q = *MainDataModule->testADOQuery;
-            q.Close();
-            q.SetConnection(MainDataModule->MainADOConnection);
-            q.SetSQL(QStringLiteral("select * from \"Tension\" where %1 order by \"Num\"").arg(where));
-            q.Open();
-            board->nRecordCount = q.RecordCount();
-            return int(QDialog::Accepted);
-        });
-        board->OpenToolButtonClick();
+        openRowsOnBoard(*board, QStringLiteral("Tension"), nums);
         settle();
     }
 
@@ -1692,7 +1683,7 @@ TEST_F(CropWithoutRow, IsRefusedUnlessATestWaits)
 {
     startWith(0);
     openSpecimens();
-    openWhere(QStringLiteral("\"Num\" = 'w2'"));
+    openNums({QStringLiteral("w2")});
     ASSERT_EQ(current(), QStringLiteral("w2"));
     const int32_t points = nCurveCount.load();
     ASSERT_GT(points, 100);

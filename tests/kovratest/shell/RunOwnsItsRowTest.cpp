@@ -1,0 +1,478 @@
+// A test runs on the tension board over three specimens: e1 (未完成, the
+// run's row), e2 (已完成, 最大力 12.50, its curve) and e3. While it runs, and
+// while its end stores it under the end's own box, no command of the data
+// boards, the main window, the browse window or the specimen dialogs moves
+// the board's set, replaces it, deletes a row or fills the sample buffers:
+// each says so once and changes nothing, and the run goes whole into e1.
+#include "StandingNotices.h"
+#include "StartupFormsFixture.h"
+#include "WaitingCurves.h"
+
+#include "ScopedValue.h"
+#include "common/CodeTables.h"
+#include "common/CurveFile.h"
+#include "kovratest/browse/BrowseDataForm.h"
+#include "kovratest/panel/PanelPages.h"
+#include "kovratest/specimens/NewTableForm.h"
+#include "kovratest/testrun/TestRun.h"
+#include "kovratest/testtypes/DataBoardFrame.h"
+#include "kovratest/testtypes/OpenTableForm.h"
+#include "kovratest/testtypes/VehicleWireTestDataForm.h"
+#include "kovratest/tick/LiveValues.h"
+#include "kovratest/tick/SampleTick.h"
+#include "platform/RecordSetGrid.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace {
+
+const QString RunNum = QStringLiteral("e1");
+const QString FinishedNum = QStringLiteral("e2");
+const QString CurveFileRefused = QStringLiteral("无法写入曲线文件");
+
+// The four measured channels of a curve text, as read back.
+struct RunChannels
+{
+    std::vector<float> load, defor, stroke, time;
+    bool operator==(const RunChannels &) const = default;
+};
+
+RunChannels runChannelsOf(const QByteArray &curve)
+{
+    std::vector<float> load(CurveBufferSize), defor(CurveBufferSize), stroke(CurveBufferSize),
+        stress(CurveBufferSize), strain(CurveBufferSize), time(CurveBufferSize);
+    const int32_t n = ReadCurveFileBytes(curve, {load.data(), defor.data(), stroke.data(), stress.data(),
+                                                 strain.data(), time.data(), CurveBufferSize});
+    const auto first = [n](std::vector<float> &v) {
+        v.resize(size_t(std::max(n, 0)));
+        return v;
+    };
+    return {first(load), first(defor), first(stroke), first(time)};
+}
+
+class RunOwnsItsRow : public StartupFormsFixture
+{
+protected:
+    using Rows = std::map<QString, StoredRow>; // by Num
+
+    void startOnTension(bool lock, const QString &more = {})
+    {
+        startWith(0, QStringLiteral("LockInterfaceForTest=%1\r\n坐标自适应=0\r\n").arg(lock ? 1 : 0) + more);
+        frame->TestDataToolButtonClick();
+        board = DataBoardOf(1);
+        ASSERT_TRUE(board && board->isVisible());
+        openSpecimens();
+    }
+
+    void execute(const QString &sql, const QVariantList &values = {})
+    {
+        DbConnection db;
+        db.Open(root + "/KovraTest.db");
+        db.Execute(sql, values);
+    }
+
+    void openSpecimens()
+    {
+        const QString insert =
+            QStringLiteral("INSERT INTO \"Tension\" (\"Num\", \"批号\", \"试验状态\", \"试验日期\", "
+                           "\"最大力\", curve) VALUES (?, 'B1', ?, '2007-03-01', ?, ?)");
+        execute(insert, {RunNum, QStringLiteral("未完成"), QString(), QByteArray()});
+        execute(insert, {FinishedNum, QStringLiteral("已完成"), QStringLiteral("12.50"), RisingCurveOf(120, 1.0f)});
+        execute(insert, {QStringLiteral("e3"), QStringLiteral("未完成"), QString(), QByteArray()});
+        openRowsOnBoard(*board, QStringLiteral("Tension"), {RunNum, FinishedNum, QStringLiteral("e3")});
+        ASSERT_EQ(shownNum(), RunNum);
+    }
+
+    static QString shownNum()
+    {
+        return MainDataModule->testADOQuery->FieldByName(QStringLiteral("Num")).AsString();
+    }
+
+    // A displacement run on e1; the samples it has taken so far.
+    void startTest()
+    {
+        TestCtrl->ModePageControl->setCurrentIndex(StrokePageIndex);
+        TestCtrl->AutoRunImageClick();
+        ASSERT_TRUE(bTestRunning.load());
+        RecordSamplesRisingTo40();
+        samples = runChannelsOf(CurveFileBytes(
+            {LoadCurve, DeforCurve, StrokeCurve, StressCurve, StrainCurve, TimeCurve}, nSampleIndex.load()));
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    Rows tensionRows() const
+    {
+        Rows rows;
+        for (StoredRow &row : storedRows(QStringLiteral("Tension")))
+            rows[QString::fromUtf8(row.at(QStringLiteral("Num")))] = std::move(row);
+        return rows;
+    }
+    static Rows without(Rows rows, const QString &num)
+    {
+        rows.erase(num);
+        return rows;
+    }
+
+    // The run went whole into e1, and every other row is as it was.
+    void expectStoredInItsOwnRow(const Rows &before)
+    {
+        const Rows after = tensionRows();
+        ASSERT_TRUE(after.count(RunNum));
+        const StoredRow &e1 = after.at(RunNum);
+        EXPECT_EQ(QString::fromUtf8(e1.at(QStringLiteral("试验状态"))), QStringLiteral("已完成"));
+        EXPECT_TRUE(runChannelsOf(e1.at(QStringLiteral("curve"))) == samples);
+        EXPECT_EQ(samples.load.size(), 300u);
+        EXPECT_TRUE(without(after, RunNum) == without(before, RunNum));
+    }
+
+    // What no refused command may change: the buffers the run fills, the
+    // board's set and its row, every stored row.
+    struct Snapshot
+    {
+        std::vector<float> load, defor, stroke, time;
+        int32_t sampled, count;
+        bool open;
+        qint64 row;
+        int32_t boardCount;
+        Rows rows;
+        bool operator==(const Snapshot &) const = default;
+    };
+    Snapshot snapshot() const
+    {
+        const RecordSet &q = *MainDataModule->testADOQuery;
+        return {std::vector<float>(LoadCurve, LoadCurve + 300),
+                std::vector<float>(DeforCurve, DeforCurve + 300),
+                std::vector<float>(StrokeCurve, StrokeCurve + 300),
+                std::vector<float>(TimeCurve, TimeCurve + 300),
+                nSampleIndex.load(),
+                nCurveCount.load(),
+                q.Active(),
+                q.Active() ? q.Bookmark() : 0,
+                board->nRecordCount,
+                tensionRows()};
+    }
+
+    TDataBoardFrame *board = nullptr;
+    RunChannels samples;
+};
+
+// ---- Every command during the run and during the end's storing
+
+// A control as the operator works it: false when it is disabled (the
+// interface lock), so that nothing could reach its command.
+bool operate(QAbstractButton *button)
+{
+    const bool enabled = button->isEnabled();
+    button->click();
+    return enabled;
+}
+bool operate(QAction *action)
+{
+    const bool enabled = action->isEnabled();
+    action->trigger();
+    return enabled;
+}
+
+DbGrid &browseGrid()
+{
+    return *BrowseData->BrowseDBGrid;
+}
+
+// The grid cell of a row in the first column shown.
+QPoint browseCell(int row)
+{
+    DbGrid &grid = browseGrid();
+    int column = 0;
+    while (column < grid.ColumnCount() && !grid.ColumnVisible(column))
+        ++column;
+    return grid.visualRect(grid.model()->index(row, column)).center();
+}
+
+struct RowCommand
+{
+    const char *name;
+    QString what; // empty: nothing to say, only nothing to change
+    std::function<bool(TDataBoardFrame &)> run;
+};
+
+const std::vector<RowCommand> &rowCommands()
+{
+    static const std::vector<RowCommand> all = {
+        {"快速新建", NewRecordWhat, [](TDataBoardFrame &b) { return operate(b.QuickNewToolButton); }},
+        {"新建", NewRecordWhat, [](TDataBoardFrame &b) { return operate(b.NewSubMenu); }},
+        {"打开", OpenRecordWhat, [](TDataBoardFrame &b) { return operate(b.OpenToolButton); }},
+        {"保存", SaveRecordWhat, [](TDataBoardFrame &b) { return operate(b.SaveToolButton); }},
+        {"删除", DeleteRecordWhat, [](TDataBoardFrame &b) { return operate(b.DeleteToolButton); }},
+        {"删除改组", DeleteRecordWhat, [](TDataBoardFrame &b) { return operate(b.ToolButton1); }},
+        {"首条", MoveRecordWhat, [](TDataBoardFrame &b) { return operate(b.FindFirstSpeedBtn); }},
+        {"上一条", MoveRecordWhat, [](TDataBoardFrame &b) { return operate(b.FindPriorSpeedBtn); }},
+        {"下一条", MoveRecordWhat, [](TDataBoardFrame &b) { return operate(b.FindNextSpeedBtn); }},
+        {"末条", MoveRecordWhat, [](TDataBoardFrame &b) { return operate(b.FindLastSpeedBtn); }},
+        {"前翻", MoveRecordWhat, [](TDataBoardFrame &) { return operate(MainFrame->LeftToolButton); }},
+        {"后翻", MoveRecordWhat, [](TDataBoardFrame &) { return operate(MainFrame->RightToolButton); }},
+        {"车辆线束 新建", NewRecordWhat,
+         [](TDataBoardFrame &) { return operate(VehicleWireTestData->NewToolButton); }},
+        {"车辆线束 快速新建", NewRecordWhat,
+         [](TDataBoardFrame &) { return operate(VehicleWireTestData->QuickNewSubMenu); }},
+        {"新建 成批新建", NewRecordWhat,
+         [](TDataBoardFrame &b) {
+             TNewTable dialog(&b);
+             dialog.runRangeDialog = [](TMultiNewTable &) { return int(QDialog::Accepted); };
+             dialog.show();
+             const bool enabled = operate(dialog.NewMultiTableBitBtn);
+             dialog.CancelBitBtn->click();
+             return enabled;
+         }},
+        {"新建 确定", NewRecordWhat,
+         [](TDataBoardFrame &b) {
+             TNewTable dialog(&b);
+             dialog.show();
+             dialog.NewTableBitBtn->click();
+             const bool enabled = operate(dialog.OKBitBtn);
+             // Refused, the dialog stands with its row staged.
+             EXPECT_TRUE(dialog.isVisible());
+             dialog.CancelBitBtn->click();
+             return enabled;
+         }},
+        {"打开 确定", OpenRecordWhat,
+         [](TDataBoardFrame &b) {
+             TOpenTable dialog(&b);
+             dialog.show();
+             const bool enabled = operate(dialog.BitBtn1);
+             EXPECT_TRUE(dialog.isVisible());
+             dialog.BitBtn2->click();
+             return enabled;
+         }},
+        {"浏览 Ctrl+Delete", DeleteRecordWhat,
+         [](TDataBoardFrame &) {
+             QTest::keyClick(&browseGrid(), Qt::Key_Delete, Qt::ControlModifier);
+             return true;
+         }},
+        {"浏览 another row clicked", MoveRecordWhat,
+         [](TDataBoardFrame &) {
+             QTest::mouseClick(browseGrid().viewport(), Qt::LeftButton, {}, browseCell(1));
+             return true;
+         }},
+        {"浏览 ↓", MoveRecordWhat,
+         [](TDataBoardFrame &) {
+             QTest::keyClick(&browseGrid(), Qt::Key_Down);
+             return true;
+         }},
+        {"浏览 全选", MoveRecordWhat, [](TDataBoardFrame &) { return operate(BrowseData->SelectAllBitBtn); }},
+        {"浏览 输出至Word", CopyRecordsWhat, [](TDataBoardFrame &) { return operate(BrowseData->Button1); }},
+        // A show the board posted before the run, delivered during it.
+        {"the row's show",
+         {},
+         [](TDataBoardFrame &b) {
+             b.PostShowRecord();
+             return true;
+         }},
+    };
+    return all;
+}
+
+class EveryCommandDuringTheRun : public RunOwnsItsRow, public ::testing::WithParamInterface<bool>
+{
+protected:
+    // Each command in turn, answering yes to whatever it would ask: one
+    // notice each where its control could be reached, and nothing changed.
+    void refuseEveryCommand(AnsweringMessageService &said)
+    {
+        said.defaultAnswer = MsgAnswer::Yes;
+        for (const RowCommand &c : rowCommands()) {
+            SCOPED_TRACE(c.name);
+            const Snapshot before = snapshot();
+            const size_t first = said.shown.size();
+            const bool reached = c.run(*board);
+            settle();
+            QStringList texts;
+            for (size_t i = first; i < said.shown.size(); ++i)
+                texts << said.shown[i].text;
+            if (reached && !c.what.isEmpty()) {
+                const QString text = RunOwnsRowText(c.what);
+                EXPECT_EQ(texts, QStringList{text});
+                EXPECT_EQ(StandingNotices(text).size(), 1u);
+                CloseNotices(text);
+            } else {
+                EXPECT_TRUE(texts.isEmpty()) << texts.join('|').toStdString();
+            }
+            EXPECT_TRUE(snapshot() == before);
+            EXPECT_EQ(shownNum(), RunNum);
+        }
+    }
+};
+
+TEST_P(EveryCommandDuringTheRun, ChangesNothingAndTheRunIsStoredWholeInItsRow)
+{
+    startOnTension(GetParam());
+    ASSERT_NE(VehicleWireTestData, nullptr);
+    const ScopedValue wordTemplate(BrowseData->OpenFileDialog, [](QFileDialog &) { return QString(); });
+    // The browse window stands over the board, two of its rows selected.
+    BrowseData->show();
+    settle();
+    for (int row : {1, 2})
+        browseGrid().selectionModel()->select(browseGrid().model()->index(row, 1),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    // Its cursor on e1, where the set stands.
+    browseGrid().setCurrentIndex(browseGrid().model()->index(0, 1));
+    ASSERT_EQ(shownNum(), RunNum);
+    const Rows before = tensionRows();
+    startTest();
+    refuseEveryCommand(messages);
+
+    // The curve file's place taken: the end's box stands.
+    QFile::remove(CurveFilePath());
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("tmp.crv")));
+    {
+        InsideBox box(CurveFileRefused, [&] {
+            ASSERT_FALSE(bTestRunning.load());
+            ASSERT_TRUE(TestRunOrEndStoring());
+            refuseEveryCommand(box);
+        });
+        TestCtrl->AutoStopImageClick();
+        ASSERT_TRUE(box.ran());
+    }
+    EXPECT_FALSE(TestRunOrEndStoring());
+    expectStoredInItsOwnRow(before);
+    settle();
+    EXPECT_EQ(shownNum(), RunNum);
+    EXPECT_EQ(board->RecNoPanel->text(), QStringLiteral("1/3"));
+    BrowseData->reject();
+    settle();
+    EXPECT_EQ(shownNum(), RunNum);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lock, EveryCommandDuringTheRun, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "On" : "Off");
+                         });
+
+// ---- Questions and dialogs raised before the run
+
+enum class StandingAsk { Delete, DeleteAll, NewDialog, OpenDialog };
+
+struct StandingCase
+{
+    const char *name;
+    StandingAsk asks;
+    bool shiftToNext;       // 试验结束后转到下一个试样: the end moves the set to e2
+    bool answeredDuringRun; // else the whole run passed under it
+    friend void PrintTo(const StandingCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class StandingAcrossARun : public RunOwnsItsRow, public ::testing::WithParamInterface<StandingCase>
+{
+};
+
+// A question or dialog raised on e1 with no run; a run begins under it (the
+// external start button) and, but where it is answered during the run, ends
+// there too. Its yes or 确定 then acts on nothing: no row deleted, no set
+// replaced, and the run is stored whole in e1.
+TEST_P(StandingAcrossARun, ItsAnswerActsOnNothing)
+{
+    const StandingCase &c = GetParam();
+    startOnTension(false, c.shiftToNext ? QStringLiteral("bShiftToNext=1\r\n") : QString());
+    const Rows before = tensionRows();
+    const auto runUnder = [&] {
+        startTest();
+        if (!c.answeredDuringRun)
+            TestCtrl->AutoStopImageClick();
+    };
+    QStringList said;
+    const QString question = c.asks == StandingAsk::Delete ? QStringLiteral("是否删除当前记录?")
+                                                    : QStringLiteral("是否删除改组的全部记录?");
+    if (c.asks == StandingAsk::Delete || c.asks == StandingAsk::DeleteAll) {
+        InsideBox box(question, runUnder);
+        box.defaultAnswer = MsgAnswer::Yes;
+        operate(c.asks == StandingAsk::Delete ? board->DeleteToolButton : board->ToolButton1);
+        ASSERT_TRUE(box.ran());
+        said = box.texts();
+    } else {
+        const ScopedValue modal(TDataBoardFrame::RunModal, [&](QDialog &d) {
+            d.show();
+            settle();
+            if (auto *dialog = qobject_cast<TNewTable *>(&d)) {
+                dialog->NewTableBitBtn->click(); // a specimen staged
+                runUnder();
+                dialog->OKBitBtn->click();
+                if (dialog->isVisible())
+                    dialog->CancelBitBtn->click();
+            } else if (auto *dialog = qobject_cast<TOpenTable *>(&d)) {
+                runUnder();
+                dialog->BitBtn1->click();
+                if (dialog->isVisible())
+                    dialog->BitBtn2->click();
+            }
+            return d.result();
+        });
+        messages.shown.clear();
+        if (c.asks == StandingAsk::NewDialog)
+            operate(board->NewSubMenu);
+        else
+            operate(board->OpenToolButton);
+        said = texts();
+    }
+    const QString what = c.asks == StandingAsk::NewDialog    ? NewRecordWhat
+                         : c.asks == StandingAsk::OpenDialog ? OpenRecordWhat
+                                                      : DeleteRecordWhat;
+    EXPECT_EQ(said.count(RunOwnsRowText(what)), c.answeredDuringRun ? 1 : 0) << said.join('|').toStdString();
+    CloseNotices(RunOwnsRowText(what));
+    if (c.answeredDuringRun) {
+        EXPECT_TRUE(bTestRunning.load());
+        TestCtrl->AutoStopImageClick();
+    }
+    settle();
+    expectStoredInItsOwnRow(before);
+    EXPECT_TRUE(tensionRows().size() == before.size());
+    EXPECT_TRUE(storedRows(TestTypeStagingTable(1)).empty());
+    const RecordSet &q = *MainDataModule->testADOQuery;
+    ASSERT_TRUE(q.Active());
+    EXPECT_EQ(q.RecordCount(), 3);
+    EXPECT_EQ(shownNum(), c.shiftToNext ? FinishedNum : RunNum);
+    EXPECT_EQ(board->RecNoPanel->text(), c.shiftToNext ? QStringLiteral("2/3") : QStringLiteral("1/3"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Questions, StandingAcrossARun,
+    ::testing::Values(StandingCase{"DeleteAcrossARunThatMovedTheSet", StandingAsk::Delete, true, false},
+                      StandingCase{"DeleteAcrossAWholeRun", StandingAsk::Delete, false, false},
+                      StandingCase{"DeleteAnsweredDuringTheRun", StandingAsk::Delete, false, true},
+                      StandingCase{"DeleteAllAcrossARunThatMovedTheSet", StandingAsk::DeleteAll, true, false},
+                      StandingCase{"NewAcrossAWholeRun", StandingAsk::NewDialog, false, false},
+                      StandingCase{"NewAnsweredDuringTheRun", StandingAsk::NewDialog, true, true},
+                      StandingCase{"OpenAcrossARunThatMovedTheSet", StandingAsk::OpenDialog, true, false},
+                      StandingCase{"OpenAnsweredDuringTheRun", StandingAsk::OpenDialog, false, true}),
+    [](const ::testing::TestParamInfo<StandingCase> &info) { return std::string(info.param.name); });
+
+// 试验结束后转到下一个试样 and 试验结束后转到数据板, no command during the run:
+// the end stores it into e1, moves on to e2 and the re-open shows e2.
+TEST_F(RunOwnsItsRow, TheEndStillMovesToTheNextSpecimen)
+{
+    startOnTension(true, QStringLiteral("bShiftToNext=1\r\nbShiftToDataPanel=1\r\n"));
+    const Rows before = tensionRows();
+    startTest();
+    TestCtrl->AutoStopImageClick();
+    settle();
+    expectStoredInItsOwnRow(before);
+    EXPECT_TRUE(texts().filter(QStringLiteral("试验进行中")).isEmpty()) << texts().join('|').toStdString();
+    EXPECT_EQ(shownNum(), FinishedNum);
+    EXPECT_TRUE(board->isVisible());
+    EXPECT_EQ(board->RecNoPanel->text(), QStringLiteral("2/3"));
+}
+
+} // namespace
