@@ -5,6 +5,7 @@
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/specimens/SpecimenAreas.h"
 #include "kovratest/testtypes/BoardPanel.h"
+#include "kovratest/testtypes/TypedResults.h"
 #include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/LiveValues.h"
 #include "platform/MessageBox.h"
@@ -258,7 +259,8 @@ void TPressboardPresspaperTestData::writeCompressibility()
     for (int i = 0; i < 3; ++i)
         *stageSlots[i] = float(h[i]);
     // A thickness not given (empty or 0) leaves the values that need it
-    // without one, as does a divisor of 0: written empty, never left from before.
+    // without one, as does a divisor of 0: written empty, never left from
+    // before; on a row whose results are typed the typed value stays.
     const bool pairGiven = h[0] != 0 && h[1] != 0;
     const bool allGiven = pairGiven && h[2] != 0;
     const double compressed = std::fabs(h[0] - h[1]);
@@ -270,7 +272,11 @@ void TPressboardPresspaperTestData::writeCompressibility()
     const std::pair<const char *, float *> columns[3] = {
         {"C", &r.fC}, {"Cres", &r.fCres}, {"Crev", &r.fCrev}};
     RecordSet *q = Query();
+    const bool typed = ShownRowResultsAreTyped();
     for (int i = 0; i < 3; ++i) {
+        // Its slot holds the typed value already, as its change handler keeps it.
+        if (!percents[i] && typed)
+            continue;
         const auto &[column, slot] = columns[i];
         const QString text = percents[i] ? FormatFloat(PercentFormat, float(*percents[i])) : QString();
         q->FieldByName(QString::fromLatin1(column)).SetAsString(text);
