@@ -229,7 +229,7 @@ void TPressboardPresspaperTestData::take(int stage)
         // nothing.
         const bool written = PostRow([&] {
             q->FieldByName(column).SetAsString(FormatFloat(ThicknessFormat, reading));
-            writeCompressibility();
+            writeCompressibility(false);
             if (!waiting)
                 WriteResultsRecord();
         });
@@ -245,10 +245,11 @@ void TPressboardPresspaperTestData::take(int stage)
 void TPressboardPresspaperTestData::ThicknessEntered()
 {
     // Into the row as typed inputs are: stored with the row, not posted here.
-    WriteRow([this] { writeCompressibility(); });
+    // On a row whose results are typed, a value it cannot compute stays as typed.
+    WriteRow([this] { writeCompressibility(ShownRowResultsAreTyped()); });
 }
 
-void TPressboardPresspaperTestData::writeCompressibility()
+void TPressboardPresspaperTestData::writeCompressibility(bool keepsTyped)
 {
     // The three thicknesses as the row shows them now.
     double h[3];
@@ -260,7 +261,7 @@ void TPressboardPresspaperTestData::writeCompressibility()
         *stageSlots[i] = float(h[i]);
     // A thickness not given (empty or 0) leaves the values that need it
     // without one, as does a divisor of 0: written empty, never left from
-    // before; on a row whose results are typed the typed value stays.
+    // before, unless `keepsTyped`: then the typed value stays.
     const bool pairGiven = h[0] != 0 && h[1] != 0;
     const bool allGiven = pairGiven && h[2] != 0;
     const double compressed = std::fabs(h[0] - h[1]);
@@ -272,10 +273,9 @@ void TPressboardPresspaperTestData::writeCompressibility()
     const std::pair<const char *, float *> columns[3] = {
         {"C", &r.fC}, {"Cres", &r.fCres}, {"Crev", &r.fCrev}};
     RecordSet *q = Query();
-    const bool typed = ShownRowResultsAreTyped();
     for (int i = 0; i < 3; ++i) {
         // Its slot holds the typed value already, as its change handler keeps it.
-        if (!percents[i] && typed)
+        if (!percents[i] && keepsTyped)
             continue;
         const auto &[column, slot] = columns[i];
         const QString text = percents[i] ? FormatFloat(PercentFormat, float(*percents[i])) : QString();
