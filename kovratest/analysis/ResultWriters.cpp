@@ -357,8 +357,9 @@ Row modulus(std::vector<int32_t> types, Condition condition, Value value, Format
     row.types = std::move(types);
     row.choices = choices;
     row.column = QStringLiteral("弹性模量");
-    // From the curve's slope: never the operator's to keep.
-    row.measured = true;
+    // From the curve's slope: on a row whose results are typed, one typed
+    // stays where there is no slope (tension's is the curve's alone).
+    row.measured = row.types == std::vector<int32_t>{TestType::Tension};
     row.tested = false;
     row.condition = condition;
     row.value = value;
@@ -788,7 +789,7 @@ std::vector<TypedResultSlot> TypedResultSlots(int32_t testType, int32_t vehicleW
             continue;
         for (const Row &row : table.rows) {
             if (row.column.isEmpty() || !row.field.scalar || row.value || row.index || row.measured ||
-                row.asTyped || isSpecimenInput(row.field) || !handles(row.types, testType))
+                isSpecimenInput(row.field) || !handles(row.types, testType))
                 continue;
             if (row.choices && table.choice == Table::Choice::VehicleWireMethod &&
                 !(vehicleWireMethod >= 0 && vehicleWireMethod < 32 &&

@@ -1412,16 +1412,13 @@ bool TDataBoardFrame::LoadStoredResults()
     return isResultsRecord(blob) && LoadResultsFromRecord(*AnalysisResult, blob);
 }
 
-bool ShownRowKeepsTypedResults()
-{
-    const RecordSet *q = MainDataModule ? MainDataModule->testADOQuery : nullptr;
-    return !bDataUnsaved && !bTestRunning.load() && q && q->HasCurrentRow() &&
-           !isResultsRecord(q->FieldByName(QStringLiteral("analysis")).AsBytes());
-}
-
 bool ShownRowResultsAreTyped()
 {
-    return ShownRowKeepsTypedResults() && nCurveCount.load() <= 0;
+    // A results record a save wrote does not make the row tested: only a
+    // curve, stored or in memory, does.
+    const RecordSet *q = MainDataModule ? MainDataModule->testADOQuery : nullptr;
+    return !bDataUnsaved && !bTestRunning.load() && nCurveCount.load() <= 0 && q && q->HasCurrentRow() &&
+           q->FieldByName(QStringLiteral("curve")).AsBytes().isEmpty();
 }
 
 void TDataBoardFrame::MirrorsResult(int number, float ANALYSISRESULT::*slot, ResultUnit unit,
@@ -1486,9 +1483,10 @@ void TDataBoardFrame::ShowRecord()
         ClearResults(*AnalysisResult);
         // Only the points the row holds are shown again: none of the row before.
         Analysis()->ShowNoPoints();
-        // A row that holds no results record keeps the results typed into
-        // it: what its handlers took from its columns is taken back.
-        if (!unsaved && !LoadStoredResults())
+        // A row without a results record, or one whose results are typed,
+        // keeps what was typed into it: what its handlers took from its
+        // columns is taken back, over what a save stored earlier.
+        if (!unsaved && (!LoadStoredResults() || ShownRowResultsAreTyped()))
             takeMirroredResults();
         if (constants_.inputsOrder == InputsOrder::AfterRecord)
             ReadLoadedInputs();

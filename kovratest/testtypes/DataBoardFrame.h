@@ -377,8 +377,9 @@ protected:
     // A result column (DBEdit1_<number>) the board's handlers keep `slot`
     // equal to, read as they read it: its number (empty 0) in `unit`, while
     // `when` holds (none: always). A row shown without a results record of
-    // its own takes each such column back into the record the show clears,
-    // so what was typed there stays what its results compute from.
+    // its own, or one whose results are typed, takes each such column back
+    // into the record the show loads, so what was typed there stays what its
+    // results compute from.
     void MirrorsResult(int number, float ANALYSISRESULT::*slot, ResultUnit unit = ResultUnit::AsShown,
                        std::function<bool()> when = {});
 

@@ -5,6 +5,7 @@
 #include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/specimens/SpecimenAreas.h"
 #include "kovratest/testtypes/BoardPanel.h"
+#include "kovratest/testtypes/TypedResults.h"
 #include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/LiveValues.h"
 #include "platform/MessageBox.h"
@@ -228,7 +229,7 @@ void TPressboardPresspaperTestData::take(int stage)
         // nothing.
         const bool written = PostRow([&] {
             q->FieldByName(column).SetAsString(FormatFloat(ThicknessFormat, reading));
-            writeCompressibility();
+            writeCompressibility(false);
             if (!waiting)
                 WriteResultsRecord();
         });
@@ -244,10 +245,11 @@ void TPressboardPresspaperTestData::take(int stage)
 void TPressboardPresspaperTestData::ThicknessEntered()
 {
     // Into the row as typed inputs are: stored with the row, not posted here.
-    WriteRow([this] { writeCompressibility(); });
+    // On a row whose results are typed, a value it cannot compute stays as typed.
+    WriteRow([this] { writeCompressibility(ShownRowResultsAreTyped()); });
 }
 
-void TPressboardPresspaperTestData::writeCompressibility()
+void TPressboardPresspaperTestData::writeCompressibility(bool keepsTyped)
 {
     // The three thicknesses as the row shows them now.
     double h[3];
@@ -258,7 +260,8 @@ void TPressboardPresspaperTestData::writeCompressibility()
     for (int i = 0; i < 3; ++i)
         *stageSlots[i] = float(h[i]);
     // A thickness not given (empty or 0) leaves the values that need it
-    // without one, as does a divisor of 0: written empty, never left from before.
+    // without one, as does a divisor of 0: written empty, never left from
+    // before, unless `keepsTyped`: then the typed value stays.
     const bool pairGiven = h[0] != 0 && h[1] != 0;
     const bool allGiven = pairGiven && h[2] != 0;
     const double compressed = std::fabs(h[0] - h[1]);
@@ -271,6 +274,9 @@ void TPressboardPresspaperTestData::writeCompressibility()
         {"C", &r.fC}, {"Cres", &r.fCres}, {"Crev", &r.fCrev}};
     RecordSet *q = Query();
     for (int i = 0; i < 3; ++i) {
+        // Its slot holds the typed value already, as its change handler keeps it.
+        if (!percents[i] && keepsTyped)
+            continue;
         const auto &[column, slot] = columns[i];
         const QString text = percents[i] ? FormatFloat(PercentFormat, float(*percents[i])) : QString();
         q->FieldByName(QString::fromLatin1(column)).SetAsString(text);

@@ -53,9 +53,10 @@ protected:
 private:
     void take(int stage);
     // C, Cres and Crev in per cent from the row's h0, h1 and h2, into the row
-    // (in edit) and their slots; a value lacking a thickness is empty. Throws
-    // EConvertError on a thickness that is no number, nothing written.
-    void writeCompressibility();
+    // (in edit) and their slots; a value lacking a thickness is empty, or
+    // with `keepsTyped` left as it is. Throws EConvertError on a thickness
+    // that is no number, nothing written.
+    void writeCompressibility(bool keepsTyped);
 };
 
 extern TPressboardPresspaperTestData *PressboardPresspaperTestData;

@@ -158,7 +158,7 @@ void TPrestressingSteelBoard::InputChanged(const SteelInput &input)
         return;
     case SteelChange::TypedResult:
         // Elsewhere the slot is the curve's, which the writer writes back.
-        if (ShownRowKeepsTypedResults())
+        if (ShownRowResultsAreTyped())
             r.*input.slot = DimensionValue(text);
         return;
     }

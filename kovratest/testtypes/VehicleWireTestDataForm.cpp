@@ -137,7 +137,7 @@ void TVehicleWireTestData::RecalculateStrength(int edit)
         StoreShared(AnalysisResult->fFm, EditValue(8));
     // The method's force typed into a row whose results are its own is the
     // force it has, as the show takes it back.
-    if (ShownRowKeepsTypedResults())
+    if (ShownRowResultsAreTyped())
         for (const auto &[method, force] : MethodForces)
             if (method == DBComboBox1_5->currentIndex())
                 StoreShared(AnalysisResult->fFm, RowInput(Edit(force)->DataField()));

@@ -775,14 +775,17 @@ INSTANTIATE_TEST_SUITE_P(Inputs, EveryBoardInput,
                                     (std::get<1>(info.param) == Take::Enter ? "Enter" : "Save");
                          });
 
-// Every result a board shows (the writers' columns of its type, ResultColumns)
-// typed on a row never tested, a page away and back, Enter in every numeric
-// input of the board (each its own case, on its own untested row), 保存: the
-// stored row holds each value as typed, the input's too, except what the
-// board computes from the row (a strength from its force and the row's
-// sizes, an elongation from its lengths), which then equals that computed on
-// the stored cells. Tension's Ag and Agt and every modulus come from the
-// curve alone and are not the operator's to keep.
+// Every result a board shows (the writers' columns of its type, ResultColumns,
+// and the pressboard's compressibility) typed on a row never tested, a page
+// away and back, Enter in every numeric input of the board (each its own
+// case, on its own untested row), 保存: the stored row holds each value as
+// typed, the input's too, except what the board computes from the row (a
+// strength from its force and the row's sizes, an elongation from its
+// lengths), which then equals that computed on the stored cells. The same
+// row then goes through it twice more, each time with new values: typed and
+// saved before the page, and typed after that save; no save makes the row a
+// tested one. Tension's Ag, Agt and modulus come from the curve alone and
+// are not the operator's to keep.
 using StoredCells = std::function<double(const char *column)>;
 
 // A result the board computes from cells of the row, where every one of
@@ -903,7 +906,11 @@ std::vector<Computed> computedResults(int32_t code, const std::map<QString, QStr
     case TestType::PressboardPresspaper:
         return {overArea("σ", "F", "面积ωα")};
     case TestType::Wood:
-        // 内结合强度: F / (L b), F in N.
+        // 静曲强度: 1.5 F l / (b t²); 内结合强度: F / (L b); F in N.
+        if (start.count("测试项目") && start.at("测试项目") == "静曲强度和弹性模量")
+            return {{"强度", {"最大力", "支座间距", "宽度", "厚度"}, [](const StoredCells &c, double) {
+                         return 1.5 * c("最大力") * c("支座间距") / (c("宽度") * c("厚度") * c("厚度"));
+                     }}};
         return {newtonsOver("强度", "最大力", {"长度", "宽度"})};
     default:
         return {};
@@ -913,8 +920,18 @@ std::vector<Computed> computedResults(int32_t code, const std::map<QString, QStr
 // The results only a curve gives: emptied or rewritten as on any row.
 bool fromCurveOnly(int32_t code, const QString &column)
 {
-    return column == "弹性模量" ||
-           (code == TestType::Tension && (column == "最大力非比例伸长率" || column == "最大力总伸长率"));
+    return code == TestType::Tension &&
+           (column == "弹性模量" || column == "最大力非比例伸长率" || column == "最大力总伸长率");
+}
+
+// Results a board computes itself, no writer: the pressboard's compressibility
+// from its three thicknesses (one thickness alone, as a case gives, computes
+// none of them).
+std::vector<QString> boardsOwnResults(int32_t code)
+{
+    if (code == TestType::PressboardPresspaper)
+        return {"C", "Cres", "Crev"};
+    return {};
 }
 
 struct TypedBoard
@@ -944,6 +961,9 @@ const TypedBoard TypedBoards[] = {
     {"Slippage", TestType::Slippage},
     {"Pressboard", TestType::PressboardPresspaper},
     {"Wood", TestType::Wood, {{"测试项目", "内结合强度"}, {"长度", "50"}, {"宽度", "50"}}},
+    {"WoodModulus",
+     TestType::Wood,
+     {{"测试项目", "静曲强度和弹性模量"}, {"宽度", "50"}, {"厚度", "10"}, {"支座间距", "200"}}},
     {"Spring", TestType::Spring},
 };
 
@@ -952,7 +972,11 @@ void PrintTo(const TypedBoard &c, std::ostream *out)
     *out << c.name;
 }
 
-class EveryBoardEveryTypedResult : public EveryBoardRows, public ::testing::WithParamInterface<TypedBoard>
+// A board's cases are spread over this many tests, so that shards share them.
+constexpr int TypedResultParts = 3;
+
+class EveryBoardEveryTypedResult : public EveryBoardRows,
+                                   public ::testing::WithParamInterface<std::tuple<TypedBoard, int>>
 {
 protected:
     void SetUp() override
@@ -1000,9 +1024,20 @@ protected:
     }
 };
 
+// How the typed result reaches the Enter in the input, one after the other
+// on a case's row, each with values of its own.
+enum class TypedPass {
+    // Typed, a page away and back.
+    Plain,
+    // Typed, 保存, a page away and back.
+    SavedBeforeTheEnter,
+    // On the row saved by now: typed, a page away and back.
+    TypedAfterTheSave,
+};
+
 TEST_P(EveryBoardEveryTypedResult, StaysThroughAPageAnEnterAndTheSave)
 {
-    const TypedBoard &c = GetParam();
+    const auto &[c, part] = GetParam();
     sys.CurrentTestType = c.code;
     board = boardOf(c.code);
     ASSERT_NE(board, nullptr);
@@ -1028,7 +1063,9 @@ TEST_P(EveryBoardEveryTypedResult, StaysThroughAPageAnEnterAndTheSave)
     std::vector<QString> results;
     std::vector<QString> inputs;
     {
-        const std::vector<QString> written = ResultColumns(c.code);
+        std::vector<QString> written = ResultColumns(c.code);
+        for (const QString &own : boardsOwnResults(c.code))
+            written.push_back(own);
         for (DbEdit *edit : edits()) {
             const QString column = edit->DataField();
             if (std::find(written.begin(), written.end(), column) != written.end() &&
@@ -1043,26 +1080,44 @@ TEST_P(EveryBoardEveryTypedResult, StaysThroughAPageAnEnterAndTheSave)
     const std::vector<Computed> computed = computedResults(c.code, start);
     const double k = sys.CurMaxLoad > 5 ? 1000 : 1;
 
+    // This part's cases: every result typed, Enter in every input.
+    std::vector<std::pair<QString, QString>> cases;
+    for (const QString &result : results)
+        for (const QString &inputColumn : inputs)
+            cases.emplace_back(result, inputColumn);
+    std::vector<std::pair<QString, QString>> ours;
+    for (size_t i = size_t(part); i < cases.size(); i += TypedResultParts)
+        ours.push_back(cases[i]);
+
     // One untested row for each case and one after them.
-    while (size_t(nums.size()) <= results.size() * inputs.size())
+    while (size_t(nums.size()) <= ours.size())
         addRow();
     openRowsOn(*board, table, nums);
 
-    const QString typed = QStringLiteral("12.5"), entered = QStringLiteral("13.5");
+    const auto page = [this] {
+        board->FindNextSpeedBtnClick();
+        settle();
+        board->FindPriorSpeedBtnClick();
+        settle();
+    };
     int n = 0;
-    for (const QString &result : results) {
-        for (const QString &inputColumn : inputs) {
-            SCOPED_TRACE(testing::Message()
-                         << result.toStdString() << " typed, Enter in " << inputColumn.toStdString());
-            const QString num = nums[n++];
-            ASSERT_EQ(field("Num"), num);
+    for (const auto &[result, inputColumn] : ours) {
+        const QString num = nums[n++];
+        ASSERT_EQ(field("Num"), num);
+        for (const TypedPass pass :
+             {TypedPass::Plain, TypedPass::SavedBeforeTheEnter, TypedPass::TypedAfterTheSave}) {
+            const int p = int(pass);
+            SCOPED_TRACE(testing::Message() << result.toStdString() << " typed, Enter in "
+                                            << inputColumn.toStdString() << ", pass " << p);
+            const QString typed = QString::number(12.5 - p), entered = QString::number(13.5 + p);
             messages.shown.clear();
             type(input<DbEdit>(result.toUtf8().constData()), typed);
             settle();
-            board->FindNextSpeedBtnClick();
-            settle();
-            board->FindPriorSpeedBtnClick();
-            settle();
+            if (pass == TypedPass::SavedBeforeTheEnter) {
+                board->SaveToolButtonClick();
+                settle();
+            }
+            page();
             ASSERT_EQ(field("Num"), num);
             // What the input shows once entered (an area the dimensions
             // give, a filter's digits) is what the row stores.
@@ -1109,13 +1164,180 @@ TEST_P(EveryBoardEveryTypedResult, StaysThroughAPageAnEnterAndTheSave)
                 EXPECT_DOUBLE_EQ(cells(result.toUtf8().constData()), typed.toDouble())
                     << result.toStdString();
             }
-            board->FindNextSpeedBtnClick();
-            settle();
         }
+        board->FindNextSpeedBtnClick();
+        settle();
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Results, EveryBoardEveryTypedResult, ::testing::ValuesIn(TypedBoards),
-                         [](const ::testing::TestParamInfo<TypedBoard> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Results, EveryBoardEveryTypedResult,
+                         ::testing::Combine(::testing::ValuesIn(TypedBoards),
+                                            ::testing::Range(0, TypedResultParts)),
+                         [](const ::testing::TestParamInfo<std::tuple<TypedBoard, int>> &info) {
+                             return std::string(std::get<0>(info.param).name) + "Part" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
+// The operator's own numbers on a row never tested, with a 保存 on the way:
+// the results typed (each with Enter) and saved before a page, or typed
+// after a save and a page; then the Enter named, 保存. What was typed stays
+// and each strength is over the row's sizes as they are then.
+struct SavedTypedCase
+{
+    const char *name;
+    int32_t code;
+    std::map<QString, QString> start;
+    std::vector<std::pair<const char *, const char *>> typed;
+    const char *enter;
+    const char *entered;
+    std::vector<std::pair<const char *, double>> stored;
+};
+
+const SavedTypedCase SavedTypedCases[] = {
+    // Ø12: 113.1 mm²; Rp over it as Rm.
+    {"TensionProofOverTheNewDiameter",
+     TestType::Tension,
+     {},
+     {{"最大力", "30"}, {"规定非比例延伸力", "20"}},
+     "尺寸1",
+     "12",
+     {{"面积", 113.1}, {"抗拉强度", 265.25}, {"规定非比例延伸强度", 176.83}}},
+    // Ø20: 314.2 mm².
+    {"TensionBothProofsOverTheNewDiameter",
+     TestType::Tension,
+     {},
+     {{"规定非比例延伸力", "30"}, {"规定非比例延伸力1", "20"}},
+     "尺寸1",
+     "20",
+     {{"规定非比例延伸强度", 95.48}, {"规定非比例延伸强度1", 63.65}}},
+    {"SteelWireAgt",
+     TestType::SteelWireStrand,
+     {},
+     {{"最大力总伸长率", "4.5"}},
+     "最大力",
+     "30",
+     {{"最大力总伸长率", 4.5}, {"抗拉强度", 381.97}}},
+    {"SteelBarsAgt",
+     TestType::SteelBars,
+     {},
+     {{"最大力总伸长率", "4.5"}},
+     "最大力",
+     "30",
+     {{"最大力总伸长率", 4.5}, {"抗拉强度", 381.97}}},
+    {"PeelForcesAtTheStartPoint",
+     TestType::Peel,
+     {},
+     {{"最大力", "100"}, {"最小力", "60"}, {"平均力", "80"}},
+     "剥离开始点",
+     "5",
+     {{"最大力", 100}, {"最小力", 60}, {"平均力", 80}}},
+    {"PeelForcesAtTheEndPoint",
+     TestType::Peel,
+     {},
+     {{"最大力", "100"}, {"最小力", "60"}, {"平均力", "80"}},
+     "剥离结束点",
+     "50",
+     {{"最大力", 100}, {"最小力", 60}, {"平均力", 80}}},
+    {"RubberElongationAtSpecifiedStress",
+     TestType::RubberTension,
+     {},
+     {{"定应力伸长率", "150"}},
+     "规定应力",
+     "2",
+     {{"定应力伸长率", 150}}},
+    {"PressboardCompressibilityOverAnEmptyThickness",
+     TestType::PressboardPresspaper,
+     {},
+     {{"C", "15"}, {"Cres", "3"}, {"Crev", "5"}},
+     "h0",
+     "",
+     {{"C", 15}, {"Cres", 3}, {"Crev", 5}}},
+    // 1.5 × 1000 N × 200 / (40 × 10²).
+    {"WoodModulusOverTheNewWidth",
+     TestType::Wood,
+     {{"测试项目", "静曲强度和弹性模量"}, {"宽度", "50"}, {"厚度", "10"}, {"支座间距", "200"}},
+     {{"最大力", "1000"}, {"弹性模量", "3000"}},
+     "宽度",
+     "40",
+     {{"强度", 75}, {"弹性模量", 3000}}},
+};
+
+void PrintTo(const SavedTypedCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class TypedResultsOverASave : public EveryBoardRows, public ::testing::WithParamInterface<SavedTypedCase>
+{
+protected:
+    void saveAndSettle()
+    {
+        board->SaveToolButtonClick();
+        settle();
+        ASSERT_FALSE(bDataUnsaved);
+    }
+    void typeAll(const SavedTypedCase &c)
+    {
+        for (const auto &[column, value] : c.typed)
+            type(input<DbEdit>(column), QString::fromUtf8(value));
+        settle();
+    }
+    // To the other of the two rows and back to `num`.
+    void pageBackTo(const char *num)
+    {
+        const bool first = field("Num") == "v1";
+        first ? board->FindNextSpeedBtnClick() : board->FindPriorSpeedBtnClick();
+        settle();
+        first ? board->FindPriorSpeedBtnClick() : board->FindNextSpeedBtnClick();
+        settle();
+        ASSERT_EQ(field("Num"), num);
+    }
+    void expectStored(const SavedTypedCase &c, const char *num)
+    {
+        const Row stored = row(num, table);
+        for (const auto &[column, value] : c.stored) {
+            const QString text = QString::fromUtf8(QByteArray::fromHex(stored.at(column).toLatin1()));
+            EXPECT_NEAR(text.toDouble(), value, 0.0051) << column << " '" << text.toStdString() << "'";
+        }
+    }
+};
+
+TEST_P(TypedResultsOverASave, StayAndComputeOverTheRowsSizes)
+{
+    const SavedTypedCase &c = GetParam();
+    openTwoRows({c.name, c.code, c.enter, c.entered, true, false, c.start});
+    if (HasFatalFailure())
+        return;
+    for (const auto &[column, value] : c.typed)
+        ASSERT_TRUE(input<DbEdit>(column) && input<DbEdit>(column)->isEnabled()) << column;
+    DbEdit *enter = input<DbEdit>(c.enter);
+
+    {
+        SCOPED_TRACE("typed, saved, a page, the Enter");
+        typeAll(c);
+        ASSERT_NO_FATAL_FAILURE(saveAndSettle());
+        ASSERT_NO_FATAL_FAILURE(pageBackTo("v1"));
+        type(enter, QString::fromUtf8(c.entered));
+        ASSERT_NO_FATAL_FAILURE(saveAndSettle());
+        expectStored(c, "v1");
+    }
+    {
+        SCOPED_TRACE("saved, typed, a page, the Enter");
+        board->FindNextSpeedBtnClick();
+        settle();
+        ASSERT_EQ(field("Num"), "v2");
+        ASSERT_NO_FATAL_FAILURE(saveAndSettle());
+        typeAll(c);
+        ASSERT_NO_FATAL_FAILURE(pageBackTo("v2"));
+        type(enter, QString::fromUtf8(c.entered));
+        ASSERT_NO_FATAL_FAILURE(saveAndSettle());
+        expectStored(c, "v2");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, TypedResultsOverASave, ::testing::ValuesIn(SavedTypedCases),
+                         [](const ::testing::TestParamInfo<SavedTypedCase> &info) {
+                             return info.param.name;
+                         });
 
 } // namespace

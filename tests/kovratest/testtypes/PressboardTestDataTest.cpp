@@ -214,8 +214,9 @@ TEST_F(PressboardBoard, CompressibilityInPerCent)
 }
 
 // A typed thickness (Enter, or the field left) computes the per cents as a
-// take does, a corrected one anew, an emptied one leaves the values needing it
-// empty; a stored row is shown as it holds, also when the focus passes by.
+// take does, a corrected one anew; on this row never tested an emptied one
+// leaves the values needing it as they are, the operator's to keep or type
+// over; a stored row is shown as it holds, also when the focus passes by.
 TEST_F(PressboardBoard, TypedThicknessesComputeAndStoredRowsStay)
 {
     TPressboardPresspaperTestData &b = pressboard();
@@ -234,8 +235,8 @@ TEST_F(PressboardBoard, TypedThicknessesComputeAndStoredRowsStay)
         {14, "2.93", true, "4.67", "50.00", "50.00"},
         {13, "2.84", true, "5.33", "43.75", "56.25"},
         {12, "4", false, "29.00", "92.24", "7.76"},
-        {14, "", true, "29.00", "", ""},
-        {12, "0", false, "", "", ""},
+        {14, "", true, "29.00", "92.24", "7.76"},
+        {12, "0", false, "29.00", "92.24", "7.76"},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(testing::Message() << step.number << " " << step.text);
@@ -251,7 +252,7 @@ TEST_F(PressboardBoard, TypedThicknessesComputeAndStoredRowsStay)
     b.FindFirstSpeedBtnClick(); // the move stores the row
     settle();
     EXPECT_EQ(text(key(0), "h0"), "0");
-    EXPECT_EQ(text(key(0), "C"), "");
+    EXPECT_EQ(text(key(0), "C"), "29.00");
     EXPECT_EQ(text(key(0), "h2"), "2.93");
     // A thickness typed and not yet left is taken, with what it computes, by a
     // way out of the row.

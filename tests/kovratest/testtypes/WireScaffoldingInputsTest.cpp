@@ -34,11 +34,12 @@ protected:
         box->setCurrentIndex(index);
         emit box->activated(index);
     }
-    // The row holds a results record: the force in memory is its analysis's,
-    // not one typed into the row.
+    // The row holds a test, its curve and results record: the force in
+    // memory is its analysis's, not one typed into the row.
     void holdResultsRecord()
     {
         query().EditCurrent();
+        query().FieldByName(QStringLiteral("curve")).SetAsBytes(curveBytes(10));
         query().FieldByName(QStringLiteral("analysis")).SetAsBytes(AnalysisResultBytes(result));
     }
 };
