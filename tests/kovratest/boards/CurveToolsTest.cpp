@@ -226,24 +226,32 @@ TEST_F(CurveTools, CropCutsTheEndOnceAndRefusesWhatItCannot)
     r.fLo = 50;
     fDeforAtProLoad = 0;
 
+    // No row shown and no test waiting: nobody holds the curve, nothing is cut.
+    const int32_t previous = nPrevCurveCount.load();
     messages.inputs.push_back(QStringLiteral("9"));
     curve->ClearSpeedBtn->click();
-    EXPECT_EQ(messages.prompts.size(), 1);
+    EXPECT_EQ(nCurveCount.load(), 100);
+    EXPECT_EQ(nPrevCurveCount.load(), previous);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text.toStdString(), "裁剪点数超过了曲线的点数，曲线未裁剪!");
+    messages.shown.clear();
+
+    // On a row shown the cut curve waits for the save.
+    openTable("Tension");
+    messages.inputs.push_back(QStringLiteral("9"));
+    curve->ClearSpeedBtn->click();
+    EXPECT_EQ(messages.prompts.size(), 2);
     EXPECT_EQ(nCurveCount.load(), 91);
     EXPECT_EQ(nPrevCurveCount.load(), 91); // the analysis ran on the shortened curve
-    // No row is shown: cut in memory only, no test waits.
-    EXPECT_FALSE(bDataUnsaved.load());
+    EXPECT_TRUE(bDataUnsaved.load());
     EXPECT_FLOAT_EQ(r.fLo, 50.2f); // the pre-load of 10 kN is reached at 0.2 mm
     EXPECT_FLOAT_EQ(fDeforAtProLoad, 0.2f);
 
-    // A second crop does not lengthen Lo again; on a row shown the cut curve
-    // waits for the save. 0 cuts nothing.
-    openTable("Tension");
+    // A second crop does not lengthen Lo again. 0 cuts nothing.
     messages.inputs.push_back(QStringLiteral("0"));
     curve->ClearSpeedBtn->click();
     EXPECT_EQ(nCurveCount.load(), 91);
     EXPECT_FLOAT_EQ(r.fLo, 50.2f);
-    EXPECT_TRUE(bDataUnsaved.load());
 
     // Cancelled, not a number, more than the curve holds, a test running: nothing changes.
     messages.inputs.push_back(std::nullopt);

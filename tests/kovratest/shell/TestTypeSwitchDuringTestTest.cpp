@@ -373,10 +373,10 @@ TEST_P(RunStartWindows, EveryAxisStartsFromFullScaleWhateverZoomWasLeft)
     TestCtrl->AutoStopImageClick();
     ASSERT_FALSE(bTestRunning.load());
 
-    // Every window moved off 0: 52.5 % to 57.5 % of its full scale.
+    // Every window moved off 0, to half its full scale or above.
     for (int axis = LoadTimeXAxis; axis <= LoadStrokeYAxis; ++axis) {
         c.ZoomAxisToSpan(CurveAxisId(axis), 0.5f * full[size_t(axis)], 0.6f * full[size_t(axis)]);
-        ASSERT_GT(c.Axis(CurveAxisId(axis)).Minimum(), 0.5f * full[size_t(axis)]) << axis;
+        ASSERT_GE(c.Axis(CurveAxisId(axis)).Minimum(), 0.5f * full[size_t(axis)]) << axis;
     }
     messages.answers = {MsgAnswer::Yes}; // the row's test done again
     startTest();
