@@ -10,6 +10,8 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
 namespace {
 
 // Milliseconds a statement waits for another program's lock before it fails.
@@ -387,6 +389,12 @@ struct PrivateDb
     ~PrivateDb() { sqlite3_close_v2(db); }
 };
 
+// The file of a connection, opened again only to read.
+QString readOnlyUri(sqlite3 *db)
+{
+    return fileUri(QString::fromUtf8(sqlite3_db_filename(db, "main")), "ro");
+}
+
 QString textOf(const DbStatement &statement, int column)
 {
     const std::string_view text = statement.Text(column);
@@ -394,6 +402,8 @@ QString textOf(const DbStatement &statement, int column)
 }
 
 } // namespace
+
+std::function<void()> DbConnection::CompactionCopied;
 
 void DbConnection::Compact()
 {
@@ -405,18 +415,76 @@ void DbConnection::Compact()
         if (sqlite3_stmt_busy(s))
             throw RecordSetError(QStringLiteral("cannot compact - SQL statements in progress"));
 
+    // The file's data version moves with every commit made through any
+    // connection but the one that reads it, so it is read on a connection of
+    // its own; that connection holds no transaction between its reads, or it
+    // would go on seeing the commit it first saw.
+    PrivateDb check;
+    if (sqlite3_open_v2(readOnlyUri(db_).toUtf8().constData(), &check.db,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK)
+        throw RecordSetError(driverText(check.db));
+    sqlite3_busy_timeout(check.db, BusyTimeoutMs);
+    const auto dataVersion = [&] {
+        const auto statement = prepareOn(check.db, QStringLiteral("PRAGMA data_version"));
+        statement->Step();
+        return statement->Int64(0);
+    };
+
     // The rows are copied into a private temporary database with their keys
     // given explicitly, then that copy replaces the file's pages in one
-    // write, as the engine's VACUUM does with its own copy.
-    PrivateDb copy;
-    if (sqlite3_open_v2("", &copy.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI,
-                        nullptr) != SQLITE_OK)
-        throw RecordSetError(driverText(copy.db));
-    sqlite3_busy_timeout(copy.db, BusyTimeoutMs);
+    // write, as the engine's VACUUM does with its own copy. The copy is read
+    // without holding the file's write lock, so another writer may commit
+    // before the write-back takes it: that copy is thrown away, never written
+    // over the commit, and a new one read.
+    constexpr int Attempts = 3;
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        const qint64 copiedVersion = dataVersion();
+        PrivateDb copy;
+        if (sqlite3_open_v2("", &copy.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI,
+                            nullptr) != SQLITE_OK)
+            throw RecordSetError(driverText(copy.db));
+        readCopy(copy.db);
+        if (CompactionCopied)
+            CompactionCopied();
+
+        struct Backup
+        {
+            sqlite3_backup *backup;
+            ~Backup() { finish(); }
+            // Before the step that ends it, this rolls the write-back back.
+            int finish()
+            {
+                sqlite3_backup *open = std::exchange(backup, nullptr);
+                return open ? sqlite3_backup_finish(open) : SQLITE_OK;
+            }
+        } writeBack{sqlite3_backup_init(db_, "main", copy.db, "main")};
+        if (!writeBack.backup)
+            throw RecordSetError(driverText(db_));
+        // A step that copies no page only takes the file's write lock, which
+        // the backup keeps until it finishes: from here on no other writer can
+        // commit, and one that did since the copy was read shows now. (The
+        // copy always holds its header page, so this step never finishes it.)
+        int stepped = sqlite3_backup_step(writeBack.backup, 0);
+        if (stepped == SQLITE_OK) {
+            if (dataVersion() != copiedVersion)
+                continue;
+            stepped = sqlite3_backup_step(writeBack.backup, -1);
+        }
+        const int finished = writeBack.finish();
+        if (stepped != SQLITE_DONE || finished != SQLITE_OK)
+            throw RecordSetError(driverText(db_));
+        return;
+    }
+    throw RecordSetError(QStringLiteral("the database was changed by another program during the compaction"));
+}
+
+void DbConnection::readCopy(sqlite3 *copy) const
+{
+    sqlite3_busy_timeout(copy, BusyTimeoutMs);
     // The rows are copied as they stand: a compaction judges none of them.
-    execOrThrow(copy.db, "PRAGMA ignore_check_constraints = ON");
+    execOrThrow(copy, "PRAGMA ignore_check_constraints = ON");
     const auto run = [&](const QString &sql) {
-        const auto statement = prepareOn(copy.db, sql);
+        const auto statement = prepareOn(copy, sql);
         while (statement->Step()) {
         }
     };
@@ -434,8 +502,8 @@ void DbConnection::Compact()
                      scalar(QStringLiteral("PRAGMA main.%1").arg(QLatin1String(setting)))));
 
     {
-        const auto attach = prepareOn(copy.db, QStringLiteral("ATTACH ? AS source"));
-        attach->Bind(1, fileUri(QString::fromUtf8(sqlite3_db_filename(db_, "main")), "ro"));
+        const auto attach = prepareOn(copy, QStringLiteral("ATTACH ? AS source"));
+        attach->Bind(1, readOnlyUri(db_));
         attach->Step();
     }
     struct Entry
@@ -445,9 +513,9 @@ void DbConnection::Compact()
     std::vector<Entry> entries;
     {
         const auto schema =
-            prepareOn(copy.db, QStringLiteral("SELECT type, name, sql FROM source.sqlite_master "
-                                              "WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite\\_%' "
-                                              "ESCAPE '\\' ORDER BY rowid"));
+            prepareOn(copy, QStringLiteral("SELECT type, name, sql FROM source.sqlite_master "
+                                           "WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite\\_%' "
+                                           "ESCAPE '\\' ORDER BY rowid"));
         while (schema->Step())
             entries.push_back({textOf(*schema, 0), textOf(*schema, 1), textOf(*schema, 2)});
     }
@@ -460,7 +528,7 @@ void DbConnection::Compact()
         QStringList columns, named;
         {
             const auto info =
-                prepareOn(copy.db, QStringLiteral("PRAGMA source.table_xinfo(%1)").arg(QuoteName(e.name)));
+                prepareOn(copy, QStringLiteral("PRAGMA source.table_xinfo(%1)").arg(QuoteName(e.name)));
             while (info->Step()) {
                 named << textOf(*info, 1).toLower();
                 if (info->Int64(6) == 0) // generated columns are computed, not copied
@@ -474,7 +542,7 @@ void DbConnection::Compact()
                 continue;
             try {
                 prepareOn(
-                    copy.db,
+                    copy,
                     QStringLiteral("SELECT %1 FROM source.%2").arg(QLatin1String(alias), QuoteName(e.name)));
                 columns.prepend(QLatin1String(alias));
             } catch (const RecordSetError &) {
@@ -486,7 +554,7 @@ void DbConnection::Compact()
     }
     // AUTOINCREMENT's high-water marks, which may lie above the last key kept.
     if (!scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'sqlite_sequence'")).isEmpty() &&
-        prepareOn(copy.db, QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE name = 'sqlite_sequence'"))
+        prepareOn(copy, QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE name = 'sqlite_sequence'"))
             ->Step()) {
         run(QStringLiteral("DELETE FROM main.sqlite_sequence"));
         run(QStringLiteral("INSERT INTO main.sqlite_sequence SELECT * FROM source.sqlite_sequence"));
@@ -497,14 +565,6 @@ void DbConnection::Compact()
             run(e.sql);
     run(QStringLiteral("COMMIT"));
     run(QStringLiteral("DETACH source"));
-
-    sqlite3_backup *backup = sqlite3_backup_init(db_, "main", copy.db, "main");
-    if (!backup)
-        throw RecordSetError(driverText(db_));
-    const int stepped = sqlite3_backup_step(backup, -1);
-    const int finished = sqlite3_backup_finish(backup);
-    if (stepped != SQLITE_DONE || finished != SQLITE_OK)
-        throw RecordSetError(driverText(db_));
 }
 
 QString DbConnection::QuoteName(const QString &name)

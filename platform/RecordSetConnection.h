@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -122,9 +123,14 @@ public:
     // keeps its key (the engine's own VACUUM renumbers the rows of a table
     // without an INTEGER PRIMARY KEY, and every record set and kept row
     // means a row by its key). All or nothing: a failure, a transaction or a
-    // statement still running on this connection leaves the file as it was.
-    // The freed pages leave the file at the next full checkpoint.
+    // statement still running on this connection leaves the file as it was,
+    // and a commit that another connection or program makes while it runs is
+    // kept (the compaction starts over, and gives up when that keeps
+    // happening). The freed pages leave the file at the next full checkpoint.
     void Compact();
+    // Called by a compaction between reading its copy and writing it back,
+    // where another writer's commit must not be lost (tests commit there).
+    static std::function<void()> CompactionCopied;
 
     // A new results file: refuses an existing one, runs the statements in one
     // transaction and sets the file up for one writer beside readers. A
@@ -139,6 +145,8 @@ public:
 private:
     void setUp(bool readOnly, bool requireTables);
     static std::unique_ptr<DbStatement> prepareOn(sqlite3 *db, const QString &sql);
+    // Reads every row of the file, with its key, into the empty database copy.
+    void readCopy(sqlite3 *copy) const;
 
     sqlite3 *db_ = nullptr;
     QString qtName_;

@@ -1,7 +1,10 @@
 // Compaction of an open file in place: every row keeps its key in every kind
-// of table a file may hold, with what the file keeps outside its rows; and a
-// compaction that cannot run leaves the file as it was.
+// of table a file may hold, with what the file keeps outside its rows; a
+// compaction that cannot run leaves the file as it was; and what another
+// connection commits while a compaction runs is never undone.
 #include "platform/RecordSetConnection.h"
+
+#include "ScopedValue.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +13,9 @@
 
 #include <sys/stat.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -146,6 +152,181 @@ TEST_F(DbConnectionCompact, ACompactionThatCannotRunLeavesTheFileAsItWas)
     }
     EXPECT_EQ(freePages(), free);
     EXPECT_TRUE(everything() == before);
+}
+
+// What another program does under its own write lock: a row changed and a
+// row added (whose trigger adds a row to "log").
+const QStringList TheirChanges = {R"(UPDATE "Tension" SET "批号" = 'theirs' WHERE rowid = 2)",
+                                  R"(INSERT INTO "Tension" ("Num", "批号") VALUES ('n9', 'B9'))"};
+
+// Another program's connection on a thread of its own: it takes the file's
+// write lock and makes its changes before the constructor returns, and
+// commits only when told.
+class OtherWriter
+{
+public:
+    explicit OtherWriter(const QString &file) : thread_([this, file] { run(file); })
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return locked_; });
+    }
+    ~OtherWriter()
+    {
+        Commit(false);
+        thread_.join();
+    }
+    OtherWriter(const OtherWriter &) = delete;
+    OtherWriter &operator=(const OtherWriter &) = delete;
+
+    // With wait, returns once its COMMIT has returned.
+    void Commit(bool wait)
+    {
+        std::unique_lock lock(mutex_);
+        go_ = true;
+        changed_.notify_all();
+        if (wait)
+            changed_.wait(lock, [this] { return done_; });
+    }
+    // Empty once its COMMIT has succeeded.
+    QString Failure()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return done_; });
+        return failure_;
+    }
+
+private:
+    void run(const QString &file)
+    {
+        DbConnection connection;
+        QString failure;
+        try {
+            connection.Open(file);
+            connection.Execute(QStringLiteral("BEGIN IMMEDIATE"));
+            for (const QString &sql : TheirChanges)
+                connection.Execute(sql);
+        } catch (const RecordSetError &e) {
+            failure = e.message();
+        }
+        std::unique_lock lock(mutex_);
+        locked_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return go_; });
+        lock.unlock();
+        try {
+            if (failure.isEmpty())
+                connection.Execute(QStringLiteral("COMMIT"));
+        } catch (const RecordSetError &e) {
+            failure = e.message();
+        }
+        connection.Close();
+        lock.lock();
+        failure_ = failure.isEmpty() ? QString() : failure;
+        done_ = true;
+        changed_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool locked_ = false, go_ = false, done_ = false;
+    QString failure_ = QStringLiteral("not committed");
+    std::thread thread_;
+};
+
+struct WriterCase
+{
+    const char *name;
+    // When the compaction's copy is read, the writer is told to commit; with
+    // waitForCommit the compaction goes on once it has, else at once, so that
+    // its write-back waits for the writer's lock.
+    bool commitAfterCopy;
+    bool waitForCommit;
+    int busyTimeoutMs;
+    bool compacts; // else it gives up, and the writer commits after it
+};
+
+class DbConnectionCompactBesideWriter : public DbConnectionCompact,
+                                        public ::testing::WithParamInterface<WriterCase>
+{
+protected:
+    // The whole file as it stands once their changes are committed.
+    std::vector<Rows> withTheirChanges()
+    {
+        db.Execute(QStringLiteral("BEGIN"));
+        for (const QString &sql : TheirChanges)
+            db.Execute(sql);
+        std::vector<Rows> all = everything();
+        db.RollBack();
+        return all;
+    }
+};
+
+TEST_P(DbConnectionCompactBesideWriter, EveryCommitOfTheOtherWriterIsKeptWithEveryKey)
+{
+    const WriterCase &c = GetParam();
+    const std::vector<Rows> expected = withTheirChanges();
+    ASSERT_FALSE(expected == everything());
+    const qint64 free = freePages();
+    db.Execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(c.busyTimeoutMs));
+
+    OtherWriter writer(file);
+    int copies = 0;
+    ScopedValue copied(DbConnection::CompactionCopied, [&] {
+        ++copies;
+        if (c.commitAfterCopy)
+            writer.Commit(c.waitForCommit);
+    });
+    QString failure;
+    try {
+        db.Compact();
+    } catch (const RecordSetError &e) {
+        failure = e.message();
+    }
+    if (c.compacts) {
+        EXPECT_EQ(failure, QString());
+        // The copy read before their commit was thrown away, the next one kept.
+        EXPECT_EQ(copies, 2);
+        EXPECT_EQ(freePages(), 0);
+    } else {
+        EXPECT_TRUE(failure.contains(QStringLiteral("locked"))) << failure.toStdString();
+        EXPECT_EQ(copies, 1);
+        writer.Commit(true);
+        EXPECT_EQ(freePages(), free);
+    }
+    EXPECT_EQ(writer.Failure(), QString());
+    EXPECT_TRUE(everything() == expected);
+}
+
+// The busy timeouts: one the writer cannot outlast, and a short one it does.
+INSTANTIATE_TEST_SUITE_P(
+    , DbConnectionCompactBesideWriter,
+    ::testing::Values(WriterCase{"CommitsBeforeTheWriteBack", true, true, 60000, true},
+                      WriterCase{"CommitsWhileTheWriteBackWaits", true, false, 60000, true},
+                      WriterCase{"HoldsTheLockPastTheBusyTimeout", false, false, 100, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(DbConnectionCompact, AWriterThatCommitsAtEveryCopyMakesItGiveUpAndKeepsEveryCommit)
+{
+    std::vector<Rows> expected = everything();
+    const qint64 free = freePages();
+    DbConnection other;
+    other.Open(file);
+    int copies = 0;
+    ScopedValue copied(DbConnection::CompactionCopied, [&] {
+        ++copies;
+        other.Execute(R"(UPDATE "OverLoad" SET "过载试验力" = "过载试验力" || '+' WHERE "ID" = 2)");
+    });
+    try {
+        db.Compact();
+        ADD_FAILURE() << "compacted over another writer's commit";
+    } catch (const RecordSetError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("changed by another program")))
+            << e.message().toStdString();
+    }
+    EXPECT_GT(copies, 1); // it tried again
+    expected[1][0] = {"2", "2", "2" + QByteArray(copies, '+')};
+    EXPECT_TRUE(everything() == expected);
+    EXPECT_EQ(freePages(), free);
 }
 
 } // namespace
