@@ -221,7 +221,7 @@ private:
         }
         connection.Close();
         lock.lock();
-        failure_ = failure.isEmpty() ? QString() : failure;
+        failure_ = failure;
         done_ = true;
         changed_.notify_all();
     }
@@ -244,6 +244,11 @@ struct WriterCase
     int busyTimeoutMs;
     bool compacts; // else it gives up, and the writer commits after it
 };
+
+void PrintTo(const WriterCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class DbConnectionCompactBesideWriter : public DbConnectionCompact,
                                         public ::testing::WithParamInterface<WriterCase>
