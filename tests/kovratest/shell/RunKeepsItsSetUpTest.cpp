@@ -366,6 +366,30 @@ INSTANTIATE_TEST_SUITE_P(Controls, EachControlDuringARun,
                                             ::testing::Values(Phase::Running, Phase::EndStoring)),
                          caseName);
 
+// A refused 测试项目 pick during a wood run never reaches the item the tick
+// reads, not even while its notice stands.
+TEST_F(RunKeepsItsSetUp, ARefusedWoodItemPickNeverReachesTheTick)
+{
+    startOn(4, 100);
+    pick(WoodTestData->DBComboBox1_4, 0); // 内结合强度
+    startTest(StrokePageIndex);
+    ASSERT_EQ(nWoodTestItem.load(), 0);
+    std::optional<int32_t> atNotice;
+    {
+        InsideBox box(RunOwnsRowText(QStringLiteral("更换测试项目")),
+                      [&] { atNotice = nWoodTestItem.load(); });
+        pick(WoodTestData->DBComboBox1_4, 1); // 静曲强度
+        ASSERT_TRUE(box.ran());
+    }
+    EXPECT_EQ(atNotice, 0);
+    EXPECT_EQ(nWoodTestItem.load(), 0);
+    EXPECT_EQ(WoodTestData->DBComboBox1_4->currentIndex(), 0);
+    TestCtrl->AutoStopImageClick();
+    settle();
+    ASSERT_FALSE(bTestRunning.load());
+    EXPECT_EQ(nWoodTestItem.load(), 0);
+}
+
 // Two force sensors and two extensometers. During a test each sensor command
 // is refused at the menu, and a choice dialog opened before the start and
 // answered during the run is refused at its 确定: the sensor, its working
