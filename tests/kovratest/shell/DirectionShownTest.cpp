@@ -57,7 +57,7 @@ protected:
         // The main window's controller port stands aside for one on a pseudo-terminal.
         controller.emplace(RLComm, &serial);
         serial.SetPortOpen(true);
-        ASSERT_TRUE(serial.PortOpen());
+        ASSERT_TRUE(serial.GetPortOpen());
         for (int32_t direction : {1, 2}) {
             auto p = std::make_unique<TESTPARAMETER>();
             p->LoadPlusDirect = direction;
@@ -190,7 +190,7 @@ TEST_F(DirectionShown, UniversalMachine)
         {"import of the type in use", [this] { import(1, 2); }, 2, 1},
         {"import of another type", [this] { import(3, 1); }, 1, 3},
         {"button on bend", click, 2, 3},
-        {"test-type switch", [] { frame->TestDataItem("TensionTestDataSubMenu")->trigger(); }, 2, 1},
+        {"test-type switch", [this] { frame->TestDataItem("TensionTestDataSubMenu")->trigger(); }, 2, 1},
         {"import of a type without an entry here", [this] { import(100, 1); }, 2, 1},
     });
 }
