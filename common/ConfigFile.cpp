@@ -52,15 +52,17 @@ bool ImportConfigFile(const QString &path, const SettingsRecords &records, const
     }
     AdjustAfterSettingsRead(sys, *test);
     if (named)
-        *named = {sys.CurrentTestType, sys.bOldTensionStandard, sys.bSimpleTensionStandard,
-                  sys.bReHeTensionStandard, sys.bPaperboxCompressStandard};
-    // A board, its record set and a test's save belong to the type in use.
+        *named = {sys.CurrentTestType,      sys.bOldTensionStandard,       sys.bSimpleTensionStandard,
+                  sys.bReHeTensionStandard, sys.bPaperboxCompressStandard, sys.LoadDirection};
+    // A board, its record set and a test's save belong to the type in use;
+    // the direction in force is the one the value board shows.
     const SYSPARA &running = *records.sys;
     sys.CurrentTestType = running.CurrentTestType;
     sys.bOldTensionStandard = running.bOldTensionStandard;
     sys.bSimpleTensionStandard = running.bSimpleTensionStandard;
     sys.bReHeTensionStandard = running.bReHeTensionStandard;
     sys.bPaperboxCompressStandard = running.bPaperboxCompressStandard;
+    sys.LoadDirection = running.LoadDirection;
 
     {
         // Into the running records in one hand-over to the tick.

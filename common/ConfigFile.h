@@ -15,8 +15,9 @@
 // unchanged.
 bool ExportConfigFile(const QString &path, const SettingsRecords &records, const MainWindowLink &link = {});
 
-// The test type (key 数据板类型) and the four standard variants a
-// configuration file names; a key it lacks names the records' value.
+// The test type (key 数据板类型), the four standard variants and the loading
+// direction (key 拉压试验, as the machine type bounds it) a configuration file
+// names; a key it lacks names the records' value.
 struct NamedTestType
 {
     int32_t CurrentTestType = 0;
@@ -24,6 +25,7 @@ struct NamedTestType
     bool bSimpleTensionStandard = false;
     bool bReHeTensionStandard = false;
     bool bPaperboxCompressStandard = false;
+    int32_t LoadDirection = 1;
 };
 
 // Reads the import key set (the start-up read's keys without the pulse mode
@@ -33,7 +35,8 @@ struct NamedTestType
 // was read, and only to values the sampling tick runs with. False when the
 // file cannot be read; the records are then unchanged.
 // The test type and the four variant flags stay as they are: they change only
-// with the board shown, through the test-type switch. What the file names for
-// them goes to `named`.
+// with the board shown, through the test-type switch. The loading direction
+// stays as well: it is set where it is shown. What the file names for them
+// goes to `named`.
 bool ImportConfigFile(const QString &path, const SettingsRecords &records, const MainWindowLink &link = {},
                       NamedTestType *named = nullptr);

@@ -1,6 +1,7 @@
 #include "kovratest/boards/DispLoadValueForm.h"
 
 #include "common/SysPara.h"
+#include "common/TestParameter.h"
 #include "kovratest/boards/BoardKeys.h"
 #include "kovratest/boards/DispStrokeForm.h"
 #include "kovratest/boards/LedImage.h"
@@ -10,6 +11,7 @@
 #include "kovratest/boards/ValueTexts.h"
 #include "kovratest/machine/Comm.h"
 #include "kovratest/machine/SerialLinks.h"
+#include "kovratest/panel/PanelPages.h"
 #include "kovratest/panel/ResForm.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/panel/TestCtrlNoStrokeForm.h"
@@ -17,6 +19,7 @@
 #include "kovratest/settings/DeforAdjustForm.h"
 #include "kovratest/settings/LoadAdjustForm.h"
 #include "kovratest/testrun/TestRun.h"
+#include "kovratest/testtypes/DataBoardFrame.h"
 #include "kovratest/tick/Acquisition.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
@@ -89,6 +92,19 @@ bool zeroDeclined(int32_t counts)
 {
     return ZeroNeedsWarning(counts) && MessageBox(QString::fromUtf8(ZeroWarningText), QStringLiteral("警告"),
                                                   MsgButtons::YesNo, MsgIcon::Warning) == MsgAnswer::Yes;
+}
+
+// The displacement board's arrow takes the direction's picture and stays hidden.
+void showDirectionArrow()
+{
+    if (!DispStroke || !Res || !SysPara)
+        return;
+    const int32_t direction = SysPara->LoadDirection;
+    if (direction != 1 && direction != 2)
+        return;
+    DispStroke->RunUpDownSymbolImage->setPicture(direction == 1 ? Res->RunUpImage->picture()
+                                                                : Res->RunDownImage->picture());
+    DispStroke->RunUpDownSymbolImage->hide();
 }
 
 } // namespace
@@ -208,16 +224,12 @@ void TDispLoadValue::FormShow()
         sp.LoadDirection = 1;
         HideUpDownButton();
     } else if (machine == 0 || machine == 1 || machine == 4 || machine == 7 || machine == 6) {
-        const bool torsion = machine == 6;
-        if (sp.LoadDirection == 1)
-            UpDownSpeedBtn->setText(torsion ? QStringLiteral("左") : QStringLiteral("拉"));
-        else if (sp.LoadDirection == 2)
-            UpDownSpeedBtn->setText(torsion ? QStringLiteral("右") : QStringLiteral("压"));
+        showDirectionCaption();
         UpDownSpeedBtn->setEnabled(true);
     }
 
     // 3. The displacement board's direction arrow.
-    showDirection();
+    showDirectionArrow();
 
     // 4. Extensometer button, without its action.
     FreshDeforTakeSpeedBtn->setChecked(sp.StrokeToDefor);
@@ -261,16 +273,29 @@ void TDispLoadValue::FormShow()
     machineSpecials();
 }
 
-void TDispLoadValue::showDirection()
+void TDispLoadValue::showDirectionCaption()
 {
-    if (!DispStroke || !Res)
-        return;
     const int32_t direction = SysPara->LoadDirection;
     if (direction != 1 && direction != 2)
         return;
-    DispStroke->RunUpDownSymbolImage->setPicture(direction == 1 ? Res->RunUpImage->picture()
-                                                                : Res->RunDownImage->picture());
-    DispStroke->RunUpDownSymbolImage->hide();
+    const bool torsion = SysPara->MachineType == TorsionSpringMachineType;
+    if (direction == 1)
+        UpDownSpeedBtn->setText(torsion ? QStringLiteral("左") : QStringLiteral("拉"));
+    else
+        UpDownSpeedBtn->setText(torsion ? QStringLiteral("右") : QStringLiteral("压"));
+}
+
+void SetLoadDirection(int32_t direction)
+{
+    if (!SysPara || (direction != 1 && direction != 2))
+        return;
+    SysPara->LoadDirection = direction;
+    if (DispLoadValue)
+        DispLoadValue->showDirectionCaption();
+    showDirectionArrow();
+    sendRLCommand(direction == 1 ? RLCommandTension : RLCommandCompression);
+    if (SysPara->MachineType == TorsionSpringMachineType && TDataBoardFrame::SetMainCaption)
+        TDataBoardFrame::SetMainCaption(*MachineTitle(TorsionSpringMachineType, 0, direction));
 }
 
 void TDispLoadValue::layoutLoadRow()
@@ -597,36 +622,15 @@ void TDispLoadValue::UpDownSpeedBtnClick()
     // The direction picks the running test's force calibration, zero and sign.
     if (RefusedWhileRunOwnsRow(QStringLiteral("改变加载方向")))
         return;
-    SYSPARA &sp = *SysPara;
-    if (sp.LoadDirection == 1)
-        sp.LoadDirection = 2;
-    else if (sp.LoadDirection == 2)
-        sp.LoadDirection = 1;
-    else
-        return;
-    const bool tension = sp.LoadDirection == 1;
-    showDirection();
-    sendRLCommand(tension ? RLCommandTension : RLCommandCompression);
-    if (sp.MachineType == 6) {
-        UpDownSpeedBtn->setText(tension ? QStringLiteral("左") : QStringLiteral("右"));
-        if (setMainTitle)
-            setMainTitle(tension ? QStringLiteral("微机控制扭转弹簧试验机测控系统--左旋")
-                                 : QStringLiteral("微机控制扭转弹簧试验机测控系统--右旋"));
-    } else {
-        UpDownSpeedBtn->setText(tension ? QStringLiteral("拉") : QStringLiteral("压"));
-    }
+    const int32_t direction = SysPara->LoadDirection;
+    if (direction == 1 || direction == 2)
+        SetLoadDirection(direction == 1 ? 2 : 1);
 }
 
 void TDispLoadValue::FreshLoadPeakSpeedBtnClick()
 {
     fLoadPeak.store(fLoadValue.load());
     sendRLCommand(RLCommandResetPeak);
-}
-
-void TDispLoadValue::ShowUpDownCaption(const QString &caption)
-{
-    UpDownSpeedBtn->setText(caption);
-    UpDownSpeedBtn->setEnabled(true);
 }
 
 void TDispLoadValue::HideUpDownButton()

@@ -92,12 +92,10 @@ public:
 
     // ---- What the board needs of the main window, which fills these in:
     // whether its boards are locked in place, its display timer stopped for a
-    // range change, the curve board's axes back to the ranges' full scales,
-    // and its title label.
+    // range change and the curve board's axes back to the ranges' full scales.
     std::function<bool()> boardsLocked;
     std::function<void()> disableDispTimer;
     std::function<void()> resetCurveAxes;
-    std::function<void(const QString &)> setMainTitle;
     // The system sound of the extensometer's refit (tests listen here).
     std::function<void()> beep;
 
@@ -125,9 +123,10 @@ public:
     void DeforRangeFourSpeedBtnClick();
 
     void UpDownSpeedBtnClick();
-    // The direction button with a caption ("拉", "压", "左", "右"), enabled;
-    // or hidden, RuptureSpeedBtn widened by its 24 px (once).
-    void ShowUpDownCaption(const QString &caption);
+    // The direction button's caption for LoadDirection: "拉" or "压", on the
+    // torsion-spring machine "左" or "右"; none for another value.
+    void showDirectionCaption();
+    // The direction button hidden, RuptureSpeedBtn widened by its 24 px (once).
     void HideUpDownButton();
     void FreshLoadPeakSpeedBtnClick();
     void RuptureSpeedBtnClick();
@@ -181,7 +180,6 @@ private:
     void restoreLoadRange();
     void takeExtensometerOff();
     void machineSpecials();
-    void showDirection();
 
     std::array<QToolButton *, 6> loadRangeButtons_{};
     std::array<QToolButton *, 4> deforRangeButtons_{};
@@ -193,3 +191,12 @@ private:
 };
 
 extern TDispLoadValue *DispLoadValue;
+
+// Sets the loading direction in force (SYSPARA LoadDirection: 1 tension or
+// left-hand, 2 compression or right-hand) and shows it everywhere it shows:
+// the value board's button, the displacement board's arrow (hidden), the
+// torsion-spring machine's main caption and the measurement controller
+// ("Z" or "Y"). Every command that sets the direction goes through here, so
+// that the direction the tick converts and drives by is the one on screen.
+// Another value changes nothing.
+void SetLoadDirection(int32_t direction);

@@ -172,10 +172,8 @@ public:
     std::function<void(const QString &)> setMainStatus;
     std::function<void(const QString &)> setMainTitle;
     std::function<bool()> boardsLocked;
-    // The value board's tension/compression button UpDownSpeedBtn: show a
-    // caption ("拉", "压", "左", "右") and enable it; or hide it and widen
-    // RuptureSpeedBtn by 24 px (machines with two test spaces).
-    std::function<void(const QString &)> showUpDownCaption;
+    // The value board's tension/compression button UpDownSpeedBtn hidden and
+    // RuptureSpeedBtn widened by 24 px (machines with two test spaces).
     std::function<void()> hideUpDownButton;
     // Puts the open specimen record into edit, writes the fields (name, text)
     // and posts it; false, writing nothing, while no record set is open.

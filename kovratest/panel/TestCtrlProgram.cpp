@@ -8,6 +8,7 @@
 #include "common/InstallDir.h"
 #include "common/SysPara.h"
 #include "common/TestParameter.h"
+#include "kovratest/boards/DispLoadValueForm.h"
 #include "kovratest/control/ControlCommand.h"
 #include "kovratest/control/ProgramRun.h"
 #include "kovratest/panel/PanelPages.h"
@@ -137,23 +138,19 @@ void TTestCtrl::readChosenProgram()
     case 0:
     case 8:
         if (sp.DoubleSpace) {
-            sp.LoadDirection = 1;
+            SetLoadDirection(1);
             if (hideUpDownButton)
                 hideUpDownButton();
         } else {
-            sp.LoadDirection = p.LoadPlusDirect;
-            if (showUpDownCaption)
-                showUpDownCaption(p.LoadPlusDirect == 1 ? QStringLiteral("拉") : QStringLiteral("压"));
+            SetLoadDirection(p.LoadPlusDirect);
         }
         break;
     case 4:
     case SpringMachineType:
-        sp.LoadDirection = 1;
+        SetLoadDirection(1);
         break;
     case TorsionSpringMachineType:
-        sp.LoadDirection = p.LoadPlusDirect;
-        if (showUpDownCaption)
-            showUpDownCaption(p.LoadPlusDirect == 1 ? QStringLiteral("左") : QStringLiteral("右"));
+        SetLoadDirection(p.LoadPlusDirect);
         break;
     default:
         break;
@@ -274,13 +271,8 @@ bool TTestCtrl::StartControlProgram()
         return false;
     }
     SYSPARA &sp = *SysPara;
-    sp.LoadDirection = p.LoadPlusDirect;
-    if (sp.MachineType == 0 && !sp.DoubleSpace && showUpDownCaption) {
-        if (sp.LoadDirection == 1)
-            showUpDownCaption(QStringLiteral("拉"));
-        else if (sp.LoadDirection == 2)
-            showUpDownCaption(QStringLiteral("压"));
-    } else if (sp.MachineType == SpringMachineType) {
+    SetLoadDirection(p.LoadPlusDirect);
+    if (sp.MachineType == SpringMachineType) {
         const auto texts = springTexts(sp.MachineType, p.SpringTCMode, p.SpringTestMode, sp.LoadDirection);
         if (texts && !texts->manner.isEmpty() && writeSpecimenFields &&
             writeSpecimenFields({{QStringLiteral("试验方式"), texts->manner}}) && setMainTitle)
@@ -293,12 +285,8 @@ bool TTestCtrl::StartControlProgram()
             fields.emplace_back(QStringLiteral("试验方式"), texts->manner);
         fields.emplace_back(QStringLiteral("试验方法"), texts->method);
         if (writeSpecimenFields && writeSpecimenFields(fields)) {
-            if (!texts->manner.isEmpty()) {
-                if (setMainTitle)
-                    setMainTitle(texts->title);
-                if (showUpDownCaption)
-                    showUpDownCaption(sp.LoadDirection == 1 ? QStringLiteral("左") : QStringLiteral("右"));
-            }
+            if (!texts->manner.isEmpty() && setMainTitle)
+                setMainTitle(texts->title);
             if (springMethodChanged)
                 springMethodChanged();
         }

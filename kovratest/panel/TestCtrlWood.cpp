@@ -102,10 +102,7 @@ void TTestCtrl::StartWoodMethod()
     SysPara->RuptureCheck = true;
     if (DispLoadValue)
         Press(DispLoadValue->RuptureSpeedBtn);
-    SysPara->LoadDirection = start.loadDirection;
-    if (DispLoadValue)
-        DispLoadValue->UpDownSpeedBtn->setText(start.loadDirection == 1 ? QStringLiteral("拉")
-                                                                        : QStringLiteral("压"));
+    SetLoadDirection(start.loadDirection);
     // The direction symbol takes the method's picture but stays hidden for the run.
     setRunSymbol(start.symbol);
     setRunSymbol(0);

@@ -524,7 +524,6 @@ void TMainFrame::wireControlPanel()
     if (DispLoadValue) {
         DispLoadValue->boardsLocked = [this] { return bBoardsLocked; };
         DispLoadValue->disableDispTimer = [this] { DispTimer->stop(); };
-        DispLoadValue->setMainTitle = [this](const QString &text) { FrontMainLabel->setText(text); };
         DispLoadValue->useLedFrames(LoadLedFrame, PeakLedFrame, DeforLedFrame);
     }
     if (DispStroke) {
@@ -548,10 +547,6 @@ void TMainFrame::wireControlPanel()
     TestCtrl->springMethodChanged = [] {
         if (SysPara)
             RunSpringMethodSwitch(SysPara->MachineType);
-    };
-    TestCtrl->showUpDownCaption = [](const QString &caption) {
-        if (DispLoadValue)
-            DispLoadValue->ShowUpDownCaption(caption);
     };
     TestCtrl->hideUpDownButton = [] {
         if (DispLoadValue)
@@ -1031,7 +1026,13 @@ void TMainFrame::LoadConfigFileSubMenuClick()
     // waiting test is asked about, and a refused or cancelled switch leaves
     // the type in use.
     const TestDataMenuItem *entry = NamedTestDataEntry(machineType, named);
-    if (entry && !IsCurrentTestDataEntry(*SysPara, *entry))
+    // A type kept without an entry (the single-type machines, or a type this
+    // machine's menus lack) keeps the direction its item or program set.
+    if (!entry)
+        return;
+    // Before the switch: a run may begin under its waiting test's question.
+    SetLoadDirection(named.LoadDirection);
+    if (!IsCurrentTestDataEntry(*SysPara, *entry))
         switchTestType(entry->item);
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/SysPara.h"
 #include "common/TestParameter.h"
+#include "kovratest/boards/DispLoadValueForm.h"
 #include "kovratest/panel/PanelPages.h"
 #include "platform/RecordSetControls.h"
 
@@ -44,21 +45,10 @@ void TTorsionSpringTestData::DBComboBox1_9Change()
 
 void TTorsionSpringTestData::DBComboBox1_8Change()
 {
-    if (!SysPara)
-        return;
-    switch (DBComboBox1_8->currentIndex()) {
-    case 0: // 左旋
-        SysPara->LoadDirection = 1;
-        break;
-    case 1: // 右旋
-        SysPara->LoadDirection = 2;
-        break;
-    default:
-        break;
-    }
-    const int32_t direction = SysPara->LoadDirection;
-    if ((direction == 1 || direction == 2) && SetMainCaption)
-        SetMainCaption(*MachineTitle(TorsionSpringMachineType, 0, direction));
+    // 左旋 (item 0) is direction 1, 右旋 (item 1) direction 2; no item leaves it.
+    const int index = DBComboBox1_8->currentIndex();
+    if (index == 0 || index == 1)
+        SetLoadDirection(index + 1);
 }
 
 void TTorsionSpringTestData::StatusOfOpenSet()

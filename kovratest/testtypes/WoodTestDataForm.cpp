@@ -10,6 +10,7 @@
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/reports/DefaultItemTitles.h"
 #include "kovratest/specimens/SpecimenAreas.h"
+#include "kovratest/testrun/TestRun.h"
 #include "kovratest/testtypes/BoardPanel.h"
 #include "kovratest/tick/LiveValues.h"
 #include "platform/IniFile.h"
@@ -110,9 +111,14 @@ void TWoodTestData::buildPanel()
     DateTimePicker1_5 = Panel1->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1_5"));
     DatePicker = DateTimePicker1_5;
     DBComboBox1_4 = Panel1->findChild<DbComboBox *>(QStringLiteral("DBComboBox1_4"));
-    // The tick's copy follows every change of the selection, a row shown included.
-    connect(DBComboBox1_4, &QComboBox::currentIndexChanged, this,
-            [](int index) { nWoodTestItem.store(index); });
+    // The tick's copy follows every change of the selection, a row shown
+    // included, but not while a run or its end owns the row: a refused pick
+    // shows the picked item until the guard sets it back, and the tick reads
+    // the copy at every control period.
+    connect(DBComboBox1_4, &QComboBox::currentIndexChanged, this, [](int index) {
+        if (!TestRunOrEndStoring())
+            nWoodTestItem.store(index);
+    });
     // A running test keeps its item: the direction, the page and the row's item.
     DBComboBox1_4->SetPickGuard([this] { return refusedWhileTesting(QStringLiteral("更换测试项目")); });
     connect(DBComboBox1_4, &DbComboBox::Picked, this, [this] { DBComboBox1_4Change(); });
@@ -185,11 +191,8 @@ void TWoodTestData::LayOutItem(const WoodTestItem &item)
 {
     laidOutItem_ = item.index;
     // Items 0 to 10 set the direction; the hardness items leave it.
-    if (item.direction && SysPara)
-        SysPara->LoadDirection = item.direction;
-    if (item.direction && DispLoadValue)
-        DispLoadValue->UpDownSpeedBtn->setText(item.direction == 1 ? QStringLiteral("拉")
-                                                                   : QStringLiteral("压"));
+    if (item.direction)
+        SetLoadDirection(item.direction);
     if (TestCtrl) {
         // A missing file, section, key or number gives the row's default.
         const IniFile ini(SettingsFilePath());
@@ -248,6 +251,8 @@ void TWoodTestData::RecordSetChanged()
 {
     // The page, the direction and the inputs follow the shown row's item, so
     // a test started on the row runs that item; nothing is written into it.
+    // A row shown by a run's end is the tick's next item.
+    nWoodTestItem.store(currentItem());
     const WoodTestItem *item = WoodTestItemAt(currentItem());
     if (item && item->index != laidOutItem_)
         LayOutItem(*item);

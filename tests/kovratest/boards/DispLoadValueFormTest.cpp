@@ -1,9 +1,11 @@
 #include "BoardFixture.h"
 
+#include "ScopedValue.h"
 #include "kovratest/boards/LedImage.h"
 #include "kovratest/boards/SoftwareZero.h"
 #include "kovratest/boards/SoftwareZeroForm.h"
 #include "kovratest/panel/ForceDial.h"
+#include "kovratest/testtypes/DataBoardFrame.h"
 #include "kovratest/tick/Acquisition.h"
 #include "kovratest/tick/SampleTick.h"
 
@@ -474,7 +476,7 @@ TEST_F(DispLoadValueCommands, DirectionSwitchTogglesCaptionAndArrow)
     EXPECT_EQ(board->UpDownSpeedBtn->text().toStdString(), "拉");
 
     QString title;
-    board->setMainTitle = [&title](const QString &t) { title = t; };
+    const ScopedValue caption(TDataBoardFrame::SetMainCaption, [&title](const QString &t) { title = t; });
     sys.MachineType = 6;
     board->UpDownSpeedBtn->click();
     EXPECT_EQ(board->UpDownSpeedBtn->text().toStdString(), "右");

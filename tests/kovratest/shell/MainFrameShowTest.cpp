@@ -339,11 +339,7 @@ TEST_F(MainFrameShow, TheProgramsRequestsReachTheirForms)
     EXPECT_EQ(AnalysisResult->fHardnessForce, 1.75f);
     EXPECT_EQ(CtrlParaSee->RunnedTimesPanel->text(), "3");
 
-    ASSERT_TRUE(TestCtrl->showUpDownCaption && TestCtrl->hideUpDownButton);
-    DispLoadValue->UpDownSpeedBtn->setEnabled(false);
-    TestCtrl->showUpDownCaption(QStringLiteral("右"));
-    EXPECT_EQ(DispLoadValue->UpDownSpeedBtn->text(), QStringLiteral("右"));
-    EXPECT_TRUE(DispLoadValue->UpDownSpeedBtn->isEnabled());
+    ASSERT_TRUE(TestCtrl->hideUpDownButton);
     const int rupture = DispLoadValue->RuptureSpeedBtn->width();
     TestCtrl->hideUpDownButton();
     TestCtrl->hideUpDownButton();

@@ -337,6 +337,7 @@ TEST_F(SpringBoards, TorsionMethodDirectionAndLoads)
     EXPECT_EQ(b.EditOn("ProAngleByForTorsionTabSheet", "扭距下限10") != nullptr, true);
     EXPECT_TRUE(b.TextOn("ResultForAngleTabSheet", "判定结果3"));
 
+    sys.MachineType = TorsionSpringMachineType; // the caption names the direction on its machine
     sys.LoadDirection = 0;
     pick(b.DBComboBox1_8, 1);
     EXPECT_EQ(sys.LoadDirection, 2);
