@@ -107,14 +107,18 @@ void TTestCtrl::listPrograms(const std::optional<QString> &chosen)
 
 void TTestCtrl::showProgramList()
 {
-    // A running test keeps its program, and the list shows it; between tests
-    // a show reads the first program listed.
+    // A running test keeps its program, and the list shows it. Between tests
+    // a show reads the first program listed (none listed: the empty one), as
+    // a change of choice would; nothing chosen before nor listed now is no
+    // change.
     if (TestRunOrEndStoring()) {
         listPrograms(programName_);
         return;
     }
+    const bool wasChosen = NameComboBox->currentIndex() >= 0;
     listPrograms(std::nullopt);
-    readChosenProgram();
+    if (wasChosen || NameComboBox->currentIndex() >= 0)
+        readChosenProgram();
 }
 
 void TTestCtrl::NameComboBoxDropDown()
