@@ -311,6 +311,18 @@ QWidget *ShowNotice(QWidget *owner, const QString &text, const QString &caption,
         return nullptr;
     }
     messageService()->noticeShown(text, caption, icon);
+    // The same notice still standing over that window is raised again: a
+    // command repeated under its notice does not pile up copies of it.
+    const QList<QWidget *> over = owner ? owner->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)
+                                        : QApplication::topLevelWidgets();
+    for (QWidget *w : over) {
+        auto *standing = qobject_cast<QMessageBox *>(w);
+        if (standing && standing->property(NoticeProperty).toBool() && standing->parentWidget() == owner &&
+            standing->isVisible() && standing->text() == text) {
+            standing->raise();
+            return standing;
+        }
+    }
     auto *box = new QMessageBox(owner);
     box->setProperty(NoticeProperty, true);
     box->setAttribute(Qt::WA_DeleteOnClose);

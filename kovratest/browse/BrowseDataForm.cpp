@@ -244,7 +244,7 @@ void TBrowseData::FormShow()
     if (!MainDataModule)
         return;
     const RecordSet &board = *MainDataModule->testADOQuery;
-    shownRow_ = board.Active() ? board.Bookmark() : 0;
+    shownRow_ = ShownRowOf(board);
     if (const std::optional<BrowseTables> tables = BrowseTablesOf(SysPara ? SysPara->CurrentTestType : 0)) {
         RecordSet &work = *MainDataModule->MultiReportADOTable;
         try {
@@ -305,8 +305,7 @@ std::vector<bool> TBrowseData::VisibleColumns() const
 
 void TBrowseData::done(int result)
 {
-    // A test owns the row the set stands on: it stays there.
-    if (MainDataModule && !TestRunOrEndStoring())
+    if (MainDataModule)
         PutRecordSetBack(*MainDataModule->testADOQuery, shownRow_);
     QDialog::done(result);
 }

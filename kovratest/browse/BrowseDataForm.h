@@ -8,6 +8,7 @@
 // the selected records.
 
 #include "kovratest/browse/BrowseSettings.h"
+#include "kovratest/records/MainDataModuleForm.h"
 #include "kovratest/reports/TempleReportForm.h"
 #include "platform/report/Report.h"
 
@@ -88,7 +89,7 @@ private:
     // kept or refused, and said why; nothing is to be copied.
     bool boardRowStoredForCopy() const;
 
-    qint64 shownRow_ = 0; // the key of the board's row at the show
+    ShownRow shownRow_; // the board's row at the show
 };
 
 extern TBrowseData *BrowseData;

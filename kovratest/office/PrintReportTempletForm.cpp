@@ -208,13 +208,13 @@ void TPrintReportTemplet::showDirectoryInTree()
 
 void TPrintReportTemplet::FormShow()
 {
+    // Taken at every show: a key of an earlier show would move the board at the close.
+    shownRow_ = MainDataModule ? ShownRowOf(*MainDataModule->testADOQuery) : ShownRow{};
     const QString folder = InstallPath(QLatin1String("Report"));
     if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
         SetDirectory(folder);
-        if (MainDataModule && MainDataModule->testADOQuery->Active()) {
+        if (MainDataModule && MainDataModule->testADOQuery->Active())
             nShownRecNo = MainDataModule->testADOQuery->RecNo();
-            shownRow_ = MainDataModule->testADOQuery->Bookmark();
-        }
     }
     if (TypeForTestData == 1)
         SingleReportRadioBtn->setChecked(true);
@@ -371,8 +371,7 @@ void TPrintReportTemplet::done(int result)
 
 void TPrintReportTemplet::FormClose()
 {
-    // A test owns the row the set stands on: it stays there.
-    if (MainDataModule && !TestRunOrEndStoring())
+    if (MainDataModule)
         PutRecordSetBack(*MainDataModule->testADOQuery, shownRow_);
     if (SingleReportRadioBtn->isChecked())
         TypeForTestData = 1;

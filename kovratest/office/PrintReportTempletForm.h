@@ -5,6 +5,7 @@
 // into a report.
 
 #include "kovratest/office/OfficeCurvePicture.h"
+#include "kovratest/records/MainDataModuleForm.h"
 
 #include <QDialog>
 
@@ -108,7 +109,7 @@ private:
     void fillFileList();
     void setFileButtons(bool enabled);
     QString directory_;
-    qint64 shownRow_ = 0; // the key of that record, which the close goes back to
+    ShownRow shownRow_; // the board's row at the show, which the close goes back to
 };
 
 extern TPrintReportTemplet *PrintReportTemplet;

@@ -516,9 +516,7 @@ void TTestCtrl::FormShow()
     stop.drive = DriveGate::Stop;
     PostControlCommand(stop);
 
-    NameComboBox->clear();
-    NameComboBox->addItems(ControlProgramNames(
-        QDir(InstallPath(QStringLiteral("Control"))).entryList(QDir::Files, QDir::Unsorted)));
+    showProgramList();
 
     bStrokeHoldValueChanged = bStrokeHoldTimeChanged = false;
     bLoadHoldValueChanged = bLoadHoldTimeChanged = false;

@@ -390,6 +390,11 @@ private:
     // Reads the program named in NameComboBox and sets the machine up for it:
     // the choice between tests and the test start's own refresh.
     void readChosenProgram();
+    // Fills NameComboBox with the program files, on `chosen` (none given: the
+    // first listed), without a change of choice.
+    void listPrograms(const std::optional<QString> &chosen);
+    // The show's list: the running test's program, else the first read.
+    void showProgramList();
     void buildProgramList();
     void colourProgramRow(int row, bool running);
     void setLoopText(int row, const QString &text);

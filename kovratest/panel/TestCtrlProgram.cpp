@@ -96,17 +96,35 @@ std::optional<SpringRecordTexts> springTexts(int32_t machineType, int32_t tcMode
 
 } // namespace
 
+void TTestCtrl::listPrograms(const std::optional<QString> &chosen)
+{
+    // Refilling the list is no choice of the operator's.
+    const QSignalBlocker quiet(NameComboBox);
+    NameComboBox->clear();
+    NameComboBox->addItems(ControlProgramNames(
+        QDir(InstallPath(QStringLiteral("Control"))).entryList(QDir::Files, QDir::Unsorted)));
+    NameComboBox->setCurrentIndex(chosen ? NameComboBox->findText(*chosen) : 0);
+}
+
+void TTestCtrl::showProgramList()
+{
+    // A running test keeps its program, and the list shows it. Between tests
+    // a show reads the first program listed (none listed: the empty one), as
+    // a change of choice would; nothing chosen before nor listed now is no
+    // change.
+    if (TestRunOrEndStoring()) {
+        listPrograms(programName_);
+        return;
+    }
+    const bool wasChosen = NameComboBox->currentIndex() >= 0;
+    listPrograms(std::nullopt);
+    if (wasChosen || NameComboBox->currentIndex() >= 0)
+        readChosenProgram();
+}
+
 void TTestCtrl::NameComboBoxDropDown()
 {
-    const QString chosen = NameComboBox->currentText();
-    {
-        // Refilling the list is no choice of the operator's.
-        const QSignalBlocker quiet(NameComboBox);
-        NameComboBox->clear();
-        NameComboBox->addItems(ControlProgramNames(
-            QDir(InstallPath(QStringLiteral("Control"))).entryList(QDir::Files, QDir::Unsorted)));
-        NameComboBox->setCurrentIndex(NameComboBox->findText(chosen));
-    }
+    listPrograms(NameComboBox->currentText());
     // Between tests opening the list reads the chosen program again, as an
     // edit in the editor may have changed it; a running test keeps its own.
     if (!TestRunOrEndStoring())

@@ -2,6 +2,7 @@
 
 #include "common/InstallDir.h"
 #include "kovratest/analysis/AnalysisSession.h"
+#include "kovratest/testrun/TestRun.h"
 #include "platform/DatabaseOpenReason.h"
 #include "platform/MessageBox.h"
 
@@ -82,6 +83,17 @@ void PutRecordSetBack(RecordSet &set, qint64 key)
     } catch (const RecordSetError &e) {
         ShowRecordSetError(e);
     }
+}
+
+ShownRow ShownRowOf(const RecordSet &set)
+{
+    return {set.Active() ? set.Bookmark() : 0, RunsBegunOrStored()};
+}
+
+void PutRecordSetBack(RecordSet &set, const ShownRow &row)
+{
+    if (!TestRunOrEndStoring() && RunsBegunOrStored() == row.runs)
+        PutRecordSetBack(set, row.key);
 }
 
 bool PostPendingEdits()

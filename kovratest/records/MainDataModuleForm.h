@@ -56,6 +56,19 @@ bool PostPendingEdits();
 // where it is, and the board shows that row.
 void PutRecordSetBack(RecordSet &set, qint64 key);
 
+// The board's row as such a window found it at its show (the key, 0 for a
+// closed set), with the count of runs begun or stored by then.
+struct ShownRow
+{
+    qint64 key = 0;
+    quint64 runs = 0;
+};
+ShownRow ShownRowOf(const RecordSet &set);
+// At that window's close: the set back on its shown row, unless a run owns
+// the row now or a run began or stored since the show: the set then stays
+// where the run, or its end's move to the next specimen, left it.
+void PutRecordSetBack(RecordSet &set, const ShownRow &row);
+
 // The results file in the installation folder.
 inline constexpr const char *ResultsDatabaseName = "KovraTest.db";
 

@@ -14,6 +14,7 @@
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/CheckedButton.h"
+#include "platform/MessageBox.h"
 #include "platform/NamedChild.h"
 
 #include <QButtonGroup>
@@ -25,9 +26,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace {
+const QString SensorChoiceWhat = QStringLiteral("更换传感器");
+} // namespace
+
 bool SensorChoiceRefused()
 {
-    return RefusedWhileRunOwnsRow(QStringLiteral("更换传感器"));
+    return RefusedWhileRunOwnsRow(SensorChoiceWhat);
 }
 
 // The buttons share a group: an auto-exclusive button without siblings would
@@ -104,6 +109,17 @@ void SelectSensorDialog::showEvent(QShowEvent *event)
         FormShow();
 }
 
+bool SelectSensorDialog::choiceRefused() const
+{
+    if (!TestRunOrEndStoring())
+        return false;
+    // 确定 closes the dialog, and a notice over it would go with it: the
+    // operator learns of the refusal over the window the dialog stood over.
+    ShowNotice(parentWidget() ? parentWidget()->window() : nullptr, RunOwnsRowText(SensorChoiceWhat),
+               QStringLiteral("提示"), MsgIcon::Warning);
+    return true;
+}
+
 int SelectSensorDialog::chosenSlot() const
 {
     const int index = group_->ItemIndex();
@@ -163,7 +179,7 @@ void TSelectLoadSensor::FormShow()
 void TSelectLoadSensor::BitBtn1Click()
 {
     const int slot = chosenSlot();
-    if (slot < 0 || SensorChoiceRefused())
+    if (slot < 0 || choiceRefused())
         return;
     SYSPARA &sp = *SysPara;
     pauseStoring();
@@ -213,7 +229,7 @@ void TSelectDeforSensor::FormShow()
 void TSelectDeforSensor::BitBtn1Click()
 {
     const int slot = chosenSlot();
-    if (slot < 0 || SensorChoiceRefused())
+    if (slot < 0 || choiceRefused())
         return;
     SYSPARA &sp = *SysPara;
     pauseStoring();

@@ -59,6 +59,8 @@ protected:
     std::vector<int> slots_;
     // The slot of the chosen item, or -1 when none is chosen.
     int chosenSlot() const;
+    // SensorChoiceRefused for 确定, whose notice outlives the dialog.
+    bool choiceRefused() const;
 };
 
 class TSelectLoadSensor : public SelectSensorDialog

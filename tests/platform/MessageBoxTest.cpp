@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -221,6 +222,39 @@ TEST(MessageBoxWidget, WhileTheMachineMovesAMessageThatOnlyInformsIsANotice)
     ASSERT_EQ(answers.shown.size(), 3u);
     EXPECT_FALSE(answers.shown[2].notice);
     EXPECT_TRUE(StandingNotices(refusal).empty());
+}
+
+// A notice raised again while the same one stands over the same window is
+// that notice, raised: no copy piles up. Another text, another window, or
+// the notice closed: a notice of its own.
+TEST(MessageBoxWidget, TheSameNoticeStandingIsRaisedNotMadeAnew)
+{
+    AnsweringMessageService answers;
+    QWidget board, other;
+    const QString refusal = QStringLiteral("试验进行中，不能删除记录!");
+    const auto closeAll = qScopeGuard([&] {
+        for (const QString &text : {refusal, QStringLiteral("试验进行中，不能打开记录集!")})
+            CloseNotices(text);
+    });
+    QWidget *first = ShowNotice(&board, refusal, "提示", MsgIcon::Warning);
+    ASSERT_NE(first, nullptr);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(ShowNotice(&board, refusal, "提示", MsgIcon::Warning), first);
+    EXPECT_EQ(StandingNotices(refusal).size(), 1u);
+    // Each is told all the same.
+    EXPECT_EQ(answers.texts(), QStringList({refusal, refusal, refusal}));
+
+    QWidget *elsewhere = ShowNotice(&other, refusal, "提示", MsgIcon::Warning);
+    EXPECT_NE(elsewhere, first);
+    QWidget *anotherText = ShowNotice(&board, QStringLiteral("试验进行中，不能打开记录集!"), "提示");
+    EXPECT_NE(anotherText, first);
+    EXPECT_EQ(StandingNotices(refusal).size(), 2u);
+
+    CloseNotice(static_cast<QMessageBox *>(first));
+    QWidget *again = ShowNotice(&board, refusal, "提示", MsgIcon::Warning);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->parentWidget(), &board);
+    EXPECT_EQ(StandingNotices(refusal).size(), 2u);
 }
 
 // A message a timer raises again and again: one at a time, whether its box

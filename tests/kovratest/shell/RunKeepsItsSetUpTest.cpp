@@ -7,6 +7,7 @@
 #include "../../platform/PtyPair.h"
 #include "../tick/RequestDrain.h"
 #include "ScopedValue.h"
+#include "StandingNotices.h"
 #include "StartupFormsFixture.h"
 #include "WaitingCurves.h"
 
@@ -399,9 +400,9 @@ TEST_F(RunKeepsItsSetUp, ARefusedWoodItemPickNeverReachesTheTick)
 
 // Two force sensors and two extensometers. During a test each sensor command
 // is refused at the menu, and a choice dialog opened before the start and
-// answered during the run is refused at its 确定: the sensor, its working
-// calibration, the ranges, the live force and the peak stay. Between tests
-// the choice acts.
+// answered during the run is refused at its 确定, with a notice that stays
+// when the dialog closes: the sensor, its working calibration, the ranges,
+// the live force and the peak stay. Between tests the choice acts.
 TEST_F(RunKeepsItsSetUp, ASensorChoiceWaitsForTheEndOfTheTest)
 {
     startOn(0, 1,
@@ -459,6 +460,7 @@ TEST_F(RunKeepsItsSetUp, ASensorChoiceWaitsForTheEndOfTheTest)
         EXPECT_TRUE(dialogs.shown.isEmpty());
         EXPECT_EQ(texts(), QStringList{notice});
         EXPECT_TRUE(sensors() == before);
+        CloseNotices(notice);
     }
     TestCtrl->AutoStopImageClick();
     settle();
@@ -473,6 +475,10 @@ TEST_F(RunKeepsItsSetUp, ASensorChoiceWaitsForTheEndOfTheTest)
         dialogs.steps.push_back([&](QDialog &d) {
             startTest(StrokePageIndex);
             atStart = sensors();
+            // The operator works in the dialog.
+            d.activateWindow();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(QApplication::activeWindow(), &d);
             chooseSecond(d);
         });
         command->trigger();
@@ -480,6 +486,11 @@ TEST_F(RunKeepsItsSetUp, ASensorChoiceWaitsForTheEndOfTheTest)
         ASSERT_TRUE(atStart);
         EXPECT_EQ(dialogs.shown.size(), 1);
         EXPECT_EQ(texts(), QStringList{notice});
+        // The dialog is gone; its refusal still stands, over the main window.
+        const auto notices = StandingNotices(notice);
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0]->parentWidget(), frame.get());
+        CloseNotice(notices[0]);
         EXPECT_TRUE(sensors() == *atStart);
         EXPECT_EQ(sensors().loadIndex, 0);
         EXPECT_EQ(sensors().deforIndex, 0);
@@ -666,6 +677,47 @@ TEST_F(DirectionShown, TorsionSpringMachine)
         {"import", [this] { import(102, 2); }, 1, 102},
         {"program ya", [] { chooseProgram(Ya.name); }, 2, 102},
     });
+}
+
+// 分析 then 试验 during a run with the interface lock off: the panel's show
+// lists the programs anew, which is no choice of a program: no notice, the
+// list on the running program, nothing of the run changed. Between tests
+// the show reads the first program listed, as ever.
+TEST_F(RunKeepsItsSetUp, ThePanelShownAgainDuringARunKeepsItsProgram)
+{
+    startOn(0, 1);
+    writeProgram(La);
+    writeProgram(Ya);
+    TestCtrl->NameComboBoxDropDown();
+    const QString first = TestCtrl->NameComboBox->itemText(0);
+    const Program &running = first == QLatin1String(La.name) ? Ya : La;
+    const Program &firstListed = first == QLatin1String(La.name) ? La : Ya;
+    chooseProgram(running.name);
+    startTest(AutoCtrlPageIndex);
+    const SetUpState before = state();
+    ASSERT_EQ(before.programShown, QLatin1String(running.name));
+    const auto analysisThenTest = [this] {
+        frame->AnalyseToolButtonClick();
+        settle();
+        ASSERT_FALSE(TestCtrl->isVisible());
+        frame->TestToolButtonClick();
+        settle();
+        ASSERT_TRUE(TestCtrl->isVisible());
+    };
+    analysisThenTest();
+    EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
+    EXPECT_TRUE(state() == before);
+    EXPECT_EQ(TestCtrl->NameComboBox->count(), 2);
+    TestCtrl->AutoStopImageClick();
+    settle();
+    ASSERT_FALSE(bTestRunning.load());
+
+    messages.shown.clear();
+    analysisThenTest();
+    EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
+    EXPECT_EQ(TestCtrl->NameComboBox->currentText(), first);
+    EXPECT_EQ(SysPara->LoadDirection, firstListed.direction);
+    EXPECT_NE(state().programRows, before.programRows);
 }
 
 } // namespace run_keeps_its_set_up

@@ -12,6 +12,7 @@
 #include "common/CodeTables.h"
 #include "common/CurveFile.h"
 #include "kovratest/browse/BrowseDataForm.h"
+#include "kovratest/office/PrintReportTempletForm.h"
 #include "kovratest/panel/PanelPages.h"
 #include "kovratest/specimens/NewTableForm.h"
 #include "kovratest/testrun/TestRun.h"
@@ -364,7 +365,7 @@ INSTANTIATE_TEST_SUITE_P(Lock, EveryCommandDuringTheRun, ::testing::Bool(),
 
 // ---- Questions and dialogs raised before the run
 
-enum class StandingAsk { Delete, DeleteAll, NewDialog, OpenDialog };
+enum class StandingAsk { Delete, DeleteAll, NewDialog, OpenDialog, Browse, OfficeReport };
 
 struct StandingCase
 {
@@ -382,7 +383,9 @@ class StandingAcrossARun : public RunOwnsItsRow, public ::testing::WithParamInte
 // A question or dialog raised on e1 with no run; a run begins under it (the
 // external start button) and, but where it is answered during the run, ends
 // there too. Its yes or 确定 then acts on nothing: no row deleted, no set
-// replaced, and the run is stored whole in e1.
+// replaced, and the run is stored whole in e1. A window that puts the set
+// back on its row at its close (the browse window, the office output) leaves
+// it where the run's end moved it.
 TEST_P(StandingAcrossARun, ItsAnswerActsOnNothing)
 {
     const StandingCase &c = GetParam();
@@ -402,6 +405,16 @@ TEST_P(StandingAcrossARun, ItsAnswerActsOnNothing)
         operate(c.asks == StandingAsk::Delete ? board->DeleteToolButton : board->ToolButton1);
         ASSERT_TRUE(box.ran());
         said = box.texts();
+    } else if (c.asks == StandingAsk::Browse || c.asks == StandingAsk::OfficeReport) {
+        QDialog &window = c.asks == StandingAsk::Browse ? static_cast<QDialog &>(*BrowseData)
+                                                        : static_cast<QDialog &>(*PrintReportTemplet);
+        messages.shown.clear();
+        window.show();
+        settle();
+        runUnder();
+        settle();
+        window.reject();
+        said = texts();
     } else {
         const ScopedValue modal(TDataBoardFrame::RunModal, [&](QDialog &d) {
             d.show();
@@ -429,7 +442,9 @@ TEST_P(StandingAcrossARun, ItsAnswerActsOnNothing)
     }
     const QString what = c.asks == StandingAsk::NewDialog    ? NewRecordWhat
                          : c.asks == StandingAsk::OpenDialog ? OpenRecordWhat
-                                                      : DeleteRecordWhat;
+                         : c.asks == StandingAsk::Browse || c.asks == StandingAsk::OfficeReport
+                             ? MoveRecordWhat
+                             : DeleteRecordWhat;
     EXPECT_EQ(said.count(RunOwnsRowText(what)), c.answeredDuringRun ? 1 : 0) << said.join('|').toStdString();
     CloseNotices(RunOwnsRowText(what));
     if (c.answeredDuringRun) {
@@ -456,8 +471,30 @@ INSTANTIATE_TEST_SUITE_P(
                       StandingCase{"NewAcrossAWholeRun", StandingAsk::NewDialog, false, false},
                       StandingCase{"NewAnsweredDuringTheRun", StandingAsk::NewDialog, true, true},
                       StandingCase{"OpenAcrossARunThatMovedTheSet", StandingAsk::OpenDialog, true, false},
-                      StandingCase{"OpenAnsweredDuringTheRun", StandingAsk::OpenDialog, false, true}),
+                      StandingCase{"OpenAnsweredDuringTheRun", StandingAsk::OpenDialog, false, true},
+                      StandingCase{"BrowseAcrossARunThatMovedTheSet", StandingAsk::Browse, true, false},
+                      StandingCase{"BrowseAcrossAWholeRun", StandingAsk::Browse, false, false},
+                      StandingCase{"OfficeReportAcrossARunThatMovedTheSet", StandingAsk::OfficeReport, true,
+                                   false}),
     [](const ::testing::TestParamInfo<StandingCase> &info) { return std::string(info.param.name); });
+
+// A refused command repeated while its notice stands: the one notice is
+// raised again, and says so each time.
+TEST_F(RunOwnsItsRow, ARefusalRepeatedUnderItsNoticeRaisesTheOneNotice)
+{
+    startOnTension(false);
+    startTest();
+    const QString text = RunOwnsRowText(DeleteRecordWhat);
+    for (int i = 0; i < 3; ++i) {
+        operate(board->DeleteToolButton);
+        settle();
+    }
+    EXPECT_EQ(texts(), QStringList({text, text, text}));
+    EXPECT_EQ(StandingNotices(text).size(), 1u);
+    CloseNotices(text);
+    TestCtrl->AutoStopImageClick();
+    settle();
+}
 
 // 试验结束后转到下一个试样 and 试验结束后转到数据板, no command during the run:
 // the end stores it into e1, moves on to e2 and the re-open shows e2.
