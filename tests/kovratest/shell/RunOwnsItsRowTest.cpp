@@ -494,6 +494,8 @@ TEST_P(DialogAcrossARun, ItsOkAfterTheRunCommitsWhatItHolds)
     startOnTension(false, c.shiftToNext ? QStringLiteral("bShiftToNext=1\r\n") : QString());
     execute(QStringLiteral("INSERT INTO \"Tension\" (\"Num\", \"批号\", \"试验状态\") VALUES (?, 'P18', '未完成')"),
             {OpenedNum});
+    // The open drops the start's set-up row nobody used; here it goes first.
+    board->DropUntouchedSetUpRow();
     const Rows before = tensionRows();
     const bool waiting = c.after != AfterTheRun::Stored;
     const QString refused = RunOwnsRowText(c.open ? OpenRecordWhat : NewRecordWhat);
@@ -505,6 +507,8 @@ TEST_P(DialogAcrossARun, ItsOkAfterTheRunCommitsWhatItHolds)
         auto *opening = qobject_cast<TOpenTable *>(&d);
         QAbstractButton *ok = staging ? static_cast<QAbstractButton *>(staging->OKBitBtn) : opening->BitBtn1;
         if (staging) {
+            // Keys of their own: no quick new's of this second.
+            staging->clock = [] { return QDateTime(QDate(2007, 3, 5), QTime(9, 7, 2)); };
             for (const QString &lot : StagedLots) {
                 staging->EditNamed(QStringLiteral("Edit1_1"))->setText(lot);
                 staging->NewTableBitBtn->click();

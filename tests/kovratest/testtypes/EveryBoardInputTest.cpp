@@ -35,6 +35,7 @@
 #include "kovratest/testtypes/WoodTestDataForm.h"
 
 #include <QFileDialog>
+#include <QRadioButton>
 
 #include <cmath>
 #include <set>
