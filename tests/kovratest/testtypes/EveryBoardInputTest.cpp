@@ -833,13 +833,12 @@ TEST_P(ImportedTypedResult, StaysAndTheSizeComputesFromIt)
     }
 }
 
-// One board of each way its inputs keep typed results.
+// The peel board recomputes its forces from the curve unless its results
+// are typed: the curve of no points would leave them empty.
 INSTANTIATE_TEST_SUITE_P(Results, ImportedTypedResult,
                          ::testing::ValuesIn(casesWhere(TypedResults,
                                                         [](const TypedResult &c) {
-                                                            return std::string_view(c.name) == "Tension" ||
-                                                                   std::string_view(c.name) == "RubberMaxForce" ||
-                                                                   std::string_view(c.name) == "Peel";
+                                                            return std::string_view(c.name) == "Peel";
                                                         })),
                          [](const ::testing::TestParamInfo<TypedResult> &info) { return info.param.name; });
 
