@@ -389,7 +389,8 @@ TEST_P(StandingAcrossARun, ItsAnswerActsOnNothing)
     const StandingCase &c = GetParam();
     startOnTension(false, c.shiftToNext ? QStringLiteral("bShiftToNext=1\r\n") : QString());
     const Rows before = tensionRows();
-    const QString question = c.deleteAll ? QStringLiteral("是否删除改组的全部记录?") : QStringLiteral("是否删除当前记录?");
+    const QString question =
+        c.deleteAll ? QStringLiteral("是否删除改组的全部记录?") : QStringLiteral("是否删除当前记录?");
     InsideBox box(question, [&] {
         startTest();
         if (!c.answeredDuringRun)
@@ -458,7 +459,7 @@ protected:
     void refuseUpdates(bool refuse)
     {
         execute(refuse ? QStringLiteral("create trigger refuse before update on \"Tension\" "
-                                         "begin select raise(abort, 'refused'); end")
+                                        "begin select raise(abort, 'refused'); end")
                        : QStringLiteral("drop trigger refuse"));
     }
 
@@ -492,7 +493,8 @@ TEST_P(DialogAcrossARun, ItsOkAfterTheRunCommitsWhatItHolds)
 {
     const DialogCase &c = GetParam();
     startOnTension(false, c.shiftToNext ? QStringLiteral("bShiftToNext=1\r\n") : QString());
-    execute(QStringLiteral("INSERT INTO \"Tension\" (\"Num\", \"批号\", \"试验状态\") VALUES (?, 'P18', '未完成')"),
+    execute(QStringLiteral(
+                "INSERT INTO \"Tension\" (\"Num\", \"批号\", \"试验状态\") VALUES (?, 'P18', '未完成')"),
             {OpenedNum});
     // The open drops the start's set-up row nobody used; here it goes first.
     board->DropUntouchedSetUpRow();
@@ -562,7 +564,8 @@ TEST_P(DialogAcrossARun, ItsOkAfterTheRunCommitsWhatItHolds)
         expected << SaveQuestion;
     EXPECT_EQ(afterTheRun, expected) << afterTheRun.join('|').toStdString();
     if (c.after == AfterTheRun::WaitingYesRefused)
-        EXPECT_TRUE(afterTheRun.value(1).contains(QStringLiteral("refused"))) << afterTheRun.value(1).toStdString();
+        EXPECT_TRUE(afterTheRun.value(1).contains(QStringLiteral("refused")))
+            << afterTheRun.value(1).toStdString();
     EXPECT_FALSE(bDataUnsaved);
 
     // The run stored whole in e1, or given up there by no.
@@ -600,15 +603,16 @@ TEST_P(DialogAcrossARun, ItsOkAfterTheRunCommitsWhatItHolds)
 
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, DialogAcrossARun,
-    ::testing::Values(DialogCase{"NewAcrossAWholeRun", false, false, false, AfterTheRun::Stored},
-                      DialogCase{"NewAnsweredDuringTheRun", false, true, true, AfterTheRun::Stored},
-                      DialogCase{"NewAfterARunLeftItsTestWaitingYes", false, false, false, AfterTheRun::WaitingYes},
-                      DialogCase{"NewAfterARunLeftItsTestWaitingNo", false, false, false, AfterTheRun::WaitingNo},
-                      DialogCase{"NewKeptWhileItsTestStillWaits", false, false, true, AfterTheRun::WaitingYesRefused},
-                      DialogCase{"OpenAcrossARunThatMovedTheSet", true, true, false, AfterTheRun::Stored},
-                      DialogCase{"OpenAnsweredDuringTheRun", true, false, true, AfterTheRun::Stored},
-                      DialogCase{"OpenAfterARunLeftItsTestWaitingNo", true, false, false, AfterTheRun::WaitingNo},
-                      DialogCase{"OpenKeptWhileItsTestStillWaits", true, false, false, AfterTheRun::WaitingYesRefused}),
+    ::testing::Values(
+        DialogCase{"NewAcrossAWholeRun", false, false, false, AfterTheRun::Stored},
+        DialogCase{"NewAnsweredDuringTheRun", false, true, true, AfterTheRun::Stored},
+        DialogCase{"NewAfterARunLeftItsTestWaitingYes", false, false, false, AfterTheRun::WaitingYes},
+        DialogCase{"NewAfterARunLeftItsTestWaitingNo", false, false, false, AfterTheRun::WaitingNo},
+        DialogCase{"NewKeptWhileItsTestStillWaits", false, false, true, AfterTheRun::WaitingYesRefused},
+        DialogCase{"OpenAcrossARunThatMovedTheSet", true, true, false, AfterTheRun::Stored},
+        DialogCase{"OpenAnsweredDuringTheRun", true, false, true, AfterTheRun::Stored},
+        DialogCase{"OpenAfterARunLeftItsTestWaitingNo", true, false, false, AfterTheRun::WaitingNo},
+        DialogCase{"OpenKeptWhileItsTestStillWaits", true, false, false, AfterTheRun::WaitingYesRefused}),
     [](const ::testing::TestParamInfo<DialogCase> &info) { return std::string(info.param.name); });
 
 // 试验结束后转到下一个试样 and 试验结束后转到数据板, no command during the run:

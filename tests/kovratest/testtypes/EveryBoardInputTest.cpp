@@ -657,6 +657,17 @@ protected:
         settle();
         ASSERT_FALSE(bDataUnsaved);
     }
+    // The board of the case over v1 and v2, on v2.
+    void openOnSecondRow(const TypedResult &c)
+    {
+        sys.CurMaxLoad = c.capacity;
+        openTwoRows({c.name, c.code, c.size, c.sizeTyped, true, false, c.start});
+        if (HasFatalFailure())
+            return;
+        board->FindNextSpeedBtnClick();
+        settle();
+        ASSERT_EQ(field("Num"), "v2");
+    }
 };
 
 TEST_P(EveryBoardTypedResult, StaysOverAPageAndTheSizeComputesFromIt)
@@ -721,14 +732,9 @@ class TestedRowTypedResult : public EveryBoardTypedResult
 TEST_P(TestedRowTypedResult, TheSizeGivesTheCurvesValue)
 {
     const TypedResult &c = GetParam();
-    sys.CurMaxLoad = c.capacity;
-    openTwoRows({c.name, c.code, c.size, c.sizeTyped, true, false, c.start});
+    openOnSecondRow(c);
     if (HasFatalFailure())
         return;
-
-    board->FindNextSpeedBtnClick();
-    settle();
-    ASSERT_EQ(field("Num"), "v2");
     testOnRow(false);
     type(input<DbEdit>(c.size), QString::fromUtf8(c.sizeTyped));
     settle();
@@ -775,13 +781,9 @@ class ImportedTypedResult : public EveryBoardTypedResult
 TEST_P(ImportedTypedResult, StaysAndTheSizeComputesFromIt)
 {
     const TypedResult &c = GetParam();
-    sys.CurMaxLoad = c.capacity;
-    openTwoRows({c.name, c.code, c.size, c.sizeTyped, true, false, c.start});
+    openOnSecondRow(c);
     if (HasFatalFailure())
         return;
-    board->FindNextSpeedBtnClick();
-    settle();
-    ASSERT_EQ(field("Num"), "v2");
     typeResultAndSize(c, [] {});
     if (HasFatalFailure())
         return;
@@ -828,7 +830,8 @@ TEST_P(ImportedTypedResult, StaysAndTheSizeComputesFromIt)
         if (!column)
             continue;
         const QString name = QString::fromUtf8(column);
-        EXPECT_EQ(QByteArray::fromHex(stored.at(name).toLatin1()), QByteArray::fromHex(expected.at(name).toLatin1()))
+        EXPECT_EQ(QByteArray::fromHex(stored.at(name).toLatin1()),
+                  QByteArray::fromHex(expected.at(name).toLatin1()))
             << column;
     }
 }
