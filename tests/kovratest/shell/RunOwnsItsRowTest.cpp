@@ -18,11 +18,14 @@
 #include "kovratest/testtypes/DataBoardFrame.h"
 #include "kovratest/testtypes/OpenTableForm.h"
 #include "kovratest/testtypes/VehicleWireTestDataForm.h"
+#include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/RecordSetGrid.h"
 
 #include <QAction>
+#include <QDateTime>
+#include <QLineEdit>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
@@ -614,6 +617,59 @@ INSTANTIATE_TEST_SUITE_P(
         DialogCase{"OpenAfterARunLeftItsTestWaitingNo", true, false, false, AfterTheRun::WaitingNo},
         DialogCase{"OpenKeptWhileItsTestStillWaits", true, false, false, AfterTheRun::WaitingYesRefused}),
     [](const ::testing::TestParamInfo<DialogCase> &info) { return std::string(info.param.name); });
+
+// No set open under the dialog: the run's end finds no row to store into
+// and its test waits without one. 确定 asks nothing, commits the staged
+// rows, and the test goes into the first of them, as 新建 carries it; 保存
+// then stores it there.
+TEST_F(RunOwnsItsRow, ATestWithoutARowGoesIntoTheFirstCommittedRow)
+{
+    startOnTension(false);
+    board->DropUntouchedSetUpRow();
+    MainDataModule->testADOQuery->Close();
+    const Rows before = tensionRows();
+    const ScopedValue modal(TDataBoardFrame::RunModal, [&](QDialog &d) {
+        auto &dialog = static_cast<TNewTable &>(d);
+        dialog.show();
+        settle();
+        dialog.clock = [] { return QDateTime(QDate(2007, 3, 5), QTime(9, 7, 2)); };
+        for (const QString &lot : StagedLots) {
+            dialog.EditNamed(QStringLiteral("Edit1_1"))->setText(lot);
+            dialog.NewTableBitBtn->click();
+        }
+        startTest();
+        TestCtrl->AutoStopImageClick();
+        settle();
+        EXPECT_TRUE(bDataUnsaved);
+        EXPECT_FALSE(WaitingTest::HasRow());
+        messages.shown.clear();
+        dialog.OKBitBtn->click();
+        EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
+        EXPECT_FALSE(dialog.isVisible());
+        return dialog.result();
+    });
+    operate(board->NewSubMenu);
+    settle();
+    ASSERT_TRUE(MainDataModule->testADOQuery->Active());
+    EXPECT_EQ(board->RecNoPanel->text(), QStringLiteral("1/2"));
+    EXPECT_EQ(MainDataModule->testADOQuery->FieldByName(QStringLiteral("批号")).AsString(), StagedLots[0]);
+    EXPECT_TRUE(bDataUnsaved);
+    EXPECT_TRUE(WaitingTest::OnShownRow());
+
+    board->SaveToolButtonClick();
+    settle();
+    EXPECT_FALSE(bDataUnsaved);
+    const Rows after = tensionRows();
+    EXPECT_EQ(after.size(), before.size() + 2);
+    for (const auto &[num, row] : after) {
+        if (before.count(num))
+            continue;
+        const bool first = QString::fromUtf8(row.at(QStringLiteral("批号"))) == StagedLots[0];
+        EXPECT_EQ(QString::fromUtf8(row.at(QStringLiteral("试验状态"))),
+                  first ? QStringLiteral("已完成") : QStringLiteral("未完成"));
+        EXPECT_EQ(runChannelsOf(row.at(QStringLiteral("curve"))) == samples, first);
+    }
+}
 
 // 试验结束后转到下一个试样 and 试验结束后转到数据板, no command during the run:
 // the end stores it into e1, moves on to e2 and the re-open shows e2.
