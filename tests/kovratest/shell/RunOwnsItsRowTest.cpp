@@ -25,9 +25,9 @@
 
 #include <QAction>
 #include <QDateTime>
-#include <QLineEdit>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
