@@ -127,6 +127,15 @@ int32_t ReadCurveFileBytes(const QByteArray &bytes, const CurveBuffers &buffers)
     return scan.countRead ? scan.rows : -1;
 }
 
+bool CurveFileHoldsNoSamples(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return true;
+    // The count alone: no buffer takes a row.
+    const CurveScan scan = ScanCurveFile(bytes, CurveBuffers{.capacity = 0});
+    return scan.countRead && scan.named == 0;
+}
+
 QString CurveFileHeader()
 {
     return QStringLiteral("试验力\t\t变形\t\t位移\t\t应力\t\t应变\t\t时间");

@@ -66,6 +66,11 @@ CurveScan ScanCurveFile(const QByteArray &bytes, const CurveBuffers &buffers);
 // The rows ScanCurveFile read, or -1 when the bytes are no curve file (no count line).
 int32_t ReadCurveFileBytes(const QByteArray &bytes, const CurveBuffers &buffers);
 
+// No curve in the bytes: none at all, or a count that reads 0 samples (an
+// imported file without points writes one). Bytes nobody can read are a
+// curve as far as anyone can tell.
+bool CurveFileHoldsNoSamples(const QByteArray &bytes);
+
 // The four-column curve imports, read by the rules of TextScanner: "数据量："
 // and the count, the header line matched literally (white space as any run),
 // then rows of columnCount numbers into the columns (file order). Values are

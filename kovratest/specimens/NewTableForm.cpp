@@ -476,14 +476,15 @@ void TNewTable::OKBitBtnClick()
 {
     if (!OKBitBtn->isEnabled())
         return;
-    // Nothing replaces the set a test runs or is being stored on; a run that
-    // began or was stored while the dialog stood leaves it as 取消 does.
+    // Nothing replaces the set a test runs or is being stored on. A run that
+    // came while the dialog stood may have left its test waiting: it is asked
+    // about as 新建 asks, before the commit's transaction, and while it still
+    // waits the dialog stays with every staged row.
     if (RefusedWhileRunOwnsRow(NewRecordWhat))
         return;
-    if (RunsBegunOrStored() != runsAtShow_) {
-        CancelBitBtnClick();
+    if (TDataBoardFrame *board = DataBoardOf(currentTestType());
+        board && !board->AskAboutRunsSince(runsAtShow_, false))
         return;
-    }
     try {
         // What was typed into a cell is committed with the rest.
         BrowseDBGrid->PostEdit();

@@ -87,7 +87,9 @@ public:
 
     // ---- Staging
     // "成批新建" and "确定" are refused while a test runs or its end stores
-    // it; "确定" after a run began or was stored meanwhile cancels.
+    // it; "确定" after a run began or was stored meanwhile first asks about
+    // the test it left waiting, as "新建" does, and stays while it waits.
+    // Only "取消" discards the staged rows.
     void NewTableBitBtnClick();
     void NewMultiTableBitBtnClick();
     void BrowseDBGridCellClick(int column);

@@ -1171,6 +1171,19 @@ void TDataBoardFrame::OpenToolButtonClick()
     RefreshInputsAfterOpen();
 }
 
+bool TDataBoardFrame::AskAboutRunsSince(quint64 runsAtShow, bool opening)
+{
+    const QString &what = opening ? OpenRecordWhat : NewRecordWhat;
+    // A run that came and went during a question may have left a test of its own.
+    for (quint64 runs = runsAtShow; RunsBegunOrStored() != runs;) {
+        runs = RunsBegunOrStored();
+        const bool asked = askBeforeLeavingRow() && (!opening || askAboutTestWithoutRow());
+        if (!asked || RefusedWhileRunOwnsRow(what))
+            return false;
+    }
+    return true;
+}
+
 bool TDataBoardFrame::dialogEndedProgram()
 {
     if (!ProgramEnded())
@@ -1415,10 +1428,11 @@ bool TDataBoardFrame::LoadStoredResults()
 bool ShownRowResultsAreTyped()
 {
     // A results record a save wrote does not make the row tested: only a
-    // curve, stored or in memory, does.
+    // curve, stored or in memory, does. A stored count of 0 samples is none
+    // (an exported untested row imported back holds one).
     const RecordSet *q = MainDataModule ? MainDataModule->testADOQuery : nullptr;
     return !bDataUnsaved && !bTestRunning.load() && nCurveCount.load() <= 0 && q && q->HasCurrentRow() &&
-           q->FieldByName(QStringLiteral("curve")).AsBytes().isEmpty();
+           CurveFileHoldsNoSamples(q->FieldByName(QStringLiteral("curve")).AsBytes());
 }
 
 void TDataBoardFrame::MirrorsResult(int number, float ANALYSISRESULT::*slot, ResultUnit unit,

@@ -163,6 +163,12 @@ public:
     // the dialog was not cancelled. A dialog that left the set closed (it
     // found no row) leaves the board showing none, as deleting them all does.
     void OpenToolButtonClick();
+    // 确定 of the new or the open dialog, shown when `runsAtShow` runs had
+    // begun or been stored: a run since may have left its test waiting, and
+    // what the command asked before the dialog opened is asked again (never
+    // inside a commit). False, the dialog staying with what it holds: the
+    // test still waits, the question was closed, or a run began during it.
+    bool AskAboutRunsSince(quint64 runsAtShow, bool opening);
     virtual void ExportToolBtnClick();
     // The save button: refused while a test runs or its end stores it.
     void SaveToolButtonClick();

@@ -372,14 +372,14 @@ void TOpenTable::BrowseBitBtnClick()
 
 bool TOpenTable::BitBtn1Click()
 {
-    // Nothing replaces the set a test runs or is being stored on; a run that
-    // began or was stored while the dialog stood leaves it as cancelled.
+    // Nothing replaces the set a test runs or is being stored on. A run that
+    // came while the dialog stood may have left its test waiting: it is asked
+    // about as 打开 asks, and while it still waits the dialog stays.
     if (RefusedWhileRunOwnsRow(OpenRecordWhat))
         return false;
-    if (RunsBegunOrStored() != runsAtShow_) {
-        BitBtn2Click();
-        return true;
-    }
+    if (TDataBoardFrame *board = DataBoardOf(currentTestType());
+        board && !board->AskAboutRunsSince(runsAtShow_, true))
+        return false;
     if (!DataBaseModeRadioBtn->isChecked()) {
         if (FileModeRadioBtn->isChecked())
             ImportTestDataFile(FileNameEdit->text());

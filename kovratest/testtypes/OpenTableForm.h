@@ -50,8 +50,9 @@ public:
     void FileModeRadioBtnClick();
     void QuerySpanComboBoxDropDown();
     void BrowseBitBtnClick();
-    // OK; false when it was refused while a test runs or its end stores it
-    // (the dialog stays).
+    // OK; false when it was refused while a test runs or its end stores it,
+    // or when a test a run left waiting while the dialog stood still waits
+    // after its question (the dialog stays).
     bool BitBtn1Click();
     void BitBtn2Click();
     void BrowseFileBitBtnClick();

@@ -72,6 +72,31 @@ TEST(CurveFile, EmptyAndFullCurves)
     EXPECT_TRUE(full.endsWith("29999.0000\t\t0.0000\t\t0.0000\t\t0.0000\t\t0.0000\t\t0.0000\r\n"));
 }
 
+// Only no bytes and a count of 0 hold no curve; whatever cannot be read,
+// and a count whose rows are missing, stays a curve.
+TEST(CurveFile, NoSamplesOnlyWithoutBytesOrWithACountOfZero)
+{
+    Six c(3);
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        bool none;
+    } cases[] = {
+        {"no bytes", QByteArray(), true},
+        {"a count of 0", CurveFileBytes(c.columns(), 0), true},
+        {"a count of 0 alone", CountPrefix + "0", true},
+        {"a count of 0 after blanks", "  " + CountPrefix + " 0\r\n", true},
+        {"three points", CurveFileBytes(c.columns(), 3), false},
+        {"a count whose rows are missing", CountPrefix + "3\r\n" + Header, false},
+        {"no count line", Header, false},
+        {"unreadable bytes", QByteArray("old curve"), false},
+        {"a count that is no number", CountPrefix + "x\r\n" + Header, false},
+    };
+    for (const auto &k : cases)
+        EXPECT_EQ(CurveFileHoldsNoSamples(k.bytes), k.none) << k.what;
+}
+
 TEST(CurveFile, RoundTripKeepsFourDecimals)
 {
     Six c(CurveFileMaxPoints);

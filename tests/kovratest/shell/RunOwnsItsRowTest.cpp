@@ -19,13 +19,16 @@
 #include "kovratest/testtypes/DataBoardFrame.h"
 #include "kovratest/testtypes/OpenTableForm.h"
 #include "kovratest/testtypes/VehicleWireTestDataForm.h"
+#include "kovratest/testtypes/WaitingTest.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/SampleTick.h"
 #include "platform/RecordSetGrid.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -129,10 +132,13 @@ protected:
         return rows;
     }
 
-    // The run went whole into e1, and every other row is as it was.
-    void expectStoredInItsOwnRow(const Rows &before)
+    // The run went whole into e1, and every other row is as it was (rows
+    // added since aside, where `added`).
+    void expectStoredInItsOwnRow(const Rows &before, bool added = false)
     {
-        const Rows after = tensionRows();
+        Rows after = tensionRows();
+        for (auto it = after.begin(); added && it != after.end();)
+            it = before.count(it->first) ? std::next(it) : after.erase(it);
         ASSERT_TRUE(after.count(RunNum));
         const StoredRow &e1 = after.at(RunNum);
         EXPECT_EQ(QString::fromUtf8(e1.at(QStringLiteral("试验状态"))), QStringLiteral("已完成"));
@@ -363,9 +369,9 @@ INSTANTIATE_TEST_SUITE_P(Lock, EveryCommandDuringTheRun, ::testing::Bool(),
                              return std::string(info.param ? "On" : "Off");
                          });
 
-// ---- Questions and dialogs raised before the run
+// ---- Questions and windows raised before the run
 
-enum class StandingAsk { Delete, DeleteAll, NewDialog, OpenDialog, Browse, OfficeReport };
+enum class StandingAsk { Delete, DeleteAll, Browse, OfficeReport };
 
 struct StandingCase
 {
@@ -380,7 +386,7 @@ class StandingAcrossARun : public RunOwnsItsRow, public ::testing::WithParamInte
 {
 };
 
-// A question or dialog raised on e1 with no run; a run begins under it (the
+// A question or window raised on e1 with no run; a run begins under it (the
 // external start button) and, but where it is answered during the run, ends
 // there too. Its yes or 确定 then acts on nothing: no row deleted, no set
 // replaced, and the run is stored whole in e1. A window that puts the set
@@ -405,7 +411,7 @@ TEST_P(StandingAcrossARun, ItsAnswerActsOnNothing)
         operate(c.asks == StandingAsk::Delete ? board->DeleteToolButton : board->ToolButton1);
         ASSERT_TRUE(box.ran());
         said = box.texts();
-    } else if (c.asks == StandingAsk::Browse || c.asks == StandingAsk::OfficeReport) {
+    } else {
         QDialog &window = c.asks == StandingAsk::Browse ? static_cast<QDialog &>(*BrowseData)
                                                         : static_cast<QDialog &>(*PrintReportTemplet);
         messages.shown.clear();
@@ -415,36 +421,9 @@ TEST_P(StandingAcrossARun, ItsAnswerActsOnNothing)
         settle();
         window.reject();
         said = texts();
-    } else {
-        const ScopedValue modal(TDataBoardFrame::RunModal, [&](QDialog &d) {
-            d.show();
-            settle();
-            if (auto *dialog = qobject_cast<TNewTable *>(&d)) {
-                dialog->NewTableBitBtn->click(); // a specimen staged
-                runUnder();
-                dialog->OKBitBtn->click();
-                if (dialog->isVisible())
-                    dialog->CancelBitBtn->click();
-            } else if (auto *dialog = qobject_cast<TOpenTable *>(&d)) {
-                runUnder();
-                dialog->BitBtn1->click();
-                if (dialog->isVisible())
-                    dialog->BitBtn2->click();
-            }
-            return d.result();
-        });
-        messages.shown.clear();
-        if (c.asks == StandingAsk::NewDialog)
-            operate(board->NewSubMenu);
-        else
-            operate(board->OpenToolButton);
-        said = texts();
     }
-    const QString what = c.asks == StandingAsk::NewDialog    ? NewRecordWhat
-                         : c.asks == StandingAsk::OpenDialog ? OpenRecordWhat
-                         : c.asks == StandingAsk::Browse || c.asks == StandingAsk::OfficeReport
-                             ? MoveRecordWhat
-                             : DeleteRecordWhat;
+    const QString what =
+        c.asks == StandingAsk::Browse || c.asks == StandingAsk::OfficeReport ? MoveRecordWhat : DeleteRecordWhat;
     EXPECT_EQ(said.count(RunOwnsRowText(what)), c.answeredDuringRun ? 1 : 0) << said.join('|').toStdString();
     CloseNotices(RunOwnsRowText(what));
     if (c.answeredDuringRun) {
@@ -468,10 +447,6 @@ INSTANTIATE_TEST_SUITE_P(
                       StandingCase{"DeleteAcrossAWholeRun", StandingAsk::Delete, false, false},
                       StandingCase{"DeleteAnsweredDuringTheRun", StandingAsk::Delete, false, true},
                       StandingCase{"DeleteAllAcrossARunThatMovedTheSet", StandingAsk::DeleteAll, true, false},
-                      StandingCase{"NewAcrossAWholeRun", StandingAsk::NewDialog, false, false},
-                      StandingCase{"NewAnsweredDuringTheRun", StandingAsk::NewDialog, true, true},
-                      StandingCase{"OpenAcrossARunThatMovedTheSet", StandingAsk::OpenDialog, true, false},
-                      StandingCase{"OpenAnsweredDuringTheRun", StandingAsk::OpenDialog, false, true},
                       StandingCase{"BrowseAcrossARunThatMovedTheSet", StandingAsk::Browse, true, false},
                       StandingCase{"BrowseAcrossAWholeRun", StandingAsk::Browse, false, false},
                       StandingCase{"OfficeReportAcrossARunThatMovedTheSet", StandingAsk::OfficeReport, true,
@@ -495,6 +470,250 @@ TEST_F(RunOwnsItsRow, ARefusalRepeatedUnderItsNoticeRaisesTheOneNotice)
     TestCtrl->AutoStopImageClick();
     settle();
 }
+
+// ---- The new-specimen and open dialogs standing across a run
+
+const QString SaveQuestion = QStringLiteral(" 数据还未保存，保存吗?");
+const QStringList StagedLots{QStringLiteral("P18A"), QStringLiteral("P18B")};
+const QString OpenedNum = QStringLiteral("f1"); // 批号 P18, what the open dialog chooses
+
+// How the run's test stands after its end: stored into e1, or waiting on it
+// because the table refused the end's save.
+enum class AfterTheRun {
+    Stored,
+    // The refusal gone by 确定: yes stores the test, no gives it up.
+    WaitingYes,
+    WaitingNo,
+    // Yes while the table still refuses: the dialog stays as it was; the
+    // refusal gone, the next 确定 asks again and yes stores it.
+    WaitingYesRefused,
+};
+
+struct DialogCase
+{
+    const char *name;
+    bool open;              // the open dialog, else the new-specimen dialog with P18A and P18B staged
+    bool shiftToNext;       // 试验结束后转到下一个试样
+    bool answeredDuringRun; // 确定 first during the run: refused, everything kept
+    AfterTheRun after;
+    friend void PrintTo(const DialogCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class DialogAcrossARun : public RunOwnsItsRow, public ::testing::WithParamInterface<DialogCase>
+{
+protected:
+    void refuseUpdates(bool refuse)
+    {
+        execute(refuse ? QStringLiteral("create trigger refuse before update on \"Tension\" "
+                                        "begin select raise(abort, 'refused'); end")
+                       : QStringLiteral("drop trigger refuse"));
+    }
+
+    // The staged rows as the staging table holds them: their lots, each 未更新.
+    std::vector<QString> stagedLots() const
+    {
+        std::vector<QString> lots;
+        for (const StoredRow &row : storedRows(TestTypeStagingTable(1))) {
+            EXPECT_EQ(QString::fromUtf8(row.at(QStringLiteral("试验状态"))), QStringLiteral("未更新"));
+            lots.push_back(QString::fromUtf8(row.at(QStringLiteral("批号"))));
+        }
+        return lots;
+    }
+
+    // Refused or kept by its question: the dialog stands as it was.
+    void expectDialogKept(const QDialog &dialog, const DialogCase &c) const
+    {
+        EXPECT_TRUE(dialog.isVisible());
+        if (!c.open)
+            EXPECT_EQ(stagedLots(), std::vector<QString>(StagedLots.begin(), StagedLots.end()));
+    }
+};
+
+// The dialog is shown with no run; a run begins under it and ends (the
+// external start and stop buttons). Only 取消 discards what it holds: its
+// 确定 during the run is refused, and after the run it asks about the test
+// the run left waiting, as 新建 and 打开 ask before they open it, and stays
+// while the test waits. Then it commits the staged rows with their values
+// (or opens what was chosen), and the board shows them.
+TEST_P(DialogAcrossARun, ItsOkAfterTheRunCommitsWhatItHolds)
+{
+    const DialogCase &c = GetParam();
+    startOnTension(false, c.shiftToNext ? QStringLiteral("bShiftToNext=1\r\n") : QString());
+    execute(QStringLiteral(
+                "INSERT INTO \"Tension\" (\"Num\", \"批号\", \"试验状态\") VALUES (?, 'P18', '未完成')"),
+            {OpenedNum});
+    // The open drops the start's set-up row nobody used; here it goes first.
+    board->DropUntouchedSetUpRow();
+    const Rows before = tensionRows();
+    const bool waiting = c.after != AfterTheRun::Stored;
+    const QString refused = RunOwnsRowText(c.open ? OpenRecordWhat : NewRecordWhat);
+    QStringList afterTheRun; // what the 确定 after the run said
+    const ScopedValue modal(TDataBoardFrame::RunModal, [&](QDialog &d) {
+        d.show();
+        settle();
+        auto *staging = qobject_cast<TNewTable *>(&d);
+        auto *opening = qobject_cast<TOpenTable *>(&d);
+        QAbstractButton *ok = staging ? static_cast<QAbstractButton *>(staging->OKBitBtn) : opening->BitBtn1;
+        if (staging) {
+            // Keys of their own: no quick new's of this second.
+            staging->clock = [] { return QDateTime(QDate(2007, 3, 5), QTime(9, 7, 2)); };
+            for (const QString &lot : StagedLots) {
+                staging->EditNamed(QStringLiteral("Edit1_1"))->setText(lot);
+                staging->NewTableBitBtn->click();
+            }
+        } else {
+            opening->QueryByComboBox->setCurrentText(QStringLiteral("批号"));
+            opening->QuerySpanComboBox->addItem(QStringLiteral("P18"));
+        }
+        if (waiting)
+            refuseUpdates(true);
+        startTest();
+        if (c.answeredDuringRun) {
+            messages.shown.clear();
+            ok->click();
+            EXPECT_EQ(texts(), QStringList{refused});
+            EXPECT_EQ(StandingNotices(refused).size(), 1u);
+            CloseNotices(refused);
+            expectDialogKept(d, c);
+        }
+        TestCtrl->AutoStopImageClick();
+        settle();
+        EXPECT_EQ(bDataUnsaved.load(), waiting);
+        messages.shown.clear();
+        if (c.after == AfterTheRun::WaitingYesRefused) {
+            messages.answers = {MsgAnswer::Yes};
+            ok->click();
+            EXPECT_TRUE(bDataUnsaved);
+            expectDialogKept(d, c);
+        }
+        if (waiting)
+            refuseUpdates(false);
+        messages.answers = {c.after == AfterTheRun::WaitingNo ? MsgAnswer::No : MsgAnswer::Yes};
+        ok->click();
+        afterTheRun = texts();
+        EXPECT_FALSE(d.isVisible());
+        return d.result();
+    });
+    messages.shown.clear();
+    if (c.open)
+        operate(board->OpenToolButton);
+    else
+        operate(board->NewSubMenu);
+    settle();
+
+    // Asked about the waiting test only, outside the commit: no error box
+    // but the refused save's own.
+    QStringList expected;
+    if (c.after == AfterTheRun::WaitingYesRefused)
+        expected << SaveQuestion << afterTheRun.value(1);
+    if (waiting)
+        expected << SaveQuestion;
+    EXPECT_EQ(afterTheRun, expected) << afterTheRun.join('|').toStdString();
+    if (c.after == AfterTheRun::WaitingYesRefused)
+        EXPECT_TRUE(afterTheRun.value(1).contains(QStringLiteral("refused")))
+            << afterTheRun.value(1).toStdString();
+    EXPECT_FALSE(bDataUnsaved);
+
+    // The run stored whole in e1, or given up there by no.
+    if (c.after == AfterTheRun::WaitingNo) {
+        EXPECT_TRUE(tensionRows().at(RunNum) == before.at(RunNum));
+    } else {
+        expectStoredInItsOwnRow(before, !c.open);
+    }
+
+    // What the dialog held, committed and shown.
+    EXPECT_TRUE(storedRows(TestTypeStagingTable(1)).empty());
+    const RecordSet &q = *MainDataModule->testADOQuery;
+    ASSERT_TRUE(q.Active());
+    const Rows after = tensionRows();
+    if (c.open) {
+        EXPECT_EQ(after.size(), before.size());
+        EXPECT_EQ(q.RecordCount(), 1);
+        EXPECT_EQ(shownNum(), OpenedNum);
+        EXPECT_EQ(board->RecNoPanel->text(), QStringLiteral("1/1"));
+        return;
+    }
+    QStringList committed;
+    for (const auto &[num, row] : after)
+        if (!before.count(num)) {
+            EXPECT_EQ(QString::fromUtf8(row.at(QStringLiteral("试验状态"))), QStringLiteral("未完成"));
+            committed << QString::fromUtf8(row.at(QStringLiteral("批号")));
+        }
+    committed.sort();
+    EXPECT_EQ(committed, StagedLots);
+    EXPECT_EQ(q.RecordCount(), 2);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("批号")).AsString(), StagedLots[0]);
+    EXPECT_EQ(board->RecNoPanel->text(), QStringLiteral("1/2"));
+    EXPECT_EQ(boardEdit("TensionTestData", QStringLiteral("批号"))->text(), StagedLots[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, DialogAcrossARun,
+    ::testing::Values(
+        DialogCase{"NewAcrossAWholeRun", false, false, false, AfterTheRun::Stored},
+        DialogCase{"NewAnsweredDuringTheRun", false, true, true, AfterTheRun::Stored},
+        DialogCase{"NewAfterARunLeftItsTestWaitingYes", false, false, false, AfterTheRun::WaitingYes},
+        DialogCase{"NewAfterARunLeftItsTestWaitingNo", false, false, false, AfterTheRun::WaitingNo},
+        DialogCase{"NewKeptWhileItsTestStillWaits", false, false, true, AfterTheRun::WaitingYesRefused},
+        DialogCase{"OpenAcrossARunThatMovedTheSet", true, true, false, AfterTheRun::Stored},
+        DialogCase{"OpenAnsweredDuringTheRun", true, false, true, AfterTheRun::Stored},
+        DialogCase{"OpenAfterARunLeftItsTestWaitingNo", true, false, false, AfterTheRun::WaitingNo},
+        DialogCase{"OpenKeptWhileItsTestStillWaits", true, false, false, AfterTheRun::WaitingYesRefused}),
+    [](const ::testing::TestParamInfo<DialogCase> &info) { return std::string(info.param.name); });
+
+// No set open under the dialog: the run's end finds no row to store into
+// and its test waits without one. 确定 asks nothing, commits the staged
+// rows, and the test goes into the first of them, as 新建 carries it; 保存
+// then stores it there.
+TEST_F(RunOwnsItsRow, ATestWithoutARowGoesIntoTheFirstCommittedRow)
+{
+    startOnTension(false);
+    board->DropUntouchedSetUpRow();
+    MainDataModule->testADOQuery->Close();
+    const Rows before = tensionRows();
+    const ScopedValue modal(TDataBoardFrame::RunModal, [&](QDialog &d) {
+        auto &dialog = static_cast<TNewTable &>(d);
+        dialog.show();
+        settle();
+        dialog.clock = [] { return QDateTime(QDate(2007, 3, 5), QTime(9, 7, 2)); };
+        for (const QString &lot : StagedLots) {
+            dialog.EditNamed(QStringLiteral("Edit1_1"))->setText(lot);
+            dialog.NewTableBitBtn->click();
+        }
+        startTest();
+        TestCtrl->AutoStopImageClick();
+        settle();
+        EXPECT_TRUE(bDataUnsaved);
+        EXPECT_FALSE(WaitingTest::HasRow());
+        messages.shown.clear();
+        dialog.OKBitBtn->click();
+        EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
+        EXPECT_FALSE(dialog.isVisible());
+        return dialog.result();
+    });
+    operate(board->NewSubMenu);
+    settle();
+    ASSERT_TRUE(MainDataModule->testADOQuery->Active());
+    EXPECT_EQ(board->RecNoPanel->text(), QStringLiteral("1/2"));
+    EXPECT_EQ(MainDataModule->testADOQuery->FieldByName(QStringLiteral("批号")).AsString(), StagedLots[0]);
+    EXPECT_TRUE(bDataUnsaved);
+    EXPECT_TRUE(WaitingTest::OnShownRow());
+
+    board->SaveToolButtonClick();
+    settle();
+    EXPECT_FALSE(bDataUnsaved);
+    const Rows after = tensionRows();
+    EXPECT_EQ(after.size(), before.size() + 2);
+    for (const auto &[num, row] : after) {
+        if (before.count(num))
+            continue;
+        const bool first = QString::fromUtf8(row.at(QStringLiteral("批号"))) == StagedLots[0];
+        EXPECT_EQ(QString::fromUtf8(row.at(QStringLiteral("试验状态"))),
+                  first ? QStringLiteral("已完成") : QStringLiteral("未完成"));
+        EXPECT_EQ(runChannelsOf(row.at(QStringLiteral("curve"))) == samples, first);
+    }
+}
+
 
 // 试验结束后转到下一个试样 and 试验结束后转到数据板, no command during the run:
 // the end stores it into e1, moves on to e2 and the re-open shows e2.

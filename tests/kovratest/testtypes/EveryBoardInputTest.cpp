@@ -18,6 +18,7 @@
 #include "kovratest/testtypes/CurveImport.h"
 #include "kovratest/testtypes/MetalScaffoldingTestDataForm.h"
 #include "kovratest/testtypes/MetalsCuppingTestDataForm.h"
+#include "kovratest/testtypes/OpenTableForm.h"
 #include "kovratest/testtypes/PeelTestDataForm.h"
 #include "kovratest/testtypes/PressboardPresspaperTestDataForm.h"
 #include "kovratest/testtypes/RubberTensionTestDataForm.h"
@@ -33,8 +34,12 @@
 #include "kovratest/testtypes/WheelCompressionTestDataForm.h"
 #include "kovratest/testtypes/WoodTestDataForm.h"
 
+#include <QFileDialog>
+#include <QRadioButton>
+
 #include <cmath>
 #include <set>
+#include <string_view>
 
 namespace {
 
@@ -652,6 +657,17 @@ protected:
         settle();
         ASSERT_FALSE(bDataUnsaved);
     }
+    // The board of the case over v1 and v2, on v2.
+    void openOnSecondRow(const TypedResult &c)
+    {
+        sys.CurMaxLoad = c.capacity;
+        openTwoRows({c.name, c.code, c.size, c.sizeTyped, true, false, c.start});
+        if (HasFatalFailure())
+            return;
+        board->FindNextSpeedBtnClick();
+        settle();
+        ASSERT_EQ(field("Num"), "v2");
+    }
 };
 
 TEST_P(EveryBoardTypedResult, StaysOverAPageAndTheSizeComputesFromIt)
@@ -716,14 +732,9 @@ class TestedRowTypedResult : public EveryBoardTypedResult
 TEST_P(TestedRowTypedResult, TheSizeGivesTheCurvesValue)
 {
     const TypedResult &c = GetParam();
-    sys.CurMaxLoad = c.capacity;
-    openTwoRows({c.name, c.code, c.size, c.sizeTyped, true, false, c.start});
+    openOnSecondRow(c);
     if (HasFatalFailure())
         return;
-
-    board->FindNextSpeedBtnClick();
-    settle();
-    ASSERT_EQ(field("Num"), "v2");
     testOnRow(false);
     type(input<DbEdit>(c.size), QString::fromUtf8(c.sizeTyped));
     settle();
@@ -757,6 +768,81 @@ std::vector<TypedResult> testedRowCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, TestedRowTypedResult, ::testing::ValuesIn(testedRowCases()),
+                         [](const ::testing::TestParamInfo<TypedResult> &info) { return info.param.name; });
+
+// The same result typed on v1 and saved, the row exported with 另存数据 and
+// brought back through 打开记录集: the row the import makes holds the curve
+// of no points the file carries, which makes it no tested row. The result
+// stays typed there, and the size given afterwards computes from it as on v2.
+class ImportedTypedResult : public EveryBoardTypedResult
+{
+};
+
+TEST_P(ImportedTypedResult, StaysAndTheSizeComputesFromIt)
+{
+    const TypedResult &c = GetParam();
+    openOnSecondRow(c);
+    if (HasFatalFailure())
+        return;
+    typeResultAndSize(c, [] {});
+    if (HasFatalFailure())
+        return;
+    const Row expected = row("v2", table);
+
+    board->FindPriorSpeedBtnClick();
+    settle();
+    ASSERT_EQ(field("Num"), "v1");
+    type(input<DbEdit>(c.result), QString::fromUtf8(c.typed));
+    settle();
+    board->SaveToolButtonClick();
+    settle();
+    const QString file = dir.filePath("v1.txt");
+    {
+        const ScopedValue save(TDataBoardFrame::RunSaveDialog, [file](QFileDialog &) { return file; });
+        board->SaveAsToolButtonClick();
+    }
+    {
+        const ScopedValue modal(TDataBoardFrame::RunModal, [&file](QDialog &dialog) {
+            auto &open = static_cast<TOpenTable &>(dialog);
+            open.show();
+            open.FileModeRadioBtn->click();
+            open.FileNameEdit->setText(file);
+            open.BitBtn1->click();
+            return open.result();
+        });
+        board->OpenToolButtonClick();
+        settle();
+    }
+    ASSERT_TRUE(messages.shown.empty()) << messages.shown[0].text.toStdString();
+    const QString imported = field("Num");
+    ASSERT_NE(imported, "v1");
+    ASSERT_FALSE(query().FieldByName("curve").AsBytes().isEmpty());
+
+    const double typed = QString::fromUtf8(c.typed).toDouble();
+    EXPECT_DOUBLE_EQ(input<DbEdit>(c.result)->text().toDouble(), typed);
+    type(input<DbEdit>(c.size), QString::fromUtf8(c.sizeTyped));
+    settle();
+    board->SaveToolButtonClick();
+    settle();
+    ASSERT_FALSE(bDataUnsaved);
+    const Row stored = row(imported, table);
+    for (const char *column : {c.result, c.size, c.computed}) {
+        if (!column)
+            continue;
+        const QString name = QString::fromUtf8(column);
+        EXPECT_EQ(QByteArray::fromHex(stored.at(name).toLatin1()),
+                  QByteArray::fromHex(expected.at(name).toLatin1()))
+            << column;
+    }
+}
+
+// The peel board recomputes its forces from the curve unless its results
+// are typed: the curve of no points would leave them empty.
+INSTANTIATE_TEST_SUITE_P(Results, ImportedTypedResult,
+                         ::testing::ValuesIn(casesWhere(TypedResults,
+                                                        [](const TypedResult &c) {
+                                                            return std::string_view(c.name) == "Peel";
+                                                        })),
                          [](const ::testing::TestParamInfo<TypedResult> &info) { return info.param.name; });
 
 std::vector<BoardInput> sizeInputs()
