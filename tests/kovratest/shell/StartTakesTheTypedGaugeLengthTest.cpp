@@ -50,8 +50,8 @@ struct Board
     const char *name;
     int32_t code;
     void (TMainFrame::*show)();
-    const char *gauge;   // the column of the row's gauge length; none: the board gives none
-    bool extensometer;   // the start writes 引伸计标距 under 以位移代替变形
+    const char *gauge; // the column of the row's gauge length; none: the board gives none
+    bool extensometer; // the start writes 引伸计标距 under 以位移代替变形
 };
 
 const Board Boards[] = {
@@ -59,10 +59,11 @@ const Board Boards[] = {
     {"Compression", TestType::Compression, &TMainFrame::CompressionTestDataSubMenuClick, "原始标距", true},
     {"Shear", TestType::Shear, &TMainFrame::ShearTestDataSubMenuClick, "原始标距", false},
     {"BendSpan", TestType::Bend, &TMainFrame::BendTestDataSubMenuClick, "跨距", false},
-    {"RubberTension", TestType::RubberTension, &TMainFrame::RubberTensionTestDataSubMenuClick, "原始标距", false},
+    {"RubberTension", TestType::RubberTension, &TMainFrame::RubberTensionTestDataSubMenuClick, "原始标距",
+     false},
     {"SteelStrand", TestType::SteelStrand, &TMainFrame::SteelStrandTestDataSubMenuClick, "原始标距", true},
-    {"SteelWireStrand", TestType::SteelWireStrand, &TMainFrame::SteelWireStrandTestDataSubMenuClick, "原始标距",
-     true},
+    {"SteelWireStrand", TestType::SteelWireStrand, &TMainFrame::SteelWireStrandTestDataSubMenuClick,
+     "原始标距", true},
     {"SteelBars", TestType::SteelBars, &TMainFrame::SteelBarsTestDataSubMenuClick, "原始标距", true},
     {"PeelWithoutGaugeLength", TestType::Peel, &TMainFrame::PeelTestDataSubMenuClick, nullptr, false},
 };
@@ -92,11 +93,12 @@ protected:
             const QString num = QStringLiteral("n%1").arg(i);
             nums << num;
             if (b.gauge)
-                db.Execute(QStringLiteral("INSERT INTO %1 (\"Num\", \"批号\", \"试验状态\", \"试验日期\", %2) "
-                                          "VALUES (?, 'B1', '未完成', '2007-03-01', '50')")
-                               .arg(DbConnection::QuoteName(table),
-                                    DbConnection::QuoteName(QString::fromUtf8(b.gauge))),
-                           {num});
+                db.Execute(
+                    QStringLiteral("INSERT INTO %1 (\"Num\", \"批号\", \"试验状态\", \"试验日期\", %2) "
+                                   "VALUES (?, 'B1', '未完成', '2007-03-01', '50')")
+                        .arg(DbConnection::QuoteName(table),
+                             DbConnection::QuoteName(QString::fromUtf8(b.gauge))),
+                    {num});
             else
                 db.Execute(QStringLiteral("INSERT INTO %1 (\"Num\", \"批号\", \"试验状态\", \"试验日期\") "
                                           "VALUES (?, 'B1', '未完成', '2007-03-01')")
@@ -281,6 +283,8 @@ TEST_P(StartTakesTheTypedGaugeLength, EachStartMeasuresOverIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, StartTakesTheTypedGaugeLength, ::testing::ValuesIn(Boards),
-                         [](const ::testing::TestParamInfo<Board> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Board> &info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace start_takes_typing
