@@ -487,10 +487,11 @@ private:
 
 // On the hydraulic machine, a run on e1 whose end meets each of its boxes:
 // the curve file's, the save's error (the row refused by the database) and
-// the move's " 数据还未保存，保存吗?" that follows it. At each, the start by
-// force and the machine's start key start nothing and ask nothing; the move's
-// yes stores the run whole in e1. The start by force waits for the force to
-// fall, as after any run.
+// the move's " 数据还未保存，保存吗?" that follows it, and the curve file's
+// again at the yes's save. At each, the start by force and the machine's
+// start key start nothing and ask nothing; the move's yes stores the run
+// whole in e1. The start by force waits for the force to fall, as after any
+// run.
 TEST_F(RunOwnsItsRow, NothingStartsWhileTheEndStores)
 {
     startOnTension(false, QStringLiteral("bShiftToNext=1\r\n"), 2);
@@ -528,10 +529,12 @@ TEST_F(RunOwnsItsRow, NothingStartsWhileTheEndStores)
         TestCtrl->AutoStopImageClick();
         settle();
     }
-    ASSERT_EQ(boxes.size(), 3) << boxes.join('|').toStdString();
+    // The yes's save says once more that the curve file could not be written.
+    ASSERT_EQ(boxes.size(), 4) << boxes.join('|').toStdString();
     EXPECT_TRUE(boxes[0].startsWith(CurveFileRefused));
     EXPECT_TRUE(boxes[1].contains(QStringLiteral("refused")));
     EXPECT_EQ(boxes[2], QStringLiteral(" 数据还未保存，保存吗?"));
+    EXPECT_TRUE(boxes[3].startsWith(CurveFileRefused));
     EXPECT_FALSE(TestRunOrEndStoring());
     expectStoredInItsOwnRow(before);
     EXPECT_FALSE(bDataUnsaved);
