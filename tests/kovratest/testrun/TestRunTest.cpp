@@ -742,7 +742,7 @@ TEST_F(TestRun, NothingStartsWhileTheEndStores)
     EXPECT_FALSE(bTestRunning.load());
     log.clear();
     EXPECT_TRUE(StartTest(panel));
-    EXPECT_EQ(log.first(), "takeRowTyping");
+    EXPECT_EQ(log.value(0), "takeRowTyping");
     EXPECT_TRUE(log.contains("askSaveWaiting"));
 }
 
