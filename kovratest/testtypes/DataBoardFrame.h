@@ -234,9 +234,9 @@ public:
     // as leaving the control would put it (before the row is handed on,
     // left or unbound). False when the end of the program closed a refusal
     // box of it: nothing that was to follow it acts. A typed text that is no
-    // number is said and its typing put back; a way out of the row goes on
-    // then (the row is as before the typing), what refusalStops (a start,
-    // which would run over the text put back) is told false.
+    // number is said and its typing put back: a way out of the row goes on
+    // (the row is as before the typing); a caller that passes refusalStops
+    // (a start, which would run over the text put back) is told false.
     bool takeTypedValues(bool refusalStops = false);
     // Series1 to Series4 from points 0 .. count - 1 of the curve arrays;
     // Series3 in the plane the curve board draws the row in.
