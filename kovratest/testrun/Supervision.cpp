@@ -7,6 +7,7 @@
 #include "kovratest/control/ControlCommand.h"
 #include "kovratest/control/ControlState.h"
 #include "kovratest/machine/CardIo.h"
+#include "kovratest/testrun/TestRun.h"
 #include "kovratest/tick/LiveValues.h"
 #include "platform/NumberFormat.h"
 
@@ -167,7 +168,9 @@ void DisplaySupervisionEvent(SupervisionState &s, SYSPARA &sp, const Supervision
         const Extended threshold = Extended(0.01) * range * Extended(sp.fAutoRunByValue);
         if (!bAutoRunLatch.load()) {
             if (Extended(load) >= threshold) {
-                if (sp.CompressZeroLoad && sp.CurrentTestType == TestType::Compression)
+                // Refused during the end's storing, the start zeroes nothing either.
+                if (sp.CompressZeroLoad && sp.CurrentTestType == TestType::Compression &&
+                    !TestRunOrEndStoring())
                     call(sink.zeroLoad);
                 bAutoRunLatch.store(true);
                 call(sink.autoStart);

@@ -209,7 +209,9 @@ SpecimenSizeInputs specimenSizeInputs(int32_t testType)
 std::optional<bool> CheckTestStart(const SYSPARA &sp, float fSo, float fLo, int activePage,
                                    const QString &programName, const TestRunSteps &steps)
 {
-    if (bTestRunning.load() || programEnded())
+    // During a run or its end's storing nothing starts and nothing is asked:
+    // a question there would reach the waiting test the end is storing.
+    if (TestRunOrEndStoring() || programEnded())
         return std::nullopt;
     const SpecimenSizeInputs given = specimenSizeInputs(sp.CurrentTestType);
     if (given.area && steps.askArea && fSo <= 0.0001f &&
@@ -250,8 +252,15 @@ bool StartTest(TestRunPanel &panel, const TestRunSteps &steps)
     if (starting)
         return false;
     const QScopedValueRollback<bool> guard(starting, true);
+    if (TestRunOrEndStoring() || programEnded())
+        return false;
     SYSPARA &sp = *SysPara;
     TestRunHooks &h = testRunHooks();
+    // What is typed into the shown row and not yet left is the row's, as the
+    // focus a click on 开始 moves takes it; F5 and the machine's start key
+    // move none. A text that is no number refuses the start.
+    if (h.takeRowTyping && !h.takeRowTyping())
+        return false;
     const int page = panel.activePage();
     // Each run measures over the row's gauge length as its show reads it,
     // never over a Lo an earlier run's end lengthened by its pre-load; a row

@@ -51,6 +51,10 @@ bool ProgramHasEnded();
 // as its show reads it: 0 where the row's inputs give none; none while no
 // such board shows a row.
 std::optional<float> ShownRowGaugeLength();
+// What is typed into that board's shown row and not yet left, taken as
+// leaving its input takes it: false when a typed text was no number (said,
+// and the typing put back) or the program has ended. True with no board.
+bool TakeShownRowTyping();
 
 struct TestRunHooks
 {
@@ -71,6 +75,9 @@ struct TestRunHooks
     // The shown row's gauge length (ShownRowGaugeLength): what a start
     // measures over and a crop derives the kept samples over.
     std::function<std::optional<float>()> rowGaugeLength = ShownRowGaugeLength;
+    // The typing into the shown row's inputs (TakeShownRowTyping): what a
+    // start takes before it reads the row.
+    std::function<bool()> takeRowTyping = TakeShownRowTyping;
 
     // The data board of a test type: post its WM_UPDATE_STATUS (message number
     // given), its save and its moves to the next and previous row as its

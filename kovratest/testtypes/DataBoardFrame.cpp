@@ -1684,11 +1684,12 @@ void TDataBoardFrame::ClearAllPointsAndClose()
 
 // ---- Reports
 
-bool TDataBoardFrame::takeTypedValues()
+bool TDataBoardFrame::takeTypedValues(bool refusalStops)
 {
     RecordSet *q = Query();
     if (!q || !q->Active())
         return !ProgramEnded();
+    typingRefused_ = false;
     putBackRefusedTyping();
     // The field being typed in is taken as if it were left, so that what its
     // own leave handler computes from it comes with it.
@@ -1700,7 +1701,7 @@ bool TDataBoardFrame::takeTypedValues()
     if (ProgramEnded())
         return false;
     emit q->UpdateRecord();
-    return true;
+    return !(refusalStops && typingRefused_);
 }
 
 void TDataBoardFrame::PrintToolButtonClick()
@@ -1837,6 +1838,12 @@ std::optional<float> ShownRowGaugeLength()
 {
     const TDataBoardFrame *board = DataBoardOf(SysPara ? SysPara->CurrentTestType : 0);
     return board ? board->ShownRowGaugeLength() : std::nullopt;
+}
+
+bool TakeShownRowTyping()
+{
+    TDataBoardFrame *board = DataBoardOf(SysPara ? SysPara->CurrentTestType : 0);
+    return !board || board->takeTypedValues(true);
 }
 
 bool WriteOpenRecordFields(const std::vector<std::pair<QString, QString>> &fields)

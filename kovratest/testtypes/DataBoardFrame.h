@@ -239,8 +239,11 @@ public:
     // What the operator typed into a control not yet left goes into the row
     // as leaving the control would put it (before the row is handed on,
     // left or unbound). False when the end of the program closed a refusal
-    // box of it: nothing that was to follow it acts.
-    bool takeTypedValues();
+    // box of it: nothing that was to follow it acts. A typed text that is no
+    // number is said and its typing put back: a way out of the row goes on
+    // (the row is as before the typing); a caller that passes refusalStops
+    // (a start, which would run over the text put back) is told false.
+    bool takeTypedValues(bool refusalStops = false);
     // Series1 to Series4 from points 0 .. count - 1 of the curve arrays;
     // Series3 in the plane the curve board draws the row in.
     void PlotCurve(int32_t count);
@@ -654,6 +657,8 @@ private:
     std::vector<QByteArray> setUpCells_;
     // The numeric inputs with their handlers.
     std::vector<std::shared_ptr<InputHandlers>> inputs_;
+    // An input's typing was refused and put back since the last take began.
+    bool typingRefused_ = false;
     // The result columns the board mirrors, and their slots taken back
     // from the shown row.
     struct MirroredResult

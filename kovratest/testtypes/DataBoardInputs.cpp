@@ -340,6 +340,7 @@ struct TDataBoardFrame::InputHandlers
     // changed since is as it was; nothing is computed from the text put back.
     void restore()
     {
+        board->typingRefused_ = true;
         if (MessagesQuiet())
             sayDropped(refusalOf(edit->text()));
         else
@@ -371,6 +372,7 @@ struct TDataBoardFrame::InputHandlers
     {
         if (!refusalShown || !edit || untakenRow == 0 || untakenRow != rowIdentity())
             return;
+        board->typingRefused_ = true;
         sayDropped(*refusalShown);
         putBack();
         untakenRow = 0;

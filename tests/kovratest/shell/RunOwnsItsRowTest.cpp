@@ -13,6 +13,8 @@
 #include "common/CurveFile.h"
 #include "kovratest/browse/BrowseDataForm.h"
 #include "kovratest/office/PrintReportTempletForm.h"
+#include "kovratest/panel/PanelEvents.h"
+#include "kovratest/shell/FormLinks.h"
 #include "kovratest/panel/PanelPages.h"
 #include "kovratest/specimens/NewTableForm.h"
 #include "kovratest/testrun/TestRun.h"
@@ -69,9 +71,10 @@ class RunOwnsItsRow : public StartupFormsFixture
 protected:
     using Rows = std::map<QString, StoredRow>; // by Num
 
-    void startOnTension(bool lock, const QString &more = {})
+    void startOnTension(bool lock, const QString &more = {}, int32_t machineType = 0)
     {
-        startWith(0, QStringLiteral("LockInterfaceForTest=%1\r\n坐标自适应=0\r\n").arg(lock ? 1 : 0) + more);
+        startWith(machineType,
+                  QStringLiteral("LockInterfaceForTest=%1\r\n坐标自适应=0\r\n").arg(lock ? 1 : 0) + more);
         frame->TestDataToolButtonClick();
         board = DataBoardOf(1);
         ASSERT_TRUE(board && board->isVisible());
@@ -714,6 +717,87 @@ TEST_F(RunOwnsItsRow, ATestWithoutARowGoesIntoTheFirstCommittedRow)
     }
 }
 
+// ---- Starts while the end stores the run
+
+// Answers yes to every box and, at each box of the end, runs what stands for
+// the operator's and the machine's hands.
+class AtEachBoxOfTheEnd : public AnsweringMessageService
+{
+public:
+    explicit AtEachBoxOfTheEnd(std::function<void(const QString &)> inside) : inside_(std::move(inside))
+    {
+        defaultAnswer = MsgAnswer::Yes;
+    }
+    MsgAnswer showMessage(const QString &text, const QString &caption, MsgButtons buttons,
+                          MsgIcon icon) override
+    {
+        const MsgAnswer answer = AnsweringMessageService::showMessage(text, caption, buttons, icon);
+        inside_(text);
+        return answer;
+    }
+
+private:
+    std::function<void(const QString &)> inside_;
+};
+
+// On the hydraulic machine, a run on e1 whose end meets each of its boxes:
+// the curve file's, the save's error (the row refused by the database) and
+// the move's " 数据还未保存，保存吗?" that follows it, and the curve file's
+// again at the yes's save. At each, the start by force and the machine's
+// start key start nothing and ask nothing; the move's yes stores the run
+// whole in e1. The start by force waits for the force to fall, as after any
+// run.
+TEST_F(RunOwnsItsRow, NothingStartsWhileTheEndStores)
+{
+    startOnTension(false, QStringLiteral("bShiftToNext=1\r\n"), 2);
+    ASSERT_TRUE(TestCtrl->isVisible());
+    SysPara->bAutoRunByValue = true;
+    SysPara->fAutoRunByValue = 2;
+    const Rows before = tensionRows();
+    startTest();
+    // The force stands above the start's threshold when the run ends.
+    fLoadValue = float(SysPara->LoadRangeFullScale) / 2;
+    QFile::remove(CurveFilePath());
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("tmp.crv")));
+    execute(QStringLiteral("CREATE TRIGGER refused BEFORE UPDATE ON \"Tension\" "
+                           "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    QStringList boxes;
+    {
+        AtEachBoxOfTheEnd hands([&](const QString &text) {
+            SCOPED_TRACE(text.toStdString());
+            boxes << text;
+            ASSERT_TRUE(TestRunOrEndStoring());
+            const Snapshot standing = snapshot();
+            const size_t said = boxes.size();
+            bAutoRunLatch = false;
+            DispTimerSupervision();
+            EXPECT_TRUE(bAutoRunLatch.load());
+            PostMessage(frame.get(), WM_AUTO_RUN);
+            settle();
+            EXPECT_FALSE(bTestRunning.load());
+            EXPECT_EQ(boxes.size(), said);
+            EXPECT_TRUE(snapshot() == standing);
+            // The database takes the row again once it said why it did not.
+            if (text.contains(QStringLiteral("refused")))
+                execute(QStringLiteral("DROP TRIGGER refused"));
+        });
+        TestCtrl->AutoStopImageClick();
+        settle();
+    }
+    // The yes's save says once more that the curve file could not be written.
+    ASSERT_EQ(boxes.size(), 4) << boxes.join('|').toStdString();
+    EXPECT_TRUE(boxes[0].startsWith(CurveFileRefused));
+    EXPECT_TRUE(boxes[1].contains(QStringLiteral("refused")));
+    EXPECT_EQ(boxes[2], QStringLiteral(" 数据还未保存，保存吗?"));
+    EXPECT_TRUE(boxes[3].startsWith(CurveFileRefused));
+    EXPECT_FALSE(TestRunOrEndStoring());
+    expectStoredInItsOwnRow(before);
+    EXPECT_FALSE(bDataUnsaved);
+    // The force still stands: no start until it falls.
+    DispTimerSupervision();
+    settle();
+    EXPECT_FALSE(bTestRunning.load());
+}
 
 // 试验结束后转到下一个试样 and 试验结束后转到数据板, no command during the run:
 // the end stores it into e1, moves on to e2 and the re-open shows e2.

@@ -179,10 +179,14 @@ TEST_F(TestRun, StartRunsItsStepsInOrderAndSetsTheRunFlagLast)
     nCurveCount = 9;
     LoadCurve[5] = 3;
     nSpringPointsRecorded = 0x3FF; // the spring points the test before recorded
+    testRunHooks().takeRowTyping = [this] {
+        log << "takeRowTyping";
+        return true;
+    };
     ASSERT_TRUE(StartTest(panel));
     EXPECT_TRUE(bTestRunning.load());
     EXPECT_EQ(nSpringPointsRecorded.load(), 0u);
-    EXPECT_EQ(log, (QStringList{"pageRefusesStart", "record 试验状态=未完成", "board 1 status 1061",
+    EXPECT_EQ(log, (QStringList{"takeRowTyping", "pageRefusesStart", "record 试验状态=未完成", "board 1 status 1061",
                                 "pictures running", "TestModeToolBtn 0", "UpDownSpeedBtn 0", "lockForTest",
                                 "hideDispPp", "freshDeforTake 1", "runTip 程控", "record 引伸计标距=50.0",
                                 "zeroDeforAd", "startPageControl 0", "restoreCurveAxes", "startCurveZoom",
@@ -371,7 +375,10 @@ TEST_F(TestRun, StartRecordStateByCardAndMachine)
 // over the Lo the end before lengthened by its pre-load (50.2 here): the
 // page's check, the 引伸计标距 of 以位移代替变形 and the run take it. A
 // start the page refuses leaves the Lo in memory (a waiting test's) as it
-// was; without a row shown Lo stays.
+// was; without a row shown Lo stays. What is typed into the row and not yet
+// left is taken first, once, before anything reads the row (the
+// stress-strain question among them); a text the take refuses, or a run
+// that holds, starts nothing and reads nothing, and a run takes nothing.
 TEST_F(TestRun, EachStartMeasuresOverTheRowsGaugeLength)
 {
     struct Case
@@ -379,39 +386,69 @@ TEST_F(TestRun, EachStartMeasuresOverTheRowsGaugeLength)
         const char *name;
         std::optional<float> row;
         bool refused;
-        float checked, run;
-        const char *gauge; // the 引伸计标距 written; none where not checked
+        float checked, run; // checked -1: the page was not asked
+        const char *gauge;  // the 引伸计标距 written; none where not checked
+        // What the take finds typed and not yet left: a length it writes
+        // into the row, or a text it refuses.
+        std::optional<float> typed = std::nullopt;
+        bool typingRefused = false;
+        bool running = false;
+        bool stressStrain = false;
     };
     const Case cases[] = {
         {"a row of 50", 50.0f, false, 50.0f, 50.0f, "50.0"},
         {"a row that gives none", 0.0f, false, 0.0f, 0.0f, nullptr},
         {"no row", std::nullopt, false, 50.2f, 50.2f, "50.2"},
         {"refused by the page", 50.0f, true, 50.0f, 50.2f, nullptr},
+        {"60 typed over the row's 50", 50.0f, false, 60.0f, 60.0f, "60.0", 60.0f},
+        {"60 typed into an empty row, stress-strain", 0.0f, false, 60.0f, 60.0f, "60.0", 60.0f, false, false,
+         true},
+        {"a typed text that is no number", 50.0f, false, -1.0f, 50.2f, nullptr, std::nullopt, true},
+        {"a run holds", 50.0f, false, -1.0f, 50.2f, nullptr, 60.0f, false, true},
     };
     sys.CardType = 1;
     sys.CurrentTestType = TestType::Tension;
     sys.StrokeToDefor = true;
     ANALYSISRESULT &r = *AnalysisResult;
+    r.fSo = 78.5f;
     std::optional<float> row;
+    int takes = 0;
     testRunHooks().rowGaugeLength = [&row] { return row; };
     float checked = -1;
     panel.pageChecked = [&] { checked = r.fLo; };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        bTestRunning = false;
+        bTestRunning = c.running;
         log.clear();
+        messages.shown.clear();
         row = c.row;
+        takes = 0;
+        testRunHooks().takeRowTyping = [&] {
+            ++takes;
+            if (c.typed)
+                row = c.typed;
+            return !c.typingRefused;
+        };
+        sys.StressStrainCurve = c.stressStrain;
         panel.refuse = c.refused;
+        checked = -1;
         r.fLo = 50.2f;
         r.fLe = -1;
-        EXPECT_EQ(StartTest(panel), !c.refused);
+        const bool starts = !c.refused && !c.typingRefused && !c.running;
+        EXPECT_EQ(StartTest(panel), starts);
+        EXPECT_EQ(takes, c.running ? 0 : 1);
+        EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('|').toStdString();
         EXPECT_FLOAT_EQ(checked, c.checked);
         EXPECT_FLOAT_EQ(r.fLo, c.run);
-        EXPECT_FLOAT_EQ(r.fLe, c.refused ? -1.0f : c.run);
+        EXPECT_FLOAT_EQ(r.fLe, starts ? c.run : -1.0f);
         if (c.gauge)
             EXPECT_TRUE(log.contains(QStringLiteral("record 引伸计标距=") + QString::fromUtf8(c.gauge)))
                 << log.join('|').toStdString();
+        if (!starts && !c.refused) {
+            EXPECT_TRUE(log.isEmpty()) << log.join('|').toStdString();
+        }
     }
+    bTestRunning = false;
 }
 
 TEST_F(TestRun, DemonstrationRedoKeepsTheStoredCurve)
@@ -633,6 +670,82 @@ TEST_F(TestRun, OfManySimultaneousRequestsOneEnds)
     }
 }
 
+// While the end stores the run under one of its boxes (the curve file's,
+// the save's error, the move's question), a start from either panel or by
+// force starts nothing and says nothing: no question about the test the end
+// is storing, no typing taken, no force zeroed, the buffers it stores as the
+// run left them; the start by force waits for the force to fall. After the
+// end a start goes as before.
+TEST_F(TestRun, NothingStartsWhileTheEndStores)
+{
+    sys.CardType = 1;
+    sys.MachineType = 2;
+    sys.CurrentTestType = TestType::Compression;
+    sys.bShiftToNext = true;
+    sys.bAutoRunByValue = true;
+    sys.fAutoRunByValue = 2; // 1 kN on the 50 kN range
+    sys.LoadRangeFullScale = 50;
+    sys.CompressZeroLoad = true;
+    fLoadValue = 10;
+    SupervisionState supervision;
+    SupervisionSink bySupervision;
+    int zeroes = 0;
+    bySupervision.zeroLoad = [&zeroes] { ++zeroes; };
+    bySupervision.autoStart = [this] { EXPECT_FALSE(StartTest(panel)); };
+    bTestRunning = true;
+    nSampleIndex = 3;
+    for (int i = 0; i < 3; ++i)
+        LoadCurve[i] = float(i + 1);
+    QDir(install).mkdir("tmp.crv"); // the curve file's box
+    TestRunHooks &h = testRunHooks();
+    h.takeRowTyping = [this] {
+        log << "takeRowTyping";
+        return true;
+    };
+    h.askSaveWaiting = [this](int32_t) {
+        log << "askSaveWaiting";
+        return true;
+    };
+    QStringList tried;
+    std::optional<InsideBox> box;
+    const auto tryStarts = [&](const char *where) {
+        SCOPED_TRACE(where);
+        tried << where;
+        const QStringList logged = log;
+        const size_t said = box->shown.size();
+        EXPECT_FALSE(StartTest(panel));
+        EXPECT_FALSE(StartTest(panel, NoStrokePanelSteps));
+        bAutoRunLatch = false;
+        DisplaySupervisionEvent(supervision, sys, bySupervision);
+        EXPECT_TRUE(bAutoRunLatch.load());
+        EXPECT_EQ(zeroes, 0);
+        EXPECT_EQ(log, logged);
+        EXPECT_EQ(box->shown.size(), said);
+        EXPECT_FALSE(bTestRunning.load());
+        EXPECT_EQ(nSampleIndex.load(), 3);
+        EXPECT_EQ(LoadCurve[2], 3.0f);
+    };
+    h.boardSave = [&](int32_t) {
+        log << "save";
+        tryStarts("the save's error box");
+    };
+    h.boardFindNext = [&](int32_t) {
+        log << "findNext";
+        tryStarts("the move's question");
+    };
+    box.emplace(QStringLiteral("无法写入曲线文件"), [&] { tryStarts("the curve file's box"); });
+    ASSERT_TRUE(EndTest(panel));
+    EXPECT_EQ(tried, (QStringList{"the curve file's box", "the save's error box", "the move's question"}));
+    box.reset();
+    // The force still stands: the start by force waits for it to fall.
+    DisplaySupervisionEvent(supervision, sys, bySupervision);
+    EXPECT_FALSE(bTestRunning.load());
+    log.clear();
+    EXPECT_TRUE(StartTest(panel));
+    EXPECT_EQ(log.value(0), "takeRowTyping");
+    EXPECT_TRUE(log.contains("askSaveWaiting"));
+}
+
 TEST_F(TestRun, EndWithoutBoardOrWritableFileGoesOn)
 {
     sys.CurrentTestType = 0;
@@ -737,9 +850,13 @@ TEST_F(TestRun, NoStrokeStartLeavesOutTheDriveAndMovesTheZoom)
     fTestTime = 7;
     fCuppingValue = 2;
     ResetControlCommands();
+    testRunHooks().takeRowTyping = [this] {
+        log << "takeRowTyping";
+        return true;
+    };
     ASSERT_TRUE(StartTest(panel, NoStrokePanelSteps));
     EXPECT_TRUE(bTestRunning.load());
-    EXPECT_EQ(log, (QStringList{"record 试验状态=未完成", "board 1 status 1061", "pictures running",
+    EXPECT_EQ(log, (QStringList{"takeRowTyping", "record 试验状态=未完成", "board 1 status 1061", "pictures running",
                                 "TestModeToolBtn 0", "UpDownSpeedBtn 0", "lockForTest", "hideDispPp",
                                 "freshDeforTake 1", "status 试验开始", "restoreCurveAxes", "startCurveZoom",
                                 "record 引伸计标距=50.0", "clearCurve always"}));
