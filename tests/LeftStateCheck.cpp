@@ -83,6 +83,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMetaMethod>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QThread>
@@ -90,6 +91,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -410,9 +413,23 @@ void deletePostedDeletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The object's class: its meta-object's, or, for a class without one of its
+// own, the C++ type's.
+std::string classOf(const QObject *object)
+{
+    const QMetaObject *meta = object->metaObject();
+    if (meta != &QObject::staticMetaObject)
+        return meta->className();
+    int status = 0;
+    char *name = abi::__cxa_demangle(typeid(*object).name(), nullptr, nullptr, &status);
+    std::string text = status == 0 && name ? name : meta->className();
+    std::free(name);
+    return text;
+}
+
 std::string describe(const QObject *object)
 {
-    std::string text = object->metaObject()->className();
+    std::string text = classOf(object);
     if (!object->objectName().isEmpty())
         text += " \"" + object->objectName().toStdString() + '"';
     if (object->isWidgetType()) {
@@ -430,12 +447,13 @@ const QObject *rootOf(const QObject *object)
     return object;
 }
 
-// What Qt keeps in the application for itself: the input devices, made when
-// first asked for, and the gestures of the widgets that take them, dropped as
-// their widgets go.
+// What Qt keeps in the application for itself: the input devices and the
+// drag manager, made when first asked for, and the gestures of the widgets
+// that take them, dropped as their widgets go.
 bool qtsOwn(const QObject *object)
 {
-    static const std::set<std::string> kept = {"QGestureManager", "QInputDevice", "QPointingDevice"};
+    static const std::set<std::string> kept = {"QGestureManager", "QInputDevice", "QPointingDevice",
+                                               "QDragManager"};
     for (; object->parent(); object = object->parent())
         if (object->parent() == QCoreApplication::instance())
             return kept.count(object->metaObject()->className()) > 0;
@@ -446,7 +464,7 @@ bool qtsOwn(const QObject *object)
 bool qtsOwnCache(const QObject *object)
 {
     static const std::set<std::string> caches = {"QPMCache", "QFontCache"};
-    return caches.count(object->metaObject()->className()) > 0;
+    return caches.count(classOf(object)) > 0;
 }
 
 // An object and the objects it sits in, innermost first.
@@ -584,13 +602,18 @@ std::string StateSnapshot::objectsLeftSince() const
         if (!held.object)
             continue;
         for (const auto &[signal, count] : connectionsOf(held.object)) {
+            // Qt's own globals clean up when the application goes (the
+            // network's, made at the first connection): run at the end of
+            // the process only, they cost no test anything.
+            if (held.object == QCoreApplication::instance() && signal.starts_with("destroyed("))
+                continue;
             const auto before = held.connections.find(signal);
             const int was = before == held.connections.end() ? 0 : before->second;
             if (count > was)
                 changed += "\n  connections to " + signal + " of " + describeWithOwners(held.object) +
                            ": were " + std::to_string(was) + ", left " + std::to_string(count);
         }
-        const int timers = timersOn(held.object);
+        const int timers = qtsOwnCache(held.object) ? 0 : timersOn(held.object);
         if (timers > held.timers)
             changed += "\n  timers started on " + describeWithOwners(held.object) + ": were " +
                        std::to_string(held.timers) + ", left " + std::to_string(timers);
@@ -613,6 +636,13 @@ class LeftStateCheck : public ::testing::EmptyTestEventListener
         if (!changed.empty())
             ADD_FAILURE() << test.test_suite_name() << '.' << test.name()
                           << " did not put back what it changed (restore it with a ScopedValue):" << changed;
+        // Qt's pixmap cache keeps the pictures the style drew, up to its
+        // limit, under keys made of each widget's palette and size; its index
+        // of keys drops a key only when it is looked up again. Each test makes
+        // new widgets with new palettes, so over a process of tests the index
+        // grows by hundreds of keys a test, tens of megabytes that every later
+        // test carries. A new test draws afresh.
+        QPixmapCache::clear();
     }
 
     std::optional<StateSnapshot> before_;
