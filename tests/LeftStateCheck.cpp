@@ -83,7 +83,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QMetaMethod>
-#include <QPixmapCache>
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QThread>
@@ -636,13 +635,6 @@ class LeftStateCheck : public ::testing::EmptyTestEventListener
         if (!changed.empty())
             ADD_FAILURE() << test.test_suite_name() << '.' << test.name()
                           << " did not put back what it changed (restore it with a ScopedValue):" << changed;
-        // Qt's pixmap cache keeps the pictures the style drew, up to its
-        // limit, under keys made of each widget's palette and size; its index
-        // of keys drops a key only when it is looked up again. Each test makes
-        // new widgets with new palettes, so over a process of tests the index
-        // grows by hundreds of keys a test, tens of megabytes that every later
-        // test carries. A new test draws afresh.
-        QPixmapCache::clear();
     }
 
     std::optional<StateSnapshot> before_;
