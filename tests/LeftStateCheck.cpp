@@ -79,25 +79,36 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QSqlDatabase>
+#include <QThread>
 #include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
 #include <unistd.h>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 extern char **environ;
+// Qt's table of hooks for tools that follow its objects (qhooks_p.h): the
+// third and fourth entries are called as each QObject is made and destroyed.
+extern quintptr Q_CORE_EXPORT qtHookData[];
 
 // Its header's texts clash with KovraTest's user manager's; the pointer is all
 // the check needs.
@@ -105,6 +116,107 @@ class TDebugChangePassword;
 extern TDebugChangePassword *DebugChangePassword;
 
 namespace {
+
+// Every QObject made since the check was added, numbered in the order made,
+// as long as it lives. Qt calls the hooks from any thread.
+class ObjectRegister
+{
+public:
+    static ObjectRegister &instance()
+    {
+        static ObjectRegister registered;
+        return registered;
+    }
+
+    void install()
+    {
+        std::lock_guard lock(mutex_);
+        if (installed_)
+            return;
+        installed_ = true;
+        previousAdd_ = reinterpret_cast<Hook>(qtHookData[AddQObject]);
+        previousRemove_ = reinterpret_cast<Hook>(qtHookData[RemoveQObject]);
+        qtHookData[AddQObject] = reinterpret_cast<quintptr>(&added);
+        qtHookData[RemoveQObject] = reinterpret_cast<quintptr>(&removed);
+    }
+
+    std::uint64_t made()
+    {
+        std::lock_guard lock(mutex_);
+        return made_;
+    }
+
+    // The objects made after the first `count` that still live, oldest first.
+    std::vector<QObject *> madeAfter(std::uint64_t count)
+    {
+        std::lock_guard lock(mutex_);
+        std::vector<std::pair<std::uint64_t, QObject *>> found;
+        for (const auto &[object, number] : numbers_)
+            if (number > count)
+                found.emplace_back(number, object);
+        std::sort(found.begin(), found.end());
+        std::vector<QObject *> objects;
+        for (const auto &[number, object] : found)
+            objects.push_back(object);
+        return objects;
+    }
+
+    // Whether the object was made after the first `count`.
+    bool madeAfter(const QObject *object, std::uint64_t count)
+    {
+        std::lock_guard lock(mutex_);
+        const auto found = numbers_.find(const_cast<QObject *>(object));
+        return found != numbers_.end() && found->second > count;
+    }
+
+    // The objects made among the first `count` that still live.
+    std::vector<QObject *> madeUpTo(std::uint64_t count)
+    {
+        std::lock_guard lock(mutex_);
+        std::vector<QObject *> objects;
+        for (const auto &[object, number] : numbers_)
+            if (number <= count)
+                objects.push_back(object);
+        return objects;
+    }
+
+private:
+    using Hook = void (*)(QObject *);
+    enum { AddQObject = 3, RemoveQObject = 4 };
+
+    static void added(QObject *object)
+    {
+        ObjectRegister &self = instance();
+        Hook previous;
+        {
+            std::lock_guard lock(self.mutex_);
+            self.numbers_[object] = ++self.made_;
+            previous = self.previousAdd_;
+        }
+        if (previous)
+            previous(object);
+    }
+
+    static void removed(QObject *object)
+    {
+        ObjectRegister &self = instance();
+        Hook previous;
+        {
+            std::lock_guard lock(self.mutex_);
+            self.numbers_.erase(object);
+            previous = self.previousRemove_;
+        }
+        if (previous)
+            previous(object);
+    }
+
+    std::mutex mutex_;
+    bool installed_ = false;
+    std::uint64_t made_ = 0;
+    std::unordered_map<QObject *, std::uint64_t> numbers_;
+    Hook previousAdd_ = nullptr;
+    Hook previousRemove_ = nullptr;
+};
 
 // A text that changes when the value does: for a function, the type of what
 // it calls (each lambda has its own) and a plain function's address.
@@ -300,14 +412,115 @@ void deletePostedDeletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-std::string describe(const QWidget *window)
+// The object's class: its meta-object's, or, for a class without one of its
+// own, the C++ type's.
+std::string classOf(const QObject *object)
 {
-    std::string text = window->metaObject()->className();
-    if (!window->objectName().isEmpty())
-        text += " \"" + window->objectName().toStdString() + '"';
-    if (!window->windowTitle().isEmpty())
-        text += " titled \"" + window->windowTitle().toStdString() + '"';
+    const QMetaObject *meta = object->metaObject();
+    if (meta != &QObject::staticMetaObject)
+        return meta->className();
+    int status = 0;
+    char *name = abi::__cxa_demangle(typeid(*object).name(), nullptr, nullptr, &status);
+    std::string text = status == 0 && name ? name : meta->className();
+    std::free(name);
     return text;
+}
+
+std::string describe(const QObject *object)
+{
+    std::string text = classOf(object);
+    if (!object->objectName().isEmpty())
+        text += " \"" + object->objectName().toStdString() + '"';
+    if (object->isWidgetType()) {
+        const auto *widget = static_cast<const QWidget *>(object);
+        if (widget->isWindow() && !widget->windowTitle().isEmpty())
+            text += " titled \"" + widget->windowTitle().toStdString() + '"';
+    }
+    return text;
+}
+
+const QObject *rootOf(const QObject *object)
+{
+    while (object->parent())
+        object = object->parent();
+    return object;
+}
+
+// What Qt keeps in the application for itself: the input devices and the
+// drag manager, made when first asked for, and the gestures of the widgets
+// that take them, dropped as their widgets go.
+bool qtsOwn(const QObject *object)
+{
+    static const std::set<std::string> kept = {"QGestureManager", "QInputDevice", "QPointingDevice",
+                                               "QDragManager"};
+    for (; object->parent(); object = object->parent())
+        if (object->parent() == QCoreApplication::instance())
+            return kept.count(object->metaObject()->className()) > 0;
+    return false;
+}
+
+// Qt's caches, made when first used, empty themselves on timers of their own.
+bool qtsOwnCache(const QObject *object)
+{
+    static const std::set<std::string> caches = {"QPMCache", "QFontCache"};
+    return caches.count(classOf(object)) > 0;
+}
+
+// An object and the objects it sits in, innermost first.
+std::string describeWithOwners(const QObject *object)
+{
+    std::string text = describe(object);
+    for (const QObject *owner = object->parent(); owner; owner = owner->parent())
+        text += " in " + describe(owner);
+    return text;
+}
+
+// QObject's counts of connections are protected: reached through pointers to
+// QObject's own members, which a derived class may form.
+struct ConnectionsReach : QObject
+{
+    static auto isConnected() { return &ConnectionsReach::isSignalConnected; }
+    static auto receiversOf() { return &ConnectionsReach::receivers; }
+};
+
+// How many connections each signal of the object has (signals without any
+// left out).
+std::map<std::string, int> connectionsOf(const QObject *object)
+{
+    std::map<std::string, int> counts;
+    const QMetaObject *meta = object->metaObject();
+    for (int i = 0; i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.methodType() != QMetaMethod::Signal || !(object->*ConnectionsReach::isConnected())(method))
+            continue;
+        const QByteArray signature = "2" + method.methodSignature();
+        if (const int count = (object->*ConnectionsReach::receiversOf())(signature.constData()))
+            counts[method.methodSignature().toStdString()] = count;
+    }
+    return counts;
+}
+
+int timersOn(QObject *object)
+{
+    if (object->thread() != QThread::currentThread())
+        return 0;
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    return dispatcher ? int(dispatcher->registeredTimers(object).size()) : 0;
+}
+
+// The objects that live on past a test: the application and what is in it,
+// every widget, and every object made before the moment given.
+std::vector<QObject *> livingOn(std::uint64_t madeBefore)
+{
+    std::set<QObject *> objects;
+    objects.insert(QCoreApplication::instance());
+    for (QObject *child : QCoreApplication::instance()->findChildren<QObject *>())
+        objects.insert(child);
+    for (QWidget *widget : QApplication::allWidgets())
+        objects.insert(widget);
+    for (QObject *object : ObjectRegister::instance().madeUpTo(madeBefore))
+        objects.insert(object);
+    return {objects.begin(), objects.end()};
 }
 
 } // namespace
@@ -319,6 +532,9 @@ StateSnapshot::StateSnapshot() : environment_(environment())
     deletePostedDeletes();
     for (QWidget *window : QApplication::topLevelWidgets())
         windows_.emplace_back(window);
+    madeBefore_ = ObjectRegister::instance().made();
+    for (QObject *object : livingOn(madeBefore_))
+        held_.push_back({object, connectionsOf(object), timersOn(object)});
 }
 
 std::string StateSnapshot::changesSince() const
@@ -335,6 +551,7 @@ std::string StateSnapshot::changesSince() const
         if (!before)
             changed += "\n  window left alive: " + describe(window);
     }
+    changed += objectsLeftSince();
     const auto &state = watchedState();
     for (size_t i = 0; i < state.size(); ++i) {
         const std::string now = state[i].read();
@@ -353,6 +570,53 @@ std::string StateSnapshot::changesSince() const
     for (const auto &[name, value] : now)
         if (!environment_.count(name))
             changed += "\n  environment variable " + name + ": was unset, left \"" + value + '"';
+    return changed;
+}
+
+std::string StateSnapshot::objectsLeftSince() const
+{
+    std::string changed;
+    // What was made since and lives on inside an object that lived before:
+    // the application, the control images, a window, a form. A window made
+    // since is named with the windows, all that is in it with it. An object
+    // without an owner is the program's own, made once for the process, or a
+    // leak, which the leak check names at the end.
+    constexpr int MostNamed = 20;
+    int named = 0;
+    for (QObject *object : ObjectRegister::instance().madeAfter(madeBefore_)) {
+        const QObject *root = rootOf(object);
+        if (root == object) {
+            if (const int timers = object->isWidgetType() || qtsOwnCache(object) ? 0 : timersOn(object))
+                changed += "\n  timers left running on " + describe(object) + ": " + std::to_string(timers);
+            continue;
+        }
+        if (ObjectRegister::instance().madeAfter(root, madeBefore_) || root == Res || qtsOwn(object))
+            continue;
+        if (++named <= MostNamed)
+            changed += "\n  object left alive: " + describeWithOwners(object);
+    }
+    if (named > MostNamed)
+        changed += "\n  and " + std::to_string(named - MostNamed) + " more objects left alive";
+    for (const Held &held : held_) {
+        if (!held.object)
+            continue;
+        for (const auto &[signal, count] : connectionsOf(held.object)) {
+            // Qt's own globals clean up when the application goes (the
+            // network's, made at the first connection): run at the end of
+            // the process only, they cost no test anything.
+            if (held.object == QCoreApplication::instance() && signal.starts_with("destroyed("))
+                continue;
+            const auto before = held.connections.find(signal);
+            const int was = before == held.connections.end() ? 0 : before->second;
+            if (count > was)
+                changed += "\n  connections to " + signal + " of " + describeWithOwners(held.object) +
+                           ": were " + std::to_string(was) + ", left " + std::to_string(count);
+        }
+        const int timers = qtsOwnCache(held.object) ? 0 : timersOn(held.object);
+        if (timers > held.timers)
+            changed += "\n  timers started on " + describeWithOwners(held.object) + ": were " +
+                       std::to_string(held.timers) + ", left " + std::to_string(timers);
+    }
     return changed;
 }
 
@@ -380,5 +644,6 @@ class LeftStateCheck : public ::testing::EmptyTestEventListener
 
 void AddLeftStateCheck()
 {
+    ObjectRegister::instance().install();
     ::testing::UnitTest::GetInstance()->listeners().Append(new LeftStateCheck);
 }

@@ -20,13 +20,26 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace {
 
 // Should the guard be missing, the dialog is rejected after this long, so
 // that the test fails instead of waiting for ever.
 constexpr int FallbackMs = 5000;
+
+// The fallback's timer goes with the test: a single shot of QTimer's would
+// wait on past it.
+template <typename Action> std::unique_ptr<QTimer> fallbackAfter(QObject *context, Action action)
+{
+    auto timer = std::make_unique<QTimer>();
+    timer->setSingleShot(true);
+    QObject::connect(timer.get(), &QTimer::timeout, context, action);
+    timer->start(FallbackMs);
+    return timer;
+}
 
 TEST(UnansweredDialogGuard, AWaitingModalDialogFailsTheTestNamingItAndIsRejected)
 {
@@ -49,7 +62,7 @@ TEST(UnansweredDialogGuard, AWaitingModalDialogFailsTheTestNamingItAndIsRejected
         QDialog dialog;
         dialog.setObjectName("LonelyDialog");
         dialog.setWindowTitle("无人应答");
-        QTimer::singleShot(FallbackMs, &dialog, [&dialog] { dialog.reject(); });
+        const auto fallback = fallbackAfter(&dialog, [&dialog] { dialog.reject(); });
         int result = -1;
         EXPECT_NONFATAL_FAILURE(result = c.open(dialog), c.named);
         EXPECT_EQ(result, 0) << "rejected, or No";
@@ -59,7 +72,7 @@ TEST(UnansweredDialogGuard, AWaitingModalDialogFailsTheTestNamingItAndIsRejected
 TEST(UnansweredDialogGuard, TheFailureNamesTheTest)
 {
     QDialog dialog;
-    QTimer::singleShot(FallbackMs, &dialog, [&dialog] { dialog.reject(); });
+    const auto fallback = fallbackAfter(&dialog, [&dialog] { dialog.reject(); });
     EXPECT_NONFATAL_FAILURE(dialog.exec(),
                             "UnansweredDialogGuard.TheFailureNamesTheTest opened a modal dialog");
 }
@@ -68,7 +81,7 @@ TEST(UnansweredDialogGuard, APopupMenuThatWaitsIsClosed)
 {
     QMenu menu;
     menu.addAction("一");
-    QTimer::singleShot(FallbackMs, &menu, [&menu] { menu.close(); });
+    const auto fallback = fallbackAfter(&menu, [&menu] { menu.close(); });
     QAction *chosen = nullptr;
     EXPECT_NONFATAL_FAILURE(chosen = menu.exec(QPoint(10, 10)), "QMenu");
     EXPECT_EQ(chosen, nullptr);
@@ -134,6 +147,54 @@ TEST(LeftStateCheck, NamesAWindowAGlobalFormAndTheSessionLeftBehind)
     auto *deleted = new QWidget;
     deleted->deleteLater();
     EXPECT_EQ(before.changesSince(), "") << "a window given to deleteLater() is not left";
+}
+
+// What a test leaves inside something that lives on (the application, the
+// control images, a window made before it) slows every later test of the
+// process: a child, a connection, a timer. A window made by the test goes
+// with all it holds.
+TEST(LeftStateCheck, NamesAnObjectAConnectionAndATimerLeftInWhatLivesOn)
+{
+    QWidget window;
+    window.setObjectName(QStringLiteral("LivesOn"));
+    const StateSnapshot before;
+    {
+        auto *child = new QObject(&window);
+        child->setObjectName(QStringLiteral("LeftChild"));
+        auto *inApplication = new QObject(QCoreApplication::instance());
+        inApplication->setObjectName(QStringLiteral("LeftInApplication"));
+        const auto connection = QObject::connect(&window, &QObject::objectNameChanged, [] {});
+        const int timer = window.startTimer(60000);
+        QTimer running;
+        running.setObjectName(QStringLiteral("Running"));
+        running.start(60000);
+        auto *made = new QWidget;
+        auto *inMade = new QObject(made);
+        QObject::connect(made, &QObject::objectNameChanged, inMade, [] {});
+        made->startTimer(60000);
+        const std::string changes = before.changesSince();
+        delete made;
+        window.killTimer(timer);
+        QObject::disconnect(connection);
+        delete inApplication;
+        delete child;
+        EXPECT_NE(changes.find("object left alive: QObject \"LeftChild\" in QWidget \"LivesOn\""),
+                  std::string::npos)
+            << changes;
+        EXPECT_NE(changes.find("object left alive: QObject \"LeftInApplication\" in QApplication"),
+                  std::string::npos)
+            << changes;
+        EXPECT_NE(
+            changes.find("connections to objectNameChanged(QString) of QWidget \"LivesOn\": were 0, left 1"),
+            std::string::npos)
+            << changes;
+        EXPECT_NE(changes.find("timers started on QWidget \"LivesOn\": were 0, left 1"), std::string::npos)
+            << changes;
+        EXPECT_NE(changes.find("timers left running on QTimer \"Running\": 1"), std::string::npos) << changes;
+        EXPECT_EQ(std::count(changes.begin(), changes.end(), '\n'), 6)
+            << "the window made since named once, with what it holds:" << changes;
+    }
+    EXPECT_EQ(before.changesSince(), "") << "all that was left is gone";
 }
 
 } // namespace

@@ -70,8 +70,13 @@ bool UnansweredDialogGuard::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
         auto *window = static_cast<QWidget *>(watched);
-        if (window->isWindow() && waitsForInput(*window))
+        if (window->isWindow() && waitsForInput(*window)) {
+            // Its count goes with it, so that the guard keeps nothing of the
+            // windows of earlier tests.
+            if (!shows_.contains(window))
+                connect(window, &QObject::destroyed, this, [this, window] { shows_.remove(window); });
             watch(window, QThread::currentThread()->loopLevel(), ++shows_[window]);
+        }
     }
     return false;
 }
@@ -93,10 +98,16 @@ void UnansweredDialogGuard::watch(QPointer<QWidget> window, int loopLevelWhenSho
                 closeUnanswered(*window);
                 return;
             }
-            QTimer::singleShot(inItsLoop ? GraceMs : RecheckMs, this,
-                               [this, window, loopLevelWhenShown, show, inItsLoop] {
-                                   watch(window, loopLevelWhenShown, show, inItsLoop);
-                               });
+            // The timer goes with its window: nothing of a closed test's
+            // dialog waits on into the next test.
+            auto *again = new QTimer(window.data());
+            again->setSingleShot(true);
+            connect(again, &QTimer::timeout, this,
+                    [this, again, window, loopLevelWhenShown, show, inItsLoop] {
+                        again->deleteLater();
+                        watch(window, loopLevelWhenShown, show, inItsLoop);
+                    });
+            again->start(inItsLoop ? GraceMs : RecheckMs);
         },
         Qt::QueuedConnection);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPixmapCache>
 
 #include <cstdlib>
 
@@ -33,6 +34,14 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Qt's pixmap cache keeps what the style drew under keys made of the
+    // widget's palette, state and size, and its index of keys keeps a key
+    // until that very key is looked up or removed, even once its picture is
+    // dropped or the cache is cleared. Every test makes new widgets with new
+    // palettes, so the index would grow by hundreds of keys a test, tens of
+    // megabytes over the process that every later test carries. A cache of
+    // no size keeps no picture and so no key.
+    QPixmapCache::setCacheLimit(0);
     ::testing::InitGoogleMock(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new ShardEnvironment);
     AddLeftStateCheck();
