@@ -75,6 +75,7 @@
 #include "kovratest/testtypes/WheelCompressionTestDataForm.h"
 #include "kovratest/testtypes/WoodTestDataForm.h"
 #include "platform/MessageBox.h"
+#include "platform/RecordSetConnection.h"
 #include "platform/report/ReportOutput.h"
 
 #include <gtest/gtest.h>
@@ -294,6 +295,7 @@ const std::vector<Watched> &watchedState()
         KOVRA_WATCH(TNewTable::StopForExit),
         KOVRA_WATCH(TMultiNewTable::KeepRange),
         KOVRA_WATCH(DriveSerialSend),
+        KOVRA_WATCH(DbConnection::CompactionCopied),
         KOVRA_WATCH_SETTER(SetMainWindowLink),
         KOVRA_WATCH_SETTER(SetSerialLinkClock),
         KOVRA_WATCH_SETTER(SetRunTipSink),
