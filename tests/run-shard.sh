@@ -23,8 +23,8 @@ declare -A ended=()
 crashed=()
 status=0
 
-# run [FILTER]: one process over the shard (or over FILTER); sets $rc.
-run() {
+# execute [FILTER]: the process itself; sets $rc and prints its output.
+execute() {
     if [ $# -eq 0 ]; then
         GTEST_SHARD_INDEX=$index GTEST_TOTAL_SHARDS=$total "$bin" >"$log" 2>&1
     else
@@ -32,6 +32,22 @@ run() {
     fi
     rc=$?
     cat "$log"
+}
+
+# run [FILTER]: one process over the shard (or over FILTER); sets $rc.
+run() {
+    execute "$@"
+    # The leak checker stops the process's threads from a tracer of its own at
+    # exit, and that tracer now and then dies of a signal before it has judged
+    # anything ("LeakSanitizer has encountered a fatal error"): no test failed
+    # and no leak was found. The process runs once more; a second such end,
+    # or anything else, counts.
+    if [ "$rc" -ne 0 ] && grep -q '^\[==========\] .* ran\.' "$log" && ! grep -q '^\[  FAILED  \]' "$log" &&
+        grep -q 'LeakSanitizer has encountered a fatal error' "$log" &&
+        ! grep -q 'ERROR: LeakSanitizer: detected memory leaks' "$log"; then
+        echo "run-shard: the leak checker failed at the exit without a finding: the process runs once more"
+        execute "$@"
+    fi
     while IFS= read -r name; do
         ended[$name]=1
     done < <(sed -n 's/^\[       OK \] \([^ ]*\) (.*/\1/p; s/^\[  FAILED  \] \([^ ]*\) (.*/\1/p' "$log")
