@@ -14,8 +14,8 @@
 #include "kovratest/browse/BrowseDataForm.h"
 #include "kovratest/office/PrintReportTempletForm.h"
 #include "kovratest/panel/PanelEvents.h"
-#include "kovratest/shell/FormLinks.h"
 #include "kovratest/panel/PanelPages.h"
+#include "kovratest/shell/FormLinks.h"
 #include "kovratest/specimens/NewTableForm.h"
 #include "kovratest/testrun/TestRun.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
@@ -94,7 +94,8 @@ protected:
             QStringLiteral("INSERT INTO \"Tension\" (\"Num\", \"批号\", \"试验状态\", \"试验日期\", "
                            "\"最大力\", curve) VALUES (?, 'B1', ?, '2007-03-01', ?, ?)");
         execute(insert, {RunNum, QStringLiteral("未完成"), QString(), QByteArray()});
-        execute(insert, {FinishedNum, QStringLiteral("已完成"), QStringLiteral("12.50"), RisingCurveOf(120, 1.0f)});
+        execute(insert,
+                {FinishedNum, QStringLiteral("已完成"), QStringLiteral("12.50"), RisingCurveOf(120, 1.0f)});
         execute(insert, {QStringLiteral("e3"), QStringLiteral("未完成"), QString(), QByteArray()});
         openRowsOnBoard(*board, QStringLiteral("Tension"), {RunNum, FinishedNum, QStringLiteral("e3")});
         ASSERT_EQ(shownNum(), RunNum);
@@ -407,7 +408,7 @@ TEST_P(StandingAcrossARun, ItsAnswerActsOnNothing)
     };
     QStringList said;
     const QString question = c.asks == StandingAsk::Delete ? QStringLiteral("是否删除当前记录?")
-                                                    : QStringLiteral("是否删除改组的全部记录?");
+                                                           : QStringLiteral("是否删除改组的全部记录?");
     if (c.asks == StandingAsk::Delete || c.asks == StandingAsk::DeleteAll) {
         InsideBox box(question, runUnder);
         box.defaultAnswer = MsgAnswer::Yes;
@@ -425,8 +426,9 @@ TEST_P(StandingAcrossARun, ItsAnswerActsOnNothing)
         window.reject();
         said = texts();
     }
-    const QString what =
-        c.asks == StandingAsk::Browse || c.asks == StandingAsk::OfficeReport ? MoveRecordWhat : DeleteRecordWhat;
+    const QString what = c.asks == StandingAsk::Browse || c.asks == StandingAsk::OfficeReport
+                             ? MoveRecordWhat
+                             : DeleteRecordWhat;
     EXPECT_EQ(said.count(RunOwnsRowText(what)), c.answeredDuringRun ? 1 : 0) << said.join('|').toStdString();
     CloseNotices(RunOwnsRowText(what));
     if (c.answeredDuringRun) {
@@ -479,6 +481,17 @@ TEST_F(RunOwnsItsRow, ARefusalRepeatedUnderItsNoticeRaisesTheOneNotice)
 const QString SaveQuestion = QStringLiteral(" 数据还未保存，保存吗?");
 const QStringList StagedLots{QStringLiteral("P18A"), QStringLiteral("P18B")};
 const QString OpenedNum = QStringLiteral("f1"); // 批号 P18, what the open dialog chooses
+
+// P18A and P18B staged in the new-specimen dialog, under keys of their own
+// (no quick new's of this second).
+void stageLots(TNewTable &dialog)
+{
+    dialog.clock = [] { return QDateTime(QDate(2007, 3, 5), QTime(9, 7, 2)); };
+    for (const QString &lot : StagedLots) {
+        dialog.EditNamed(QStringLiteral("Edit1_1"))->setText(lot);
+        dialog.NewTableBitBtn->click();
+    }
+}
 
 // How the run's test stands after its end: stored into e1, or waiting on it
 // because the table refused the end's save.
@@ -558,12 +571,7 @@ TEST_P(DialogAcrossARun, ItsOkAfterTheRunCommitsWhatItHolds)
         auto *opening = qobject_cast<TOpenTable *>(&d);
         QAbstractButton *ok = staging ? static_cast<QAbstractButton *>(staging->OKBitBtn) : opening->BitBtn1;
         if (staging) {
-            // Keys of their own: no quick new's of this second.
-            staging->clock = [] { return QDateTime(QDate(2007, 3, 5), QTime(9, 7, 2)); };
-            for (const QString &lot : StagedLots) {
-                staging->EditNamed(QStringLiteral("Edit1_1"))->setText(lot);
-                staging->NewTableBitBtn->click();
-            }
+            stageLots(*staging);
         } else {
             opening->QueryByComboBox->setCurrentText(QStringLiteral("批号"));
             opening->QuerySpanComboBox->addItem(QStringLiteral("P18"));
@@ -678,11 +686,7 @@ TEST_F(RunOwnsItsRow, ATestWithoutARowGoesIntoTheFirstCommittedRow)
         auto &dialog = static_cast<TNewTable &>(d);
         dialog.show();
         settle();
-        dialog.clock = [] { return QDateTime(QDate(2007, 3, 5), QTime(9, 7, 2)); };
-        for (const QString &lot : StagedLots) {
-            dialog.EditNamed(QStringLiteral("Edit1_1"))->setText(lot);
-            dialog.NewTableBitBtn->click();
-        }
+        stageLots(dialog);
         startTest();
         TestCtrl->AutoStopImageClick();
         settle();

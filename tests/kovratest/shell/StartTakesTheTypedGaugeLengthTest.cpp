@@ -89,21 +89,15 @@ protected:
         table = TestTypeTable(b.code);
         DbConnection db;
         db.Open(root + "/KovraTest.db");
+        const QString gauge =
+            b.gauge ? ", " + DbConnection::QuoteName(QString::fromUtf8(b.gauge)) : QString();
+        const QString insert =
+            QStringLiteral("INSERT INTO %1 (\"Num\", \"批号\", \"试验状态\", \"试验日期\"%2) "
+                           "VALUES (?, 'B1', '未完成', '2007-03-01'%3)")
+                .arg(DbConnection::QuoteName(table), gauge, b.gauge ? QStringLiteral(", '50'") : QString());
         for (int i = 1; i <= count; ++i) {
-            const QString num = QStringLiteral("n%1").arg(i);
-            nums << num;
-            if (b.gauge)
-                db.Execute(
-                    QStringLiteral("INSERT INTO %1 (\"Num\", \"批号\", \"试验状态\", \"试验日期\", %2) "
-                                   "VALUES (?, 'B1', '未完成', '2007-03-01', '50')")
-                        .arg(DbConnection::QuoteName(table),
-                             DbConnection::QuoteName(QString::fromUtf8(b.gauge))),
-                    {num});
-            else
-                db.Execute(QStringLiteral("INSERT INTO %1 (\"Num\", \"批号\", \"试验状态\", \"试验日期\") "
-                                          "VALUES (?, 'B1', '未完成', '2007-03-01')")
-                               .arg(DbConnection::QuoteName(table)),
-                           {num});
+            nums << QStringLiteral("n%1").arg(i);
+            db.Execute(insert, {nums.last()});
         }
         openRowsOnBoard(*board, table, nums);
         ASSERT_EQ(column("Num"), nums.first());
