@@ -21,7 +21,7 @@ trap 'rm -f "$log"' EXIT
 # Tests that ended (passed or failed), tests that crashed, and the result.
 declare -A ended=()
 crashed=()
-declare -A crash_rc=() crash_tail=()
+declare -A crash_rc=() crash_finding=() crash_lines=()
 status=0
 
 # execute [FILTER]: the process itself; sets $rc and prints its output.
@@ -79,11 +79,12 @@ while ! grep -q '^\[==========\] .* ran\.' "$log"; do
     echo "run-shard: CRASHED $current (exit code $rc)"
     crashed+=("$current")
     crash_rc[$current]=$rc
-    # What the process printed after the test began, its first and last lines
-    # (a sanitizer's report starts with its finding): only the end of a run's
-    # output may be kept where it is read, and this summary comes last.
-    crash_tail[$current]=$(awk '/^\[ RUN      \] /{n=0; delete kept} {kept[n++]=$0}
-        END{for (i=0; i<n; ++i) if (i<20 || i>=n-30) print "    | " kept[i]; else if (i==20) print "    | ..."}' "$log")
+    # What the process printed after the test began: its first finding (a
+    # sanitizer's, an abort's) and its first and last lines, kept for the end,
+    # since only the end of a run's output may be kept where it is read.
+    printed=$(awk '/^\[ RUN      \] /{n=0} {kept[n++]=$0} END{for (i=0; i<n; ++i) print kept[i]}' "$log")
+    crash_finding[$current]=$(grep -m 1 -E 'ERROR: |runtime error|terminate called|Assertion|FATAL|CHECK failed|stopping$' <<<"$printed")
+    crash_lines[$current]=$(awk '{kept[NR]=$0} END{for (i=1; i<=NR; ++i) if (i<=20 || i>NR-30) print "    | " kept[i]; else if (i==21) print "    | ..."}' <<<"$printed")
     ended[$current]=1
     rest=()
     while IFS= read -r name; do
@@ -97,12 +98,12 @@ done
 # Each crash's output, then a line each, last, where a short tail shows them.
 for name in "${crashed[@]}"; do
     echo "run-shard: $name printed, after it began:"
-    echo "${crash_tail[$name]}"
+    echo "${crash_lines[$name]}"
 done
 for name in "${crashed[@]}"; do
     code=${crash_rc[$name]}
     [ "$code" -gt 128 ] && code="$code, signal $(kill -l $((code - 128)) 2>/dev/null)"
-    finding=$(grep -m 1 -E 'ERROR: |runtime error|terminate called|Assertion|FATAL|CHECK failed|stopping$' <<<"${crash_tail[$name]}" | sed 's/^    | //')
+    finding=${crash_finding[$name]}
     echo "run-shard: CRASHED $name (exit code $code)${finding:+: $finding}"
 done
 exit $status
