@@ -99,6 +99,7 @@ LevelRamp BuildLevelTable(float fTargetSpeed);
     X(int32_t, bPreloadStarted)                                                                              \
     X(int32_t, nHoldTicks)                                                                                   \
     X(int32_t, nLoopsDone)                                                                                   \
+    X(float, fStepLoadPeak)                                                                                  \
     X(float, fSetPoint)
 
 enum class DriveGate : int32_t { Run, Stop };

@@ -7,6 +7,7 @@
 float fSetPoint, fCtrlError, fCtrlErrorPrev, fCtrlErrorPrev2, fCtrlOutput, fCtrlOutputPrev, fOpenLoopSpeed,
     fCtrlFeedback;
 int32_t bPreloadStarted, nHoldTicks, nLoopsDone;
+float fStepLoadPeak = -1;
 bool bNextProgramStepAsked;
 std::atomic<float> fCuppingValue;
 
@@ -39,6 +40,7 @@ void ResetLiveControl()
     ClearControllerMemory();
     fSetPoint = fOpenLoopSpeed = fCtrlFeedback = 0;
     bPreloadStarted = nHoldTicks = nLoopsDone = 0;
+    fStepLoadPeak = -1;
     bNextProgramStepAsked = false;
     fCuppingValue = 0;
 }

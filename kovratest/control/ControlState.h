@@ -25,6 +25,9 @@ extern float fCtrlFeedback;     // reading of the running mode handed to ClampSe
 extern int32_t bPreloadStarted; // 0: the present phase is not set up yet
 extern int32_t nHoldTicks;      // control periods counted during a hold time
 extern int32_t nLoopsDone;      // repetitions of the present loop done
+// Highest |force| since the entry of a program step whose force-drop jump
+// follows an unloading step; below 0 the drop counts from the test's peak.
+extern float fStepLoadPeak;
 
 // The operator asked for the next program step; the tick's control step
 // enters it and clears the flag.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 int32_t nSpringPoint;
 float fRatedForce[SpringPoints], fRatedHeight[SpringPoints], fRatedDefor[SpringPoints];
@@ -69,12 +70,95 @@ void showSymbol(bool up)
     ShowRunSymbol(up);
 }
 
-bool reaches(float reading, double jv, int32_t approachDir, bool doubleSpace)
+// The machines whose program steps end in the direction they drive their
+// reading (types 0, 4 and 8); the spring machines keep the rules of their
+// three records.
+bool endsWhereItDrives(int32_t machine)
 {
-    if (doubleSpace || approachDir == 1)
-        return reading >= jv;
-    if (approachDir == 2)
-        return reading <= jv;
+    return machine == 0 || machine == WoodMachineType || machine == 8;
+}
+
+// Displacement, force, stress, deformation and strain: the jumps a reading reaches.
+bool readingReaches(int32_t option)
+{
+    return option >= JumpOptionStroke && option <= JumpOptionStrain;
+}
+
+float jumpReading(const ControlReadings &r, int32_t option)
+{
+    switch (option) {
+    case JumpOptionStroke:
+        return r.fStrokeValue;
+    case JumpOptionLoad:
+        return r.fLoadValue;
+    case JumpOptionStress:
+        return r.fStressValue;
+    case JumpOptionDefor:
+        return r.fDeforValue;
+    default:
+        return r.fStrainValue;
+    }
+}
+
+// Motor direction (1 up, 2 down; 0 none) and nApproachDir of an open-loop step.
+struct OpenLoopDirection
+{
+    int32_t motor = 0;
+    std::optional<int32_t> approach; // unset: nApproachDir stays
+};
+
+OpenLoopDirection openLoopDirection(const SYSPARA &sp, double speed, int32_t option)
+{
+    OpenLoopDirection d;
+    const bool backwards = speed < 0;
+    const bool drives = endsWhereItDrives(sp.MachineType);
+    if (sp.DoubleSpace) {
+        d.motor = backwards ? 1 : 2;
+        d.approach = drives && backwards ? 2 : 1;
+        return d;
+    }
+    const bool knownOption = option >= 0 && option <= JumpOptionLoadDrop;
+    if (sp.LoadDirection == 1) {
+        d.motor = backwards ? 2 : 1;
+        if (knownOption)
+            d.approach = 1;
+    } else if (sp.LoadDirection == 2) {
+        d.motor = backwards ? 1 : 2;
+        if (knownOption)
+            d.approach = option == JumpOptionStroke ? 2 : 1;
+    }
+    // An unloading or return step drives its reading back down.
+    if (d.approach && drives && backwards && readingReaches(option))
+        d.approach = 3 - *d.approach;
+    return d;
+}
+
+// The direction (1 rise to JV, 2 fall to it, 0 neither) in which the running
+// step's jump on `option` compares. Pressing on one space drives the
+// displacement down while the force reads positive, so a step controlled on
+// the one moves the other the opposite way; the sign a compression
+// extensometer gives is not settled, so deformation and strain keep theirs.
+int32_t jumpDirection(const TESTPARAMETER &t, const SYSPARA &sp, int32_t option)
+{
+    const int32_t dir = t.nApproachDir;
+    if (sp.DoubleSpace || sp.LoadDirection != 2 || !endsWhereItDrives(sp.MachineType) ||
+        (dir != 1 && dir != 2))
+        return dir;
+    const int32_t mode = t.nCtrlMode;
+    const bool byForce = option == JumpOptionLoad || option == JumpOptionStress;
+    const bool forceControlled = mode == ControlModeLoad || mode == ControlModeStress;
+    if ((mode == ControlModeStroke && byForce) || (forceControlled && option == JumpOptionStroke))
+        return 3 - dir;
+    return dir;
+}
+
+// The running step drives the force down: an unloading or return step.
+bool drivesForceDown(const TESTPARAMETER &t, const SYSPARA &sp)
+{
+    if (t.nCtrlMode == ControlModeOpenLoop)
+        return openLoopDirection(sp, t.fSpeed, JumpOptionLoad).approach == 2;
+    if (t.nCtrlMode >= ControlModeStroke && t.nCtrlMode <= ControlModeStrain)
+        return jumpDirection(t, sp, JumpOptionLoad) == 2;
     return false;
 }
 
@@ -83,41 +167,35 @@ bool jumpConditionHolds(const TESTPARAMETER &t, const SYSPARA &sp, const Control
 {
     const double jv = t.fJumpValue;
     const int32_t machine = sp.MachineType;
-    const int32_t dir = t.nApproachDir;
-    switch (t.nJumpOption) {
-    case JumpOptionStroke:
-        if (sp.DoubleSpace) {
-            if (machine == 0 || machine == 4 || machine == 8)
-                return r.fStrokeValue >= jv;
-            if (machine == SpringMachineType)
-                return t.SpringTCMode == 1 ? r.fStrokeValue >= jv : r.fStrokeValue <= jv;
-            return false;
-        }
-        if (dir == 1)
-            return r.fStrokeValue >= jv;
-        if (dir == 2) {
-            if (machine == WoodMachineType)
-                return nWoodTestItem.load() == WoodHardnessItem && r.fDeforValue >= jv;
-            return r.fStrokeValue <= jv;
-        }
-        return false;
-    case JumpOptionLoad:
-        if (sp.DoubleSpace)
-            return r.fLoadValue >= jv;
-        if (machine == 0 || machine == 4 || machine == 5 || machine == 6 || machine == 8)
-            return reaches(r.fLoadValue, jv, dir, false);
-        return false;
-    case JumpOptionStress:
-        return reaches(r.fStressValue, jv, dir, sp.DoubleSpace);
-    case JumpOptionDefor:
-        return reaches(r.fDeforValue, jv, dir, sp.DoubleSpace);
-    case JumpOptionStrain:
-        return reaches(r.fStrainValue, jv, dir, sp.DoubleSpace);
-    case JumpOptionLoadDrop:
-        return std::fabs(loadPeak) - std::fabs(r.fLoadValue) >= jv;
-    default:
-        return false;
+    const int32_t option = t.nJumpOption;
+    if (option == JumpOptionLoadDrop) {
+        const float peak = fStepLoadPeak >= 0 ? fStepLoadPeak : std::fabs(loadPeak);
+        return peak - std::fabs(r.fLoadValue) >= jv;
     }
+    if (!readingReaches(option))
+        return false;
+    const float reading = jumpReading(r, option);
+    // A compression spring's height falls to its rated height, a tension
+    // spring's rises to it, with one test space as with two.
+    if (option == JumpOptionStroke && machine == SpringMachineType)
+        return t.SpringTCMode == 1 ? reading >= jv : reading <= jv;
+    const int32_t dir = jumpDirection(t, sp, option);
+    if (sp.DoubleSpace) {
+        if (endsWhereItDrives(machine))
+            return dir == 2 ? reading <= jv : reading >= jv;
+        return option != JumpOptionStroke && reading >= jv;
+    }
+    if (option == JumpOptionLoad && machine != 0 && machine != WoodMachineType &&
+        machine != SpringMachineType && machine != TorsionSpringMachineType && machine != 8)
+        return false;
+    if (dir == 1)
+        return reading >= jv;
+    if (dir == 2) {
+        if (option == JumpOptionStroke && machine == WoodMachineType)
+            return nWoodTestItem.load() == WoodHardnessItem && r.fDeforValue >= jv;
+        return reading <= jv;
+    }
+    return false;
 }
 
 // Direction and set point of a step just entered (machine types 0, 4 and 8).
@@ -126,29 +204,16 @@ void enterStepDirection(TESTPARAMETER &t, const SYSPARA &sp, const ControlReadin
 {
     const int32_t period = BoundedCtrlPeriod(sp.nCtrlPeriod);
     switch (t.nCtrlMode) {
-    case ControlModeOpenLoop:
-        if (sp.DoubleSpace) {
-            const bool up = step.Speed < 0;
-            drive.SetMotorDirection(up ? 1 : 2);
-            showSymbol(up);
-            t.nApproachDir = 1;
-        } else if (sp.MachineType == 0 || sp.MachineType == WoodMachineType) {
-            const bool knownOption = t.nJumpOption >= 0 && t.nJumpOption <= JumpOptionLoadDrop;
-            if (sp.LoadDirection == 1) {
-                const bool up = !(step.Speed < 0);
-                drive.SetMotorDirection(up ? 1 : 2);
-                showSymbol(up);
-                if (knownOption)
-                    t.nApproachDir = 1;
-            } else if (sp.LoadDirection == 2) {
-                const bool up = step.Speed < 0;
-                drive.SetMotorDirection(up ? 1 : 2);
-                showSymbol(up);
-                if (knownOption)
-                    t.nApproachDir = t.nJumpOption == JumpOptionStroke ? 2 : 1;
-            }
+    case ControlModeOpenLoop: {
+        const OpenLoopDirection d = openLoopDirection(sp, step.Speed, t.nJumpOption);
+        if (d.motor != 0) {
+            drive.SetMotorDirection(d.motor);
+            showSymbol(d.motor == 1);
         }
+        if (d.approach)
+            t.nApproachDir = *d.approach;
         break;
+    }
     case ControlModeStroke:
         fSetPoint = r.fStrokeValue;
         t.fRampStep = PerMinuteRampStep(period, t.fSpeed);
@@ -192,6 +257,7 @@ void nextRecordStep(TESTPARAMETER &t, const SYSPARA &sp, const ControlReadings &
     const bool listed = programPageShown();
     if (listed)
         tickRequests().post(ProgramStepFinished, t.nCurStep);
+    const bool afterUnloading = drivesForceDown(t, sp);
 
     const bool more = t.nCurStep < t.Count - 1;
     if (t.bLoopFlag && nLoopsDone < t.nRunTimes - 1) {
@@ -235,6 +301,9 @@ void nextRecordStep(TESTPARAMETER &t, const SYSPARA &sp, const ControlReadings &
         t.fJumpValue *= scale;
 
     enterStepDirection(t, sp, r, step, drive);
+    // After an unloading step the test's peak lies behind: the drop counts
+    // from what this step reaches, so that it does not end at once.
+    fStepLoadPeak = t.nJumpOption == JumpOptionLoadDrop && afterUnloading ? std::fabs(r.fLoadValue) : -1.0f;
 
     t.bLoopFlag = step.LoopFlag;
     if (t.bLoopFlag) {
@@ -369,8 +438,9 @@ void AdvanceProgramStep(TESTPARAMETER &t, const SYSPARA &sp, const ControlReadin
     if (t.nJumpOption == JumpOptionHoldTime) {
         const int32_t period = BoundedCtrlPeriod(sp.nCtrlPeriod);
         const int32_t machine = sp.MachineType;
-        if (machine == 0 || machine == 4 || machine == 8) {
-            if (t.nTargetState == TargetHeld || nHoldTicks > 0) {
+        if (endsWhereItDrives(machine)) {
+            // An open-loop step has no target: its hold counts from its entry.
+            if (t.nCtrlMode == ControlModeOpenLoop || t.nTargetState == TargetHeld || nHoldTicks > 0) {
                 ++nHoldTicks;
                 if (period * nHoldTicks * 0.001 >= t.fJumpValue) {
                     nHoldTicks = 0;
@@ -388,6 +458,8 @@ void AdvanceProgramStep(TESTPARAMETER &t, const SYSPARA &sp, const ControlReadin
         }
         return;
     }
+    if (t.nJumpOption == JumpOptionLoadDrop && fStepLoadPeak >= 0)
+        fStepLoadPeak = std::max(fStepLoadPeak, std::fabs(r.fLoadValue));
     if (jumpConditionHolds(t, sp, r, loadPeak))
         NextProgramStep(t, sp, r, loadPeak, drive);
 }
@@ -463,19 +535,16 @@ ControlCommand ProgramStartCommand(const ProgramCopy &program, const SYSPARA &sp
     c.nTargetState = TargetRamping;
     c.nNextCtrlMode = mode;
     c.nLoopsDone = 0;
+    c.fStepLoadPeak = -1.0f;
 
     auto move = [&](bool up) {
         c.motorDirection = up ? 1 : 2;
         symbol = up ? 1 : 2;
     };
-    const bool knownOption = jumpOption >= 0 && jumpOption <= JumpOptionLoadDrop;
     const int32_t period = BoundedCtrlPeriod(sp.nCtrlPeriod);
     switch (mode) {
     case ControlModeOpenLoop:
-        if (sp.DoubleSpace) {
-            move(step.Speed < 0);
-            c.nApproachDir = 1;
-        } else if (sp.MachineType == TorsionSpringMachineType) {
+        if (!sp.DoubleSpace && sp.MachineType == TorsionSpringMachineType) {
             if (jumpOption == JumpOptionStroke || jumpOption == JumpOptionLoad) {
                 if (sp.LoadDirection == 1) {
                     move(true);
@@ -485,16 +554,12 @@ ControlCommand ProgramStartCommand(const ProgramCopy &program, const SYSPARA &sp
                     c.nApproachDir = jumpOption == JumpOptionStroke ? 2 : 1;
                 }
             }
-        } else if (sp.MachineType >= 0 && sp.MachineType <= 7) {
-            if (sp.LoadDirection == 1) {
-                move(!(step.Speed < 0));
-                if (knownOption)
-                    c.nApproachDir = 1;
-            } else if (sp.LoadDirection == 2) {
-                move(step.Speed < 0);
-                if (knownOption)
-                    c.nApproachDir = jumpOption == JumpOptionStroke ? 2 : 1;
-            }
+        } else if (sp.DoubleSpace || (sp.MachineType >= 0 && sp.MachineType <= 8)) {
+            const OpenLoopDirection d = openLoopDirection(sp, step.Speed, jumpOption);
+            if (d.motor != 0)
+                move(d.motor == 1);
+            if (d.approach)
+                c.nApproachDir = *d.approach;
         }
         break;
     case ControlModeStroke:

@@ -3,10 +3,71 @@
 
 #include "kovratest/control/ProgramRun.h"
 #include "ControlFixture.h"
+#include "common/ControlProgramFile.h"
+#include "kovraprogram/ProgramSteps.h"
 
+#include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
+
+// A crosshead on a specimen, moved by what the control sends: while the drive
+// runs it travels at the last speed sent (mm/min) in the last direction set.
+// Travel in the direction `loading` loads the specimen: the displacement reads
+// stroke0 + strokeSign × travel, the force stiffness × (travel − contact) once
+// the travel passes `contact`, and nothing after the force reached breaksAt.
+struct Frame
+{
+    int loading = 1;
+    float strokeSign = 1;
+    double stroke0 = 0;
+    double contact = 0;    // mm
+    double stiffness = 10; // kN/mm
+    double breaksAt = 1e9; // kN
+    double travel = 0;
+    int direction = 0;
+    float speed = 0;
+    bool runs = false, broken = false;
+
+    void obey(const std::vector<RecordingDrive::Call> &calls)
+    {
+        for (const RecordingDrive::Call &c : calls) {
+            switch (c.op) {
+            case RecordingDrive::Op::Direction:
+                direction = int(c.value);
+                break;
+            case RecordingDrive::Op::Speed:
+                speed = c.value;
+                break;
+            case RecordingDrive::Op::Run:
+                runs = true;
+                break;
+            case RecordingDrive::Op::Stop:
+                runs = false;
+                break;
+            }
+        }
+    }
+    void move(double seconds)
+    {
+        if (runs)
+            travel += (direction == loading ? 1 : -1) * speed * seconds / 60;
+    }
+    ControlReadings read()
+    {
+        const double force = stiffness * std::max(0.0, travel - contact);
+        broken = broken || force >= breaksAt;
+        ControlReadings r;
+        r.fStrokeValue = float(stroke0 + strokeSign * travel);
+        r.fLoadValue = broken ? 0.0f : float(force);
+        return r;
+    }
+};
+
+// Travel of the crosshead in one control period of 50 ms at 5 mm/min.
+constexpr double TravelAt5 = 5 * 0.05 / 60;
 
 class ProgramRun : public ControlFixture
 {
@@ -52,6 +113,70 @@ protected:
     }
     void next(float peak = 0) { NextProgramStep(t, sys, r, peak, drive); }
     void advance(float peak = 0) { AdvanceProgramStep(t, sys, r, peak, drive); }
+
+    // Step `i` of a program on machine type 0 or 8 as the editor writes it: a
+    // new step, then its mode, speed and jump from the step dialogs.
+    void editStep(int i, int32_t mode, double speed, int32_t jumpOption = JumpOptionNone,
+                  double jumpValue = 0)
+    {
+        TestStep &s = StepRecords(t, 0, i)[0];
+        SetDefaultStep(StepRecords(t, 0, i), 0);
+        s.ControlMode = mode;
+        if (mode == ControlModeStop)
+            ClearForHoldOrStop(s);
+        else
+            s.Speed = speed;
+        s.AutoJump = jumpOption != JumpOptionNone;
+        s.JumpOption = jumpOption;
+        s.JumpValue = jumpValue;
+        t.Count = std::max(t.Count, i + 1);
+    }
+
+    // The program of t written as the editor saves it and read back as the
+    // program page reads it.
+    void saveAndReload()
+    {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath("program.prg");
+        ASSERT_TRUE(WriteControlProgramFile(t, path));
+        t.Count = 0;
+        ASSERT_TRUE(ReadControlProgramFile(t, path, KovraTestMissingSpringTCMode));
+    }
+
+    struct StepEnd
+    {
+        int period;
+        ControlReadings r;
+    };
+    // Starts the program of t as the program page does and runs it against
+    // the frame one control period after the other until the test ends (at
+    // most `limit` periods). Returns the period and the readings in which each
+    // step ended.
+    std::vector<StepEnd> runAgainst(Frame &frame, int limit)
+    {
+        std::vector<StepEnd> ends;
+        fLoadPeak.store(0);
+        r = frame.read();
+        int32_t symbol = 0;
+        PostControlCommand(ProgramStartCommand(CopyOfProgram(t), sys, r, JumpOptionNone, symbol));
+        for (int n = 0; n < limit; ++n) {
+            ApplyPendingControlCommand(t, drive);
+            r = frame.read();
+            fLoadPeak.store(std::max(fLoadPeak.load(), r.fLoadValue));
+            const int32_t running = t.nCurStep;
+            StepSetPoint(t, sys, r, 4, drive);
+            if (t.nCurStep != running)
+                ends.push_back({n, r});
+            ControlOutput(t, sys, r, drive);
+            frame.obey(drive.take());
+            if (t.nCtrlState == CtrlStateIdle)
+                break;
+            frame.move(0.05);
+        }
+        takeRequests();
+        return ends;
+    }
 };
 
 TEST_F(ProgramRun, EnteringTheEndMarkerEndsTheTest)
@@ -78,9 +203,10 @@ TEST_F(ProgramRun, EnteringTheEndMarkerEndsTheTest)
     EXPECT_TRUE(drive.take().empty());
 }
 
-TEST_F(ProgramRun, HoldTimeCountsFromTheTargetOnTheElectronicMachineAndFromTheStepOnSprings)
+TEST_F(ProgramRun, HoldTimeCountsFromTheTargetInClosedLoopAndFromTheStepInOpenLoopAndOnSprings)
 {
     program(3);
+    step(0).ControlMode = ControlModeStroke;
     step(0).AutoJump = true;
     step(0).JumpOption = JumpOptionHoldTime;
     step(0).JumpValue = 5; // s, at 50 ms a control period: 100 periods
@@ -96,6 +222,21 @@ TEST_F(ProgramRun, HoldTimeCountsFromTheTargetOnTheElectronicMachineAndFromTheSt
     advance();
     EXPECT_EQ(t.nCurStep, 1);
     EXPECT_EQ(nHoldTicks, 0);
+
+    // An open-loop step has no target: its hold counts from its entry.
+    step(0).ControlMode = ControlModeOpenLoop;
+    step(1) = step(0);
+    for (int32_t machine : {0, 4, 8}) {
+        sys.MachineType = machine;
+        running(0);
+        next(); // enters step 2, the open-loop hold
+        for (int i = 1; i < 100; ++i)
+            advance();
+        EXPECT_EQ(t.nCurStep, 1) << machine;
+        EXPECT_EQ(t.nTargetState, TargetRamping);
+        advance();
+        EXPECT_EQ(t.nCurStep, 2) << machine;
+    }
 
     sys.MachineType = SpringMachineType;
     program(6);
@@ -170,6 +311,9 @@ TEST_F(ProgramRun, JumpConditions)
         double jv;
         float stroke, load, defor, peak;
         bool jumps;
+        int mode = ControlModeOpenLoop; // of the running step
+        int loadDirection = 1;
+        int springKind = 1; // SpringTCMode: 1 tension spring, 2 compression spring
     };
     const Case cases[] = {
         {0, false, 0, JumpOptionLoadDrop, 0.5, 0, 9.4f, 0, 10, true},
@@ -178,17 +322,52 @@ TEST_F(ProgramRun, JumpConditions)
         {0, false, 2, JumpOptionStroke, 3, 3.1f, 0, 0, 0, false},
         {0, false, 1, JumpOptionStroke, 3, 3, 0, 0, 0, true},
         {0, false, 0, JumpOptionStroke, 3, 3, 0, 0, 0, false}, // no direction: no jump
-        {0, true, 2, JumpOptionStroke, 3, 3, 0, 0, 0, true},   // two spaces: always rising
-        {2, true, 1, JumpOptionStroke, 3, 9, 0, 0, 0, false},  // hydraulic with two spaces: never
-        {1, false, 1, JumpOptionLoad, 5, 0, 9, 0, 0, false},   // force jumps only on 0, 4, 5, 6, 8
+        {0, true, 2, JumpOptionStroke, 3, 3, 0, 0, 0, true},
+        {0, true, 1, JumpOptionStroke, 3, 3, 0, 0, 0, true},  // two spaces: rises to JV
+        {2, true, 1, JumpOptionStroke, 3, 9, 0, 0, 0, false}, // hydraulic with two spaces: never
+        {1, false, 1, JumpOptionLoad, 5, 0, 9, 0, 0, false},  // force jumps only on 0, 4, 5, 6, 8
         {6, false, 2, JumpOptionLoad, 5, 0, 4, 0, 0, true},
         {4, false, 2, JumpOptionStroke, 2, 0, 0, 2, 0, false}, // wood, item not 12
         {0, false, 2, JumpOptionDefor, 2, 0, 0, 1.9f, 0, true},
+        // Two spaces: a step driving its reading down falls to JV (a return
+        // in displacement control, an open-loop unloading).
+        {0, true, 2, JumpOptionStroke, 0.5, 4.996f, 0, 0, 0, false, ControlModeStroke},
+        {0, true, 2, JumpOptionStroke, 0.5, 0.5f, 0, 0, 0, true, ControlModeStroke},
+        {8, true, 2, JumpOptionLoad, 0.5, 0, 4.996f, 0, 0, false},
+        {8, true, 2, JumpOptionLoad, 0.5, 0, 0.5f, 0, 0, true},
+        {0, true, 1, JumpOptionLoad, 5, 0, 5, 0, 0, true},
+        // The spring machines compare their force upwards as before.
+        {5, true, 2, JumpOptionLoad, 5, 0, 4, 0, 0, false},
+        {5, true, 1, JumpOptionLoad, 5, 0, 5, 0, 0, true},
+        {5, false, 1, JumpOptionLoad, 5, 0, 5, 0, 0, true},
+        // One space in compression: pressing drives the displacement down
+        // while the force rises, so a step on the one jumps on the other the
+        // other way round; tension and deformation as before.
+        {0, false, 2, JumpOptionLoad, 5, 0, 0.002f, 0, 0, false, ControlModeStroke, 2},
+        {0, false, 2, JumpOptionLoad, 5, 0, 5, 0, 0, true, ControlModeStroke, 2},
+        {8, false, 2, JumpOptionLoad, 5, 0, 5, 0, 0, true, ControlModeStroke, 2},
+        {0, false, 1, JumpOptionLoad, 5, 0, 0.002f, 0, 0, false, ControlModeStroke, 1},
+        {0, false, 1, JumpOptionLoad, 5, 0, 5, 0, 0, true, ControlModeStroke, 1},
+        {0, false, 1, JumpOptionStroke, -2, -0.001f, 0, 0, 0, false, ControlModeLoad, 2},
+        {0, false, 1, JumpOptionStroke, -2, -2, 0, 0, 0, true, ControlModeLoad, 2},
+        {0, false, 1, JumpOptionStroke, 2, 0.001f, 0, 0, 0, false, ControlModeLoad, 1},
+        {0, false, 1, JumpOptionStroke, 2, 2, 0, 0, 0, true, ControlModeLoad, 1},
+        {0, false, 2, JumpOptionDefor, 1, 0, 0, 0.5f, 0, true, ControlModeStroke, 2},
+        // The spring machine's height: a compression spring falls to JV, a
+        // tension spring rises to it, with one space as with two.
+        {5, false, 1, JumpOptionStroke, 40.2, 60, 0, 0, 0, false, ControlModeOpenLoop, 1, 2},
+        {5, false, 1, JumpOptionStroke, 40.2, 40.19f, 0, 0, 0, true, ControlModeOpenLoop, 1, 2},
+        {5, false, 1, JumpOptionStroke, 39.8, 30, 0, 0, 0, false, ControlModeOpenLoop, 1, 1},
+        {5, false, 1, JumpOptionStroke, 39.8, 39.81f, 0, 0, 0, true, ControlModeOpenLoop, 1, 1},
+        {5, true, 1, JumpOptionStroke, 40.2, 40.19f, 0, 0, 0, true, ControlModeOpenLoop, 1, 2},
     };
     program(3);
     for (const Case &c : cases) {
         sys.MachineType = c.machine;
         sys.DoubleSpace = c.doubleSpace;
+        sys.LoadDirection = c.loadDirection;
+        t.SpringTCMode = c.springKind;
+        step(0).ControlMode = c.mode;
         step(0).AutoJump = true;
         step(0).JumpOption = c.option;
         step(0).JumpValue = c.jv;
@@ -199,11 +378,13 @@ TEST_F(ProgramRun, JumpConditions)
         r.fDeforValue = c.defor;
         advance(c.peak);
         EXPECT_EQ(t.nCurStep == 1, c.jumps)
-            << "machine " << c.machine << " option " << c.option << " jv " << c.jv;
+            << "machine " << c.machine << " option " << c.option << " jv " << c.jv << " mode " << c.mode
+            << " load direction " << c.loadDirection;
     }
     sys.MachineType = 4;
     sys.DoubleSpace = false;
     nWoodTestItem.store(12); // "木材硬度": the deformation reaches JV
+    step(0).ControlMode = ControlModeOpenLoop;
     step(0).JumpOption = JumpOptionStroke;
     step(0).JumpValue = 2;
     running(0);
@@ -213,29 +394,66 @@ TEST_F(ProgramRun, JumpConditions)
     EXPECT_EQ(t.nCurStep, 1);
 }
 
-TEST_F(ProgramRun, OpenLoopStepsSetTheirDirectionByLoadDirection)
+// The program start and the step entry alike, on machine types 0, 4 and 8; a
+// step run backwards (an unloading or a return) falls to its jump value.
+TEST_F(ProgramRun, OpenLoopStepsSetTheirDirectionByLoadDirectionAndTheirSpeed)
 {
-    program(3);
-    step(1).JumpOption = JumpOptionStroke;
     struct Case
     {
         bool doubleSpace;
         int loadDirection;
         double speed;
+        int option;
         int direction, approach;
     };
-    for (const Case &c : {Case{false, 2, 20, 2, 2}, Case{false, 1, 20, 1, 1}, Case{false, 1, -20, 2, 1},
-                          Case{true, 2, 20, 2, 1}, Case{true, 1, -20, 1, 1}}) {
+    const Case cases[] = {
+        {false, 2, 20, JumpOptionStroke, 2, 2},
+        {false, 1, 20, JumpOptionStroke, 1, 1},
+        {false, 1, -20, JumpOptionStroke, 2, 2},
+        {true, 2, 20, JumpOptionStroke, 2, 1},
+        {true, 1, -20, JumpOptionStroke, 1, 2},
+        {false, 1, 5, JumpOptionLoad, 1, 1},
+        {false, 1, -5, JumpOptionLoad, 2, 2},
+        {false, 2, -5, JumpOptionStroke, 1, 1},
+        {false, 2, 5, JumpOptionLoad, 2, 1},
+        {false, 2, -5, JumpOptionLoad, 1, 2},
+        {false, 2, -5, JumpOptionStrain, 1, 2},
+        {false, 1, -5, JumpOptionHoldTime, 2, 1}, // hold time and force drop: as forwards
+        {false, 2, -5, JumpOptionLoadDrop, 1, 1},
+        {true, 1, -5, JumpOptionLoad, 1, 2},
+        {true, 2, 5, JumpOptionLoad, 2, 1},
+    };
+    program(3);
+    auto check = [&](int machine, const Case &c, bool entryToo) {
+        sys.MachineType = machine;
         sys.DoubleSpace = c.doubleSpace;
         sys.LoadDirection = c.loadDirection;
-        step(1).Speed = c.speed;
+        for (int i : {0, 1})
+            step(i) = TestStep{ControlModeOpenLoop, c.speed, 0, true, c.option, 1, false, 0, 1, 0, 0, {}};
+        const std::string what = "machine " + std::to_string(machine) + (c.doubleSpace ? " two spaces" : "") +
+                                 " load direction " + std::to_string(c.loadDirection) + " speed " +
+                                 std::to_string(c.speed) + " option " + std::to_string(c.option);
+        int32_t symbol = 0;
+        const ControlCommand start = ProgramStartCommand(CopyOfProgram(t), sys, r, JumpOptionNone, symbol);
+        EXPECT_EQ(start.motorDirection.value_or(0), c.direction) << what;
+        EXPECT_EQ(symbol, c.direction) << what;
+        EXPECT_EQ(start.nApproachDir.value_or(0), c.approach) << what;
+        if (!entryToo)
+            return;
         running(0);
         t.nApproachDir = 0;
         drive.take();
         next();
-        EXPECT_EQ(drive.take(), (std::vector{RecordingDrive::direction(c.direction)}));
-        EXPECT_EQ(t.nApproachDir, c.approach);
-    }
+        EXPECT_EQ(drive.take(), (std::vector{RecordingDrive::direction(c.direction)})) << what;
+        EXPECT_EQ(t.nApproachDir, c.approach) << what;
+    };
+    for (int32_t machine : {0, 4, 8})
+        for (const Case &c : cases)
+            check(machine, c, true);
+    // The spring machine keeps its direction whatever the speed (at the start:
+    // its records set none).
+    check(SpringMachineType, {false, 1, -5, JumpOptionLoad, 2, 1}, false);
+    check(SpringMachineType, {true, 1, -5, JumpOptionLoad, 1, 1}, false);
 }
 
 TEST_F(ProgramRun, SpringGroupsStoreTheirReadingAndTenGroupsAtMost)
@@ -415,6 +633,155 @@ TEST_F(ProgramRun, AVehicleWireLoopAsksForItsForces)
         }
     EXPECT_EQ(fLoadPeak.load(), 0);
     EXPECT_EQ(t.nCurStep, 0);
+}
+
+// Load, unload, 停止: the unloading step runs until its reading is back down
+// at its jump value, on one space in tension and compression and on two spaces.
+TEST_F(ProgramRun, AnUnloadingStepEndsAtItsUnloadValue)
+{
+    struct Case
+    {
+        const char *what;
+        bool doubleSpace;
+        int loadDirection;
+        int option;
+        double loadTo, unloadTo;
+        Frame frame;
+    };
+    const Case cases[] = {
+        {"tension, force", false, 1, JumpOptionLoad, 5, 0.5, Frame{1, 1}},
+        {"tension, displacement", false, 1, JumpOptionStroke, 0.4, 0.1, Frame{1, 1}},
+        {"compression, force", false, 2, JumpOptionLoad, 5, 0.5, Frame{2, -1}},
+        {"compression, displacement", false, 2, JumpOptionStroke, -0.4, -0.1, Frame{2, -1}},
+        {"two spaces, force", true, 1, JumpOptionLoad, 5, 0.5, Frame{2, 1}},
+        {"two spaces, displacement", true, 1, JumpOptionStroke, 0.4, 0.1, Frame{2, 1}},
+    };
+    for (const Case &c : cases) {
+        sys.DoubleSpace = c.doubleSpace;
+        sys.LoadDirection = t.LoadPlusDirect = c.loadDirection;
+        t.Count = 0;
+        editStep(0, ControlModeOpenLoop, 5, c.option, c.loadTo);
+        editStep(1, ControlModeOpenLoop, -5, c.option, c.unloadTo);
+        editStep(2, ControlModeStop, 0);
+        saveAndReload();
+        Frame frame = c.frame;
+        const std::vector<StepEnd> ends = runAgainst(frame, 1000);
+        ASSERT_EQ(ends.size(), 2u) << c.what; // the loading, the unloading; the stop ends the test
+        const bool byForce = c.option == JumpOptionLoad;
+        // Within one control period's travel (and the float reading's rounding).
+        const double tolerance = 1.001 * (byForce ? frame.stiffness * TravelAt5 : TravelAt5);
+        auto reading = [&](const StepEnd &e) { return byForce ? e.r.fLoadValue : e.r.fStrokeValue; };
+        EXPECT_NEAR(reading(ends[0]), c.loadTo, tolerance) << c.what;
+        EXPECT_NEAR(reading(ends[1]), c.unloadTo, tolerance) << c.what;
+        EXPECT_NEAR(frame.travel, std::fabs(c.unloadTo) / (byForce ? frame.stiffness : 1), tolerance)
+            << c.what;
+        EXPECT_EQ(t.nCtrlState, CtrlStateIdle) << c.what;
+    }
+}
+
+// After an unloading or return step the force-drop jump counts from the peak
+// of its own step; after a loading step from the test's peak, so that a
+// specimen broken during the loading ends the test at once.
+TEST_F(ProgramRun, AForceDropAfterAnUnloadingStepCountsFromThePeakOfItsOwnStep)
+{
+    sys.LoadDirection = t.LoadPlusDirect = 1;
+    editStep(0, ControlModeOpenLoop, 5, JumpOptionLoad, 5);
+    editStep(1, ControlModeOpenLoop, -5, JumpOptionLoad, 1);
+    editStep(2, ControlModeOpenLoop, 5, JumpOptionLoadDrop, 2);
+    editStep(3, ControlModeStop, 0);
+    saveAndReload();
+    Frame frame{1, 1};
+    frame.breaksAt = 6;
+    std::vector<StepEnd> ends = runAgainst(frame, 1000);
+    ASSERT_EQ(ends.size(), 3u);
+    EXPECT_NEAR(ends[1].r.fLoadValue, 1, frame.stiffness * TravelAt5);
+    EXPECT_EQ(ends[2].r.fLoadValue, 0); // at the break
+    EXPECT_GT(fLoadPeak.load(), 5.9f);
+    EXPECT_EQ(t.nCtrlState, CtrlStateIdle);
+
+    t.Count = 0;
+    editStep(0, ControlModeOpenLoop, 5, JumpOptionStroke, 0.5);
+    editStep(1, ControlModeOpenLoop, 5, JumpOptionLoadDrop, 2);
+    editStep(2, ControlModeStop, 0);
+    frame.travel = 0; // a new specimen on the same machine (its drive keeps the speed it was sent)
+    frame.broken = false;
+    frame.breaksAt = 3;
+    ends = runAgainst(frame, 1000);
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_EQ(ends[1].period, ends[0].period + 1);
+
+    // The step before, by how it drove the force.
+    struct Case
+    {
+        int loadDirection, mode;
+        double speed;
+        int approach;
+        bool fromOwnPeak;
+    };
+    const Case cases[] = {
+        {1, ControlModeStroke, 5, 2, true}, // back to a lower displacement
+        {1, ControlModeLoad, 5, 2, true},   // to a lower force
+        {2, ControlModeStroke, 5, 1, true}, // compression: the displacement back up
+        {2, ControlModeOpenLoop, -5, 0, true}, {1, ControlModeStroke, 5, 1, false}, // loading
+        {2, ControlModeStroke, 5, 2, false},   {1, ControlModeOpenLoop, 5, 0, false},
+    };
+    program(4);
+    step(2) = TestStep{ControlModeOpenLoop, 5, 0, true, JumpOptionLoadDrop, 2, false, 0, 1, 0, 0, {}};
+    for (const Case &c : cases) {
+        sys.LoadDirection = c.loadDirection;
+        step(1).ControlMode = c.mode;
+        step(1).Speed = c.speed;
+        running(1);
+        t.fSpeed = c.speed;
+        t.nApproachDir = c.approach;
+        r.fLoadValue = 1;
+        next();
+        ASSERT_EQ(t.nCurStep, 2);
+        advance(5); // the test's peak lies 4 above
+        EXPECT_EQ(t.nCurStep, c.fromOwnPeak ? 2 : 3) << c.loadDirection << "/" << c.mode << "/" << c.approach;
+        if (!c.fromOwnPeak)
+            continue;
+        r.fLoadValue = 4;
+        advance(5);
+        r.fLoadValue = 2.1f;
+        advance(5);
+        EXPECT_EQ(t.nCurStep, 2);
+        r.fLoadValue = 2;
+        advance(5);
+        EXPECT_EQ(t.nCurStep, 3);
+    }
+}
+
+// The editor's compression-spring program with rated heights, run from above
+// the rated height: the approach ends 0.2 mm short of it, the final approach
+// at it, and the point records the force there.
+TEST_F(ProgramRun, ACompressionSpringRecordsTheForceAtItsRatedHeight)
+{
+    sys.MachineType = SpringMachineType;
+    t.LoadPlusDirect = sys.LoadDirection = 1; // a spring program's
+    t.SpringTCMode = 2;                       // "压簧"
+    t.SpringTestMode = 2;                     // "设高度求对应点的力值"
+    SetDefaultStep(StepRecords(t, SpringMachineType, 0), SpringMachineType);
+    SetSpringJump(StepRecords(t, SpringMachineType, 0), SpringMachineType, 2, 2, 1, 40, 1, 0, 0);
+    SetDefaultStep(StepRecords(t, SpringMachineType, 1), SpringMachineType);
+    step(3).ControlMode = ControlModeStop;
+    ClearForHoldOrStop(step(3));
+    t.Count = 6;
+    saveAndReload();
+
+    // 0.1 kN/mm from a free height of 50 mm, started at 42 mm: the drive's
+    // direction at the start compresses it.
+    Frame spring{1, -1, 42, -8, 0.1};
+    const std::vector<StepEnd> ends = runAgainst(spring, 2000);
+    ASSERT_EQ(ends.size(), 3u);
+    EXPECT_LE(ends[0].r.fStrokeValue, 40.2f);
+    EXPECT_GT(ends[0].r.fStrokeValue, 40.2f - TravelAt5);
+    EXPECT_LE(ends[1].r.fStrokeValue, 40.0f);
+    EXPECT_GT(ends[1].r.fStrokeValue, 40.0f - TravelAt5);
+    EXPECT_EQ(ends[2].period - ends[1].period, 20); // the hold of 1 s
+    EXPECT_NEAR(fSpringForce[0], 1000, 1);          // N, at 40 mm
+    EXPECT_EQ(nSpringPointsRecorded.load(), 1u);
+    EXPECT_EQ(t.nCtrlState, CtrlStateIdle);
 }
 
 } // namespace
