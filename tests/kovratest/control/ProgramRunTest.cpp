@@ -114,7 +114,7 @@ protected:
     void next(float peak = 0) { NextProgramStep(t, sys, r, peak, drive); }
     void advance(float peak = 0) { AdvanceProgramStep(t, sys, r, peak, drive); }
 
-    // Step `i` of a program on machine type 0 or 8 as the editor writes it: a
+    // Step `i` of a program on machine type 0 as the editor writes it: a
     // new step, then its mode, speed and jump from the step dialogs.
     void editStep(int i, int32_t mode, double speed, int32_t jumpOption = JumpOptionNone,
                   double jumpValue = 0)
@@ -164,9 +164,9 @@ protected:
             ApplyPendingControlCommand(t, drive);
             r = frame.read();
             fLoadPeak.store(std::max(fLoadPeak.load(), r.fLoadValue));
-            const int32_t running = t.nCurStep;
+            const int32_t before = t.nCurStep;
             StepSetPoint(t, sys, r, 4, drive);
-            if (t.nCurStep != running)
+            if (t.nCurStep != before)
                 ends.push_back({n, r});
             ControlOutput(t, sys, r, drive);
             frame.obey(drive.take());
@@ -684,6 +684,8 @@ TEST_F(ProgramRun, AnUnloadingStepEndsAtItsUnloadValue)
 // specimen broken during the loading ends the test at once.
 TEST_F(ProgramRun, AForceDropAfterAnUnloadingStepCountsFromThePeakOfItsOwnStep)
 {
+    // Load to 5 kN, unload to 1 kN, load on until a drop of 2 kN: the
+    // specimen breaks at 6 kN.
     sys.LoadDirection = t.LoadPlusDirect = 1;
     editStep(0, ControlModeOpenLoop, 5, JumpOptionLoad, 5);
     editStep(1, ControlModeOpenLoop, -5, JumpOptionLoad, 1);
@@ -699,6 +701,8 @@ TEST_F(ProgramRun, AForceDropAfterAnUnloadingStepCountsFromThePeakOfItsOwnStep)
     EXPECT_GT(fLoadPeak.load(), 5.9f);
     EXPECT_EQ(t.nCtrlState, CtrlStateIdle);
 
+    // Broken at 3 kN while loaded to a displacement: the drop step ends in
+    // its first period.
     t.Count = 0;
     editStep(0, ControlModeOpenLoop, 5, JumpOptionStroke, 0.5);
     editStep(1, ControlModeOpenLoop, 5, JumpOptionLoadDrop, 2);
@@ -719,11 +723,13 @@ TEST_F(ProgramRun, AForceDropAfterAnUnloadingStepCountsFromThePeakOfItsOwnStep)
         bool fromOwnPeak;
     };
     const Case cases[] = {
-        {1, ControlModeStroke, 5, 2, true}, // back to a lower displacement
-        {1, ControlModeLoad, 5, 2, true},   // to a lower force
-        {2, ControlModeStroke, 5, 1, true}, // compression: the displacement back up
-        {2, ControlModeOpenLoop, -5, 0, true}, {1, ControlModeStroke, 5, 1, false}, // loading
-        {2, ControlModeStroke, 5, 2, false},   {1, ControlModeOpenLoop, 5, 0, false},
+        {1, ControlModeStroke, 5, 2, true},    // back to a lower displacement
+        {1, ControlModeLoad, 5, 2, true},      // to a lower force
+        {2, ControlModeStroke, 5, 1, true},    // compression: the displacement back up
+        {2, ControlModeOpenLoop, -5, 0, true}, // compression, run backwards
+        {1, ControlModeStroke, 5, 1, false},   // loading
+        {2, ControlModeStroke, 5, 2, false},   // pressing
+        {1, ControlModeOpenLoop, 5, 0, false}, // loading in open loop
     };
     program(4);
     step(2) = TestStep{ControlModeOpenLoop, 5, 0, true, JumpOptionLoadDrop, 2, false, 0, 1, 0, 0, {}};
