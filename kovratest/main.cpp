@@ -25,22 +25,19 @@ int main(int argc, char **argv)
     app.setApplicationName(QStringLiteral("KovraTest"));
 
     SingleInstance instance(SingleInstance::defaultLockPath(), SingleInstance::defaultServerName());
-    if (!instance.acquire()) {
-        // The running instance tells its operator and comes to the front.
-        SingleInstance::tellRunningInstance(SingleInstance::defaultServerName());
-        return 0;
-    }
-    // After the instance check: the running instance may be halfway through a write.
-    if (!PrepareInstallDir())
-        return 1;
-    {
-        StartupForms forms;
-        if (forms.create() && MainFrame) {
-            MainFrame->show();
-            app.exec();
+    return RunAsOnlyKovraTest(instance, [] {
+        // After the instance checks: the running instance may be halfway through a write.
+        if (!PrepareInstallDir())
+            return 1;
+        {
+            StartupForms forms;
+            if (forms.create() && MainFrame) {
+                MainFrame->show();
+                QApplication::exec();
+            }
         }
-    }
-    // Every form is gone and the tick was stopped when the main window closed.
-    ReleaseMainRecords();
-    return 0;
+        // Every form is gone and the tick was stopped when the main window closed.
+        ReleaseMainRecords();
+        return 0;
+    });
 }

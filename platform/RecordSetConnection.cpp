@@ -475,7 +475,7 @@ void DbConnection::Compact()
             throw RecordSetError(driverText(db_));
         return;
     }
-    throw RecordSetError(QStringLiteral("the database was changed by another program during the compaction"));
+    throw RecordSetError(QStringLiteral("压缩期间数据库被其他程序修改"));
 }
 
 void DbConnection::readCopy(sqlite3 *copy) const

@@ -1,12 +1,19 @@
 #include "kovratest/shell/SingleInstance.h"
 
+#include "common/InstallDir.h"
+#include "kovratest/shell/MainFrameForm.h"
 #include "platform/MessageBox.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -153,4 +160,87 @@ bool SingleInstance::tellRunningInstance(const QString &serverName, int timeoutM
         WriteDropped(QStringLiteral("this start"),
                      QStringLiteral("another instance holds the lock and does not answer"));
     return answered;
+}
+
+QString InstallFolderLock::lockPath(const QString &folder)
+{
+    return folder + QStringLiteral("/KovraTest.lock");
+}
+
+InstallFolderLock::InstallFolderLock(const QString &folder)
+    : path_(folder.isEmpty() ? QString() : lockPath(folder))
+{
+}
+
+InstallFolderLock::~InstallFolderLock()
+{
+    if (fd_ >= 0)
+        ::close(fd_); // releases the lock
+}
+
+InstallFolderLock::Take InstallFolderLock::take(const QString &serverName)
+{
+    if (path_.isEmpty())
+        return Take::NotMade;
+    const QByteArray path = QFile::encodeName(path_);
+    // Close-on-exec: KovraReport or KovraProgram started from here must not
+    // keep the folder locked once this program has ended.
+    bool writable = true;
+    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        // Another user's file, or a folder this user cannot write: a lock
+        // taken through a descriptor that only reads holds all the same.
+        writable = false;
+        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    }
+    if (fd < 0)
+        return Take::NotMade;
+    int locked;
+    while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (locked != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        if (held) {
+            char text[4096];
+            const ssize_t size = ::pread(fd, text, sizeof text, 0);
+            holder_ = size > 0 ? QFile::decodeName(QByteArray(text, int(size))).trimmed() : QString();
+        }
+        ::close(fd);
+        return held ? Take::HeldByAnother : Take::NotMade;
+    }
+    fd_ = fd;
+    if (writable) {
+        const QByteArray name = QFile::encodeName(serverName) + '\n';
+        if (::ftruncate(fd_, 0) == 0) {
+            [[maybe_unused]] const ssize_t written = ::pwrite(fd_, name.constData(), size_t(name.size()), 0);
+        }
+    }
+    return Take::Taken;
+}
+
+QString InstallFolderLock::holderServerName() const
+{
+    return holder_;
+}
+
+int RunAsOnlyKovraTest(SingleInstance &instance, const std::function<int()> &run)
+{
+    if (!instance.acquire()) {
+        // The running instance tells its operator and comes to the front.
+        SingleInstance::tellRunningInstance(instance.serverName());
+        return 0;
+    }
+    // Before anything of the folder is opened, made or removed: a second
+    // program there would delete and take over the rows of the one running.
+    InstallFolderLock folder(InstallDir());
+    if (folder.take(instance.serverName()) != InstallFolderLock::Take::HeldByAnother)
+        return run();
+    // The holder is told where this user can reach it (another user's
+    // instance cannot be); otherwise this start says so itself. This start's
+    // own name is found where the holder could not write its name into a file
+    // this user made: only this start listens there.
+    const QString holder = folder.holderServerName();
+    if (holder.isEmpty() || holder == instance.serverName() || !noticeAnswered(holder, 5000))
+        MessageBox(AlreadyRunningText, QStringLiteral("信息"), MsgButtons::Ok, MsgIcon::Information);
+    return 0;
 }

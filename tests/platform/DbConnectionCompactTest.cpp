@@ -325,8 +325,7 @@ TEST_F(DbConnectionCompact, AWriterThatCommitsAtEveryCopyMakesItGiveUpAndKeepsEv
         db.Compact();
         ADD_FAILURE() << "compacted over another writer's commit";
     } catch (const RecordSetError &e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("changed by another program")))
-            << e.message().toStdString();
+        EXPECT_EQ(e.message(), QStringLiteral("压缩期间数据库被其他程序修改"));
     }
     EXPECT_GT(copies, 1); // it tried again
     expected[1][0] = {"2", "2", "2" + QByteArray(copies, '+')};

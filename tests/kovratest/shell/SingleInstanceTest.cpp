@@ -1,11 +1,18 @@
 #include "kovratest/shell/SingleInstance.h"
 #include "ModalAnswers.h"
 #include "ScopedValue.h"
+#include "common/InstallDir.h"
+#include "platform/Gbk.h"
+#include "platform/IniFile.h"
 #include "platform/MessageBox.h"
+#include "platform/ScopedEnvironment.h"
+#include "platform/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QHostInfo>
 #include <QLocalServer>
@@ -14,10 +21,17 @@
 #include <QSet>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <atomic>
+#include <cstdio>
+#include <grp.h>
+#include <map>
+#include <memory>
+#include <signal.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -211,6 +225,338 @@ TEST_F(SingleInstanceTest, SecondStartsThatGoWhileTheNoticeIsOpenLeaveTheFirstRu
     EXPECT_EQ(secondStarts(1), 1);
     EXPECT_EQ(notice.shown.size(), 4u);
     EXPECT_EQ(watch.deletedUnderItsSignal, 0);
+}
+
+// ---- One KovraTest on one installation folder
+
+const char ChildRuntime[] = "KOVRA_FOLDER_CHILD_RUNTIME";
+const char ChildUser[] = "KOVRA_FOLDER_CHILD_UID";
+// Another user, where the tests run as root; otherwise the file and folder
+// modes keep this user out as they would keep out another.
+constexpr uid_t AnotherUid = 65534;
+
+QString lockIn(const QString &runtime)
+{
+    return runtime + "/OneInstanceAllowed.lock";
+}
+
+QString serverIn(const QString &runtime)
+{
+    return runtime + "/OnlyOne";
+}
+
+void print(const QString &line)
+{
+    std::printf("%s\n", line.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+// A KovraTest in a process of its own, run by InstallFolderTest: it starts on
+// the registered folder with its own runtime folder (as another user where
+// one is named) and, once in, runs until it is killed.
+TEST(InstallFolderChild, StartsAndRunsUntilKilled)
+{
+    const QString runtime = qEnvironmentVariable(ChildRuntime);
+    if (runtime.isEmpty())
+        GTEST_SKIP() << "started by InstallFolderTest";
+    if (const QString uid = qEnvironmentVariable(ChildUser); !uid.isEmpty()) {
+        ASSERT_EQ(::setgroups(0, nullptr), 0);
+        ASSERT_EQ(::setgid(gid_t(uid.toUInt())), 0);
+        ASSERT_EQ(::setuid(uid_t(uid.toUInt())), 0);
+    }
+    AnsweringMessageService messages;
+    const ScopedValue hook(SetOnlyOneHook, [] { print("notice"); });
+    SingleInstance instance(lockIn(runtime), serverIn(runtime));
+    RunAsOnlyKovraTest(instance, [] {
+        print("running");
+        QEventLoop().exec();
+        return 0;
+    });
+    for (const QString &text : messages.texts())
+        print("box " + text);
+    print("ended");
+}
+
+class InstallFolderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        folder = dir.filePath("install");
+        ASSERT_TRUE(QDir().mkpath(folder + "/Control"));
+        const QString registry = dir.filePath("registry.ini");
+        ASSERT_TRUE(writeFileBytes(registry, toGbk("[Software\\KovraTest]\r\nDir=" + folder + "\r\n")));
+        environment.set("KOVRATEST_REGISTRY", QFile::encodeName(registry));
+        ASSERT_TRUE(writeFileBytes(folder + "/KovraTest.ini", "[System]\r\nMachineType=0\r\n"));
+        ASSERT_TRUE(writeFileBytes(folder + "/KovraTest.db", "rows"));
+        leaveStaleCopies();
+    }
+
+    void TearDown() override
+    {
+        // A case that failed halfway may have left the folder closed to its removal.
+        QFile::setPermissions(folder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    // What a write killed halfway leaves, which every start removes.
+    void leaveStaleCopies() const
+    {
+        ASSERT_TRUE(writeFileBytes(folder + "/KovraTest.ini.tmp-a1B2c3", "[System]\r\n"));
+        ASSERT_TRUE(writeFileBytes(folder + "/Control/p.prg.tmp-a1B2c3", "[Steps]\r\n"));
+    }
+
+    QString runtime(const QString &name) const
+    {
+        const QString path = dir.filePath(name);
+        QDir().mkpath(path);
+        return path;
+    }
+
+    // The program behind the start: it prepares the folder and writes its settings.
+    std::function<int()> program(int &runs) const
+    {
+        return [&runs] {
+            ++runs;
+            if (!PrepareInstallDir())
+                return 1;
+            IniFile(InstallPath("KovraTest.ini")).WriteString("System", "Started", "1");
+            return 0;
+        };
+    }
+
+    // Every file of the folder with its bytes.
+    std::map<QString, QByteArray> files() const
+    {
+        std::map<QString, QByteArray> all;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            all[QDir(folder).relativeFilePath(path)] = fileBytes(path);
+        }
+        return all;
+    }
+    QString lockFile() const { return InstallFolderLock::lockPath(folder); }
+
+    QTemporaryDir dir;
+    QString folder;
+    ScopedEnvironment environment;
+};
+
+TEST_F(InstallFolderTest, ASecondStartRunsNothingOfTheFolderAndIsToldOrSaysSo)
+{
+    struct Case
+    {
+        const char *name;
+        bool sameRuntime;   // the same user in the same session
+        const char *holder; // the name the lock's file gives; null: the first's own
+        int notices;        // in the first
+        bool box;           // the second's own
+    };
+    const Case cases[] = {
+        {"AsTodayForTheSameUser", true, nullptr, 1, false},
+        {"TheSameUserFromAnotherRuntimeFolder", false, nullptr, 1, false},
+        {"AnotherUserWhoCannotBeReached", false, "nobody/OnlyOne", 0, true},
+        // The holder could not write its name into a file this user made.
+        {"AnotherUserInAFileThisStartMade", false, "second/OnlyOne", 0, true},
+    };
+    const QString first = runtime("first");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString second = c.sameRuntime ? first : runtime("second");
+        int notices = 0;
+        const ScopedValue hook(SetOnlyOneHook, [&] { ++notices; });
+        AnsweringMessageService messages;
+        int firstRuns = 0;
+        int secondRuns = 0;
+        std::map<QString, QByteArray> before;
+        SingleInstance instance(lockIn(first), serverIn(first));
+        const int result = RunAsOnlyKovraTest(instance, [&] {
+            EXPECT_EQ(program(firstRuns)(), 0);
+            leaveStaleCopies();
+            if (c.holder) {
+                EXPECT_TRUE(writeFileBytes(lockFile(), QFile::encodeName(dir.filePath(c.holder)) + "\n"));
+            }
+            before = files();
+            // The second start in a thread of its own (one of Qt's: its
+            // socket listens there), as another process would run it, while
+            // the first goes on answering.
+            std::atomic<bool> ended{false};
+            const std::unique_ptr<QThread> start(QThread::create([&] {
+                SingleInstance other(lockIn(second), serverIn(second));
+                EXPECT_EQ(RunAsOnlyKovraTest(other, program(secondRuns)), 0);
+                ended = true;
+            }));
+            start->start();
+            while (!ended)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            start->wait();
+            QCoreApplication::processEvents();
+            return 7;
+        });
+        EXPECT_EQ(result, 7);
+        EXPECT_EQ(firstRuns, 1);
+        EXPECT_EQ(secondRuns, 0);
+        EXPECT_TRUE(files() == before) << "the second start touched the folder";
+        EXPECT_EQ(notices, c.notices);
+        if (c.box) {
+            ASSERT_EQ(messages.shown.size(), 1u);
+            EXPECT_EQ(messages.shown[0].text, QStringLiteral("KovraTest程序已经运行了!"));
+            EXPECT_EQ(messages.shown[0].caption, QStringLiteral("信息"));
+            EXPECT_EQ(messages.shown[0].icon, MsgIcon::Information);
+        } else {
+            EXPECT_TRUE(messages.shown.empty());
+        }
+    }
+}
+
+TEST_F(InstallFolderTest, AProgramItStartedDoesNotKeepTheFolderLocked)
+{
+    qint64 started = 0;
+    {
+        SingleInstance instance(lockIn(runtime("first")), serverIn(runtime("first")));
+        // As the main window starts KovraReport.
+        RunAsOnlyKovraTest(instance, [&] {
+            EXPECT_TRUE(QProcess::startDetached("/bin/sleep", {"600"}, folder, &started));
+            return 0;
+        });
+    }
+    ASSERT_GT(started, 0);
+    int runs = 0;
+    AnsweringMessageService messages;
+    SingleInstance next(lockIn(runtime("next")), serverIn(runtime("next")));
+    EXPECT_EQ(RunAsOnlyKovraTest(next, program(runs)), 0);
+    ::kill(pid_t(started), SIGKILL);
+    EXPECT_EQ(runs, 1) << "the program started from the first holds its lock";
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+// KovraTest in a process of its own on the folder (InstallFolderChild), as
+// another user where one can be taken; returns when it runs or has ended.
+class ChildStart
+{
+public:
+    ChildStart(const QString &runtime, bool anotherUser)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(ChildRuntime), runtime);
+        if (anotherUser && ::geteuid() == 0)
+            environment.insert(QLatin1String(ChildUser), QString::number(AnotherUid));
+        process_.setProcessEnvironment(environment);
+        process_.start(QCoreApplication::applicationFilePath(),
+                       {QStringLiteral("--gtest_filter=InstallFolderChild.StartsAndRunsUntilKilled")});
+        while (!output_.contains("running\n") && process_.waitForReadyRead(180000))
+            output_ += process_.readAllStandardOutput();
+    }
+    ~ChildStart() { kill(); }
+
+    bool running() const { return output_.contains("running\n") && process_.state() == QProcess::Running; }
+    // Reads what it has printed until the line comes or it ends.
+    bool printed(const QByteArray &line)
+    {
+        while (!output_.contains(line) && process_.waitForReadyRead(180000))
+            output_ += process_.readAllStandardOutput();
+        return output_.contains(line);
+    }
+    std::string output() const { return output_.toStdString(); }
+    // As a crash would end it: nothing of its own runs.
+    void kill()
+    {
+        if (process_.state() == QProcess::NotRunning)
+            return;
+        process_.kill();
+        process_.waitForFinished(180000);
+    }
+
+private:
+    QProcess process_;
+    QByteArray output_;
+};
+
+TEST_F(InstallFolderTest, AnotherProcessHoldsTheFolderUntilItDiesWhoeverMadeTheLocksFile)
+{
+    // The folders the child reaches, also as another user.
+    const auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                          QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                          QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const auto readable = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const auto unwritable = readable | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), everyone));
+    ASSERT_TRUE(QFile::setPermissions(dir.filePath("registry.ini"), readable));
+
+    struct Case
+    {
+        const char *name;
+        bool anotherUser;
+        bool fileMadeHere; // by a start of this user, then kept from other users' writes (mode 0644)
+        bool folderWritable;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"TheSameUser", false, false, true, true},
+        {"AnotherUserOnAFileThisUserMade", true, true, true, true},
+        {"AnotherUserWhoCannotWriteTheFolder", true, false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(!QFile::exists(lockFile()) || QFile::remove(lockFile()));
+        if (c.fileMadeHere) {
+            int runs = 0;
+            SingleInstance made(lockIn(runtime("made")), serverIn(runtime("made")));
+            EXPECT_EQ(RunAsOnlyKovraTest(made, program(runs)), 0);
+            EXPECT_EQ(runs, 1);
+            // Where this user is not root, a mode that keeps this user out as well.
+            ASSERT_TRUE(QFile::setPermissions(
+                lockFile(), ::geteuid() == 0 ? readable | QFileDevice::WriteOwner : readable));
+        }
+        leaveStaleCopies();
+        ASSERT_TRUE(QFile::setPermissions(folder, c.folderWritable ? everyone : unwritable));
+        const QString childRuntime = runtime(QStringLiteral("child-") + c.name);
+        ASSERT_TRUE(QFile::setPermissions(childRuntime, everyone));
+        std::map<QString, QByteArray> before = files();
+
+        ChildStart child(childRuntime, c.anotherUser);
+        ASSERT_TRUE(child.running()) << child.output();
+        // Apart from the lock's file it makes nothing in the folder; where it
+        // cannot make it, it starts as today.
+        EXPECT_EQ(QFile::exists(lockFile()), c.folderWritable);
+        std::map<QString, QByteArray> now = files();
+        now.erase("KovraTest.lock");
+        before.erase("KovraTest.lock");
+        EXPECT_TRUE(now == before);
+
+        before = files();
+        int runs = 0;
+        AnsweringMessageService messages;
+        {
+            SingleInstance second(lockIn(runtime("second")), serverIn(runtime("second")));
+            EXPECT_EQ(RunAsOnlyKovraTest(second,
+                                         [&] {
+                                             ++runs;
+                                             return 0;
+                                         }),
+                      0);
+        }
+        EXPECT_EQ(runs, c.holds ? 0 : 1);
+        if (c.holds) {
+            EXPECT_TRUE(files() == before) << "the second start touched the folder";
+            // Told in the child where it can be reached, otherwise by this start's own box.
+            if (c.anotherUser) {
+                EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("KovraTest程序已经运行了!")});
+            } else {
+                EXPECT_TRUE(messages.shown.empty());
+                EXPECT_TRUE(child.printed("notice\n")) << child.output();
+            }
+        }
+
+        child.kill();
+        ASSERT_TRUE(QFile::setPermissions(folder, everyone));
+        int next = 0;
+        SingleInstance after(lockIn(runtime("after")), serverIn(runtime("after")));
+        EXPECT_EQ(RunAsOnlyKovraTest(after, program(next)), 0);
+        EXPECT_EQ(next, 1) << "the killed child's lock blocks";
+    }
 }
 
 } // namespace
