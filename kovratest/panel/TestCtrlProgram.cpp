@@ -55,14 +55,14 @@ std::optional<SpringRecordTexts> springTexts(int32_t machineType, int32_t tcMode
                                              int32_t loadDirection)
 {
     SpringRecordTexts t;
+    // The title as every writer of the kind or direction words it.
+    if (const auto title = MachineTitle(machineType, tcMode, loadDirection))
+        t.title = *title;
     if (machineType == SpringMachineType) {
-        if (tcMode == 1) {
+        if (tcMode == 1)
             t.manner = QStringLiteral("拉伸");
-            t.title = QStringLiteral("微机控制弹簧试验机测控系统--拉簧试验");
-        } else if (tcMode == 2) {
+        else if (tcMode == 2)
             t.manner = QStringLiteral("压缩");
-            t.title = QStringLiteral("微机控制弹簧试验机测控系统--压簧试验");
-        }
         switch (testMode) {
         case 1:
             t.method = QStringLiteral("设力值求对应点的变形");
@@ -80,13 +80,10 @@ std::optional<SpringRecordTexts> springTexts(int32_t machineType, int32_t tcMode
         return t;
     }
     if (machineType == TorsionSpringMachineType) {
-        if (loadDirection == 1) {
+        if (loadDirection == 1)
             t.manner = QStringLiteral("左旋");
-            t.title = QStringLiteral("微机控制扭转弹簧试验机测控系统--左旋");
-        } else if (loadDirection == 2) {
+        else if (loadDirection == 2)
             t.manner = QStringLiteral("右旋");
-            t.title = QStringLiteral("微机控制扭转弹簧试验机测控系统--右旋");
-        }
         t.method =
             testMode == 1 ? QStringLiteral("设角度求对应点的扭距") : QStringLiteral("设扭距求对应点的角度");
         return t;
@@ -188,7 +185,7 @@ bool TTestCtrl::readChosenProgram()
             fields.emplace_back(QStringLiteral("试验方式"), texts->manner);
         fields.emplace_back(QStringLiteral("试验方法"), texts->method);
         if (writeSpecimenFields && writeSpecimenFields(fields)) {
-            if (!texts->title.isEmpty() && setMainTitle)
+            if (!texts->manner.isEmpty() && setMainTitle)
                 setMainTitle(texts->title);
             if (springMethodChanged)
                 springMethodChanged();

@@ -739,6 +739,11 @@ struct ShowCase
     const char *refusal; // of a start on the 程控 page with no program chosen
 };
 
+void PrintTo(const ShowCase &c, std::ostream *os)
+{
+    *os << "machine " << c.machineType;
+}
+
 class PanelShowBetweenTests : public RunKeepsItsSetUp, public ::testing::WithParamInterface<ShowCase>
 {
 };
@@ -749,9 +754,10 @@ TEST_P(PanelShowBetweenTests, ChoosesNothingAndReadsNothing)
     startOn(c.machineType, c.board);
     writeProgram(La);
     writeProgram(Ya);
-    // The program listed second: its direction differs from the first's.
+    // The program listed second, which a show never read.
     TestCtrl->NameComboBoxDropDown();
     ASSERT_EQ(TestCtrl->NameComboBox->count(), 2);
+    const QString first = TestCtrl->NameComboBox->itemText(0);
     const QString second = TestCtrl->NameComboBox->itemText(1);
     chooseProgram(second.toUtf8().constData());
     if (c.machineType == 4)
@@ -760,7 +766,9 @@ TEST_P(PanelShowBetweenTests, ChoosesNothingAndReadsNothing)
     messages.shown.clear();
     const SetUpState before = state();
     ASSERT_EQ(before.programShown, second);
-    ASSERT_EQ(before.loadDirection, 2);
+    // Not the direction the first program puts in force.
+    const Program &firstListed = first == QLatin1String(La.name) ? La : Ya;
+    ASSERT_NE(before.loadDirection, c.machineType == 4 ? 1 : firstListed.direction);
 
     analysisThenTest(*frame);
     settle();
@@ -812,6 +820,11 @@ struct RestartCase
     const char *settings;
     int32_t direction, springKind;
 };
+
+void PrintTo(const RestartCase &c, std::ostream *os)
+{
+    *os << "machine " << c.machineType;
+}
 
 class StartChoosesNoProgram : public RunKeepsItsSetUp, public ::testing::WithParamInterface<RestartCase>
 {
