@@ -387,13 +387,14 @@ private:
     float specimenArea() const;
     float specimenGaugeLength() const;
 
-    // Reads the program named in NameComboBox and sets the machine up for it:
-    // the choice between tests and the test start's own refresh.
-    void readChosenProgram();
-    // Fills NameComboBox with the program files, on `chosen` (none given: the
-    // first listed), without a change of choice.
-    void listPrograms(const std::optional<QString> &chosen);
-    // The show's list: the running test's program, else the first read.
+    // Reads the program chosen in NameComboBox and sets the machine up for it:
+    // the choice between tests and the test start's own refresh. With no
+    // program chosen nothing is read and false is returned.
+    bool readChosenProgram();
+    // Fills NameComboBox with the program files, on `chosen` where it is
+    // listed and else on none, without a change of choice.
+    void listPrograms(const QString &chosen);
+    // The show's list: the running test's program, else the one chosen before.
     void showProgramList();
     void buildProgramList();
     void colourProgramRow(int row, bool running);

@@ -55,14 +55,14 @@ std::optional<SpringRecordTexts> springTexts(int32_t machineType, int32_t tcMode
                                              int32_t loadDirection)
 {
     SpringRecordTexts t;
+    // The title as every writer of the kind or direction words it.
+    if (const auto title = MachineTitle(machineType, tcMode, loadDirection))
+        t.title = *title;
     if (machineType == SpringMachineType) {
-        if (tcMode == 1) {
+        if (tcMode == 1)
             t.manner = QStringLiteral("拉伸");
-            t.title = QStringLiteral("微机控制弹簧试验机测控系统--拉簧试验");
-        } else if (tcMode == 2) {
+        else if (tcMode == 2)
             t.manner = QStringLiteral("压缩");
-            t.title = QStringLiteral("微机控制弹簧试验机测控系统--压簧试验");
-        }
         switch (testMode) {
         case 1:
             t.method = QStringLiteral("设力值求对应点的变形");
@@ -80,13 +80,10 @@ std::optional<SpringRecordTexts> springTexts(int32_t machineType, int32_t tcMode
         return t;
     }
     if (machineType == TorsionSpringMachineType) {
-        if (loadDirection == 1) {
+        if (loadDirection == 1)
             t.manner = QStringLiteral("左旋");
-            t.title = QStringLiteral("微机控制扭转弹簧试验机测控系统--左旋");
-        } else if (loadDirection == 2) {
+        else if (loadDirection == 2)
             t.manner = QStringLiteral("右旋");
-            t.title = QStringLiteral("微机控制扭转弹簧试验机测控系统--右旋");
-        }
         t.method =
             testMode == 1 ? QStringLiteral("设角度求对应点的扭距") : QStringLiteral("设扭距求对应点的角度");
         return t;
@@ -94,32 +91,34 @@ std::optional<SpringRecordTexts> springTexts(int32_t machineType, int32_t tcMode
     return std::nullopt;
 }
 
+// A machine whose program choice holds direction 1 (two test spaces, the
+// spring machine) keeps it through the start: a header written elsewhere
+// would otherwise negate the force and take the compression calibration.
+int32_t programStartDirection(int32_t machineType, bool doubleSpace, int32_t loadPlusDirect)
+{
+    const bool twoSpaces = (machineType == 0 || machineType == 8) && doubleSpace;
+    return twoSpaces || machineType == SpringMachineType ? 1 : loadPlusDirect;
+}
+
 } // namespace
 
-void TTestCtrl::listPrograms(const std::optional<QString> &chosen)
+void TTestCtrl::listPrograms(const QString &chosen)
 {
     // Refilling the list is no choice of the operator's.
     const QSignalBlocker quiet(NameComboBox);
     NameComboBox->clear();
     NameComboBox->addItems(ControlProgramNames(
         QDir(InstallPath(QStringLiteral("Control"))).entryList(QDir::Files, QDir::Unsorted)));
-    NameComboBox->setCurrentIndex(chosen ? NameComboBox->findText(*chosen) : 0);
+    // Filled, the box would show its first entry as if it had been chosen.
+    NameComboBox->setCurrentIndex(chosen.isEmpty() ? -1 : NameComboBox->findText(chosen));
 }
 
 void TTestCtrl::showProgramList()
 {
-    // A running test keeps its program, and the list shows it. Between tests
-    // a show reads the first program listed (none listed: the empty one), as
-    // a change of choice would; nothing chosen before nor listed now is no
-    // change.
-    if (TestRunOrEndStoring()) {
-        listPrograms(programName_);
-        return;
-    }
-    const bool wasChosen = NameComboBox->currentIndex() >= 0;
-    listPrograms(std::nullopt);
-    if (wasChosen || NameComboBox->currentIndex() >= 0)
-        readChosenProgram();
+    // A show chooses nothing and reads nothing: a running test keeps its
+    // program, and between tests the choice stays while its file is listed.
+    // The program read last, the direction and the spring kind stay as they are.
+    listPrograms(TestRunOrEndStoring() ? programName_ : NameComboBox->currentText());
 }
 
 void TTestCtrl::NameComboBoxDropDown()
@@ -141,8 +140,12 @@ void TTestCtrl::NameComboBoxChange()
     readChosenProgram();
 }
 
-void TTestCtrl::readChosenProgram()
+bool TTestCtrl::readChosenProgram()
 {
+    // With no program chosen the one read last, the direction and the spring
+    // kind stay in force.
+    if (NameComboBox->currentIndex() < 0)
+        return false;
     if (!program_)
         program_ = std::make_unique<TESTPARAMETER>();
     TESTPARAMETER &p = *program_;
@@ -182,7 +185,7 @@ void TTestCtrl::readChosenProgram()
             fields.emplace_back(QStringLiteral("试验方式"), texts->manner);
         fields.emplace_back(QStringLiteral("试验方法"), texts->method);
         if (writeSpecimenFields && writeSpecimenFields(fields)) {
-            if (!texts->title.isEmpty() && setMainTitle)
+            if (!texts->manner.isEmpty() && setMainTitle)
                 setMainTitle(texts->title);
             if (springMethodChanged)
                 springMethodChanged();
@@ -195,6 +198,7 @@ void TTestCtrl::readChosenProgram()
     ControlCommand command;
     command.program = copy;
     PostControlCommand(command);
+    return true;
 }
 
 void TTestCtrl::buildProgramList()
@@ -280,16 +284,14 @@ bool TTestCtrl::StartControlProgram()
     for (int page = StrokePageIndex; page <= TensionPageIndex; ++page)
         ModePageControl->setTabVisible(page, false);
     NextStepSpeedBtn->setEnabled(true);
-    readChosenProgram();
-
-    const TESTPARAMETER &p = *program_;
-    if (p.Count <= 0) {
+    if (!readChosenProgram() || program_->Count <= 0) {
         MessageBox(QStringLiteral("控制程序没有任何步骤，不能开始试验!"), QStringLiteral("警告"),
                    MsgButtons::Ok, MsgIcon::Warning);
         return false;
     }
+    const TESTPARAMETER &p = *program_;
     SYSPARA &sp = *SysPara;
-    SetLoadDirection(p.LoadPlusDirect);
+    SetLoadDirection(programStartDirection(sp.MachineType, sp.DoubleSpace, p.LoadPlusDirect));
     if (sp.MachineType == SpringMachineType) {
         const auto texts = springTexts(sp.MachineType, p.SpringTCMode, p.SpringTestMode, sp.LoadDirection);
         if (texts && !texts->manner.isEmpty() && writeSpecimenFields &&

@@ -74,10 +74,9 @@ public:
             return p.typedFieldsRefused(activePage());
         if (activePage() != AutoCtrlPageIndex)
             return false;
-        // The program is read again as the start reads it; one without steps
-        // is refused before anything of the start is changed.
-        p.readChosenProgram();
-        if (p.program_ && p.program_->Count > 0)
+        // The program is read again as the start reads it; one without steps,
+        // or none chosen, is refused before anything of the start is changed.
+        if (p.readChosenProgram() && p.program_->Count > 0)
             return false;
         MessageBox(QStringLiteral("控制程序没有任何步骤，不能开始试验!"), QStringLiteral("警告"), MsgButtons::Ok,
                    MsgIcon::Warning);

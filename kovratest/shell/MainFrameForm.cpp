@@ -13,6 +13,7 @@
 #include "kovratest/boards/DispLoadValueForm.h"
 #include "kovratest/boards/DispStrokeForm.h"
 #include "kovratest/boards/ValueBoardsTick.h"
+#include "kovratest/control/ControlCommand.h"
 #include "kovratest/control/ProgramRun.h"
 #include "kovratest/machine/CardFault.h"
 #include "kovratest/machine/CardIo.h"
@@ -840,7 +841,7 @@ void TMainFrame::TestDataToolButtonClick()
             board->show();
         if (board && left)
             board->move(DataBoardPlace(frameGeometry(), left->frameGeometry()));
-        const QString title = *DataBoardTitle(machine);
+        const QString title = *DataBoardTitle(machine, ControlView().SpringTCMode, SysPara->LoadDirection);
         FrontMainLabel->setText(SysPara->RightsManagement ? title + RoleSuffix(nUserRight) : title);
     } else if (machine >= 0 && machine <= 3) {
         if (const char *item = DataButtonSwitch(*SysPara))

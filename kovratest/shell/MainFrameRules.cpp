@@ -1,6 +1,7 @@
 #include "kovratest/shell/MainFrameRules.h"
 
 #include "common/CodeTables.h"
+#include "kovratest/panel/PanelPages.h"
 
 #include <cstring>
 
@@ -110,14 +111,14 @@ QString RoleSuffix(int32_t userRight)
     }
 }
 
-std::optional<QString> DataBoardTitle(int32_t machineType)
+std::optional<QString> DataBoardTitle(int32_t machineType, int32_t springTCMode, int32_t loadDirection)
 {
     switch (machineType) {
     case 4:
         return QStringLiteral("微机控制人造板万能试验机测控系统");
     case 5:
     case 6:
-        return QStringLiteral("微机控制弹簧机试验机测控系统");
+        return MachineTitle(machineType, springTCMode, loadDirection);
     case 7:
         return QStringLiteral("微机控制机杯突试验机测控系统");
     default:

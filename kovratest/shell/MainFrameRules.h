@@ -29,7 +29,9 @@ std::optional<QString> LoginTitle(int32_t machineType);
 // "(登陆者身份：试验操作员)" for role 1, "...试验管理员)" for 2, the observer's otherwise.
 QString RoleSuffix(int32_t userRight);
 // The title "数据板" writes on the single-type machines 4 to 7; none for others.
-std::optional<QString> DataBoardTitle(int32_t machineType);
+// The spring machine names the spring kind in force, the torsion-spring machine
+// the loading direction in force, as their setters write the title.
+std::optional<QString> DataBoardTitle(int32_t machineType, int32_t springTCMode, int32_t loadDirection);
 
 // ---- Visibility by machine type
 

@@ -517,6 +517,69 @@ TEST_F(ProgramOnTheTick, TheFirstProgramTestRunsEveryRecordWhateverCameBefore)
     }
 }
 
+// A program written on another machine, or before 两空间 was turned on,
+// names compression. Where the choice of a program holds direction 1 (two
+// test spaces, the spring machine) its start does too, so the force stays
+// read with the tension sign, calibration and zero during the run and after
+// it; elsewhere the start puts the program's direction in force.
+TEST_F(ProgramOnTheTick, TheStartKeepsTheDirectionTheChoiceHolds)
+{
+    struct Case
+    {
+        const char *name;
+        int32_t machineType;
+        bool doubleSpace;
+        int32_t direction;
+    };
+    const Case cases[] = {
+        {"two spaces", 0, true, 1},
+        {"two spaces, machine type 8", 8, true, 1},
+        {"spring machine", 5, false, 1},
+        {"one space", 0, false, 2},
+        {"torsion-spring machine", 6, false, 2},
+    };
+    auto p = std::make_unique<TESTPARAMETER>();
+    p->LoadPlusDirect = 2;
+    for (const TestStep &s : {Step(ControlModeOpenLoop, 5, 0), Step(ControlModeOpenLoop, 5, 0),
+                              Step(ControlModeOpenLoop, 5, 0), Step(ControlModeStop, 0, 0)})
+        p->Step[p->Count++] = s;
+    ASSERT_TRUE(WriteControlProgram(*p, QStringLiteral("compression")));
+    useCard(1);
+    sys.LoadRangeIndex = 1;
+    sys.LoadRangeFullScale = 100;
+    sys.CurUpAdjust.fill(10000);
+    sys.CurDownAdjust.fill(5000);
+    sys.TensionSoftwareZero[0] = 100;
+    sys.CompressSoftwareZero[0] = 777;
+    // 16 readings of 1025 (4100 counts): 4000 over the tension zero at the
+    // factor 1, 3323 over the compression zero at 0.5, negated.
+    const auto force = [](int32_t direction) { return direction == 1 ? 49.95f : -20.75f; };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sys.MachineType = c.machineType;
+        sys.DoubleSpace = c.doubleSpace;
+        sys.LoadDirection = 1;
+        TTestCtrl &panelRef = created();
+        panelRef.NameComboBoxDropDown();
+        panelRef.NameComboBox->setCurrentIndex(
+            panelRef.NameComboBox->findText(QStringLiteral("compression")));
+        ASSERT_EQ(sys.LoadDirection, c.direction);
+        panelRef.ModePageControl->setCurrentIndex(AutoCtrlPageIndex);
+        activeModePage.store(AutoCtrlPageIndex);
+        panelRef.AutoRunImageClick();
+        ASSERT_TRUE(bTestRunning.load()) << messages.texts().join('|').toStdString();
+        EXPECT_EQ(sys.LoadDirection, c.direction);
+        settleReadings(1025, 0);
+        EXPECT_FLOAT_EQ(fLoadValue.load(), force(c.direction));
+        panelRef.AutoStopImageClick();
+        ASSERT_FALSE(bTestRunning.load());
+        period();
+        EXPECT_EQ(sys.LoadDirection, c.direction);
+        settleReadings(1025, 0);
+        EXPECT_FLOAT_EQ(fLoadValue.load(), force(c.direction));
+    }
+}
+
 TEST_F(ProgramOnTheTick, ANextStepPressedBetweenTestsDoesNothing)
 {
     TTestCtrl &p = created();

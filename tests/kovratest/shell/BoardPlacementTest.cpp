@@ -120,8 +120,13 @@ TEST_F(BoardPlacement, DataButtonOfASingleTypeMachine)
     frame->TestDataToolButtonClick();
     EXPECT_TRUE(torsion->isVisible());
     EXPECT_EQ(torsion->pos(), QPoint(508, 71));
+    // The title names the direction in force, as its setter writes it, and the role.
     EXPECT_EQ(frame->FrontMainLabel->text(),
-              QStringLiteral("微机控制弹簧机试验机测控系统(登陆者身份：试验观察员)"));
+              QStringLiteral("微机控制扭转弹簧试验机测控系统--左旋(登陆者身份：试验观察员)"));
+    SetLoadDirection(2);
+    frame->TestDataToolButtonClick();
+    EXPECT_EQ(frame->FrontMainLabel->text(),
+              QStringLiteral("微机控制扭转弹簧试验机测控系统--右旋(登陆者身份：试验观察员)"));
 
     // In the analysis mode the data board docks right of the analysis board.
     frame->AnalyseToolButtonClick();
@@ -129,6 +134,23 @@ TEST_F(BoardPlacement, DataButtonOfASingleTypeMachine)
     EXPECT_EQ(torsion->pos(), QPoint(400, 71));
     frame->N11Click();
     EXPECT_EQ(DispCurve->pos(), QPoint(0, 371));
+}
+
+// On the spring machine the title names the spring kind in force, as the
+// pick of 试验方式 writes it.
+TEST_F(BoardPlacement, DataButtonOfTheSpringMachineNamesTheSpringKind)
+{
+    settings(QStringLiteral("MachineType=5\r\nCardType=0\r\n权限管理=0\r\n"));
+    shown();
+    for (const auto &[kind, title] : {std::pair{2, "微机控制弹簧试验机测控系统--压簧试验"},
+                                      std::pair{1, "微机控制弹簧试验机测控系统--拉簧试验"}}) {
+        ControlCommand command;
+        command.SpringTCMode = kind;
+        PostControlCommand(command);
+        frame->FrontMainLabel->setText(QStringLiteral("x"));
+        frame->TestDataToolButtonClick();
+        EXPECT_EQ(frame->FrontMainLabel->text(), QString::fromUtf8(title));
+    }
 }
 
 TEST_F(BoardPlacement, ArrangingPlacesHiddenBoardsAndKeepsThemHidden)

@@ -28,10 +28,15 @@ TEST(MainFrameRules, TitlesByMachineTypeAndRole)
     EXPECT_EQ(RoleSuffix(3), QStringLiteral("(登陆者身份：试验观察员)"));
     EXPECT_EQ(LoginTitle(6), QStringLiteral("微机控制扭转弹簧机试验机测控系统"));
 
-    // Each path keeps its own wording: "数据板" writes these on the single-type machines.
-    EXPECT_EQ(DataBoardTitle(6), QStringLiteral("微机控制弹簧机试验机测控系统"));
-    EXPECT_EQ(DataBoardTitle(7), QStringLiteral("微机控制机杯突试验机测控系统"));
-    EXPECT_FALSE(DataBoardTitle(3));
+    // Each path keeps its own wording: "数据板" writes these on the single-type
+    // machines, the spring machines naming the kind or direction in force.
+    EXPECT_EQ(DataBoardTitle(4, 2, 2), QStringLiteral("微机控制人造板万能试验机测控系统"));
+    EXPECT_EQ(DataBoardTitle(5, 1, 2), QStringLiteral("微机控制弹簧试验机测控系统--拉簧试验"));
+    EXPECT_EQ(DataBoardTitle(5, 2, 1), QStringLiteral("微机控制弹簧试验机测控系统--压簧试验"));
+    EXPECT_EQ(DataBoardTitle(6, 2, 1), QStringLiteral("微机控制扭转弹簧试验机测控系统--左旋"));
+    EXPECT_EQ(DataBoardTitle(6, 1, 2), QStringLiteral("微机控制扭转弹簧试验机测控系统--右旋"));
+    EXPECT_EQ(DataBoardTitle(7, 1, 1), QStringLiteral("微机控制机杯突试验机测控系统"));
+    EXPECT_FALSE(DataBoardTitle(3, 1, 1));
 }
 
 TEST(MainFrameRules, VisibilityByMachineAndCard)

@@ -29,11 +29,13 @@
 #include "kovratest/testtypes/TorsionSpringTestDataForm.h"
 #include "kovratest/testtypes/WoodTestDataForm.h"
 #include "kovratest/tick/LiveValues.h"
+#include "kovratest/tick/TickControl.h"
 #include "platform/IniFile.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QRadioButton>
 #include <QToolButton>
@@ -679,10 +681,21 @@ TEST_F(DirectionShown, TorsionSpringMachine)
     });
 }
 
+// 分析 then 试验, which hide the panel and show it again.
+void analysisThenTest(TMainFrame &frame)
+{
+    frame.AnalyseToolButtonClick();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(TestCtrl->isVisible());
+    frame.TestToolButtonClick();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(TestCtrl->isVisible());
+}
+
 // 分析 then 试验 during a run with the interface lock off: the panel's show
 // lists the programs anew, which is no choice of a program: no notice, the
 // list on the running program, nothing of the run changed. Between tests
-// the show reads the first program listed, as ever.
+// the show keeps the choice and reads nothing either.
 TEST_F(RunKeepsItsSetUp, ThePanelShownAgainDuringARunKeepsItsProgram)
 {
     startOn(0, 1);
@@ -691,18 +704,13 @@ TEST_F(RunKeepsItsSetUp, ThePanelShownAgainDuringARunKeepsItsProgram)
     TestCtrl->NameComboBoxDropDown();
     const QString first = TestCtrl->NameComboBox->itemText(0);
     const Program &running = first == QLatin1String(La.name) ? Ya : La;
-    const Program &firstListed = first == QLatin1String(La.name) ? La : Ya;
     chooseProgram(running.name);
     startTest(AutoCtrlPageIndex);
     const SetUpState before = state();
     ASSERT_EQ(before.programShown, QLatin1String(running.name));
     const auto analysisThenTest = [this] {
-        frame->AnalyseToolButtonClick();
+        ::run_keeps_its_set_up::analysisThenTest(*frame);
         settle();
-        ASSERT_FALSE(TestCtrl->isVisible());
-        frame->TestToolButtonClick();
-        settle();
-        ASSERT_TRUE(TestCtrl->isVisible());
     };
     analysisThenTest();
     EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
@@ -715,9 +723,167 @@ TEST_F(RunKeepsItsSetUp, ThePanelShownAgainDuringARunKeepsItsProgram)
     messages.shown.clear();
     analysisThenTest();
     EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
-    EXPECT_EQ(TestCtrl->NameComboBox->currentText(), first);
-    EXPECT_EQ(SysPara->LoadDirection, firstListed.direction);
-    EXPECT_NE(state().programRows, before.programRows);
+    EXPECT_EQ(TestCtrl->NameComboBox->currentText(), QLatin1String(running.name));
+    EXPECT_EQ(SysPara->LoadDirection, running.direction);
+    EXPECT_EQ(state().programRows, before.programRows);
 }
+
+// A show of the panel between tests chooses nothing and reads nothing: the
+// program chosen stays chosen while its file is listed (else none is), and
+// the direction, the button, the row's spring manner and the program's
+// arrays stay. With no program chosen, opening the list, 刷新程序 and a start
+// on the 程控 page read nothing; the start is refused.
+struct ShowCase
+{
+    int32_t machineType, board;
+    const char *refusal; // of a start on the 程控 page with no program chosen
+};
+
+void PrintTo(const ShowCase &c, std::ostream *os)
+{
+    *os << "machine " << c.machineType;
+}
+
+class PanelShowBetweenTests : public RunKeepsItsSetUp, public ::testing::WithParamInterface<ShowCase>
+{
+};
+
+TEST_P(PanelShowBetweenTests, ChoosesNothingAndReadsNothing)
+{
+    const ShowCase &c = GetParam();
+    startOn(c.machineType, c.board);
+    writeProgram(La);
+    writeProgram(Ya);
+    // The program listed second, which a show never read.
+    TestCtrl->NameComboBoxDropDown();
+    ASSERT_EQ(TestCtrl->NameComboBox->count(), 2);
+    const QString first = TestCtrl->NameComboBox->itemText(0);
+    const QString second = TestCtrl->NameComboBox->itemText(1);
+    chooseProgram(second.toUtf8().constData());
+    if (c.machineType == 4)
+        pick(WoodTestData->DBComboBox1_4, 1); // 静曲强度: 压, where a program holds 拉
+    settle();
+    messages.shown.clear();
+    const SetUpState before = state();
+    ASSERT_EQ(before.programShown, second);
+    // Not the direction the first program puts in force.
+    const Program &firstListed = first == QLatin1String(La.name) ? La : Ya;
+    ASSERT_NE(before.loadDirection, c.machineType == 4 ? 1 : firstListed.direction);
+
+    analysisThenTest(*frame);
+    settle();
+    EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
+    EXPECT_TRUE(state() == before);
+    EXPECT_EQ(TestCtrl->NameComboBox->count(), 2);
+
+    // The chosen program's file gone: the show lists no choice and reads nothing.
+    ASSERT_TRUE(QFile::remove(root + "/Control/" + second + ".prg"));
+    analysisThenTest(*frame);
+    settle();
+    SetUpState unchosen = before;
+    unchosen.programShown.clear();
+    EXPECT_EQ(TestCtrl->NameComboBox->currentIndex(), -1);
+    EXPECT_EQ(TestCtrl->NameComboBox->count(), 1);
+    EXPECT_TRUE(state() == unchosen);
+
+    TestCtrl->NameComboBoxDropDown();
+    TTestCtrl::Press(TestCtrl->BrushSpeedBtn);
+    settle();
+    EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
+    EXPECT_EQ(TestCtrl->NameComboBox->currentIndex(), -1);
+    EXPECT_TRUE(state() == unchosen);
+
+    TestCtrl->ModePageControl->setCurrentIndex(AutoCtrlPageIndex);
+    activeModePage.store(AutoCtrlPageIndex);
+    ASSERT_EQ(TestCtrl->ModePageControl->currentIndex(), AutoCtrlPageIndex);
+    TestCtrl->AutoRunImageClick();
+    settle();
+    EXPECT_FALSE(bTestRunning.load());
+    EXPECT_EQ(texts(), QStringList{QString::fromUtf8(c.refusal)});
+    EXPECT_TRUE(state() == unchosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, PanelShowBetweenTests,
+                         ::testing::Values(ShowCase{0, 1, "请选择控制程序!"},
+                                           ShowCase{4, 100, "控制程序没有任何步骤，不能开始试验!"},
+                                           ShowCase{6, 102, "请选择控制程序!"}),
+                         [](const ::testing::TestParamInfo<ShowCase> &info) {
+                             return "Machine" + std::to_string(info.param.machineType);
+                         });
+
+// At the program's start no program is chosen and none is read: the
+// direction in force is the settings' 拉压试验, the spring kind their
+// SpringTCMode, whatever the first program listed names.
+struct RestartCase
+{
+    int32_t machineType, board;
+    const char *settings;
+    int32_t direction, springKind;
+};
+
+void PrintTo(const RestartCase &c, std::ostream *os)
+{
+    *os << "machine " << c.machineType;
+}
+
+class StartChoosesNoProgram : public RunKeepsItsSetUp, public ::testing::WithParamInterface<RestartCase>
+{
+};
+
+TEST_P(StartChoosesNoProgram, TheSettingsDirectionAndSpringKindStay)
+{
+    const RestartCase &c = GetParam();
+    writeProgram(La); // 拉, a tension spring
+    startOn(c.machineType, c.board, QString::fromUtf8(c.settings));
+    EXPECT_EQ(TestCtrl->NameComboBox->count(), 1);
+    EXPECT_EQ(TestCtrl->NameComboBox->currentIndex(), -1);
+    EXPECT_TRUE(TestCtrl->ProgramLabels().empty());
+    EXPECT_EQ(SysPara->LoadDirection, c.direction);
+    // What the tick holds once it has taken what the start posted.
+    TakeIdleControlCommand();
+    EXPECT_EQ(TestPara->SpringTCMode, c.springKind);
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, StartChoosesNoProgram,
+                         ::testing::Values(RestartCase{0, 1, "拉压试验=2\r\n", 2, 2},
+                                           RestartCase{5, 101, "拉压试验=1\r\nSpringTCMode=2\r\n", 1, 2},
+                                           RestartCase{6, 102, "拉压试验=2\r\n", 2, 2}),
+                         [](const ::testing::TestParamInfo<RestartCase> &info) {
+                             return "Machine" + std::to_string(info.param.machineType);
+                         });
+
+// A program naming compression started on the 程控 page of a machine whose
+// choice holds direction 1 (two test spaces, the spring machine): 1 stays in
+// force through the run and after it, and the quit writes it.
+class FixedDirectionProgramStart : public RunKeepsItsSetUp, public ::testing::WithParamInterface<RestartCase>
+{
+};
+
+TEST_P(FixedDirectionProgramStart, KeepsDirectionOneUpToTheQuit)
+{
+    const RestartCase &c = GetParam();
+    startOn(c.machineType, c.board, QString::fromUtf8(c.settings));
+    writeProgram(Ya);
+    chooseProgram(Ya.name);
+    ASSERT_EQ(SysPara->LoadDirection, 1);
+    startTest(AutoCtrlPageIndex);
+    EXPECT_EQ(SysPara->LoadDirection, 1);
+    TestCtrl->AutoStopImageClick();
+    settle();
+    ASSERT_FALSE(bTestRunning.load());
+    EXPECT_EQ(SysPara->LoadDirection, 1);
+    frame->QuitToolBtnClick();
+    settle();
+    EXPECT_EQ(IniFile(root + "/KovraTest.ini")
+                  .ReadString(QStringLiteral("System"), QStringLiteral("拉压试验"), "-"),
+              QStringLiteral("1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, FixedDirectionProgramStart,
+                         ::testing::Values(RestartCase{0, 1, "拉压试验=1\r\nDoubleSpace=1\r\n", 1, 0},
+                                           RestartCase{5, 101, "拉压试验=1\r\n", 1, 0}),
+                         [](const ::testing::TestParamInfo<RestartCase> &info) {
+                             return "Machine" + std::to_string(info.param.machineType);
+                         });
 
 } // namespace run_keeps_its_set_up

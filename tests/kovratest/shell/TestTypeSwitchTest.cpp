@@ -1022,8 +1022,13 @@ TEST_F(TestTypeSwitchTest, TestEndReopensTheBoardOfEveryMachineAndType)
             cases.push_back({machine, type, 1, nullptr});
     }
     cases.push_back({4, 100, 100, "微机控制人造板万能试验机测控系统"});
-    cases.push_back({5, 101, 101, "微机控制弹簧机试验机测控系统"});
-    cases.push_back({6, 102, 102, "微机控制弹簧机试验机测控系统"});
+    // The spring machines' captions name the spring kind or the direction in force.
+    cases.push_back({5, 101, 101, "微机控制弹簧试验机测控系统--压簧试验"});
+    cases.push_back({6, 102, 102, "微机控制扭转弹簧试验机测控系统--右旋"});
+    ControlCommand kind;
+    kind.SpringTCMode = 2;
+    PostControlCommand(kind);
+    SysPara->LoadDirection = 2;
     cases.push_back({7, 17, 17, nullptr});
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "machine " << c.machine << " type " << c.type);
