@@ -832,8 +832,6 @@ void TTestCtrl::applyRate(RatePage page, QLineEdit *edit, float rate)
     ControlCommand command;
     if (edit == p.secondEdit)
         ShowApplied(p.rateEdit, RateEditText(rate));
-    if (edit == DeforAdjFreEdit && fLe_)
-        *fLe_ = SysPara->StrokeToDefor ? specimenGaugeLength() : static_cast<float>(SysPara->CurGaugeLength);
     setPageSpeed(page, rate, command);
     if (edit == p.rateEdit)
         showSecondRate(page, rate);

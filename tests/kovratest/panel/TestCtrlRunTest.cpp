@@ -329,7 +329,9 @@ TEST_F(PanelRun, AFieldTypedWithoutEnterIsCheckedAndAppliedAtTheStart)
 {
     TTestCtrl &p = *panel;
     startsWriteTheRecord();
-    float so = 50, lo = 50, le = 0; // mm², mm; the machine shows kN
+    // The extensometer gauge length is the row's: no rate taken at the start writes it.
+    float so = 50, lo = 50, le = 40; // mm², mm; the machine shows kN
+    sys.CurGaugeLength = 50;
     p.setSpecimenFields(&so, &lo, &le);
 
     struct Typed
@@ -426,6 +428,7 @@ TEST_F(PanelRun, AFieldTypedWithoutEnterIsCheckedAndAppliedAtTheStart)
             EXPECT_EQ(recordWrites, 1) << name;
             tick();
             EXPECT_FLOAT_EQ(test->fSpeed, c.speed) << name;
+            EXPECT_EQ(le, 40.0f) << name;
             if (c.page == TensionPageIndex) {
                 EXPECT_EQ(test->nTensionStage, 1) << name;
                 EXPECT_FLOAT_EQ(test->fTarget, c.target) << name;
