@@ -214,6 +214,11 @@ void TDispLoadValue::FormShow()
 {
     SYSPARA &sp = *SysPara;
     const int32_t machine = sp.MachineType;
+    // Shown again while a test runs or is being stored (the mode switch with
+    // the interface lock off): the ranges and gains, the hardware zeros, the
+    // extensometer and the direction stay as the run set or took them; only
+    // the captions and rows are laid out again.
+    const bool runOwnsSetUp = TestRunOrEndStoring();
 
     // 1. Break detection.
     RuptureSpeedBtn->setChecked(sp.RuptureCheck);
@@ -221,7 +226,8 @@ void TDispLoadValue::FormShow()
 
     // 2. Direction switch.
     if (machine == 2 || machine == 3 || machine == 5 || sp.DoubleSpace) {
-        sp.LoadDirection = 1;
+        if (!runOwnsSetUp)
+            sp.LoadDirection = 1;
         HideUpDownButton();
     } else if (machine == 0 || machine == 1 || machine == 4 || machine == 7 || machine == 6) {
         showDirectionCaption();
@@ -232,9 +238,11 @@ void TDispLoadValue::FormShow()
     showDirectionArrow();
 
     // 4. Extensometer button, without its action.
-    FreshDeforTakeSpeedBtn->setChecked(sp.StrokeToDefor);
-    setFontColor(FreshDeforTakeSpeedBtn, sp.StrokeToDefor ? Maroon : QColor(Qt::black));
-    bDeforTaken.store(FreshDeforTakeSpeedBtn->isChecked());
+    if (!runOwnsSetUp) {
+        FreshDeforTakeSpeedBtn->setChecked(sp.StrokeToDefor);
+        setFontColor(FreshDeforTakeSpeedBtn, sp.StrokeToDefor ? Maroon : QColor(Qt::black));
+        bDeforTaken.store(FreshDeforTakeSpeedBtn->isChecked());
+    }
 
     // 5. Force unit and range captions.
     if (const auto labels = LoadRangeLabelsFor(sp)) {
@@ -262,12 +270,14 @@ void TDispLoadValue::FormShow()
         layoutDeforRow();
     }
 
-    // 9, 10. Remembered ranges.
-    restoreLoadRange();
-    restoreDeforRange();
+    if (!runOwnsSetUp) {
+        // 9, 10. Remembered ranges.
+        restoreLoadRange();
+        restoreDeforRange();
 
-    // 11. Hardware zero codes.
-    WriteHardwareZeros(sp);
+        // 11. Hardware zero codes.
+        WriteHardwareZeros(sp);
+    }
 
     // 12. Machine-type specials.
     machineSpecials();
@@ -366,10 +376,18 @@ void TDispLoadValue::takeExtensometerOff()
 void TDispLoadValue::machineSpecials()
 {
     SYSPARA &sp = *SysPara;
+    const bool runOwnsSetUp = TestRunOrEndStoring();
     const auto mergeIfFull = [this] {
         if (!DeforRangeTwoSpeedBtn->isHidden() && !DeforRangeThreeSpeedBtn->isHidden() &&
             !DeforRangeFourSpeedBtn->isHidden())
             mergeDeforRow();
+    };
+    // A run keeps where its extensometer came off; the button goes all the same.
+    const auto takeOff = [this, runOwnsSetUp] {
+        if (runOwnsSetUp)
+            FreshDeforTakeSpeedBtn->hide();
+        else
+            takeExtensometerOff();
     };
     switch (sp.MachineType) {
     case 0:
@@ -378,19 +396,21 @@ void TDispLoadValue::machineSpecials()
     case 3:
     case 4:
         if (sp.UseLargeDefor) {
-            takeExtensometerOff();
+            takeOff();
             mergeIfFull();
-            if (sp.LargeDeforType == 2)
+            if (sp.LargeDeforType == 2 && !runOwnsSetUp)
                 ResetLargeDeforGain(sp);
         } else if (sp.StrokeToDefor) {
-            takeExtensometerOff();
+            takeOff();
             mergeIfFull();
         }
         break;
     case 5:
     case 6:
-        takeExtensometerOff();
-        sp.DeforFullScale = sp.MaxStroke;
+        takeOff();
+        // A run may have widened the deformation axis.
+        if (!runOwnsSetUp)
+            sp.DeforFullScale = sp.MaxStroke;
         mergeIfFull();
         if (sp.MachineType == 6) {
             FrontMainLabel->setText(QStringLiteral("扭距显示板"));

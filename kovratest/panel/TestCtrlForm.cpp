@@ -21,6 +21,7 @@
 #include "kovratest/panel/PanelPages.h"
 #include "kovratest/panel/TitleStripDrag.h"
 #include "kovratest/settings/StrokeRateAdjustForm.h"
+#include "kovratest/testrun/TestRun.h"
 #include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/TickRequests.h"
@@ -512,9 +513,12 @@ void TTestCtrl::FormShow()
         if (auto *w = findChild<QWidget *>(name))
             w->setEnabled(false);
 
-    ControlCommand stop;
-    stop.drive = DriveGate::Stop;
-    PostControlCommand(stop);
+    // The drive rests at a show between tests; a run shown again goes on.
+    if (!TestRunOrEndStoring()) {
+        ControlCommand stop;
+        stop.drive = DriveGate::Stop;
+        PostControlCommand(stop);
+    }
 
     showProgramList();
 
@@ -828,8 +832,6 @@ void TTestCtrl::applyRate(RatePage page, QLineEdit *edit, float rate)
     ControlCommand command;
     if (edit == p.secondEdit)
         ShowApplied(p.rateEdit, RateEditText(rate));
-    if (edit == DeforAdjFreEdit && fLe_)
-        *fLe_ = SysPara->StrokeToDefor ? specimenGaugeLength() : static_cast<float>(SysPara->CurGaugeLength);
     setPageSpeed(page, rate, command);
     if (edit == p.rateEdit)
         showSecondRate(page, rate);

@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 
 #include <limits>
+#include <optional>
 
 using Writes = std::vector<SimulatedPortIo::Write>;
 
@@ -235,6 +236,135 @@ TEST_F(DispLoadValueShow, CardWritesOfTheShowPerCardType)
         useCard(none);
         board->show();
         EXPECT_TRUE(card.takeWrites().empty()) << none;
+        board->hide();
+    }
+}
+
+// Shown again while a test runs (the mode switch with the interface lock
+// off): the ranges and their gains, the hardware zeros, the extensometer as
+// the run took it (also where the machine's own steps take it off), the
+// direction and the run's deformation axis stay; the rows are laid out as
+// between tests and the board counts as shown. After the run the same show
+// does all of it again.
+TEST_F(DispLoadValueShow, AShowDuringARunKeepsWhatTheRunSetAndTook)
+{
+    struct Case
+    {
+        const char *name;
+        int32_t machine, card;
+        bool strokeToDefor, largeDefor, doubleSpace;
+        bool takenInTheRun; // the extensometer's button pressed during the run
+        bool deforRanges;   // the deformation row is not merged
+    };
+    const Case cases[] = {
+        {"extensometer taken off", 0, 1, false, false, false, true, true},
+        {"extensometer on", 0, 4, false, false, false, false, true},
+        {"以位移代替变形", 0, 1, true, false, false, false, false},
+        {"analogue large deformation", 4, 4, false, true, false, false, false},
+        {"two test spaces", 1, 1, false, false, true, true, true},
+        {"spring", 5, 1, false, false, false, false, false},
+        {"torsion spring", 6, 4, false, false, false, false, false},
+        {"cupping", 7, 1, false, false, false, false, true},
+    };
+    struct State
+    {
+        int32_t loadRange, deforRange, direction;
+        double loadScale, deforRangeScale, deforScale;
+        uint8_t gainShadow;
+        int32_t deforGainCode;
+        bool taken, buttonDown, buttonShown;
+        float deforAtTake, strokeAtTake;
+        std::optional<float> removal;
+        std::vector<int> loadRow, deforRow;
+        std::vector<QRect> places;
+        bool operator==(const State &) const = default;
+    };
+    const auto state = [this] {
+        State s{sys.LoadRangeIndex,
+                sys.DeforRangeIndex,
+                sys.LoadDirection,
+                sys.LoadRangeFullScale,
+                sys.DeforRangeFullScale,
+                sys.DeforFullScale,
+                nPort300,
+                nDeforGainCode,
+                bDeforTaken.load(),
+                board->FreshDeforTakeSpeedBtn->isChecked(),
+                !board->FreshDeforTakeSpeedBtn->isHidden(),
+                fDeforAtTake.load(),
+                fStrokeAtTake.load(),
+                RunExtensometerRemoval(),
+                visibleRange(loadButtons()),
+                visibleRange(deforButtons()),
+                {}};
+        for (QToolButton *b : loadButtons())
+            s.places.push_back(b->geometry());
+        for (QToolButton *b : deforButtons())
+            if (b)
+                s.places.push_back(b->geometry());
+        return s;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        useCard(c.card);
+        sys.CurMaxLoad = sys.LoadFullScale = 100;
+        sys.CurLoadSelRange = 5;
+        sys.CurDeforSelRange = 3;
+        sys.DeforSensor[0].MaxDefor = 10;
+        sys.MaxStroke = 500;
+        sys.MachineType = c.machine;
+        sys.StrokeToDefor = c.strokeToDefor;
+        sys.UseLargeDefor = c.largeDefor;
+        sys.LargeDeforType = 2;
+        sys.MaxLargeDefor = 800;
+        sys.DoubleSpace = c.doubleSpace;
+        sys.TensionHardwareZero = 0x81;
+        sys.CompressHardwareZero = 0x7F;
+        sys.DeforHardwareZero = 0x90;
+        board = std::make_unique<TDispLoadValue>();
+        board->beep = [this] { ++beeps; };
+        beeps = 0;
+        fDeforValue = 1.5f;
+        fStrokeValue = 7.5f;
+        board->show();
+        ASSERT_FALSE(card.takeWrites().empty());
+
+        // The run: its start, range 3 and deformation range 2, compression
+        // (a spring program's), the extensometer off where it is taken.
+        BeginRunExtensometer(sys.StrokeToDefor);
+        bTestRunning = true;
+        board->pressLoadRange(3);
+        if (c.deforRanges)
+            board->pressDeforRange(2);
+        sys.LoadDirection = 2;
+        if (c.takenInTheRun)
+            board->FreshDeforTakeSpeedBtn->click();
+        sys.DeforFullScale *= 2; // the run's curve axis widened
+        const State during = state();
+        const int beepsDuring = beeps;
+        fDeforValue = 3.0f;
+        fStrokeValue = 9.0f;
+        card.clearWrites();
+        takeRequests();
+
+        board->hide();
+        board->show();
+        EXPECT_TRUE(dispLoadValueVisible.load());
+        EXPECT_TRUE(card.takeWrites().empty());
+        EXPECT_TRUE(state() == during);
+        EXPECT_EQ(state().places, during.places);
+        EXPECT_EQ(beeps, beepsDuring);
+        EXPECT_EQ(c.takenInTheRun || c.strokeToDefor || c.machine == 5 || c.machine == 6 || c.largeDefor,
+                  bDeforTaken.load());
+
+        // Between tests the show acts as ever: range 1, its gain and the zeros.
+        bTestRunning = false;
+        board->hide();
+        board->show();
+        EXPECT_EQ(sys.LoadRangeIndex, 1);
+        EXPECT_FALSE(card.takeWrites().empty());
+        EXPECT_EQ(bDeforTaken.load(), c.strokeToDefor || c.machine == 5 || c.machine == 6 || c.largeDefor);
         board->hide();
     }
 }

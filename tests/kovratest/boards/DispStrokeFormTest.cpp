@@ -186,6 +186,28 @@ TEST_F(BoardCommands, ControllerCommandsOnlyWhileItsPortIsOpen)
     EXPECT_TRUE(messages.shown.empty());
 }
 
+// Where the machine's own steps take the extensometer off (以位移代替变形, the
+// springs), the show between tests tells the controller so; shown again
+// during a run, the board sends nothing.
+TEST_F(BoardCommands, AShowDuringARunSendsNoRemoval)
+{
+    rl.SetPortOpen(true);
+    for (const int32_t machine : {0, 5}) {
+        SCOPED_TRACE(machine);
+        sys.MachineType = machine;
+        sys.StrokeToDefor = machine == 0;
+        board->hide();
+        board->show();
+        EXPECT_EQ(line1.receive(1).toStdString(), "I");
+        bTestRunning = true;
+        board->hide();
+        board->show();
+        board->FreshLoadPeakSpeedBtn->click();
+        EXPECT_EQ(line1.receive(1).toStdString(), "P") << "nothing went out before";
+        bTestRunning = false;
+    }
+}
+
 TEST_F(BoardCommands, MeterZeroesAndTheSpringsNo)
 {
     rl.SetPortOpen(true);

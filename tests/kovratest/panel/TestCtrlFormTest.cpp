@@ -419,11 +419,13 @@ TEST_F(PanelTest, TypedRateInsideTheRangeIsAppliedAndFollowsThePresets)
     EXPECT_EQ(test.fSpeed, 1.0);
     EXPECT_TRUE(p.LoadAdjFreSpeedBtn[6]->isChecked());
 
-    // The typed minimum of the deformation page is its first preset.
+    // The typed minimum of the deformation page is its first preset. The
+    // extensometer gauge length stays the row's, whatever the extensometer's.
     sys.CurGaugeLength = 50;
+    le = 40;
     typeEnter(p.DeforAdjFreEdit, "0.005");
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_EQ(le, 50.0f);
+    EXPECT_EQ(le, 40.0f);
 }
 
 TEST_F(PanelTest, TypedRateOutsideTheRangeIsRefused)

@@ -110,6 +110,16 @@ protected:
             return true;
         };
     }
+    // A displacement run at 10 mm/min started from its page, and the tick's
+    // first control period.
+    void startDisplacementRun()
+    {
+        panel->ModePageControl->setCurrentIndex(StrokePageIndex);
+        panel->StrokeAdjFreEdit->setText(QStringLiteral("10"));
+        panel->AutoRunImageClick();
+        ASSERT_TRUE(bTestRunning.load());
+        tick();
+    }
     // A refused start: one box, the refused field has focus, and nothing of
     // the start happened (no command, record, lock or drive).
     void expectStartRefused(const QString &box, const char *focus, const std::string &name)
@@ -146,11 +156,7 @@ protected:
 TEST_F(PanelRun, ADemonstrationTestStartsStoresItsCurveAndEndsOnce)
 {
     TTestCtrl &p = *panel;
-    p.ModePageControl->setCurrentIndex(StrokePageIndex);
-    p.StrokeAdjFreEdit->setText(QStringLiteral("10"));
-    p.AutoRunImageClick();
-    ASSERT_TRUE(bTestRunning.load());
-    tick();
+    ASSERT_NO_FATAL_FAILURE(startDisplacementRun());
     EXPECT_EQ(test->nCtrlState, CtrlStateRunning);
     EXPECT_EQ(test->nCtrlMode, ControlModeOpenLoop); // the closed-loop switch is off
     EXPECT_NE(std::find(drive.calls.begin(), drive.calls.end(), RecordingDrive::run()), drive.calls.end());
@@ -179,6 +185,38 @@ TEST_F(PanelRun, ADemonstrationTestStartsStoresItsCurveAndEndsOnce)
     EXPECT_EQ(test->nCtrlMode, ControlModeNone);
     // The board was asked for (test type 0): the message, then the end went on.
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("请打开一个数据板，以便于数据的分析和保存!")});
+}
+
+// Shown again during a run (the mode switch with the interface lock off),
+// the panel leaves the drive running; between tests its show stops it.
+TEST_F(PanelRun, AShowDuringARunLeavesTheDriveRunning)
+{
+    TTestCtrl &p = *panel;
+    ASSERT_NO_FATAL_FAILURE(startDisplacementRun());
+    ASSERT_EQ(test->nCtrlState, CtrlStateRunning);
+    drive.take();
+    const auto stopped = [this] {
+        const std::vector<RecordingDrive::Call> calls = drive.take();
+        return std::find(calls.begin(), calls.end(), RecordingDrive::stop()) != calls.end();
+    };
+
+    p.hide();
+    p.show();
+    EXPECT_FALSE(ControlCommandPending());
+    tick();
+    EXPECT_FALSE(stopped());
+    EXPECT_EQ(test->nCtrlState, CtrlStateRunning);
+    EXPECT_TRUE(bTestRunning.load());
+
+    p.AutoStopImageClick();
+    QCoreApplication::removePostedEvents(nullptr);
+    tick();
+    ASSERT_FALSE(bTestRunning.load());
+    drive.take();
+    p.hide();
+    p.show();
+    tick();
+    EXPECT_TRUE(stopped());
 }
 
 // A rate page's start reads the texts its run reads (the rate; the hold value
@@ -291,7 +329,9 @@ TEST_F(PanelRun, AFieldTypedWithoutEnterIsCheckedAndAppliedAtTheStart)
 {
     TTestCtrl &p = *panel;
     startsWriteTheRecord();
-    float so = 50, lo = 50, le = 0; // mm², mm; the machine shows kN
+    // The extensometer gauge length is the row's: no rate taken at the start writes it.
+    float so = 50, lo = 50, le = 40; // mm², mm; the machine shows kN
+    sys.CurGaugeLength = 50;
     p.setSpecimenFields(&so, &lo, &le);
 
     struct Typed
@@ -388,6 +428,7 @@ TEST_F(PanelRun, AFieldTypedWithoutEnterIsCheckedAndAppliedAtTheStart)
             EXPECT_EQ(recordWrites, 1) << name;
             tick();
             EXPECT_FLOAT_EQ(test->fSpeed, c.speed) << name;
+            EXPECT_EQ(le, 40.0f) << name;
             if (c.page == TensionPageIndex) {
                 EXPECT_EQ(test->nTensionStage, 1) << name;
                 EXPECT_FLOAT_EQ(test->fTarget, c.target) << name;

@@ -18,6 +18,7 @@
 #include "kovratest/tick/LiveValues.h"
 #include "platform/NumberFormat.h"
 
+#include <QLineEdit>
 #include <QTest>
 
 #include <map>
@@ -76,12 +77,26 @@ void PrintTo(const Board &b, std::ostream *out)
 class StartTakesTheTypedGaugeLength : public StartupFormsFixture, public ::testing::WithParamInterface<Board>
 {
 protected:
+    // A row's cells besides its key: column, text.
+    using Cells = std::vector<std::pair<const char *, const char *>>;
+
     // The board shown on untested rows n1 .. n<count>, each with the gauge
     // length 50, the first shown; 以位移代替变形 on.
     void showRows(const Board &b, int count)
     {
+        std::vector<Cells> rows(static_cast<size_t>(count));
+        if (b.gauge)
+            for (Cells &row : rows)
+                row = {{b.gauge, "50"}};
+        showRowsWith(b, rows, true);
+    }
+
+    // The board shown on untested rows n1, n2 .. with these cells, the first
+    // shown.
+    void showRowsWith(const Board &b, const std::vector<Cells> &rows, bool strokeToDefor)
+    {
         startWith(0, QStringLiteral("坐标自适应=0\r\n"));
-        SysPara->StrokeToDefor = true;
+        SysPara->StrokeToDefor = strokeToDefor;
         (frame.get()->*b.show)();
         settle();
         board = DataBoardOf(b.code);
@@ -89,15 +104,19 @@ protected:
         table = TestTypeTable(b.code);
         DbConnection db;
         db.Open(root + "/KovraTest.db");
-        const QString gauge =
-            b.gauge ? ", " + DbConnection::QuoteName(QString::fromUtf8(b.gauge)) : QString();
-        const QString insert =
-            QStringLiteral("INSERT INTO %1 (\"Num\", \"批号\", \"试验状态\", \"试验日期\"%2) "
-                           "VALUES (?, 'B1', '未完成', '2007-03-01'%3)")
-                .arg(DbConnection::QuoteName(table), gauge, b.gauge ? QStringLiteral(", '50'") : QString());
-        for (int i = 1; i <= count; ++i) {
-            nums << QStringLiteral("n%1").arg(i);
-            db.Execute(insert, {nums.last()});
+        for (const Cells &row : rows) {
+            nums << QStringLiteral("n%1").arg(nums.size() + 1);
+            QString columns, marks;
+            QVariantList values{nums.last()};
+            for (const auto &[name, text] : row) {
+                columns += ", " + DbConnection::QuoteName(QString::fromUtf8(name));
+                marks += QStringLiteral(", ?");
+                values << QString::fromUtf8(text);
+            }
+            db.Execute(QStringLiteral("INSERT INTO %1 (\"Num\", \"批号\", \"试验状态\", \"试验日期\"%2) "
+                                      "VALUES (?, 'B1', '未完成', '2007-03-01'%3)")
+                           .arg(DbConnection::QuoteName(table), columns, marks),
+                       values);
         }
         openRowsOnBoard(*board, table, nums);
         ASSERT_EQ(column("Num"), nums.first());
@@ -277,6 +296,78 @@ TEST_P(StartTakesTheTypedGaugeLength, EachStartMeasuresOverIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, StartTakesTheTypedGaugeLength, ::testing::ValuesIn(Boards),
+                         [](const ::testing::TestParamInfo<Board> &info) {
+                             return std::string(info.param.name);
+                         });
+
+class StartWritesTheRowsExtensometerGaugeLength : public StartTakesTheTypedGaugeLength
+{
+};
+
+// Rows with 原始标距 60 and an extensometer of 50: a deformation rate applied
+// with Enter (the run then started from the displacement page) or typed and
+// taken by F5 leaves the row's 引伸计标距, and the run is stored over it; with
+// 以位移代替变形 the start writes Lo, and a row without one the extensometer's.
+TEST_P(StartWritesTheRowsExtensometerGaugeLength, WhateverRateWasApplied)
+{
+    const Board &b = GetParam();
+    struct Case
+    {
+        const char *name;
+        const char *rowLe; // none: the row's 引伸计标距 empty
+        bool enter;        // the rate applied with Enter; else taken by F5
+        bool strokeToDefor;
+        const char *written;
+    };
+    const Case cases[] = {
+        {"typed 40, rate with Enter", "40", true, false, "40.0"},
+        {"typed 40, rate taken by F5", "40", false, false, "40.0"},
+        {"以位移代替变形", "40", true, true, "60.0"},
+        {"empty", nullptr, true, false, "50.0"},
+    };
+    std::vector<Cells> rows;
+    for (const Case &c : cases) {
+        rows.push_back({{b.gauge, "60"}});
+        if (c.rowLe)
+            rows.back().emplace_back("引伸计标距", c.rowLe);
+    }
+    ASSERT_NO_FATAL_FAILURE(showRowsWith(b, rows, false));
+    SysPara->CurGaugeLength = 50;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(column("Num"), nums[qsizetype(i)]);
+        SysPara->StrokeToDefor = c.strokeToDefor;
+        TestCtrl->ModePageControl->setCurrentIndex(DeforPageIndex);
+        QLineEdit *rate = TestCtrl->DeforAdjFreEdit;
+        rate->setFocus();
+        rate->selectAll();
+        QTest::keyClicks(rate, QStringLiteral("0.5"));
+        if (c.enter) {
+            QTest::keyClick(rate, Qt::Key_Return);
+            TestCtrl->ModePageControl->setCurrentIndex(StrokePageIndex);
+        }
+        settle();
+        start(Start::F5, nullptr);
+        ASSERT_TRUE(bTestRunning.load());
+        EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
+        EXPECT_EQ(rate->text(), QStringLiteral("0.5"));
+        EXPECT_EQ(column("引伸计标距"), QString::fromUtf8(c.written));
+        endRun();
+        ASSERT_FALSE(bTestRunning.load());
+        const StoredRow row = storedRow(nums[qsizetype(i)]);
+        EXPECT_EQ(QString::fromUtf8(row.at(QStringLiteral("引伸计标距"))), QString::fromUtf8(c.written));
+        ANALYSISRESULT stored{};
+        ASSERT_TRUE(LoadResultsFromRecord(stored, row.at(QStringLiteral("analysis"))));
+        EXPECT_FLOAT_EQ(stored.fLe, QString::fromUtf8(c.written).toFloat());
+        messages.shown.clear();
+        board->FindNextSpeedBtnClick();
+        settle();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, StartWritesTheRowsExtensometerGaugeLength,
+                         ::testing::Values(Boards[0], Boards[7]),
                          [](const ::testing::TestParamInfo<Board> &info) {
                              return std::string(info.param.name);
                          });
