@@ -291,7 +291,8 @@ bool TTestCtrl::StartControlProgram()
     }
     const TESTPARAMETER &p = *program_;
     SYSPARA &sp = *SysPara;
-    SetLoadDirection(programStartDirection(sp.MachineType, sp.DoubleSpace, p.LoadPlusDirect));
+    const int32_t direction = programStartDirection(sp.MachineType, sp.DoubleSpace, p.LoadPlusDirect);
+    SetLoadDirection(direction);
     if (sp.MachineType == SpringMachineType) {
         const auto texts = springTexts(sp.MachineType, p.SpringTCMode, p.SpringTestMode, sp.LoadDirection);
         if (texts && !texts->manner.isEmpty() && writeSpecimenFields &&
@@ -312,7 +313,10 @@ bool TTestCtrl::StartControlProgram()
         }
     }
 
-    const ProgramCopy copy = CopyOfProgram(p);
+    ProgramCopy copy = CopyOfProgram(p);
+    // The tick drives and approaches closed-loop steps by the program's
+    // direction: it must be the one the force is read with.
+    copy.LoadPlusDirect = direction;
     StoreSpringStartLimits(copy, sp.MachineType);
     nSpringPoint = 0;
     int32_t symbol = 0;

@@ -571,6 +571,9 @@ TEST_F(ProgramOnTheTick, TheStartKeepsTheDirectionTheChoiceHolds)
         EXPECT_EQ(sys.LoadDirection, c.direction);
         settleReadings(1025, 0);
         EXPECT_FLOAT_EQ(fLoadValue.load(), force(c.direction));
+        // Closed-loop steps drive by the direction the force is read with.
+        period();
+        EXPECT_EQ(test.LoadPlusDirect, c.direction);
         panelRef.AutoStopImageClick();
         ASSERT_FALSE(bTestRunning.load());
         period();
