@@ -8,6 +8,32 @@
 #include <memory>
 #include <optional>
 
+namespace {
+
+// A sensor as far as the value board and the card see it: its slot, its
+// capacity (which also gives the force unit) and its range count.
+struct SensorShown
+{
+    int32_t slot;
+    double capacity;
+    int32_t rangeCount;
+    bool operator==(const SensorShown &) const = default;
+};
+
+SensorShown loadSensorOf(const SYSPARA &sys)
+{
+    const int32_t slot = BoundedSensorSlot(sys.LoadSensorIndex);
+    return {slot, sys.LoadSensor[size_t(slot)].MaxLoad, sys.LoadSensor[size_t(slot)].SelRange};
+}
+
+SensorShown deforSensorOf(const SYSPARA &sys)
+{
+    const int32_t slot = BoundedSensorSlot(sys.DeforSensorIndex);
+    return {slot, sys.DeforSensor[size_t(slot)].MaxDefor, sys.DeforSensor[size_t(slot)].SelRange};
+}
+
+} // namespace
+
 bool ExportConfigFile(const QString &path, const SettingsRecords &records, const MainWindowLink &link)
 {
     CopyBackCalibration(*records.sys); // R6
@@ -51,18 +77,35 @@ bool ImportConfigFile(const QString &path, const SettingsRecords &records, const
             return false;
     }
     AdjustAfterSettingsRead(sys, *test);
-    if (named)
-        *named = {sys.CurrentTestType,      sys.bOldTensionStandard,       sys.bSimpleTensionStandard,
-                  sys.bReHeTensionStandard, sys.bPaperboxCompressStandard, sys.LoadDirection};
-    // A board, its record set and a test's save belong to the type in use;
-    // the direction in force is the one the value board shows.
     const SYSPARA &running = *records.sys;
+    if (named) {
+        *named = {sys.CurrentTestType,
+                  sys.bOldTensionStandard,
+                  sys.bSimpleTensionStandard,
+                  sys.bReHeTensionStandard,
+                  sys.bPaperboxCompressStandard,
+                  sys.DoubleSpace ? 1 : sys.LoadDirection,
+                  sys.LoadRangeIndex,
+                  sys.DeforRangeIndex,
+                  loadSensorOf(sys) != loadSensorOf(running),
+                  deforSensorOf(sys) != deforSensorOf(running)};
+    }
+    // A board, its record set and a test's save belong to the type in use;
+    // the direction and the ranges in force are the ones the value board shows.
     sys.CurrentTestType = running.CurrentTestType;
     sys.bOldTensionStandard = running.bOldTensionStandard;
     sys.bSimpleTensionStandard = running.bSimpleTensionStandard;
     sys.bReHeTensionStandard = running.bReHeTensionStandard;
     sys.bPaperboxCompressStandard = running.bPaperboxCompressStandard;
     sys.LoadDirection = running.LoadDirection;
+    sys.LoadRangeIndex = running.LoadRangeIndex;
+    sys.LoadRangeFullScale = running.LoadRangeFullScale;
+    sys.DeforRangeIndex = running.DeforRangeIndex;
+    sys.DeforRangeFullScale = running.DeforRangeFullScale;
+    // The spring kind gives the sign of the measured height and the return's
+    // way: the one in force is the one the title and the row show.
+    if (running.MachineType == SpringMachineType)
+        test->SpringTCMode = records.test->SpringTCMode;
 
     {
         // Into the running records in one hand-over to the tick.

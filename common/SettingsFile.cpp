@@ -421,20 +421,21 @@ std::vector<const Entry *> writeOrder(const KeyTable &k)
     return out;
 }
 
-// Keys a configuration file does not carry: the live network line, and on
-// import the pulse mode of the drive.
-bool excluded(const Entry &e, SettingsKeySet keySet, bool reading)
+// Keys a configuration file does not carry: the live network line.
+bool excluded(const Entry &e, SettingsKeySet keySet)
 {
-    if (keySet != SettingsKeySet::ConfigFile || e.section != QLatin1String("System"))
-        return false;
-    if (e.key == QLatin1String("bSendNetData") || e.key == QLatin1String("strIPAddr"))
-        return true;
-    return reading && e.key == QLatin1String("PulseMode");
+    return keySet == SettingsKeySet::ConfigFile && e.section == QLatin1String("System") &&
+           (e.key == QLatin1String("bSendNetData") || e.key == QLatin1String("strIPAddr"));
 }
 
 bool readByKeySet(const Entry &e, SettingsKeySet keySet)
 {
-    return e.use != Use::WriteOnly && !excluded(e, keySet, true);
+    // The keys KovraTest only reads describe the machine the card, the drive,
+    // the windows and the menus were opened for: a file from another
+    // installation never replaces them in the running program.
+    if (keySet == SettingsKeySet::ConfigFile && e.use == Use::ReadOnly)
+        return false;
+    return e.use != Use::WriteOnly && !excluded(e, keySet);
 }
 
 int32_t truncatedToInt(double value, int32_t fallback)
@@ -692,7 +693,7 @@ bool WriteSettingsKeys(IniFile &ini, const SettingsRecords &records, const MainW
     Scratch scratch;
     const KeyTable k = buildKeys(records, link, scratch);
     for (const Entry *e : writeOrder(k)) {
-        if (excluded(*e, keySet, false))
+        if (excluded(*e, keySet))
             continue;
         if (!writeEntry(ini, *e))
             return false;

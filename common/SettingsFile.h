@@ -85,7 +85,7 @@ void AdjustAfterSettingsRead(SYSPARA &sys, TESTPARAMETER &test);
 
 enum class SettingsKeySet {
     SettingsFile, // every key of the start-up read and the settings writer
-    ConfigFile,   // without the network keys; the import also leaves PulseMode
+    ConfigFile,   // without the network keys; the import also leaves the keys KovraTest only reads
 };
 
 enum class MissingKey {

@@ -316,12 +316,15 @@ void TDispLoadValue::layoutLoadRow()
 
 void TDispLoadValue::layoutDeforRow()
 {
-    if (const auto layout = DeforRangeRowFor(SysPara->CurDeforSelRange))
+    if (const auto layout = DeforRangeRowFor(SysPara->CurDeforSelRange)) {
         applyRangeRow(deforRangeButtons_, *layout, deforRowLeft_);
+        deforRowMerged_ = false;
+    }
 }
 
 void TDispLoadValue::mergeDeforRow()
 {
+    deforRowMerged_ = true;
     DeforRangeOneSpeedBtn->setGeometry(deforRowLeft_, DeforRangeOneSpeedBtn->y(), DeforRowWidth,
                                        DeforRangeOneSpeedBtn->height());
     DeforRangeOneSpeedBtn->setText(QString());
@@ -521,6 +524,22 @@ void TDispLoadValue::pressDeforRange(int range)
 {
     deforRangeButton(range)->setChecked(true);
     deforRangeClick(range);
+}
+
+void TDispLoadValue::pressNamedLoadRange(int range)
+{
+    const QToolButton *button = loadRangeButton(range);
+    if (!button || range > SysPara->CurLoadSelRange + 1 || button->isHidden())
+        range = 1;
+    pressLoadRange(range);
+}
+
+void TDispLoadValue::pressNamedDeforRange(int range)
+{
+    const QToolButton *button = deforRangeButton(range);
+    if (!button || range > SysPara->CurDeforSelRange + 1 || button->isHidden())
+        range = 1;
+    pressDeforRange(range);
 }
 
 void TDispLoadValue::LoadRangeOneSpeedBtnClick()

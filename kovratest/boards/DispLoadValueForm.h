@@ -144,6 +144,11 @@ public:
     // Selects a range in code: its button down, then its action.
     void pressLoadRange(int range);
     void pressDeforRange(int range);
+    // A range named elsewhere (a configuration file) pressed as its button
+    // presses it; range 1 where the sensor in force lacks that range or this
+    // machine hides its button (a merged deformation row keeps only range 1).
+    void pressNamedLoadRange(int range);
+    void pressNamedDeforRange(int range);
 
     // A range change waits for the amplifier before anything is shown or
     // stored: the pause is raised (and the display timer stopped) first.
@@ -155,6 +160,7 @@ public:
     void layoutLoadRow();
     void layoutDeforRow();
     void mergeDeforRow();
+    bool deforRowMerged() const { return deforRowMerged_; }
     void restoreDeforRange();
 
 protected:
@@ -188,6 +194,7 @@ private:
     LEDFRAME ownLoadFrame_{}, ownPeakFrame_{}, ownDeforFrame_{};
     int loadRowLeft_ = 0;
     int deforRowLeft_ = 0;
+    bool deforRowMerged_ = false;
 };
 
 extern TDispLoadValue *DispLoadValue;

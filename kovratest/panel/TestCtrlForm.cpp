@@ -469,7 +469,7 @@ void TTestCtrl::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
 }
 
-void TTestCtrl::FormShow()
+void TTestCtrl::showTensionSettings()
 {
     // The automatic removal of the extensometer is armed anew for each showing.
     bTakeDeforArmed.store(TestPara->bAutoTakeDefor);
@@ -490,6 +490,11 @@ void TTestCtrl::FormShow()
     TensionLoadHoldTargetEdit->setToolTip(
         kN ? QStringLiteral("力为") + fmt(yield * area * 0.001) + QStringLiteral("kN")
            : QStringLiteral("力为") + fmt(yield * area) + QStringLiteral("N"));
+}
+
+void TTestCtrl::FormShow()
+{
+    showTensionSettings();
 
     const MachineLayout layout = LayoutForMachine(SysPara->MachineType, SysPara->CardType);
     auto apply = [](QWidget *w, Visibility v) {

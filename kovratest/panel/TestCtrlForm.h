@@ -193,6 +193,10 @@ public:
     // ---- Handlers
     void FormCreate();
     void FormShow();
+    // The show's first steps, also after an import of a configuration file:
+    // the automatic take armed as the settings say, and the tension page's
+    // three edits with their hints showing the settings' values.
+    void showTensionSettings();
     void FormActivate();
     void ModePageControlChange();
     // Answer to a hit test at a screen point: 0 nowhere (boards locked), 2 the

@@ -164,23 +164,8 @@ void showLoadDial(const SYSPARA &sp)
 
 } // namespace
 
-TSelectLoadSensor::TSelectLoadSensor(QWidget *owner)
-    : SelectSensorDialog(owner, "SelectLoadSensor", QStringLiteral("选择力传感器"),
-                         "SelectLoadSensorRadioGroup")
+void PutLoadSensorInForce(int slot)
 {
-    SelectLoadSensorRadioGroup = group_;
-}
-
-void TSelectLoadSensor::FormShow()
-{
-    fillGroup(*group_, slots_, LoadSensorItems(*SysPara), SysPara->LoadSensorIndex);
-}
-
-void TSelectLoadSensor::BitBtn1Click()
-{
-    const int slot = chosenSlot();
-    if (slot < 0 || choiceRefused())
-        return;
     SYSPARA &sp = *SysPara;
     pauseStoring();
     {
@@ -214,6 +199,51 @@ void TSelectLoadSensor::BitBtn1Click()
     WriteHardwareZeros(sp);
 }
 
+void PutDeforSensorInForce(int slot)
+{
+    SYSPARA &sp = *SysPara;
+    pauseStoring();
+    {
+        CalibrationLock calibration;
+        TakeDeforSensor(sp, slot);
+        if (DispLoadValue) {
+            const auto captions = DeforSensorCaptionsFor(sp.DeforFullScale);
+            for (int r = 1; r <= DeforRangeCount; ++r)
+                DispLoadValue->deforRangeButton(r)->setText(captions[size_t(r - 1)]);
+            // A row the board merged (a deformation measured elsewhere) stays one.
+            const bool merged = DispLoadValue->deforRowMerged();
+            DispLoadValue->layoutDeforRow();
+            if (merged)
+                DispLoadValue->mergeDeforRow();
+            DispLoadValue->pressDeforRange(1);
+        }
+        CentreDeforOffsetOnIsa(sp.CardType);
+        ClearDeforSoftwareZeros(sp);
+    }
+    if (DispCurve)
+        DispCurve->FormShow();
+}
+
+TSelectLoadSensor::TSelectLoadSensor(QWidget *owner)
+    : SelectSensorDialog(owner, "SelectLoadSensor", QStringLiteral("选择力传感器"),
+                         "SelectLoadSensorRadioGroup")
+{
+    SelectLoadSensorRadioGroup = group_;
+}
+
+void TSelectLoadSensor::FormShow()
+{
+    fillGroup(*group_, slots_, LoadSensorItems(*SysPara), SysPara->LoadSensorIndex);
+}
+
+void TSelectLoadSensor::BitBtn1Click()
+{
+    const int slot = chosenSlot();
+    if (slot < 0 || choiceRefused())
+        return;
+    PutLoadSensorInForce(slot);
+}
+
 TSelectDeforSensor::TSelectDeforSensor(QWidget *owner)
     : SelectSensorDialog(owner, "SelectDeforSensor", QStringLiteral("选择引伸计"),
                          "SelectDeforSensorRadioGroup")
@@ -231,21 +261,5 @@ void TSelectDeforSensor::BitBtn1Click()
     const int slot = chosenSlot();
     if (slot < 0 || choiceRefused())
         return;
-    SYSPARA &sp = *SysPara;
-    pauseStoring();
-    {
-        CalibrationLock calibration;
-        TakeDeforSensor(sp, slot);
-        if (DispLoadValue) {
-            const auto captions = DeforSensorCaptionsFor(sp.DeforFullScale);
-            for (int r = 1; r <= DeforRangeCount; ++r)
-                DispLoadValue->deforRangeButton(r)->setText(captions[size_t(r - 1)]);
-            DispLoadValue->layoutDeforRow();
-            DispLoadValue->pressDeforRange(1);
-        }
-        CentreDeforOffsetOnIsa(sp.CardType);
-        ClearDeforSoftwareZeros(sp);
-    }
-    if (DispCurve)
-        DispCurve->FormShow();
+    PutDeforSensorInForce(slot);
 }

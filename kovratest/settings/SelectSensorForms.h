@@ -14,6 +14,17 @@
 // its end stores it.
 bool SensorChoiceRefused();
 
+// What 确定 of each dialog does with the chosen slot (0 to 3), also after an
+// import of a configuration file that names another sensor: the slot taken
+// into the working copies, the value board's captions and row, range 1
+// pressed, the software zeros cleared, the force and its peak in the new
+// unit, the curve board, the data board's unit captions, the dial and the
+// hardware zeros; for the extensometer its captions and row (a merged row
+// stays merged), range 1, the ISA offset and the zeros, and the curve board.
+// Neither asks whether a run owns the row: their callers do.
+void PutLoadSensorInForce(int slot);
+void PutDeforSensorInForce(int slot);
+
 class QButtonGroup;
 class QPushButton;
 class QRadioButton;

@@ -1,6 +1,10 @@
 #include "kovratest/shell/ConfigFileCommands.h"
 
 #include "common/ConfigFile.h"
+#include "kovratest/boards/DispLoadValueForm.h"
+#include "kovratest/panel/TestCtrlForm.h"
+#include "kovratest/panel/TestCtrlNoStrokeForm.h"
+#include "kovratest/settings/SelectSensorForms.h"
 #include "kovratest/testrun/TestRun.h"
 #include "platform/MessageBox.h"
 #include "platform/NameOnlyFileTypes.h"
@@ -88,4 +92,27 @@ bool LoadConfigFileCommand(QFileDialog &dialog, const SettingsRecords &records, 
         return false;
     }
     return true;
+}
+
+void PutImportedSetUpInForce(const NamedTestType &named)
+{
+    if (!SysPara || !TestPara)
+        return;
+    const SYSPARA &sp = *SysPara;
+    // The import already holds the file's slots and the selection: the
+    // dialogs' code makes the card, the boards and the dial follow them.
+    if (named.NewLoadSensor)
+        PutLoadSensorInForce(BoundedSensorSlot(sp.LoadSensorIndex));
+    if (named.NewDeforSensor)
+        PutDeforSensorInForce(BoundedSensorSlot(sp.DeforSensorIndex));
+    if (DispLoadValue) {
+        DispLoadValue->pressNamedLoadRange(named.LoadRangeIndex);
+        DispLoadValue->pressNamedDeforRange(named.DeforRangeIndex);
+    }
+    if (sp.MachineType == 3) {
+        if (TestCtrlNoStroke)
+            TestCtrlNoStroke->FormShow();
+    } else if (TestCtrl) {
+        TestCtrl->showTensionSettings();
+    }
 }

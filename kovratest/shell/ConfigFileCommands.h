@@ -29,6 +29,16 @@ bool SaveConfigFileCommand(QFileDialog &dialog, const SettingsRecords &records, 
 bool LoadConfigFileCommand(QFileDialog &dialog, const SettingsRecords &records, const MainWindowLink &link,
                            const FileDialogRunner &run = RunFileDialog, NamedTestType *named = nullptr);
 
+// After an import, what the file names that the value board and the panel
+// show, put in force by their own code: where the file names another force
+// sensor or extensometer, it is taken as its dialog's 确定 takes it; then the
+// force and deformation ranges the file names are pressed as their buttons
+// press them (range 1 where the sensor lacks the range or the button is
+// hidden); then the panel's tension page shows the imported rates and the
+// automatic take is armed as the imported setting says (on machine type 3,
+// whose panel has no tension page, only the take).
+void PutImportedSetUpInForce(const NamedTestType &named);
+
 // Both commands report a file that cannot be read or written with this text
 // under the caption "警告".
 inline const QString ConfigFileErrorText = QStringLiteral("操作配置文件出现错误!");

@@ -1022,6 +1022,9 @@ void TMainFrame::LoadConfigFileSubMenuClick()
     if (!LoadConfigFileCommand(*OpenConfigFileDialog, GlobalSettingsRecords(), settingsLink(),
                                runConfigFileDialog, &named))
         return;
+    // The sensors, ranges and panel values the file names, on every machine
+    // and whatever becomes of its test type below.
+    PutImportedSetUpInForce(named);
     // The file's test type comes in as the operator's choice of its entry, so
     // that the board shown, its record set and the type in use stay one: the
     // waiting test is asked about, and a refused or cancelled switch leaves

@@ -5,6 +5,7 @@
 #include "common/CalibrationLockHolder.h"
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/boards/DispCurveForm.h"
+#include "kovratest/boards/ValueTexts.h"
 #include "kovratest/panel/ForceDial.h"
 #include "kovratest/settings/SelectSensorForms.h"
 #include "kovratest/settings/SensorSelection.h"
@@ -238,6 +239,24 @@ TEST_F(SensorSelection, ForceSensorTakesTheSlotInOrder)
     ASSERT_GE(writes.size(), 2u);
     EXPECT_EQ(writes[0].first, 0x301);
     EXPECT_EQ((Writes{writes.end() - 2, writes.end()}), (Writes{{0x30C, 0x81}, {0x30F, 0x90}}));
+}
+
+// Where the board folds the deformation row into one button (the serial
+// meter measures), an extensometer's 确定 keeps it folded, on range 1.
+TEST_F(SensorSelection, AMergedDeformationRowStaysMerged)
+{
+    sys.CompressDefor = true;
+    board->hide();
+    shown();
+    ASSERT_TRUE(board->deforRowMerged());
+    choose<TSelectDeforSensor>(1);
+    EXPECT_TRUE(board->deforRowMerged());
+    EXPECT_EQ(visibleRange(deforButtons()), std::vector<int>{1});
+    EXPECT_EQ(board->DeforRangeOneSpeedBtn->width(), DeforRowWidth);
+    EXPECT_FALSE(board->DeforRangeOneSpeedBtn->isEnabled());
+    EXPECT_TRUE(board->DeforRangeOneSpeedBtn->text().isEmpty());
+    EXPECT_EQ(sys.DeforRangeIndex, 1);
+    EXPECT_EQ(sys.DeforFullScale, 50);
 }
 
 TEST_F(SensorSelection, SmallSensorWorksInNewtonAndOneRangeSensorGetsOneBlankButton)

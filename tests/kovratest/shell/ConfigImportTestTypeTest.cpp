@@ -132,6 +132,24 @@ INSTANTIATE_TEST_SUITE_P(
                    false, false, nullptr}),
     [](const ::testing::TestParamInfo<ImportCase> &info) { return std::string(info.param.name); });
 
+// On the spring machine the spring kind in force is the one its title and
+// row show: a file's kind is not put in force; the rest of the file is read.
+TEST_F(ConfigImportTestType, TheSpringMachineKeepsTheSpringKindInForce)
+{
+    // In test mode, where the panel's show names the kind in the title.
+    startWith(5, QStringLiteral("LockInterfaceForTest=0\r\n数据板类型=101\r\nSpringTCMode=2\r\n"));
+    settle();
+    ASSERT_EQ(TestPara->SpringTCMode, 2);
+    const QString title = frame->FrontMainLabel->text();
+    ASSERT_EQ(title, QStringLiteral("微机控制弹簧试验机测控系统--压簧试验"));
+    importConfigFile(QStringLiteral("[System]\r\nSpringTCMode=1\r\n") + OtherKeys);
+    settle();
+    EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
+    EXPECT_EQ(TestPara->SpringTCMode, 2);
+    EXPECT_EQ(frame->FrontMainLabel->text(), title);
+    EXPECT_EQ(SysPara->DisplayPeriod, 250);
+}
+
 // After an import of bend the next test is stored by the bend board into the
 // bend row it ran on, with its result; no tension row takes a curve.
 TEST_F(ConfigImportTestType, TheNextTestIsStoredByTheImportedTypesBoard)

@@ -537,9 +537,9 @@ struct Command
 class DirectionShown : public RunKeepsItsSetUp
 {
 protected:
-    void startOn(int32_t machineType, int32_t board)
+    void startOn(int32_t machineType, int32_t board, const QString &more = {})
     {
-        RunKeepsItsSetUp::startOn(machineType, board, QStringLiteral("拉压试验=1\r\n"));
+        RunKeepsItsSetUp::startOn(machineType, board, QStringLiteral("拉压试验=1\r\n") + more);
         ASSERT_TRUE(DispLoadValue && DispStroke && Res);
         ASSERT_TRUE(line.ok());
         // The main window's controller port stands aside for one on a pseudo-terminal.
@@ -650,6 +650,18 @@ TEST_F(DirectionShown, UniversalMachine)
         {"button on bend", click, 2, 3},
         {"test-type switch", [this] { frame->TestDataItem("TensionTestDataSubMenu")->trigger(); }, 2, 1},
         {"import of a type without an entry here", [this] { import(100, 1); }, 2, 1},
+    });
+}
+
+// Two test spaces: the direction stays 1 whatever a file names (the button
+// and the arrow are hidden); the file's test type still comes in.
+TEST_F(DirectionShown, TwoSpaceMachineImportKeepsDirectionOne)
+{
+    startOn(0, 1, QStringLiteral("DoubleSpace=1\r\n"));
+    ASSERT_TRUE(DispLoadValue->UpDownSpeedBtn->isHidden());
+    walk({
+        {"import naming 压", [this] { import(1, 2); }, 1, 1},
+        {"import of another type naming 压", [this] { import(3, 2); }, 1, 3},
     });
 }
 
