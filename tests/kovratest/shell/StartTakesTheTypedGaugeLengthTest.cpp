@@ -14,6 +14,8 @@
 #include "kovratest/panel/PanelPages.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/testrun/TestRun.h"
+#include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
 #include "kovratest/tick/LiveValues.h"
 #include "platform/NumberFormat.h"
@@ -22,7 +24,9 @@
 
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace start_takes_typing {
 
@@ -73,31 +77,39 @@ void PrintTo(const Board &b, std::ostream *out)
     *out << b.name;
 }
 
-class StartTakesTheTypedGaugeLength : public StartupFormsFixture, public ::testing::WithParamInterface<Board>
+// A board of the whole program shown on untested rows of its own.
+class TypedRowFixture : public StartupFormsFixture
 {
 protected:
-    // The board shown on untested rows n1 .. n<count>, each with the gauge
-    // length 50, the first shown; 以位移代替变形 on.
-    void showRows(const Board &b, int count)
+    // The board shown on untested rows n1 .. n<count>, each with `inputs`,
+    // the first shown, on the displacement page; 以位移代替变形 on, and the
+    // settings' `more` lines.
+    void showRowsOn(int32_t machineType, void (TMainFrame::*show)(), int32_t code,
+                    const std::map<QString, QString> &inputs, int count, const QString &more = {})
     {
-        startWith(0, QStringLiteral("坐标自适应=0\r\n"));
+        startWith(machineType, QStringLiteral("坐标自适应=0\r\n") + more);
         SysPara->StrokeToDefor = true;
-        (frame.get()->*b.show)();
+        (frame.get()->*show)();
         settle();
-        board = DataBoardOf(b.code);
+        board = DataBoardOf(code);
         ASSERT_TRUE(board && board->isVisible());
-        table = TestTypeTable(b.code);
+        table = TestTypeTable(code);
         DbConnection db;
         db.Open(root + "/KovraTest.db");
-        const QString gauge =
-            b.gauge ? ", " + DbConnection::QuoteName(QString::fromUtf8(b.gauge)) : QString();
+        QString columns, values;
+        QVariantList bound;
+        for (const auto &[column, value] : inputs) {
+            columns += ", " + DbConnection::QuoteName(column);
+            values += ", ?";
+            bound << value;
+        }
         const QString insert =
             QStringLiteral("INSERT INTO %1 (\"Num\", \"批号\", \"试验状态\", \"试验日期\"%2) "
                            "VALUES (?, 'B1', '未完成', '2007-03-01'%3)")
-                .arg(DbConnection::QuoteName(table), gauge, b.gauge ? QStringLiteral(", '50'") : QString());
+                .arg(DbConnection::QuoteName(table), columns, values);
         for (int i = 1; i <= count; ++i) {
             nums << QStringLiteral("n%1").arg(i);
-            db.Execute(insert, {nums.last()});
+            db.Execute(insert, QVariantList{nums.last()} + bound);
         }
         openRowsOnBoard(*board, table, nums);
         ASSERT_EQ(column("Num"), nums.first());
@@ -105,10 +117,10 @@ protected:
         messages.shown.clear();
     }
 
-    DbEdit *edit(const char *gauge) const
+    DbEdit *edit(const char *column) const
     {
         for (DbEdit *e : board->findChildren<DbEdit *>())
-            if (e->DataField() == QString::fromUtf8(gauge))
+            if (e->DataField() == QString::fromUtf8(column))
                 return e;
         return nullptr;
     }
@@ -121,29 +133,6 @@ protected:
         QTest::keyClicks(e, text);
         if (enter)
             QTest::keyClick(e, Qt::Key_Return);
-        settle();
-    }
-
-    void start(Start s, DbEdit *e)
-    {
-        switch (s) {
-        case Start::EnterThenF5:
-        case Start::F5:
-            board->FormKeyDown(KeyF5);
-            break;
-        case Start::StartKey:
-            PostMessage(frame.get(), WM_AUTO_RUN);
-            break;
-        case Start::StartButton:
-            // The click takes the focus to the panel first: the edit is left.
-            if (e) {
-                e->clearFocus();
-                settle();
-                EXPECT_EQ(column(e->DataField().toUtf8().constData()), e->text());
-            }
-            TestCtrl->AutoRunImageClick();
-            break;
-        }
         settle();
     }
 
@@ -179,10 +168,47 @@ protected:
     QStringList nums;
 };
 
+class StartTakesTheTypedGaugeLength : public TypedRowFixture, public ::testing::WithParamInterface<Board>
+{
+protected:
+    // The board shown on untested rows n1 .. n<count>, each with the gauge
+    // length 50, the first shown.
+    void showRows(const Board &b, int count)
+    {
+        std::map<QString, QString> inputs;
+        if (b.gauge)
+            inputs[QString::fromUtf8(b.gauge)] = QStringLiteral("50");
+        showRowsOn(0, b.show, b.code, inputs, count);
+    }
+
+    void start(Start s, DbEdit *e)
+    {
+        switch (s) {
+        case Start::EnterThenF5:
+        case Start::F5:
+            board->FormKeyDown(KeyF5);
+            break;
+        case Start::StartKey:
+            PostMessage(frame.get(), WM_AUTO_RUN);
+            break;
+        case Start::StartButton:
+            // The click takes the focus to the panel first: the edit is left.
+            if (e) {
+                e->clearFocus();
+                settle();
+                EXPECT_EQ(column(e->DataField().toUtf8().constData()), e->text());
+            }
+            TestCtrl->AutoRunImageClick();
+            break;
+        }
+        settle();
+    }
+};
+
 // 60 typed over the row's 50, on a row of its own for each way to start:
 // Lo and Le at the start, the 引伸计标距 the start writes and the row stored
-// at the end are those of Enter pressed before F5. A start during the run,
-// with 70 typed and the focus in the edit, takes nothing. A text that is no
+// at the end are those of Enter pressed before F5. During the run the edit
+// takes no key, and a start then takes nothing. A text that is no
 // number typed there: F5 and the machine's start key start nothing, the
 // take says why in its own box, the focus is back in the field and the
 // typing is put back. A board whose rows give no gauge length starts on F5
@@ -220,19 +246,16 @@ TEST_P(StartTakesTheTypedGaugeLength, EachStartMeasuresOverIt)
         }
         EXPECT_EQ(le[s], le[Start::EnterThenF5]);
         if (s == Start::F5) {
-            // F5 during the run, 70 typed and the focus in the edit: nothing
-            // taken into the row, Lo as the typing left it.
+            // F5 during the run, 70 typed and the focus in the edit: the
+            // edit takes no key, nothing is taken into the row, Lo stays.
             type(e, QStringLiteral("70"), false);
-            const float lo = LoadShared(AnalysisResult->fLo);
             start(Start::F5, e);
             EXPECT_TRUE(bTestRunning.load());
             EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
-            EXPECT_FLOAT_EQ(LoadShared(AnalysisResult->fLo), lo);
+            EXPECT_FLOAT_EQ(LoadShared(AnalysisResult->fLo), 60.0f);
             EXPECT_EQ(column(b.gauge), QStringLiteral("60"));
-            EXPECT_EQ(e->text(), QStringLiteral("70"));
+            EXPECT_EQ(e->text(), QStringLiteral("60"));
             EXPECT_EQ(board->focusWidget(), e);
-            // Given back before the end takes it.
-            type(e, QStringLiteral("60"), false);
         }
         endRun();
         ASSERT_FALSE(bTestRunning.load());
@@ -278,6 +301,229 @@ TEST_P(StartTakesTheTypedGaugeLength, EachStartMeasuresOverIt)
 
 INSTANTIATE_TEST_SUITE_P(Boards, StartTakesTheTypedGaugeLength, ::testing::ValuesIn(Boards),
                          [](const ::testing::TestParamInfo<Board> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---- What the run holds
+
+struct HeldBoard
+{
+    const char *name;
+    int32_t machineType;
+    int32_t code;
+    void (TMainFrame::*show)();
+    std::map<QString, QString> row; // the inputs of every row
+    std::vector<const char *> held; // keys typed into each during a run
+    const char *open = nullptr;     // an input that takes typing during a run
+};
+
+// Every board whose row gives a size or a gauge length.
+const HeldBoard HeldBoards[] = {
+    {"Tension",
+     0,
+     TestType::Tension,
+     &TMainFrame::TensionTestDataSubMenuClick,
+     {{"形状", "圆材"}, {"尺寸1", "10"}, {"面积", "78.54"}, {"原始标距", "50"}, {"引伸计标距", "50"}},
+     {"尺寸1", "面积", "原始标距", "引伸计标距", "最大力"},
+     "断后标距"},
+    {"Compression",
+     0,
+     TestType::Compression,
+     &TMainFrame::CompressionTestDataSubMenuClick,
+     {{"形状", "圆材"}, {"尺寸1", "10"}, {"面积", "78.54"}, {"原始标距", "50"}},
+     {"尺寸1", "原始标距"}},
+    {"Shear",
+     0,
+     TestType::Shear,
+     &TMainFrame::ShearTestDataSubMenuClick,
+     {{"形状", "圆材"}, {"尺寸1", "10"}, {"面积", "78.54"}, {"原始标距", "50"}},
+     {"尺寸1", "原始标距"}},
+    {"Bend",
+     0,
+     TestType::Bend,
+     &TMainFrame::BendTestDataSubMenuClick,
+     {{"形状", "圆材"}, {"尺寸1", "10"}, {"跨距", "100"}},
+     {"尺寸1", "跨距"}},
+    {"WheelCompression",
+     0,
+     TestType::WheelCompression,
+     &TMainFrame::WheelCompressionTestDataSubMenuClick,
+     {{"面积", "100"}},
+     {"面积"}},
+    {"Peel",
+     0,
+     TestType::Peel,
+     &TMainFrame::PeelTestDataSubMenuClick,
+     {{"宽度", "25"}},
+     {"宽度"},
+     "分离速度"},
+    {"SteelStrand",
+     0,
+     TestType::SteelStrand,
+     &TMainFrame::SteelStrandTestDataSubMenuClick,
+     {{"钢丝数目", "7"}, {"钢丝直径", "5"}, {"面积", "137.44"}, {"原始标距", "500"}, {"引伸计标距", "500"}},
+     {"钢丝直径", "面积", "原始标距", "引伸计标距"},
+     "断后标距"},
+    {"SteelWireStrand",
+     0,
+     TestType::SteelWireStrand,
+     &TMainFrame::SteelWireStrandTestDataSubMenuClick,
+     {{"钢丝直径", "10"}, {"面积", "78.54"}, {"原始标距", "50"}, {"引伸计标距", "50"}},
+     {"钢丝直径", "面积", "原始标距", "引伸计标距"},
+     "断后面积"},
+    {"SteelBars",
+     0,
+     TestType::SteelBars,
+     &TMainFrame::SteelBarsTestDataSubMenuClick,
+     {{"钢棒直径", "10"}, {"面积", "78.54"}, {"原始标距", "50"}, {"引伸计标距", "50"}},
+     {"钢棒直径", "面积", "原始标距", "引伸计标距"}},
+    {"VehicleWire",
+     0,
+     TestType::VehicleWire,
+     &TMainFrame::VehicleWireTestDataSubMenuClick,
+     {{"面积", "10"}},
+     {"面积"}},
+    {"RubberTension",
+     0,
+     TestType::RubberTension,
+     &TMainFrame::RubberTensionTestDataSubMenuClick,
+     {{"宽度", "6"}, {"厚度", "2"}, {"原始标距", "25"}},
+     {"宽度", "厚度", "原始标距"}},
+    {"AdhesiveShear",
+     0,
+     TestType::AdhesiveShear,
+     &TMainFrame::AdhesiveShearTestDataSubMenuClick,
+     {{"宽度", "25"}, {"长度", "12.5"}},
+     {"宽度", "长度"}},
+    {"Tear", 0, TestType::Tear, &TMainFrame::TearTestDataSubMenuClick, {{"厚度", "2"}}, {"厚度"}},
+    {"MetalsCupping",
+     0,
+     TestType::MetalsCupping,
+     &TMainFrame::MetalsCuppingTestDataSubMenuClick,
+     {{"厚度", "1"}, {"宽度", "90"}},
+     {"厚度", "宽度"}},
+    {"PressboardPresspaper",
+     0,
+     TestType::PressboardPresspaper,
+     &TMainFrame::PressboardPresspaperTestDataSubMenuClick,
+     {{"ω", "10"}, {"α", "2"}},
+     {"ω", "α", "S"}},
+    {"Wood",
+     4,
+     TestType::Wood,
+     &TMainFrame::TestDataToolButtonClick,
+     {{"测试项目", "顺纹抗压强度"}, {"宽度", "50"}, {"厚度", "20"}, {"面积", "1000"}},
+     {"宽度", "厚度", "面积", "最大力"},
+     "含水率"},
+    {"Spring", 5, TestType::Spring, &TMainFrame::TestDataToolButtonClick, {{"自由高度", "50"}}, {"自由高度"}},
+};
+
+void PrintTo(const HeldBoard &b, std::ostream *out)
+{
+    *out << b.name;
+}
+
+class RunHoldsTheRowInputs : public TypedRowFixture, public ::testing::WithParamInterface<HeldBoard>
+{
+protected:
+    void startRun()
+    {
+        board->FormKeyDown(KeyF5);
+        settle();
+        ASSERT_TRUE(bTestRunning.load()) << texts().join('|').toStdString();
+    }
+
+    // Keys typed into each held input, with Enter: none is taken.
+    void typeIntoHeld(const HeldBoard &b)
+    {
+        for (const char *name : b.held) {
+            SCOPED_TRACE(name);
+            DbEdit *e = edit(name);
+            ASSERT_NE(e, nullptr);
+            const QString before = column(name);
+            type(e, QStringLiteral("7"), true);
+            EXPECT_EQ(e->text(), before);
+            EXPECT_EQ(column(name), before);
+        }
+        EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
+    }
+
+    // Each held input takes keys again; what they change is given up.
+    void expectTypingTaken(const HeldBoard &b)
+    {
+        for (const char *name : b.held) {
+            SCOPED_TRACE(name);
+            DbEdit *e = edit(name);
+            const QString before = e->text();
+            type(e, QStringLiteral("7"), false);
+            EXPECT_EQ(e->text(), QStringLiteral("7"));
+            type(e, before, false);
+            e->clearFocus();
+            settle();
+        }
+        if (bDataUnsaved)
+            board->DropWaitingTest();
+        settle();
+    }
+};
+
+// Two runs on rows holding the same inputs, keys typed into the held inputs
+// during the second: the second row is stored as the first (the results
+// record with its Lo and Le and the curve with its strain among its
+// columns). An input measured after fracture or read by no result takes
+// typing during the run. After the end, and after an end that threw, the
+// held inputs take typing again.
+TEST_P(RunHoldsTheRowInputs, KeysTypedDuringARunAreNotTaken)
+{
+    const HeldBoard &b = GetParam();
+    // The results the operator may type are held too.
+    ASSERT_NO_FATAL_FAILURE(
+        showRowsOn(b.machineType, b.show, b.code, b.row, 3, QStringLiteral("修改数据=1\r\n")));
+
+    ASSERT_NO_FATAL_FAILURE(startRun());
+    endRun();
+    ASSERT_FALSE(bTestRunning.load());
+    board->FindNextSpeedBtnClick();
+    settle();
+    ASSERT_EQ(column("Num"), nums[1]);
+    messages.shown.clear();
+
+    ASSERT_NO_FATAL_FAILURE(startRun());
+    typeIntoHeld(b);
+    endRun();
+    ASSERT_FALSE(bTestRunning.load());
+    ASSERT_FALSE(bDataUnsaved);
+    StoredRow plain = storedRow(nums[0]), typed = storedRow(nums[1]);
+    plain.erase(QStringLiteral("Num"));
+    typed.erase(QStringLiteral("Num"));
+    for (const auto &[name, value] : plain)
+        EXPECT_EQ(typed.at(name), value) << name.toStdString();
+    expectTypingTaken(b);
+
+    board->FindNextSpeedBtnClick();
+    settle();
+    ASSERT_EQ(column("Num"), nums[2]);
+    messages.shown.clear();
+    ASSERT_NO_FATAL_FAILURE(startRun());
+    typeIntoHeld(b);
+    if (b.open) {
+        DbEdit *e = edit(b.open);
+        ASSERT_NE(e, nullptr);
+        type(e, QStringLiteral("55"), false);
+        EXPECT_EQ(e->text(), QStringLiteral("55"));
+    }
+    {
+        TestRunHooks &h = testRunHooks();
+        const ScopedValue save(h.boardSave, [](int32_t) { throw std::runtime_error("save"); });
+        RecordSamplesRisingTo40();
+        EXPECT_THROW(TestCtrl->AutoStopImageClick(), std::runtime_error);
+    }
+    ASSERT_FALSE(TestRunOrEndStoring());
+    expectTypingTaken(b);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, RunHoldsTheRowInputs, ::testing::ValuesIn(HeldBoards),
+                         [](const ::testing::TestParamInfo<HeldBoard> &info) {
                              return std::string(info.param.name);
                          });
 
