@@ -4,7 +4,7 @@
 // click on 开始 does. Each run measures over the typed length and the row is
 // stored as after Enter; a text that is no number refuses the start with the
 // take's own box, and a start during a run takes nothing.
-#include "StartupFormsFixture.h"
+#include "BoardRowsFixture.h"
 #include "WaitingCurves.h"
 
 #include "common/CodeTables.h"
@@ -78,7 +78,7 @@ void PrintTo(const Board &b, std::ostream *out)
 }
 
 // A board of the whole program shown on untested rows of its own.
-class TypedRowFixture : public StartupFormsFixture
+class TypedRowFixture : public BoardRowsFixture
 {
 protected:
     // The board shown on untested rows n1 .. n<count>, each with `inputs`,
@@ -94,25 +94,7 @@ protected:
         board = DataBoardOf(code);
         ASSERT_TRUE(board && board->isVisible());
         table = TestTypeTable(code);
-        DbConnection db;
-        db.Open(root + "/KovraTest.db");
-        QString columns, values;
-        QVariantList bound;
-        for (const auto &[column, value] : inputs) {
-            columns += ", " + DbConnection::QuoteName(column);
-            values += ", ?";
-            bound << value;
-        }
-        const QString insert =
-            QStringLiteral("INSERT INTO %1 (\"Num\", \"批号\", \"试验状态\", \"试验日期\"%2) "
-                           "VALUES (?, 'B1', '未完成', '2007-03-01'%3)")
-                .arg(DbConnection::QuoteName(table), columns, values);
-        for (int i = 1; i <= count; ++i) {
-            nums << QStringLiteral("n%1").arg(i);
-            db.Execute(insert, QVariantList{nums.last()} + bound);
-        }
-        openRowsOnBoard(*board, table, nums);
-        ASSERT_EQ(column("Num"), nums.first());
+        ASSERT_NO_FATAL_FAILURE(openRows(std::vector(size_t(count), inputs), QStringLiteral("n")));
         TestCtrl->ModePageControl->setCurrentIndex(StrokePageIndex);
         messages.shown.clear();
     }
@@ -152,20 +134,6 @@ protected:
         ADD_FAILURE() << "no row " << num.toStdString();
         return {};
     }
-
-    static QString column(const char *name)
-    {
-        return MainDataModule->testADOQuery->FieldByName(QString::fromUtf8(name)).AsString();
-    }
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-    }
-
-    TDataBoardFrame *board = nullptr;
-    QString table;
-    QStringList nums;
 };
 
 class StartTakesTheTypedGaugeLength : public TypedRowFixture, public ::testing::WithParamInterface<Board>
@@ -494,8 +462,10 @@ TEST_P(RunHoldsTheRowInputs, KeysTypedDuringARunAreNotTaken)
     ASSERT_FALSE(bTestRunning.load());
     ASSERT_FALSE(bDataUnsaved);
     StoredRow plain = storedRow(nums[0]), typed = storedRow(nums[1]);
-    plain.erase(QStringLiteral("Num"));
-    typed.erase(QStringLiteral("Num"));
+    // The key, and the clock's time of the wood test's end.
+    for (StoredRow *row : {&plain, &typed})
+        for (const char *own : {"Num", "试验开始时间", "试验结束时间"})
+            row->erase(QString::fromUtf8(own));
     for (const auto &[name, value] : plain)
         EXPECT_EQ(typed.at(name), value) << name.toStdString();
     expectTypingTaken(b);
