@@ -272,6 +272,32 @@ INSTANTIATE_TEST_SUITE_P(Boards, StartTakesTheTypedGaugeLength, ::testing::Value
                              return std::string(info.param.name);
                          });
 
+// The 变形 page's %/s field converts the rate in force over the gauge
+// length the start took: 0.5 mm/s is 1 %/s of the row's 50 mm, and 0.833
+// %/s of the 60 mm typed without Enter before F5.
+class DeformationPageAtStart : public TypedRowFixture
+{
+};
+
+TEST_F(DeformationPageAtStart, ShowsTheStrainRateOverTheGaugeLengthTaken)
+{
+    ASSERT_NO_FATAL_FAILURE(showRowsOn(0, &TMainFrame::TensionTestDataSubMenuClick, TestType::Tension,
+                                       {{QStringLiteral("原始标距"), QStringLiteral("50")}}, 1));
+    TestCtrl->ModePageControl->setCurrentIndex(DeforPageIndex);
+    TTestCtrl::Press(TestCtrl->DeforAdjFreSpeedBtn[6]);
+    ASSERT_EQ(TestCtrl->DeforAdjFreEdit->text(), QStringLiteral("0.5"));
+    ASSERT_EQ(TestCtrl->StrainAdjFreEdit->text(), QStringLiteral("1"));
+    type(edit("原始标距"), QStringLiteral("60"), false);
+    board->FormKeyDown(KeyF5);
+    settle();
+    ASSERT_TRUE(bTestRunning.load()) << texts().join('|').toStdString();
+    EXPECT_FLOAT_EQ(LoadShared(AnalysisResult->fLo), 60.0f);
+    EXPECT_EQ(TestCtrl->DeforAdjFreEdit->text(), QStringLiteral("0.5"));
+    EXPECT_EQ(TestCtrl->StrainAdjFreEdit->text(), QStringLiteral("0.833"));
+    endRun();
+    ASSERT_FALSE(bTestRunning.load());
+}
+
 // ---- What the run holds
 
 struct HeldBoard
