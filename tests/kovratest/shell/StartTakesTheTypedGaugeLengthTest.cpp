@@ -5,6 +5,7 @@
 // stored as after Enter; a text that is no number refuses the start with the
 // take's own box, and a start during a run takes nothing.
 #include "BoardRowsFixture.h"
+#include "ModalAnswers.h"
 #include "WaitingCurves.h"
 
 #include "common/CodeTables.h"
@@ -20,6 +21,8 @@
 #include "kovratest/tick/LiveValues.h"
 #include "platform/NumberFormat.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include <map>
@@ -516,6 +519,37 @@ TEST_P(RunHoldsTheRowInputs, KeysTypedDuringARunAreNotTaken)
     }
     ASSERT_FALSE(TestRunOrEndStoring());
     expectTypingTaken(b);
+}
+
+class EndStoring : public TypedRowFixture
+{
+};
+
+// The end's own box standing (the scratch curve file cannot be written): the
+// run is being stored, and the gauge length takes no key until it is.
+TEST_F(EndStoring, HoldsTheRowInputsUntilTheRunIsStored)
+{
+    ASSERT_NO_FATAL_FAILURE(showRowsOn(0, &TMainFrame::TensionTestDataSubMenuClick, TestType::Tension,
+                                       {{QStringLiteral("原始标距"), QStringLiteral("50")}}, 1));
+    QFile::remove(root + "/tmp.crv");
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("tmp.crv")));
+    DbEdit *gauge = edit("原始标距");
+    board->FormKeyDown(KeyF5);
+    settle();
+    ASSERT_TRUE(bTestRunning.load()) << texts().join('|').toStdString();
+    {
+        InsideBox box(QStringLiteral("无法写入曲线文件"), [&] {
+            ASSERT_FALSE(bTestRunning.load());
+            ASSERT_TRUE(TestRunOrEndStoring());
+            type(gauge, QStringLiteral("7"), true);
+            EXPECT_EQ(gauge->text(), QStringLiteral("50"));
+        });
+        endRun();
+        ASSERT_TRUE(box.ran());
+    }
+    ASSERT_FALSE(TestRunOrEndStoring());
+    EXPECT_EQ(QString::fromUtf8(storedRow(nums[0]).at(QStringLiteral("原始标距"))), QStringLiteral("50"));
+    EXPECT_FALSE(gauge->isReadOnly());
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, RunHoldsTheRowInputs, ::testing::ValuesIn(HeldBoards),
