@@ -102,6 +102,9 @@ public:
         ControlCommand run;
         run.drive = DriveGate::Run;
         if (page >= StrokePageIndex && page <= DeforPageIndex) {
+            // The strain rate converted over the gauge length this run measures over.
+            if (const auto rate = EditNumber(p.DeforAdjFreEdit->text()); rate && page == DeforPageIndex)
+                p.showSecondRate(RatePage::Defor, *rate);
             const std::pair<QToolButton *, QToolButton *> buttons[] = {
                 {p.StrokeCtrlLockSpeedBtn, p.StrokeRunSpeedBtn},
                 {p.LoadCtrlLockSpeedBtn, p.LoadRunSpeedBtn},

@@ -451,6 +451,8 @@ bool StartTest(TestRunPanel &panel, const TestRunSteps &steps)
     }
 
     bTestRunning.store(true);
+    if (h.holdRowInputs)
+        h.holdRowInputs(true);
     ++runsBegunOrStored;
     sendRemote(sp, steps.startText);
     return true;
@@ -539,7 +541,18 @@ bool EndTest(TestRunPanel &panel, const TestRunSteps &steps)
 {
     if (!bTestRunning.exchange(false))
         return false;
-    std::optional<QScopedValueRollback<bool>> storing(std::in_place, endStoring, true);
+    // The row stays the run's, and the inputs it holds with it, until the
+    // storing is over, however the end leaves.
+    struct Storing
+    {
+        QScopedValueRollback<bool> storing{endStoring, true};
+        ~Storing()
+        {
+            if (const auto &hold = testRunHooks().holdRowInputs)
+                hold(false);
+        }
+    };
+    std::optional<Storing> storing(std::in_place);
     // However the end returns, the set it stored into may have moved.
     const auto stored = qScopeGuard([] { ++runsBegunOrStored; });
     WaitingTest::Begin();

@@ -55,6 +55,9 @@ std::optional<float> ShownRowGaugeLength();
 // leaving its input takes it: false when a typed text was no number (said,
 // and the typing put back) or the program has ended. True with no board.
 bool TakeShownRowTyping();
+// The numeric inputs of the boards' rows that a run owns take no typing
+// (held) or take it again (HoldRunInputs of the data-board frame).
+void HoldRowInputsForRun(bool held);
 
 struct TestRunHooks
 {
@@ -78,6 +81,9 @@ struct TestRunHooks
     // The typing into the shown row's inputs (TakeShownRowTyping): what a
     // start takes before it reads the row.
     std::function<bool()> takeRowTyping = TakeShownRowTyping;
+    // The inputs a run owns held from its start to the end of its storing
+    // (HoldRowInputsForRun).
+    std::function<void(bool held)> holdRowInputs = HoldRowInputsForRun;
 
     // The data board of a test type: post its WM_UPDATE_STATUS (message number
     // given), its save and its moves to the next and previous row as its

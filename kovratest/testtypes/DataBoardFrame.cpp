@@ -1912,6 +1912,18 @@ bool ProgramHasEnded()
     return TDataBoardFrame::ProgramEnded();
 }
 
+void TDataBoardFrame::HoldRunInputs(bool held)
+{
+    for (const auto &[code, board] : boards())
+        if (board)
+            board->holdInputs(held);
+}
+
+void HoldRowInputsForRun(bool held)
+{
+    TDataBoardFrame::HoldRunInputs(held);
+}
+
 void DropUntouchedSetUpRows()
 {
     for (const auto &[code, board] : boards())

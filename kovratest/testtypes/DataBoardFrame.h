@@ -277,6 +277,12 @@ public:
     // The gauge length the shown row's inputs give, as the show reads it (0
     // where they give none); none while no row is shown or it cannot be read.
     std::optional<float> ShownRowGaugeLength() const;
+    // From a run's start to the end of its storing, the numeric inputs of a
+    // board's row that the start took or the run writes take no typing:
+    // read-only, showing the row's values, their Enter doing nothing. Those
+    // measured after fracture and those no result reads stay the operator's.
+    // Every board at once (HoldRowInputsForRun).
+    static void HoldRunInputs(bool held);
     // The board's data-aware controls (those of Panel1) to MainDataSource, or
     // let go of it (the test-type switches' teardown).
     void BindControls();
@@ -608,6 +614,8 @@ private:
     struct InputHandlers;
     // Taking the board down leaves its inputs: nothing typed computes then.
     void forgetUntakenInputs();
+    // The run's hold of the numeric inputs on this board (HoldRunInputs).
+    void holdInputs(bool held);
     // An input's refusal of its typing is on screen while a way out takes
     // the typed values (the box's loop runs it): the typing goes back first,
     // never taken, and the box's own put-back later finds nothing to do.

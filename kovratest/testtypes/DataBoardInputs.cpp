@@ -233,6 +233,8 @@ struct TDataBoardFrame::InputHandlers
     // handlers may move the results record's at each key, and a test end,
     // a crop or a stored record may hold others than the row's inputs give.
     SpecimenSizes sizesBefore;
+    // A run holds the input: its Enter computes nothing.
+    bool heldByRun = false;
 
     // True when the handler refused the text.
     bool run(const std::function<void()> &handler, bool report)
@@ -452,6 +454,10 @@ void TDataBoardFrame::numeric(DbEdit *edit, std::function<void()> changed, std::
         input->run(input->typed ? input->typed : input->changed, !IsNumberStart(input->edit->text()));
     });
     connect(edit, &QLineEdit::returnPressed, this, [input] {
+        // A read-only edit still gives its Enter: the run's values stay as
+        // they are, nothing is computed from them anew.
+        if (input->heldByRun)
+            return;
         // A refused text is still the operator's to correct or to leave.
         input->enterRefused = !isNumber(input->edit->text());
         const SpecimenSizes before = input->sizesOfTyping();
@@ -488,6 +494,27 @@ void TDataBoardFrame::forgetUntakenInputs()
 {
     for (const std::shared_ptr<InputHandlers> &input : inputs_)
         input->untakenRow = 0;
+}
+
+void TDataBoardFrame::holdInputs(bool held)
+{
+    // Measured on the specimen after fracture, and what it gives; values no
+    // result reads.
+    static const QStringList open{QStringLiteral("断后标距"), QStringLiteral("断后伸长率"),
+                                  QStringLiteral("断后面积"), QStringLiteral("断面收缩率"),
+                                  QStringLiteral("含水率"),   QStringLiteral("分离速度"),
+                                  QStringLiteral("试验速度")};
+    std::set<QString> columns;
+    for (const std::shared_ptr<InputHandlers> &input : inputs_) {
+        const bool holds = input->edit && !open.contains(input->edit->DataField());
+        input->heldByRun = held && holds;
+        if (holds)
+            columns.insert(input->edit->DataField());
+    }
+    // A column may show on more than one page (the spring boards' methods).
+    for (DbEdit *edit : Panel1->findChildren<DbEdit *>())
+        if (columns.count(edit->DataField()))
+            edit->SetReadOnly(held);
 }
 
 void TDataBoardFrame::putBackRefusedTyping()

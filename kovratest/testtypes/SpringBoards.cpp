@@ -1,9 +1,12 @@
 #include "kovratest/testtypes/SpringBoards.h"
 
+#include "common/CodeTables.h"
+#include "common/SysPara.h"
 #include "common/TestParameter.h"
 #include "kovratest/testtypes/BoardPanel.h"
 #include "kovratest/testtypes/SpringTestDataForm.h"
 #include "kovratest/testtypes/TorsionSpringTestDataForm.h"
+#include "kovratest/tick/LiveValues.h"
 #include "platform/RecordSetControls.h"
 
 #include <QDateEdit>
@@ -225,6 +228,12 @@ void TSpringBoard::QuickNewStarting()
 void TSpringBoard::RecordSetChanged()
 {
     DBComboBox1_9Change();
+    // On the board's own machine, where the next test runs with it.
+    const int32_t machine =
+        TestType() == TestType::TorsionSpring ? TorsionSpringMachineType : SpringMachineType;
+    if (SysPara && SysPara->MachineType == machine && DBComboBox1_8->currentIndex() >= 0 &&
+        !bTestRunning.load())
+        DBComboBox1_8Change();
 }
 
 void RunSpringMethodSwitch(int32_t machineType)

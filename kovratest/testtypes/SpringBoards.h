@@ -54,6 +54,8 @@ public:
 
     // The method switch (each board's own rule).
     virtual void DBComboBox1_9Change() = 0;
+    // The manner of DBComboBox1_8 in force, as its pick puts it (each board's own).
+    virtual void DBComboBox1_8Change() = 0;
 
     // A tab by its objectName, and the data-aware control of a column on it.
     QWidget *TabSheet(const char *name) const;
@@ -66,7 +68,9 @@ public:
 protected:
     TSpringBoard(int32_t testType, const SpringBoardLayout &layout, QWidget *parent);
 
-    // Quick new works in the first method; the switch follows every row after.
+    // Quick new works in the first method; the switch follows every row
+    // after, and so does the manner in force where the row names one, but
+    // not while a test runs: it keeps the manner it began with.
     void QuickNewStarting() override;
     void RecordSetChanged() override;
 

@@ -20,8 +20,9 @@ public:
 
     // The tabs of the row's method and SpringTestMode (-1: none chosen).
     void DBComboBox1_9Change() override;
-    // The operator's pick of the kind: SpringTCMode (2 压缩, 1 拉伸) and the main caption.
-    void DBComboBox1_8Change();
+    // The operator's pick of the kind, and a row shown with one: SpringTCMode
+    // (2 压缩, 1 拉伸) and the main caption.
+    void DBComboBox1_8Change() override;
 
     // The method of a 试验方法 text: the board's item or the new-specimen
     // dialog's text of the same method; -1 for any other text.

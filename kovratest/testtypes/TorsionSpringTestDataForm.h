@@ -16,8 +16,9 @@ public:
 
     // The tabs of the row's method; nothing is stored.
     void DBComboBox1_9Change() override;
-    // The operator's pick of the direction: LoadDirection (1 左旋, 2 右旋) and the main caption.
-    void DBComboBox1_8Change();
+    // The operator's pick of the direction, and a row shown with one:
+    // LoadDirection (1 左旋, 2 右旋) and the main caption.
+    void DBComboBox1_8Change() override;
 
 protected:
     void StatusOfOpenSet() override;

@@ -251,11 +251,17 @@ void TWoodTestData::RecordSetChanged()
 {
     // The page, the direction and the inputs follow the shown row's item, so
     // a test started on the row runs that item; nothing is written into it.
-    // A row shown by a run's end is the tick's next item.
+    // A row shown by a run's end is the tick's next item. A running test
+    // keeps the item and the direction it began with.
     nWoodTestItem.store(currentItem());
     const WoodTestItem *item = WoodTestItemAt(currentItem());
-    if (item && item->index != laidOutItem_)
+    if (!item || bTestRunning.load())
+        return;
+    if (item->index != laidOutItem_)
         LayOutItem(*item);
+    else if (item->direction)
+        // Laid out already, but something else may have set another since.
+        SetLoadDirection(item->direction);
 }
 
 void TWoodTestData::NewDone()

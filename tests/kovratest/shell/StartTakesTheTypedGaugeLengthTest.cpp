@@ -4,7 +4,8 @@
 // click on 开始 does. Each run measures over the typed length and the row is
 // stored as after Enter; a text that is no number refuses the start with the
 // take's own box, and a start during a run takes nothing.
-#include "StartupFormsFixture.h"
+#include "BoardRowsFixture.h"
+#include "ModalAnswers.h"
 #include "WaitingCurves.h"
 
 #include "common/CodeTables.h"
@@ -14,16 +15,22 @@
 #include "kovratest/panel/PanelPages.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/records/MainDataModuleForm.h"
+#include "kovratest/testrun/TestRun.h"
+#include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
 #include "kovratest/tick/LiveValues.h"
 #include "platform/NumberFormat.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace start_takes_typing {
 
@@ -74,60 +81,40 @@ void PrintTo(const Board &b, std::ostream *out)
     *out << b.name;
 }
 
-class StartTakesTheTypedGaugeLength : public StartupFormsFixture, public ::testing::WithParamInterface<Board>
+// A board of the whole program shown on untested rows of its own.
+class TypedRowFixture : public BoardRowsFixture
 {
 protected:
-    // A row's cells besides its key: column, text.
-    using Cells = std::vector<std::pair<const char *, const char *>>;
-
-    // The board shown on untested rows n1 .. n<count>, each with the gauge
-    // length 50, the first shown; 以位移代替变形 on.
-    void showRows(const Board &b, int count)
+    // The board shown on untested rows n1 .. n<count>, each with `inputs`,
+    // the first shown, on the displacement page; 以位移代替变形 on, and the
+    // settings' `more` lines.
+    void showRowsOn(int32_t machineType, void (TMainFrame::*show)(), int32_t code,
+                    const std::map<QString, QString> &inputs, int count, const QString &more = {})
     {
-        std::vector<Cells> rows(static_cast<size_t>(count));
-        if (b.gauge)
-            for (Cells &row : rows)
-                row = {{b.gauge, "50"}};
-        showRowsWith(b, rows, true);
+        showRowsOn(machineType, show, code, std::vector(size_t(count), inputs), true, more);
     }
 
-    // The board shown on untested rows n1, n2 .. with these cells, the first
-    // shown.
-    void showRowsWith(const Board &b, const std::vector<Cells> &rows, bool strokeToDefor)
+    // The same with rows of their own inputs, and 以位移代替变形 as given.
+    void showRowsOn(int32_t machineType, void (TMainFrame::*show)(), int32_t code,
+                    const std::vector<std::map<QString, QString>> &rows, bool strokeToDefor,
+                    const QString &more = {})
     {
-        startWith(0, QStringLiteral("坐标自适应=0\r\n"));
+        startWith(machineType, QStringLiteral("坐标自适应=0\r\n") + more);
         SysPara->StrokeToDefor = strokeToDefor;
-        (frame.get()->*b.show)();
+        (frame.get()->*show)();
         settle();
-        board = DataBoardOf(b.code);
+        board = DataBoardOf(code);
         ASSERT_TRUE(board && board->isVisible());
-        table = TestTypeTable(b.code);
-        DbConnection db;
-        db.Open(root + "/KovraTest.db");
-        for (const Cells &row : rows) {
-            nums << QStringLiteral("n%1").arg(nums.size() + 1);
-            QString columns, marks;
-            QVariantList values{nums.last()};
-            for (const auto &[name, text] : row) {
-                columns += ", " + DbConnection::QuoteName(QString::fromUtf8(name));
-                marks += QStringLiteral(", ?");
-                values << QString::fromUtf8(text);
-            }
-            db.Execute(QStringLiteral("INSERT INTO %1 (\"Num\", \"批号\", \"试验状态\", \"试验日期\"%2) "
-                                      "VALUES (?, 'B1', '未完成', '2007-03-01'%3)")
-                           .arg(DbConnection::QuoteName(table), columns, marks),
-                       values);
-        }
-        openRowsOnBoard(*board, table, nums);
-        ASSERT_EQ(column("Num"), nums.first());
+        table = TestTypeTable(code);
+        ASSERT_NO_FATAL_FAILURE(openRows(rows, QStringLiteral("n")));
         TestCtrl->ModePageControl->setCurrentIndex(StrokePageIndex);
         messages.shown.clear();
     }
 
-    DbEdit *edit(const char *gauge) const
+    DbEdit *edit(const char *column) const
     {
         for (DbEdit *e : board->findChildren<DbEdit *>())
-            if (e->DataField() == QString::fromUtf8(gauge))
+            if (e->DataField() == QString::fromUtf8(column))
                 return e;
         return nullptr;
     }
@@ -141,6 +128,37 @@ protected:
         if (enter)
             QTest::keyClick(e, Qt::Key_Return);
         settle();
+    }
+
+    // The run's samples, then 停止: the end stores the row.
+    static void endRun()
+    {
+        RecordSamplesRisingTo40();
+        TestCtrl->AutoStopImageClick();
+        settle();
+    }
+
+    StoredRow storedRow(const QString &num) const
+    {
+        for (StoredRow &row : storedRows(table))
+            if (row.at(QStringLiteral("Num")) == num.toUtf8())
+                return row;
+        ADD_FAILURE() << "no row " << num.toStdString();
+        return {};
+    }
+};
+
+class StartTakesTheTypedGaugeLength : public TypedRowFixture, public ::testing::WithParamInterface<Board>
+{
+protected:
+    // The board shown on untested rows n1 .. n<count>, each with the gauge
+    // length 50, the first shown.
+    void showRows(const Board &b, int count)
+    {
+        std::map<QString, QString> inputs;
+        if (b.gauge)
+            inputs[QString::fromUtf8(b.gauge)] = QStringLiteral("50");
+        showRowsOn(0, b.show, b.code, inputs, count);
     }
 
     void start(Start s, DbEdit *e)
@@ -165,43 +183,12 @@ protected:
         }
         settle();
     }
-
-    // The run's samples, then 停止: the end stores the row.
-    static void endRun()
-    {
-        RecordSamplesRisingTo40();
-        TestCtrl->AutoStopImageClick();
-        settle();
-    }
-
-    StoredRow storedRow(const QString &num) const
-    {
-        for (StoredRow &row : storedRows(table))
-            if (row.at(QStringLiteral("Num")) == num.toUtf8())
-                return row;
-        ADD_FAILURE() << "no row " << num.toStdString();
-        return {};
-    }
-
-    static QString column(const char *name)
-    {
-        return MainDataModule->testADOQuery->FieldByName(QString::fromUtf8(name)).AsString();
-    }
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-    }
-
-    TDataBoardFrame *board = nullptr;
-    QString table;
-    QStringList nums;
 };
 
 // 60 typed over the row's 50, on a row of its own for each way to start:
 // Lo and Le at the start, the 引伸计标距 the start writes and the row stored
-// at the end are those of Enter pressed before F5. A start during the run,
-// with 70 typed and the focus in the edit, takes nothing. A text that is no
+// at the end are those of Enter pressed before F5. During the run the edit
+// takes no key, and a start then takes nothing. A text that is no
 // number typed there: F5 and the machine's start key start nothing, the
 // take says why in its own box, the focus is back in the field and the
 // typing is put back. A board whose rows give no gauge length starts on F5
@@ -239,19 +226,16 @@ TEST_P(StartTakesTheTypedGaugeLength, EachStartMeasuresOverIt)
         }
         EXPECT_EQ(le[s], le[Start::EnterThenF5]);
         if (s == Start::F5) {
-            // F5 during the run, 70 typed and the focus in the edit: nothing
-            // taken into the row, Lo as the typing left it.
+            // F5 during the run, 70 typed and the focus in the edit: the
+            // edit takes no key, nothing is taken into the row, Lo stays.
             type(e, QStringLiteral("70"), false);
-            const float lo = LoadShared(AnalysisResult->fLo);
             start(Start::F5, e);
             EXPECT_TRUE(bTestRunning.load());
             EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
-            EXPECT_FLOAT_EQ(LoadShared(AnalysisResult->fLo), lo);
+            EXPECT_FLOAT_EQ(LoadShared(AnalysisResult->fLo), 60.0f);
             EXPECT_EQ(column(b.gauge), QStringLiteral("60"));
-            EXPECT_EQ(e->text(), QStringLiteral("70"));
+            EXPECT_EQ(e->text(), QStringLiteral("60"));
             EXPECT_EQ(board->focusWidget(), e);
-            // Given back before the end takes it.
-            type(e, QStringLiteral("60"), false);
         }
         endRun();
         ASSERT_FALSE(bTestRunning.load());
@@ -325,13 +309,13 @@ TEST_P(StartWritesTheRowsExtensometerGaugeLength, WhateverRateWasApplied)
         {"以位移代替变形", "40", true, true, "60.0"},
         {"empty", nullptr, true, false, "50.0"},
     };
-    std::vector<Cells> rows;
+    std::vector<std::map<QString, QString>> rows;
     for (const Case &c : cases) {
-        rows.push_back({{b.gauge, "60"}});
+        rows.push_back({{QString::fromUtf8(b.gauge), QStringLiteral("60")}});
         if (c.rowLe)
-            rows.back().emplace_back("引伸计标距", c.rowLe);
+            rows.back()[QStringLiteral("引伸计标距")] = QString::fromUtf8(c.rowLe);
     }
-    ASSERT_NO_FATAL_FAILURE(showRowsWith(b, rows, false));
+    ASSERT_NO_FATAL_FAILURE(showRowsOn(0, b.show, b.code, rows, false));
     SysPara->CurGaugeLength = 50;
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case &c = cases[i];
@@ -369,6 +353,288 @@ TEST_P(StartWritesTheRowsExtensometerGaugeLength, WhateverRateWasApplied)
 INSTANTIATE_TEST_SUITE_P(Boards, StartWritesTheRowsExtensometerGaugeLength,
                          ::testing::Values(Boards[0], Boards[7]),
                          [](const ::testing::TestParamInfo<Board> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// The 变形 page's %/s field converts the rate in force over the gauge
+// length the start took: 0.5 mm/s is 1 %/s of the row's 50 mm, and 0.833
+// %/s of the 60 mm typed without Enter before F5.
+class DeformationPageAtStart : public TypedRowFixture
+{
+};
+
+TEST_F(DeformationPageAtStart, ShowsTheStrainRateOverTheGaugeLengthTaken)
+{
+    ASSERT_NO_FATAL_FAILURE(showRowsOn(0, &TMainFrame::TensionTestDataSubMenuClick, TestType::Tension,
+                                       {{QStringLiteral("原始标距"), QStringLiteral("50")}}, 1));
+    TestCtrl->ModePageControl->setCurrentIndex(DeforPageIndex);
+    TTestCtrl::Press(TestCtrl->DeforAdjFreSpeedBtn[6]);
+    ASSERT_EQ(TestCtrl->DeforAdjFreEdit->text(), QStringLiteral("0.5"));
+    ASSERT_EQ(TestCtrl->StrainAdjFreEdit->text(), QStringLiteral("1"));
+    type(edit("原始标距"), QStringLiteral("60"), false);
+    board->FormKeyDown(KeyF5);
+    settle();
+    ASSERT_TRUE(bTestRunning.load()) << texts().join('|').toStdString();
+    EXPECT_FLOAT_EQ(LoadShared(AnalysisResult->fLo), 60.0f);
+    EXPECT_EQ(TestCtrl->DeforAdjFreEdit->text(), QStringLiteral("0.5"));
+    EXPECT_EQ(TestCtrl->StrainAdjFreEdit->text(), QStringLiteral("0.833"));
+    endRun();
+    ASSERT_FALSE(bTestRunning.load());
+}
+
+// ---- What the run holds
+
+struct HeldBoard
+{
+    const char *name;
+    int32_t machineType;
+    int32_t code;
+    void (TMainFrame::*show)();
+    std::map<QString, QString> row; // the inputs of every row
+    std::vector<const char *> held; // keys typed into each during a run
+    const char *open = nullptr;     // an input that takes typing during a run
+};
+
+// Every board whose row gives a size or a gauge length.
+const HeldBoard HeldBoards[] = {
+    {"Tension",
+     0,
+     TestType::Tension,
+     &TMainFrame::TensionTestDataSubMenuClick,
+     {{"形状", "圆材"}, {"尺寸1", "10"}, {"面积", "78.54"}, {"原始标距", "50"}, {"引伸计标距", "50"}},
+     {"尺寸1", "面积", "原始标距", "引伸计标距", "最大力"},
+     "断后标距"},
+    {"Compression",
+     0,
+     TestType::Compression,
+     &TMainFrame::CompressionTestDataSubMenuClick,
+     {{"形状", "圆材"}, {"尺寸1", "10"}, {"面积", "78.54"}, {"原始标距", "50"}},
+     {"尺寸1", "原始标距"}},
+    {"Shear",
+     0,
+     TestType::Shear,
+     &TMainFrame::ShearTestDataSubMenuClick,
+     {{"形状", "圆材"}, {"尺寸1", "10"}, {"面积", "78.54"}, {"原始标距", "50"}},
+     {"尺寸1", "原始标距"}},
+    {"Bend",
+     0,
+     TestType::Bend,
+     &TMainFrame::BendTestDataSubMenuClick,
+     {{"形状", "圆材"}, {"尺寸1", "10"}, {"跨距", "100"}},
+     {"尺寸1", "跨距"}},
+    {"WheelCompression",
+     0,
+     TestType::WheelCompression,
+     &TMainFrame::WheelCompressionTestDataSubMenuClick,
+     {{"面积", "100"}},
+     {"面积"}},
+    {"Peel",
+     0,
+     TestType::Peel,
+     &TMainFrame::PeelTestDataSubMenuClick,
+     {{"宽度", "25"}},
+     {"宽度"},
+     "分离速度"},
+    {"SteelStrand",
+     0,
+     TestType::SteelStrand,
+     &TMainFrame::SteelStrandTestDataSubMenuClick,
+     {{"钢丝数目", "7"}, {"钢丝直径", "5"}, {"面积", "137.44"}, {"原始标距", "500"}, {"引伸计标距", "500"}},
+     {"钢丝直径", "面积", "原始标距", "引伸计标距"},
+     "断后标距"},
+    {"SteelWireStrand",
+     0,
+     TestType::SteelWireStrand,
+     &TMainFrame::SteelWireStrandTestDataSubMenuClick,
+     {{"钢丝直径", "10"}, {"面积", "78.54"}, {"原始标距", "50"}, {"引伸计标距", "50"}},
+     {"钢丝直径", "面积", "原始标距", "引伸计标距"},
+     "断后面积"},
+    {"SteelBars",
+     0,
+     TestType::SteelBars,
+     &TMainFrame::SteelBarsTestDataSubMenuClick,
+     {{"钢棒直径", "10"}, {"面积", "78.54"}, {"原始标距", "50"}, {"引伸计标距", "50"}},
+     {"钢棒直径", "面积", "原始标距", "引伸计标距"}},
+    {"VehicleWire",
+     0,
+     TestType::VehicleWire,
+     &TMainFrame::VehicleWireTestDataSubMenuClick,
+     {{"面积", "10"}},
+     {"面积"}},
+    {"RubberTension",
+     0,
+     TestType::RubberTension,
+     &TMainFrame::RubberTensionTestDataSubMenuClick,
+     {{"宽度", "6"}, {"厚度", "2"}, {"原始标距", "25"}},
+     {"宽度", "厚度", "原始标距"}},
+    {"AdhesiveShear",
+     0,
+     TestType::AdhesiveShear,
+     &TMainFrame::AdhesiveShearTestDataSubMenuClick,
+     {{"宽度", "25"}, {"长度", "12.5"}},
+     {"宽度", "长度"}},
+    {"Tear", 0, TestType::Tear, &TMainFrame::TearTestDataSubMenuClick, {{"厚度", "2"}}, {"厚度"}},
+    {"MetalsCupping",
+     0,
+     TestType::MetalsCupping,
+     &TMainFrame::MetalsCuppingTestDataSubMenuClick,
+     {{"厚度", "1"}, {"宽度", "90"}},
+     {"厚度", "宽度"}},
+    {"PressboardPresspaper",
+     0,
+     TestType::PressboardPresspaper,
+     &TMainFrame::PressboardPresspaperTestDataSubMenuClick,
+     {{"ω", "10"}, {"α", "2"}},
+     {"ω", "α", "S"}},
+    {"Wood",
+     4,
+     TestType::Wood,
+     &TMainFrame::TestDataToolButtonClick,
+     {{"测试项目", "顺纹抗压强度"}, {"宽度", "50"}, {"厚度", "20"}, {"面积", "1000"}},
+     {"宽度", "厚度", "面积", "最大力"},
+     "含水率"},
+    {"Spring", 5, TestType::Spring, &TMainFrame::TestDataToolButtonClick, {{"自由高度", "50"}}, {"自由高度"}},
+};
+
+void PrintTo(const HeldBoard &b, std::ostream *out)
+{
+    *out << b.name;
+}
+
+class RunHoldsTheRowInputs : public TypedRowFixture, public ::testing::WithParamInterface<HeldBoard>
+{
+protected:
+    void startRun()
+    {
+        board->FormKeyDown(KeyF5);
+        settle();
+        ASSERT_TRUE(bTestRunning.load()) << texts().join('|').toStdString();
+    }
+
+    // Keys typed into each held input, with Enter: none is taken.
+    void typeIntoHeld(const HeldBoard &b)
+    {
+        for (const char *name : b.held) {
+            SCOPED_TRACE(name);
+            DbEdit *e = edit(name);
+            ASSERT_NE(e, nullptr);
+            const QString before = column(name);
+            type(e, QStringLiteral("7"), true);
+            EXPECT_EQ(e->text(), before);
+            EXPECT_EQ(column(name), before);
+        }
+        EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
+    }
+
+    // Each held input takes keys again; what they change is given up.
+    void expectTypingTaken(const HeldBoard &b)
+    {
+        for (const char *name : b.held) {
+            SCOPED_TRACE(name);
+            DbEdit *e = edit(name);
+            const QString before = e->text();
+            type(e, QStringLiteral("7"), false);
+            EXPECT_EQ(e->text(), QStringLiteral("7"));
+            type(e, before, false);
+            e->clearFocus();
+            settle();
+        }
+        if (bDataUnsaved)
+            board->DropWaitingTest();
+        settle();
+    }
+};
+
+// Two runs on rows holding the same inputs, keys typed into the held inputs
+// during the second: the second row is stored as the first (the results
+// record with its Lo and Le and the curve with its strain among its
+// columns). An input measured after fracture or read by no result takes
+// typing during the run. After the end, and after an end that threw, the
+// held inputs take typing again.
+TEST_P(RunHoldsTheRowInputs, KeysTypedDuringARunAreNotTaken)
+{
+    const HeldBoard &b = GetParam();
+    // The results the operator may type are held too.
+    ASSERT_NO_FATAL_FAILURE(
+        showRowsOn(b.machineType, b.show, b.code, b.row, 3, QStringLiteral("修改数据=1\r\n")));
+
+    ASSERT_NO_FATAL_FAILURE(startRun());
+    endRun();
+    ASSERT_FALSE(bTestRunning.load());
+    board->FindNextSpeedBtnClick();
+    settle();
+    ASSERT_EQ(column("Num"), nums[1]);
+    messages.shown.clear();
+
+    ASSERT_NO_FATAL_FAILURE(startRun());
+    typeIntoHeld(b);
+    endRun();
+    ASSERT_FALSE(bTestRunning.load());
+    ASSERT_FALSE(bDataUnsaved);
+    StoredRow plain = storedRow(nums[0]), typed = storedRow(nums[1]);
+    // The key, and the clock's time of the wood test's end.
+    for (StoredRow *row : {&plain, &typed})
+        for (const char *own : {"Num", "试验开始时间", "试验结束时间"})
+            row->erase(QString::fromUtf8(own));
+    for (const auto &[name, value] : plain)
+        EXPECT_EQ(typed.at(name), value) << name.toStdString();
+    expectTypingTaken(b);
+
+    board->FindNextSpeedBtnClick();
+    settle();
+    ASSERT_EQ(column("Num"), nums[2]);
+    messages.shown.clear();
+    ASSERT_NO_FATAL_FAILURE(startRun());
+    typeIntoHeld(b);
+    if (b.open) {
+        DbEdit *e = edit(b.open);
+        ASSERT_NE(e, nullptr);
+        type(e, QStringLiteral("55"), false);
+        EXPECT_EQ(e->text(), QStringLiteral("55"));
+    }
+    {
+        TestRunHooks &h = testRunHooks();
+        const ScopedValue save(h.boardSave, [](int32_t) { throw std::runtime_error("save"); });
+        RecordSamplesRisingTo40();
+        EXPECT_THROW(TestCtrl->AutoStopImageClick(), std::runtime_error);
+    }
+    ASSERT_FALSE(TestRunOrEndStoring());
+    expectTypingTaken(b);
+}
+
+class EndStoring : public TypedRowFixture
+{
+};
+
+// The end's own box standing (the scratch curve file cannot be written): the
+// run is being stored, and the gauge length takes no key until it is.
+TEST_F(EndStoring, HoldsTheRowInputsUntilTheRunIsStored)
+{
+    ASSERT_NO_FATAL_FAILURE(showRowsOn(0, &TMainFrame::TensionTestDataSubMenuClick, TestType::Tension,
+                                       {{QStringLiteral("原始标距"), QStringLiteral("50")}}, 1));
+    QFile::remove(root + "/tmp.crv");
+    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("tmp.crv")));
+    DbEdit *gauge = edit("原始标距");
+    board->FormKeyDown(KeyF5);
+    settle();
+    ASSERT_TRUE(bTestRunning.load()) << texts().join('|').toStdString();
+    {
+        InsideBox box(QStringLiteral("无法写入曲线文件"), [&] {
+            ASSERT_FALSE(bTestRunning.load());
+            ASSERT_TRUE(TestRunOrEndStoring());
+            type(gauge, QStringLiteral("7"), true);
+            EXPECT_EQ(gauge->text(), QStringLiteral("50"));
+        });
+        endRun();
+        ASSERT_TRUE(box.ran());
+    }
+    ASSERT_FALSE(TestRunOrEndStoring());
+    EXPECT_EQ(QString::fromUtf8(storedRow(nums[0]).at(QStringLiteral("原始标距"))), QStringLiteral("50"));
+    EXPECT_FALSE(gauge->isReadOnly());
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, RunHoldsTheRowInputs, ::testing::ValuesIn(HeldBoards),
+                         [](const ::testing::TestParamInfo<HeldBoard> &info) {
                              return std::string(info.param.name);
                          });
 

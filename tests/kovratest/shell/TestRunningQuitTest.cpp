@@ -119,13 +119,18 @@ TEST_F(TestRunningQuit, EveryCloseIsRefusedWhileATestRunsAndTheTestGoesOn)
     EXPECT_EQ(storedTensionRow().first, QStringLiteral("未完成"));
 }
 
-// SIGTERM and SIGINT reach the main window as QuitWithoutQuestions.
+// SIGTERM and SIGINT reach the main window as QuitWithoutQuestions. The
+// gauge length the run held takes typing again once it is stored.
 TEST_F(TestRunningQuit, ASignalDuringATestStoresTheCurveMeasuredSoFar)
 {
     startWith(0);
     startTest();
     recordSamples(80);
+    DbEdit *gauge = boardEdit("TensionTestData", QStringLiteral("原始标距"));
+    ASSERT_NE(gauge, nullptr);
+    EXPECT_TRUE(gauge->isReadOnly());
     frame->QuitWithoutQuestions();
+    EXPECT_FALSE(gauge->isReadOnly());
     EXPECT_EQ(quits, 1);
     EXPECT_FALSE(bTestRunning.load());
     EXPECT_FALSE(bDataUnsaved.load());
