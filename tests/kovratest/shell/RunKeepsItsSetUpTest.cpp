@@ -825,7 +825,9 @@ INSTANTIATE_TEST_SUITE_P(Machines, PanelShowBetweenTests,
 
 // At the program's start no program is chosen and none is read: the
 // direction in force is the settings' 拉压试验, the spring kind their
-// SpringTCMode, whatever the first program listed names.
+// SpringTCMode, whatever the first program listed names. On the
+// torsion-spring machine the set-up row names its 试验方式 (左旋), and the row
+// shown owns the direction: 1 over the settings' 2 and the listed program's 2.
 struct RestartCase
 {
     int32_t machineType, board;
@@ -845,7 +847,7 @@ class StartChoosesNoProgram : public RunKeepsItsSetUp, public ::testing::WithPar
 TEST_P(StartChoosesNoProgram, TheSettingsDirectionAndSpringKindStay)
 {
     const RestartCase &c = GetParam();
-    writeProgram(La); // 拉, a tension spring
+    writeProgram(c.machineType == TorsionSpringMachineType ? Ya : La); // 拉, a tension spring; or 压
     startOn(c.machineType, c.board, QString::fromUtf8(c.settings));
     EXPECT_EQ(TestCtrl->NameComboBox->count(), 1);
     EXPECT_EQ(TestCtrl->NameComboBox->currentIndex(), -1);
@@ -859,7 +861,7 @@ TEST_P(StartChoosesNoProgram, TheSettingsDirectionAndSpringKindStay)
 INSTANTIATE_TEST_SUITE_P(Machines, StartChoosesNoProgram,
                          ::testing::Values(RestartCase{0, 1, "拉压试验=2\r\n", 2, 2},
                                            RestartCase{5, 101, "拉压试验=1\r\nSpringTCMode=2\r\n", 1, 2},
-                                           RestartCase{6, 102, "拉压试验=2\r\n", 2, 2}),
+                                           RestartCase{6, 102, "拉压试验=2\r\n", 1, 2}),
                          [](const ::testing::TestParamInfo<RestartCase> &info) {
                              return "Machine" + std::to_string(info.param.machineType);
                          });
