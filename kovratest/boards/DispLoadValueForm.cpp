@@ -280,7 +280,7 @@ void TDispLoadValue::FormShow()
     }
 
     // 12. Machine-type specials.
-    machineSpecials();
+    machineSpecials(runOwnsSetUp);
 }
 
 void TDispLoadValue::showDirectionCaption()
@@ -376,10 +376,9 @@ void TDispLoadValue::takeExtensometerOff()
     FreshDeforTakeSpeedBtn->hide();
 }
 
-void TDispLoadValue::machineSpecials()
+void TDispLoadValue::machineSpecials(bool runOwnsSetUp)
 {
     SYSPARA &sp = *SysPara;
-    const bool runOwnsSetUp = TestRunOrEndStoring();
     const auto mergeIfFull = [this] {
         if (!DeforRangeTwoSpeedBtn->isHidden() && !DeforRangeThreeSpeedBtn->isHidden() &&
             !DeforRangeFourSpeedBtn->isHidden())
@@ -526,20 +525,25 @@ void TDispLoadValue::pressDeforRange(int range)
     deforRangeClick(range);
 }
 
+namespace {
+
+// The range a named range gives on the board: itself where the sensor in
+// force has it and its button shows, else range 1.
+int offeredRange(int range, const QToolButton *button, int32_t sensorRanges)
+{
+    return button && range <= sensorRanges + 1 && !button->isHidden() ? range : 1;
+}
+
+} // namespace
+
 void TDispLoadValue::pressNamedLoadRange(int range)
 {
-    const QToolButton *button = loadRangeButton(range);
-    if (!button || range > SysPara->CurLoadSelRange + 1 || button->isHidden())
-        range = 1;
-    pressLoadRange(range);
+    pressLoadRange(offeredRange(range, loadRangeButton(range), SysPara->CurLoadSelRange));
 }
 
 void TDispLoadValue::pressNamedDeforRange(int range)
 {
-    const QToolButton *button = deforRangeButton(range);
-    if (!button || range > SysPara->CurDeforSelRange + 1 || button->isHidden())
-        range = 1;
-    pressDeforRange(range);
+    pressDeforRange(offeredRange(range, deforRangeButton(range), SysPara->CurDeforSelRange));
 }
 
 void TDispLoadValue::LoadRangeOneSpeedBtnClick()

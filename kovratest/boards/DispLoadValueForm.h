@@ -185,7 +185,9 @@ private:
 
     void restoreLoadRange();
     void takeExtensometerOff();
-    void machineSpecials();
+    // The machine type's own steps of the show; a run that owns the set-up
+    // keeps its extensometer, gains and deformation scale.
+    void machineSpecials(bool runOwnsSetUp);
 
     std::array<QToolButton *, 6> loadRangeButtons_{};
     std::array<QToolButton *, 4> deforRangeButtons_{};

@@ -252,7 +252,7 @@ void TWoodTestData::RecordSetChanged()
     // The page, the direction and the inputs follow the shown row's item, so
     // a test started on the row runs that item; nothing is written into it.
     // A row shown by a run's end is the tick's next item. A running test
-    // keeps the item and the direction it began with.
+    // keeps the layout and the direction it began with.
     nWoodTestItem.store(currentItem());
     const WoodTestItem *item = WoodTestItemAt(currentItem());
     if (!item || bTestRunning.load())
