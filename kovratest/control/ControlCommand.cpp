@@ -100,6 +100,13 @@ void apply(const ControlCommand &c, TESTPARAMETER &t, Drive &drive)
         std::copy(std::begin(c.levelRamp->fLevelTable), std::end(c.levelRamp->fLevelTable), t.fLevelTable);
         t.nSineIndex = c.nSineIndex.value_or(0);
     }
+    // A command that sets a direction, runs the drive or enters a run, jog or
+    // return has the open loop send its own speed from this period on; a stop
+    // leaves the cache alone.
+    const bool moves = c.nCtrlState == CtrlStateRunning || c.nCtrlState == CtrlStateJogUp ||
+                       c.nCtrlState == CtrlStateJogDown || c.nCtrlState == CtrlStateReturn;
+    if (c.motorDirection || c.motorSpeed || c.drive == DriveGate::Run || moves)
+        ForgetOpenLoopSpeed();
     if (c.motorDirection)
         drive.SetMotorDirection(*c.motorDirection);
     if (c.motorSpeed)

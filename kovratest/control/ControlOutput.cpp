@@ -14,11 +14,12 @@ void closedLoop(TESTPARAMETER &t, const SYSPARA &sp, const ControlReadings &r, D
     const PIDPARA &pid = *LoopPid(sp, mode);
     fCtrlError = fSetPoint - r.of(mode);
     fCtrlOutput = IncrementalPid(pid, mode, fCtrlError, fCtrlErrorPrev, fCtrlErrorPrev2, fCtrlOutputPrev);
-    const int32_t direction = ClosedLoopDirection(mode, fCtrlOutput, sp.DoubleSpace, t.LoadPlusDirect);
+    const int32_t direction = ClosedLoopDirection(sp, t.SpringTCMode, mode, fCtrlOutput, t.LoadPlusDirect);
     if (direction != 0)
         drive.SetMotorDirection(direction);
     const double speed = std::fabs(fCtrlOutput);
     drive.SetMotorSpeed(float(speed >= pid.IFull ? pid.IFull : speed));
+    ForgetOpenLoopSpeed();
 }
 
 void openLoop(TESTPARAMETER &t, const SYSPARA &sp, const ControlReadings &r, Drive &drive)
@@ -30,7 +31,7 @@ void openLoop(TESTPARAMETER &t, const SYSPARA &sp, const ControlReadings &r, Dri
         fCtrlOutput = float(t.fSpeed);
         break;
     case CtrlStateReturn: {
-        const ReturnStep step = ReturnProgress(sp, t.SpringTCMode, nReturnDir.load(), r.fStrokeValue,
+        const ReturnStep step = ReturnProgress(sp, nReturnDir.load(), ReturnPosition(sp, r),
                                                fReturnTarget.load(), fCuppingValue.load());
         if (!step.moving)
             break;
@@ -44,9 +45,11 @@ void openLoop(TESTPARAMETER &t, const SYSPARA &sp, const ControlReadings &r, Dri
     }
     if (std::fabs(fCtrlOutput) > fMaxStrokeSpeed) {
         drive.SetMotorSpeed(float(fMaxStrokeSpeed));
-    } else if (fCtrlOutput != fOpenLoopSpeed) {
+        ForgetOpenLoopSpeed();
+    } else if (bOpenLoopSpeedStale || fCtrlOutput != fOpenLoopSpeed) {
         drive.SetMotorSpeed(std::fabs(fCtrlOutput));
         fOpenLoopSpeed = fCtrlOutput;
+        bOpenLoopSpeedStale = false;
     }
 }
 
@@ -77,11 +80,17 @@ float IncrementalPid(const PIDPARA &pid, int32_t ctrlMode, float e, float e1, fl
     return float(u1 + pid.P * (E - E1) + integral * E + pid.D * (E - 2 * E1 + E2));
 }
 
-int32_t ClosedLoopDirection(int32_t ctrlMode, float u, bool doubleSpace, int32_t loadPlusDirect)
+int32_t ClosedLoopDirection(const SYSPARA &sp, int32_t springTCMode, int32_t ctrlMode, float u,
+                            int32_t loadPlusDirect)
 {
+    const bool doubleSpace = sp.DoubleSpace;
     if (ctrlMode == ControlModeStroke) {
         // Zero still sends a direction in the displacement loop.
         const bool positive = u >= 0;
+        // The spring machine's displacement is the height: a compression
+        // spring's rises as the crosshead goes up, a tension spring's falls.
+        if (sp.MachineType == SpringMachineType && (springTCMode == 1 || springTCMode == 2))
+            return positive == (springTCMode == 2) ? 1 : 2;
         return positive != doubleSpace ? 1 : 2;
     }
     if (u == 0)
@@ -95,8 +104,17 @@ int32_t ClosedLoopDirection(int32_t ctrlMode, float u, bool doubleSpace, int32_t
     return 0;
 }
 
-ReturnStep ReturnProgress(const SYSPARA &sp, int32_t springTCMode, int32_t returnDir, float stroke,
-                          float returnTarget, float cuppingValue)
+int32_t StrokeRunDirection(const SYSPARA &sp)
+{
+    if (sp.DoubleSpace)
+        return sp.MachineType == 7 ? 1 : 2;
+    if (sp.MachineType == SpringMachineType)
+        return 2;
+    return sp.LoadDirection == 1 || sp.LoadDirection == 2 ? sp.LoadDirection : 0;
+}
+
+ReturnStep ReturnProgress(const SYSPARA &sp, int32_t returnDir, float stroke, float returnTarget,
+                          float cuppingValue)
 {
     // Towards a smaller displacement: fast until 0.5 mm before the target,
     // over when at or below it; towards a larger one the mirror image.
@@ -119,14 +137,13 @@ ReturnStep ReturnProgress(const SYSPARA &sp, int32_t springTCMode, int32_t retur
         return {};
     const Towards byDir1 = returnDir == 1 ? Towards::Smaller : Towards::Larger;
     const Towards byDir2 = returnDir == 1 ? Towards::Larger : Towards::Smaller;
-    if (!sp.DoubleSpace)
-        return progress(byDir1, 2);
     const int32_t machine = sp.MachineType;
-    if (machine == 0 || machine == 1 || machine == 4 || machine == 8 ||
-        (machine == SpringMachineType && springTCMode == 1))
-        return progress(byDir2, 2);
-    if (machine == SpringMachineType && springTCMode == 2)
+    // The spring machine's return runs on the crosshead's own count, which
+    // falls going down on one space and on two.
+    if (!sp.DoubleSpace || machine == SpringMachineType)
         return progress(byDir1, 2);
+    if (machine == 0 || machine == 1 || machine == 4 || machine == 8 || machine == TorsionSpringMachineType)
+        return progress(byDir2, 2);
     if (machine == 7) {
         if (returnDir == 2)
             return progress(Towards::Larger, 5);
@@ -175,8 +192,11 @@ void ControlOutput(TESTPARAMETER &t, const SYSPARA &sp, const ControlReadings &r
     fCtrlOutputPrev = fCtrlOutput;
 }
 
-void StepperOpenLoopProfile(TESTPARAMETER &t, const SYSPARA &sp, float stroke, Drive &drive)
+void StepperOpenLoopProfile(TESTPARAMETER &t, const SYSPARA &sp, float position, Drive &drive)
 {
+    // The drive's speed is the profile's from here: an open loop taking over
+    // sends its own.
+    ForgetOpenLoopSpeed();
     if (t.nCtrlState == CtrlStateStopping) {
         if (t.fTargetSpeed > 50 && t.nSineIndex >= 0 && t.nSineIndex < LevelTableLevels) {
             drive.SetMotorSpeed(t.fLevelTable[t.nSineIndex]);
@@ -194,9 +214,10 @@ void StepperOpenLoopProfile(TESTPARAMETER &t, const SYSPARA &sp, float stroke, D
     if (t.nCtrlState != CtrlStateReturn)
         return;
     const int32_t dir = nReturnDir.load();
-    const double s = stroke, r = fReturnTarget.load();
-    const bool arrived = sp.DoubleSpace ? (dir == 1 && s >= r - 0.1) || (dir == 2 && s <= r + 0.1)
-                                        : (dir == 1 && s <= r) || (dir == 2 && s >= r);
+    const double s = position, r = fReturnTarget.load();
+    const bool countFrame = !sp.DoubleSpace || sp.MachineType == SpringMachineType;
+    const bool arrived = countFrame ? (dir == 1 && s <= r) || (dir == 2 && s >= r)
+                                    : (dir == 1 && s >= r - 0.1) || (dir == 2 && s <= r + 0.1);
     if (arrived)
         HandStopFromTick(t, sp, drive);
 }

@@ -9,6 +9,7 @@ float fSetPoint, fCtrlError, fCtrlErrorPrev, fCtrlErrorPrev2, fCtrlOutput, fCtrl
 int32_t bPreloadStarted, nHoldTicks, nLoopsDone;
 float fStepLoadPeak = -1;
 bool bNextProgramStepAsked;
+bool bOpenLoopSpeedStale;
 std::atomic<float> fCuppingValue;
 
 namespace {
@@ -35,8 +36,14 @@ void ClearControllerMemory()
     fCtrlError = fCtrlErrorPrev = fCtrlErrorPrev2 = fCtrlOutput = fCtrlOutputPrev = 0;
 }
 
+void ForgetOpenLoopSpeed()
+{
+    bOpenLoopSpeedStale = true;
+}
+
 void ResetLiveControl()
 {
+    bOpenLoopSpeedStale = false;
     ClearControllerMemory();
     fSetPoint = fOpenLoopSpeed = fCtrlFeedback = 0;
     bPreloadStarted = nHoldTicks = nLoopsDone = 0;
@@ -71,7 +78,15 @@ ControlReadings LiveReadings()
     r.fStressValue = fStressValue.load();
     r.fDeforValue = fDeforValue.load();
     r.fStrainValue = fStrainValue.load();
+    r.fStrokeCount = fStrokeCount.load();
     return r;
+}
+
+float ReturnPosition(const SYSPARA &sp, const ControlReadings &r)
+{
+    const bool heightFromCount =
+        sp.MachineType == SpringMachineType && sp.CardType >= 1 && sp.CardType <= 5 && !sp.SlippageStroke;
+    return heightFromCount ? r.fStrokeCount : r.fStrokeValue;
 }
 
 void ShowRunSymbol(bool up)

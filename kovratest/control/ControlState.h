@@ -6,6 +6,7 @@
 // (ControlCommand.h), the drive output (ControlOutput.h), the set-point state
 // machine (LiveControl.h) and the tick's control step (ControlStep.h).
 
+#include "common/SysPara.h"
 #include "common/TestParameter.h"
 #include "kovratest/tick/TickRequests.h"
 
@@ -14,13 +15,17 @@
 
 // Control members of the main window, written and read by the tick only (the
 // GUI reads them through ControlView).
-extern float fSetPoint;         // set point, in the unit of nCtrlMode
-extern float fCtrlError;        // e = set point - reading
-extern float fCtrlErrorPrev;    // e of the previous control period
-extern float fCtrlErrorPrev2;   // e two control periods back
-extern float fCtrlOutput;       // controller output u
-extern float fCtrlOutputPrev;   // u of the previous control period
-extern float fOpenLoopSpeed;    // last speed sent in open-loop mode
+extern float fSetPoint;       // set point, in the unit of nCtrlMode
+extern float fCtrlError;      // e = set point - reading
+extern float fCtrlErrorPrev;  // e of the previous control period
+extern float fCtrlErrorPrev2; // e two control periods back
+extern float fCtrlOutput;     // controller output u
+extern float fCtrlOutputPrev; // u of the previous control period
+extern float fOpenLoopSpeed;  // last speed sent in open-loop mode
+// The drive no longer runs as fOpenLoopSpeed says: something else sent it a
+// speed or a direction, or ran it. A serial or voltage drive takes its
+// direction only with a speed, so the open loop sends its speed again.
+extern bool bOpenLoopSpeedStale;
 extern float fCtrlFeedback;     // reading of the running mode handed to ClampSetPoint
 extern int32_t bPreloadStarted; // 0: the present phase is not set up yet
 extern int32_t nHoldTicks;      // control periods counted during a hold time
@@ -35,6 +40,8 @@ extern bool bNextProgramStepAsked;
 
 // e, e1, e2, u, u1 := 0.
 void ClearControllerMemory();
+// The next open-loop period sends its speed whatever fOpenLoopSpeed holds.
+void ForgetOpenLoopSpeed();
 // Every control member to its start value (the window is created zero-filled).
 void ResetLiveControl();
 
@@ -49,12 +56,19 @@ struct ControlReadings
     float fStressValue = 0;
     float fDeforValue = 0;
     float fStrainValue = 0;
+    float fStrokeCount = 0; // the crosshead's own displacement (fStrokeCount of LiveValues.h)
 
     // The reading a closed-loop mode (1 ... 5) controls; 0 for other modes.
     float of(int32_t ctrlMode) const;
 };
 // The present readings of the acquisition.
 ControlReadings LiveReadings();
+
+// Where a return (复位, 卸载返回) starts from, ends and decides its direction:
+// the displacement shown, except on the spring machine whose count feeds the
+// height, where the crosshead's own count is taken, so that a change of spring
+// kind moves neither the return's target nor its end.
+float ReturnPosition(const SYSPARA &sp, const ControlReadings &r);
 
 // The four drive operations the control uses. CardDrive() sends them to the
 // card (CardIo.h); tests may record them instead.

@@ -50,7 +50,7 @@ void StepperOpenLoopProfile()
     if (!ready())
         return;
     ApplyPendingControlCommand(*TestPara, CardDrive());
-    StepperOpenLoopProfile(*TestPara, *SysPara, fStrokeValue.load(), CardDrive());
+    StepperOpenLoopProfile(*TestPara, *SysPara, ReturnPosition(*SysPara, LiveReadings()), CardDrive());
     PublishControlState(*TestPara);
 }
 

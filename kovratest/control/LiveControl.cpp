@@ -127,7 +127,7 @@ void running(TESTPARAMETER &t, const SYSPARA &sp, const ControlReadings &r, int3
              int32_t activePage, Drive &drive)
 {
     if (activePage == TensionPage)
-        CheckTensionStages(t, r, fDeforAtTake.load(), drive);
+        CheckTensionStages(t, sp, r, fDeforAtTake.load(), drive);
     else if (stepsAdvanceOn(activePage, sp) && t.bAutoJump)
         AdvanceProgramStep(t, sp, r, fLoadPeak.load(), drive);
 

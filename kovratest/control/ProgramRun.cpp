@@ -112,7 +112,9 @@ OpenLoopDirection openLoopDirection(const SYSPARA &sp, double speed, int32_t opt
     OpenLoopDirection d;
     const bool backwards = speed < 0;
     const bool drives = endsWhereItDrives(sp.MachineType);
-    if (sp.DoubleSpace) {
+    // The spring machine loads downwards on one space as on two: a positive
+    // speed, which the programs word 向下, drives down whatever the spring kind.
+    if (sp.DoubleSpace || sp.MachineType == SpringMachineType) {
         d.motor = backwards ? 1 : 2;
         d.approach = drives && backwards ? 2 : 1;
         return d;
@@ -208,6 +210,7 @@ void enterStepDirection(TESTPARAMETER &t, const SYSPARA &sp, const ControlReadin
         const OpenLoopDirection d = openLoopDirection(sp, step.Speed, t.nJumpOption);
         if (d.motor != 0) {
             drive.SetMotorDirection(d.motor);
+            ForgetOpenLoopSpeed();
             showSymbol(d.motor == 1);
         }
         if (d.approach)

@@ -47,12 +47,17 @@ ControlCommand TensionStageTwoCommand()
     return c;
 }
 
-ControlCommand TensionStageThreeCommand(const TESTPARAMETER &t)
+int32_t TensionStageThreeDirection(const SYSPARA &sp)
+{
+    return sp.DoubleSpace && sp.MachineType != 7 ? 2 : 1;
+}
+
+ControlCommand TensionStageThreeCommand(const TESTPARAMETER &t, const SYSPARA &sp)
 {
     ControlCommand c;
     c.nTensionStage = 3;
     leaveProgram(c);
-    c.motorDirection = 1;
+    c.motorDirection = TensionStageThreeDirection(sp);
     c.fSpeed = t.fSplitSpeed;
     c.nCtrlMode = ControlModeOpenLoop;
     c.nCtrlState = CtrlStateRunning;
@@ -75,7 +80,8 @@ bool TensionSplitReached(const TESTPARAMETER &t, float fDeforValue, float fDefor
     }
 }
 
-void CheckTensionStages(TESTPARAMETER &t, const ControlReadings &r, float fDeforAtTake, Drive &drive)
+void CheckTensionStages(TESTPARAMETER &t, const SYSPARA &sp, const ControlReadings &r, float fDeforAtTake,
+                        Drive &drive)
 {
     if (t.nTensionStage == 1) {
         if (r.fStressValue >= t.fTarget) {
@@ -83,8 +89,8 @@ void CheckTensionStages(TESTPARAMETER &t, const ControlReadings &r, float fDefor
             tickRequests().post(TensionStageEntered, 2);
         }
     } else if (t.nTensionStage == 2 && TensionSplitReached(t, r.fDeforValue, fDeforAtTake)) {
-        ApplyControlCommand(TensionStageThreeCommand(t), t, drive);
-        ShowRunSymbol(true);
+        ApplyControlCommand(TensionStageThreeCommand(t, sp), t, drive);
+        ShowRunSymbol(TensionStageThreeDirection(sp) == 1);
         bRunSymbol.store(true);
         tickRequests().post(TensionStageEntered, 3);
     }

@@ -29,8 +29,11 @@ double TensionPreloadEnd(const SYSPARA &sp, double fSo);
 ControlCommand TensionStageOneCommand(const TESTPARAMETER &t, const SYSPARA &sp, double fSo);
 // Stage 2: the control output stays as it is (open-loop lock).
 ControlCommand TensionStageTwoCommand();
-// Stage 3: open loop upwards at fSplitSpeed.
-ControlCommand TensionStageThreeCommand(const TESTPARAMETER &t);
+// Stage 3: open loop at fSplitSpeed in the direction that loads the specimen:
+// up on one space; down on two, as the displacement run, but on the cupping machine.
+ControlCommand TensionStageThreeCommand(const TESTPARAMETER &t, const SYSPARA &sp);
+// Its motor direction (1 up, 2 down).
+int32_t TensionStageThreeDirection(const SYSPARA &sp);
 
 // Whether the yield stage ends by itself now: only with bAutoSplit, by the
 // deformation (nSplitMode 0) or by its growth since the extensometer's
@@ -39,4 +42,5 @@ bool TensionSplitReached(const TESTPARAMETER &t, float fDeforValue, float fDefor
 
 // The tick's stage changes, every control period while running on the
 // tension page. `fDeforAtTake` is the deformation held at the removal.
-void CheckTensionStages(TESTPARAMETER &t, const ControlReadings &r, float fDeforAtTake, Drive &drive);
+void CheckTensionStages(TESTPARAMETER &t, const SYSPARA &sp, const ControlReadings &r, float fDeforAtTake,
+                        Drive &drive);

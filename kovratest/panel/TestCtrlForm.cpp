@@ -11,6 +11,7 @@
 #include "kovratest/analysis/AnalysisResult.h"
 #include "kovratest/analysis/AnalysisSession.h"
 #include "kovratest/control/ControlCommand.h"
+#include "kovratest/control/ControlOutput.h"
 #include "kovratest/control/LiveControl.h"
 #include "kovratest/control/TensionStages.h"
 #include "kovratest/machine/CardIo.h"
@@ -1049,11 +1050,7 @@ void TTestCtrl::runPage(RatePage page)
             command.fStrokeHoldTime = in.holdTime;
             command.nCtrlState = CtrlStatePreload;
         } else {
-            int direction = 0;
-            if (SysPara->DoubleSpace)
-                direction = SysPara->MachineType == 7 ? 1 : 2;
-            else if (SysPara->LoadDirection == 1 || SysPara->LoadDirection == 2)
-                direction = SysPara->LoadDirection;
+            const int32_t direction = StrokeRunDirection(*SysPara);
             if (direction) {
                 command.motorDirection = direction;
                 setRunSymbol(direction);
@@ -1155,9 +1152,10 @@ void TTestCtrl::CtrlModeCheckBoxClick()
         command.nCtrlMode = ControlModeStroke;
         command.nCtrlState = CtrlStatePreload;
     } else {
-        if (SysPara->LoadDirection == 1 || SysPara->LoadDirection == 2) {
-            command.motorDirection = SysPara->LoadDirection;
-            setRunSymbol(SysPara->LoadDirection);
+        // The open-loop run the switch continues, in the displacement run's direction.
+        if (const int32_t direction = StrokeRunDirection(*SysPara)) {
+            command.motorDirection = direction;
+            setRunSymbol(direction);
         }
         command.nCtrlMode = ControlModeOpenLoop;
         command.nCtrlState = CtrlStateRunning;
@@ -1401,8 +1399,8 @@ void TTestCtrl::TensionTwoSpeedBtnClick()
 
 void TTestCtrl::TensionThreeSpeedBtnClick()
 {
-    PostControlCommand(TensionStageThreeCommand(*TestPara));
-    setRunSymbol(1);
+    PostControlCommand(TensionStageThreeCommand(*TestPara, *SysPara));
+    setRunSymbol(TensionStageThreeDirection(*SysPara));
     bRunSymbol.store(true);
     showTensionStage(3);
 }

@@ -78,8 +78,8 @@ public:
         // or none chosen, is refused before anything of the start is changed.
         if (p.readChosenProgram() && p.program_->Count > 0)
             return false;
-        MessageBox(QStringLiteral("控制程序没有任何步骤，不能开始试验!"), QStringLiteral("警告"), MsgButtons::Ok,
-                   MsgIcon::Warning);
+        MessageBox(QStringLiteral("控制程序没有任何步骤，不能开始试验!"), QStringLiteral("警告"),
+                   MsgButtons::Ok, MsgIcon::Warning);
         return true;
     }
 
@@ -141,8 +141,9 @@ public:
         QTabWidget *tabs = p.ModePageControl;
         const std::initializer_list<QWidget *> tension = {p.TensionOneSpeedBtn, p.TensionTwoSpeedBtn,
                                                           p.TensionThreeSpeedBtn};
-        const std::initializer_list<QWidget *> tensionEdits = {p.TensionStressAdjFreEdit, p.TensionLoadHoldTargetEdit,
-                                                               p.SplitStrokeGoSpeedEdit, p.MoreCtrParaSpeedBtn};
+        const std::initializer_list<QWidget *> tensionEdits = {
+            p.TensionStressAdjFreEdit, p.TensionLoadHoldTargetEdit, p.SplitStrokeGoSpeedEdit,
+            p.MoreCtrParaSpeedBtn};
         switch (SysPara->MachineType) {
         case 0:
             tabs->setTabVisible(TensionPageIndex, true);
@@ -288,10 +289,12 @@ void TTestCtrl::setHandLayout(bool hand)
 {
     const int machine = SysPara->MachineType;
     QTabWidget *tabs = ModePageControl;
-    const std::initializer_list<QWidget *> rate = {StrokeCtrlLockSpeedBtn, StrokeRunSpeedBtn, StrokeAdjFreScrollBar,
-                                                   StrokeRateLabel,        StrokeAdjFreEdit,  StrokeAdjFreLabel};
-    const std::initializer_list<QWidget *> hold = {StrokeHoldValueLabel, StrokeHoldValueEdit, StrokeHoldTimeCheckBox,
-                                                   StrokeHoldTimeEdit, StrokeHoldApplySpeedBtn};
+    const std::initializer_list<QWidget *> rate = {StrokeCtrlLockSpeedBtn, StrokeRunSpeedBtn,
+                                                   StrokeAdjFreScrollBar,  StrokeRateLabel,
+                                                   StrokeAdjFreEdit,       StrokeAdjFreLabel};
+    const std::initializer_list<QWidget *> hold = {StrokeHoldValueLabel, StrokeHoldValueEdit,
+                                                   StrokeHoldTimeCheckBox, StrokeHoldTimeEdit,
+                                                   StrokeHoldApplySpeedBtn};
     if (hand) {
         CtrlModeCheckBox->hide();
         setActivePage(StrokePageIndex);
@@ -364,7 +367,7 @@ void TTestCtrl::jog(bool up)
     if (!speed)
         return;
     own = true;
-    fReturnTarget = fStrokeValue.load();
+    fReturnTarget = ReturnPosition(*SysPara, LiveReadings());
     PostControlCommand(JogCommand(up, *speed, SysPara->MotorType, ControlView().fTargetSpeed));
     sendRL(up ? 'U' : 'D');
     showHandPictures(up ? HandAction::JogUp : HandAction::JogDown);
@@ -426,8 +429,10 @@ void TTestCtrl::ResetImageClick()
     const SYSPARA &sp = *SysPara;
     // The typed rate is read only when the unload rate is outside the page's
     // range; one that is not a number leaves everything as it was.
-    const bool unloadInRange = TestPara->fMinStrokeSpeed <= sp.fUnloadRate && sp.fUnloadRate <= fMaxStrokeSpeed;
-    const std::optional<double> typed = unloadInRange ? std::optional<double>(0) : EditNumber(StrokeAdjFreEdit->text());
+    const bool unloadInRange =
+        TestPara->fMinStrokeSpeed <= sp.fUnloadRate && sp.fUnloadRate <= fMaxStrokeSpeed;
+    const std::optional<double> typed =
+        unloadInRange ? std::optional<double>(0) : EditNumber(StrokeAdjFreEdit->text());
     if (!typed)
         return;
     const double speed = ReturnSpeed(sp.fUnloadRate, TestPara->fMinStrokeSpeed, fMaxStrokeSpeed, *typed);
@@ -435,8 +440,8 @@ void TTestCtrl::ResetImageClick()
     bReturnRun = true;
     bOverloadCancelled = false;
     bRunSymbol = true;
-    const int32_t direction = ReturnDirection(sp.MachineType, sp.DoubleSpace, TestPara->SpringTCMode,
-                                              fStrokeValue.load(), fReturnTarget.load());
+    const int32_t direction = ReturnDirection(sp.MachineType, sp.DoubleSpace,
+                                              ReturnPosition(sp, LiveReadings()), fReturnTarget.load());
     if (direction != 0) {
         nReturnDir = direction;
         setRunSymbol(direction == ReturnDown ? 2 : 1);

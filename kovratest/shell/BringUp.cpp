@@ -40,6 +40,7 @@ void ResetStartupCounters(int32_t cardType)
         fLargeDefor1 = 0;
         fLargeDefor2 = 0;
         fStrokeValue = 0;
+        fStrokeCount = 0;
     }
 }
 

@@ -2,22 +2,15 @@
 
 #include "kovratest/control/ControlState.h"
 
-int32_t ReturnDirection(int32_t machineType, bool doubleSpace, int32_t springTCMode, float stroke, float target)
+int32_t ReturnDirection(int32_t machineType, bool doubleSpace, float position, float target)
 {
-    if (stroke == target)
+    if (position == target)
         return 0;
-    const bool above = stroke > target;
+    const bool above = position > target;
     // With two test spaces the lower space works the other way round, except
-    // on the cupping machine and on the compression-spring machine.
-    bool reversed = false;
-    if (doubleSpace) {
-        if (machineType == 7)
-            reversed = false;
-        else if (machineType == 5)
-            reversed = springTCMode == 1;
-        else
-            reversed = true;
-    }
+    // on the cupping machine and on the spring machine, whose return runs on
+    // the crosshead's own count (rising as it goes up) whatever the spring kind.
+    const bool reversed = doubleSpace && machineType != 7 && machineType != SpringMachineType;
     const bool down = above != reversed;
     return down ? ReturnDown : ReturnUp;
 }

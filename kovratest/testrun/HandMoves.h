@@ -12,8 +12,8 @@
 constexpr int32_t ReturnDown = 1;
 constexpr int32_t ReturnUp = 2;
 
-// Direction of a return from `stroke` to `target`; 0 when already there.
-int32_t ReturnDirection(int32_t machineType, bool doubleSpace, int32_t springTCMode, float stroke, float target);
+// Direction of a return from `position` to `target` (both ReturnPosition); 0 when already there.
+int32_t ReturnDirection(int32_t machineType, bool doubleSpace, float position, float target);
 
 // fUnloadRate when it lies in the displacement page's range, else the typed speed.
 double ReturnSpeed(double fUnloadRate, double fMinStrokeSpeed, double fMaxStrokeSpeed, double typedSpeed);

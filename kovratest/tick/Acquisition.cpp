@@ -333,6 +333,7 @@ void acquireStroke(const SYSPARA &sp)
 
     const double zero = nStrokeZero.load();
     const double perPulse = SharedValue(sp.StrokePerPulse);
+    fStrokeCount.store(float(zero * perPulse));
     if (sp.MachineType != 5) {
         fStrokeValue.store(float(zero * perPulse));
         return;
@@ -469,6 +470,7 @@ void ZeroStrokeCounts()
     nStrokeZeroCount.store(nStrokeTotal.load());
     nStrokeZero.store(0);
     fStrokeValue.store(0);
+    fStrokeCount.store(0);
 }
 
 void ZeroStroke()

@@ -1,7 +1,7 @@
 #include "kovratest/tick/LiveValues.h"
 
 // fLoadValue, fDeforValue and fStrokeValue are defined in SerialLinks.cpp.
-std::atomic<float> fStressValue, fStrainValue;
+std::atomic<float> fStressValue, fStrainValue, fStrokeCount;
 std::atomic<int32_t> nLoadADRaw, nDeforADRaw, nLoadAD, nDeforAD, nStrokeZero;
 std::atomic<float> fLargeDefor1, fLargeDefor2;
 std::atomic<float> fLoadPeak, fStressPeak;
@@ -40,9 +40,9 @@ template <class... T> void clearAll(std::atomic<T> &...values)
 
 void ResetLiveValues()
 {
-    clearAll(fLoadValue, fDeforValue, fStrokeValue, fStressValue, fStrainValue, nLoadADRaw, nDeforADRaw,
-             nLoadAD, nDeforAD, nStrokeZero, fLargeDefor1, fLargeDefor2, fLoadPeak, fStressPeak, nCounterNow,
-             nCounterPrev, bCounterReloaded, nStrokeTotal, nStrokeZeroCount, nLargeDefor1Total,
+    clearAll(fLoadValue, fDeforValue, fStrokeValue, fStrokeCount, fStressValue, fStrainValue, nLoadADRaw,
+             nDeforADRaw, nLoadAD, nDeforAD, nStrokeZero, fLargeDefor1, fLargeDefor2, fLoadPeak, fStressPeak,
+             nCounterNow, nCounterPrev, bCounterReloaded, nStrokeTotal, nStrokeZeroCount, nLargeDefor1Total,
              nLargeDefor2Total, nLargeDefor1Zero, nLargeDefor2Zero, bDeforTaken, fDeforAtTake, fStrokeAtTake,
              bStrokeDeforStarted, nMeterTicks, nDemoIndex, fCurveTime, fTestTime, nCurvePeriod, bStorePaused,
              nCtrlTicks, nStoreTicks, nNetTicks, nRLTicks, bRangeChanged, nSettleTicks, dispLoadValueVisible,

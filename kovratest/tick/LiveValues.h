@@ -9,9 +9,13 @@
 #include <cstdint>
 
 // Readings.
-extern std::atomic<float> fLoadValue;                 // force, kN or N by the load sensor's capacity
-extern std::atomic<float> fDeforValue;                // deformation, mm
-extern std::atomic<float> fStrokeValue;               // displacement, mm
+extern std::atomic<float> fLoadValue;   // force, kN or N by the load sensor's capacity
+extern std::atomic<float> fDeforValue;  // deformation, mm
+extern std::atomic<float> fStrokeValue; // displacement, mm
+// The crosshead's own displacement (mm) where it is counted from the card's
+// pulses, rising as the crosshead goes up: on the spring machine fStrokeValue
+// is the spring's height, computed from it by the spring kind in force.
+extern std::atomic<float> fStrokeCount;
 extern std::atomic<float> fStressValue;               // MPa
 extern std::atomic<float> fStrainValue;               // %
 extern std::atomic<int32_t> nLoadADRaw, nDeforADRaw;  // last single A/D readings

@@ -58,6 +58,65 @@ inline void PrintTo(const RecordingDrive::Call &c, std::ostream *os)
     *os << names[int(c.op)] << "(" << c.value << ")";
 }
 
+// A crosshead moved by what the control sends. Its position (mm) rises as it
+// goes up (motor direction 1). The card counts it that way, but with two test
+// spaces on the machines whose lower space works the other way round (all but
+// the spring and the cupping machines), where the count rises going down. A
+// serial or voltage drive (directionWithSpeed) turns only when a speed follows
+// the direction, since its speed word carries both; a run restarts it with the
+// last word. The readings are the tick's: on the spring machine the
+// displacement is the height the spring kind gives (no force correction).
+struct Crosshead
+{
+    bool directionWithSpeed = false;
+    double position = 0;
+    int direction = 0; // the drive's own
+    int asked = 0;     // the last direction sent
+    float speed = 0;
+    bool runs = false;
+
+    void obey(const std::vector<RecordingDrive::Call> &calls)
+    {
+        for (const RecordingDrive::Call &c : calls) {
+            switch (c.op) {
+            case RecordingDrive::Op::Direction:
+                asked = int(c.value);
+                if (!directionWithSpeed)
+                    direction = asked;
+                break;
+            case RecordingDrive::Op::Speed:
+                speed = c.value;
+                direction = asked;
+                break;
+            case RecordingDrive::Op::Run:
+                runs = true;
+                break;
+            case RecordingDrive::Op::Stop:
+                runs = false;
+                break;
+            }
+        }
+    }
+    void move(double seconds)
+    {
+        if (runs && (direction == 1 || direction == 2))
+            position += (direction == 1 ? 1 : -1) * double(speed) * seconds / 60;
+    }
+    ControlReadings read(const SYSPARA &sp, int32_t springTCMode) const
+    {
+        const bool countsDown = sp.DoubleSpace && sp.MachineType != SpringMachineType && sp.MachineType != 7;
+        const double count = countsDown ? -position : position;
+        ControlReadings r;
+        r.fStrokeCount = float(count);
+        r.fStrokeValue = float(count);
+        if (sp.MachineType == SpringMachineType && springTCMode == 1)
+            r.fStrokeValue = float(sp.InitialStroke - count);
+        else if (sp.MachineType == SpringMachineType && springTCMode == 2)
+            r.fStrokeValue = float(sp.InitialStroke + count);
+        return r;
+    }
+};
+
 class ControlFixture : public ::testing::Test
 {
 protected:

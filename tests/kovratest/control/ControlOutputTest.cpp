@@ -85,22 +85,77 @@ TEST_F(ControlOutputTest, ClosedLoopDirectionBySignSpacesAndLoadingDirection)
         bool doubleSpace;
         int32_t loadPlusDirect;
         int32_t direction;
+        int32_t machine = 0;
+        int32_t springTCMode = 0;
     };
     const Case cases[] = {
-        {ControlModeStroke, 1, false, 1, 1},  {ControlModeStroke, 0, false, 1, 1},
-        {ControlModeStroke, -1, false, 1, 2}, {ControlModeStroke, 1, true, 1, 2},
-        {ControlModeStroke, 0, true, 1, 2},   {ControlModeStroke, -1, true, 0, 1},
-        {ControlModeLoad, 1, false, 1, 1},    {ControlModeLoad, -1, false, 1, 2},
-        {ControlModeLoad, 1, false, 2, 2},    {ControlModeStress, -1, false, 2, 1},
-        {ControlModeDefor, 1, false, 3, 0},   {ControlModeDefor, 0, false, 1, 0},
-        {ControlModeStrain, -1, true, 1, 1},  {ControlModeStrain, 1, true, 2, 2},
+        {ControlModeStroke, 1, false, 1, 1},
+        {ControlModeStroke, 0, false, 1, 1},
+        {ControlModeStroke, -1, false, 1, 2},
+        {ControlModeStroke, 1, true, 1, 2},
+        {ControlModeStroke, 0, true, 1, 2},
+        {ControlModeStroke, -1, true, 0, 1},
+        {ControlModeLoad, 1, false, 1, 1},
+        {ControlModeLoad, -1, false, 1, 2},
+        {ControlModeLoad, 1, false, 2, 2},
+        {ControlModeStress, -1, false, 2, 1},
+        {ControlModeDefor, 1, false, 3, 0},
+        {ControlModeDefor, 0, false, 1, 0},
+        {ControlModeStrain, -1, true, 1, 1},
+        {ControlModeStrain, 1, true, 2, 2},
         {ControlModeLoad, 0, true, 1, 0},
+        // The spring machine's displacement is the height: a compression
+        // spring's (2) rises going up, a tension spring's (1) falls; one
+        // space or two alike. Another kind keeps the rule of the spaces.
+        {ControlModeStroke, 1, false, 1, 1, 5, 2},
+        {ControlModeStroke, 0, true, 1, 1, 5, 2},
+        {ControlModeStroke, -1, true, 1, 2, 5, 2},
+        {ControlModeStroke, 1, false, 1, 2, 5, 1},
+        {ControlModeStroke, 1, true, 1, 2, 5, 1},
+        {ControlModeStroke, -1, false, 1, 1, 5, 1},
+        {ControlModeStroke, 1, true, 1, 2, 5, 0},
+        {ControlModeStroke, 1, true, 1, 2, 6, 2},
+        {ControlModeLoad, 1, false, 1, 1, 5, 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(::testing::Message()
-                     << c.mode << " u " << c.u << " " << c.doubleSpace << " " << c.loadPlusDirect);
-        EXPECT_EQ(ClosedLoopDirection(c.mode, c.u, c.doubleSpace, c.loadPlusDirect), c.direction);
+                     << c.mode << " u " << c.u << " " << c.doubleSpace << " " << c.loadPlusDirect
+                     << " machine " << c.machine << " kind " << c.springTCMode);
+        sys.DoubleSpace = c.doubleSpace;
+        sys.MachineType = c.machine;
+        EXPECT_EQ(ClosedLoopDirection(sys, c.springTCMode, c.mode, c.u, c.loadPlusDirect), c.direction);
     }
+}
+
+// The spring machine's displacement loop holds the height it is set to: a
+// compression spring's and a tension spring's, a target 5 mm above and below
+// the height, one test space and two.
+TEST_F(ControlOutputTest, ASpringsDisplacementLoopReachesItsHeight)
+{
+    sys.MachineType = SpringMachineType;
+    sys.InitialStroke = 60;
+    sys.StrokePID = {20, 0, 0, 0, 100};
+    for (bool doubleSpace : {false, true})
+        for (int32_t kind : {1, 2})
+            for (float offset : {5.0f, -5.0f}) {
+                SCOPED_TRACE(::testing::Message() << (doubleSpace ? "two spaces" : "one space") << " kind "
+                                                  << kind << " target " << offset);
+                sys.DoubleSpace = doubleSpace;
+                Crosshead x;
+                x.position = 20;
+                t.SpringTCMode = kind;
+                r = x.read(sys, kind);
+                const float target = r.fStrokeValue + offset;
+                ResetLiveControl();
+                ApplyControlCommand(runFromRest(ControlModeStroke, 100, target), t, drive);
+                for (int n = 0; n < 1200; ++n) { // 60 s
+                    period();
+                    x.obey(drive.take());
+                    x.move(0.05);
+                    r = x.read(sys, kind);
+                }
+                EXPECT_NEAR(r.fStrokeValue, target, 0.05);
+            }
 }
 
 TEST_F(ControlOutputTest, ClosedLoopSpeedIsHeldToTheLoopsFullSpeed)
@@ -249,39 +304,41 @@ TEST_F(ControlOutputTest, ReturnSpeedAndEndByMachine)
         const char *what;
         bool doubleSpace;
         int32_t machine;
-        int32_t springTCMode;
         int32_t dir;
         float stroke;
         ReturnStep step;
     };
     const float R = 10; // return target
     const Case cases[] = {
-        {"single space, down", false, 3, 0, 1, 10.6f, {true, true, 2, false}},
-        {"single space, down, near", false, 3, 0, 1, 10.5f, {true, false, 2, false}},
-        {"single space, down, there", false, 3, 0, 1, 10, {true, false, 2, true}},
-        {"single space, up", false, 0, 0, 2, 9.4f, {true, true, 2, false}},
-        {"single space, up, there", false, 0, 0, 2, 10, {true, false, 2, true}},
-        {"two spaces, dir 1 rises", true, 0, 0, 1, 9.4f, {true, true, 2, false}},
-        {"two spaces, dir 1 there", true, 8, 0, 1, 10.1f, {true, false, 2, true}},
-        {"two spaces, dir 2 falls", true, 4, 0, 2, 10.4f, {true, false, 2, false}},
-        {"tension spring like type 0", true, 5, 1, 1, 10, {true, false, 2, true}},
-        {"compression spring, dir 1 falls", true, 5, 2, 1, 9.9f, {true, false, 2, true}},
-        {"compression spring, dir 2 rises", true, 5, 2, 2, 9, {true, true, 2, false}},
-        {"cupping, dir 2 rises, creep 5", true, 7, 0, 2, 9.6f, {true, false, 5, false}},
-        {"cupping, dir 1 fast", true, 7, 0, 1, -5, {true, true, 5, false}},
-        {"cupping, dir 1 creeps 2.5 beyond", true, 7, 0, 1, -6.5f, {true, false, 5, false}},
-        {"cupping, dir 1 ends 3 beyond", true, 7, 0, 1, -7, {true, false, 5, true}},
-        {"hydraulic with two spaces", true, 2, 0, 1, 0, {}},
-        {"torsion spring with two spaces", true, 6, 0, 2, 100, {}},
-        {"spring of another kind", true, 5, 0, 1, 0, {}},
-        {"no direction", false, 0, 0, 0, 0, {}},
+        {"single space, down", false, 3, 1, 10.6f, {true, true, 2, false}},
+        {"single space, down, near", false, 3, 1, 10.5f, {true, false, 2, false}},
+        {"single space, down, there", false, 3, 1, 10, {true, false, 2, true}},
+        {"single space, up", false, 0, 2, 9.4f, {true, true, 2, false}},
+        {"single space, up, there", false, 0, 2, 10, {true, false, 2, true}},
+        {"two spaces, dir 1 rises", true, 0, 1, 9.4f, {true, true, 2, false}},
+        {"two spaces, dir 1 there", true, 8, 1, 10.1f, {true, false, 2, true}},
+        {"two spaces, dir 2 falls", true, 4, 2, 10.4f, {true, false, 2, false}},
+        // The spring machine runs on the crosshead's count, two spaces as one.
+        {"spring, two spaces, dir 1 falls", true, 5, 1, 10.6f, {true, true, 2, false}},
+        {"spring, two spaces, dir 1 there", true, 5, 1, 9.9f, {true, false, 2, true}},
+        {"spring, two spaces, dir 2 rises", true, 5, 2, 9, {true, true, 2, false}},
+        {"spring, two spaces, dir 2 there", true, 5, 2, 10, {true, false, 2, true}},
+        {"cupping, dir 2 rises, creep 5", true, 7, 2, 9.6f, {true, false, 5, false}},
+        {"cupping, dir 1 fast", true, 7, 1, -5, {true, true, 5, false}},
+        {"cupping, dir 1 creeps 2.5 beyond", true, 7, 1, -6.5f, {true, false, 5, false}},
+        {"cupping, dir 1 ends 3 beyond", true, 7, 1, -7, {true, false, 5, true}},
+        {"hydraulic with two spaces", true, 2, 1, 0, {}},
+        // The torsion-spring machine with two spaces as types 0, 1, 4 and 8.
+        {"torsion spring, two spaces, dir 2 falls", true, 6, 2, 100, {true, true, 2, false}},
+        {"torsion spring, two spaces, dir 2 there", true, 6, 2, 10, {true, false, 2, true}},
+        {"torsion spring, two spaces, dir 1 creeps", true, 6, 1, 9.6f, {true, false, 2, false}},
+        {"no direction", false, 0, 0, 0, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         sys.DoubleSpace = c.doubleSpace;
         sys.MachineType = c.machine;
-        const ReturnStep s =
-            ReturnProgress(sys, c.springTCMode, c.dir, c.stroke, R, 4.0f /* cupping value */);
+        const ReturnStep s = ReturnProgress(sys, c.dir, c.stroke, R, 4.0f /* cupping value */);
         EXPECT_EQ(s.moving, c.step.moving);
         EXPECT_EQ(s.fast, c.step.fast);
         EXPECT_EQ(s.arrived, c.step.arrived);
@@ -393,14 +450,28 @@ TEST_F(ControlOutputTest, StepperReturnEndsAtItsTargetOrATenthBeforeItWithTwoSpa
         int32_t dir;
         float stroke;
         bool stops;
+        int32_t machine = 0;
     };
     const Case cases[] = {
-        {false, 1, 10.01f, false}, {false, 1, 10, true},   {false, 2, 9.99f, false}, {false, 2, 10, true},
-        {true, 1, 9.89f, false},   {true, 1, 9.91f, true}, {true, 2, 10.11f, false}, {true, 2, 10.09f, true},
+        {false, 1, 10.01f, false},
+        {false, 1, 10, true},
+        {false, 2, 9.99f, false},
+        {false, 2, 10, true},
+        {true, 1, 9.89f, false},
+        {true, 1, 9.91f, true},
+        {true, 2, 10.11f, false},
+        {true, 2, 10.09f, true},
+        // The spring machine's count ends as one space does, with two spaces too.
+        {true, 1, 10.01f, false, 5},
+        {true, 1, 10, true, 5},
+        {true, 2, 9.99f, false, 5},
+        {true, 2, 10, true, 5},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.doubleSpace << " " << c.dir << " " << c.stroke);
+        SCOPED_TRACE(::testing::Message()
+                     << c.doubleSpace << " " << c.dir << " " << c.stroke << " " << c.machine);
         sys.DoubleSpace = c.doubleSpace;
+        sys.MachineType = c.machine;
         t.nCtrlState = CtrlStateReturn;
         t.fTargetSpeed = 5;
         t.fVoSpeed = 10;

@@ -13,9 +13,8 @@
 
 namespace {
 
-// A crosshead on a specimen, moved by what the control sends: while the drive
-// runs it travels at the last speed sent (mm/min) in the last direction set.
-// Travel in the direction `loading` loads the specimen: the displacement reads
+// A crosshead on a specimen, moved by what the control sends (Crosshead):
+// travel in the direction `loading` loads the specimen. The displacement reads
 // stroke0 + strokeSign × travel, the force stiffness × (travel − contact) once
 // the travel passes `contact`, and nothing after the force reached breaksAt.
 struct Frame
@@ -27,33 +26,15 @@ struct Frame
     double stiffness = 10; // kN/mm
     double breaksAt = 1e9; // kN
     double travel = 0;
-    int direction = 0;
-    float speed = 0;
-    bool runs = false, broken = false;
+    Crosshead drive;
+    bool broken = false;
 
-    void obey(const std::vector<RecordingDrive::Call> &calls)
-    {
-        for (const RecordingDrive::Call &c : calls) {
-            switch (c.op) {
-            case RecordingDrive::Op::Direction:
-                direction = int(c.value);
-                break;
-            case RecordingDrive::Op::Speed:
-                speed = c.value;
-                break;
-            case RecordingDrive::Op::Run:
-                runs = true;
-                break;
-            case RecordingDrive::Op::Stop:
-                runs = false;
-                break;
-            }
-        }
-    }
+    void obey(const std::vector<RecordingDrive::Call> &calls) { drive.obey(calls); }
     void move(double seconds)
     {
-        if (runs)
-            travel += (direction == loading ? 1 : -1) * speed * seconds / 60;
+        const double before = drive.position;
+        drive.move(seconds);
+        travel += (loading == 1 ? 1 : -1) * (drive.position - before);
     }
     ControlReadings read()
     {
@@ -148,11 +129,12 @@ protected:
     {
         int period;
         ControlReadings r;
+        float speed = 0; // the drive's speed after the period, in which the next step began
     };
     // Starts the program of t as the program page does and runs it against
     // the frame one control period after the other until the test ends (at
     // most `limit` periods). Returns the period and the readings in which each
-    // step ended.
+    // step ended; startSpeed is the drive's speed after the first period.
     std::vector<StepEnd> runAgainst(Frame &frame, int limit)
     {
         std::vector<StepEnd> ends;
@@ -170,6 +152,10 @@ protected:
                 ends.push_back({n, r});
             ControlOutput(t, sys, r, drive);
             frame.obey(drive.take());
+            if (n == 0)
+                startSpeed = frame.drive.speed;
+            if (!ends.empty() && ends.back().period == n)
+                ends.back().speed = frame.drive.speed;
             if (t.nCtrlState == CtrlStateIdle)
                 break;
             frame.move(0.05);
@@ -177,6 +163,7 @@ protected:
         takeRequests();
         return ends;
     }
+    float startSpeed = 0;
 };
 
 TEST_F(ProgramRun, EnteringTheEndMarkerEndsTheTest)
@@ -450,10 +437,14 @@ TEST_F(ProgramRun, OpenLoopStepsSetTheirDirectionByLoadDirectionAndTheirSpeed)
     for (int32_t machine : {0, 4, 8})
         for (const Case &c : cases)
             check(machine, c, true);
-    // The spring machine keeps its direction whatever the speed (at the start:
-    // its records set none).
-    check(SpringMachineType, {false, 1, -5, JumpOptionLoad, 2, 1}, false);
-    check(SpringMachineType, {true, 1, -5, JumpOptionLoad, 1, 1}, false);
+    // The spring machine loads downwards on one space as on two, whatever the
+    // loading direction: 5 (worded 向下) drives down, -5 up; approach 1 (at the
+    // start: its records set none).
+    for (bool doubleSpace : {false, true})
+        for (int loadDirection : {1, 2}) {
+            check(SpringMachineType, {doubleSpace, loadDirection, 5, JumpOptionStroke, 2, 1}, false);
+            check(SpringMachineType, {doubleSpace, loadDirection, -5, JumpOptionStroke, 1, 1}, false);
+        }
 }
 
 TEST_F(ProgramRun, SpringGroupsStoreTheirReadingAndTenGroupsAtMost)
@@ -763,31 +754,87 @@ TEST_F(ProgramRun, AForceDropAfterAnUnloadingStepCountsFromThePeakOfItsOwnStep)
 // at it, and the point records the force there.
 TEST_F(ProgramRun, ACompressionSpringRecordsTheForceAtItsRatedHeight)
 {
+    // The editor's own spring step (speed 5, worded 向下) with a rated height
+    // of 40 mm, on one test space and on two. The crosshead's count falls going
+    // down (motor direction 2): a compression spring's height (InitialStroke +
+    // count) falls to its rated height, an extension spring's (InitialStroke -
+    // count) rises to it. 0.1 kN/mm, 0.8 kN at the start: 1 kN at 40 mm.
+    struct Case
+    {
+        const char *what;
+        int32_t kind;     // SpringTCMode
+        float strokeSign; // of the height against the travel down
+        double start;     // height at the start, mm
+        float approach;   // the first record's threshold
+    };
+    const Case cases[] = {
+        {"压簧", 2, -1, 42, 40.2f},
+        {"拉簧", 1, 1, 38, 39.8f},
+    };
     sys.MachineType = SpringMachineType;
-    t.LoadPlusDirect = sys.LoadDirection = 1; // a spring program's
-    t.SpringTCMode = 2;                       // "压簧"
-    t.SpringTestMode = 2;                     // "设高度求对应点的力值"
-    SetDefaultStep(StepRecords(t, SpringMachineType, 0), SpringMachineType);
-    SetSpringJump(StepRecords(t, SpringMachineType, 0), SpringMachineType, 2, 2, 1, 40, 1, 0, 0);
-    SetDefaultStep(StepRecords(t, SpringMachineType, 1), SpringMachineType);
-    step(3).ControlMode = ControlModeStop;
-    ClearForHoldOrStop(step(3));
-    t.Count = 6;
-    saveAndReload();
+    for (bool doubleSpace : {false, true})
+        for (const Case &c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.what << (doubleSpace ? " two spaces" : " one space"));
+            sys.DoubleSpace = doubleSpace;
+            ResetSpringPoints();
+            ResetLiveControl();
+            t.LoadPlusDirect = sys.LoadDirection = 1; // a spring program's
+            t.SpringTCMode = c.kind;
+            t.SpringTestMode = 2; // "设高度求对应点的力值"
+            SetDefaultStep(StepRecords(t, SpringMachineType, 0), SpringMachineType);
+            SetSpringJump(StepRecords(t, SpringMachineType, 0), SpringMachineType, 2, c.kind, 1, 40, 1, 0, 0);
+            SetDefaultStep(StepRecords(t, SpringMachineType, 1), SpringMachineType);
+            step(3).ControlMode = ControlModeStop;
+            ClearForHoldOrStop(step(3));
+            t.Count = 6;
+            ASSERT_NO_FATAL_FAILURE(saveAndReload());
 
-    // 0.1 kN/mm from a free height of 50 mm, started at 42 mm: the drive's
-    // direction at the start compresses it.
-    Frame spring{1, -1, 42, -8, 0.1};
-    const std::vector<StepEnd> ends = runAgainst(spring, 2000);
+            Frame spring{2, c.strokeSign, c.start, -8, 0.1};
+            const std::vector<StepEnd> ends = runAgainst(spring, 2000);
+            ASSERT_EQ(ends.size(), 3u);
+            const float sign = -c.strokeSign; // +1 where the height falls to its records
+            EXPECT_LE(sign * ends[0].r.fStrokeValue, sign * c.approach);
+            EXPECT_GT(sign * ends[0].r.fStrokeValue, sign * c.approach - TravelAt5);
+            EXPECT_LE(sign * ends[1].r.fStrokeValue, sign * 40.0f);
+            EXPECT_GT(sign * ends[1].r.fStrokeValue, sign * 40.0f - TravelAt5);
+            EXPECT_EQ(ends[2].period - ends[1].period, 20); // the hold of 1 s
+            EXPECT_NEAR(fSpringForce[0], 1000, 1);          // N, at 40 mm
+            EXPECT_EQ(nSpringPointsRecorded.load(), 1u);
+            EXPECT_EQ(t.nCtrlState, CtrlStateIdle);
+        }
+}
+
+// An open-loop step drives at its own speed from its first control period,
+// whatever a closed-loop step or an earlier run sent the drive since the last
+// open-loop speed: a program ending in a displacement loop, then one whose
+// first and third steps run open loop at the speed of the first program's.
+TEST_F(ProgramRun, AnOpenLoopStepDrivesAtItsOwnSpeedAfterAClosedLoop)
+{
+    sys.LoadDirection = t.LoadPlusDirect = 1;
+    const auto closedLoopStep = [&](int i) {
+        editStep(i, ControlModeStroke, 100, JumpOptionLoad, 3);
+        StepRecords(t, 0, i)[0].Target = 10;
+    };
+    editStep(0, ControlModeOpenLoop, 5, JumpOptionStroke, 0.1);
+    closedLoopStep(1);
+    editStep(2, ControlModeStop, 0);
+    ASSERT_NO_FATAL_FAILURE(saveAndReload());
+    Frame frame{1, 1, 0, 0.5, 10};
+    std::vector<StepEnd> ends = runAgainst(frame, 2000);
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_EQ(startSpeed, 5);
+    ASSERT_NE(frame.drive.speed, 5) << "the loop's last output";
+
+    editStep(2, ControlModeOpenLoop, 5, JumpOptionStroke, 2);
+    editStep(3, ControlModeStop, 0);
+    ASSERT_NO_FATAL_FAILURE(saveAndReload());
+    frame.travel = 0; // a new specimen on the same machine (its drive keeps the speed it was sent)
+    ends = runAgainst(frame, 4000);
     ASSERT_EQ(ends.size(), 3u);
-    EXPECT_LE(ends[0].r.fStrokeValue, 40.2f);
-    EXPECT_GT(ends[0].r.fStrokeValue, 40.2f - TravelAt5);
-    EXPECT_LE(ends[1].r.fStrokeValue, 40.0f);
-    EXPECT_GT(ends[1].r.fStrokeValue, 40.0f - TravelAt5);
-    EXPECT_EQ(ends[2].period - ends[1].period, 20); // the hold of 1 s
-    EXPECT_NEAR(fSpringForce[0], 1000, 1);          // N, at 40 mm
-    EXPECT_EQ(nSpringPointsRecorded.load(), 1u);
-    EXPECT_EQ(t.nCtrlState, CtrlStateIdle);
+    EXPECT_EQ(startSpeed, 5);
+    EXPECT_EQ(ends[1].speed, 5) << "the third step's first period";
+    EXPECT_GE(ends[2].r.fStrokeValue, 2.0f);
+    EXPECT_LT(ends[2].r.fStrokeValue, 2.0f + TravelAt5 * 1.01);
 }
 
 } // namespace

@@ -144,53 +144,69 @@ TEST_F(TensionStages, YieldStageEndsBySplitModeOnlyWhenAutomatic)
     }
 }
 
-TEST_F(TensionStages, TickEntersTheSeparationStageUpwardsAtTheSplitSpeed)
+TEST_F(TensionStages, TickEntersTheSeparationStageLoadingAtTheSplitSpeed)
 {
-    t.bAutoSplit = true;
-    t.nSplitMode = 1;
-    fDeforAtTake.store(3);
-    inYieldStage();
-    r.fDeforValue = 7.9f;
-    period(TensionPage);
-    EXPECT_EQ(t.nTensionStage, 2);
+    // Stage 3 loads the specimen: up on one space, down on two as the
+    // displacement run (but up on the cupping machine). It sends its speed in
+    // the period it starts, even where an earlier open-loop run sent the same.
+    struct Case
+    {
+        int32_t machine;
+        bool doubleSpace;
+        int32_t direction;
+    };
+    const Case cases[] = {{0, false, 1}, {0, true, 2}, {4, true, 2}, {7, true, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.machine << " " << c.doubleSpace);
+        sys.MachineType = c.machine;
+        sys.DoubleSpace = c.doubleSpace;
+        t.bAutoSplit = true;
+        t.nSplitMode = 1;
+        fDeforAtTake.store(3);
+        inYieldStage();
+        fOpenLoopSpeed = 20;
+        r.fDeforValue = 7.9f;
+        period(TensionPage);
+        EXPECT_EQ(t.nTensionStage, 2);
 
-    // Another page: nothing, however far the deformation has gone.
-    r.fDeforValue = 50;
-    period(0);
-    EXPECT_EQ(t.nTensionStage, 2);
-    takeRequests();
-    drive.take();
+        // Another page: nothing, however far the deformation has gone.
+        r.fDeforValue = 50;
+        period(0);
+        EXPECT_EQ(t.nTensionStage, 2);
+        takeRequests();
+        drive.take();
 
-    r.fDeforValue = 8;
-    period(TensionPage);
-    EXPECT_EQ(t.nTensionStage, 3);
-    EXPECT_EQ(t.nCtrlMode, ControlModeOpenLoop);
-    EXPECT_EQ(t.nCtrlState, CtrlStateRunning);
-    EXPECT_DOUBLE_EQ(t.fSpeed, 20);
-    EXPECT_EQ(t.Count, 1);
-    EXPECT_EQ(t.nCurStep, 1);
-    const auto calls = drive.take();
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.front(), RecordingDrive::direction(1));
-    const auto requests = takeRequests();
-    bool entered = false, up = false;
-    for (const TickRequest &q : requests) {
-        entered = entered || (q.kind == TensionStageEntered && q.arg == 3);
-        up = up || (q.kind == ControlRunSymbol && q.arg == 1);
+        r.fDeforValue = 8;
+        period(TensionPage);
+        EXPECT_EQ(t.nTensionStage, 3);
+        EXPECT_EQ(t.nCtrlMode, ControlModeOpenLoop);
+        EXPECT_EQ(t.nCtrlState, CtrlStateRunning);
+        EXPECT_DOUBLE_EQ(t.fSpeed, 20);
+        EXPECT_EQ(t.Count, 1);
+        EXPECT_EQ(t.nCurStep, 1);
+        EXPECT_EQ(drive.take(),
+                  (std::vector{RecordingDrive::direction(c.direction), RecordingDrive::speed(20)}));
+        const auto requests = takeRequests();
+        bool entered = false, symbol = false;
+        for (const TickRequest &q : requests) {
+            entered = entered || (q.kind == TensionStageEntered && q.arg == 3);
+            symbol = symbol || (q.kind == ControlRunSymbol && q.arg == c.direction);
+        }
+        EXPECT_TRUE(entered);
+        EXPECT_TRUE(symbol);
+
+        // Stage 3 is the last: the tick moves no further.
+        period(TensionPage);
+        EXPECT_EQ(countRequests(takeRequests(), TensionStageEntered), 0);
+        drive.take();
     }
-    EXPECT_TRUE(entered);
-    EXPECT_TRUE(up);
-
-    // Stage 3 is the last: the tick moves no further.
-    period(TensionPage);
-    EXPECT_EQ(countRequests(takeRequests(), TensionStageEntered), 0);
     fDeforAtTake.store(0);
 }
 
 TEST_F(TensionStages, OperatorsStageThreeSkipsTheYieldStage)
 {
     startStageOne(50);
-    PostControlCommand(TensionStageThreeCommand(t));
+    PostControlCommand(TensionStageThreeCommand(t, sys));
     drive.take();
     ApplyPendingControlCommand(t, drive);
     EXPECT_EQ(t.nTensionStage, 3);

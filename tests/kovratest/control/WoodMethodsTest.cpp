@@ -6,6 +6,7 @@
 #include "ControlFixture.h"
 #include "kovratest/control/ProgramRun.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -179,6 +180,16 @@ TEST_F(WoodMethodsTest, ConstantSpeedMethodsSetTheDriveSpeedOnlyInTensionWithout
         EXPECT_EQ(*s.command.nCtrlState, CtrlStateRunning) << k.method;
         EXPECT_EQ(s.command.drive, DriveGate::Run) << k.method;
     }
+
+    // A compression run gets its speed, with its direction, in its first
+    // control period, even where an earlier open-loop run sent the same.
+    sys.MotorType = 0;
+    fOpenLoopSpeed = -12;
+    begin(2, start(2, {"-12", "", "", ""}));
+    EXPECT_EQ(drive.take(), (std::vector{RecordingDrive::direction(2), RecordingDrive::run()}));
+    period(WoodPage);
+    const auto calls = drive.take();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), RecordingDrive::speed(12)), calls.end());
 }
 
 TEST_F(WoodMethodsTest, BrinellProgramRunsThroughItsHoldToTheEndOnAMachineShowingNewton)

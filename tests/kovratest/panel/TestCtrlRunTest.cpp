@@ -6,6 +6,7 @@
 #include "kovratest/panel/TestCtrlForm.h"
 
 #include "PanelMachine.h"
+#include "ScopedValue.h"
 
 #include "common/CurveFile.h"
 #include "common/SysPara.h"
@@ -37,6 +38,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -59,7 +61,9 @@ protected:
         ResetLiveControl();
         ResetSampleTick();
         testRunHooks() = TestRunHooks{};
-        testRunHooks().setLockItemEnabled = [this](const InterfaceLockItem &, bool on) { lockCalls += on ? 1 : -1; };
+        testRunHooks().setLockItemEnabled = [this](const InterfaceLockItem &, bool on) {
+            lockCalls += on ? 1 : -1;
+        };
         testRunHooks().runSymbol = [this](int32_t s) { symbol = s; };
         takeRequests();
         panel = std::make_unique<TTestCtrl>();
@@ -82,11 +86,18 @@ protected:
         SysPara = savedSys;
         TestPara = savedTest;
     }
-    // One control period of the tick, then the GUI thread's share of it.
-    void tick()
+    // One control period of the tick, then the GUI thread's share of it; with
+    // `stepperProfile` the stepper's profile drives a stepper where the tick
+    // runs it instead (the displacement page without the closed loop, a stop).
+    void tick(bool stepperProfile = false)
     {
         ApplyPendingControlCommand(*test, drive);
-        if (test->nCtrlState != CtrlStateIdle) {
+        const int32_t state = test->nCtrlState;
+        if (stepperProfile && sys.MotorType == 1 &&
+            (state == CtrlStateStopping ||
+             (activeModePage.load() == StrokePageIndex && !ctrlModeChecked.load()))) {
+            StepperOpenLoopProfile(*test, sys, ReturnPosition(sys, r), drive);
+        } else if (state != CtrlStateIdle) {
             StepSetPoint(*test, sys, r, activeModePage.load(), drive);
             ControlOutput(*test, sys, r, drive);
         }
@@ -96,6 +107,29 @@ protected:
         pump.drain();
     }
     void events() { QCoreApplication::sendPostedEvents(); }
+    // One control period as the tick takes it, the panel's events, then the
+    // crosshead moves 50 ms and the readings, the tick's and the panel's,
+    // follow it.
+    void moveTick(Crosshead &x)
+    {
+        tick(true);
+        events();
+        x.obey(drive.take());
+        x.move(0.05);
+        r = x.read(sys, test->SpringTCMode);
+        fStrokeValue = r.fStrokeValue;
+        fStrokeCount = r.fStrokeCount;
+    }
+    // Periods until the control stands and no hand move runs (at most `limit`).
+    bool untilStill(Crosshead &x, int limit)
+    {
+        for (int n = 0; n < limit; ++n) {
+            moveTick(x);
+            if (test->nCtrlState == CtrlStateIdle && !TestOrHandMoveRuns() && !ControlCommandPending())
+                return true;
+        }
+        return false;
+    }
     // A start on this machine marks the open record 未完成 (counted in
     // recordWrites) and locks the interface (lockCalls).
     void startsWriteTheRecord()
@@ -175,9 +209,10 @@ TEST_F(PanelRun, ADemonstrationTestStartsStoresItsCurveAndEndsOnce)
     EXPECT_EQ(nCurveCount.load(), 3);
     EXPECT_EQ(PrevLoadCurve[2], 3.0f);
     std::vector<float> load(3), none(3), time(3);
-    EXPECT_EQ(ReadCurveFileBytes(ReadCurveFile(install + "/tmp.crv"),
-                                 {load.data(), none.data(), none.data(), none.data(), none.data(), time.data(), 3}),
-              3);
+    EXPECT_EQ(
+        ReadCurveFileBytes(ReadCurveFile(install + "/tmp.crv"),
+                           {load.data(), none.data(), none.data(), none.data(), none.data(), time.data(), 3}),
+        3);
     EXPECT_EQ(time[2], 0.2f);
     EXPECT_FALSE(p.StrokeRunSpeedBtn->isEnabled());
     tick();
@@ -620,6 +655,217 @@ TEST_F(PanelRun, ReturnByUnloadRateAndBackOutOfHandMode)
         EXPECT_NE(c.op, RecordingDrive::Op::Run);
     }
     fMaxStrokeSpeed = 0;
+}
+
+// A jog, then 复位: the return comes back to where the jog began and stops
+// there by itself, whatever drive takes the direction and whatever spring kind
+// was put in force since. A serial or voltage drive turns only with a speed: the
+// return sends its own even where the jog sent the same. On the spring machine
+// the return runs on the crosshead's own count.
+TEST_F(PanelRun, AReturnArrivesWhereItsJogBegan)
+{
+    struct Case
+    {
+        const char *what;
+        int32_t machine;
+        bool doubleSpace;
+        int32_t ctrlMode;
+        int32_t motorType;
+        int page;
+        bool up;                         // the jog's way
+        int32_t kindAtJog, kindAtReturn; // SpringTCMode
+        double unloadRate; // 10 and 20: the jog's rate; 1000 is outside the page: the typed rate
+    };
+    const Case cases[] = {
+        {"serial drive, the unload rate", 0, false, CtrlModeSerial, 0, StrokePageIndex, true, 0, 0, 10},
+        {"voltage drive, the typed rate", 0, false, CtrlModeVoltage, 0, StrokePageIndex, true, 0, 0, 1000},
+        {"voltage drive, two spaces, down", 0, true, CtrlModeVoltage, 0, StrokePageIndex, false, 0, 0, 10},
+        {"torsion spring, two spaces, down", 6, true, CtrlModePulse, 0, StrokePageIndex, false, 0, 0, 20},
+        {"torsion spring, two spaces, up", 6, true, CtrlModeSerial, 0, StrokePageIndex, true, 0, 0, 20},
+        {"torsion spring, two spaces, stepper, 力 page", 6, true, CtrlModePulse, 1, LoadPageIndex, false, 0,
+         0, 20},
+        {"spring, one space, 压簧 then 拉簧", 5, false, CtrlModeVoltage, 0, StrokePageIndex, false, 2, 1, 20},
+        {"spring, one space, 拉簧 then 压簧", 5, false, CtrlModeVoltage, 0, StrokePageIndex, true, 1, 2, 20},
+        {"spring, two spaces, 压簧 then 拉簧", 5, true, CtrlModeVoltage, 0, StrokePageIndex, false, 2, 1, 20},
+        {"spring, two spaces, 拉簧 then 压簧", 5, true, CtrlModePulse, 0, StrokePageIndex, true, 1, 2, 20},
+        {"spring, one space, stepper", 5, false, CtrlModePulse, 1, StrokePageIndex, false, 2, 1, 20},
+        {"spring, two spaces, stepper", 5, true, CtrlModePulse, 1, StrokePageIndex, true, 1, 2, 20},
+        {"spring, two spaces, stepper, 压簧 kept", 5, true, CtrlModePulse, 1, StrokePageIndex, false, 2, 2,
+         20},
+    };
+    TTestCtrl &p = *panel;
+    ScopedValue maxSpeed(fMaxStrokeSpeed, 500.0);
+    test->fMinStrokeSpeed = 0.0005;
+    sys.CardType = 1; // the displacement is counted from the card's pulses
+    sys.InitialStroke = 60;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        sys.MachineType = c.machine;
+        sys.DoubleSpace = c.doubleSpace;
+        sys.CtrlMode = c.ctrlMode;
+        sys.MotorType = c.motorType;
+        sys.fUnloadRate = c.unloadRate;
+        test->fTargetSpeed = 20; // the stepper's speed, reached at once
+        test->fVoSpeed = 100;
+        test->SpringTCMode = c.kindAtJog;
+        Crosshead x;
+        x.directionWithSpeed = c.motorType == 0 && c.ctrlMode != CtrlModePulse;
+        x.position = 20;
+        r = x.read(sys, test->SpringTCMode);
+        fStrokeValue = r.fStrokeValue;
+        fStrokeCount = r.fStrokeCount;
+        fOpenLoopSpeed = 0;
+
+        p.HandAdjustImageClick();
+        ASSERT_TRUE(bHandRun.load());
+        activeModePage.store(c.page);
+        const double jogRate = c.unloadRate <= 500 ? c.unloadRate : 10;
+        p.StrokeAdjFreEdit->setText(QString::number(jogRate));
+        c.up ? p.UpImageClick() : p.DownImageClick();
+        for (int n = 0; n < 200; ++n) // 10 s
+            moveTick(x);
+        EXPECT_NEAR(x.position, 20 + (c.up ? 1 : -1) * jogRate / 6, 0.1);
+        p.HandStopImageClick();
+        ASSERT_TRUE(untilStill(x, 20));
+        const double stoppedAt = x.position;
+
+        // A row of the other kind shown, the kind put in force as the board does.
+        ControlCommand kind;
+        kind.SpringTCMode = c.kindAtReturn;
+        PostControlCommand(kind);
+        moveTick(x);
+
+        p.ResetImageClick();
+        EXPECT_TRUE(bReturnRun.load());
+        EXPECT_TRUE(untilStill(x, 5000)) << "at " << x.position << " from " << stoppedAt;
+        EXPECT_NEAR(x.position, 20, 0.05);
+        events(); // WM_CTRL_HAND: out of hand mode
+        if (bHandRun.load())
+            p.HandAdjustImageClick();
+        ASSERT_FALSE(bHandRun.load());
+        drive.take();
+    }
+    sys.MotorType = 0;
+    activeModePage.store(0);
+}
+
+// On the spring machine a displacement run loads downwards, one space or two,
+// and the end's 卸载返回 brings the crosshead back to where the test began,
+// although the end put the next row's spring kind in force before it.
+TEST_F(PanelRun, ASpringTestsReturnComesBackToWhereItBegan)
+{
+    TTestCtrl &p = *panel;
+    ScopedValue maxSpeed(fMaxStrokeSpeed, 500.0);
+    startsWriteTheRecord();
+    test->fMinStrokeSpeed = 0.0005;
+    sys.MachineType = SpringMachineType;
+    sys.CtrlMode = CtrlModeVoltage;
+    sys.InitialStroke = 60;
+    sys.bUnloadRate = true;
+    sys.fUnloadRate = 20;
+    for (bool doubleSpace : {false, true})
+        for (const auto &[run, next] : {std::pair{2, 1}, std::pair{1, 2}}) {
+            SCOPED_TRACE(::testing::Message() << (doubleSpace ? "two spaces, " : "one space, ") << "kind "
+                                              << run << " then " << next);
+            sys.DoubleSpace = doubleSpace;
+            test->SpringTCMode = run;
+            Crosshead x;
+            x.directionWithSpeed = true;
+            x.position = 20;
+            r = x.read(sys, run);
+            fStrokeValue = r.fStrokeValue;
+            fStrokeCount = r.fStrokeCount;
+
+            p.ModePageControl->setCurrentIndex(StrokePageIndex);
+            activeModePage.store(StrokePageIndex);
+            p.CtrlModeCheckBox->setChecked(false);
+            p.StrokeAdjFreEdit->setText(QStringLiteral("10"));
+            p.AutoRunImageClick();
+            ASSERT_TRUE(bTestRunning.load());
+            for (int n = 0; n < 1200; ++n) // 60 s at 10 mm/min
+                moveTick(x);
+            EXPECT_EQ(x.direction, 2) << "down";
+            EXPECT_NEAR(x.position, 10, 0.05);
+
+            p.AutoStopImageClick();
+            ASSERT_FALSE(bTestRunning.load());
+            // The next row's kind in force before the return is taken.
+            ControlCommand kind;
+            kind.SpringTCMode = next;
+            PostControlCommand(kind);
+            ApplyPendingControlCommand(*test, drive);
+            r = x.read(sys, next);
+            fStrokeValue = r.fStrokeValue;
+            fStrokeCount = r.fStrokeCount;
+
+            EXPECT_TRUE(untilStill(x, 5000)) << "at " << x.position;
+            EXPECT_NEAR(x.position, 20, 0.05);
+            events();
+            if (bHandRun.load())
+                p.HandAdjustImageClick();
+            drive.take();
+        }
+    activeModePage.store(0);
+}
+
+// The displacement page's open-loop run and 闭环控制 turned off during it
+// drive the way the machine loads (two spaces: down, but up on the cupping
+// machine; one space: by the loading direction, but down on the spring
+// machine), and the switch sends its speed in its first control period
+// although the run's first open-loop period sent the same.
+TEST_F(PanelRun, TheDisplacementRunAndTheSwitchTurnedOffDriveTheRunsWay)
+{
+    struct Case
+    {
+        int32_t machine;
+        bool doubleSpace;
+        int32_t loadDirection;
+        int direction;
+    };
+    const Case cases[] = {
+        {0, true, 1, 2},  {7, true, 1, 1},  {0, false, 2, 2},
+        {0, false, 1, 1}, {5, false, 1, 2}, {5, true, 1, 2},
+    };
+    TTestCtrl &p = *panel;
+    ScopedValue maxSpeed(fMaxStrokeSpeed, 500.0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "machine " << c.machine << (c.doubleSpace ? " two spaces" : "")
+                                          << " loading " << c.loadDirection);
+        sys.MachineType = c.machine;
+        sys.DoubleSpace = c.doubleSpace;
+        sys.LoadDirection = c.loadDirection;
+        p.ModePageControl->setCurrentIndex(StrokePageIndex);
+        activeModePage.store(StrokePageIndex);
+        p.CtrlModeCheckBox->setChecked(false);
+        p.StrokeAdjFreEdit->setText(QStringLiteral("10"));
+        p.StrokeHoldValueEdit->setText(QStringLiteral("20"));
+        p.AutoRunImageClick();
+        ASSERT_TRUE(bTestRunning.load());
+        tick();
+        auto calls = drive.take();
+        const auto isDirection = [](const RecordingDrive::Call &call) {
+            return call.op == RecordingDrive::Op::Direction;
+        };
+        const auto first = std::find_if(calls.begin(), calls.end(), isDirection);
+        ASSERT_NE(first, calls.end());
+        EXPECT_EQ(*first, RecordingDrive::direction(c.direction));
+
+        p.CtrlModeCheckBox->click(); // on: the displacement loop
+        for (int n = 0; n < 5; ++n)
+            tick();
+        drive.take();
+        p.CtrlModeCheckBox->click(); // off: the open-loop run again
+        tick();
+        calls = drive.take();
+        const auto direction = std::find(calls.begin(), calls.end(), RecordingDrive::direction(c.direction));
+        EXPECT_NE(direction, calls.end());
+        EXPECT_NE(std::find(direction, calls.end(), RecordingDrive::speed(10)), calls.end());
+        EXPECT_EQ(symbol, c.direction);
+        p.AutoStopImageClick();
+        QCoreApplication::removePostedEvents(nullptr);
+        tick();
+    }
+    activeModePage.store(0);
 }
 
 TEST_F(PanelRun, LeavingHandModeDuringATestEndsIt)

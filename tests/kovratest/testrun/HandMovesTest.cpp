@@ -15,18 +15,19 @@ TEST(HandMoves, ReturnDirectionByMachineAndTestSpace)
     {
         int machine;
         bool doubleSpace;
-        int springMode;
-        int aboveTarget; // direction when the displacement is above the target
+        int aboveTarget; // direction when the position is above the target
     };
+    // The spring machine's position is the crosshead's own count, which rises
+    // going up on one space and on two.
     const Case cases[] = {
-        {0, false, 0, ReturnDown}, {5, false, 1, ReturnDown}, {7, false, 0, ReturnDown},
-        {0, true, 0, ReturnUp},    {4, true, 0, ReturnUp},    {6, true, 0, ReturnUp},
-        {7, true, 0, ReturnDown},  {5, true, 1, ReturnUp},    {5, true, 2, ReturnDown},
+        {0, false, ReturnDown}, {5, false, ReturnDown}, {7, false, ReturnDown}, {0, true, ReturnUp},
+        {4, true, ReturnUp},    {6, true, ReturnUp},    {7, true, ReturnDown},  {5, true, ReturnDown},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(ReturnDirection(c.machine, c.doubleSpace, c.springMode, 10, 5), c.aboveTarget) << c.machine;
-        EXPECT_EQ(ReturnDirection(c.machine, c.doubleSpace, c.springMode, 5, 10), 3 - c.aboveTarget) << c.machine;
-        EXPECT_EQ(ReturnDirection(c.machine, c.doubleSpace, c.springMode, 5, 5), 0) << c.machine;
+        SCOPED_TRACE(::testing::Message() << c.machine << " " << c.doubleSpace);
+        EXPECT_EQ(ReturnDirection(c.machine, c.doubleSpace, 10, 5), c.aboveTarget);
+        EXPECT_EQ(ReturnDirection(c.machine, c.doubleSpace, 5, 10), 3 - c.aboveTarget);
+        EXPECT_EQ(ReturnDirection(c.machine, c.doubleSpace, 5, 5), 0);
     }
 }
 
