@@ -170,16 +170,20 @@ bool convertOnce(const AdPorts &p, int *value)
 
 // Channels (bit 0 force, bit 1 deformation) whose conversions have stopped
 // finishing; guarded by the card lock. The drive is stopped and the fault
-// reported when the first channel fails, not again while any stays failed.
+// reported when the first channel fails, and again only when the drive has
+// been run since: once per run while any channel stays failed, never at every
+// reading.
 int failedChannels = 0;
+bool runSinceFaultStop = false;
 int lastAD[2] = {0, 0};
 
 void onConversionTimeout(int channel)
 {
     const bool firstFailure = failedChannels == 0;
     failedChannels |= 1 << channel;
-    if (!firstFailure)
+    if (!firstFailure && !runSinceFaultStop)
         return;
+    runSinceFaultStop = false;
     MotorStop();
     RaiseCardFault();
 }
@@ -455,6 +459,7 @@ void ResetCardIo()
     nSerialDir = nServoDir = nPulseDir = 0;
     lastAD[0] = lastAD[1] = 0;
     failedChannels = 0;
+    runSinceFaultStop = false;
 }
 
 // ---- Readings ----
@@ -491,6 +496,7 @@ int ReadStrokeCounter()
 void MotorRun()
 {
     CardPortLock lock;
+    runSinceFaultStop = true;
     const int card = cardType();
     switch (SysPara->CtrlMode) {
     case CtrlModePulse:

@@ -12,6 +12,7 @@
 #include "kovratest/machine/Comm.h"
 #include "kovratest/panel/PanelEvents.h"
 #include "kovratest/panel/PanelPages.h"
+#include "kovratest/panel/TuningDialogs.h"
 #include "kovratest/testrun/HandMoves.h"
 #include "kovratest/testrun/Supervision.h"
 #include "kovratest/testrun/TestRun.h"
@@ -215,7 +216,10 @@ void TTestCtrl::AutoRunImageClick()
 void TTestCtrl::AutoStopImageClick()
 {
     TestCtrlRunPanel panel(*this);
-    EndTest(panel);
+    // With no test and no control state a run of the stepper trial may still
+    // drive the crosshead: 停止 and F6 stop it all the same.
+    if (!EndTest(panel) && ControlView().nCtrlState == CtrlStateIdle)
+        StopDriveOutsideControl();
 }
 
 void TTestCtrl::InstallTestRunRequestHandlers(TickRequestPump &pump)
@@ -394,8 +398,12 @@ void TTestCtrl::DownImageClick()
 void TTestCtrl::HandStopImageClick()
 {
     const int32_t before = ControlView().nCtrlState;
-    if (before == CtrlStateIdle)
+    if (before == CtrlStateIdle) {
+        // No jog, return or test: a run of the stepper trial is stopped all
+        // the same (an overload, 停止, F6); nothing else of a stop happens.
+        StopDriveOutsideControl();
         return;
+    }
     bJogUp = false;
     bJogDown = false;
     bReturnRun = false;

@@ -467,7 +467,7 @@ void TAdjustStepMotor::SpeedButton3Click()
     jog(2);
 }
 
-void TAdjustStepMotor::SpeedButton2Click()
+void StopDriveOutsideControl()
 {
     bJogUp.store(false);
     bJogDown.store(false);
@@ -475,6 +475,11 @@ void TAdjustStepMotor::SpeedButton2Click()
     c.nSineIndex = 0;
     c.drive = DriveGate::Stop;
     PostControlCommand(c);
+}
+
+void TAdjustStepMotor::SpeedButton2Click()
+{
+    StopDriveOutsideControl();
 }
 
 void TAdjustStepMotor::SpeedButton4Click()

@@ -118,6 +118,12 @@ protected:
     void fieldChanged() override {}
 };
 
+// Stops a run of the drive that no control state drives (the stepper trial's
+// 运行, 上升 and 下降): the jog flags cleared, the ramp back at its start, the
+// drive stopped at once. The trial's own 停止, and the panel's stops when they
+// find neither a test nor a control state.
+void StopDriveOutsideControl();
+
 class TAdjustStepMotor : public QDialog
 {
     Q_OBJECT

@@ -252,6 +252,34 @@ TEST_F(CardIoTest, SerialDriveIsStoppedOnceWhileAChannelStaysDead)
     EXPECT_FALSE(ShowCardFault());
 }
 
+TEST_F(CardIoTest, DeadCardStopsEveryNewRunOnceAndReportsItAgain)
+{
+    sys.CtrlMode = CtrlModeSerial;
+    const QByteArray run = bytes({0x46, 0x3E, 0x0D}), stop = bytes({0x46, 0x3F, 0x0D});
+    AnsweringMessageService messages;
+    card.setRead(Isa::InputPort, 0); // no conversion ever finishes
+    ReadLoadAD();
+    EXPECT_EQ(sent, (std::vector<QByteArray>{stop}));
+    EXPECT_TRUE(ShowCardFault());
+
+    // A jog or a test start runs the drive again while both channels stay dead.
+    MotorRun();
+    ReadLoadAD();
+    ReadDeforAD();
+    EXPECT_EQ(sent, (std::vector<QByteArray>{stop, run, stop}));
+    EXPECT_TRUE(CardFaultPending());
+    EXPECT_TRUE(ShowCardFault());
+
+    // Readings without a new run repeat neither the stop nor the message.
+    for (int tick = 0; tick < 3; ++tick) {
+        ReadLoadAD();
+        ReadDeforAD();
+    }
+    EXPECT_EQ(sent, (std::vector<QByteArray>{stop, run, stop}));
+    EXPECT_FALSE(CardFaultPending());
+    EXPECT_EQ(messages.shown.size(), 2u);
+}
+
 TEST_F(CardIoTest, StrokeCounterIsLatchedThenReadLowHigh)
 {
     card.scriptReads(Isa::Counter2Port, {0x34, 0x12});

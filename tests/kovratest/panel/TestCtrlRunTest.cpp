@@ -18,6 +18,9 @@
 #include "kovratest/machine/Comm.h"
 #include "kovratest/panel/PanelEvents.h"
 #include "kovratest/panel/PanelPages.h"
+#include "kovratest/panel/TuningDialogs.h"
+#include "kovratest/shell/FormLinks.h"
+#include "kovratest/testrun/Supervision.h"
 #include "kovratest/testrun/TestRunHooks.h"
 #include "kovratest/tick/LiveValues.h"
 #include "kovratest/tick/RequestDrain.h"
@@ -39,7 +42,10 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -880,6 +886,56 @@ TEST_F(PanelRun, LeavingHandModeDuringATestEndsIt)
     EXPECT_FALSE(ReadCurveFile(install + "/tmp.crv").isEmpty());
     tick();
     EXPECT_EQ(test->nCtrlState, CtrlStateIdle);
+}
+
+// 步进电机调节's 上升 and 运行 drive with no control state: an overload seen
+// by the display timer, 停止 and F6 stop them all the same, in hand mode and
+// out of it, and do nothing else of a stop.
+TEST_F(PanelRun, StopsReachTheStepperTrialsRuns)
+{
+    TTestCtrl &p = *panel;
+    TAdjustStepMotor trial;
+    const ScopedValue panelInUse(TestCtrl, &p);
+    const ScopedValue keepSupervision(supervisionState());
+    float overload = 320; // above 1.03 × 300 kN; a new force each time
+    struct Stop
+    {
+        const char *name;
+        bool handMode;
+        std::function<void()> stop;
+    };
+    const Stop stops[] = {
+        {"overload", false,
+         [&] {
+             fLoadValue = overload++;
+             DispTimerSupervision();
+         }},
+        {"停止", false, [&] { p.AutoStopImageClick(); }},
+        {"停止 in hand mode", true, [&] { p.HandStopImageClick(); }},
+        {"F6", false, [&] { p.FormKeyDown(117); }},
+        {"F6 in hand mode", true, [&] { p.FormKeyDown(117); }},
+    };
+    for (const Stop &s : stops) {
+        for (const bool jog : {true, false}) {
+            SCOPED_TRACE(std::string(s.name) + (jog ? " after 上升" : " after 运行"));
+            if (bHandRun.load() != s.handMode)
+                p.HandAdjustImageClick();
+            if (jog)
+                trial.SpeedButton1Click();
+            else
+                trial.BitBtn1Click();
+            tick();
+            drive.take();
+            ASSERT_EQ(bJogUp.load(), jog);
+            s.stop();
+            tick();
+            EXPECT_EQ(drive.take(), std::vector<RecordingDrive::Call>{RecordingDrive::stop()});
+            EXPECT_FALSE(bJogUp.load() || bJogDown.load());
+            EXPECT_EQ(test->nCtrlState, CtrlStateIdle);
+            EXPECT_EQ(symbol, -1); // no stop pictures, symbol or status
+        }
+    }
+    EXPECT_TRUE(messages.texts().isEmpty());
 }
 
 TEST_F(PanelRun, TheControllerHearsUpDownAndStop)
