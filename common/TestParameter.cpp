@@ -71,6 +71,17 @@ bool IsSpringProgramMachine(int32_t machineType)
     return machineType == SpringMachineType || machineType == TorsionSpringMachineType;
 }
 
+QString PlainOpenLoopDirection(double speed, bool doubleSpace, int32_t loadDirection)
+{
+    bool downwardsForPositive = true;
+    if (!doubleSpace) {
+        if (loadDirection != 1 && loadDirection != 2)
+            return {};
+        downwardsForPositive = loadDirection == 2;
+    }
+    return (speed >= 0) == downwardsForPositive ? QStringLiteral("向下") : QStringLiteral("向上");
+}
+
 std::span<const SpringTestModeInfo> SpringTestModes()
 {
     return springTestModes;

@@ -180,6 +180,12 @@ constexpr int32_t SpringMachineType = 5;
 constexpr int32_t TorsionSpringMachineType = 6;
 bool IsSpringProgramMachine(int32_t machineType);
 
+// The direction word of an open-loop step on the electronic machines (types 0
+// and 8), as both programs show it: with two test spaces a speed of 0 or more
+// loads the lower space, downwards; with one the program's 拉伸 (1) reads it
+// upwards and its 压缩 (2) downwards. Empty for any other loading direction.
+QString PlainOpenLoopDirection(double speed, bool doubleSpace, int32_t loadDirection);
+
 // Test modes of spring (machine 5) and torsion-spring (machine 6) programs.
 struct SpringTestModeInfo
 {

@@ -584,14 +584,28 @@ void TProgramMain::setFromRadio(const QRadioButton *radio, int32_t TESTPARAMETER
     }
 }
 
+void TProgramMain::rewordOpenLoopRows()
+{
+    const int32_t type = machineType();
+    if (!IsPlainProgramMachine(type))
+        return;
+    for (int row = 1; row <= stepCount(); ++row) {
+        const std::span<TestStep> step = stepRecords(row - 1);
+        if (!step.empty() && step[0].ControlMode == ControlModeOpenLoop)
+            setCell(2, row, StepParameterText(step, type, sysPara->DoubleSpace, testPara->LoadPlusDirect));
+    }
+}
+
 void TProgramMain::TensionRadioBtnClick()
 {
     setFromRadio(TensionRadioBtn, &TESTPARAMETER::LoadPlusDirect, 1);
+    rewordOpenLoopRows();
 }
 
 void TProgramMain::CompressRadioBtnClick()
 {
     setFromRadio(CompressRadioBtn, &TESTPARAMETER::LoadPlusDirect, 2);
+    rewordOpenLoopRows();
 }
 
 void TProgramMain::SpringTensionRadioBtnClick()

@@ -122,6 +122,8 @@ private:
     bool refuseName(const QString &name);
     // A checked direction or spring radio sets its program field.
     void setFromRadio(const QRadioButton *radio, int32_t TESTPARAMETER::*field, int32_t value);
+    // The open-loop rows worded again by the program's 拉伸/压缩 (types 0 and 8).
+    void rewordOpenLoopRows();
     void fillModeChooser(int row);
     void runCtrlPara(int row);
 

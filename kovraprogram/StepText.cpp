@@ -40,11 +40,17 @@ QString directionText(double speed, int32_t machineType, bool doubleSpace, int32
             return QStringLiteral("右旋");
         return {};
     }
-    // Spring machines always press downwards; a double-space frame loads the
-    // lower space, so "up" and "down" swap there.
-    const bool downwardsForPositive = machineType == SpringMachineType || doubleSpace;
     const bool positive = speed >= 0;
-    return positive == downwardsForPositive ? QStringLiteral("向下") : QStringLiteral("向上");
+    // Spring machines always press downwards.
+    if (machineType == SpringMachineType)
+        return positive ? QStringLiteral("向下") : QStringLiteral("向上");
+    // The electronic machines word it as KovraTest's program page does; a
+    // program with neither 拉伸 nor 压缩 on one space reads a speed of 0 or
+    // more upwards.
+    const QString word = PlainOpenLoopDirection(speed, doubleSpace, loadPlusDirect);
+    if (!word.isEmpty())
+        return word;
+    return positive ? QStringLiteral("向上") : QStringLiteral("向下");
 }
 
 } // namespace

@@ -19,14 +19,8 @@ QString stepNo(int32_t n)
 
 QString openLoopDirection(double speed, const ProgramListMachine &m)
 {
-    const bool positive = speed >= 0;
-    if (m.doubleSpace)
-        return positive ? QStringLiteral("向下,") : QStringLiteral("向上,");
-    if (m.loadDirection == 1)
-        return positive ? QStringLiteral("向上,") : QStringLiteral("向下,");
-    if (m.loadDirection == 2)
-        return positive ? QStringLiteral("向下,") : QStringLiteral("向上,");
-    return {};
+    const QString word = PlainOpenLoopDirection(speed, m.doubleSpace, m.loadDirection);
+    return word.isEmpty() ? word : word + QStringLiteral(",");
 }
 
 QString recordModeText(const TestStep &s, const ProgramListMachine &m)

@@ -43,6 +43,11 @@ void paintLabel(QLabel *label, const QColor &colour, const QColor &font)
     p.setColor(QPalette::Window, colour);
     p.setColor(QPalette::WindowText, font);
     label->setPalette(p);
+    // Under the panel's style sheet a label is drawn by the sheet's style,
+    // not from its palette: the label's own sheet gives the colours shown.
+    // The palette stays set for whatever reads it.
+    label->setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: %2; }")
+                             .arg(colour.name(), font.name()));
 }
 
 // Spring-board texts of the program's kind and method.
@@ -89,6 +94,22 @@ std::optional<SpringRecordTexts> springTexts(int32_t machineType, int32_t tcMode
         return t;
     }
     return std::nullopt;
+}
+
+// The program's manner and method written into the open row, then the main
+// title and the board's method switch, as a choice writes an untested row.
+void writeProgramRecord(TTestCtrl &panel, const SpringRecordTexts &texts)
+{
+    std::vector<std::pair<QString, QString>> fields;
+    if (!texts.manner.isEmpty())
+        fields.emplace_back(QStringLiteral("试验方式"), texts.manner);
+    fields.emplace_back(QStringLiteral("试验方法"), texts.method);
+    if (panel.writeSpecimenFields && panel.writeSpecimenFields(fields)) {
+        if (!texts.manner.isEmpty() && panel.setMainTitle)
+            panel.setMainTitle(texts.title);
+        if (panel.springMethodChanged)
+            panel.springMethodChanged();
+    }
 }
 
 // A machine whose program choice holds direction 1 (two test spaces, the
@@ -180,15 +201,13 @@ bool TTestCtrl::readChosenProgram()
     buildProgramList();
 
     if (const auto texts = springTexts(sp.MachineType, p.SpringTCMode, p.SpringTestMode, sp.LoadDirection)) {
-        std::vector<std::pair<QString, QString>> fields;
-        if (!texts->manner.isEmpty())
-            fields.emplace_back(QStringLiteral("试验方式"), texts->manner);
-        fields.emplace_back(QStringLiteral("试验方法"), texts->method);
-        if (writeSpecimenFields && writeSpecimenFields(fields)) {
+        if (OpenRecordTested()) {
+            // A tested row keeps the manner and method it was tested with;
+            // the program is still the next test's, and the start writes it.
             if (!texts->manner.isEmpty() && setMainTitle)
                 setMainTitle(texts->title);
-            if (springMethodChanged)
-                springMethodChanged();
+        } else {
+            writeProgramRecord(*this, *texts);
         }
     }
 
@@ -295,22 +314,17 @@ bool TTestCtrl::StartControlProgram()
     SetLoadDirection(direction);
     if (sp.MachineType == SpringMachineType) {
         const auto texts = springTexts(sp.MachineType, p.SpringTCMode, p.SpringTestMode, sp.LoadDirection);
+        // A redo's row was left as tested when the program was read: the run
+        // writes its own manner and method into it.
+        if (texts && OpenRecordTested())
+            writeProgramRecord(*this, *texts);
         if (texts && !texts->manner.isEmpty() && writeSpecimenFields &&
             writeSpecimenFields({{QStringLiteral("试验方式"), texts->manner}}) && setMainTitle)
             setMainTitle(texts->title);
     } else if (sp.MachineType == TorsionSpringMachineType) {
         // The row names the method whose results the evaluation writes into it.
-        const auto texts = springTexts(sp.MachineType, p.SpringTCMode, p.SpringTestMode, sp.LoadDirection);
-        std::vector<std::pair<QString, QString>> fields;
-        if (!texts->manner.isEmpty())
-            fields.emplace_back(QStringLiteral("试验方式"), texts->manner);
-        fields.emplace_back(QStringLiteral("试验方法"), texts->method);
-        if (writeSpecimenFields && writeSpecimenFields(fields)) {
-            if (!texts->manner.isEmpty() && setMainTitle)
-                setMainTitle(texts->title);
-            if (springMethodChanged)
-                springMethodChanged();
-        }
+        writeProgramRecord(
+            *this, *springTexts(sp.MachineType, p.SpringTCMode, p.SpringTestMode, sp.LoadDirection));
     }
 
     ProgramCopy copy = CopyOfProgram(p);

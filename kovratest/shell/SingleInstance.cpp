@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -184,17 +185,35 @@ InstallFolderLock::Take InstallFolderLock::take(const QString &serverName)
         return Take::NotMade;
     const QByteArray path = QFile::encodeName(path_);
     // Close-on-exec: KovraReport or KovraProgram started from here must not
-    // keep the folder locked once this program has ended.
+    // keep the folder locked once this program has ended. No open follows a
+    // symbolic link planted under the name or waits on a FIFO there.
+    const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
     bool writable = true;
-    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        // Another user's file, or a folder this user cannot write: a lock
-        // taken through a descriptor that only reads holds all the same.
-        writable = false;
-        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | flags, 0666);
+    if (fd >= 0) {
+        // Made here: whoever can write the folder takes it later, whatever
+        // this user's umask.
+        ::fchmod(fd, 0666);
+    } else {
+        fd = ::open(path.constData(), O_RDWR | flags);
+        if (fd < 0 && errno == EACCES) {
+            // Another user's file, or a folder this user cannot write: a lock
+            // taken through a descriptor that only reads holds all the same.
+            writable = false;
+            fd = ::open(path.constData(), O_RDONLY | flags);
+        }
     }
+    // A file an earlier start left that this user cannot open stays as it is
+    // (another start may hold it); so does anything that is not a plain file.
     if (fd < 0)
         return Take::NotMade;
+    struct stat status{};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return Take::NotMade;
+    }
+    if (const int fileFlags = ::fcntl(fd, F_GETFL); fileFlags != -1)
+        ::fcntl(fd, F_SETFL, fileFlags & ~O_NONBLOCK);
     int locked;
     while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
     }

@@ -56,8 +56,8 @@ private:
 // held while this object lives. The operating system releases it when its
 // owner dies, however it dies, and it is not inherited by the programs this
 // one starts. Any user who can write the folder takes it, whoever made the
-// file: a file another user made that this one cannot write is locked
-// through a descriptor that only reads.
+// file and whatever the maker's umask: a file another user made that this
+// one cannot write is locked through a descriptor that only reads.
 class InstallFolderLock
 {
 public:
@@ -71,7 +71,8 @@ public:
     enum class Take {
         Taken,         // ours until this object goes
         HeldByAnother, // another KovraTest runs on the folder
-        NotMade,       // no lock (a folder that cannot be written): refuses nothing
+        NotMade,       // no lock (a folder that cannot be written, a name that is no plain
+                       // file, a file this user cannot open): refuses nothing
     };
     // Takes the lock and leaves serverName in the file, where a later start
     // on the folder finds whom to tell (when the file can be written).

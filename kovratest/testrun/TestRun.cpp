@@ -100,15 +100,6 @@ bool recordCheckMachine(const SYSPARA &sp, const TestRunSteps &steps)
     return steps.recordCheckAlways || isProgramMachine(m) || m == 1 || m == 2 || m == 4;
 }
 
-// Whether the open record holds a finished test.
-bool recordFinished()
-{
-    const TestRunHooks &h = testRunHooks();
-    const std::optional<QString> state =
-        h.readRecordField ? h.readRecordField(QStringLiteral("试验状态")) : std::nullopt;
-    return state && *state == QStringLiteral("已完成");
-}
-
 // A box closed by the end of the program answered nothing: what follows it
 // does not act.
 bool programEnded()
@@ -136,6 +127,14 @@ void startCurveWindows(const SYSPARA &sp)
 }
 
 } // namespace
+
+bool OpenRecordTested()
+{
+    const TestRunHooks &h = testRunHooks();
+    const std::optional<QString> state =
+        h.readRecordField ? h.readRecordField(QStringLiteral("试验状态")) : std::nullopt;
+    return state && *state == QStringLiteral("已完成");
+}
 
 const TestRunSteps ControlPanelSteps{};
 const TestRunSteps NoStrokePanelSteps = noStrokeSteps();
@@ -237,7 +236,7 @@ std::optional<bool> CheckTestStart(const SYSPARA &sp, float fSo, float fLo, int 
     }
     // Machines without the record check keep the count while a record is open.
     bool keepCount = !recordMachine;
-    if (recordMachine && recordFinished()) {
+    if (recordMachine && OpenRecordTested()) {
         if (!askRedo() || programEnded())
             return std::nullopt;
         keepCount = true;
@@ -297,7 +296,7 @@ bool StartTest(TestRunPanel &panel, const TestRunSteps &steps)
         // Stored, it made its row a finished test: the new run goes over it
         // only on the redo's yes. Where the record check kept the count, it
         // has asked already.
-        if (!*keepCount && recordCheckMachine(sp, steps) && recordFinished()) {
+        if (!*keepCount && recordCheckMachine(sp, steps) && OpenRecordTested()) {
             if (!askRedo() || programEnded())
                 return false;
             keepCount = true;

@@ -88,6 +88,10 @@ extern const TestRunSteps NoStrokePanelSteps;
 std::optional<bool> CheckTestStart(const SYSPARA &sp, float fSo, float fLo, int activePage,
                                    const QString &programName, const TestRunSteps &steps = ControlPanelSteps);
 
+// The open record holds a tested specimen (试验状态 已完成): a start asks
+// before it redoes it, and nothing else rewrites what the test stored.
+bool OpenRecordTested();
+
 // The whole start; false when it was refused and nothing changed. Once the
 // program has ended nothing starts, also where a question of the start was
 // closed by the end.

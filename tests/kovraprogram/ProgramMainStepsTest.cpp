@@ -112,6 +112,42 @@ TEST_F(EditorWithProgram, AddedStepIsTheDefaultStep)
     EXPECT_EQ(s.JumpOption, 0);
 }
 
+// On one space the program's 拉伸/压缩 words an open-loop step's direction,
+// as KovraTest shows and drives it; a change of it rewords the rows at once.
+TEST_F(EditorWithProgram, TensionOrCompressionRewordsTheOpenLoopRows)
+{
+    addSteps(3);
+    answers.then<TCtrlPara>([](TCtrlPara &d) {
+        d.SpeedEdit->setText("-5");
+        d.OkBitBtnClick();
+    });
+    editor->BrowseStringGridSelectCell(2, 2);
+    answers.then<TCtrlPara>([](TCtrlPara &d) {
+        d.SpeedEdit->setText("10");
+        d.TargetEdit->setText("25");
+        d.OkBitBtnClick();
+    });
+    chooseMode(*editor, 3, "等速位移");
+    const QStringList tension{"速度:5mm/min,方向:向上", "速度:5mm/min,方向:向下", "速度:10mm/min,目标:25mm"};
+    const QStringList compression{"速度:5mm/min,方向:向下", "速度:5mm/min,方向:向上",
+                                  "速度:10mm/min,目标:25mm"};
+    auto column = [&] {
+        QStringList texts;
+        for (int row = 1; row <= editor->stepCount(); ++row)
+            texts << editor->cellText(2, row);
+        return texts;
+    };
+    EXPECT_EQ(column(), tension);
+    editor->CompressRadioBtn->setChecked(true);
+    editor->CompressRadioBtnClick();
+    EXPECT_EQ(column(), compression);
+    editor->AddSpeedBtnClick();
+    EXPECT_EQ(editor->cellText(2, 4), "速度:5mm/min,方向:向下");
+    editor->TensionRadioBtn->setChecked(true);
+    editor->TensionRadioBtnClick();
+    EXPECT_EQ(column(), tension + QStringList{"速度:5mm/min,方向:向上"});
+}
+
 TEST_F(EditorWithProgram, InsertAtOneMovesEveryStepBack)
 {
     addSteps(3);
@@ -406,7 +442,7 @@ TEST_F(EditorWithProgram, SavedProgramReadsBackStepForStep)
     auto again = startEditor();
     EXPECT_TRUE(again->CompressRadioBtn->isChecked());
     EXPECT_EQ(again->cellText(2, 1), "速度:10mm/min,目标:25mm");
-    EXPECT_EQ(again->cellText(2, 2), "速度:3mm/min,方向:向下");
+    EXPECT_EQ(again->cellText(2, 2), "速度:3mm/min,方向:向上"); // 压缩: a negative speed rises
     EXPECT_EQ(again->cellText(3, 2), "当应力达到235MPa");
     EXPECT_EQ(again->cellText(1, 3), "停止");
 }

@@ -91,7 +91,18 @@ INSTANTIATE_TEST_SUITE_P(
         ParameterCase{0, 0, -5, 0, false, 1, "速度:5mm/min,方向:向下"},
         ParameterCase{0, 0, 5, 0, true, 1, "速度:5mm/min,方向:向下"},
         ParameterCase{0, 0, -5, 0, true, 1, "速度:5mm/min,方向:向上"},
-        ParameterCase{8, 0, -5, 0, false, 2, "速度:5mm/min,方向:向下"},
+        // One space: the program's 拉伸 (1) reads 5 upwards, its 压缩 (2)
+        // downwards, as KovraTest's program page and the drive take them;
+        // neither keeps the sign's own wording.
+        ParameterCase{0, 0, 5, 0, false, 2, "速度:5mm/min,方向:向下"},
+        ParameterCase{0, 0, -5, 0, false, 2, "速度:5mm/min,方向:向上"},
+        ParameterCase{8, 0, 5, 0, false, 1, "速度:5mm/min,方向:向上"},
+        ParameterCase{8, 0, -5, 0, false, 1, "速度:5mm/min,方向:向下"},
+        ParameterCase{8, 0, 5, 0, false, 2, "速度:5mm/min,方向:向下"},
+        ParameterCase{8, 0, -5, 0, false, 2, "速度:5mm/min,方向:向上"},
+        ParameterCase{0, 0, 5, 0, false, 0, "速度:5mm/min,方向:向上"},
+        ParameterCase{8, 0, -5, 0, false, 3, "速度:5mm/min,方向:向下"},
+        ParameterCase{0, 0, 5, 0, true, 2, "速度:5mm/min,方向:向下"},
         ParameterCase{0, 0, 0, 0, false, 1, "速度:0mm/min,方向:向上"},
         ParameterCase{0, 1, 10, 25, false, 1, "速度:10mm/min,目标:25mm"},
         ParameterCase{0, 2, 0.5, 100, false, 1, "速度:0.5kN/s,目标:100kN"},
@@ -108,6 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Spring machines press downwards for a speed of 0 or more, whatever the frame.
         ParameterCase{5, 0, 5, 0, false, 1, "速度:5mm/min,方向:向下"},
         ParameterCase{5, 0, -5, 0, true, 1, "速度:5mm/min,方向:向上"},
+        ParameterCase{5, 0, 5, 0, false, 1, "速度:5mm/min,方向:向下"},
+        ParameterCase{5, 0, 5, 0, false, 2, "速度:5mm/min,方向:向下"},
         ParameterCase{5, 7, 0, 0, false, 1, ""},
         // The torsion direction is the program's, not the speed's sign.
         ParameterCase{6, 0, 1, 0, false, 1, "速度:1r/min,方向:左旋"},

@@ -31,12 +31,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QToolButton>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -298,6 +300,51 @@ TEST_F(ProgramPage, TheNextStepButtonActsAtTheNextControlPeriod)
     tick();
     EXPECT_EQ(test->nCurStep, 1);
     EXPECT_EQ(titleColour(1), QColor(128, 128, 128));
+}
+
+// The colours show as drawn, whatever style the panel gives its other
+// controls: the running step's title grey with aqua text and its other labels
+// green on white; a step not running black on silver and white.
+TEST_F(ProgramPage, TheRunningStepShowsInItsOwnColours)
+{
+    write(QStringLiteral("marked"),
+          {Step(ControlModeOpenLoop, 5, 0), Step(ControlModeOpenLoop, 5, 0), Step(ControlModeStop, 0, 0)});
+    TTestCtrl &p = shown();
+    p.NameComboBox->addItem(QStringLiteral("marked"));
+    p.NameComboBox->setCurrentText(QStringLiteral("marked"));
+    p.ModePageControl->setCurrentIndex(AutoCtrlPageIndex);
+    activeModePage.store(AutoCtrlPageIndex);
+    p.AutoRunImageClick();
+    ASSERT_EQ(p.ProgramLabels().size(), 12u);
+    struct Shown
+    {
+        QColor background;
+        int textPixels = 0; // pixels of the text's colour, give or take the edges' smoothing
+    };
+    auto shownOf = [&](int label, const QColor &text) {
+        const QImage image = p.ProgramLabels()[size_t(label)]->grab().toImage();
+        Shown s{image.pixelColor(image.width() - 2, image.height() / 2), 0};
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                s.textPixels += std::abs(c.red() - text.red()) < 40 && std::abs(c.green() - text.green()) < 40 &&
+                                std::abs(c.blue() - text.blue()) < 40;
+            }
+        return s;
+    };
+    const QColor gray(128, 128, 128), silver(192, 192, 192), white(255, 255, 255);
+    const QColor aqua(0, 255, 255), green(0, 128, 0), black(0, 0, 0);
+    const Shown runningTitle = shownOf(0, aqua), runningMode = shownOf(1, green);
+    const Shown waitingTitle = shownOf(4, black), waitingMode = shownOf(5, black);
+    EXPECT_EQ(runningTitle.background, gray);
+    EXPECT_GT(runningTitle.textPixels, 0);
+    EXPECT_EQ(runningMode.background, white);
+    EXPECT_GT(runningMode.textPixels, 0);
+    EXPECT_EQ(waitingTitle.background, silver);
+    EXPECT_GT(waitingTitle.textPixels, 0);
+    EXPECT_EQ(waitingMode.background, white);
+    EXPECT_GT(waitingMode.textPixels, 0);
+    EXPECT_EQ(shownOf(4, aqua).textPixels, 0);
 }
 
 TEST_F(ProgramPage, TheEditorButtonStartsTheEditorOfTheInstallationFolder)

@@ -274,7 +274,8 @@ protected:
                 EXPECT_EQ(after.loadDirection, Ya.direction);
             }
             if (c.machineType != 0) {
-                EXPECT_NE(after.row, before.row);
+                // The shown row was tested: it keeps what its test stored.
+                EXPECT_EQ(after.row, before.row);
                 EXPECT_NE(after.springArrays, before.springArrays);
             }
             break;
@@ -375,6 +376,75 @@ INSTANTIATE_TEST_SUITE_P(Controls, EachControlDuringARun,
                          ::testing::Combine(::testing::ValuesIn(Cases),
                                             ::testing::Values(Phase::Running, Phase::EndStoring)),
                          caseName);
+
+// A program chosen over a tested row puts the program in force for the next
+// test (its kind or direction, the title, its list) and leaves the row as its
+// test stored it; a redo's start writes the program it runs into the row.
+struct TestedRowCase
+{
+    int32_t machineType, board;
+    const char *laManner, *laMethod, *yaManner, *yaMethod, *yaTitle;
+};
+
+class ProgramChoiceOverATestedRow : public RunKeepsItsSetUp, public ::testing::WithParamInterface<TestedRowCase>
+{
+protected:
+    QStringList storedRow() const
+    {
+        const std::vector<StoredRow> rows = storedRows(TestTypeTable(GetParam().board));
+        if (rows.size() != 1u)
+            return {};
+        return {QString::fromUtf8(rows[0].at(QStringLiteral("试验方式"))),
+                QString::fromUtf8(rows[0].at(QStringLiteral("试验方法")))};
+    }
+};
+
+TEST_P(ProgramChoiceOverATestedRow, LeavesTheRowAndPutsTheProgramInForce)
+{
+    const TestedRowCase &c = GetParam();
+    startOn(c.machineType, c.board);
+    writeProgram(La);
+    writeProgram(Ya);
+    chooseProgram(La.name);
+    startTest(AutoCtrlPageIndex);
+    TestCtrl->AutoStopImageClick();
+    settle();
+    ASSERT_FALSE(bTestRunning.load());
+    const QStringList la{QString::fromUtf8(c.laManner), QString::fromUtf8(c.laMethod)};
+    const QStringList ya{QString::fromUtf8(c.yaManner), QString::fromUtf8(c.yaMethod)};
+    ASSERT_EQ(storedRow(), la);
+    const QStringList laRows = state().programRows;
+
+    chooseProgram(Ya.name);
+    settle();
+    EXPECT_TRUE(texts().isEmpty()) << texts().join('|').toStdString();
+    EXPECT_EQ(state().row, la);
+    EXPECT_EQ(storedRow(), la);
+    EXPECT_EQ(frame->FrontMainLabel->text(), QString::fromUtf8(c.yaTitle));
+    EXPECT_NE(state().programRows, laRows);
+    if (c.machineType == SpringMachineType) {
+        EXPECT_EQ(ControlView().SpringTCMode, Ya.tcMode);
+    } else {
+        EXPECT_EQ(SysPara->LoadDirection, Ya.direction);
+    }
+
+    messages.answers = {MsgAnswer::Yes}; // 本试样测试已经完成,是否重做?
+    startTest(AutoCtrlPageIndex);
+    TestCtrl->AutoStopImageClick();
+    settle();
+    ASSERT_FALSE(bTestRunning.load());
+    EXPECT_EQ(storedRow(), ya);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SpringMachines, ProgramChoiceOverATestedRow,
+    ::testing::Values(TestedRowCase{5, 101, "拉伸", "设力值求对应点的高度", "压缩", "设力值求对应点的变形",
+                                    "微机控制弹簧试验机测控系统--压簧试验"},
+                      TestedRowCase{6, 102, "左旋", "设扭距求对应点的角度", "右旋", "设角度求对应点的扭距",
+                                    "微机控制扭转弹簧试验机测控系统--右旋"}),
+    [](const ::testing::TestParamInfo<TestedRowCase> &info) {
+        return "Machine" + std::to_string(info.param.machineType);
+    });
 
 // A refused 测试项目 pick during a wood run never reaches the item the tick
 // reads, not even while its notice stands.

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -30,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <signal.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -339,6 +341,21 @@ protected:
     }
     QString lockFile() const { return InstallFolderLock::lockPath(folder); }
 
+    // The folders another user's start reaches, the installation folder
+    // writable by everyone.
+    void openToEveryone() const
+    {
+        ASSERT_TRUE(QFile::setPermissions(dir.path(), everyoneMayWrite));
+        ASSERT_TRUE(QFile::setPermissions(folder, everyoneMayWrite));
+        ASSERT_TRUE(QFile::setPermissions(dir.filePath("registry.ini"), QFileDevice::ReadOwner |
+                                                                            QFileDevice::ReadGroup |
+                                                                            QFileDevice::ReadOther));
+    }
+    static constexpr QFileDevice::Permissions everyoneMayWrite{
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+        QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther |
+        QFileDevice::ExeOther};
+
     QTemporaryDir dir;
     QString folder;
     ScopedEnvironment environment;
@@ -556,6 +573,76 @@ TEST_F(InstallFolderTest, AnotherProcessHoldsTheFolderUntilItDiesWhoeverMadeTheL
         SingleInstance after(lockIn(runtime("after")), serverIn(runtime("after")));
         EXPECT_EQ(RunAsOnlyKovraTest(after, program(next)), 0);
         EXPECT_EQ(next, 1) << "the killed child's lock blocks";
+    }
+}
+
+// The lock's file is made for every user who can write the folder, whatever
+// the umask of the start that made it.
+TEST_F(InstallFolderTest, ALockMadeUnderAStrictUmaskIsTakenByAnotherUser)
+{
+    openToEveryone();
+    InstallFolderLock first(folder);
+    {
+        const ScopedValue mask(::umask, mode_t(077));
+        ASSERT_EQ(first.take(dir.filePath("nobody/OnlyOne")), InstallFolderLock::Take::Taken);
+    }
+    struct stat status{};
+    ASSERT_EQ(::stat(QFile::encodeName(lockFile()).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0666u);
+    const QString childRuntime = runtime("child");
+    ASSERT_TRUE(QFile::setPermissions(childRuntime, everyoneMayWrite));
+    ChildStart child(childRuntime, true);
+    // It found the lock held and ended, having run nothing.
+    ASSERT_FALSE(child.running()) << "another user's start ran beside the first: " << child.output();
+    EXPECT_TRUE(child.printed("ended\n")) << child.output();
+}
+
+// A name that is no plain file, or a file an earlier start left that this
+// user cannot open, is no lock: it stays as it is and the start goes on.
+TEST_F(InstallFolderTest, ANameThatIsNoUsableLockIsLeftAsItIs)
+{
+    const QByteArray lock = QFile::encodeName(lockFile());
+    {
+        SCOPED_TRACE("a symbolic link");
+        const QString target = dir.filePath("target");
+        ASSERT_TRUE(writeFileBytes(target, "keep\n"));
+        ASSERT_TRUE(QFile::link(target, lockFile()));
+        InstallFolderLock folderLock(folder);
+        EXPECT_EQ(folderLock.take(dir.filePath("first/OnlyOne")), InstallFolderLock::Take::NotMade);
+        EXPECT_EQ(fileBytes(target), "keep\n");
+        EXPECT_TRUE(QFileInfo(lockFile()).isSymLink());
+        ASSERT_TRUE(QFile::remove(lockFile()));
+    }
+    {
+        SCOPED_TRACE("a FIFO");
+        ASSERT_EQ(::mkfifo(lock.constData(), 0666), 0);
+        InstallFolderLock folderLock(folder);
+        EXPECT_EQ(folderLock.take(dir.filePath("first/OnlyOne")), InstallFolderLock::Take::NotMade);
+        struct stat status{};
+        ASSERT_EQ(::lstat(lock.constData(), &status), 0);
+        EXPECT_TRUE(S_ISFIFO(status.st_mode));
+        ASSERT_TRUE(QFile::remove(lockFile()));
+    }
+    {
+        SCOPED_TRACE("a file another user's start left to itself");
+        openToEveryone();
+        ASSERT_TRUE(writeFileBytes(lockFile(), QFile::encodeName(dir.filePath("held/OnlyOne")) + "\n"));
+        // Where this user is not root, a mode that keeps this user out as well.
+        const mode_t mode = ::geteuid() == 0 ? 0600 : 0;
+        ASSERT_EQ(::chmod(lock.constData(), mode), 0);
+        struct stat before{};
+        ASSERT_EQ(::stat(lock.constData(), &before), 0);
+        const QByteArray bytes = fileBytes(lockFile());
+        const QString childRuntime = runtime("child");
+        ASSERT_TRUE(QFile::setPermissions(childRuntime, everyoneMayWrite));
+        ChildStart child(childRuntime, true);
+        EXPECT_TRUE(child.running()) << child.output();
+        child.kill();
+        struct stat after{};
+        ASSERT_EQ(::stat(lock.constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(fileBytes(lockFile()), bytes);
     }
 }
 
