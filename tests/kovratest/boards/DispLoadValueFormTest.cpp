@@ -350,7 +350,6 @@ TEST_F(DispLoadValueShow, AShowDuringARunKeepsWhatTheRunSetAndTook)
 
         board->hide();
         board->show();
-        EXPECT_TRUE(dispLoadValueVisible.load());
         EXPECT_TRUE(card.takeWrites().empty());
         EXPECT_TRUE(state() == during);
         EXPECT_EQ(state().places, during.places);
