@@ -122,10 +122,8 @@ TDispLoadValue::TDispLoadValue(QWidget *parent)
 
 TDispLoadValue::~TDispLoadValue()
 {
-    if (DispLoadValue == this) {
-        dispLoadValueVisible.store(false);
+    if (DispLoadValue == this)
         DispLoadValue = nullptr;
-    }
 }
 
 void TDispLoadValue::connectHandlers()
@@ -196,18 +194,8 @@ void TDispLoadValue::buildLeds()
 void TDispLoadValue::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (event->spontaneous())
-        return;
-    // The tick counts a range change's settle time only while the board is on screen.
-    dispLoadValueVisible.store(true);
-    FormShow();
-}
-
-void TDispLoadValue::hideEvent(QHideEvent *event)
-{
     if (!event->spontaneous())
-        dispLoadValueVisible.store(false);
-    QWidget::hideEvent(event);
+        FormShow();
 }
 
 void TDispLoadValue::FormShow()
@@ -244,15 +232,8 @@ void TDispLoadValue::FormShow()
         bDeforTaken.store(FreshDeforTakeSpeedBtn->isChecked());
     }
 
-    // 5. Force unit and range captions.
-    if (const auto labels = LoadRangeLabelsFor(sp)) {
-        DispLoadStaticText->setText(labels->title);
-        for (size_t k = 0; k < loadRangeButtons_.size(); ++k)
-            loadRangeButtons_[k]->setText(labels->captions[k]);
-    }
-
-    // 6. Force range row.
-    layoutLoadRow();
+    // 5, 6. Force unit, range captions and row.
+    showLoadRangeRow();
 
     // 7. Deformation range captions: from what the extensometer measures, not
     // from a full scale the curve axes may have widened.
@@ -312,6 +293,28 @@ void TDispLoadValue::layoutLoadRow()
 {
     if (const auto layout = LoadRangeRowFor(SysPara->CurLoadSelRange))
         applyRangeRow(loadRangeButtons_, *layout, loadRowLeft_);
+}
+
+void TDispLoadValue::showLoadRangeRow()
+{
+    const SYSPARA &sp = *SysPara;
+    if (const auto labels = LoadRangeLabelsFor(sp)) {
+        DispLoadStaticText->setText(labels->title);
+        for (size_t k = 0; k < loadRangeButtons_.size(); ++k)
+            loadRangeButtons_[k]->setText(labels->captions[k]);
+    }
+    layoutLoadRow();
+    // The cupping machine offers ranges 1 and 3 whatever its sensor has.
+    if (sp.MachineType == 7) {
+        for (int k = 0; k < 6; ++k)
+            loadRangeButtons_[size_t(k)]->setVisible(k == 0 || k == 2);
+        LoadRangeOneSpeedBtn->setGeometry(loadRowLeft_, LoadRangeOneSpeedBtn->y(), 144,
+                                          LoadRangeOneSpeedBtn->height());
+        LoadRangeThreeSpeedBtn->setGeometry(loadRowLeft_ + 144, LoadRangeThreeSpeedBtn->y(), 144,
+                                            LoadRangeThreeSpeedBtn->height());
+        LoadRangeOneSpeedBtn->setEnabled(true);
+        LoadRangeThreeSpeedBtn->setEnabled(true);
+    }
 }
 
 void TDispLoadValue::layoutDeforRow()
@@ -400,7 +403,7 @@ void TDispLoadValue::machineSpecials(bool runOwnsSetUp)
         if (sp.UseLargeDefor) {
             takeOff();
             mergeIfFull();
-            if (sp.LargeDeforType == 2 && !runOwnsSetUp)
+            if (LargeDeforGainInForce(sp) && !runOwnsSetUp)
                 ResetLargeDeforGain(sp);
         } else if (sp.StrokeToDefor) {
             takeOff();
@@ -423,14 +426,6 @@ void TDispLoadValue::machineSpecials(bool runOwnsSetUp)
     case 7:
         FreshDeforTakeSpeedBtn->hide();
         DeforTitleStaticText->setText(QStringLiteral("夹紧压力(kN)"));
-        for (int k = 0; k < 6; ++k)
-            loadRangeButtons_[size_t(k)]->setVisible(k == 0 || k == 2);
-        LoadRangeOneSpeedBtn->setGeometry(loadRowLeft_, LoadRangeOneSpeedBtn->y(), 144,
-                                          LoadRangeOneSpeedBtn->height());
-        LoadRangeThreeSpeedBtn->setGeometry(loadRowLeft_ + 144, LoadRangeThreeSpeedBtn->y(), 144,
-                                            LoadRangeThreeSpeedBtn->height());
-        LoadRangeOneSpeedBtn->setEnabled(true);
-        LoadRangeThreeSpeedBtn->setEnabled(true);
         break;
     default:
         break;
@@ -536,14 +531,22 @@ int offeredRange(int range, const QToolButton *button, int32_t sensorRanges)
 
 } // namespace
 
-void TDispLoadValue::pressNamedLoadRange(int range)
+bool TDispLoadValue::pressNamedLoadRange(int range)
 {
-    pressLoadRange(offeredRange(range, loadRangeButton(range), SysPara->CurLoadSelRange));
+    const int offered = offeredRange(range, loadRangeButton(range), SysPara->CurLoadSelRange);
+    if (offered == SysPara->LoadRangeIndex)
+        return false;
+    pressLoadRange(offered);
+    return true;
 }
 
-void TDispLoadValue::pressNamedDeforRange(int range)
+bool TDispLoadValue::pressNamedDeforRange(int range)
 {
-    pressDeforRange(offeredRange(range, deforRangeButton(range), SysPara->CurDeforSelRange));
+    const int offered = offeredRange(range, deforRangeButton(range), SysPara->CurDeforSelRange);
+    if (offered == SysPara->DeforRangeIndex)
+        return false;
+    pressDeforRange(offered);
+    return true;
 }
 
 void TDispLoadValue::LoadRangeOneSpeedBtnClick()

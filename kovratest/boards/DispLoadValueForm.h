@@ -147,8 +147,9 @@ public:
     // A range named elsewhere (a configuration file) pressed as its button
     // presses it; range 1 where the sensor in force lacks that range or this
     // machine hides its button (a merged deformation row keeps only range 1).
-    void pressNamedLoadRange(int range);
-    void pressNamedDeforRange(int range);
+    // A range already in force is not pressed again. True when one was pressed.
+    bool pressNamedLoadRange(int range);
+    bool pressNamedDeforRange(int range);
 
     // A range change waits for the amplifier before anything is shown or
     // stored: the pause is raised (and the display timer stopped) first.
@@ -158,6 +159,10 @@ public:
     // switches), the deformation row folded into one wide disabled button
     // while the serial meter measures, and the remembered range pressed.
     void layoutLoadRow();
+    // The force title, range captions and row as the show gives them on this
+    // machine (the torsion-spring machine's torque, the cupping machine's
+    // ranges 1 and 3).
+    void showLoadRangeRow();
     void layoutDeforRow();
     void mergeDeforRow();
     bool deforRowMerged() const { return deforRowMerged_; }
@@ -165,7 +170,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

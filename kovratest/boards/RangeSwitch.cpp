@@ -200,3 +200,8 @@ void ResetLargeDeforGain(const SYSPARA &sp)
         PortOut(uint16_t(nIoBase + Pci::DeforGain), 4);
     }
 }
+
+bool LargeDeforGainInForce(const SYSPARA &sp)
+{
+    return sp.MachineType >= 0 && sp.MachineType <= 4 && sp.UseLargeDefor && sp.LargeDeforType == 2;
+}

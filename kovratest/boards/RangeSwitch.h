@@ -84,3 +84,7 @@ void WriteHardwareZeros(const SYSPARA &sp);
 // The analogue large-deformation sensor's gain reset: the deformation gain
 // bits of port 0x300 cleared (ISA), gain code 4 at nIoBase (card type 4).
 void ResetLargeDeforGain(const SYSPARA &sp);
+// Whether the value board's show gives the deformation channel that gain in
+// place of its range's: the analogue large deformation (UseLargeDefor with
+// LargeDeforType 2) on machine types 0 to 4.
+bool LargeDeforGainInForce(const SYSPARA &sp);

@@ -2,6 +2,7 @@
 
 #include "common/ConfigFile.h"
 #include "kovratest/boards/DispLoadValueForm.h"
+#include "kovratest/boards/RangeSwitch.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/panel/TestCtrlNoStrokeForm.h"
 #include "kovratest/settings/SelectSensorForms.h"
@@ -101,14 +102,26 @@ void PutImportedSetUpInForce(const NamedTestType &named)
     const SYSPARA &sp = *SysPara;
     // The import already holds the file's slots and the selection: the
     // dialogs' code makes the card, the boards and the dial follow them.
-    if (named.NewLoadSensor)
+    if (named.NewLoadSensor) {
         PutLoadSensorInForce(BoundedSensorSlot(sp.LoadSensorIndex));
+        // Named and laid out as this machine's board shows them, before a
+        // named range is looked for among the buttons.
+        if (DispLoadValue)
+            DispLoadValue->showLoadRangeRow();
+    }
     if (named.NewDeforSensor)
         PutDeforSensorInForce(BoundedSensorSlot(sp.DeforSensorIndex));
+    // Each range pressed starts a settle of the displays and the storing:
+    // the ranges already in force are left as they are.
+    bool deforRangePressed = named.NewDeforSensor;
     if (DispLoadValue) {
         DispLoadValue->pressNamedLoadRange(named.LoadRangeIndex);
-        DispLoadValue->pressNamedDeforRange(named.DeforRangeIndex);
+        deforRangePressed = DispLoadValue->pressNamedDeforRange(named.DeforRangeIndex) || deforRangePressed;
     }
+    // The analogue large deformation keeps the gain the value board's show
+    // gave it, not that of the range pressed.
+    if (deforRangePressed && LargeDeforGainInForce(sp))
+        ResetLargeDeforGain(sp);
     if (sp.MachineType == 3) {
         if (TestCtrlNoStroke)
             TestCtrlNoStroke->FormShow();

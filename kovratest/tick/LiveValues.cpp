@@ -19,7 +19,6 @@ std::atomic<bool> bStorePaused;
 std::atomic<int32_t> nCtrlTicks, nStoreTicks, nNetTicks, nRLTicks;
 std::atomic<bool> bRangeChanged;
 std::atomic<int32_t> nSettleTicks;
-std::atomic<bool> dispLoadValueVisible;
 std::atomic<int32_t> nRangeChanges;
 std::atomic<bool> bTestRunning, bHandRun, bJogUp, bJogDown, bReturnRun, bRunSymbol, bOverloadCancelled;
 std::atomic<float> fReturnTarget;
@@ -45,10 +44,10 @@ void ResetLiveValues()
              nCounterNow, nCounterPrev, bCounterReloaded, nStrokeTotal, nStrokeZeroCount, nLargeDefor1Total,
              nLargeDefor2Total, nLargeDefor1Zero, nLargeDefor2Zero, bDeforTaken, fDeforAtTake, fStrokeAtTake,
              bStrokeDeforStarted, nMeterTicks, nDemoIndex, fCurveTime, fTestTime, nCurvePeriod, bStorePaused,
-             nCtrlTicks, nStoreTicks, nNetTicks, nRLTicks, bRangeChanged, nSettleTicks, dispLoadValueVisible,
-             nRangeChanges, bTestRunning, bHandRun, bJogUp, bJogDown, bReturnRun, bRunSymbol,
-             bOverloadCancelled, fReturnTarget, nReturnDir, bAutoRunLatch, bDataUnsaved, bTakeDeforArmed,
-             activeModePage, ctrlModeChecked, netSocketActive);
+             nCtrlTicks, nStoreTicks, nNetTicks, nRLTicks, bRangeChanged, nSettleTicks, nRangeChanges,
+             bTestRunning, bHandRun, bJogUp, bJogDown, bReturnRun, bRunSymbol, bOverloadCancelled,
+             fReturnTarget, nReturnDir, bAutoRunLatch, bDataUnsaved, bTakeDeforArmed, activeModePage,
+             ctrlModeChecked, netSocketActive);
 }
 
 bool TestOrHandMoveRuns()

@@ -51,11 +51,10 @@ extern std::atomic<int32_t> nCurvePeriod; // ms, curve sampling period in force
 extern std::atomic<bool> bStorePaused;    // a range change is settling: no sample is stored
 extern std::atomic<int32_t> nCtrlTicks, nStoreTicks, nNetTicks, nRLTicks;
 
-// Range settle of the force board (TDispLoadValue's settle flag and counter,
-// and whether that board is visible: the tick counts only while it is).
+// Range settle of the force board (TDispLoadValue's settle flag and counter).
+// The tick counts it whether or not the board is on screen.
 extern std::atomic<bool> bRangeChanged;
 extern std::atomic<int32_t> nSettleTicks;
-extern std::atomic<bool> dispLoadValueVisible;
 // Number of the latest range change, counted by the GUI thread (BeginRangeSettle
 // in SampleTick.h); the tick settles the change of this number.
 extern std::atomic<int32_t> nRangeChanges;

@@ -119,8 +119,6 @@ void settleRange(const SYSPARA &sp)
         timedRangeChange = change;
         nSettleTicks.store(0);
     }
-    if (!dispLoadValueVisible.load())
-        return;
     if (double(advance(nSettleTicks)) * SamplePeriodMs < sp.RangeSettleTime)
         return;
     // Until the GUI has the request the range stays unsettled and the next

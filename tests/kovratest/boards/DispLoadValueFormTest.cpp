@@ -350,7 +350,6 @@ TEST_F(DispLoadValueShow, AShowDuringARunKeepsWhatTheRunSetAndTook)
 
         board->hide();
         board->show();
-        EXPECT_TRUE(dispLoadValueVisible.load());
         EXPECT_TRUE(card.takeWrites().empty());
         EXPECT_TRUE(state() == during);
         EXPECT_EQ(state().places, during.places);
@@ -493,13 +492,21 @@ TEST_F(DispLoadValueRanges, AClickAfterTheSettleWasPostedKeepsThePause)
     EXPECT_TRUE(RangeSettleIsLatest(second[0].arg));
 }
 
-TEST_F(DispLoadValueRanges, HiddenBoardKeepsThePause)
+// A range pressed while the board is not on screen settles in the same time.
+TEST_F(DispLoadValueRanges, HiddenBoardEndsThePauseInItsSettleTime)
 {
     useCard(9);
+    sys.RangeSettleTime = 10;
+    ASSERT_TRUE(board->isHidden());
     board->LoadRangeTwoSpeedBtn->click();
-    tick(100);
+    tick(4);
     EXPECT_TRUE(bStorePaused.load());
     EXPECT_TRUE(takeRequests().empty());
+    tick();
+    EXPECT_FALSE(bStorePaused.load());
+    const auto requests = takeRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].kind, TickRequestKind::RangeSettled);
 }
 
 TEST_F(DispLoadValueRanges, AutomaticRangeMovesOneStepUpAtTheThreshold)

@@ -16,9 +16,13 @@
 #include "kovratest/panel/PanelPages.h"
 #include "kovratest/panel/TestCtrlForm.h"
 #include "kovratest/panel/TestCtrlNoStrokeForm.h"
+#include "kovratest/settings/DeforAdjustForm.h"
+#include "kovratest/settings/LoadAdjustForm.h"
 #include "kovratest/testtypes/DataBoardFrame.h"
 #include "kovratest/tick/Acquisition.h"
 #include "kovratest/tick/LiveValues.h"
+#include "kovratest/tick/SampleTick.h"
+#include "kovratest/tick/TickRequests.h"
 #include "platform/IniFile.h"
 
 #include <QAbstractButton>
@@ -32,6 +36,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace config_import_in_force {
@@ -184,6 +189,16 @@ protected:
                 f.boardCaptions << label->text();
         f.forceOfACount = forceOfACount(4000);
         return f;
+    }
+
+    // The force title and each button shown with its caption and place.
+    static QStringList loadRow()
+    {
+        QStringList row{DispLoadValue->DispLoadStaticText->text()};
+        for (int r = 1; r <= 6; ++r)
+            if (const QToolButton *b = DispLoadValue->loadRangeButton(r); !b->isHidden())
+                row << QStringLiteral("%1 %2@%3+%4").arg(r).arg(b->text()).arg(b->x()).arg(b->width());
+        return row;
     }
 
     bool wrote(const Write &w) const
@@ -355,6 +370,13 @@ TEST_P(ImportedRange, IsOneTheBoardOffers)
         EXPECT_EQ(f.deforButtons, QStringList{QString()});
         EXPECT_EQ(DispLoadValue->DeforRangeOneSpeedBtn->width(), DeforRowWidth);
     }
+    // The force title, captions and buttons are those the board's show gives
+    // on this machine.
+    const QStringList imported = loadRow();
+    DispLoadValue->hide();
+    DispLoadValue->show();
+    settle();
+    EXPECT_EQ(imported, loadRow());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -368,11 +390,122 @@ INSTANTIATE_TEST_SUITE_P(
                       // The cupping machine shows force ranges 1 and 3 only.
                       RangeCase{"AHiddenButton", 7, "", "力档位/档位=2", 1, 1, false},
                       RangeCase{"AShownButtonOfTheCuppingMachine", 7, "", "力档位/档位=3", 3, 1, false},
+                      // Another sensor keeps the machine's buttons and captions.
+                      RangeCase{"AnotherSensorOnTheCuppingMachine", 7, "",
+                                "Load/LoadSensorIndex=1;力档位/档位=3", 3, 1, false},
+                      RangeCase{"AnotherSensorsHiddenRangeOnTheCuppingMachine", 7, "",
+                                "Load/LoadSensorIndex=1;力档位/档位=2", 1, 1, false},
                       // The deformation taken from the displacement: one merged button.
                       RangeCase{"AMergedRow", 0, "StrokeToDefor=1\r\n", "变形档位/档位=3", 1, 1, true},
                       RangeCase{"AMergedRowAndAnotherExtensometer", 0, "StrokeToDefor=1\r\n",
                                 "Defor/DeforSensorIndex=1;变形档位/档位=2", 1, 1, true}),
     [](const ::testing::TestParamInfo<RangeCase> &info) { return std::string(info.param.name); });
+
+// On the torsion-spring machine another sensor's ranges are torques.
+TEST_F(ConfigImportInForce, AnotherSensorOnTheTorsionSpringMachineKeepsTheTorqueCaptions)
+{
+    startOn(6);
+    const QString path = file("torque.ini");
+    exportTo(path);
+    IniFile(path).WriteInteger("Load", "LoadSensorIndex", 1);
+    importFrom(path);
+    EXPECT_EQ(DispLoadValue->DispLoadStaticText->text(), QStringLiteral("扭距(N.m)"));
+    EXPECT_EQ(inForce().loadButtons, (QStringList{"5000N.m", "2500N.m", "1000N.m", "500N.m"}));
+}
+
+// The analogue large deformation on an ISA card: whatever deformation range
+// an import presses (range 1 of another extensometer, or range 1 in place of
+// a range the merged row does not offer), the channel keeps the gain the
+// value board's show gave it.
+TEST_F(ConfigImportInForce, TheLargeDeformationKeepsTheGainOfTheBoardsShow)
+{
+    startOn(0, QStringLiteral("UseLargeDefor=1\r\nLargeDeforType=2\r\nSaveDeforRange=1\r\n"
+                              "SaveDeforRangeIndex=2\r\n"));
+    ASSERT_TRUE(DispLoadValue->deforRowMerged());
+    ASSERT_EQ(SysPara->DeforRangeIndex, 3);
+    ASSERT_EQ(inForce().deforGain, 0);
+    const QString path = file("large.ini");
+    exportTo(path);
+    for (const bool anotherExtensometer : {false, true}) {
+        SCOPED_TRACE(anotherExtensometer);
+        if (anotherExtensometer)
+            IniFile(path).WriteInteger("Defor", "DeforSensorIndex", 1);
+        card.clearWrites();
+        importFrom(path);
+        EXPECT_EQ(SysPara->DeforRangeIndex, 1);
+        EXPECT_EQ(inForce().deforGain, 0);
+    }
+}
+
+// In 数据分析 mode the value board is closed. A range pressed there (by an
+// import, a sensor's 确定, a calibration window's show) settles all the same:
+// within the settle time the display timer runs again and nothing holds the
+// storing, so a run started there stores its samples. An import naming the
+// ranges and sensors in force presses nothing.
+TEST_F(ConfigImportInForce, ARangePressedWithTheValueBoardClosedSettlesInItsTime)
+{
+    startOn(0);
+    const QString path = file("range3.ini");
+    exportTo(path);
+    IniFile(path).WriteInteger("力档位", "档位", 3);
+    // The tick run past the settle time, and its requests handled.
+    const int settleTicks = int(SysPara->RangeSettleTime) / SamplePeriodMs + 1;
+    const auto runTick = [this](int ticks) {
+        for (int t = 0; t < ticks; ++t)
+            SampleTimerProc();
+        frame->RequestPump().drain();
+    };
+    frame->AnalyseToolButtonClick();
+    settle();
+    runTick(settleTicks); // the ranges the board's show pressed
+    ASSERT_TRUE(DispLoadValue->isHidden());
+    ASSERT_TRUE(frame->DispTimer->isActive());
+    ASSERT_FALSE(bStorePaused.load());
+
+    struct Case
+    {
+        const char *name;
+        std::function<void()> press;
+        bool presses;
+    };
+    const Case cases[] = {
+        {"an import naming another range", [&] { importFrom(path); }, true},
+        {"an import naming the set-up in force", [&] { importFrom(path); }, false},
+        {"a force sensor's 确定", [&] { chooseSensor(frame->SelectLoadSensorSubMenu, 1); }, true},
+        {"an extensometer's 确定", [&] { chooseSensor(frame->SelectDeforSensorSubMenu, 1); }, true},
+        {"the force calibration window's show",
+         [] {
+             LoadAdjust->show();
+             LoadAdjust->hide();
+         },
+         true},
+        {"the deformation calibration window's show",
+         [] {
+             DeforAdjust->show();
+             DeforAdjust->hide();
+         },
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.press();
+        EXPECT_EQ(bStorePaused.load(), c.presses);
+        EXPECT_EQ(frame->DispTimer->isActive(), !c.presses);
+        runTick(settleTicks);
+        EXPECT_TRUE(frame->DispTimer->isActive());
+        EXPECT_FALSE(bStorePaused.load());
+    }
+
+    TestCtrl->ModePageControl->setCurrentIndex(StrokePageIndex);
+    activeModePage.store(StrokePageIndex);
+    TestCtrl->AutoRunImageClick();
+    ASSERT_TRUE(bTestRunning.load()) << texts().join('|').toStdString();
+    runTick(5 * nCurvePeriod.load() / SamplePeriodMs);
+    EXPECT_EQ(nSampleIndex.load(), 5);
+    TestCtrl->AutoStopImageClick();
+    settle();
+    ASSERT_FALSE(bTestRunning.load());
+}
 
 // The tension page's three edits with their hints show the imported values
 // and the automatic take is armed as the imported setting says; the panel's

@@ -159,6 +159,7 @@ TEST_F(SampleTick, TestTimeCountsOnlyWhileATestRuns)
     EXPECT_EQ(fTestTime.load(), stopped);
 }
 
+// No force board is shown here: the settle ends all the same.
 TEST_F(SampleTick, RangeSettleReleasesTheDisplaysOnceTheSettleTimeHasPassed)
 {
     struct Case
@@ -171,7 +172,6 @@ TEST_F(SampleTick, RangeSettleReleasesTheDisplaysOnceTheSettleTimeHasPassed)
         fresh();
         useCard(NoAcquisition);
         sys.RangeSettleTime = c.settleTime;
-        dispLoadValueVisible = true;
         bRangeChanged = true;
         bStorePaused = true;
         tick(c.ticks - 1);
@@ -188,21 +188,9 @@ TEST_F(SampleTick, RangeSettleReleasesTheDisplaysOnceTheSettleTimeHasPassed)
     }
 }
 
-TEST_F(SampleTick, RangeSettleWaitsWhileTheForceBoardIsHidden)
-{
-    useCard(NoAcquisition);
-    bRangeChanged = true;
-    bStorePaused = true;
-    tick(100);
-    EXPECT_EQ(nSettleTicks.load(), 0);
-    EXPECT_TRUE(bStorePaused.load());
-    EXPECT_TRUE(takeRequests().empty());
-}
-
 TEST_F(SampleTick, RangeSettleIsNotLostWhenTheRequestQueueIsFull)
 {
     useCard(NoAcquisition);
-    dispLoadValueVisible = true;
     bRangeChanged = true;
     bStorePaused = true;
     while (tickRequests().post(TickRequestKind::HandStop)) {
@@ -220,7 +208,6 @@ TEST_F(SampleTick, SettleAndStoreInTheSameTick)
     useCard(NoAcquisition);
     nCurvePeriod = 2;
     bTestRunning = true;
-    dispLoadValueVisible = true;
     bRangeChanged = true;
     bStorePaused = true;
     tick(25);
@@ -311,7 +298,6 @@ TEST_F(SampleTick, NetworkLinesGiveWayToOtherRequestsWhenTheGuiLags)
     nCurvePeriod = 2; // a line every tick
     tick(int(TickRequestQueue::capacity));
     EXPECT_EQ(tickRequests().size(), TickRequestQueue::capacity / 2);
-    dispLoadValueVisible = true;
     bRangeChanged = true;
     tick(25);
     EXPECT_FALSE(bRangeChanged.load());
