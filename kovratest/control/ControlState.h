@@ -15,17 +15,13 @@
 
 // Control members of the main window, written and read by the tick only (the
 // GUI reads them through ControlView).
-extern float fSetPoint;       // set point, in the unit of nCtrlMode
-extern float fCtrlError;      // e = set point - reading
-extern float fCtrlErrorPrev;  // e of the previous control period
-extern float fCtrlErrorPrev2; // e two control periods back
-extern float fCtrlOutput;     // controller output u
-extern float fCtrlOutputPrev; // u of the previous control period
-extern float fOpenLoopSpeed;  // last speed sent in open-loop mode
-// The drive no longer runs as fOpenLoopSpeed says: something else sent it a
-// speed or a direction, or ran it. A serial or voltage drive takes its
-// direction only with a speed, so the open loop sends its speed again.
-extern bool bOpenLoopSpeedStale;
+extern float fSetPoint;         // set point, in the unit of nCtrlMode
+extern float fCtrlError;        // e = set point - reading
+extern float fCtrlErrorPrev;    // e of the previous control period
+extern float fCtrlErrorPrev2;   // e two control periods back
+extern float fCtrlOutput;       // controller output u
+extern float fCtrlOutputPrev;   // u of the previous control period
+extern float fOpenLoopSpeed;    // last speed sent in open-loop mode
 extern float fCtrlFeedback;     // reading of the running mode handed to ClampSetPoint
 extern int32_t bPreloadStarted; // 0: the present phase is not set up yet
 extern int32_t nHoldTicks;      // control periods counted during a hold time
@@ -37,6 +33,11 @@ extern float fStepLoadPeak;
 // The operator asked for the next program step; the tick's control step
 // enters it and clears the flag.
 extern bool bNextProgramStepAsked;
+
+// The drive no longer runs as fOpenLoopSpeed says: something else sent it a
+// speed or a direction, or ran it. A serial or voltage drive takes its
+// direction only with a speed, so the open loop sends its speed again.
+extern bool bOpenLoopSpeedStale;
 
 // e, e1, e2, u, u1 := 0.
 void ClearControllerMemory();

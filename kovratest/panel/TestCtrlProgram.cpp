@@ -318,8 +318,8 @@ bool TTestCtrl::StartControlProgram()
         // writes its own manner and method into it.
         if (texts && OpenRecordTested())
             writeProgramRecord(*this, *texts);
-        if (texts && !texts->manner.isEmpty() && writeSpecimenFields &&
-            writeSpecimenFields({{QStringLiteral("试验方式"), texts->manner}}) && setMainTitle)
+        else if (texts && !texts->manner.isEmpty() && writeSpecimenFields &&
+                 writeSpecimenFields({{QStringLiteral("试验方式"), texts->manner}}) && setMainTitle)
             setMainTitle(texts->title);
     } else if (sp.MachineType == TorsionSpringMachineType) {
         // The row names the method whose results the evaluation writes into it.

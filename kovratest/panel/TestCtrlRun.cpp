@@ -79,8 +79,8 @@ public:
         // or none chosen, is refused before anything of the start is changed.
         if (p.readChosenProgram() && p.program_->Count > 0)
             return false;
-        MessageBox(QStringLiteral("控制程序没有任何步骤，不能开始试验!"), QStringLiteral("警告"),
-                   MsgButtons::Ok, MsgIcon::Warning);
+        MessageBox(QStringLiteral("控制程序没有任何步骤，不能开始试验!"), QStringLiteral("警告"), MsgButtons::Ok,
+                   MsgIcon::Warning);
         return true;
     }
 
@@ -142,9 +142,8 @@ public:
         QTabWidget *tabs = p.ModePageControl;
         const std::initializer_list<QWidget *> tension = {p.TensionOneSpeedBtn, p.TensionTwoSpeedBtn,
                                                           p.TensionThreeSpeedBtn};
-        const std::initializer_list<QWidget *> tensionEdits = {
-            p.TensionStressAdjFreEdit, p.TensionLoadHoldTargetEdit, p.SplitStrokeGoSpeedEdit,
-            p.MoreCtrParaSpeedBtn};
+        const std::initializer_list<QWidget *> tensionEdits = {p.TensionStressAdjFreEdit, p.TensionLoadHoldTargetEdit,
+                                                               p.SplitStrokeGoSpeedEdit, p.MoreCtrParaSpeedBtn};
         switch (SysPara->MachineType) {
         case 0:
             tabs->setTabVisible(TensionPageIndex, true);
@@ -293,12 +292,10 @@ void TTestCtrl::setHandLayout(bool hand)
 {
     const int machine = SysPara->MachineType;
     QTabWidget *tabs = ModePageControl;
-    const std::initializer_list<QWidget *> rate = {StrokeCtrlLockSpeedBtn, StrokeRunSpeedBtn,
-                                                   StrokeAdjFreScrollBar,  StrokeRateLabel,
-                                                   StrokeAdjFreEdit,       StrokeAdjFreLabel};
-    const std::initializer_list<QWidget *> hold = {StrokeHoldValueLabel, StrokeHoldValueEdit,
-                                                   StrokeHoldTimeCheckBox, StrokeHoldTimeEdit,
-                                                   StrokeHoldApplySpeedBtn};
+    const std::initializer_list<QWidget *> rate = {StrokeCtrlLockSpeedBtn, StrokeRunSpeedBtn, StrokeAdjFreScrollBar,
+                                                   StrokeRateLabel,        StrokeAdjFreEdit,  StrokeAdjFreLabel};
+    const std::initializer_list<QWidget *> hold = {StrokeHoldValueLabel, StrokeHoldValueEdit, StrokeHoldTimeCheckBox,
+                                                   StrokeHoldTimeEdit, StrokeHoldApplySpeedBtn};
     if (hand) {
         CtrlModeCheckBox->hide();
         setActivePage(StrokePageIndex);
@@ -437,10 +434,8 @@ void TTestCtrl::ResetImageClick()
     const SYSPARA &sp = *SysPara;
     // The typed rate is read only when the unload rate is outside the page's
     // range; one that is not a number leaves everything as it was.
-    const bool unloadInRange =
-        TestPara->fMinStrokeSpeed <= sp.fUnloadRate && sp.fUnloadRate <= fMaxStrokeSpeed;
-    const std::optional<double> typed =
-        unloadInRange ? std::optional<double>(0) : EditNumber(StrokeAdjFreEdit->text());
+    const bool unloadInRange = TestPara->fMinStrokeSpeed <= sp.fUnloadRate && sp.fUnloadRate <= fMaxStrokeSpeed;
+    const std::optional<double> typed = unloadInRange ? std::optional<double>(0) : EditNumber(StrokeAdjFreEdit->text());
     if (!typed)
         return;
     const double speed = ReturnSpeed(sp.fUnloadRate, TestPara->fMinStrokeSpeed, fMaxStrokeSpeed, *typed);

@@ -230,8 +230,7 @@ std::optional<bool> CheckTestStart(const SYSPARA &sp, float fSo, float fLo, int 
     const bool recordMachine = recordCheckMachine(sp, steps);
     if (!steps.recordCheckAlways && programMachine && activePage == ProgramPageIndex &&
         programName.isEmpty()) {
-        MessageBox(QStringLiteral("请选择控制程序!"), QStringLiteral("警告"), MsgButtons::Ok,
-                   MsgIcon::Warning);
+        MessageBox(QStringLiteral("请选择控制程序!"), QStringLiteral("警告"), MsgButtons::Ok, MsgIcon::Warning);
         return std::nullopt;
     }
     // Machines without the record check keep the count while a record is open.
@@ -601,8 +600,8 @@ bool EndTest(TestRunPanel &panel, const TestRunSteps &steps)
     if (programEnded())
         return true;
     if (type == 0)
-        MessageBox(QStringLiteral("请打开一个数据板，以便于数据的分析和保存!"), QStringLiteral("提示"),
-                   MsgButtons::Ok, MsgIcon::Warning);
+        MessageBox(QStringLiteral("请打开一个数据板，以便于数据的分析和保存!"), QStringLiteral("提示"), MsgButtons::Ok,
+                   MsgIcon::Warning);
     else if (HasDataBoard(type) && h.boardSave &&
              !(steps.withoutSpringBoards && type == TestType::TorsionSpring)) {
         // A curve too short to store waits quietly: the next way out asks.
@@ -620,9 +619,8 @@ bool EndTest(TestRunPanel &panel, const TestRunSteps &steps)
             return h.seriesY ? h.seriesY(index) : std::vector<float>(buffer, buffer + count);
         };
         ANALYSISRESULT &r = *AnalysisResult;
-        const Elongation e =
-            ElongationAfterFracture(series(1, LoadCurve), series(2, DeforCurve), sp.ProLoadToLu,
-                                    sp.MaxDeforToLu, sp.SysErrorToLu, LoadShared(r.fLo));
+        const Elongation e = ElongationAfterFracture(series(1, LoadCurve), series(2, DeforCurve), sp.ProLoadToLu,
+                                                     sp.MaxDeforToLu, sp.SysErrorToLu, LoadShared(r.fLo));
         fDeforAtProLoad = e.fDeforAtProLoad;
         StoreShared(r.fLo, e.fLo);
         if (e.fLu)
@@ -638,8 +636,7 @@ bool EndTest(TestRunPanel &panel, const TestRunSteps &steps)
     } else if (sp.MachineType == 7) {
         const float stroke = fStrokeValue.load();
         fCuppingValue.store(sp.Type == 1 ? stroke : stroke - sp.AdjustZeroDelta);
-        panel.writeRecord(
-            {{QStringLiteral("杯突值"), FormatFloat(QStringLiteral("##0.0#"), fCuppingValue.load())}});
+        panel.writeRecord({{QStringLiteral("杯突值"), FormatFloat(QStringLiteral("##0.0#"), fCuppingValue.load())}});
     }
     if (programEnded())
         return true;

@@ -333,9 +333,10 @@ void acquireStroke(const SYSPARA &sp)
 
     const double zero = nStrokeZero.load();
     const double perPulse = SharedValue(sp.StrokePerPulse);
-    fStrokeCount.store(float(zero * perPulse));
+    const float count = float(zero * perPulse);
+    fStrokeCount.store(count);
     if (sp.MachineType != 5) {
-        fStrokeValue.store(float(zero * perPulse));
+        fStrokeValue.store(count);
         return;
     }
     const double compensation = SpringStrokeCorrection(fLoadValue.load(), sp.StrokeRepair, sp.LoadFullScale);

@@ -9,19 +9,19 @@
 #include <cstdint>
 
 // Readings.
-extern std::atomic<float> fLoadValue;   // force, kN or N by the load sensor's capacity
-extern std::atomic<float> fDeforValue;  // deformation, mm
-extern std::atomic<float> fStrokeValue; // displacement, mm
-// The crosshead's own displacement (mm) where it is counted from the card's
-// pulses, rising as the crosshead goes up: on the spring machine fStrokeValue
-// is the spring's height, computed from it by the spring kind in force.
-extern std::atomic<float> fStrokeCount;
+extern std::atomic<float> fLoadValue;                 // force, kN or N by the load sensor's capacity
+extern std::atomic<float> fDeforValue;                // deformation, mm
+extern std::atomic<float> fStrokeValue;               // displacement, mm
 extern std::atomic<float> fStressValue;               // MPa
 extern std::atomic<float> fStrainValue;               // %
 extern std::atomic<int32_t> nLoadADRaw, nDeforADRaw;  // last single A/D readings
 extern std::atomic<int32_t> nLoadAD, nDeforAD;        // sums of the 16-reading windows >> 2
 extern std::atomic<int32_t> nStrokeZero;              // displacement counts since the zero point
 extern std::atomic<float> fLargeDefor1, fLargeDefor2; // large-deformation encoders, mm
+// The crosshead's own displacement (mm) where it is counted from the card's
+// pulses, rising as the crosshead goes up: on the spring machine fStrokeValue
+// is the spring's height, computed from it by the spring kind in force.
+extern std::atomic<float> fStrokeCount;
 
 // Peaks (signed maxima).
 extern std::atomic<float> fLoadPeak;

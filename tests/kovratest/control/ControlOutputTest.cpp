@@ -89,20 +89,13 @@ TEST_F(ControlOutputTest, ClosedLoopDirectionBySignSpacesAndLoadingDirection)
         int32_t springTCMode = 0;
     };
     const Case cases[] = {
-        {ControlModeStroke, 1, false, 1, 1},
-        {ControlModeStroke, 0, false, 1, 1},
-        {ControlModeStroke, -1, false, 1, 2},
-        {ControlModeStroke, 1, true, 1, 2},
-        {ControlModeStroke, 0, true, 1, 2},
-        {ControlModeStroke, -1, true, 0, 1},
-        {ControlModeLoad, 1, false, 1, 1},
-        {ControlModeLoad, -1, false, 1, 2},
-        {ControlModeLoad, 1, false, 2, 2},
-        {ControlModeStress, -1, false, 2, 1},
-        {ControlModeDefor, 1, false, 3, 0},
-        {ControlModeDefor, 0, false, 1, 0},
-        {ControlModeStrain, -1, true, 1, 1},
-        {ControlModeStrain, 1, true, 2, 2},
+        {ControlModeStroke, 1, false, 1, 1},  {ControlModeStroke, 0, false, 1, 1},
+        {ControlModeStroke, -1, false, 1, 2}, {ControlModeStroke, 1, true, 1, 2},
+        {ControlModeStroke, 0, true, 1, 2},   {ControlModeStroke, -1, true, 0, 1},
+        {ControlModeLoad, 1, false, 1, 1},    {ControlModeLoad, -1, false, 1, 2},
+        {ControlModeLoad, 1, false, 2, 2},    {ControlModeStress, -1, false, 2, 1},
+        {ControlModeDefor, 1, false, 3, 0},   {ControlModeDefor, 0, false, 1, 0},
+        {ControlModeStrain, -1, true, 1, 1},  {ControlModeStrain, 1, true, 2, 2},
         {ControlModeLoad, 0, true, 1, 0},
         // The spring machine's displacement is the height: a compression
         // spring's (2) rises going up, a tension spring's (1) falls; one

@@ -67,9 +67,7 @@ protected:
         ResetLiveControl();
         ResetSampleTick();
         testRunHooks() = TestRunHooks{};
-        testRunHooks().setLockItemEnabled = [this](const InterfaceLockItem &, bool on) {
-            lockCalls += on ? 1 : -1;
-        };
+        testRunHooks().setLockItemEnabled = [this](const InterfaceLockItem &, bool on) { lockCalls += on ? 1 : -1; };
         testRunHooks().runSymbol = [this](int32_t s) { symbol = s; };
         takeRequests();
         panel = std::make_unique<TTestCtrl>();
@@ -215,10 +213,9 @@ TEST_F(PanelRun, ADemonstrationTestStartsStoresItsCurveAndEndsOnce)
     EXPECT_EQ(nCurveCount.load(), 3);
     EXPECT_EQ(PrevLoadCurve[2], 3.0f);
     std::vector<float> load(3), none(3), time(3);
-    EXPECT_EQ(
-        ReadCurveFileBytes(ReadCurveFile(install + "/tmp.crv"),
-                           {load.data(), none.data(), none.data(), none.data(), none.data(), time.data(), 3}),
-        3);
+    EXPECT_EQ(ReadCurveFileBytes(ReadCurveFile(install + "/tmp.crv"),
+                                 {load.data(), none.data(), none.data(), none.data(), none.data(), time.data(), 3}),
+              3);
     EXPECT_EQ(time[2], 0.2f);
     EXPECT_FALSE(p.StrokeRunSpeedBtn->isEnabled());
     tick();
